@@ -1,0 +1,55 @@
+#pragma once
+
+// The number rules the stored data and the panels were shaped by: Val reads
+// leading digits, IsNumeric accepts what Val-like conversion accepts, CInt and
+// CLng round half to even and refuse values outside their ranges. Everybody
+// uses these instead of re-deriving the rules inline.
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+
+namespace vt::legacy {
+
+// Reads the longest numeric prefix of text: leading blanks, an optional sign,
+// digits (blanks between them are skipped), one decimal point and an optional
+// exponent; "&H" / "&O" prefixes read hexadecimal / octal. No number gives 0.
+double Val(const QString &text);
+
+// True when the whole text, blanks around it aside, is one number: optional
+// sign, digits with at most one decimal point, optional exponent, or a
+// "&H"/"&O" literal. Empty and blank texts are not numeric.
+bool IsNumeric(const QString &text);
+bool IsNumeric(const QVariant &value);
+
+// Round half to even, as the old runtime's integer conversions do.
+double RoundHalfEven(double value);
+
+// Integer conversions with the old runtime's rounding; nullopt on overflow
+// (the runtime raised an error there).
+std::optional<std::int16_t> CInt(double value);
+std::optional<std::int32_t> CLng(double value);
+
+// The same for any stored value: numbers as they are, texts must be numeric,
+// Null / empty gives nullopt.
+std::optional<std::int16_t> CInt(const QVariant &value);
+std::optional<std::int32_t> CLng(const QVariant &value);
+
+inline constexpr bool fitsInt16(long long v) { return v >= -32768 && v <= 32767; }
+inline constexpr bool fitsInt32(long long v) { return v >= INT32_MIN && v <= INT32_MAX; }
+inline constexpr bool fitsUInt16(long long v) { return v >= 0 && v <= 65535; }
+
+// A TCP/UDP port is 1..65535; anything else is no port.
+inline constexpr bool isValidPort(long long v) { return v >= 1 && v <= 65535; }
+
+// A stored Yes/No value: true is -1, but any non-zero number reads as set.
+bool YesNo(const QVariant &value);
+inline constexpr int YesNoValue(bool b) { return b ? -1 : 0; }
+
+// The value of a 16-bit field read from a column: non-numeric or Null gives
+// fallback; out-of-range values give fallback too (the old code raised
+// errors there and went on with what the field held).
+std::int16_t ToInt16(const QVariant &value, std::int16_t fallback = 0);
+
+} // namespace vt::legacy

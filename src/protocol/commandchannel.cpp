@@ -1,0 +1,331 @@
+#include "protocol/commandchannel.h"
+
+#include "panels/paneltable.h"
+#include "platform/legacynumbers.h"
+#include "protocol/panelcommand.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cmath>
+
+namespace vt::protocol {
+
+ChannelTiming ChannelTiming::fast(double deadlineScale)
+{
+    ChannelTiming t;
+    t.deadlineScale = deadlineScale;
+    t.settleScale = 0.0;
+    t.connectWaitMs = 2000;
+    t.reconnectSettlePasses = 0;
+    t.closeSettlePasses = 0;
+    t.tickSettleMs = 0;
+    return t;
+}
+
+CommandChannel::CommandChannel(PanelTable &panels, const Clock &clock, QObject *parent)
+    : QObject(parent), m_panels(panels), m_clock(&clock)
+{
+}
+
+CommandChannel::~CommandChannel()
+{
+    dropSocket();
+}
+
+int CommandChannel::scaledMs(double secs) const
+{
+    return int(std::lround(secs * 1000.0 * m_timing.deadlineScale));
+}
+
+void CommandChannel::settle(int passes)
+{
+    const long n = std::lround(passes * m_timing.settleScale);
+    for (long i = 0; i < n; ++i)
+        QCoreApplication::processEvents();
+}
+
+void CommandChannel::tickSettle()
+{
+    // One pass at least, then wait (serving events, not spinning) until the
+    // millisecond tick has moved on by more than the settle time.
+    QCoreApplication::processEvents();
+    if (m_timing.tickSettleMs <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(m_timing.tickSettleMs + 1, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool CommandChannel::isConnected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void CommandChannel::dropSocket()
+{
+    if (!m_socket)
+        return;
+    QTcpSocket *s = m_socket;
+    m_socket.clear();
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+    m_rx.clear();
+}
+
+void CommandChannel::pullSocket()
+{
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        m_rx.append(m_socket->readAll());
+}
+
+void CommandChannel::ConnectPanel(const QString &ipIn, int port)
+{
+    if (m_inExchange)
+        return; // never pull the connection from under a running exchange
+    const QString ip = ipIn.trimmed();
+    if (isConnected() && m_host == ip && m_port == port)
+        return;
+
+    dropSocket();
+    m_host.clear();
+    m_port = 0;
+    settle(m_timing.reconnectSettlePasses);
+
+    QHostAddress address;
+    if (!address.setAddress(ip) || !legacy::isValidPort(port))
+        return;
+
+    m_socket = new QTcpSocket(this);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_host = ip;
+    m_port = port;
+    QTcpSocket *s = m_socket;
+    s->connectToHost(address, quint16(port));
+
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(s, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    connect(s, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    if (s->state() != QAbstractSocket::ConnectedState && s->state() != QAbstractSocket::UnconnectedState) {
+        timer.start(m_timing.connectWaitMs);
+        loop.exec();
+    }
+    if (m_socket && m_socket->state() != QAbstractSocket::ConnectedState) {
+        // Refused or too slow: leave the channel closed, not half-open.
+        m_socket->abort();
+    }
+}
+
+void CommandChannel::CloseCommandSocket()
+{
+    if (m_inExchange)
+        return;
+    dropSocket();
+    m_host.clear();
+    m_port = 0;
+    settle(m_timing.closeSettlePasses);
+}
+
+void CommandChannel::BeginBusy()
+{
+    m_busy = true;
+    if (m_busyIndicator)
+        m_busyIndicator->setBusy(true);
+}
+
+void CommandChannel::EndBusy()
+{
+    m_busy = false;
+    if (m_busyIndicator)
+        m_busyIndicator->setBusy(false);
+}
+
+bool CommandChannel::tryAcquire(const QString &owner)
+{
+    if (!m_owner.isEmpty() || owner.isEmpty())
+        return false;
+    m_owner = owner;
+    return true;
+}
+
+void CommandChannel::release()
+{
+    m_owner.clear();
+}
+
+bool CommandChannel::sendRaw(const QByteArray &bytes)
+{
+    if (!isConnected())
+        return false;
+    const qint64 n = m_socket->write(bytes);
+    m_socket->flush();
+    if (n == bytes.size())
+        ++m_framesSent;
+    return n == bytes.size();
+}
+
+void CommandChannel::discardPending()
+{
+    pullSocket();
+    m_rx.clear();
+}
+
+bool CommandChannel::waitFor(QDeadlineTimer deadline, const std::function<bool()> &done)
+{
+    pullSocket();
+    if (done())
+        return true;
+    if (!m_socket || deadline.hasExpired())
+        return false;
+
+    QTcpSocket *s = m_socket;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(s, &QTcpSocket::readyRead, &loop, [&] {
+        pullSocket();
+        if (done())
+            loop.quit();
+    });
+    // A broken connection can bring nothing more: stop waiting for it.
+    connect(s, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    connect(s, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    while (!done() && !deadline.hasExpired() && m_socket == s
+           && s->state() == QAbstractSocket::ConnectedState) {
+        timer.start(std::max<qint64>(1, deadline.remainingTime()));
+        loop.exec();
+        pullSocket();
+    }
+    return done();
+}
+
+QByteArray CommandChannel::waitForChunk(QDeadlineTimer deadline)
+{
+    waitFor(deadline, [this] { return !m_rx.isEmpty(); });
+    QByteArray out;
+    out.swap(m_rx);
+    return out;
+}
+
+Reply CommandChannel::RunCommandExchange(const CommandSpec &spec, int slot, int panelNo,
+                                         const std::function<QByteArray()> &body)
+{
+    ExchangeParams p;
+    p.code = spec.codeView().toByteArray();
+    const PanelRecord &rec = m_panels.slot(slot);
+    p.address = headerAddress(rec.serialHigh, rec.serialLow, panelNo);
+    p.settlePasses = spec.settlePasses;
+    p.deadlineSecs = spec.deadlineSecs;
+    p.takeAtLeast = spec.takeAtLeast();
+    p.sends = spec.sends;
+    const QByteArray code = p.code;
+    auto frame = [&, code] {
+        // Read the slot again: the serial may be set while we settled.
+        const PanelRecord &r = m_panels.slot(slot);
+        return PanelCommand(code, r.serialHigh, r.serialLow, panelNo, body ? body() : QByteArray());
+    };
+    return RunCommandExchange(frame, p);
+}
+
+Reply CommandChannel::RunCommandExchange(const std::function<QByteArray()> &buildFrame,
+                                         const ExchangeParams &p)
+{
+    Reply reply;
+    if (m_inExchange) {
+        reply.status = Reply::Status::Refused;
+        return reply;
+    }
+    m_inExchange = true;
+
+    if (p.settlePasses == kTickSettle)
+        tickSettle();
+    else
+        settle(p.settlePasses);
+
+    const QByteArray frame = buildFrame();
+    QByteArray needle("$");
+    needle.append(p.code);
+
+    // The whole reply: "$" + code, then "**" no earlier than its minimum
+    // length allows.
+    qsizetype start = -1, end = -1;
+    auto whole = [&] {
+        start = m_rx.indexOf(needle);
+        if (start < 0)
+            return false;
+        const qsizetype from = start + std::max(p.takeAtLeast, 4) - 2;
+        end = m_rx.indexOf("**", from);
+        return end >= 0;
+    };
+
+    const int sends = std::max(1, p.sends);
+    for (int i = 0; i < sends; ++i) {
+        // Whatever came late for an earlier command is not this one's answer.
+        discardPending();
+        QDeadlineTimer deadline(scaledMs(p.deadlineSecs), Qt::PreciseTimer);
+        sendRaw(frame);
+        reply.sendsMade = i + 1;
+        if (waitFor(deadline, whole)) {
+            reply.status = Reply::Status::Received;
+            reply.text = m_rx.mid(start, end + 2 - start);
+            reply.otherPanel = !p.address.isEmpty()
+                && m_rx.mid(start + 1 + p.code.size(), p.address.size()) != p.address;
+            m_rx.remove(0, end + 2);
+            m_inExchange = false;
+            return reply;
+        }
+        if (m_rx.size() >= p.takeAtLeast) {
+            // No whole reply, but enough came: judge what is there.
+            reply.status = Reply::Status::Received;
+            reply.text = m_rx;
+            const qsizetype at = m_rx.indexOf(needle);
+            reply.otherPanel = at >= 0 && !p.address.isEmpty()
+                && m_rx.size() >= at + 1 + p.code.size() + p.address.size()
+                && m_rx.mid(at + 1 + p.code.size(), p.address.size()) != p.address;
+            m_rx.clear();
+            m_inExchange = false;
+            return reply;
+        }
+    }
+    reply.status = Reply::Status::NoReply;
+    m_inExchange = false;
+    return reply;
+}
+
+PanelOperation::PanelOperation(CommandChannel &channel, const QString &owner)
+    : m_channel(channel)
+{
+    m_acquired = m_channel.tryAcquire(owner);
+    if (m_acquired)
+        m_channel.BeginBusy();
+}
+
+PanelOperation::~PanelOperation()
+{
+    if (!m_acquired)
+        return;
+    m_channel.EndBusy();
+    m_channel.CloseCommandSocket();
+    m_channel.release();
+}
+
+bool PanelOperation::connectSlot(int slot)
+{
+    if (!m_acquired)
+        return false;
+    PanelRecord &rec = m_channel.panels().slot(slot);
+    rec.ipText = rec.ipText.trimmed();
+    m_channel.ConnectPanel(rec.ipText, rec.connectPort);
+    return m_channel.isConnected();
+}
+
+} // namespace vt::protocol

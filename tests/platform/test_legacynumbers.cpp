@@ -1,0 +1,73 @@
+#include "platform/legacynumbers.h"
+#include "platform/wincolor.h"
+
+#include <gtest/gtest.h>
+
+using namespace vt::legacy;
+
+TEST(LegacyNumbers, ValReadsLeadingNumber)
+{
+    struct Case { const char *text; double value; };
+    const Case cases[] = {
+        {"123", 123}, {"  42abc", 42}, {"1 2 3", 123}, {"-7", -7}, {"+5", 5},
+        {"3.5x", 3.5}, {"1e3", 1000}, {"1.5E+2", 150}, {"2D1", 20}, {"abc", 0}, {"", 0},
+        {"&H1A", 26}, {"&HFFFF", -1}, {"&O17", 15}, {".5", 0.5}, {"12.3.4", 12.3}, {"- 3", -3},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(LegacyNumbers, IsNumericWholeText)
+{
+    struct Case { const char *text; bool numeric; };
+    const Case cases[] = {
+        {"12", true}, {" 12 ", true}, {"-3.5", true}, {"1e5", true}, {"&H1F", true},
+        {"12a", false}, {"", false}, {"  ", false}, {"1 2", false}, {"e5", false}, {".", false},
+        {"1.2.3", false}, {"&HZ", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsNumeric(QString::fromUtf8(c.text)), c.numeric) << c.text;
+    EXPECT_FALSE(IsNumeric(QVariant()));
+    EXPECT_TRUE(IsNumeric(QVariant(7)));
+}
+
+TEST(LegacyNumbers, CIntRoundsHalfToEvenAndRefusesOverflow)
+{
+    struct Case { double in; std::optional<std::int16_t> out; };
+    const Case cases[] = {
+        {12.5, 12}, {13.5, 14}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3},
+        {32767, 32767}, {32767.5, std::nullopt}, {-32768, -32768}, {-32768.6, std::nullopt},
+        {1e10, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CInt(c.in), c.out) << c.in;
+    EXPECT_EQ(CLng(2147483647.0), 2147483647);
+    EXPECT_EQ(CLng(2147483648.0), std::nullopt);
+    EXPECT_EQ(CInt(QVariant(QStringLiteral("12.5"))), 12);
+    EXPECT_EQ(CInt(QVariant(QStringLiteral("12a"))), std::nullopt);
+    EXPECT_EQ(CInt(QVariant()), std::nullopt);
+}
+
+TEST(LegacyNumbers, YesNoAndRanges)
+{
+    EXPECT_TRUE(YesNo(QVariant(-1)));
+    EXPECT_TRUE(YesNo(QVariant(1)));
+    EXPECT_TRUE(YesNo(QVariant(true)));
+    EXPECT_FALSE(YesNo(QVariant(0)));
+    EXPECT_FALSE(YesNo(QVariant()));
+    EXPECT_FALSE(YesNo(QVariant(QString())));
+    EXPECT_EQ(YesNoValue(true), -1);
+    EXPECT_TRUE(isValidPort(65535));
+    EXPECT_FALSE(isValidPort(0));
+    EXPECT_FALSE(isValidPort(65536));
+    EXPECT_FALSE(fitsInt16(32768));
+    EXPECT_EQ(ToInt16(QVariant(40000), 9), 9);
+}
+
+TEST(WinColor, BgrRoundTrip)
+{
+    const QColor c = vt::fromBgr(0x0000FF); // red in BBGGRR
+    EXPECT_EQ(c, QColor(255, 0, 0));
+    EXPECT_EQ(vt::toBgr(QColor(0x12, 0x34, 0x56)), 0x563412u);
+    EXPECT_EQ(vt::fromBgr(0xC0FFC0), QColor(0xC0, 0xFF, 0xC0));
+}

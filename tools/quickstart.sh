@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Set-up, build, then start a fake panel on loopback and the program with a
+# fresh data folder whose network targets are all loopback.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+BUILD_DIR="${BUILD_DIR:-build}"
+DATA_DIR="${DATA_DIR:-$PWD/quickstart-data}"
+mkdir -p "$DATA_DIR"
+
+"$BUILD_DIR/tools/fakepanel/vt-fakepanel" --host 127.0.0.1 --port 5600 &
+FAKE_PID=$!
+trap 'kill $FAKE_PID 2>/dev/null || true' EXIT
+
+"$BUILD_DIR/src/app/vt480" --data "$DATA_DIR" --loopback
