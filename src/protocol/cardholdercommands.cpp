@@ -1,0 +1,322 @@
+#include "protocol/cardholdercommands.h"
+
+#include "panels/paneltable.h"
+#include "platform/legacynumbers.h"
+#include "protocol/commandchannel.h"
+#include "protocol/commandresult.h"
+#include "protocol/fieldformat.h"
+#include "protocol/panelcommand.h"
+
+#include <cmath>
+
+namespace vt::protocol {
+
+namespace rowfields {
+
+QVariant value(const QSqlRecord &row, const QString &column)
+{
+    const int i = row.indexOf(column);
+    return i < 0 ? QVariant() : row.value(i);
+}
+
+bool isBlank(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    return v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
+}
+
+std::optional<std::int64_t> wholeNumber(const QVariant &v)
+{
+    if (isBlank(v))
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return v.toLongLong();
+    default:
+        break;
+    }
+    if (!legacy::IsNumeric(v))
+        return std::nullopt;
+    const double d = legacy::RoundHalfEven(
+        v.typeId() == QMetaType::QString ? legacy::Val(v.toString()) : v.toDouble());
+    // Beyond this a double no longer holds every whole number; no field of
+    // ours is anywhere near as wide.
+    if (!std::isfinite(d) || std::fabs(d) > 9.0e15)
+        return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+std::optional<QTime> timeOfDay(const QVariant &v)
+{
+    if (isBlank(v))
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::QTime:
+        return v.toTime().isValid() ? std::optional(v.toTime()) : std::nullopt;
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? std::optional(v.toDateTime().time()) : std::nullopt;
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? std::optional(QTime(0, 0)) : std::nullopt;
+    case QMetaType::QString:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QString s = v.toString().trimmed();
+    QTime t = QTime::fromString(s, Qt::ISODate);
+    if (t.isValid())
+        return t;
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (dt.isValid())
+        return dt.time();
+    if (QDate::fromString(s, Qt::ISODate).isValid())
+        return QTime(0, 0);
+    return std::nullopt;
+}
+
+std::optional<QDate> calendarDate(const QVariant &v)
+{
+    if (isBlank(v))
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? std::optional(v.toDate()) : std::nullopt;
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? std::optional(v.toDateTime().date()) : std::nullopt;
+    case QMetaType::QString:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QString s = v.toString().trimmed();
+    const QDate d = QDate::fromString(s, Qt::ISODate);
+    if (d.isValid())
+        return d;
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (dt.isValid())
+        return dt.date();
+    return std::nullopt;
+}
+
+void FieldWriter::fail(const QString &reason)
+{
+    if (m_reason.isEmpty())
+        m_reason = reason;
+}
+
+void FieldWriter::number(const QString &name, std::int64_t value, int width)
+{
+    std::int64_t limit = 1;
+    for (int i = 0; i < width; ++i)
+        limit *= 10;
+    if (value < 0 || value >= limit) {
+        fail(QStringLiteral("%1 %2 does not fit its %3-digit field").arg(name).arg(value).arg(width));
+        m_text.append(QByteArray(width, '0')); // keeps the offsets of later fields
+        return;
+    }
+    m_text.append(fmt::ZeroPadLongLong(value, width).toLatin1());
+}
+
+void FieldWriter::column(const QSqlRecord &row, const QString &column, int width, IfBlank ifBlank)
+{
+    const QVariant v = value(row, column);
+    if (isBlank(v)) {
+        if (ifBlank == IfBlank::Fail)
+            fail(QStringLiteral("%1 is empty").arg(column));
+        m_text.append(QByteArray(width, '0'));
+        return;
+    }
+    const auto n = wholeNumber(v);
+    if (!n) {
+        fail(QStringLiteral("%1 \"%2\" is not a number").arg(column, v.toString()));
+        m_text.append(QByteArray(width, '0'));
+        return;
+    }
+    number(column, *n, width);
+}
+
+void FieldWriter::argument(const QString &name, std::int64_t value, int width)
+{
+    number(name, value, width);
+}
+
+RecordBuild FieldWriter::finish(int length) const
+{
+    RecordBuild out;
+    out.reason = m_reason;
+    if (out.reason.isEmpty() && m_text.size() != length)
+        out.reason = QStringLiteral("record is %1 characters long, not %2").arg(m_text.size()).arg(length);
+    if (out.reason.isEmpty())
+        out.text = m_text;
+    return out;
+}
+
+} // namespace rowfields
+
+using rowfields::FieldWriter;
+
+namespace {
+
+const QString kUserId = QStringLiteral("ID");
+const QString kCardId = QStringLiteral("Kart ID");
+const QString kPin = QStringLiteral("Sifre");
+const QString kPassMode = QStringLiteral("Gecis Modu");
+const QString kGroupNo = QStringLiteral("Grup No");
+const QString kCalendarActive = QStringLiteral("Grup Takvimi Aktif");
+const QString kTempGroupActive = QStringLiteral("Gecici Grup Aktif");
+const QString kCalendarNo = QStringLiteral("Grup Takvimi No");
+const QString kTempGroupNo = QStringLiteral("Gecici Grup No");
+const QString kTempGroupTime = QStringLiteral("Gecici Grup Saat");
+const QString kTempGroupDate = QStringLiteral("Gecici Grup Tarih");
+
+QString twoDigits(int v)
+{
+    return fmt::ZeroPad(static_cast<std::int16_t>(v), 2);
+}
+
+// The last two digits of the year, as the four-digit year's tail.
+QString yearTail(int year)
+{
+    return fmt::ZeroPad(static_cast<std::int16_t>(year), 4).right(2);
+}
+
+const char *flag(const QVariant &v)
+{
+    return legacy::YesNo(v) ? "1" : "0";
+}
+
+QString reasonForId(int id)
+{
+    if (id >= 0 && id <= 99999)
+        return {};
+    return QStringLiteral("ID %1 does not fit its 5-digit field").arg(id);
+}
+
+const QString kChannelBusy = QStringLiteral("another exchange holds the command channel");
+
+} // namespace
+
+CommandOutcome outcomeOf(const CommandSpec &spec, const Reply &reply)
+{
+    CommandOutcome out;
+    out.value = confirmation(spec, reply);
+    if (reply.status == Reply::Status::Refused)
+        out.reason = kChannelBusy;
+    return out;
+}
+
+RecordBuild UserRecord(const QSqlRecord &row, const QDateTime &now)
+{
+    using rowfields::value;
+    FieldWriter w;
+    w.column(row, kUserId, 5, FieldWriter::IfBlank::Fail);
+    // Ten digits: beyond what 32 bits hold, so the number is kept in 64.
+    w.column(row, kCardId, 10, FieldWriter::IfBlank::Zero);
+    w.column(row, kPin, 4, FieldWriter::IfBlank::Zero);
+    w.column(row, kPassMode, 2, FieldWriter::IfBlank::Zero);
+    w.column(row, kGroupNo, 4, FieldWriter::IfBlank::Zero);
+    w.append(flag(value(row, kCalendarActive)));
+    w.append(flag(value(row, kTempGroupActive)));
+
+    const auto calendar = rowfields::wholeNumber(value(row, kCalendarNo));
+    w.append(calendar && *calendar >= 1 && *calendar <= 8 ? QString::number(*calendar) : QStringLiteral("1"));
+
+    w.column(row, kTempGroupNo, 4, FieldWriter::IfBlank::Zero);
+
+    // The two fallbacks are independent: a date without a time sends its
+    // date and the present time, and the reverse.
+    const QTime t = rowfields::timeOfDay(value(row, kTempGroupTime)).value_or(now.time());
+    w.append(twoDigits(t.hour()) + twoDigits(t.minute()));
+    const QDate d = rowfields::calendarDate(value(row, kTempGroupDate)).value_or(now.date());
+    w.append(twoDigits(d.day()) + twoDigits(d.month()) + yearTail(d.year()));
+
+    return w.finish(kUserRecordLength);
+}
+
+CommandOutcome SendUserRecord(CommandChannel &channel, int panelNo, const QSqlRecord &row)
+{
+    const RecordBuild check = UserRecord(row, channel.clock().now());
+    if (!check.ok())
+        return {-1, check.reason};
+    const CommandSpec &spec = command("NC");
+    // Built again after the settle so the fallback time is that of sending;
+    // the row is the same, so it fits as it did above.
+    const Reply reply = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panelNo, [&] {
+        return UserRecord(row, channel.clock().now()).text;
+    });
+    return outcomeOf(spec, reply);
+}
+
+ReadOutcome ReadUserRecord(CommandChannel &channel, int panelNo, int id)
+{
+    if (const QString why = reasonForId(id); !why.isEmpty())
+        return {QStringLiteral("ERROR"), why};
+    const CommandSpec &spec = command("UC");
+    const Reply reply = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panelNo, [id] {
+        return fmt::ZeroPadLongLong(id, 5).toLatin1();
+    });
+    if (reply.status == Reply::Status::Refused)
+        return {QStringLiteral("ERROR"), kChannelBusy};
+    if (!reply.received())
+        return {QStringLiteral("TIMEOUT"), {}};
+    // Another panel's card holder is not the one asked for.
+    if (reply.otherPanel)
+        return {QStringLiteral("ERROR"), {}};
+
+    const QByteArray record = replyData(reply.text, spec.codeView(), kUserRecordLength);
+    if (record.size() < kUserRecordLength)
+        return {QStringLiteral("ERROR"), {}};
+    const QString echo = QString::fromLatin1(record.left(5));
+    if (legacy::Val(echo) != double(id))
+        return {QStringLiteral("ERROR"), {}};
+    const QString card = QString::fromLatin1(record.mid(5, 10));
+    if (card.startsWith(u'-'))
+        return {QStringLiteral("ERROR"), {}};
+    if (legacy::Val(card) < 1)
+        return {QStringLiteral("INVALID"), {}};
+    return {QString::fromLatin1(reply.text), {}};
+}
+
+CommandOutcome DeleteUserRecord(CommandChannel &channel, int panelNo, int id)
+{
+    if (const QString why = reasonForId(id); !why.isEmpty())
+        return {-1, why};
+    const CommandSpec &spec = command("DC");
+    return outcomeOf(spec, channel.RunCommandExchange(spec, channel.panels().currentPanel(), panelNo, [id] {
+        return fmt::ZeroPadLongLong(id, 5).toLatin1();
+    }));
+}
+
+int EraseAllUsers(CommandChannel &channel, int panelNo)
+{
+    return runConfirmation(channel, "EC", channel.panels().currentPanel(), panelNo);
+}
+
+int clampedUserCount(int count)
+{
+    if (count > kMaxUserCount)
+        return kMaxUserCount;
+    if (count < 1)
+        return 2000; // what the panels have always been sent for "none"
+    return count;
+}
+
+int SendUserCount(CommandChannel &channel, int panelNo, int count)
+{
+    const int n = clampedUserCount(count);
+    return runConfirmation(channel, "MU", channel.panels().currentPanel(), panelNo, [n] {
+        return fmt::ZeroPadLongLong(n, 5).toLatin1();
+    });
+}
+
+} // namespace vt::protocol
