@@ -1,0 +1,101 @@
+#include "protocol/clockcommands.h"
+
+#include "panels/paneltable.h"
+#include "platform/legacynumbers.h"
+#include "protocol/commandchannel.h"
+#include "protocol/commandresult.h"
+#include "protocol/fieldformat.h"
+#include "protocol/panelcommand.h"
+
+namespace vt::protocol {
+
+namespace {
+
+QByteArray zeroPad(int value, int width)
+{
+    return fmt::ZeroPadLong(value, width).toLatin1();
+}
+
+// The two characters after the "O" as a whole number; blanks around them
+// do not matter, anything else that is no number gives -1.
+int twoDigitValue(const Reply &reply, QByteArrayView code)
+{
+    const QByteArray data = replyData(reply.text, code, 3);
+    const QString digits = QString::fromLatin1(data.mid(1, 2));
+    if (!legacy::IsNumeric(digits))
+        return -1;
+    return legacy::CLng(QVariant(digits)).value_or(-1);
+}
+
+int readValue(CommandChannel &channel, QByteArrayView code, int panel, int reader)
+{
+    const CommandSpec &spec = command(code);
+    const Reply r = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panel,
+                                               [reader] { return zeroPad(reader, 1); });
+    if (!accepted(spec, r))
+        return -1;
+    return twoDigitValue(r, spec.codeView());
+}
+
+} // namespace
+
+QByteArray panelClockBody(const QDateTime &localNow)
+{
+    const QDate d = localNow.date();
+    const QTime t = localNow.time();
+    return zeroPad(d.day(), 2) + zeroPad(d.month(), 2) + zeroPad(d.year() % 100, 2) + zeroPad(t.hour(), 2)
+        + zeroPad(t.minute(), 2) + zeroPad(t.second(), 2) + zeroPad(d.dayOfWeek() - 1, 2);
+}
+
+QString panelClockText(QByteArrayView data)
+{
+    const QString s = QString::fromLatin1(data);
+    return s.mid(0, 2) + u'/' + s.mid(2, 2) + QStringLiteral("/20") + s.mid(4, 2) + u' ' + s.mid(6, 2) + u':'
+        + s.mid(8, 2) + u':' + s.mid(10, 2);
+}
+
+int SetPanelClock(CommandChannel &channel, int panel)
+{
+    // One reading of the clock, taken as the frame is built after the
+    // settle: date and time of the same instant, even across midnight.
+    return runConfirmation(channel, "DR", channel.panels().currentPanel(), panel,
+                           [&channel] { return panelClockBody(channel.clock().now()); });
+}
+
+int ReadPanelClock(CommandChannel &channel, int panel, DeviceClockLabel *lblDeviceRTC)
+{
+    const CommandSpec &spec = command("UR");
+    const Reply r = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panel);
+    const int result = confirmation(spec, r);
+    if (result == 1 && lblDeviceRTC)
+        lblDeviceRTC->setDeviceClockText(panelClockText(replyData(r.text, spec.codeView(), 12)));
+    return result;
+}
+
+int SetReaderPower(CommandChannel &channel, int panel, int reader, int power)
+{
+    const int sent = power >= 15 && power <= 31 ? power : 30;
+    return runConfirmation(channel, "PS", channel.panels().currentPanel(), panel,
+                           [=] { return zeroPad(reader, 1) + zeroPad(sent, 2); });
+}
+
+int ReadReaderPower(CommandChannel &channel, int panel, int reader)
+{
+    return readValue(channel, "PR", panel, reader);
+}
+
+int SetReaderBuzzerLed(CommandChannel &channel, int panel, int reader, int buzzer, int led)
+{
+    auto onOff = [](int v) { return v == 0 || v == 1 ? v : 1; };
+    const int b = onOff(buzzer);
+    const int l = onOff(led);
+    return runConfirmation(channel, "LW", channel.panels().currentPanel(), panel,
+                           [=] { return zeroPad(reader, 1) + zeroPad(b, 1) + zeroPad(l, 1); });
+}
+
+int ReadReaderBuzzerLed(CommandChannel &channel, int panel, int reader)
+{
+    return readValue(channel, "LR", panel, reader);
+}
+
+} // namespace vt::protocol
