@@ -6,9 +6,12 @@
 
 namespace vt::fake {
 
-FakePanel::FakePanel(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+FakePanel::FakePanel(QObject *parent)
+    : QObject(parent), m_server(new QTcpServer(this)), m_streamTimer(new QTimer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &FakePanel::onNewConnection);
+    m_streamTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_streamTimer, &QTimer::timeout, this, &FakePanel::streamNext);
     m_default = [](const ReceivedFrame &f) { return Answer{reply(f, "O")}; };
 }
 
@@ -90,6 +93,8 @@ void FakePanel::onNewConnection()
         }
         m_client = s;
         m_rx.clear();
+        m_streamTimer->stop(); // a stream belongs to the connection that asked
+        m_streamBytes.clear();
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(s, &QTcpSocket::readyRead, this, &FakePanel::onReadyRead);
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
@@ -181,6 +186,93 @@ void FakePanel::sendChunked(const QByteArray &bytes, const QList<int> &chunkSize
             QTimer::singleShot(at, this, [this, part] { sendNow(part); });
             at += gapMs;
         }
+    }
+}
+
+namespace {
+QByteArray digits(qint64 value, int width)
+{
+    return QByteArray::number(value).rightJustified(width, '0', true);
+}
+} // namespace
+
+QByteArray FakePanel::recordBody(int door, int direction, int eventCode, int userId, const QDateTime &when)
+{
+    return digits(door, 1) + digits(direction, 1) + digits(eventCode, 2) + digits(userId, 5)
+        + when.toString(QStringLiteral("ddMMyyHHmmss")).toLatin1();
+}
+
+QByteArray FakePanel::recordStream(const QByteArray &address, const QList<QByteArray> &bodies,
+                                   const RecordStream &how)
+{
+    const qsizetype n = how.stopAfter >= 0 ? std::min<qsizetype>(how.stopAfter, bodies.size()) : bodies.size();
+    QByteArray out;
+    out.reserve(n * (33 + how.between.size()) + 16);
+    for (qsizetype i = 0; i < n; ++i) {
+        out += "$DD" + address + bodies.at(i) + "**";
+        out += how.between;
+    }
+    if (how.stopAfter < 0)
+        out += "$FD" + address + "**";
+    return out;
+}
+
+void FakePanel::holdRecords(const QList<QByteArray> &bodies, const RecordStream &how)
+{
+    m_records = bodies;
+    m_recordStream = how;
+    setScript("RC", [this](const ReceivedFrame &f) {
+        return Answer{reply(f, digits(m_records.size() + 1, 5))};
+    });
+    setScript("DD", [this](const ReceivedFrame &f) {
+        startStream(recordStream(f.address, m_records, m_recordStream), m_recordStream.chunkSizes,
+                    m_recordStream.gapMs);
+        return Answer{};
+    });
+    setScript("EM", [this](const ReceivedFrame &f) {
+        m_records.clear();
+        return Answer{reply(f, "O")};
+    });
+}
+
+bool FakePanel::streaming() const
+{
+    return m_streamTimer->isActive();
+}
+
+void FakePanel::startStream(const QByteArray &bytes, const QList<int> &chunkSizes, int gapMs)
+{
+    m_streamTimer->stop();
+    if (gapMs <= 0) {
+        sendChunked(bytes, chunkSizes, 0);
+        return;
+    }
+    // One chunk per tick, each after the one before: the order holds
+    // whatever the timer does.
+    m_streamBytes = bytes;
+    m_streamPos = 0;
+    m_streamSizes = chunkSizes;
+    m_streamIndex = 0;
+    streamNext();
+    if (m_streamPos < m_streamBytes.size())
+        m_streamTimer->start(gapMs);
+}
+
+void FakePanel::streamNext()
+{
+    if (m_streamPos >= m_streamBytes.size()) {
+        m_streamTimer->stop();
+        m_streamBytes.clear();
+        return;
+    }
+    const int n = m_streamSizes.isEmpty()
+        ? int(m_streamBytes.size())
+        : std::max(1, m_streamSizes.at(m_streamIndex++ % m_streamSizes.size()));
+    sendNow(m_streamBytes.mid(m_streamPos, n));
+    m_streamPos += n;
+    if (m_streamPos >= m_streamBytes.size()) {
+        m_streamTimer->stop();
+        m_streamBytes.clear();
     }
 }
 

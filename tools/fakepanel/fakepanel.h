@@ -5,6 +5,7 @@
 // script. Tests, benchmarks and the quick start all talk to it.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -14,6 +15,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace vt::fake {
 
@@ -24,6 +26,15 @@ struct ReceivedFrame
     QByteArray code;    // two letters
     QByteArray address; // serial (4 hex) + panel number (3 digits)
     QByteArray body;    // between the address and "**"
+};
+
+// How the panel streams its stored access records.
+struct RecordStream
+{
+    QList<int> chunkSizes;  // written in these sizes, cycled; empty: all at once
+    int gapMs = 0;          // between chunks; 0 writes them all at once
+    int stopAfter = -1;     // go silent after this many records (no end marker)
+    QByteArray between;     // noise written between messages
 };
 
 // What the panel does with a command.
@@ -78,6 +89,23 @@ public:
     // Stop answering at all (a panel that went away) / come back.
     void setMuted(bool muted) { m_muted = muted; }
 
+    // Stored access records, each as the 21 digits that follow the header
+    // of a "$DD" message: door(1) direction(1) event(2) user(5) DDMMYYhhmmss.
+    static QByteArray recordBody(int door, int direction, int eventCode, int userId, const QDateTime &when);
+    // The bytes of a whole download: one "$DD" message per body, then
+    // "$FD" (unless the stream stops early).
+    static QByteArray recordStream(const QByteArray &address, const QList<QByteArray> &bodies,
+                                   const RecordStream &how = {});
+
+    // Holds these records: "%RC" is answered with their count plus one (the
+    // panel reports the number of its next record), "%DD" with the stream,
+    // "%EM" by erasing them.
+    void holdRecords(const QList<QByteArray> &bodies, const RecordStream &how = {});
+    void setRecordStream(const RecordStream &how) { m_recordStream = how; }
+    const QList<QByteArray> &heldRecords() const { return m_records; }
+    // Chunks still to be written of a stream in progress.
+    bool streaming() const;
+
 signals:
     void frameReceived(const vt::fake::ReceivedFrame &frame);
 
@@ -86,6 +114,8 @@ private:
     void onReadyRead();
     void deliver(const Answer &a);
     static bool parseFrame(const QByteArray &raw, ReceivedFrame &out);
+    void startStream(const QByteArray &bytes, const QList<int> &chunkSizes, int gapMs);
+    void streamNext();
 
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_client;
@@ -95,6 +125,13 @@ private:
     QList<ReceivedFrame> m_frames;
     int m_connections = 0;
     bool m_muted = false;
+    QList<QByteArray> m_records;
+    RecordStream m_recordStream;
+    QTimer *m_streamTimer = nullptr;
+    QByteArray m_streamBytes;
+    qsizetype m_streamPos = 0;
+    QList<int> m_streamSizes;
+    int m_streamIndex = 0;
 };
 
 } // namespace vt::fake

@@ -1,0 +1,294 @@
+#include "protocol/offlinerecords.h"
+
+#include "panels/paneltable.h"
+#include "platform/legacynumbers.h"
+#include "protocol/commandchannel.h"
+#include "protocol/commandresult.h"
+#include "protocol/panelcommand.h"
+
+#include <QDeadlineTimer>
+#include <QVariant>
+
+namespace vt::protocol {
+
+namespace {
+
+constexpr int kMessageLength = 33; // "$" through "**"
+constexpr int kEndAt = 31;         // where "**" stands
+
+// Card-holder IDs the panel uses for its own operations: no card to look up.
+bool isPanelOperationId(qint64 id) { return id >= 20001 && id <= 20008; }
+
+// Digits only; the value of at most 18 of them.
+std::optional<qint64> decimal(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    qint64 v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// The progress texts: one counter over reception, split and parse. The long
+// form (with the waiting text) shows at 0, the short form at 100, so the
+// waiting text blinks on a long download.
+class ProgressTicker
+{
+public:
+    ProgressTicker(DownloadProgress *sink, int panelId) : m_sink(sink), m_panelId(panelId) {}
+
+    void step(const QString &source)
+    {
+        if (m_sink && (m_counter == 0 || m_counter == 100))
+            show(source, QStringLiteral(" Panel:"), m_counter == 0);
+        m_counter = m_counter >= 200 ? 0 : m_counter + 1;
+    }
+
+    void show(const QString &source, const QString &panelLabel, bool withWait)
+    {
+        if (!m_sink)
+            return;
+        QString text = m_sink->translate(source) + panelLabel + u' ' + QString::number(m_panelId);
+        if (withWait)
+            text += QStringLiteral(",   ") + m_sink->translate(QStringLiteral("BEKLEYİNİZ..."));
+        m_sink->showProgress(text);
+    }
+
+private:
+    DownloadProgress *m_sink;
+    int m_panelId;
+    int m_counter = 0;
+};
+
+const QString kReceiving = QStringLiteral("Offline Kayıtlar Alınıyor...");
+const QString kSplitting = QStringLiteral("Offline Geçici Kayıtlar Düzenleniyor...");
+const QString kSplitDone = QStringLiteral("Offline Geçici Kayıtlar Düzenlendi");
+const QString kParsing = QStringLiteral("Offline Gerçek Kayıtlar Oluşturuluyor...");
+
+struct Stream
+{
+    QByteArray text;
+    bool complete = false;
+    int chunks = 0;
+};
+
+// Phase 1: everything the panel sends, until the end marker or until it has
+// been idle for the command's deadline.
+Stream receive(CommandChannel &channel, int panel, ProgressTicker &ticker)
+{
+    const CommandSpec &spec = command("DD");
+    Stream s;
+    channel.settle(spec.settlePasses);
+    const PanelRecord &rec = channel.panels().current();
+    const QByteArray frame = PanelCommand("DD", rec.serialHigh, rec.serialLow, panel);
+    // Whatever came late for an earlier command is no part of this stream.
+    channel.discardPending();
+    QDeadlineTimer idle(channel.scaledMs(spec.deadlineSecs), Qt::PreciseTimer);
+    channel.sendRaw(frame);
+    for (;;) {
+        const QByteArray chunk = channel.waitForChunk(idle);
+        if (chunk.isEmpty())
+            break; // idle too long, or the connection went away
+        ++s.chunks;
+        // The marker may straddle the boundary: look from two bytes back.
+        const qsizetype from = std::max<qsizetype>(0, s.text.size() - 2);
+        s.text += chunk;
+        if (s.text.indexOf("$FD", from) >= 0) {
+            s.complete = true;
+            break;
+        }
+        idle = QDeadlineTimer(channel.scaledMs(spec.deadlineSecs), Qt::PreciseTimer);
+        ticker.step(kReceiving);
+    }
+    return s;
+}
+
+// Phase 2: the record messages of the stream, in order, up to the end
+// marker. A message runs from a "$" to the next "**"; when another "$" comes
+// first, what lies before it is a broken message (counted when it was a
+// record) or noise, and the message starts again there.
+std::vector<QByteArrayView> split(CommandChannel &channel, QByteArrayView stream, int &malformed,
+                                  ProgressTicker &ticker)
+{
+    std::vector<QByteArrayView> messages;
+    qsizetype pos = 0;
+    for (;;) {
+        channel.settle(1);
+        const qsizetype start = stream.indexOf('$', pos);
+        if (start < 0)
+            break;
+        const qsizetype end = stream.indexOf("**", start);
+        if (end < 0) {
+            // A tail without "**": a record cut short by the end marker is
+            // still a lost record.
+            const qsizetype fd = stream.indexOf("$FD", start);
+            const QByteArrayView tail = stream.sliced(start, (fd < 0 ? stream.size() : fd) - start);
+            malformed += int(tail.count("$DD"));
+            break;
+        }
+        const qsizetype at = stream.lastIndexOf('$', end);
+        malformed += int(stream.sliced(start, at - start).count("$DD"));
+        const QByteArrayView code = stream.sliced(at + 1, std::min<qsizetype>(2, end - at - 1));
+        if (code == "FD")
+            break;
+        if (code == "DD") {
+            messages.push_back(stream.sliced(at, end + 2 - at));
+            ticker.step(kSplitting);
+        }
+        pos = end + 2;
+    }
+    return messages;
+}
+
+} // namespace
+
+std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView m)
+{
+    if (m.size() != kMessageLength || !m.startsWith("$DD") || m.sliced(kEndAt) != "**")
+        return std::nullopt;
+    const auto panel = decimal(m.sliced(7, 3));
+    const auto door = decimal(m.sliced(10, 1));
+    const auto direction = decimal(m.sliced(11, 1));
+    const auto eventCode = decimal(m.sliced(12, 2));
+    const auto userId = decimal(m.sliced(14, 5));
+    const auto day = decimal(m.sliced(19, 2));
+    const auto month = decimal(m.sliced(21, 2));
+    const auto year = decimal(m.sliced(23, 2));
+    const auto hour = decimal(m.sliced(25, 2));
+    const auto minute = decimal(m.sliced(27, 2));
+    const auto second = decimal(m.sliced(29, 2));
+    if (!panel || !door || !direction || !eventCode || !userId || !day || !month || !year || !hour
+        || !minute || !second)
+        return std::nullopt;
+    const QDate date{2000 + int(*year), int(*month), int(*day)};
+    const QTime timeOfDay{int(*hour), int(*minute), int(*second)};
+    if (!date.isValid() || !timeOfDay.isValid())
+        return std::nullopt;
+
+    OfflineAccessRecord r;
+    r.panel = int(*panel);
+    r.door = int(*door);
+    r.direction = int(*direction);
+    r.eventCode = int(*eventCode);
+    r.userId = *userId;
+    r.date = QDateTime(date, timeOfDay);
+    return r;
+}
+
+const OfflineAccessRecord &OfflineRecordBuffer::at(int i) const
+{
+    static const OfflineAccessRecord empty;
+    if (i < 1 || i > int(m_entries.size()))
+        return empty;
+    return m_entries[size_t(i - 1)];
+}
+
+void OfflineRecordBuffer::replaceFront(std::vector<OfflineAccessRecord> records)
+{
+    if (records.size() > size_t(kCapacity))
+        records.resize(size_t(kCapacity));
+    m_latest = int(records.size());
+    if (records.size() >= m_entries.size()) {
+        m_entries = std::move(records);
+        return;
+    }
+    std::move(records.begin(), records.end(), m_entries.begin());
+}
+
+int GetOfflineRecordCount(CommandChannel &channel, int panel)
+{
+    const CommandSpec &spec = command("RC");
+    const Reply reply = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panel);
+    if (!accepted(spec, reply))
+        return -1;
+    const QByteArray field = replyData(reply.text, spec.codeView(), 5);
+    if (field.size() != 5)
+        return -1;
+    const std::optional<std::int32_t> n = legacy::CLng(QVariant(QString::fromLatin1(field)));
+    if (!n || *n <= 0)
+        return -1;
+    return *n - 1;
+}
+
+int ClearOfflineRecords(CommandChannel &channel, int panel)
+{
+    return runConfirmation(channel, "EM", channel.panels().currentPanel(), panel);
+}
+
+OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, OfflineRecordBuffer &buffer,
+                                      const QSqlDatabase &db, DownloadProgress *progress)
+{
+    OfflineDownload result;
+    if (channel.inExchange())
+        return result; // another command is waiting for its reply: send nothing
+    ProgressTicker ticker(progress, channel.panels().current().panelId);
+
+    const Stream stream = receive(channel, panel, ticker);
+    result.endReceived = stream.complete;
+    result.chunks = stream.chunks;
+    result.bytes = stream.text.size();
+
+    const std::vector<QByteArrayView> messages = split(channel, stream.text, result.malformed, ticker);
+    ticker.show(kSplitDone, QStringLiteral(", Panel:"), true);
+    if (!stream.complete)
+        return result; // a stream that stopped short is no download
+
+    std::vector<OfflineAccessRecord> records;
+    records.reserve(std::min<size_t>(messages.size(), size_t(OfflineRecordBuffer::kCapacity)));
+    UserCardLookup lookup(db);
+    for (const QByteArrayView m : messages) {
+        channel.settle(1);
+        ticker.step(kParsing);
+        std::optional<OfflineAccessRecord> r = parseOfflineRecordReply(m);
+        if (!r) {
+            ++result.malformed;
+            continue;
+        }
+        if (r->userId == 0)
+            continue; // no card holder: not an access record
+        if (records.size() == size_t(OfflineRecordBuffer::kCapacity)) {
+            ++result.beyondCapacity;
+            continue;
+        }
+        r->card = isPanelOperationId(r->userId) ? 0 : lookup(r->userId);
+        records.push_back(*r);
+    }
+    result.truncated = result.beyondCapacity > 0;
+    result.stored = int(records.size());
+    if (!records.empty())
+        buffer.replaceFront(std::move(records));
+    return result;
+}
+
+UserCardLookup::UserCardLookup(const QSqlDatabase &db) : m_query(db)
+{
+    m_query.setForwardOnly(true);
+    m_prepared = db.isOpen()
+        && m_query.prepare(QStringLiteral("SELECT Users.[Kart ID] FROM Users WHERE Users.ID = :id"));
+}
+
+qint64 UserCardLookup::operator()(qint64 userId)
+{
+    if (userId >= 20001 && userId <= 20007)
+        return userId;
+    if (!m_prepared)
+        return 0;
+    m_query.bindValue(QStringLiteral(":id"), userId);
+    qint64 card = 0;
+    if (m_query.exec() && m_query.next())
+        card = m_query.value(0).toLongLong();
+    m_query.finish();
+    return card;
+}
+
+qint64 LookupUserCardId(const QSqlDatabase &db, qint64 userId)
+{
+    UserCardLookup lookup(db);
+    return lookup(userId);
+}
+
+} // namespace vt::protocol

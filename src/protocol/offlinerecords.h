@@ -1,0 +1,126 @@
+#pragma once
+
+// The access records a panel stores while it works on its own: how many it
+// holds ("%RC"), the download of all of them as a stream of "$DD" messages
+// ended by "$FD" ("%DD"), and erasing its record memory ("%EM").
+//
+// The download collects the whole stream first, then cuts it into messages,
+// then reads them; no database work happens while the socket is read. A
+// message is cut from the joined stream, so where a chunk boundary fell never
+// matters. Writing the records into AccessDatas is the caller's work.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vt::protocol {
+
+class CommandChannel;
+
+// One downloaded access record.
+struct OfflineAccessRecord
+{
+    int panel = 0;
+    int door = 0;
+    int direction = 0;  // as sent: 1 entry, otherwise exit
+    int eventCode = 0;  // AccessResult as sent (two digits)
+    qint64 userId = 0;
+    qint64 card = 0;    // Users.[Kart ID] at download time; 0 without a row
+    QDateTime date;
+
+    bool operator==(const OfflineAccessRecord &) const = default;
+};
+
+// One "$DD" message, 33 characters from its "$":
+//   "$DD" serial(4 hex) panel(3) door(1) direction(1) event(2) user(5)
+//   DDMMYYhhmmss(12) "**"
+// The record it carries, card number still 0; nothing when the message is
+// malformed (length, "**" out of place, fields that are not digits, a date
+// or time that does not exist).
+std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView message);
+
+// What the program calls gOfflineRecords: the records of the latest
+// download, entries 1..n. The main window owns one; tests make their own.
+class OfflineRecordBuffer
+{
+public:
+    static constexpr int kCapacity = 40000;
+
+    // Entry i (1-based); an empty record outside what has been stored.
+    const OfflineAccessRecord &at(int i) const;
+    // Entries 1..records.size() are replaced; later entries keep what an
+    // earlier, longer download left there.
+    void replaceFront(std::vector<OfflineAccessRecord> records);
+    int latestCount() const { return m_latest; }
+
+private:
+    std::vector<OfflineAccessRecord> m_entries;
+    int m_latest = 0;
+};
+
+// Where the operator follows a download (the main window's lblProcess).
+class DownloadProgress
+{
+public:
+    virtual ~DownloadProgress() = default;
+    // The caption of a Turkish source text in the operator's language.
+    virtual QString translate(const QString &source) const { return source; }
+    virtual void showProgress(const QString &text) = 0;
+};
+
+struct OfflineDownload
+{
+    bool endReceived = false; // the end marker came before the stream went idle
+    int stored = 0;           // records now in entries 1..stored
+    bool truncated = false;   // the stream held more records than the buffer
+    int beyondCapacity = 0;   // readable records that found no room
+    int malformed = 0;        // record messages skipped as unreadable
+    int chunks = 0;           // pieces the stream arrived in
+    qint64 bytes = 0;
+
+    // Every record the panel sent is in the buffer (or was unreadable): only
+    // then may the caller erase the panel's record memory.
+    bool complete() const { return endReceived && !truncated; }
+
+    // The count callers test: the records stored when at least one was,
+    // otherwise -1 (failed or empty download). A truncated download still
+    // stores its first kCapacity records; complete() tells it apart.
+    int result() const { return endReceived && stored >= 1 ? stored : -1; }
+};
+
+// "%RC": the number the panel reports less one; -1 for another reply, a
+// count that is not a positive number, or no reply. The serial is the
+// current slot's, the panel number the argument.
+int GetOfflineRecordCount(CommandChannel &channel, int panel);
+
+// "%EM": 1 erased, 0 another reply, -1 no reply.
+int ClearOfflineRecords(CommandChannel &channel, int panel);
+
+// "%DD": downloads every stored record into buffer, with each record's card
+// number from the Users table of db. A failed download (the stream went
+// idle before its end marker) leaves buffer as it was.
+OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, OfflineRecordBuffer &buffer,
+                                      const QSqlDatabase &db, DownloadProgress *progress = nullptr);
+
+// The card number of a card holder: IDs 20001..20007 come back unchanged
+// (the other-terminal transfer passes its own codes through), an ID without
+// a Users row or a failing query gives 0.
+qint64 LookupUserCardId(const QSqlDatabase &db, qint64 userId);
+
+// The same lookup with its statement prepared once, for a whole download.
+class UserCardLookup
+{
+public:
+    explicit UserCardLookup(const QSqlDatabase &db);
+    qint64 operator()(qint64 userId);
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+} // namespace vt::protocol
