@@ -301,6 +301,18 @@ Reply CommandChannel::RunCommandExchange(const std::function<QByteArray()> &buil
     return reply;
 }
 
+ExchangeScope::ExchangeScope(CommandChannel &channel) : m_channel(channel)
+{
+    if (!m_channel.m_inExchange)
+        m_held = m_channel.m_inExchange = true;
+}
+
+ExchangeScope::~ExchangeScope()
+{
+    if (m_held)
+        m_channel.m_inExchange = false;
+}
+
 PanelOperation::PanelOperation(CommandChannel &channel, const QString &owner)
     : m_channel(channel)
 {

@@ -134,6 +134,7 @@ public:
     quint64 framesSent() const { return m_framesSent; }
 
 private:
+    friend class ExchangeScope;
     void dropSocket();
     void pullSocket();
     bool waitFor(QDeadlineTimer deadline, const std::function<bool()> &done);
@@ -151,6 +152,24 @@ private:
     bool m_inExchange = false;
     QString m_owner;
     quint64 m_framesSent = 0;
+};
+
+// Marks the channel as carrying an exchange for the scope's lifetime, for
+// the exchanges that depart from the common one (the record stream): a
+// timer job that tries a command meanwhile is refused instead of emptying
+// the receive buffer under the stream.
+class ExchangeScope
+{
+public:
+    explicit ExchangeScope(CommandChannel &channel);
+    ~ExchangeScope();
+    ExchangeScope(const ExchangeScope &) = delete;
+    ExchangeScope &operator=(const ExchangeScope &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    CommandChannel &m_channel;
+    bool m_held = false;
 };
 
 // The road of a panel operation: holds the channel and the busy state for

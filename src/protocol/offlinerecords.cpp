@@ -223,11 +223,17 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, Offlin
                                       const QSqlDatabase &db, DownloadProgress *progress)
 {
     OfflineDownload result;
-    if (channel.inExchange())
-        return result; // another command is waiting for its reply: send nothing
     ProgressTicker ticker(progress, channel.panels().current().panelId);
 
-    const Stream stream = receive(channel, panel, ticker);
+    Stream stream;
+    {
+        // Held for the whole stream, so a timer job cannot send a command
+        // (and empty the buffer) between two chunks.
+        ExchangeScope scope(channel);
+        if (!scope.held())
+            return result; // another command is waiting for its reply: send nothing
+        stream = receive(channel, panel, ticker);
+    }
     result.endReceived = stream.complete;
     result.chunks = stream.chunks;
     result.bytes = stream.text.size();
