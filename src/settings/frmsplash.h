@@ -1,0 +1,75 @@
+#pragma once
+
+// The program's first window. Its load reads Config.cfg and opens the
+// language database so that every later window can be translated; it shows
+// the product for six ticks (or until a click or a key), and its closing
+// either refuses a second running copy or hands over to the main window.
+//
+// The program wires it like this:
+//     if (!splash.Form_Load()) return 0;          // message already shown
+//     connect(&splash, &frmSplash::mainWindowRequested, ...show frmMain...);
+//     splash.show();
+// A refused second copy leaves no window, so the program ends.
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace vt {
+
+class ConfigStore;
+class InstanceGuard;
+class MessageService;
+class Translator;
+
+class frmSplash : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 300;
+    static constexpr int kTicksShown = 5; // closes on the tick after the fifth
+
+    frmSplash(ConfigStore &config, Translator &translator, MessageService &messages,
+              InstanceGuard &instance, QWidget *parent = nullptr);
+
+    // Tests shrink the tick; the count of ticks stays.
+    void setTickInterval(int ms);
+
+    // Load steps. False when the language database cannot be opened: the
+    // message has been shown and the program must end.
+    bool Form_Load();
+
+    void tmSplash_Timer();
+    int tickCount() const { return m_ticks; }
+    bool isClosing() const { return m_closing; }
+
+signals:
+    // Show frmMain now (its start-up runs inside this signal, with the
+    // splash still on screen behind its dialogs).
+    void mainWindowRequested();
+    // Another copy runs; the message has been shown.
+    void secondCopyRefused();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void closeOnce();
+
+    ConfigStore &m_config;
+    Translator &m_translator;
+    MessageService &m_messages;
+    InstanceGuard &m_instance;
+    QTimer *m_tmSplash;
+    QLabel *m_picVeltranoLogo;
+    QLabel *m_lblProductName;
+    QLabel *m_lblVersion;
+    int m_ticks = 0;
+    bool m_closing = false;
+};
+
+} // namespace vt

@@ -1,0 +1,36 @@
+#pragma once
+
+// Refuses a second running copy of the program on the same data folder. The
+// first copy takes a lock file there and holds it until it ends; the
+// operating system's own file lock and the holder's process id tell a live
+// holder from a lock left behind by a copy that crashed, so a crash never
+// locks the station out.
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+namespace vt {
+
+class InstanceGuard
+{
+public:
+    static constexpr const char *kFileName = "VT-480.lock";
+
+    explicit InstanceGuard(const QString &dataFolder);
+    ~InstanceGuard();
+
+    // True when this process now holds the lock (also when it already did);
+    // false when another running copy holds it.
+    bool tryLock();
+    bool isLocked() const;
+    void unlock();
+
+    QString lockFilePath() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+} // namespace vt

@@ -1,0 +1,51 @@
+#pragma once
+
+// The main window's language menu mnuLang ("Dil") with the items
+// mnuChangeLanguage(0) .. mnuChangeLanguage(10), and the switch it runs:
+// save the choice, tick its item, translate the main window, then run the
+// other subsystems' LanguageHooks in their fixed order. Windows that are
+// open elsewhere take the new language the next time they load.
+
+#include <QObject>
+#include <array>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace vt {
+
+class ConfigStore;
+class LanguageHooks;
+class MessageService;
+class Translator;
+
+class LanguageMenu : public QObject
+{
+    Q_OBJECT
+public:
+    // mainWindow owns the menu; the caller adds menu() to its menu bar.
+    LanguageMenu(QWidget *mainWindow, ConfigStore &config, const Translator &translator,
+                 MessageService &messages, LanguageHooks &hooks);
+
+    QMenu *menu() const { return m_menu; }
+    QAction *item(int index) const;
+
+    // Ticks the item of the saved language (none for a value outside 0..10).
+    void tickSaved();
+
+    void mnuChangeLanguage_Click(int index);
+
+private:
+    void tick(int index);
+
+    QWidget *m_mainWindow;
+    ConfigStore &m_config;
+    const Translator &m_translator;
+    MessageService &m_messages;
+    LanguageHooks &m_hooks;
+    QMenu *m_menu;
+    std::array<QAction *, 11> m_items{};
+};
+
+} // namespace vt

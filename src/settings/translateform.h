@@ -1,0 +1,19 @@
+#pragma once
+
+// Applies the current language to one window: its title (key "Me"), the
+// caption of every named control and menu item, and every tab of its tab
+// strips. Controls are found by objectName in the window's child order (see
+// controlnames.h for how array members and tabs are named). A control without
+// a row, or whose row is empty or blank in the current language, keeps its
+// design caption. Grid headers, list entries and texts set in code are not
+// touched: the code that builds them passes each text through Translate.
+
+class QWidget;
+
+namespace vt {
+
+class Translator;
+
+void TranslateForm(QWidget *window, const Translator &translator);
+
+} // namespace vt

@@ -1,0 +1,140 @@
+#include "settings/translator.h"
+
+#include "settings/language.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+
+namespace vt {
+
+namespace {
+
+std::atomic<int> s_connectionCounter{0};
+
+// Column names come only from the fixed list, so quoting them is enough.
+QString quotedColumn(int language)
+{
+    return QLatin1Char('[') + languageColumn(language) + QLatin1Char(']');
+}
+
+} // namespace
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+Translator::Translator(const ConfigRecord &config)
+    : m_config(config),
+      m_connectionName(QStringLiteral("vt_lang_%1").arg(s_connectionCounter.fetch_add(1)))
+{
+}
+
+Translator::~Translator()
+{
+    close();
+}
+
+void Translator::close()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_open = false;
+}
+
+bool Translator::open(const QString &dataFolder)
+{
+    close();
+    const QString path = QDir(dataFolder).filePath(QString::fromLatin1(kFileName));
+    if (!QFileInfo(path).isFile())
+        return false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        if (db.open()) {
+            // SQLite opens any file lazily; reading the schema tells a
+            // database from a stray file of that name.
+            QSqlQuery probe(db);
+            m_open = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+    }
+    if (!m_open)
+        close();
+    return m_open;
+}
+
+bool Translator::isOpen() const
+{
+    return m_open;
+}
+
+QString Translator::Translate(const QString &text) const
+{
+    if (!m_open)
+        return text;
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM ChLS WHERE Turkce = ? COLLATE NOCASE LIMIT 1")
+                       .arg(quotedColumn(language())))) {
+        return text;
+    }
+    q.addBindValue(trimBlanks(text));
+    if (!q.exec() || !q.next())
+        return text;
+    const QVariant v = q.value(0);
+    return v.isNull() ? text : v.toString();
+}
+
+QString Translator::LookupCaption(const QString &formName, const QString &objectName) const
+{
+    if (!m_open)
+        return {};
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM ChPO WHERE FName = ? COLLATE NOCASE"
+                                  " AND OName = ? COLLATE NOCASE LIMIT 1")
+                       .arg(quotedColumn(language())))) {
+        return {};
+    }
+    q.addBindValue(trimBlanks(formName));
+    q.addBindValue(trimBlanks(objectName));
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0).toString(); // Null reads as the empty text
+}
+
+QString Translator::ReverseTranslate(const QString &text) const
+{
+    const int lang = language();
+    if (lang < 1 || lang >= kLanguageCount || !m_open)
+        return text;
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT Turkce FROM ChLS WHERE %1 = ? COLLATE NOCASE LIMIT 1")
+                       .arg(quotedColumn(lang)))) {
+        return text;
+    }
+    q.addBindValue(trimBlanks(text));
+    if (!q.exec() || !q.next())
+        return text;
+    const QVariant v = q.value(0);
+    return v.isNull() ? text : v.toString();
+}
+
+} // namespace vt

@@ -1,0 +1,185 @@
+#include "langfixture.h"
+#include "settings/configstore.h"
+#include "settings/frmsplash.h"
+#include "settings/instanceguard.h"
+#include "settings/messageservice.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
+
+using namespace vt;
+using vt::test::LangFixture;
+
+namespace {
+
+class SplashTest : public LangFixture
+{
+protected:
+    void SetUp() override
+    {
+        LangFixture::SetUp();
+        caption(QStringLiteral("frmSplash"), QStringLiteral("lblProductName"), QStringLiteral("VT-480 Access Control System"));
+        splash = std::make_unique<frmSplash>(store, lang, messages, guard);
+        QObject::connect(splash.get(), &frmSplash::mainWindowRequested, [this] {
+            ++handedOver;
+            ticksAtHandOver = splash->tickCount();
+            splashVisibleAtHandOver = splash->isVisible();
+        });
+        QObject::connect(splash.get(), &frmSplash::secondCopyRefused, [this] { ++refused; });
+    }
+
+    void saveLanguage(int language)
+    {
+        ConfigStore s(dir.path());
+        s.config().Language = qint16(language);
+        ASSERT_TRUE(s.SaveConfig());
+    }
+
+    ConfigStore store{dir.path()};
+    Translator lang{store.config()};
+    ScriptedMessages messages;
+    InstanceGuard guard{dir.path()};
+    std::unique_ptr<frmSplash> splash;
+    int handedOver = 0;
+    int refused = 0;
+    int ticksAtHandOver = -1;
+    bool splashVisibleAtHandOver = false;
+};
+
+} // namespace
+
+TEST_F(SplashTest, LoadReadsTheSettingsAndTranslatesItself)
+{
+    saveLanguage(1);
+    ASSERT_TRUE(splash->Form_Load());
+    EXPECT_EQ(store.config().Language, 1);
+    EXPECT_TRUE(lang.isOpen());
+    EXPECT_EQ(splash->findChild<QLabel *>(QStringLiteral("lblProductName"))->text(),
+              QStringLiteral("VT-480 Access Control System"));
+    EXPECT_FALSE(splash->findChild<QLabel *>(QStringLiteral("picVeltranoLogo"))->isHidden());
+}
+
+TEST_F(SplashTest, WithoutTheLanguageDatabaseTheTurkishMessageEndsTheProgram)
+{
+    saveLanguage(1);
+    QFile::remove(dir.filePath(QString::fromLatin1(Translator::kFileName)));
+    EXPECT_FALSE(splash->Form_Load());
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı. Program kapatılacak!")});
+    EXPECT_EQ(handedOver + refused, 0);
+}
+
+TEST_F(SplashTest, HandsOverOnTheSixthTickOnce)
+{
+    ASSERT_TRUE(splash->Form_Load());
+    splash->show();
+    for (int i = 1; i <= 5; ++i) {
+        splash->tmSplash_Timer();
+        EXPECT_EQ(handedOver, 0) << i;
+    }
+    splash->tmSplash_Timer();
+    EXPECT_EQ(handedOver, 1);
+    EXPECT_TRUE(splashVisibleAtHandOver) << "the splash stays behind the main window's start-up";
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_TRUE(guard.isLocked());
+    splash->tmSplash_Timer();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(splash.get(), &key);
+    EXPECT_EQ(handedOver, 1);
+}
+
+TEST_F(SplashTest, TheTimerDrivesTheHandOver)
+{
+    splash->setTickInterval(2); // the count of ticks is what matters, not 300 ms
+    ASSERT_TRUE(splash->Form_Load());
+    splash->show();
+    ASSERT_TRUE(vt::test::waitUntil([&] { return handedOver == 1; }, 5000));
+    EXPECT_EQ(ticksAtHandOver, frmSplash::kTicksShown);
+    EXPECT_EQ(frmSplash::kTickMs * (frmSplash::kTicksShown + 1), 1800);
+}
+
+TEST_F(SplashTest, AKeyOrAClickHandsOverAtOnce)
+{
+    for (const char *how : {"key", "click on the window", "click on a label"}) {
+        SCOPED_TRACE(how);
+        handedOver = 0;
+        guard.unlock();
+        splash = std::make_unique<frmSplash>(store, lang, messages, guard);
+        QObject::connect(splash.get(), &frmSplash::mainWindowRequested, [this] { ++handedOver; });
+        ASSERT_TRUE(splash->Form_Load());
+        splash->show();
+        const QString h = QString::fromLatin1(how);
+        if (h == QLatin1String("key")) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+            QCoreApplication::sendEvent(splash.get(), &key);
+        } else {
+            QWidget *target = h.endsWith(QLatin1String("label"))
+                                  ? static_cast<QWidget *>(splash->findChild<QLabel *>(QStringLiteral("lblVersion")))
+                                  : splash.get();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &press);
+        }
+        EXPECT_EQ(handedOver, 1);
+        EXPECT_EQ(splash->tickCount(), 0);
+    }
+}
+
+TEST_F(SplashTest, ASecondCopyShowsTheMessageAndNeverHandsOver)
+{
+    InstanceGuard first(dir.path());
+    ASSERT_TRUE(first.tryLock());
+    ASSERT_TRUE(splash->Form_Load());
+    splash->show();
+    splash->close();
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(handedOver, 0);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("Veltrano VT-480 Geçiş Kontrol Paneli Yazılımı V2.1 şu anda zaten çalışıyor, veya düzgün "
+                             "kapatılmamış.\nWindows Görev Yöneticisi -> İşlemler sekmesini kullanarak sonlandırınız!"));
+    EXPECT_FALSE(splash->isVisible());
+    splash->tmSplash_Timer();
+    EXPECT_EQ(refused, 1);
+}
+
+TEST(InstanceLock, OneHolderPerDataFolder)
+{
+    QTemporaryDir a;
+    QTemporaryDir b;
+    InstanceGuard first(a.path());
+    InstanceGuard second(a.path());
+    InstanceGuard elsewhere(b.path());
+    EXPECT_TRUE(first.tryLock());
+    EXPECT_TRUE(first.tryLock()); // holding it already
+    EXPECT_FALSE(second.tryLock());
+    EXPECT_TRUE(elsewhere.tryLock());
+    first.unlock();
+    EXPECT_TRUE(second.tryLock());
+}
+
+TEST(InstanceLock, AnotherProcessHoldsItUntilItEndsOrCrashes)
+{
+    QTemporaryDir dir;
+    InstanceGuard guard(dir.path());
+    for (const bool crash : {false, true}) {
+        SCOPED_TRACE(crash ? "holder killed" : "holder ended");
+        QProcess holder;
+        holder.start(QStringLiteral(VT_LOCKHOLDER), {dir.path()});
+        ASSERT_TRUE(holder.waitForStarted());
+        ASSERT_TRUE(holder.waitForReadyRead(10000));
+        ASSERT_EQ(holder.readAll().trimmed(), QByteArray("locked"));
+        EXPECT_FALSE(guard.tryLock());
+        if (crash)
+            holder.kill();
+        else
+            holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished(10000));
+        EXPECT_TRUE(guard.tryLock()) << "a dead holder must not lock the station out";
+        guard.unlock();
+    }
+}
