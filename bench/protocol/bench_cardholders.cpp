@@ -3,8 +3,7 @@
 // the send-all button run it. What is left is our own cost per record
 // (building it from the row, the exchange) plus the loopback round trip.
 
-#include "fakepanel.h"
-#include "panels/paneltable.h"
+#include "loopbackpanel.h"
 #include "protocol/cardholdercommands.h"
 #include "protocol/commandchannel.h"
 
@@ -46,23 +45,13 @@ QSqlRecord holder(int id)
 
 static void BM_SendAllCardHolders(benchmark::State &state)
 {
-    fake::FakePanel panel;
-    panel.listen(QHostAddress::LocalHost, 0);
-    PanelTable table;
-    PanelRecord &p = table.slot(1);
-    p.panelId = 1;
-    p.ipText = QStringLiteral("127.0.0.1");
-    p.connectPort = panel.port();
-    p.serialHigh = 0x1A;
-    p.serialLow = 0x2B;
-    table.setCurrentPanel(1);
-    protocol::CommandChannel channel(table);
-    channel.setTiming(protocol::ChannelTiming::fast(1.0));
-    channel.ConnectPanel(p.ipText, p.connectPort);
-    if (!channel.isConnected()) {
+    bench::LoopbackPanel lp;
+    if (!lp.start()) {
         state.SkipWithError("fake panel not reachable");
         return;
     }
+    fake::FakePanel &panel = lp.panel;
+    protocol::CommandChannel &channel = lp.channel;
 
     std::vector<QSqlRecord> rows;
     rows.reserve(kHolders);

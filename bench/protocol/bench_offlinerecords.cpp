@@ -2,8 +2,7 @@
 // loopback: reception, split, parse and one card lookup per record in a
 // SQLite Users table of 20,000 card holders.
 
-#include "fakepanel.h"
-#include "panels/paneltable.h"
+#include "loopbackpanel.h"
 #include "protocol/commandchannel.h"
 #include "protocol/offlinerecords.h"
 
@@ -37,8 +36,13 @@ static void BM_OfflineDownload40000(benchmark::State &state)
         db.commit();
     }
 
-    fake::FakePanel panel;
-    panel.listen(QHostAddress::LocalHost, 0);
+    bench::LoopbackPanel lp;
+    if (!lp.start()) {
+        state.SkipWithError("fake panel not reachable");
+        return;
+    }
+    fake::FakePanel &panel = lp.panel;
+    protocol::CommandChannel &channel = lp.channel;
     QList<QByteArray> bodies;
     const QDateTime t0(QDate(2024, 3, 5), QTime(8, 0));
     for (int i = 0; i < protocol::OfflineRecordBuffer::kCapacity; ++i)
@@ -46,22 +50,6 @@ static void BM_OfflineDownload40000(benchmark::State &state)
     fake::RecordStream how;
     how.chunkSizes = {1460}; // about one segment per write
     panel.holdRecords(bodies, how);
-
-    PanelTable table;
-    PanelRecord &p = table.slot(1);
-    p.panelId = 1;
-    p.ipText = QStringLiteral("127.0.0.1");
-    p.connectPort = panel.port();
-    p.serialHigh = 0x1A;
-    p.serialLow = 0x2B;
-    table.setCurrentPanel(1);
-    protocol::CommandChannel channel(table);
-    channel.setTiming(protocol::ChannelTiming::fast(1.0)); // real idle limit, no settle pacing
-    channel.ConnectPanel(p.ipText, p.connectPort);
-    if (!channel.isConnected()) {
-        state.SkipWithError("fake panel not reachable");
-        return;
-    }
 
     protocol::OfflineRecordBuffer buffer;
     int failures = 0;

@@ -119,16 +119,11 @@ class AccessGroupCommands : public ChannelFixture
 TEST_F(AccessGroupCommands, SendAccessGroupFrameAndResults)
 {
     connectChannel();
-    const std::pair<const char *, int> cases[] = {{"accept", 1}, {"refuse", -1}, {"silent", 0}};
-    for (const auto &[script, want] : cases) {
-        const QByteArray s(script);
-        if (s == "accept")
-            panel.accept("TN");
-        else if (s == "refuse")
-            panel.refuse("TN", "Q");
-        else
-            panel.silent("TN");
-        EXPECT_EQ(SendAccessGroup(channel, kPanelNo, detailRow(), {}).value, want) << script;
+    using B = fake::FakePanel::Behaviour;
+    const std::pair<B, int> cases[] = {{B::Accept, 1}, {B::Refuse, -1}, {B::Silent, 0}};
+    for (const auto &[behaviour, want] : cases) {
+        panel.behave("TN", behaviour);
+        EXPECT_EQ(SendAccessGroup(channel, kPanelNo, detailRow(), {}).value, want) << int(behaviour);
     }
     const auto frames = panel.framesWithCode("TN");
     ASSERT_EQ(frames.size(), 3);

@@ -259,16 +259,11 @@ TEST_F(CardHolderCommands, ReadUserRecordJudgesEchoAndCard)
 TEST_F(CardHolderCommands, DeleteAcceptsOnlyOAtTheDataOffset)
 {
     connectChannel();
-    const std::pair<const char *, int> cases[] = {{"accept", 1}, {"refuse", -1}, {"silent", 0}};
-    for (const auto &[script, want] : cases) {
-        const QByteArray s(script);
-        if (s == "accept")
-            panel.accept("DC");
-        else if (s == "refuse")
-            panel.refuse("DC", "0");
-        else
-            panel.silent("DC");
-        EXPECT_EQ(DeleteUserRecord(channel, kPanelNo, 17).value, want) << script;
+    using B = fake::FakePanel::Behaviour;
+    const std::pair<B, int> cases[] = {{B::Accept, 1}, {B::Refuse, -1}, {B::Silent, 0}};
+    for (const auto &[behaviour, want] : cases) {
+        panel.behave("DC", behaviour);
+        EXPECT_EQ(DeleteUserRecord(channel, kPanelNo, 17).value, want) << int(behaviour);
     }
 }
 

@@ -187,16 +187,11 @@ TEST_F(TimeGroupCommands, SendTimeGroupFrameAndResults)
 {
     connectChannel();
     const QSqlRecord row = timeGroupRow(5);
-    const std::pair<const char *, int> cases[] = {{"accept", 1}, {"refuse", -1}, {"silent", 0}};
-    for (const auto &[script, want] : cases) {
-        const QByteArray s(script);
-        if (s == "accept")
-            panel.accept("NG");
-        else if (s == "refuse")
-            panel.refuse("NG", "N");
-        else
-            panel.silent("NG");
-        EXPECT_EQ(SendTimeGroup(channel, kPanelNo, row).value, want) << script;
+    using B = fake::FakePanel::Behaviour;
+    const std::pair<B, int> cases[] = {{B::Accept, 1}, {B::Refuse, -1}, {B::Silent, 0}};
+    for (const auto &[behaviour, want] : cases) {
+        panel.behave("NG", behaviour);
+        EXPECT_EQ(SendTimeGroup(channel, kPanelNo, row).value, want) << int(behaviour);
     }
     const auto frames = panel.framesWithCode("NG");
     ASSERT_EQ(frames.size(), 3);

@@ -36,6 +36,15 @@ void FakePanel::setScript(const QByteArray &code, Script script) { m_scripts[cod
 
 void FakePanel::accept(const QByteArray &code) { replyData(code, "O"); }
 
+void FakePanel::behave(const QByteArray &code, Behaviour b)
+{
+    switch (b) {
+    case Behaviour::Accept: accept(code); break;
+    case Behaviour::Refuse: refuse(code); break;
+    case Behaviour::Silent: silent(code); break;
+    }
+}
+
 void FakePanel::refuse(const QByteArray &code, const QByteArray &data) { replyData(code, data); }
 
 void FakePanel::silent(const QByteArray &code)

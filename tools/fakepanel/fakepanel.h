@@ -67,6 +67,10 @@ public:
     // Scripts per code; a code without one is accepted with "O".
     void setScript(const QByteArray &code, Script script);
     void setDefaultScript(Script script) { m_default = std::move(script); }
+    // The three plain answers, for tables of cases.
+    enum class Behaviour { Accept, Refuse, Silent };
+    void behave(const QByteArray &code, Behaviour b);
+
     void accept(const QByteArray &code);
     void refuse(const QByteArray &code, const QByteArray &data = "X");
     void silent(const QByteArray &code);
