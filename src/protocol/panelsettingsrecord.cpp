@@ -13,6 +13,7 @@ namespace {
 // rule: the editor's value goes out as it is.
 enum class Rule {
     Number,    // the numeric value; 0 when it does not fit 16 bits
+    Port,      // a TCP port 1..65535 (panels listen above 32767 too), else 0
     RelayTime, // as Number, kept only within 1..30, else 0
     Capacity,  // as Number, above 9999 read as 9999
     Choice,    // the digit's value when within 0..`value`, else `other`
@@ -69,7 +70,7 @@ const PanelField kPanelFields[] = {
     {29, 3, VT_P(panelIp[1]), Rule::Number},
     {32, 3, VT_P(panelIp[2]), Rule::Number},
     {35, 3, VT_P(panelIp[3]), Rule::Number},
-    {38, 5, VT_P(panelTcpPort), Rule::Number},
+    {38, 5, VT_P(panelTcpPort), Rule::Port},
     {43, 3, VT_P(panelSubnet[0]), Rule::Number},
     {46, 3, VT_P(panelSubnet[1]), Rule::Number},
     {49, 3, VT_P(panelSubnet[2]), Rule::Number},
@@ -171,6 +172,10 @@ int readField(QByteArrayView text, Rule rule, int value, int other)
     switch (rule) {
     case Rule::Number:
         return number(text);
+    case Rule::Port: {
+        const double v = legacy::Val(QString::fromLatin1(text));
+        return legacy::isValidPort(qint64(v)) && v == double(qint64(v)) ? int(v) : 0;
+    }
     case Rule::RelayTime: {
         const int v = number(text);
         return v >= 1 && v <= 30 ? v : 0;

@@ -1,0 +1,77 @@
+#pragma once
+
+// Loading the panel table from PanelSettings: the row conversions, the
+// defaults of a slot without a row, and RefreshPanelList, which reloads the
+// table and rewrites the three panel lists from it.
+//
+// A row lands in the slot its [Sira No] names. The settings editor writes a
+// slot back to the row with that [Sira No] and the rebuild after a search
+// puts a panel into the row of its panel number, so reading the rows by
+// position would let a gap in the numbering shift every later panel into
+// the wrong slot and have its settings saved over a neighbour's row.
+
+#include "panels/panelrecord.h"
+#include "panels/panelstation.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QSqlRecord;
+
+namespace vt {
+class PanelTable;
+}
+
+namespace vt::panels {
+
+class PanelListModel;
+
+inline constexpr const char *kPanelSettingsQuery = "SELECT * FROM PanelSettings ORDER BY [Sira No]";
+
+// "Kapi" + door 1..4 + suffix (" Aktif", " Adi", ...).
+QString doorColumn(int door, const char *suffix);
+// base + zone 1..2 ("Panel Global Bolge" + 1).
+QString zoneColumn(const char *base, int zone);
+
+// The four octets as the command channel dials them, "192.168.1.15", with
+// no blanks or leading zeros.
+QString dottedAddress(const std::array<int, 4> &octets);
+
+// The serial's two bytes as the protocol writes them: the four hexadecimal
+// digits of seriNo, "0000" when it needs more than four.
+void splitSerial(std::int32_t seriNo, int &serialHigh, int &serialLow);
+
+// One PanelSettings row into a slot that has been cleared. A column that is
+// missing, Null or out of range leaves its field zero (names blank).
+void loadPanelRow(const QSqlRecord &row, PanelRecord &slot);
+
+// The values of a panel slot without a row. Door n (0-based d) is named
+// "Kapi <d + 1>".
+void applySlotDefaults(PanelRecord &slot);
+
+struct PanelLoadReport
+{
+    bool opened = false;     // the query ran; false leaves the table as it was
+    QString error;           // why it did not
+    int rowsLoaded = 0;
+    // [Sira No] of rows that name no slot (outside 1..255, not a number) or
+    // repeat one already loaded; such rows are not loaded.
+    QList<QString> skippedRows;
+};
+
+// Clears slots 1..255, loads each row into the slot of its [Sira No], and
+// gives panel slots 1..64 without a row the defaults. When the query cannot
+// run the table is left as it was.
+PanelLoadReport loadPanelTable(const QSqlDatabase &db, PanelTable &panels);
+
+// Reloads the panel table and rewrites the lists' rows (a CLIENT only the
+// watched ones), then rebuilds the monitoring board.
+PanelLoadReport RefreshPanelList(const QSqlDatabase &db, PanelTable &panels, PanelListModel &lists,
+                                 const StationAccess &station,
+                                 const std::function<void()> &initFlexMonitor);
+
+} // namespace vt::panels

@@ -1,0 +1,282 @@
+#include "panels/panelsearch.h"
+
+#include "panels/panellistmodel.h"
+#include "panels/panelloader.h"
+#include "panels/panelselection.h"
+#include "panels/paneltable.h"
+#include "platform/legacynumbers.h"
+#include "protocol/commandchannel.h"
+#include "protocol/panelsettingsrecord.h"
+#include "settings/messageservice.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <cctype>
+
+namespace vt::panels {
+
+namespace {
+
+constexpr int kTickMs = 1000;
+
+QByteArrayView fieldText(QByteArrayView from, qsizetype offset, qsizetype width)
+{
+    if (offset >= from.size())
+        return {};
+    return from.sliced(offset, std::min(width, from.size() - offset));
+}
+
+// Hexadecimal digits up to the first character that is none.
+int hexValue(QByteArrayView text)
+{
+    int v = 0;
+    for (char c : text) {
+        const int digit = QByteArrayView("0123456789ABCDEF").indexOf(char(std::toupper(uchar(c))));
+        if (digit < 0)
+            break;
+        v = v * 16 + digit;
+    }
+    return v;
+}
+
+int numberValue(QByteArrayView text)
+{
+    return legacy::CInt(legacy::Val(QString::fromLatin1(text))).value_or(0);
+}
+
+QString senderKey(const QHostAddress &sender, quint16 port)
+{
+    return sender.toString() + u'/' + QString::number(port);
+}
+
+} // namespace
+
+QList<QByteArray> cutSearchReplies(QByteArray &buffer)
+{
+    QList<QByteArray> replies;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype dollar = buffer.indexOf('$', from);
+        if (dollar < 0)
+            break;
+        const qsizetype cr = buffer.indexOf('\r', dollar);
+        if (cr < 0) {
+            from = dollar + 1;
+            continue;
+        }
+        replies.append(buffer.mid(dollar, cr + 1 - dollar));
+        buffer.remove(0, cr + 1);
+        from = 0;
+    }
+    return replies;
+}
+
+std::optional<PanelRecord> parseSearchReply(QByteArrayView reply)
+{
+    const qsizetype dollar = reply.indexOf('$');
+    if (dollar < 0)
+        return std::nullopt;
+    QByteArrayView r = reply.sliced(dollar);
+    if (r.endsWith('\r'))
+        r.chop(1); // ends the reply, carries no field
+    if (fieldText(r, 1, 2) != QByteArrayView("US"))
+        return std::nullopt;
+
+    PanelRecord p;
+    p.serialHigh = hexValue(fieldText(r, 3, 2));
+    p.serialLow = hexValue(fieldText(r, 5, 2));
+    p.panelId = numberValue(fieldText(r, 7, 3));
+    protocol::readPanelSettingsRecord(fieldText(r, kSearchReplyBodyOffset, protocol::kPanelSettingsRecordLength), p);
+    return p;
+}
+
+bool replyFromReportedAddress(const PanelRecord &reply, const QHostAddress &sender)
+{
+    bool ok = false;
+    const quint32 from = sender.toIPv4Address(&ok);
+    if (!ok)
+        return false;
+    quint32 reported = 0;
+    for (int octet : reply.panelIp) {
+        if (octet < 0 || octet > 255)
+            return false;
+        reported = (reported << 8) | quint32(octet);
+    }
+    return from == reported;
+}
+
+PanelSearch::PanelSearch(Context context, Hooks hooks, QObject *parent)
+    : QObject(parent), m_ctx(std::move(context)), m_hooks(std::move(hooks))
+{
+    m_timerS.setInterval(kTickMs);
+    connect(&m_timerS, &QTimer::timeout, this, &PanelSearch::TimerS_Timer);
+}
+
+PanelSearch::~PanelSearch()
+{
+    closeSocket();
+}
+
+quint16 PanelSearch::localPort() const
+{
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+PanelSearch::Start PanelSearch::cmdSearchPanel_Click()
+{
+    if (m_searching)
+        return Start::AlreadySearching;
+    if (!m_ctx.station.server) {
+        m_ctx.messages.inform(Msg("Bu işlem ancak server üzerinde yapılabilir"));
+        return Start::NotServer;
+    }
+    if (!m_hooks.requireSupervisor || !m_hooks.requireSupervisor())
+        return Start::NotAuthorised;
+    if (!m_ctx.messages.ask(Msg("Sistemdeki paneller bulunarak mevcut panel listesi değiştirilecek. Onaylıyor musunuz?")))
+        return Start::NotConfirmed;
+
+    m_ctx.panels.foundPanels().clear();
+    m_foundCount = 0;
+    m_ignored = 0;
+    m_buffers.clear();
+    m_outcome = Outcome{};
+
+    closeSocket();
+    m_socket = new QUdpSocket(this);
+    connect(m_socket, &QUdpSocket::readyRead, this, &PanelSearch::onReadyRead);
+    m_searching = true;
+
+    const NetworkTargets &t = m_ctx.targets;
+    // A search aimed at loopback listens on loopback only.
+    const QHostAddress local = t.broadcastAddress.isLoopback() ? QHostAddress(QHostAddress::LocalHost)
+                                                               : QHostAddress(QHostAddress::AnyIPv4);
+    if (!m_socket->bind(local, t.pcBroadcastPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        m_outcome.sendError = m_socket->errorString();
+    } else if (!legacy::isValidPort(t.panelBroadcastPort)) {
+        m_outcome.sendError = QStringLiteral("panel port %1").arg(t.panelBroadcastPort);
+    } else {
+        const QByteArray request = kSearchRequest.toByteArray();
+        if (m_socket->writeDatagram(request, t.broadcastAddress, t.panelBroadcastPort) != request.size())
+            m_outcome.sendError = m_socket->errorString();
+    }
+    // Whatever became of the request, the search runs its three ticks and
+    // finds what it finds.
+
+    if (m_hooks.progress)
+        m_hooks.progress(0, kSearchTicks, true);
+    if (m_ctx.busy)
+        m_ctx.busy->setBusy(true);
+    m_searchTicks = kSearchTicks;
+    m_timerS.start();
+    return Start::Started;
+}
+
+void PanelSearch::onReadyRead()
+{
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram d = m_socket->receiveDatagram();
+        takeDatagram(d.data(), d.senderAddress(), quint16(d.senderPort()));
+    }
+}
+
+void PanelSearch::takeDatagram(const QByteArray &data, const QHostAddress &sender, quint16 senderPort)
+{
+    // Shorter datagrams are settings acknowledgements (their own socket
+    // waits for those) or pieces too short to be a reply.
+    if (!m_searching || data.size() < kSearchReplyLength)
+        return;
+    QByteArray &buffer = m_buffers[senderKey(sender, senderPort)];
+    buffer.append(data);
+    for (const QByteArray &reply : cutSearchReplies(buffer)) {
+        std::optional<PanelRecord> found = parseSearchReply(reply);
+        if (!found || !replyFromReportedAddress(*found, sender)) {
+            ++m_ignored;
+            continue;
+        }
+        m_ctx.panels.foundPanels().push_back(std::move(*found));
+        ++m_foundCount;
+    }
+}
+
+void PanelSearch::TimerS_Timer()
+{
+    if (!m_searching)
+        return;
+    if (m_searchTicks > 0)
+        --m_searchTicks;
+    if (m_hooks.progress)
+        m_hooks.progress(kSearchTicks - m_searchTicks, kSearchTicks, true);
+    if (m_searchTicks >= 1)
+        return;
+
+    // Late replies are not for this search: the socket goes before any of
+    // the work below starts.
+    closeSocket();
+    m_searching = false;
+    m_timerS.stop();
+    m_outcome.found = m_foundCount;
+
+    if (m_foundCount > 0) {
+        copyToPanelConfig();
+        if (m_outcome.rebuilt) {
+            if (m_hooks.updateGroupsDetailTable)
+                m_hooks.updateGroupsDetailTable();
+            m_ctx.panels.setCurrentPanel(1);
+            m_ctx.selection.SelectPanel(m_ctx.panels.currentPanel());
+            if (m_hooks.rebuildMonitoringBoard)
+                m_hooks.rebuildMonitoringBoard();
+        }
+    }
+    if (m_hooks.updateAllGroups)
+        m_hooks.updateAllGroups();
+    if (m_hooks.progress)
+        m_hooks.progress(kSearchTicks, kSearchTicks, false);
+    if (m_ctx.busy)
+        m_ctx.busy->setBusy(false);
+    emit finished();
+}
+
+void PanelSearch::copyToPanelConfig()
+{
+    m_outcome.rebuild = rebuildPanelSettings(m_ctx.db, m_ctx.panels.foundPanels());
+    m_outcome.rebuilt = m_outcome.rebuild.ok;
+    if (m_outcome.rebuilt) {
+        RefreshPanelList(m_ctx.db, m_ctx.panels, m_ctx.lists, m_ctx.station, m_hooks.initFlexMonitor);
+        m_ctx.panels.setCurrentPanel(1);
+        m_ctx.panels.setCurrentDoor(0);
+        m_ctx.selection.SelectPanel(m_ctx.panels.currentPanel());
+    }
+    reportRebuild(m_outcome.rebuild);
+}
+
+void PanelSearch::reportRebuild(const RebuildReport &report)
+{
+    if (!report.ok) {
+        m_ctx.messages.inform(Msg("Panel listesi kaydedilemedi, önceki panel listesi korundu.") + "\n" + report.error,
+                              MsgIcon::Warning);
+        return;
+    }
+    if (report.dropped.isEmpty())
+        return;
+    Msg text = Msg("Şu paneller panel listesine yazılmadı:");
+    for (const DroppedPanel &d : report.dropped) {
+        text += QStringLiteral("\n%1 / %2: ").arg(d.serial).arg(d.panelId);
+        if (d.reason == DroppedPanel::Reason::NoSlot)
+            text += Msg("Panel numarası 1-64 arasında değil.");
+        else
+            text += Msg("Aynı panel numarasıyla daha sonra cevap veren panel yazıldı.");
+    }
+    m_ctx.messages.inform(text, MsgIcon::Warning);
+}
+
+void PanelSearch::closeSocket()
+{
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    m_socket->close();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+}
+
+} // namespace vt::panels

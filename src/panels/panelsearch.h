@@ -1,0 +1,144 @@
+#pragma once
+
+// The panel search: one "%US8264**" request from the PC's search port to
+// the panels' port at the broadcast address, three ticks of TimerS in which
+// the panels' replies are read, then PanelSettings rebuilt from what they
+// reported and the follow-ups that depend on the new panel table.
+//
+// A reply counts only while a search runs, and only when it comes from the
+// address the panel reports for itself: anything else on the port could
+// otherwise plant a panel entry that later commands would be sent to.
+// Replies are cut from a buffer per sender, so pieces of two panels' replies
+// can never be joined into one, and each reply is parsed exactly once.
+
+#include "panels/panelrebuild.h"
+#include "panels/panelrecord.h"
+#include "panels/panelstation.h"
+#include "platform/networktargets.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+class QUdpSocket;
+
+namespace vt {
+class MessageService;
+class PanelTable;
+namespace protocol {
+class BusyIndicator;
+}
+}
+
+namespace vt::panels {
+
+class PanelListModel;
+class PanelSelection;
+
+inline constexpr QByteArrayView kSearchRequest = "%US8264**\r";
+inline constexpr int kSearchReplyLength = 236; // "$" through "**", without the carriage return
+inline constexpr int kSearchReplyBodyOffset = 10;
+inline constexpr int kSearchTicks = 3;
+
+// Cuts every complete reply ("$" through the next carriage return) off the
+// front of buffer, in order; text after the last one stays for the next
+// datagram. Text in front of a reply's "$" goes with that reply.
+QList<QByteArray> cutSearchReplies(QByteArray &buffer);
+
+// A reply of type "US" read into a record (serial, panel number and the
+// settings body); nullopt for any other type. A short reply reads its
+// missing characters as empty text.
+std::optional<PanelRecord> parseSearchReply(QByteArrayView reply);
+
+// The reply comes from the address it reports in Panel IP1..4.
+bool replyFromReportedAddress(const PanelRecord &reply, const QHostAddress &sender);
+
+class PanelSearch : public QObject
+{
+    Q_OBJECT
+public:
+    struct Context
+    {
+        QSqlDatabase db;
+        PanelTable &panels;
+        PanelListModel &lists;
+        PanelSelection &selection;
+        StationAccess station;
+        MessageService &messages;
+        NetworkTargets targets;
+        protocol::BusyIndicator *busy = nullptr;
+    };
+
+    // What the other subsystems do around a search; unset hooks do nothing,
+    // except requireSupervisor: without a gate nobody may search.
+    struct Hooks
+    {
+        std::function<bool()> requireSupervisor;      // the administrator gate
+        std::function<void()> initFlexMonitor;        // after every reload of the panel table
+        std::function<void()> updateGroupsDetailTable;
+        std::function<void()> rebuildMonitoringBoard; // InitFlexMonitor, board row of panel 1
+        std::function<void()> updateAllGroups;
+        // PrBar: value of maximum; visible false hides it.
+        std::function<void(int value, int maximum, bool visible)> progress;
+    };
+
+    enum class Start { Started, AlreadySearching, NotServer, NotAuthorised, NotConfirmed };
+
+    struct Outcome
+    {
+        int found = 0;               // replies parsed
+        bool rebuilt = false;        // PanelSettings was replaced
+        RebuildReport rebuild;       // when something was found
+        QString sendError;           // the request could not go out
+    };
+
+    PanelSearch(Context context, Hooks hooks, QObject *parent = nullptr);
+    ~PanelSearch() override;
+
+    // One TimerS tick; 1000 ms on a real site.
+    void setTickInterval(int ms) { m_timerS.setInterval(ms); }
+
+    // The "Panel Ara" button.
+    Start cmdSearchPanel_Click();
+    // One tick of TimerS; the third ends the search.
+    void TimerS_Timer();
+
+    bool isSearching() const { return m_searching; }
+    int foundCount() const { return m_foundCount; }
+    // Replies ignored in this search: another type, or not from the address
+    // they report.
+    int ignoredCount() const { return m_ignored; }
+    // The search port while a search runs (0 otherwise).
+    quint16 localPort() const;
+    const Outcome &lastOutcome() const { return m_outcome; }
+
+signals:
+    void finished();
+
+private:
+    void closeSocket();
+    void onReadyRead();
+    void takeDatagram(const QByteArray &data, const QHostAddress &sender, quint16 senderPort);
+    void copyToPanelConfig();
+    void reportRebuild(const RebuildReport &report);
+
+    Context m_ctx;
+    Hooks m_hooks;
+    QTimer m_timerS;
+    QUdpSocket *m_socket = nullptr;
+    bool m_searching = false;
+    int m_searchTicks = 0;
+    int m_foundCount = 0;
+    int m_ignored = 0;
+    QHash<QString, QByteArray> m_buffers; // per sender address and port
+    Outcome m_outcome;
+};
+
+} // namespace vt::panels

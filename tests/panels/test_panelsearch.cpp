@@ -1,0 +1,360 @@
+#include "fakesearch.h"
+#include "panels/panellistmodel.h"
+#include "panels/panelsearch.h"
+#include "panels/panelselection.h"
+#include "panels/paneltable.h"
+#include "protocol/commandchannel.h"
+#include "protocol/panelsettingsrecord.h"
+#include "settings/messageservice.h"
+#include "test_panelfixture.h"
+#include "testsupport.h"
+
+#include <QUdpSocket>
+#include <memory>
+
+using namespace vt;
+using namespace vt::panels;
+using fake::FakeSearchPanel;
+using fake::FakeSearchSegment;
+
+namespace {
+
+PanelRecord settings(const QString &name, std::array<int, 4> ip = {127, 0, 0, 1})
+{
+    PanelRecord p;
+    p.panelAdi = name;
+    p.panelIp = ip;
+    p.panelTcpPort = 5600;
+    p.loopTriggerTime = 2;
+    p.panelMRole = {1, 2, 3, 4};
+    for (int d = 0; d < 4; ++d) {
+        p.kapiAdi[d] = QStringLiteral("Kapı %1").arg(d + 1);
+        p.kapiKapiTipi[d] = 1;
+        p.kapiLokalBolge[d] = 1;
+    }
+    return p;
+}
+
+QByteArray reply(const QByteArray &serial, int panelNo, const PanelRecord &p)
+{
+    const protocol::EncodedSettings body = protocol::encodePanelSettingsRecord(p, 1);
+    EXPECT_TRUE(body.ok()) << body.error.toStdString();
+    return FakeSearchPanel::searchReply(serial, panelNo, body.bytes);
+}
+
+class RecordingBusy : public protocol::BusyIndicator
+{
+public:
+    void setBusy(bool busy) override { states.append(busy); }
+    QList<bool> states;
+};
+
+class PanelSearchTest : public vt::test::PanelDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        PanelDbFixture::SetUp();
+        ASSERT_TRUE(segment.bind());
+        NetworkTargets targets = NetworkTargets::loopback();
+        targets.pcBroadcastPort = 0; // any free port: replies go back to the request's sender
+        targets.panelBroadcastPort = segment.port();
+        lists.writeRows(panels, StationAccess::serverStation());
+        makeSearch(StationAccess::serverStation(), targets);
+    }
+
+    void TearDown() override
+    {
+        search.reset(); // it holds the connection
+        PanelDbFixture::TearDown();
+    }
+
+    void makeSearch(const StationAccess &station, const NetworkTargets &targets)
+    {
+        PanelSearch::Hooks hooks;
+        hooks.requireSupervisor = [this] { calls << "gate"; return supervisor; };
+        hooks.initFlexMonitor = [this] { calls << "InitFlexMonitor"; };
+        hooks.updateGroupsDetailTable = [this] { calls << "UpdateGroupsDetailTable"; };
+        hooks.rebuildMonitoringBoard = [this] { calls << "board"; };
+        hooks.updateAllGroups = [this] { calls << "UpdateAllGroups"; };
+        hooks.progress = [this](int value, int maximum, bool visible) {
+            progress << QStringLiteral("%1/%2%3").arg(value).arg(maximum).arg(visible ? "" : " hidden");
+        };
+        search = std::make_unique<PanelSearch>(
+            PanelSearch::Context{db, panels, lists, selection, station, messages, targets, &busy}, hooks);
+        search->setTickInterval(3600 * 1000); // the test gives the ticks itself
+    }
+
+    FakeSearchPanel &addPanel(const QList<QByteArray> &answers)
+    {
+        auto panel = std::make_unique<FakeSearchPanel>();
+        EXPECT_TRUE(panel->bind());
+        panel->setAnswers(answers);
+        segment.addPanel(panel.get());
+        fakes.push_back(std::move(panel));
+        return *fakes.back();
+    }
+
+    // Starts a search, waits for `replies` replies to be read (counted or
+    // ignored) and gives the three ticks.
+    void runSearch(int replies)
+    {
+        messages.answerNext(true);
+        ASSERT_EQ(search->cmdSearchPanel_Click(), PanelSearch::Start::Started);
+        ASSERT_TRUE(vt::test::waitUntil([&] {
+            return !segment.requests().isEmpty() && search->foundCount() + search->ignoredCount() >= replies;
+        }));
+        for (int i = 0; i < kSearchTicks; ++i)
+            search->TimerS_Timer();
+        ASSERT_FALSE(search->isSearching());
+    }
+
+    PanelTable panels;
+    PanelListModel lists;
+    ScriptedMessages messages;
+    PanelSelection selection{panels, lists, StationAccess::serverStation(), messages};
+    RecordingBusy busy;
+    bool supervisor = true;
+    QStringList calls;
+    QStringList progress;
+    FakeSearchSegment segment;
+    std::vector<std::unique_ptr<FakeSearchPanel>> fakes;
+    std::unique_ptr<PanelSearch> search;
+};
+
+} // namespace
+
+TEST(PanelSearchReplies, CuttingTheBuffer)
+{
+    struct Case { const char *what; QByteArray buffer; QList<QByteArray> replies; QByteArray left; };
+    const Case cases[] = {
+        {"two replies in one datagram", "$USa\r$USb\r", {"$USa\r", "$USb\r"}, ""},
+        {"no carriage return yet", "$USa", {}, "$USa"},
+        {"text before the $ goes with its reply", "\n\n$USa\r$US", {"$USa\r"}, "$US"},
+        {"text without any $", "xyz", {}, "xyz"},
+    };
+    for (const auto &c : cases) {
+        QByteArray buffer = c.buffer;
+        EXPECT_EQ(cutSearchReplies(buffer), c.replies) << c.what;
+        EXPECT_EQ(buffer, c.left) << c.what;
+    }
+
+    // However many replies one datagram carries, each is cut once.
+    QByteArray many;
+    for (int i = 0; i < 200; ++i)
+        many += "$US" + QByteArray::number(i) + "\r";
+    const QList<QByteArray> cut = cutSearchReplies(many);
+    EXPECT_EQ(cut.size(), 200);
+    EXPECT_EQ(cut.last(), "$US199\r");
+    EXPECT_TRUE(many.isEmpty());
+}
+
+TEST(PanelSearchReplies, ParsingOneReply)
+{
+    PanelRecord sent = settings(QStringLiteral("Şube İçkapı"), {10, 1, 2, 3});
+    sent.panelTcpPort = 40000;
+    const QByteArray bytes = "\n" + reply("1A2B", 7, sent);
+    ASSERT_EQ(bytes.size(), 1 + kSearchReplyLength + 1);
+
+    const std::optional<PanelRecord> got = parseSearchReply(bytes);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->serialHigh, 0x1A);
+    EXPECT_EQ(got->serialLow, 0x2B);
+    EXPECT_EQ(got->panelId, 7);
+    EXPECT_EQ(got->panelAdi, "Şube İçkapı     ");
+    EXPECT_EQ(got->panelIp, (std::array<int, 4>{10, 1, 2, 3}));
+    EXPECT_EQ(got->panelTcpPort, 40000);
+    EXPECT_EQ(got->kapiAdi[3], "Kapı 4          ");
+    EXPECT_EQ(got->ipText, QString()); // a found record has no address text or port to dial
+    EXPECT_EQ(got->connectPort, 0);
+
+    EXPECT_FALSE(parseSearchReply("$DS1A2B007O**\r"));
+    // Hexadecimal digits end at the first character that is none.
+    const std::optional<PanelRecord> short_ = parseSearchReply("$US1G2B012\r");
+    ASSERT_TRUE(short_);
+    EXPECT_EQ(short_->serialHigh, 1);
+    EXPECT_EQ(short_->panelId, 12);
+    EXPECT_EQ(short_->loopTriggerTime, 1); // missing: the value after "else"
+    EXPECT_EQ(short_->panelTcpPort, 0);
+}
+
+TEST(PanelSearchReplies, TrustedOnlyFromTheReportedAddress)
+{
+    PanelRecord p = settings("x", {127, 0, 0, 1});
+    EXPECT_TRUE(replyFromReportedAddress(p, QHostAddress("127.0.0.1")));
+    EXPECT_TRUE(replyFromReportedAddress(p, QHostAddress("::ffff:127.0.0.1")));
+    EXPECT_FALSE(replyFromReportedAddress(p, QHostAddress("127.0.0.2")));
+    p.panelIp = {127, 0, 0, 257};
+    EXPECT_FALSE(replyFromReportedAddress(p, QHostAddress("127.0.1.1")));
+}
+
+TEST_F(PanelSearchTest, ThreePanelsAnswerOneRequest)
+{
+    addPanel({reply("0A01", 12, settings("Ambar"))});
+    addPanel({reply("0A02", 3, settings("Giriş"))});
+    addPanel({reply("0A03", 7, settings("Otopark"))});
+    panels.setCurrentPanel(9);
+    panels.setCurrentDoor(2);
+
+    runSearch(3);
+
+    ASSERT_EQ(segment.requests().size(), 1);
+    EXPECT_EQ(segment.requests()[0].data, "%US8264**\r");
+    EXPECT_EQ(search->foundCount(), 3);
+    EXPECT_EQ(panels.foundPanels().size(), 3u);
+    ASSERT_TRUE(search->lastOutcome().rebuilt);
+
+    EXPECT_EQ(rowCount(), 64);
+    const struct { int row; int serial; const char *name; } want[] = {
+        {3, 0x0A02, "Giriş"}, {7, 0x0A03, "Otopark"}, {12, 0x0A01, "Ambar"}};
+    for (const auto &w : want) {
+        EXPECT_EQ(cell(w.row, "Panel ID").toInt(), w.row);
+        EXPECT_EQ(cell(w.row, "Seri No").toInt(), w.serial);
+        EXPECT_EQ(cell(w.row, "Panel Adi").toString().trimmed(), QString::fromUtf8(w.name));
+        EXPECT_TRUE(panels.isPanelConfigured(w.row));
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PanelSettings WHERE [Panel ID] <> 0").toInt(), 3);
+    EXPECT_EQ(lists.cellText(7, 0), "0A03");
+    EXPECT_EQ(lists.cellText(7, 3).trimmed(), "127.0.0.1");
+
+    EXPECT_EQ(panels.currentPanel(), 1);
+    EXPECT_EQ(panels.currentDoor(), 0);
+    EXPECT_EQ(lists.highlightedSlot(), 1);
+    EXPECT_EQ(calls, (QStringList{"gate", "InitFlexMonitor", "UpdateGroupsDetailTable", "board", "UpdateAllGroups"}));
+    EXPECT_EQ(progress, (QStringList{"0/3", "1/3", "2/3", "3/3", "3/3 hidden"}));
+    EXPECT_EQ(busy.states, (QList<bool>{true, false}));
+    EXPECT_TRUE(messages.shown().size() == 1); // only the confirmation
+    EXPECT_EQ(search->localPort(), 0);          // the search socket is gone
+}
+
+TEST_F(PanelSearchTest, ALaterDuplicateWinsAndTheLosersAreReported)
+{
+    // One panel's datagrams keep their order on loopback.
+    addPanel({reply("0B01", 5, settings("Önceki")), reply("0B02", 5, settings("Sonraki")),
+              reply("0B03", 0, settings("Sıfır")) + reply("0B04", 65, settings("Fazla"))});
+
+    runSearch(4);
+
+    EXPECT_EQ(search->foundCount(), 4);
+    EXPECT_EQ(cell(5, "Panel Adi").toString().trimmed(), "Sonraki");
+    EXPECT_EQ(cell(5, "Seri No").toInt(), 0x0B02);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PanelSettings WHERE [Panel ID] <> 0").toInt(), 1);
+
+    const RebuildReport &r = search->lastOutcome().rebuild;
+    ASSERT_EQ(r.dropped.size(), 3);
+    EXPECT_EQ(r.dropped[0].serial, "0B01");
+    EXPECT_EQ(r.dropped[0].reason, DroppedPanel::Reason::Overwritten);
+    EXPECT_EQ(r.dropped[1].serial, "0B03");
+    EXPECT_EQ(r.dropped[2].serial, "0B04");
+
+    ASSERT_EQ(messages.shown().size(), 2);
+    const auto &shown = messages.shown()[1];
+    EXPECT_EQ(shown.keys, (QStringList{"Şu paneller panel listesine yazılmadı:",
+                                       "Aynı panel numarasıyla daha sonra cevap veren panel yazıldı.",
+                                       "Panel numarası 1-64 arasında değil.", "Panel numarası 1-64 arasında değil."}));
+    EXPECT_TRUE(shown.text.contains("0B01 / 5")) << shown.text.toStdString();
+}
+
+TEST_F(PanelSearchTest, AReplyFromAnotherAddressIsIgnored)
+{
+    addPanel({reply("0C01", 4, settings("Gerçek"))});
+    // Claims to be a panel at 10.9.8.7 but speaks from loopback.
+    addPanel({reply("0C02", 6, settings("Sahte", {10, 9, 8, 7}))});
+    // Not a search reply at all.
+    addPanel({QByteArray("$XX") + QByteArray(233, '0') + "\r"});
+
+    runSearch(3);
+
+    EXPECT_EQ(search->foundCount(), 1);
+    EXPECT_EQ(search->ignoredCount(), 2);
+    EXPECT_EQ(cell(4, "Panel Adi").toString().trimmed(), "Gerçek");
+    EXPECT_EQ(cell(6, "Panel ID").toInt(), 0);
+}
+
+TEST_F(PanelSearchTest, AFailedRebuildKeepsTheOldPanelList)
+{
+    for (int n = 1; n <= 10; ++n)
+        insertRow({{"Sira No", n}, {"Panel ID", n}, {"Seri No", 0x100 + n}, {"Panel Adi", "Eski"},
+                   {"Panel IP1", 127}, {"Panel IP2", 0}, {"Panel IP3", 0}, {"Panel IP4", 1}, {"Panel TCP Port", 5600}});
+    exec("CREATE TRIGGER refuse_13 BEFORE UPDATE ON PanelSettings WHEN NEW.[Panel ID] = 13 "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    addPanel({reply("0D01", 2, settings("Yeni")), reply("0D02", 13, settings("Reddedilen"))});
+
+    runSearch(2);
+
+    EXPECT_FALSE(search->lastOutcome().rebuilt);
+    EXPECT_EQ(rowCount(), 10);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(cell(n, "Seri No").toInt(), 0x100 + n);
+    EXPECT_EQ(cell(2, "Panel Adi").toString(), "Eski");
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.shown()[1].keys.first(), "Panel listesi kaydedilemedi, önceki panel listesi korundu.");
+    // Nothing that follows a new panel table runs; the groups are saved as
+    // after any search, and the window takes input again.
+    EXPECT_EQ(calls, (QStringList{"gate", "UpdateAllGroups"}));
+    EXPECT_EQ(busy.states, (QList<bool>{true, false}));
+}
+
+TEST_F(PanelSearchTest, NoAnswerChangesNothing)
+{
+    insertRow({{"Sira No", 1}, {"Panel ID", 1}, {"Seri No", 77}});
+    runSearch(0);
+    EXPECT_EQ(search->foundCount(), 0);
+    EXPECT_EQ(segment.requests().size(), 1);
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(calls, (QStringList{"gate", "UpdateAllGroups"}));
+    EXPECT_EQ(progress.last(), "3/3 hidden");
+}
+
+TEST_F(PanelSearchTest, RefusedBeforeAnythingIsSent)
+{
+    addPanel({reply("0E01", 1, settings("P"))});
+    {
+        messages.answerNext(false);
+        EXPECT_EQ(search->cmdSearchPanel_Click(), PanelSearch::Start::NotConfirmed);
+    }
+    {
+        supervisor = false;
+        EXPECT_EQ(search->cmdSearchPanel_Click(), PanelSearch::Start::NotAuthorised);
+        supervisor = true;
+    }
+    {
+        NetworkTargets t = NetworkTargets::loopback();
+        t.pcBroadcastPort = 0;
+        t.panelBroadcastPort = segment.port();
+        makeSearch(StationAccess::clientStation({1}), t);
+        EXPECT_EQ(search->cmdSearchPanel_Click(), PanelSearch::Start::NotServer);
+        EXPECT_EQ(messages.shown().last().keys, QStringList{"Bu işlem ancak server üzerinde yapılabilir"});
+    }
+    vt::test::pump(20);
+    EXPECT_TRUE(segment.requests().isEmpty());
+    EXPECT_TRUE(busy.states.isEmpty());
+    EXPECT_FALSE(search->isSearching());
+}
+
+TEST_F(PanelSearchTest, TimerSEndsTheSearchOnItsThirdTick)
+{
+    search->setTickInterval(10);
+    int finished = 0;
+    QObject::connect(search.get(), &PanelSearch::finished, [&] { ++finished; });
+    messages.answerNext(true);
+    ASSERT_EQ(search->cmdSearchPanel_Click(), PanelSearch::Start::Started);
+    ASSERT_TRUE(vt::test::waitUntil([&] { return finished > 0; }, 5000));
+    EXPECT_FALSE(search->isSearching());
+    EXPECT_EQ(progress, (QStringList{"0/3", "1/3", "2/3", "3/3", "3/3 hidden"}));
+    vt::test::pump(50); // no tick after the third
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(progress.size(), 5);
+}
+
+TEST_F(PanelSearchTest, RepliesAfterTheSearchAreNotRead)
+{
+    FakeSearchPanel &late = addPanel({});
+    runSearch(0);
+    // The port the search used is closed: nothing more reaches the search.
+    ASSERT_EQ(segment.requests().size(), 1);
+    late.sendTo(QHostAddress::LocalHost, segment.requests()[0].senderPort, reply("1001", 9, settings("Geç")));
+    vt::test::pump(20);
+    EXPECT_EQ(search->foundCount(), 0);
+    EXPECT_TRUE(panels.foundPanels().empty());
+}
