@@ -1,0 +1,64 @@
+#include "settings/operatorlogin.h"
+
+#include "platform/legacynumbers.h"
+#include "settings/messageservice.h"
+#include "settings/operatorsession.h"
+#include "settings/translator.h"
+
+namespace vt {
+
+LoginCheck::LoginCheck(OperatorSession &session, OperatorAccounts &accounts, const AdministratorName &admin,
+                       MessageService &messages)
+    : m_session(session),
+      m_accounts(accounts),
+      m_admin(admin),
+      m_messages(messages)
+{
+    m_session.loginDialogCreated();
+}
+
+bool LoginCheck::needsAdministratorPassword() const
+{
+    return !m_accounts.hasAdministratorPassword();
+}
+
+LoginResult LoginCheck::check(const QString &userName, const QString &password)
+{
+    if (needsAdministratorPassword()) {
+        m_messages.inform(Msg("Yönetici şifresi henüz belirlenmedi. Lütfen önce yönetici şifresini belirleyiniz."));
+        return {LoginOutcome::NoAdministratorPassword};
+    }
+
+    if (!legacy::IsNumeric(password)) {
+        m_messages.inform(Msg("Geçersiz şifre.") + Msg("Sadece sayısal ifade giriniz!"));
+        return {LoginOutcome::NotNumeric};
+    }
+
+    const QString name = trimBlanks(userName);
+    // A number beyond 32 bits cannot be anybody's password.
+    const std::optional<std::int32_t> whole = wholePassword(password);
+
+    if (whole && m_admin.isLoginForm(name) && m_accounts.checkAdministratorPassword(*whole, true)) {
+        m_session.loggedInAs(name, true);
+        return {LoginOutcome::Administrator};
+    }
+
+    if (whole) {
+        for (int n = 1; n <= OperatorAccounts::kSlots; ++n) {
+            const OperatorAccounts::Slot slot = m_accounts.slot(n);
+            if (slot.name.isNull() || slot.name.toString() != name)
+                continue;
+            if (!m_accounts.checkSlotPassword(n, *whole, true))
+                continue;
+            bool typeOk = false;
+            const bool control = slot.type.toInt(&typeOk) == 1 && typeOk;
+            m_session.loggedInAs(name, control);
+            return {LoginOutcome::Account, n};
+        }
+    }
+
+    m_messages.inform(Msg("Geçersiz şifre."));
+    return {LoginOutcome::Refused};
+}
+
+} // namespace vt

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the log-in dialog (frmPassword) decides, without the window: the
+// creation step and the log-in check of its OK button. The window only
+// shows the result (selects the password text, closes).
+
+#include "settings/operators.h"
+
+#include <QString>
+
+namespace vt {
+
+class MessageService;
+class OperatorSession;
+
+enum class LoginOutcome {
+    NotNumeric,              // "Geçersiz şifre." + "Sadece sayısal ifade giriniz!"
+    Refused,                 // "Geçersiz şifre."
+    NoAdministratorPassword, // none set yet: it must be set first
+    Administrator,           // the administrator's name and password
+    Account,                 // an account slot
+};
+
+struct LoginResult
+{
+    LoginOutcome outcome = LoginOutcome::Refused;
+    int slot = 0; // the slot that logged in, for Account
+    bool succeeded() const { return outcome == LoginOutcome::Administrator || outcome == LoginOutcome::Account; }
+};
+
+class LoginCheck
+{
+public:
+    // Construction is the dialog's creation step: it withdraws the rights.
+    LoginCheck(OperatorSession &session, OperatorAccounts &accounts, const AdministratorName &admin,
+               MessageService &messages);
+
+    // True while the database has no administrator password: the dialog
+    // then has the operator set one before anybody can log in.
+    bool needsAdministratorPassword() const;
+
+    // The log-in check; on success the session holds the operator.
+    LoginResult check(const QString &userName, const QString &password);
+
+private:
+    OperatorSession &m_session;
+    OperatorAccounts &m_accounts;
+    const AdministratorName &m_admin;
+    MessageService &m_messages;
+};
+
+} // namespace vt

@@ -1,0 +1,250 @@
+#include "settings/operators.h"
+
+#include "platform/legacynumbers.h"
+#include "settings/passwordhash.h"
+
+#include <QSettings>
+#include <QSqlQuery>
+
+namespace vt {
+
+namespace {
+
+const QString kTable = QStringLiteral("ProgInit");
+
+QString bracket(const QString &column)
+{
+    // Column names here are fixed texts and slot numbers 1..10 only.
+    return QLatin1Char('[') + column + QLatin1Char(']');
+}
+
+bool validSlot(int n)
+{
+    return n >= 1 && n <= OperatorAccounts::kSlots;
+}
+
+bool isEmptyValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+} // namespace
+
+// --- AdministratorName -------------------------------------------------------
+
+AdministratorName::AdministratorName(const QString &name)
+    : m_name(name.trimmed().isEmpty() ? QString::fromLatin1(kDefault) : name.trimmed())
+{
+    const QString lower = m_name.toLower();
+    m_forms << lower << (lower.left(1).toUpper() + lower.mid(1)) << m_name.toUpper();
+}
+
+AdministratorName AdministratorName::load(const QSettings &settings)
+{
+    return AdministratorName(settings.value(QLatin1String(kSettingsKey)).toString());
+}
+
+bool AdministratorName::isLoginForm(const QString &name) const
+{
+    return m_forms.contains(name, Qt::CaseSensitive);
+}
+
+bool AdministratorName::isReservedAccountName(const QString &name) const
+{
+    if (isLoginForm(name))
+        return true;
+    // The old account check also turned away this spelling of the default
+    // name; accounts made since never carry it, so keep refusing it.
+    return m_name.toLower() == QLatin1String(kDefault) && name == QLatin1String("DAVIR");
+}
+
+// --- typed passwords -----------------------------------------------------------
+
+std::optional<std::int32_t> wholePassword(const QString &typed)
+{
+    if (!legacy::IsNumeric(typed))
+        return std::nullopt;
+    return legacy::CLng(legacy::Val(typed));
+}
+
+std::optional<std::int32_t> wholePasswordOfValue(const QString &typed)
+{
+    return legacy::CLng(legacy::Val(typed));
+}
+
+// --- OperatorAccounts ----------------------------------------------------------
+
+OperatorAccounts::OperatorAccounts(db::Database &db, int hashIterations)
+    : m_db(db),
+      m_iterations(hashIterations)
+{
+}
+
+QString OperatorAccounts::nameColumn(int n)
+{
+    return QStringLiteral("User Name %1").arg(n);
+}
+
+QString OperatorAccounts::passwordColumn(int n)
+{
+    return QStringLiteral("Password %1").arg(n);
+}
+
+QString OperatorAccounts::passwordHashColumn(int n)
+{
+    return QStringLiteral("Password Hash %1").arg(n);
+}
+
+QString OperatorAccounts::typeColumn(int n)
+{
+    return QStringLiteral("User Type %1").arg(n);
+}
+
+db::Status OperatorAccounts::ensureColumns()
+{
+    if (!m_db.hasTable(kTable))
+        return db::Status::failure(QStringLiteral("ProgInit is missing"));
+    QStringList wanted{QString::fromLatin1(kAdminPasswordHashColumn)};
+    for (int n = 1; n <= kSlots; ++n)
+        wanted << passwordHashColumn(n);
+    const QStringList present = m_db.columnNames(kTable);
+    for (const QString &column : wanted) {
+        if (present.contains(column, Qt::CaseInsensitive))
+            continue;
+        const db::Status s = m_db.exec(QStringLiteral("ALTER TABLE [ProgInit] ADD COLUMN %1 TEXT").arg(bracket(column)));
+        if (!s)
+            return s;
+    }
+    return db::Status::success();
+}
+
+std::optional<qint64> OperatorAccounts::rowId() const
+{
+    auto q = m_db.select(QStringLiteral("SELECT rowid FROM [ProgInit] ORDER BY rowid LIMIT 1"));
+    if (!q || !q->next())
+        return std::nullopt;
+    return q->value(0).toLongLong();
+}
+
+bool OperatorAccounts::hasRow() const
+{
+    return rowId().has_value();
+}
+
+std::optional<OperatorAccounts::Secret> OperatorAccounts::readSecret(const QString &clearColumn,
+                                                                     const QString &hashColumn) const
+{
+    auto q = m_db.select(QStringLiteral("SELECT %1, %2 FROM [ProgInit] ORDER BY rowid LIMIT 1")
+                             .arg(bracket(clearColumn), bracket(hashColumn)));
+    if (!q || !q->next())
+        return std::nullopt;
+    return Secret{q->value(0), q->value(1)};
+}
+
+QString OperatorAccounts::hashOf(std::int32_t password) const
+{
+    return PasswordHash::make(QString::number(password), m_iterations);
+}
+
+db::Status OperatorAccounts::updateRow(const QString &assignments, const db::Bindings &bindings)
+{
+    const auto id = rowId();
+    if (!id)
+        return db::Status::failure(QStringLiteral("ProgInit has no row"));
+    QSqlDatabase conn = m_db.connection();
+    QSqlQuery pragma(conn);
+    QVariant previous;
+    if (pragma.exec(QStringLiteral("PRAGMA secure_delete")) && pragma.next())
+        previous = pragma.value(0);
+    pragma.exec(QStringLiteral("PRAGMA secure_delete = 1"));
+    db::Bindings all = bindings;
+    all.append({QStringLiteral(":rowid"), *id});
+    const db::Status s = m_db.exec(QStringLiteral("UPDATE [ProgInit] SET %1 WHERE rowid = :rowid").arg(assignments), all);
+    if (previous.isValid())
+        pragma.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(previous.toInt() ? 1 : 0));
+    return s;
+}
+
+bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColumn, std::int32_t password,
+                             bool upgradeClear)
+{
+    const auto secret = readSecret(clearColumn, hashColumn);
+    if (!secret)
+        return false;
+    if (!isEmptyValue(secret->hash)) {
+        if (!PasswordHash::verify(QString::number(password), secret->hash.toString()))
+            return false;
+        // A clear value left beside a hash (by an older tool) goes too.
+        if (upgradeClear && !isEmptyValue(secret->clear))
+            updateRow(QStringLiteral("%1 = NULL").arg(bracket(clearColumn)), {});
+        return true;
+    }
+    if (isEmptyValue(secret->clear) || !legacy::IsNumeric(secret->clear))
+        return false;
+    // The stored number against the typed whole number: a stored fraction
+    // never matches, as before.
+    if (secret->clear.toDouble() != double(password))
+        return false;
+    if (upgradeClear)
+        updateRow(QStringLiteral("%1 = :hash, %2 = NULL").arg(bracket(hashColumn), bracket(clearColumn)),
+                  {{QStringLiteral(":hash"), hashOf(password)}});
+    return true;
+}
+
+bool OperatorAccounts::hasAdministratorPassword() const
+{
+    const auto secret = readSecret(QString::fromLatin1(kAdminPasswordColumn),
+                                   QString::fromLatin1(kAdminPasswordHashColumn));
+    return secret && (!isEmptyValue(secret->hash) || !isEmptyValue(secret->clear));
+}
+
+bool OperatorAccounts::checkAdministratorPassword(std::int32_t password, bool upgradeClear)
+{
+    return check(QString::fromLatin1(kAdminPasswordColumn), QString::fromLatin1(kAdminPasswordHashColumn), password,
+                 upgradeClear);
+}
+
+db::Status OperatorAccounts::setAdministratorPassword(std::int32_t password)
+{
+    return updateRow(QStringLiteral("%1 = :hash, %2 = NULL")
+                         .arg(bracket(QString::fromLatin1(kAdminPasswordHashColumn)),
+                              bracket(QString::fromLatin1(kAdminPasswordColumn))),
+                     {{QStringLiteral(":hash"), hashOf(password)}});
+}
+
+OperatorAccounts::Slot OperatorAccounts::slot(int n) const
+{
+    Slot s;
+    if (!validSlot(n))
+        return s;
+    auto q = m_db.select(QStringLiteral("SELECT %1, %2, %3, %4 FROM [ProgInit] ORDER BY rowid LIMIT 1")
+                             .arg(bracket(nameColumn(n)), bracket(typeColumn(n)), bracket(passwordColumn(n)),
+                                  bracket(passwordHashColumn(n))));
+    if (!q || !q->next())
+        return s;
+    s.name = q->value(0).isNull() ? QVariant() : q->value(0);
+    s.type = q->value(1);
+    s.hasPassword = !isEmptyValue(q->value(2)) || !isEmptyValue(q->value(3));
+    return s;
+}
+
+bool OperatorAccounts::checkSlotPassword(int n, std::int32_t password, bool upgradeClear)
+{
+    if (!validSlot(n))
+        return false;
+    return check(passwordColumn(n), passwordHashColumn(n), password, upgradeClear);
+}
+
+db::Status OperatorAccounts::writeSlot(int n, const QString &name, std::int32_t password, int type)
+{
+    if (!validSlot(n))
+        return db::Status::failure(QStringLiteral("No account slot %1").arg(n));
+    return updateRow(QStringLiteral("%1 = :name, %2 = :hash, %3 = NULL, %4 = :type")
+                         .arg(bracket(nameColumn(n)), bracket(passwordHashColumn(n)), bracket(passwordColumn(n)),
+                              bracket(typeColumn(n))),
+                     {{QStringLiteral(":name"), name},
+                      {QStringLiteral(":hash"), hashOf(password)},
+                      {QStringLiteral(":type"), type}});
+}
+
+} // namespace vt

@@ -1,0 +1,125 @@
+#pragma once
+
+// The operator accounts kept in the single ProgInit row: the administrator's
+// password and ten account slots, each with a name, a password and a type
+// (1 = "İzleme+Kontrol", administrator rights after log-in; 0 = "Sadece
+// İzleme"). Every call reads or writes the row again, so a change made by
+// the accounts editor is in force at the very next log-in.
+//
+// Passwords are whole numbers typed as text. They are stored only as salted
+// hashes (passwordhash.h) of the number's plain decimal form, in the columns
+// AdminPasswordHash and "Password Hash " + n. Older files keep the number in
+// the clear in AdminPassword / "Password " + n; such a value still logs in,
+// and is replaced by its hash and erased at the first successful log-in.
+
+#include "platform/database.h"
+#include "settings/passwordhash.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+
+class QSettings;
+
+namespace vt {
+
+// The administrator's log-in name. It has no account slot; the log-in knows
+// it in three letter-case forms ("david", "David", "DAVID" for the default).
+// Kept in the program's settings, section "Settings", value
+// "AdministratorName".
+class AdministratorName
+{
+public:
+    static constexpr const char *kDefault = "david";
+    static constexpr const char *kSettingsKey = "Settings/AdministratorName";
+
+    explicit AdministratorName(const QString &name = QString::fromLatin1(kDefault));
+    // The stored setting; the default when it is missing or blank.
+    static AdministratorName load(const QSettings &settings);
+
+    const QString &name() const { return m_name; }
+    // All lower case, first letter capital, all upper case.
+    QStringList loginForms() const { return m_forms; }
+    // Exact, case-sensitive comparison with the three forms.
+    bool isLoginForm(const QString &name) const;
+    // Names an account may not take: the three forms and one more upper-case
+    // spelling that older installations refused as well.
+    bool isReservedAccountName(const QString &name) const;
+
+private:
+    QString m_name;
+    QStringList m_forms;
+};
+
+// A typed password as a whole number: the text must be numeric
+// (legacy::IsNumeric), its value is rounded half to even; nullopt for a text
+// that is not numeric or a number outside the 32-bit range.
+std::optional<std::int32_t> wholePassword(const QString &typed);
+// The value of a text as the editor's administrator box reads it: the number
+// it begins with (an empty box reads as 0), rounded half to even; nullopt
+// outside the 32-bit range.
+std::optional<std::int32_t> wholePasswordOfValue(const QString &typed);
+
+class OperatorAccounts
+{
+public:
+    static constexpr int kSlots = 10;
+
+    // db: the main database, open for the life of this object.
+    explicit OperatorAccounts(db::Database &db, int hashIterations = PasswordHash::kDefaultIterations);
+
+    static QString nameColumn(int n);         // "User Name " + n
+    static QString passwordColumn(int n);     // "Password " + n (older, clear)
+    static QString passwordHashColumn(int n); // "Password Hash " + n
+    static QString typeColumn(int n);         // "User Type " + n
+    static constexpr const char *kAdminPasswordColumn = "AdminPassword";
+    static constexpr const char *kAdminPasswordHashColumn = "AdminPasswordHash";
+
+    // Adds the hash columns that an older file lacks. The start-up calls it
+    // once after opening the database.
+    db::Status ensureColumns();
+
+    // False when ProgInit has no row or cannot be read.
+    bool hasRow() const;
+
+    // A new database has none; nothing can log in with administrator rights
+    // until one is set.
+    bool hasAdministratorPassword() const;
+    // upgradeClear: a matching clear value is replaced by its hash.
+    bool checkAdministratorPassword(std::int32_t password, bool upgradeClear);
+    db::Status setAdministratorPassword(std::int32_t password);
+
+    struct Slot
+    {
+        QVariant name;   // Null when empty
+        QVariant type;   // as stored
+        bool hasPassword = false;
+    };
+    // n = 1..10; an empty Slot for any other n or an unreadable row.
+    Slot slot(int n) const;
+    bool checkSlotPassword(int n, std::int32_t password, bool upgradeClear);
+    // Writes name, password (hashed, the clear column erased) and type of
+    // slot n together.
+    db::Status writeSlot(int n, const QString &name, std::int32_t password, int type);
+
+private:
+    struct Secret
+    {
+        QVariant clear;
+        QVariant hash;
+    };
+    std::optional<Secret> readSecret(const QString &clearColumn, const QString &hashColumn) const;
+    bool check(const QString &clearColumn, const QString &hashColumn, std::int32_t password, bool upgradeClear);
+    std::optional<qint64> rowId() const;
+    // Runs an UPDATE of the row with deleted cell contents overwritten, so
+    // an erased clear password does not linger in the file's free space.
+    db::Status updateRow(const QString &assignments, const db::Bindings &bindings);
+    QString hashOf(std::int32_t password) const;
+
+    db::Database &m_db;
+    int m_iterations;
+};
+
+} // namespace vt

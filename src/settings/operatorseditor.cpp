@@ -1,0 +1,104 @@
+#include "settings/operatorseditor.h"
+
+#include "settings/messageservice.h"
+#include "settings/translator.h"
+
+namespace vt {
+
+AccountsEditor::AccountsEditor(OperatorAccounts &accounts, const AdministratorName &admin, MessageService &messages)
+    : m_accounts(accounts),
+      m_admin(admin),
+      m_messages(messages)
+{
+}
+
+AccountsEditor::SlotView AccountsEditor::showSlot(int n) const
+{
+    const OperatorAccounts::Slot slot = m_accounts.slot(n);
+    SlotView view;
+    view.name = slot.name.isNull() ? QString() : slot.name.toString();
+    bool ok = false;
+    view.typeOption = slot.type.toInt(&ok) == 1 && ok ? 1 : 0;
+    view.hasPassword = slot.hasPassword;
+    return view;
+}
+
+bool AccountsEditor::administratorPasswordSet() const
+{
+    return m_accounts.hasAdministratorPassword();
+}
+
+AccountsEditor::Result AccountsEditor::changeAdministratorPassword(const QString &oldText, const QString &newText,
+                                                                   const QString &repeatText)
+{
+    const bool firstPassword = !m_accounts.hasAdministratorPassword();
+    const auto oldValue = wholePassword(oldText);
+    const auto newValue = wholePassword(newText);
+    const auto repeatValue = wholePassword(repeatText);
+    if ((!firstPassword && !oldValue) || !newValue || !repeatValue) {
+        m_messages.inform(Msg("Yönetici şifresi olarak sadece sayısal değer giriniz"));
+        return {};
+    }
+    if (!firstPassword && !m_accounts.checkAdministratorPassword(*oldValue, false)) {
+        m_messages.inform(Msg("Mevcut yönetici şifresini doğru olarak giriniz!"));
+        return {false, Box::txtOldAdmin, true};
+    }
+    if (*repeatValue != *newValue) {
+        m_messages.inform(Msg("Yeni Yönetici şifresini tekrar doğru olarak giriniz!"));
+        return {false, Box::txtNewRAdmin, true};
+    }
+    if (!m_accounts.setAdministratorPassword(*newValue)) {
+        m_messages.inform(Msg("Şifre kaydedilemedi!"));
+        return {};
+    }
+    m_messages.inform(Msg("Yönetici şifresi değiştirildi!"));
+    return {true};
+}
+
+AccountsEditor::Result AccountsEditor::changeAccount(int n, const QString &userText, const QString &oldText,
+                                                     const QString &newText, const QString &repeatText,
+                                                     const QString &adminText, int typeOption)
+{
+    if (n < 1 || n > OperatorAccounts::kSlots)
+        return {};
+    const bool firstPassword = !m_accounts.slot(n).hasPassword;
+    const auto oldValue = wholePassword(oldText);
+    const auto newValue = wholePassword(newText);
+    const auto repeatValue = wholePassword(repeatText);
+    if ((!firstPassword && !oldValue) || !newValue || !repeatValue) {
+        m_messages.inform(Msg("Şifre olarak sadece sayısal değer giriniz"));
+        return {};
+    }
+    const QString name = trimBlanks(userText);
+    if (name.isEmpty()) {
+        m_messages.inform(Msg("Lütfen geçerli bir kullanıcı adı giriniz"));
+        return {false, Box::txtUser, false};
+    }
+    if (m_admin.isReservedAccountName(name)) {
+        m_messages.inform(Msg("Kullanıcı adı olarak 'David' girilemez"));
+        return {false, Box::txtUser, false};
+    }
+    if (!firstPassword && !m_accounts.checkSlotPassword(n, *oldValue, false)) {
+        m_messages.inform(Msg("Mevcut kullanıcı şifresini doğru olarak giriniz!"));
+        return {false, Box::txtOld, true};
+    }
+    if (*repeatValue != *newValue) {
+        m_messages.inform(Msg("Yeni kullanıcı şifresini tekrar doğru olarak giriniz!"));
+        return {false, Box::txtNewR, true};
+    }
+    // The administrator box is read as a value, not tested for being a
+    // number: an empty box is 0.
+    const auto adminValue = wholePasswordOfValue(adminText);
+    if (!adminValue || !m_accounts.checkAdministratorPassword(*adminValue, false)) {
+        m_messages.inform(Msg("Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!"));
+        return {false, Box::txtAdminPassword, true};
+    }
+    if (!m_accounts.writeSlot(n, name, *newValue, typeOption == 0 ? 0 : 1)) {
+        m_messages.inform(Msg("Şifre kaydedilemedi!"));
+        return {};
+    }
+    m_messages.inform(Msg("Kullanıcı") + " " + QString::number(n) + " " + Msg("şifresi değiştirildi!"));
+    return {true};
+}
+
+} // namespace vt

@@ -1,0 +1,271 @@
+// The three windows stay thin: they show what the logic decided. These
+// tests drive them the way an operator does and check what the window
+// itself is responsible for (names, boxes, closing, the grid).
+
+#include "test_operators_fixture.h"
+
+#include "settings/configrecord.h"
+#include "settings/frmparameter.h"
+#include "settings/frmpassword.h"
+#include "settings/frmsetpassword.h"
+#include "settings/supervisorgate.h"
+#include "settings/translator.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+
+using namespace vt;
+
+namespace {
+
+class WindowsTest : public vt::test::OperatorsFixture
+{
+protected:
+    void SetUp() override
+    {
+        OperatorsFixture::SetUp();
+        ASSERT_TRUE(accounts->setAdministratorPassword(4711).ok());
+        ASSERT_TRUE(accounts->writeSlot(1, QStringLiteral("ali"), 12, 0).ok());
+        services.emplace(OperatorServices{session, *accounts, admin, messages, translator});
+    }
+
+    template <typename T>
+    static T *child(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QString::fromUtf8(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    ConfigRecord config;
+    Translator translator{config};
+    std::optional<OperatorServices> services;
+};
+
+TEST_F(WindowsTest, LogInDialogKeepsItselfOpenUntilALogInSucceeds)
+{
+    session.loggedInAs(QStringLiteral("ali"), true);
+    frmPassword dlg(*services);
+    EXPECT_EQ(session.supervisor(), 0); // creating it withdrew the rights
+    for (const char *name : {"lblUserName", "txtUserName", "lblPassword", "txtPassword", "cmdOK", "cmdClose",
+                             "lblAccounts"})
+        child<QWidget>(&dlg, name);
+    EXPECT_EQ(dlg.passwordBox()->echoMode(), QLineEdit::Password);
+    dlg.show();
+
+    dlg.userNameBox()->setText(QStringLiteral("david"));
+    dlg.passwordBox()->setText(QStringLiteral("4712"));
+    child<QPushButton>(&dlg, "cmdOK")->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.passwordBox()->selectedText(), QStringLiteral("4712"));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Geçersiz şifre.")});
+
+    // Enter in the password box is the OK button.
+    dlg.passwordBox()->setText(QStringLiteral("4711"));
+    emit dlg.passwordBox()->returnPressed();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(session.supervisor(), 1);
+    EXPECT_TRUE(dlg.passwordBox()->text().isEmpty());
+}
+
+TEST_F(WindowsTest, TheGateShowsTheRealDialogPrefilledWithTheLastName)
+{
+    session.loggedInAs(QStringLiteral("  ali "), false);
+    SupervisorGate gate(session, messages, [this] { frmPassword::showModal(*services); });
+    QString prefilled;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        prefilled = dlg->userNameBox()->text();
+        dlg->userNameBox()->setText(QStringLiteral("DAVID"));
+        dlg->passwordBox()->setText(QStringLiteral("4711"));
+        child<QPushButton>(dlg, "cmdOK")->click();
+    });
+    EXPECT_TRUE(gate.RequireSupervisor(true));
+    EXPECT_EQ(prefilled, QStringLiteral("ali"));
+    EXPECT_EQ(session.lastUserName(), QStringLiteral("DAVID"));
+
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        child<QPushButton>(dlg, "cmdClose")->click();
+    });
+    messages.clear();
+    EXPECT_FALSE(gate.RequireSupervisor(true));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Yetki hatası, Yönetici şifresi gerekli!")});
+    EXPECT_EQ(session.lastUserName(), QStringLiteral("DAVID"));
+}
+
+TEST_F(WindowsTest, ANewDatabaseAsksForTheAdministratorPasswordFirst)
+{
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE ProgInit SET AdminPasswordHash = NULL, AdminPassword = NULL")).ok());
+    frmPassword dlg(*services);
+    int editors = 0;
+    dlg.setAccountsEditorRunner([&](QWidget *) { ++editors; });
+    dlg.show();
+    ASSERT_TRUE(vt::test::waitUntil([&] { return editors == 1; }));
+    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().keys,
+              QStringList{QStringLiteral("Yönetici şifresi henüz belirlenmedi. Lütfen önce yönetici şifresini belirleyiniz.")});
+    // Trying to log in meanwhile opens the editor again.
+    dlg.userNameBox()->setText(QStringLiteral("david"));
+    dlg.passwordBox()->setText(QStringLiteral("0"));
+    child<QPushButton>(&dlg, "cmdOK")->click();
+    EXPECT_EQ(editors, 2);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(session.loggedIn(), 0);
+}
+
+TEST_F(WindowsTest, AccountsEditorClearsPasswordBoxesAfterAChange)
+{
+    frmSetPassword dlg(*services);
+    for (const char *name : {"frAdmin", "txtOldAdmin", "txtNewAdmin", "txtNewRAdmin", "cmdChangeAdminPassword",
+                             "TabUsers", "frUser", "opsUserType(0)", "opsUserType(1)", "txtUser", "txtOld", "txtNew",
+                             "txtNewR", "txtAdminPassword", "cmdChangePassword", "cmdClose"})
+        child<QWidget>(&dlg, name);
+    auto box = [&](const char *name) { return child<QLineEdit>(&dlg, name); };
+    dlg.show();
+
+    EXPECT_EQ(child<QGroupBox>(&dlg, "frUser")->title(), QStringLiteral("Kullanıcı 1"));
+    EXPECT_EQ(box("txtUser")->text(), QStringLiteral("ali"));
+    EXPECT_TRUE(child<QRadioButton>(&dlg, "opsUserType(0)")->isChecked());
+
+    // A refusal keeps the boxes and selects the wrong one.
+    box("txtOld")->setText(QStringLiteral("13"));
+    box("txtNew")->setText(QStringLiteral("20"));
+    box("txtNewR")->setText(QStringLiteral("20"));
+    box("txtAdminPassword")->setText(QStringLiteral("4711"));
+    child<QPushButton>(&dlg, "cmdChangePassword")->click();
+    EXPECT_EQ(box("txtOld")->selectedText(), QStringLiteral("13"));
+    EXPECT_EQ(box("txtNew")->text(), QStringLiteral("20"));
+
+    box("txtOld")->setText(QStringLiteral("12"));
+    child<QRadioButton>(&dlg, "opsUserType(1)")->setChecked(true);
+    child<QPushButton>(&dlg, "cmdChangePassword")->click();
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Kullanıcı 1 şifresi değiştirildi!"));
+    for (const char *name : {"txtOld", "txtNew", "txtNewR", "txtAdminPassword"})
+        EXPECT_TRUE(box(name)->text().isEmpty()) << name;
+    EXPECT_TRUE(logIn(QStringLiteral("ali"), QStringLiteral("20")).succeeded());
+    EXPECT_EQ(session.supervisor(), 1);
+
+    // An empty slot needs no current password.
+    child<QTabBar>(&dlg, "TabUsers")->setCurrentIndex(4);
+    EXPECT_EQ(child<QGroupBox>(&dlg, "frUser")->title(), QStringLiteral("Kullanıcı 5"));
+    EXPECT_FALSE(box("txtOld")->isEnabled());
+    EXPECT_TRUE(box("txtUser")->text().isEmpty());
+
+    box("txtOldAdmin")->setText(QStringLiteral("4711"));
+    box("txtNewAdmin")->setText(QStringLiteral("99"));
+    box("txtNewRAdmin")->setText(QStringLiteral("99"));
+    child<QPushButton>(&dlg, "cmdChangeAdminPassword")->click();
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Yönetici şifresi değiştirildi!"));
+    for (const char *name : {"txtOldAdmin", "txtNewAdmin", "txtNewRAdmin"})
+        EXPECT_TRUE(box(name)->text().isEmpty()) << name;
+}
+
+class PickWindowTest : public ::testing::Test
+{
+protected:
+    PickWindowTest()
+    {
+        model.setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Adi")});
+        const std::pair<int, const char *> rows[] = {{5, "Ayşe"}, {12, "Ahmet"}, {3, "O'Neil"}, {120, "Aydın"}};
+        for (const auto &[id, name] : rows)
+            model.appendRow({new QStandardItem(QString::number(id)), new QStandardItem(QString::fromUtf8(name))});
+        for (int r = 0; r < model.rowCount(); ++r)
+            model.item(r, 0)->setData(model.item(r, 0)->text().toInt(), Qt::EditRole);
+        dlg.setRecordset(&model);
+        dlg.list().ReturnITEMName = QStringLiteral("ID");
+        dlg.list().ReturnITEMName2 = QStringLiteral("Adi");
+        dlg.show();
+    }
+
+    void chooseField(int index)
+    {
+        dlg.fieldBox()->setCurrentIndex(index);
+        emit dlg.fieldBox()->activated(index);
+    }
+
+    template <typename T>
+    T *child(const char *name)
+    {
+        T *c = dlg.findChild<T *>(QString::fromUtf8(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    int gridRow() const { return dlg.grid()->currentIndex().isValid() ? dlg.grid()->currentIndex().row() : -1; }
+
+    QStandardItemModel model;
+    ScriptedMessages messages;
+    ConfigRecord config;
+    Translator translator{config};
+    frmParameter dlg{messages, translator};
+};
+
+TEST_F(PickWindowTest, TypingFiltersTheGridAndEnterFindsTheRow)
+{
+    EXPECT_EQ(dlg.fieldBox()->count(), 2);
+    EXPECT_TRUE(dlg.fieldBox()->currentText().isEmpty());
+    dlg.searchBox()->setText(QStringLiteral("A"));
+    EXPECT_EQ(dlg.grid()->model()->rowCount(), 4); // no field chosen yet
+
+    chooseField(1);
+    EXPECT_EQ(dlg.grid()->model()->index(0, 1).data().toString(), QStringLiteral("Ahmet")); // sorted
+    dlg.searchBox()->setText(QStringLiteral("Ay"));
+    EXPECT_EQ(dlg.grid()->model()->rowCount(), 2);
+    dlg.searchBox()->setText(QStringLiteral("Aydın"));
+    emit dlg.searchBox()->returnPressed();
+    EXPECT_EQ(gridRow(), 0);
+    EXPECT_TRUE(dlg.isVisible()); // Enter finds, it does not choose
+
+    dlg.searchBox()->setText(QString());
+    chooseField(0);
+    dlg.searchBox()->setText(QStringLiteral("12"));
+    ASSERT_EQ(dlg.grid()->model()->rowCount(), 1);
+    child<QPushButton>("cmdSelect")->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.list().OK, 1);
+    EXPECT_EQ(dlg.list().ReturnITEMValue.toInt(), 12);
+    EXPECT_EQ(dlg.list().ReturnITEMValue2.toString(), QStringLiteral("Ahmet"));
+}
+
+TEST_F(PickWindowTest, ClosingInAnyWayIsNoChoice)
+{
+    dlg.grid()->setCurrentIndex(dlg.grid()->model()->index(1, 0));
+    dlg.reject(); // the window's close box or Escape
+    EXPECT_EQ(dlg.list().OK, 2);
+    EXPECT_FALSE(dlg.list().ReturnITEMValue.isValid());
+}
+
+TEST_F(PickWindowTest, SelectWithNoCurrentRowChoosesNothing)
+{
+    chooseField(1);
+    dlg.searchBox()->setText(QStringLiteral("Zz"));
+    EXPECT_EQ(gridRow(), -1);
+    child<QPushButton>("cmdSelect")->click();
+    EXPECT_EQ(dlg.list().OK, 2);
+    EXPECT_FALSE(dlg.list().ReturnITEMValue.isValid());
+}
+
+TEST_F(PickWindowTest, DoubleClickOnARowChoosesIt)
+{
+    const QModelIndex index = dlg.grid()->model()->index(2, 1);
+    dlg.grid()->setCurrentIndex(index);
+    emit dlg.grid()->doubleClicked(index);
+    EXPECT_EQ(dlg.list().OK, 1);
+    EXPECT_EQ(dlg.list().ReturnITEMValue2.toString(), QStringLiteral("O'Neil"));
+}
+
+} // namespace

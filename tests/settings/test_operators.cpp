@@ -1,0 +1,580 @@
+// Log-in, administrator gate, countdown, stored password form and the
+// accounts editor, against a real database file.
+
+#include "test_operators_fixture.h"
+
+#include "settings/operatorseditor.h"
+#include "settings/passwordhash.h"
+#include "settings/supervisorgate.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace vt;
+using vt::test::OperatorsFixture;
+
+namespace {
+
+const QString kInvalid = QStringLiteral("Geçersiz şifre.");
+const QString kNotNumeric = QStringLiteral("Geçersiz şifre.Sadece sayısal ifade giriniz!");
+
+// --- log-in ---------------------------------------------------------------------
+
+class LoginTest : public OperatorsFixture
+{
+protected:
+    void SetUp() override
+    {
+        OperatorsFixture::SetUp();
+        ASSERT_TRUE(accounts->setAdministratorPassword(4711).ok());
+        struct Account { int slot; const char *name; qint32 password; int type; };
+        for (const Account &a : {Account{1, "ali", 12, 1}, Account{2, "veli", 14, 0}, Account{3, "ali", 99, 0},
+                                 Account{4, "veli", 14, 1}, Account{5, "DaviD", 55, 1}})
+            ASSERT_TRUE(accounts->writeSlot(a.slot, QString::fromUtf8(a.name), a.password, a.type).ok());
+    }
+};
+
+struct LoginCase
+{
+    const char *name;
+    const char *password;
+    LoginOutcome outcome;
+    int slot;           // for Account
+    int supervisor;     // gSupervisor afterwards
+    int timer;          // gSupervisorTimer afterwards
+    const char *lastUser;
+};
+
+TEST_F(LoginTest, TableOfLogIns)
+{
+    using O = LoginOutcome;
+    const LoginCase cases[] = {
+        // The administrator's name in its three forms only.
+        {"david", "4711", O::Administrator, 0, 1, 600, "david"},
+        {"David", "4711", O::Administrator, 0, 1, 600, "David"},
+        {"DAVID", "4711", O::Administrator, 0, 1, 600, "DAVID"},
+        {"dAVID", "4711", O::Refused, 0, 0, 0, "önceki"},
+        {"david", "4712", O::Refused, 0, 0, 0, "önceki"},
+        // Another letter-case form is an ordinary account name.
+        {"DaviD", "55", O::Account, 5, 1, 600, "DaviD"},
+        {"DaviD", "4711", O::Refused, 0, 0, 0, "önceki"},
+        // Slots in order: same name, each password its own slot; same
+        // password, the lower slot wins.
+        {"ali", "12", O::Account, 1, 1, 600, "ali"},
+        {"ali", "99", O::Account, 3, 0, 0, "ali"},
+        {"veli", "14", O::Account, 2, 0, 0, "veli"},
+        {"  ali  ", "12", O::Account, 1, 1, 600, "ali"},
+        {"Ali", "12", O::Refused, 0, 0, 0, "önceki"},
+        // Whole-number value, half to even.
+        {"ali", "12.5", O::Account, 1, 1, 600, "ali"},
+        {"veli", "13.5", O::Account, 2, 0, 0, "veli"},
+        {"ali", "11.5", O::Account, 1, 1, 600, "ali"},
+        {"ali", "12.6", O::Refused, 0, 0, 0, "önceki"},
+        {"ali", " 12 ", O::Account, 1, 1, 600, "ali"},
+        // Not numbers: the name is not even looked at.
+        {"ali", "12a", O::NotNumeric, 0, 0, 0, "önceki"},
+        {"david", "", O::NotNumeric, 0, 0, 0, "önceki"},
+        {"ali", "abc", O::NotNumeric, 0, 0, 0, "önceki"},
+        // Beyond 32 bits nobody's password.
+        {"david", "99999999999", O::Refused, 0, 0, 0, "önceki"},
+        {"nobody", "12", O::Refused, 0, 0, 0, "önceki"},
+    };
+    for (const LoginCase &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.password);
+        session = OperatorSession();
+        QSettings seeded(dir.filePath(QStringLiteral("seed.ini")), QSettings::IniFormat);
+        seeded.setValue(QLatin1String(OperatorSession::kLastUserKey), QStringLiteral("önceki"));
+        session.loadLastUser(seeded);
+        messages.clear();
+
+        const LoginResult r = logIn(QString::fromUtf8(c.name), QString::fromUtf8(c.password));
+
+        EXPECT_EQ(r.outcome, c.outcome);
+        if (c.outcome == O::Account) {
+            EXPECT_EQ(r.slot, c.slot);
+        }
+        EXPECT_EQ(session.supervisor(), c.supervisor);
+        EXPECT_EQ(session.supervisorTimer(), c.timer);
+        EXPECT_EQ(session.loggedIn(), r.succeeded() ? 1 : 0);
+        EXPECT_EQ(session.lastUserName(), QString::fromUtf8(c.lastUser));
+        if (c.outcome == O::NotNumeric)
+            EXPECT_EQ(messages.texts(), QStringList{kNotNumeric});
+        else if (c.outcome == O::Refused)
+            EXPECT_EQ(messages.texts(), QStringList{kInvalid});
+        else
+            EXPECT_TRUE(messages.texts().isEmpty());
+    }
+}
+
+TEST_F(LoginTest, CreatingTheDialogWithdrawsRightsButKeepsTheCountdown)
+{
+    ASSERT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+    session.clockTick();
+    LoginCheck reopened(session, *accounts, admin, messages);
+    EXPECT_EQ(session.supervisor(), 0);
+    EXPECT_EQ(session.loggedIn(), 0);
+    EXPECT_EQ(session.supervisorTimer(), 599);
+}
+
+TEST_F(LoginTest, RightsEndAtThe601stTick)
+{
+    ASSERT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+    for (int tick = 1; tick <= 600; ++tick) {
+        session.clockTick();
+        ASSERT_EQ(session.supervisor(), 1) << "tick " << tick;
+    }
+    EXPECT_EQ(session.supervisorTimer(), 0);
+    session.clockTick();
+    EXPECT_EQ(session.supervisor(), 0);
+    EXPECT_EQ(session.loggedIn(), 1); // still logged in, monitoring only
+}
+
+TEST_F(LoginTest, ANewAdministratorPasswordIsInForceAtOnce)
+{
+    AccountsEditor editor(*accounts, admin, messages);
+    ASSERT_TRUE(editor.changeAdministratorPassword(QStringLiteral("4711"), QStringLiteral("8080"),
+                                                   QStringLiteral("8080")).changed);
+    EXPECT_FALSE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+    EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("8080")).succeeded());
+}
+
+TEST(OperatorSessionTest, LastUserRoundTripsThroughTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vt.ini"));
+    OperatorSession s;
+    {
+        QSettings empty(file, QSettings::IniFormat);
+        s.loadLastUser(empty);
+        EXPECT_EQ(s.lastUserName(), QString());
+    }
+    s.loggedInAs(QStringLiteral("Ayşe"), false);
+    {
+        QSettings out(file, QSettings::IniFormat);
+        s.saveLastUser(out);
+    }
+    QSettings in(file, QSettings::IniFormat);
+    EXPECT_EQ(in.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("Ayşe"));
+    OperatorSession t;
+    t.loadLastUser(in);
+    EXPECT_EQ(t.lastUserName(), QStringLiteral("Ayşe"));
+}
+
+TEST(AdministratorNameTest, IsASettingWithTheOldDefault)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("vt.ini")), QSettings::IniFormat);
+    const AdministratorName byDefault = AdministratorName::load(settings);
+    EXPECT_EQ(byDefault.loginForms(), (QStringList{QStringLiteral("david"), QStringLiteral("David"),
+                                                   QStringLiteral("DAVID")}));
+    EXPECT_TRUE(byDefault.isReservedAccountName(QStringLiteral("DAVIR")));
+    EXPECT_FALSE(byDefault.isReservedAccountName(QStringLiteral("DaviD")));
+
+    settings.setValue(QLatin1String(AdministratorName::kSettingsKey), QStringLiteral("yonetici"));
+    const AdministratorName custom = AdministratorName::load(settings);
+    EXPECT_TRUE(custom.isLoginForm(QStringLiteral("Yonetici")));
+    EXPECT_TRUE(custom.isLoginForm(QStringLiteral("YONETICI")));
+    EXPECT_FALSE(custom.isLoginForm(QStringLiteral("david")));
+    EXPECT_FALSE(custom.isReservedAccountName(QStringLiteral("DAVIR")));
+}
+
+// --- first start ------------------------------------------------------------------
+
+TEST_F(OperatorsFixture, ANewDatabaseLetsNobodyInUntilAnAdministratorPasswordIsSet)
+{
+    LoginCheck check(session, *accounts, admin, messages);
+    EXPECT_TRUE(check.needsAdministratorPassword());
+    // Neither an empty nor a guessed password passes.
+    for (const char *guess : {"0", "", "1234"}) {
+        messages.clear();
+        EXPECT_EQ(check.check(QStringLiteral("david"), QString::fromLatin1(guess)).outcome,
+                  LoginOutcome::NoAdministratorPassword);
+        EXPECT_EQ(messages.shown().size(), 1);
+    }
+    EXPECT_EQ(session.loggedIn(), 0);
+
+    // The first password needs no current one.
+    AccountsEditor editor(*accounts, admin, messages);
+    EXPECT_FALSE(editor.administratorPasswordSet());
+    EXPECT_TRUE(editor.changeAdministratorPassword(QString(), QStringLiteral("2468"), QStringLiteral("2468")).changed);
+    EXPECT_FALSE(check.needsAdministratorPassword());
+    EXPECT_TRUE(check.check(QStringLiteral("David"), QStringLiteral("2468")).succeeded());
+    // From then on the current one is asked for.
+    messages.clear();
+    EXPECT_FALSE(editor.changeAdministratorPassword(QString(), QStringLiteral("1"), QStringLiteral("1")).changed);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Yönetici şifresi olarak sadece sayısal değer giriniz")});
+}
+
+// --- the gate -----------------------------------------------------------------------
+
+class GateTest : public LoginTest
+{
+protected:
+    // What the operator does in the dialog the gate shows; empty = closes it.
+    struct Attempt { QString name, password; };
+    std::optional<Attempt> next;
+    int dialogs = 0;
+
+    SupervisorGate gate{session, messages, [this] {
+        ++dialogs;
+        LoginCheck dialog(session, *accounts, admin, messages);
+        if (next)
+            dialog.check(next->name, next->password);
+    }};
+
+    void holdRights()
+    {
+        ASSERT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+        messages.clear();
+    }
+};
+
+TEST_F(GateTest, AnOperatorWithRightsPassesWithoutADialog)
+{
+    holdRights();
+    EXPECT_TRUE(gate.RequireSupervisor(false));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(GateTest, WithoutRightsTheDialogDecides)
+{
+    struct Case { std::optional<Attempt> attempt; bool passes; int supervisor; const char *lastUser; };
+    const Case cases[] = {
+        {Attempt{QStringLiteral("DAVID"), QStringLiteral("4711")}, true, 1, "DAVID"},
+        // Monitor-only log-in succeeds but the gate still refuses.
+        {Attempt{QStringLiteral("veli"), QStringLiteral("14")}, false, 0, "veli"},
+        // Closed without logging in.
+        {std::nullopt, false, 0, "önceki"},
+    };
+    for (const Case &c : cases) {
+        session = OperatorSession();
+        session.loggedInAs(QStringLiteral("önceki"), false);
+        messages.clear();
+        dialogs = 0;
+        next = c.attempt;
+        EXPECT_EQ(gate.RequireSupervisor(false), c.passes);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(session.supervisor(), c.supervisor);
+        EXPECT_EQ(session.lastUserName(), QString::fromUtf8(c.lastUser));
+        const QStringList refusal{QStringLiteral("Yetki hatası, Yönetici şifresi gerekli!")};
+        EXPECT_EQ(messages.texts(), c.passes ? QStringList() : refusal);
+    }
+}
+
+TEST_F(GateTest, AlwaysAskShowsTheDialogAndClosingItWithdrawsTheRights)
+{
+    holdRights();
+    next.reset();
+    EXPECT_FALSE(gate.RequireSupervisor(true));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(session.supervisor(), 0);
+    EXPECT_FALSE(gate.RequireSupervisor(false)); // asked again next time
+    EXPECT_EQ(dialogs, 2);
+}
+
+TEST_F(GateTest, ALogInThroughTheGateRestartsTheCountdown)
+{
+    holdRights();
+    for (int i = 0; i < 500; ++i)
+        session.clockTick();
+    next = Attempt{QStringLiteral("david"), QStringLiteral("4711")};
+    EXPECT_TRUE(gate.RequireSupervisor(true));
+    EXPECT_EQ(session.supervisorTimer(), 600);
+}
+
+TEST_F(GateTest, RightsRunOutAtTheTickThatFindsZero)
+{
+    holdRights();
+    for (int i = 0; i < 600; ++i)
+        session.clockTick();
+    EXPECT_TRUE(gate.RequireSupervisor(false));
+    EXPECT_EQ(dialogs, 0);
+    session.clockTick();
+    next.reset();
+    EXPECT_FALSE(gate.RequireSupervisor(false));
+    EXPECT_EQ(dialogs, 1);
+}
+
+// --- stored form --------------------------------------------------------------------
+
+TEST(PasswordHashTest, VerifiesOnlyTheSameSecretAndRefusesDamagedText)
+{
+    const QString a = PasswordHash::make(QStringLiteral("4711"), 50);
+    const QString b = PasswordHash::make(QStringLiteral("4711"), 50);
+    EXPECT_TRUE(a.startsWith(QStringLiteral("pbkdf2-sha256$50$")));
+    EXPECT_NE(a, b); // salted
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("4711"), a));
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("4711"), b));
+    EXPECT_FALSE(PasswordHash::verify(QStringLiteral("4712"), a));
+    EXPECT_FALSE(PasswordHash::verify(QStringLiteral("04711"), a));
+
+    const QStringList parts = a.split(u'$');
+    const QStringList damaged{
+        QString(),
+        QStringLiteral("4711"),
+        QStringLiteral("md5$50$") + parts.at(2) + u'$' + parts.at(3),
+        QStringLiteral("pbkdf2-sha256$0$") + parts.at(2) + u'$' + parts.at(3),
+        QStringLiteral("pbkdf2-sha256$999999999$") + parts.at(2) + u'$' + parts.at(3),
+        QStringLiteral("pbkdf2-sha256$50$") + parts.at(2),
+        QStringLiteral("pbkdf2-sha256$50$!!$") + parts.at(3),
+        QStringLiteral("pbkdf2-sha256$50$") + parts.at(2) + QStringLiteral("$"),
+    };
+    for (const QString &stored : damaged) {
+        EXPECT_FALSE(PasswordHash::verify(QStringLiteral("4711"), stored)) << stored.toStdString();
+        EXPECT_FALSE(PasswordHash::isHash(stored)) << stored.toStdString();
+    }
+}
+
+// Every value of every table, and the raw bytes of the file, searched for
+// the typed passwords.
+void expectNoClearPassword(const QString &path, const QList<qint32> &passwords)
+{
+    QByteArray bytes;
+    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-journal")}) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            bytes += f.readAll();
+    }
+    for (qint32 p : passwords)
+        EXPECT_FALSE(bytes.contains(QByteArray::number(p))) << "the file holds the text " << p;
+
+    const QString name = QStringLiteral("scan-clear-passwords");
+    {
+        QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        conn.setDatabaseName(path);
+        conn.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        ASSERT_TRUE(conn.open());
+        for (const QString &table : conn.tables()) {
+            QSqlQuery q(conn);
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM [%1]").arg(table)));
+            while (q.next()) {
+                for (int i = 0; i < q.record().count(); ++i) {
+                    const QVariant v = q.value(i);
+                    if (v.isNull())
+                        continue;
+                    for (qint32 p : passwords) {
+                        EXPECT_FALSE(v.toString() == QString::number(p) || v.toString().contains(QString::number(p)))
+                            << table.toStdString() << "." << q.record().fieldName(i).toStdString() << " holds " << p;
+                    }
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST_F(OperatorsFixture, NoClearPasswordIsLeftInTheFileAfterAccountsWereSet)
+{
+    AccountsEditor editor(*accounts, admin, messages);
+    ASSERT_TRUE(editor.changeAdministratorPassword({}, QStringLiteral("583921"), QStringLiteral("583921")).changed);
+    ASSERT_TRUE(editor.changeAccount(1, QStringLiteral("ayse"), {}, QStringLiteral("736194"),
+                                     QStringLiteral("736194"), QStringLiteral("583921"), 1).changed);
+    ASSERT_TRUE(editor.changeAccount(2, QStringLiteral("mehmet"), {}, QStringLiteral("914263"),
+                                     QStringLiteral("914263"), QStringLiteral("583921"), 0).changed);
+    // Changed again: the earlier hash is replaced, nothing clear appears.
+    ASSERT_TRUE(editor.changeAccount(2, QStringLiteral("mehmet"), QStringLiteral("914263"),
+                                     QStringLiteral("825364"), QStringLiteral("825364"),
+                                     QStringLiteral("583921"), 0).changed);
+    ASSERT_TRUE(logIn(QStringLiteral("mehmet"), QStringLiteral("825364")).succeeded());
+
+    EXPECT_TRUE(column(QStringLiteral("AdminPassword")).isNull());
+    EXPECT_TRUE(column(QStringLiteral("Password 1")).isNull());
+    EXPECT_TRUE(PasswordHash::isHash(column(QStringLiteral("AdminPasswordHash")).toString()));
+    EXPECT_TRUE(PasswordHash::isHash(column(QStringLiteral("Password Hash 2")).toString()));
+
+    accounts.reset();
+    db.reset();
+    expectNoClearPassword(path, {583921, 736194, 914263, 825364});
+}
+
+TEST_F(OperatorsFixture, AClearPasswordOfAnOlderFileIsHashedAndErasedAtItsFirstLogIn)
+{
+    exec(QStringLiteral("UPDATE ProgInit SET AdminPassword = 4711, [User Name 2] = 'veli', [Password 2] = 73914, "
+                        "[User Type 2] = 0"));
+
+    ASSERT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+    EXPECT_TRUE(column(QStringLiteral("AdminPassword")).isNull());
+    EXPECT_TRUE(PasswordHash::isHash(column(QStringLiteral("AdminPasswordHash")).toString()));
+    // Other clear values wait for their own log-in.
+    EXPECT_EQ(column(QStringLiteral("Password 2")).toInt(), 73914);
+
+    EXPECT_FALSE(logIn(QStringLiteral("veli"), QStringLiteral("73915")).succeeded());
+    EXPECT_EQ(column(QStringLiteral("Password 2")).toInt(), 73914);
+    ASSERT_TRUE(logIn(QStringLiteral("veli"), QStringLiteral("73914")).succeeded());
+    EXPECT_TRUE(column(QStringLiteral("Password 2")).isNull());
+
+    // Both still log in, now through the hashes.
+    EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+    EXPECT_TRUE(logIn(QStringLiteral("veli"), QStringLiteral("73914")).succeeded());
+
+    accounts.reset();
+    db.reset();
+    expectNoClearPassword(path, {73914});
+}
+
+TEST_F(OperatorsFixture, TheHashColumnsAreAddedToAnOlderFile)
+{
+    // A file from before the hash columns: drop them by rebuilding ProgInit.
+    exec(QStringLiteral("CREATE TABLE Old AS SELECT [AdminPassword], [User Name 1], [Password 1], [User Type 1] "
+                        "FROM ProgInit"));
+    exec(QStringLiteral("DROP TABLE ProgInit"));
+    exec(QStringLiteral("ALTER TABLE Old RENAME TO ProgInit"));
+    exec(QStringLiteral("UPDATE ProgInit SET AdminPassword = 5, [User Name 1] = 'ali', [Password 1] = 12"));
+    ASSERT_FALSE(db->columnNames(QStringLiteral("ProgInit")).contains(QStringLiteral("AdminPasswordHash")));
+
+    ASSERT_TRUE(accounts->ensureColumns().ok());
+    const QStringList columns = db->columnNames(QStringLiteral("ProgInit"));
+    EXPECT_TRUE(columns.contains(QStringLiteral("AdminPasswordHash")));
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(columns.contains(QStringLiteral("Password Hash %1").arg(n)));
+    ASSERT_TRUE(accounts->ensureColumns().ok()); // twice is harmless
+    EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("5")).succeeded());
+}
+
+// --- accounts editor ------------------------------------------------------------------
+
+class EditorTest : public LoginTest
+{
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        editorStore.emplace(*accounts, admin, messages);
+    }
+
+    std::optional<AccountsEditor> editorStore;
+    AccountsEditor &editor() { return *editorStore; }
+
+    // Slot 1 is "ali" with password 12; the administrator's is 4711.
+    AccountsEditor::Result change(const char *user, const char *old, const char *pw, const char *repeat,
+                                  const char *adminPw, int slot = 1, int type = 1)
+    {
+        return editor().changeAccount(slot, QString::fromUtf8(user), QString::fromUtf8(old), QString::fromUtf8(pw),
+                                    QString::fromUtf8(repeat), QString::fromUtf8(adminPw), type);
+    }
+};
+
+TEST_F(EditorTest, RefusedAccountChangesWriteNothing)
+{
+    using B = AccountsEditor::Box;
+    struct Case { const char *user, *old, *pw, *repeat, *adminPw; const char *message; B box; bool select; };
+    const Case cases[] = {
+        {"ali", "x", "20", "20", "4711", "Şifre olarak sadece sayısal değer giriniz", B::None, false},
+        {"ali", "12", "", "", "4711", "Şifre olarak sadece sayısal değer giriniz", B::None, false},
+        {"   ", "12", "20", "20", "4711", "Lütfen geçerli bir kullanıcı adı giriniz", B::txtUser, false},
+        {"david", "12", "20", "20", "4711", "Kullanıcı adı olarak 'David' girilemez", B::txtUser, false},
+        {" David ", "12", "20", "20", "4711", "Kullanıcı adı olarak 'David' girilemez", B::txtUser, false},
+        {"DAVIR", "12", "20", "20", "4711", "Kullanıcı adı olarak 'David' girilemez", B::txtUser, false},
+        {"DAVID", "12", "20", "20", "4711", "Kullanıcı adı olarak 'David' girilemez", B::txtUser, false},
+        {"ali", "13", "20", "20", "4711", "Mevcut kullanıcı şifresini doğru olarak giriniz!", B::txtOld, true},
+        {"ali", "12", "20", "21", "4711", "Yeni kullanıcı şifresini tekrar doğru olarak giriniz!", B::txtNewR, true},
+        {"ali", "12", "20", "20", "4712",
+         "Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!", B::txtAdminPassword, true},
+        {"ali", "12", "20", "20", "",
+         "Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!", B::txtAdminPassword, true},
+    };
+    const QVariantList before = row();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        messages.clear();
+        const AccountsEditor::Result r = change(c.user, c.old, c.pw, c.repeat, c.adminPw);
+        EXPECT_FALSE(r.changed);
+        EXPECT_EQ(r.box, c.box);
+        EXPECT_EQ(r.selectText, c.select);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(row(), before);
+    }
+}
+
+TEST_F(EditorTest, AnAcceptedChangeSetsNamePasswordAndTypeTogether)
+{
+    const AccountsEditor::Result r = change("  Ali Veli ", "12", "21", "21", "4711", 1, 0);
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Kullanıcı 1 şifresi değiştirildi!")});
+    const AccountsEditor::SlotView view = editor().showSlot(1);
+    EXPECT_EQ(view.name, QStringLiteral("Ali Veli"));
+    EXPECT_EQ(view.typeOption, 0);
+
+    EXPECT_FALSE(logIn(QStringLiteral("ali"), QStringLiteral("12")).succeeded());
+    ASSERT_TRUE(logIn(QStringLiteral("Ali Veli"), QStringLiteral("21")).succeeded());
+    EXPECT_EQ(session.supervisor(), 0);
+}
+
+TEST_F(EditorTest, AnEmptySlotTakesItsFirstPasswordWithTheAdministratorsConsent)
+{
+    ASSERT_FALSE(editor().showSlot(7).hasPassword);
+    messages.clear();
+    EXPECT_FALSE(change("ayse", "", "31", "31", "1", 7).changed);
+    EXPECT_TRUE(change("ayse", "", "31", "31", "4711", 7).changed);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Kullanıcı 7 şifresi değiştirildi!"));
+    EXPECT_TRUE(editor().showSlot(7).hasPassword);
+    ASSERT_TRUE(logIn(QStringLiteral("ayse"), QStringLiteral("31")).succeeded());
+    EXPECT_EQ(session.supervisor(), 1);
+    // From now on its current password is asked for.
+    messages.clear();
+    EXPECT_FALSE(change("ayse", "", "32", "32", "4711", 7).changed);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Şifre olarak sadece sayısal değer giriniz")});
+}
+
+TEST_F(EditorTest, OtherLetterCaseFormsAreAcceptedAsAccountNames)
+{
+    EXPECT_TRUE(change("dAvid", "", "44", "44", "4711", 8).changed);
+    EXPECT_TRUE(logIn(QStringLiteral("dAvid"), QStringLiteral("44")).succeeded());
+}
+
+TEST_F(EditorTest, ShowingASlotWithAnOddTypeWritesNothing)
+{
+    exec(QStringLiteral("UPDATE ProgInit SET [User Type 6] = 7, [User Name 6] = 'x'"));
+    const QVariantList before = row();
+    EXPECT_EQ(editor().showSlot(6).typeOption, 0);
+    EXPECT_EQ(editor().showSlot(6).name, QStringLiteral("x"));
+    EXPECT_EQ(row(), before);
+}
+
+TEST_F(EditorTest, AdministratorPasswordChecksInOrder)
+{
+    using B = AccountsEditor::Box;
+    struct Case { const char *old, *pw, *repeat; const char *message; B box; bool changed; };
+    const Case cases[] = {
+        {"4711", "x", "x", "Yönetici şifresi olarak sadece sayısal değer giriniz", B::None, false},
+        {"", "1", "1", "Yönetici şifresi olarak sadece sayısal değer giriniz", B::None, false},
+        {"4710", "1", "1", "Mevcut yönetici şifresini doğru olarak giriniz!", B::txtOldAdmin, false},
+        {"4711", "1", "2", "Yeni Yönetici şifresini tekrar doğru olarak giriniz!", B::txtNewRAdmin, false},
+        {"4711", "1", "1", "Yönetici şifresi değiştirildi!", B::None, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        messages.clear();
+        const QVariantList before = row();
+        const AccountsEditor::Result r = editor().changeAdministratorPassword(
+            QString::fromUtf8(c.old), QString::fromUtf8(c.pw), QString::fromUtf8(c.repeat));
+        EXPECT_EQ(r.changed, c.changed);
+        EXPECT_EQ(r.box, c.box);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
+        if (!c.changed) {
+            EXPECT_EQ(row(), before);
+        }
+    }
+    EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("1")).succeeded());
+}
+
+TEST_F(EditorTest, AnEmptyAdministratorBoxReadsAsZero)
+{
+    ASSERT_TRUE(editor().changeAdministratorPassword(QStringLiteral("4711"), QStringLiteral("0"),
+                                                   QStringLiteral("0")).changed);
+    EXPECT_TRUE(change("ali", "12", "20", "20", "").changed);
+}
+
+TEST_F(EditorTest, AFractionIsKeptAsTheWholeNumberTheLogInCompares)
+{
+    ASSERT_TRUE(change("ali", "12", "20.5", "20.5", "4711").changed);
+    EXPECT_TRUE(logIn(QStringLiteral("ali"), QStringLiteral("20")).succeeded());
+    EXPECT_TRUE(logIn(QStringLiteral("ali"), QStringLiteral("20.5")).succeeded());
+}
+
+} // namespace
