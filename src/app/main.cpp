@@ -1,20 +1,140 @@
-// The program's entry point. The main window grows with each subsystem.
+// The program: vt480 --data <folder> [--loopback]
+//
+// The data folder holds everything a station keeps (Config.cfg, the
+// databases, Resimler, Snapshots, Yedek and VT-480.ini with the network
+// targets). --loopback points every network target at 127.0.0.1 and fills
+// a fresh folder with what a first try needs, so the quick start runs
+// against the fake panel without sending anything onto a network.
+
+#include "mainwindow/datafolder.h"
+#include "mainwindow/frmmain.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/startupstate.h"
+#include "settings/configstore.h"
+#include "settings/frmpassword.h"
+#include "settings/frmsetpassword.h"
+#include "settings/frmsplash.h"
+#include "settings/frmstart.h"
+#include "settings/instanceguard.h"
+#include "settings/messageboxservice.h"
+#include "settings/supervisorgate.h"
+#include "settings/translator.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLineEdit>
+#include <QTextStream>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+constexpr int kExitUsage = 64;
+
+// frmPassword with the accounts editor behind its label, the name pre-filled.
+void showLogin(const vt::OperatorServices &services, QWidget *parent)
+{
+    vt::frmPassword dialog(services, parent);
+    dialog.setAccountsEditorRunner([services](QWidget *p) {
+        vt::frmSetPassword editor(services, p);
+        editor.exec();
+    });
+    dialog.userNameBox()->setText(vt::trimBlanks(services.session.lastUserName()));
+    dialog.exec();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VT-480"));
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.setWindowTitle(QStringLiteral("VT-480"));
-    auto *label = new QLabel(QStringLiteral("VT-480"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(800, 600);
-    window.show();
+    // The program ends when its main window unloads or a start-up check
+    // fails, never because the splash window closed first.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("VT-480 access-control station"));
+    parser.addHelpOption();
+    QCommandLineOption dataOpt(QStringLiteral("data"), QStringLiteral("The station's data folder."),
+                               QStringLiteral("folder"), QDir::currentPath());
+    QCommandLineOption loopbackOpt(QStringLiteral("loopback"),
+                                   QStringLiteral("Every network target on 127.0.0.1; a fresh folder is set up "
+                                                  "as a SERVER with a panel at 127.0.0.1:5600."));
+    parser.addOption(dataOpt);
+    parser.addOption(loopbackOpt);
+    parser.process(app);
+
+    QTextStream err(stderr);
+    vt::mainwindow::DataFolder folder(parser.value(dataOpt));
+    if (parser.isSet(loopbackOpt)) {
+        vt::mainwindow::SeedOptions seed;
+#ifdef VT_DEFAULT_LANG_DB
+        seed.languageDatabaseSource = QStringLiteral(VT_DEFAULT_LANG_DB);
+#endif
+        const vt::mainwindow::SeedReport report = vt::mainwindow::seedLoopbackFolder(folder, seed);
+        for (const QString &made : report.made)
+            err << "created " << made << Qt::endl;
+        if (!report.ok) {
+            err << "cannot prepare " << folder.path() << ": " << report.error << Qt::endl;
+            return kExitUsage;
+        }
+    } else if (!QDir(folder.path()).exists()) {
+        err << "no data folder " << folder.path() << Qt::endl;
+        return kExitUsage;
+    }
+
+    vt::ConfigStore config(folder.path());
+    vt::Translator translator(config.config());
+    vt::MessageBoxService messages;
+    messages.setTranslator(&translator);
+    vt::InstanceGuard instance(folder.path());
+
+    vt::frmSplash splash(config, translator, messages, instance);
+    if (!splash.Form_Load())
+        return vt::mainwindow::kExitStartupFailed;
+
+    vt::mainwindow::MainContext context(folder, config, translator, messages);
+    std::unique_ptr<vt::mainwindow::frmMain> window;
+    std::unique_ptr<vt::SupervisorGate> gate;
+    auto services = [&] {
+        return vt::OperatorServices{context.session, *context.accounts, context.administrator, messages, translator};
+    };
+
+    QObject::connect(&splash, &vt::frmSplash::secondCopyRefused, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&splash, &vt::frmSplash::mainWindowRequested, &app, [&] {
+        window = std::make_unique<vt::mainwindow::frmMain>(context);
+        QObject::connect(window.get(), &vt::mainwindow::frmMain::programEnded, &app,
+                         [](int code) { QCoreApplication::exit(code); });
+        window->firstRunDialog = [&] {
+            vt::frmStart dialog(config, translator, messages);
+            dialog.exec();
+        };
+        window->logIn = [&](const QString &) {
+            showLogin(services(), nullptr);
+            return context.session.loggedIn() == 1 || context.session.supervisor() == 1;
+        };
+        gate = std::make_unique<vt::SupervisorGate>(context.session, messages,
+                                                    [&] { showLogin(services(), window.get()); });
+        window->setSupervisorGate(gate.get());
+
+        const vt::mainwindow::StartupResult result = window->Form_Load();
+        switch (result.outcome) {
+        case vt::mainwindow::StartupOutcome::Ready:
+            window->show();
+            break;
+        case vt::mainwindow::StartupOutcome::Fatal:
+            if (!result.detail.isEmpty())
+                err << "start-up ended: " << result.detail << Qt::endl;
+            QTimer::singleShot(0, &app, [code = result.exitCode()] { QCoreApplication::exit(code); });
+            break;
+        case vt::mainwindow::StartupOutcome::LoginFailed:
+            // Form_Unload has run and asked the program to end.
+            break;
+        }
+    });
+
+    splash.show();
     return app.exec();
 }

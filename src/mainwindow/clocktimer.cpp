@@ -1,0 +1,95 @@
+#include "mainwindow/clocktimer.h"
+
+#include "mainwindow/startupstate.h"
+#include "protocol/commandchannel.h"
+#include "settings/configstore.h"
+#include "settings/messageservice.h"
+
+#include <QTimer>
+
+namespace vt::mainwindow {
+
+ClockTimer::ClockTimer(MainContext &context, QObject *parent)
+    : QObject(parent), m_ctx(context), m_timer(new QTimer(this)),
+      m_dailyJobs([this](DailyJob job) { return dailyJobSetting(m_ctx.config().config(), job); },
+                  [this](DailyJob job) {
+                      if (runDailyJob)
+                          runDailyJob(job);
+                  },
+                  [this] { return channelHeld() || m_backupRunning; })
+{
+    m_timer->setObjectName(QStringLiteral("ClockTimer"));
+    m_timer->setInterval(kIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &ClockTimer::ClockTimer_Timer);
+}
+
+void ClockTimer::start()
+{
+    m_timer->start();
+}
+
+void ClockTimer::stop()
+{
+    m_timer->stop();
+}
+
+bool ClockTimer::isActive() const
+{
+    return m_timer->isActive();
+}
+
+bool ClockTimer::channelHeld() const
+{
+    return m_ctx.channel && m_ctx.channel->isHeld();
+}
+
+void ClockTimer::ClockTimer_Timer()
+{
+    m_ctx.session.clockTick();
+
+    const QDateTime now = m_ctx.clock().now();
+    if (showClock)
+        showClock(now.toString(QStringLiteral("dd/MM/yyyy")), now.toString(QStringLiteral("HH:mm:ss")));
+
+    if (ensureLiveEventSocket)
+        ensureLiveEventSocket();
+
+    // Ticks that arrive while a job or the backup runs (both keep the event
+    // loop going) still count down and show the time; the jobs only note
+    // that their time has come.
+    m_dailyJobs.tick(now);
+
+    if (m_ctx.isServer())
+        automaticBackup(m_ctx.clock().now());
+}
+
+void ClockTimer::automaticBackup(const QDateTime &now)
+{
+    if (m_backupRunning || m_dailyJobs.isRunning() || channelHeld() || !m_ctx.db.isOpen())
+        return;
+    const QDate today = now.date();
+    // After a failure the backup waits for the next day instead of trying,
+    // and reporting, once a second.
+    if (m_backupFailedOn == today)
+        return;
+    const auto schedule = readBackupSchedule(m_ctx.db);
+    if (!schedule || !isBackupDue(*schedule, today))
+        return;
+
+    m_backupRunning = true;
+    if (m_ctx.channel)
+        m_ctx.channel->BeginBusy();
+    m_lastBackup = runBackup(m_ctx.db, m_ctx.folder().backupFolder(), now);
+    if (m_lastBackup.ok() && afterBackup)
+        afterBackup();
+    if (m_ctx.channel)
+        m_ctx.channel->EndBusy();
+    m_backupRunning = false;
+    if (!m_lastBackup.ok()) {
+        m_backupFailedOn = today;
+        m_ctx.messages().inform(Msg("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi."),
+                                MsgIcon::Warning);
+    }
+}
+
+} // namespace vt::mainwindow

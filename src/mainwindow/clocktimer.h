@@ -1,0 +1,65 @@
+#pragma once
+
+// The main window's once-a-second housekeeping (ClockTimer): the
+// administrator's countdown, the date and clock labels, the live-event
+// socket, the two daily jobs and, on a SERVER, the automatic backup.
+//
+// Each piece that belongs to another part of the program is a hook; a hook
+// nobody installed is skipped. The tick reads the injectable clock, so
+// tests drive it with tick() and a ManualClock instead of waiting.
+
+#include "mainwindow/backup.h"
+#include "mainwindow/dailyjobs.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTimer;
+
+namespace vt::mainwindow {
+
+class MainContext;
+
+class ClockTimer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kIntervalMs = 1000;
+
+    explicit ClockTimer(MainContext &context, QObject *parent = nullptr);
+
+    void start();
+    void stop();
+    bool isActive() const;
+
+    // One tick, in the order the housekeeping needs.
+    void ClockTimer_Timer();
+
+    // lblDate ("dd/MM/yyyy") and lblClock ("HH:mm:ss").
+    std::function<void(const QString &date, const QString &time)> showClock;
+    // Re-creates the live-event socket when it is missing (live monitoring).
+    std::function<void()> ensureLiveEventSocket;
+    // The work of a daily job (card holders, access records).
+    std::function<void(DailyJob)> runDailyJob;
+    // After the backup deleted records: requery the access-data views.
+    std::function<void()> afterBackup;
+
+    DailyJobs &dailyJobs() { return m_dailyJobs; }
+    bool isBackupRunning() const { return m_backupRunning; }
+    const BackupResult &lastBackup() const { return m_lastBackup; }
+
+private:
+    void automaticBackup(const QDateTime &now);
+    bool channelHeld() const;
+
+    MainContext &m_ctx;
+    QTimer *m_timer;
+    DailyJobs m_dailyJobs;
+    bool m_backupRunning = false;
+    QDate m_backupFailedOn;
+    BackupResult m_lastBackup;
+};
+
+} // namespace vt::mainwindow

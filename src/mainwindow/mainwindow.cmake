@@ -1,0 +1,21 @@
+# The main window's life: start-up, clock timer with the daily jobs and the
+# automatic backup, shut-down, the data folder (vt_mainwindow, no widgets),
+# and the main window itself (vt_mainwindow_ui).
+add_library(vt_mainwindow STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/backup.cpp ${CMAKE_CURRENT_LIST_DIR}/backup.h
+  ${CMAKE_CURRENT_LIST_DIR}/clocktimer.cpp ${CMAKE_CURRENT_LIST_DIR}/clocktimer.h
+  ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.h
+  ${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp ${CMAKE_CURRENT_LIST_DIR}/datafolder.h
+  ${CMAKE_CURRENT_LIST_DIR}/shutdown.cpp ${CMAKE_CURRENT_LIST_DIR}/shutdown.h
+  ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/startup.h
+  ${CMAKE_CURRENT_LIST_DIR}/startupstate.cpp ${CMAKE_CURRENT_LIST_DIR}/startupstate.h
+  ${CMAKE_CURRENT_LIST_DIR}/startupviews.cpp ${CMAKE_CURRENT_LIST_DIR}/startupviews.h
+)
+target_include_directories(vt_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(vt_mainwindow PUBLIC
+  vt_schema vt_panels vt_protocol vt_settings vt_operators Qt6::Core Qt6::Sql Qt6::Network)
+
+add_library(vt_mainwindow_ui STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp ${CMAKE_CURRENT_LIST_DIR}/frmmain.h
+)
+target_link_libraries(vt_mainwindow_ui PUBLIC vt_mainwindow vt_settings_ui Qt6::Widgets)

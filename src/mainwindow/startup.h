@@ -1,0 +1,99 @@
+#pragma once
+
+// The program's start-up, from the main window's load to the running
+// program: settings and the first-run dialog, the language and main
+// databases, the program options row, the log-in, the schema upgrade and
+// the views, the panel table, the command channel and the clock timer.
+//
+// The steps that need a window (the two modal dialogs, the grids, the
+// monitoring board) are hooks the main window fills, so the sequence runs
+// in tests over fixture data folders without one. A failed check shows its
+// message through the MessageService and the sequence returns; nobody
+// calls exit() from inside.
+
+#include "mainwindow/startupstate.h"
+#include "settings/messageservice.h"
+
+#include <QString>
+#include <functional>
+
+namespace vt {
+struct ConfigRecord;
+}
+
+namespace vt::mainwindow {
+
+enum class StartupOutcome {
+    Ready,        // the main window may be shown
+    Fatal,        // a check failed; its message has been shown
+    LoginFailed,  // nobody logged in; the program ends through the shut-down
+};
+
+// Exit codes of the program.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitStartupFailed = 1;
+
+// Which check ended a start-up.
+enum class StartupCheck { None, Settings, LanguageDatabase, MainDatabase, ProgramOptions };
+
+struct StartupResult
+{
+    StartupOutcome outcome = StartupOutcome::Ready;
+    StartupCheck failedCheck = StartupCheck::None;
+    QString detail;   // the database layer's reason, for the console; never shown
+    int exitCode() const { return outcome == StartupOutcome::Fatal ? kExitStartupFailed : kExitNormal; }
+};
+
+struct StartupHooks
+{
+    // frmStart, shown modally; it saves Config.cfg itself.
+    std::function<void()> firstRunDialog;
+    // frmPassword with the name pre-filled, shown modally; true when an
+    // operator logged in. Not set: nobody can log in.
+    std::function<bool(const QString &lastUserName)> logIn;
+    // Opens the views behind the grids once the schema is up to date.
+    std::function<void()> openViews;
+    // The monitoring board, its event list and board selection (live
+    // monitoring); the doors' captions (doors and relays).
+    std::function<void()> initFlexMonitor;
+    std::function<void(int monitorMode)> refreshMonitorGrid;
+    std::function<void(int row)> selectMonitorPanel;
+    std::function<void(int slot, int mode)> updateLocalDoorsGroups;
+    // Headers of the three panel lists in the current language.
+    std::function<void()> panelListHeaders;
+    std::function<void()> startClockTimer;
+};
+
+class StartupSequence
+{
+public:
+    StartupSequence(MainContext &context, StartupHooks hooks);
+
+    // Runs the load steps in order. Ready when every check passed.
+    StartupResult run();
+
+private:
+    StartupResult fatal(StartupCheck check, const Msg &reason, const QString &detail = {});
+    bool openMainDatabase(QString &error);
+    bool openProgramOptions(QString &error);
+    void loadPanelTable();
+
+    MainContext &m_ctx;
+    StartupHooks m_hooks;
+};
+
+// The main database's path for this station: the data folder's file on a
+// SERVER, the trimmed remote path on a CLIENT.
+QString mainDatabasePath(const MainContext &context);
+
+// The panels a station watches after start-up. A SERVER watches none (it
+// sees every slot anyway). A CLIENT keeps each ticked slot that has an
+// address, a port and a serial number or panel number; the slots' address
+// texts are trimmed on the way. The settings record is not changed.
+panels::StationAccess effectiveStation(const ConfigRecord &config, PanelTable &panels);
+
+// The window title: the product name in the current language and the
+// station mode.
+QString mainWindowTitle(const Translator &translator, bool server);
+
+} // namespace vt::mainwindow

@@ -1,0 +1,206 @@
+// The automatic backup: when it is due, the copy it writes, and that no
+// record is deleted unless a checked copy holds it.
+
+#include "test_startup_fixture.h"
+
+#include "mainwindow/backup.h"
+#include "mainwindow/clocktimer.h"
+#include "mainwindow/startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace vt;
+using namespace vt::mainwindow;
+
+namespace {
+
+QDate d(int y, int m, int day)
+{
+    return QDate(y, m, day);
+}
+
+TEST(BackupSchedule, DueDateAndDayWindow)
+{
+    struct Case
+    {
+        const char *name;
+        BackupSchedule schedule;
+        QDate today;
+        bool due;
+    };
+    const BackupSchedule jan10{d(2025, 1, 10), 1, 15};
+    const BackupSchedule jan20{d(2025, 1, 20), 1, 5};
+    const std::vector<Case> cases = {
+        {"day before the due date", jan10, d(2025, 2, 9), false},
+        {"on the due date", jan10, d(2025, 2, 10), true},
+        {"still within BackupDay", jan10, d(2025, 2, 15), true},
+        {"past BackupDay waits", jan10, d(2025, 2, 16), false},
+        {"next month's first day", jan10, d(2025, 3, 1), true},
+        {"due past day 5", jan20, d(2025, 2, 20), false},
+        {"runs on the 1st after", jan20, d(2025, 3, 1), true},
+        {"never backed up", {QDate(), 1, 15}, d(2025, 2, 3), true},
+        {"no period", {d(2025, 2, 1), std::nullopt, 15}, d(2025, 2, 3), true},
+        {"no BackupDay never runs", {QDate(), 1, std::nullopt}, d(2025, 2, 1), false},
+        {"31 January + 1 month", {d(2024, 1, 31), 1, 31}, d(2024, 2, 29), true},
+        {"31 January + 1 month, a day early", {d(2024, 1, 31), 1, 31}, d(2024, 2, 28), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isBackupDue(c.schedule, c.today), c.due);
+    }
+}
+
+TEST(BackupSchedule, FileNameKeepsDayOne)
+{
+    EXPECT_EQ(backupFileName(QDateTime(d(2025, 3, 17), QTime(14, 5, 9))), QStringLiteral("Yedek-01_03_2025 - 140509.db"));
+    EXPECT_EQ(backupFileName(QDateTime(d(2024, 12, 31), QTime(0, 0, 0))), QStringLiteral("Yedek-01_12_2024 - 000000.db"));
+}
+
+class Backup : public test::StationFolder
+{
+protected:
+    void SetUp() override
+    {
+        StationFolder::SetUp();
+        db = makeDatabase();
+        for (const char *tarih : {"2025-03-15 10:00:00", "2025-03-16 23:59:59", "2025-03-17 00:00:00",
+                                  "2025-03-17 13:00:00"})
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (1, 1, 7, :t, 1)"),
+                                {{QStringLiteral(":t"), QString::fromLatin1(tarih)}}));
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2025-02-10', [BackupPeriode] = 1, "
+                                           "[BackupDay] = 20")));
+    }
+
+    qint64 count(const db::Database &on) const
+    {
+        return on.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"))->toLongLong();
+    }
+
+    const QDateTime now{QDate(2025, 3, 17), QTime(14, 5, 9)};
+    db::Database db;
+};
+
+TEST_F(Backup, CopiesEveryRecordThenKeepsOnlyToday)
+{
+    const BackupResult r = runBackup(db, folder().backupFolder(), now);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.file, QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_03_2025 - 140509.db")));
+    EXPECT_EQ(r.copiedRecords, 4);
+    EXPECT_EQ(r.deletedRecords, 2);
+    EXPECT_EQ(QDir(folder().backupFolder()).entryList(QDir::Files), QStringList{QFileInfo(r.file).fileName()});
+
+    auto copy = db::Database::openReadOnly(r.file, {QStringLiteral("AccessDatas")});
+    ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+    EXPECT_EQ(count(copy.value()), 4);
+
+    EXPECT_EQ(count(db), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MIN([Tarih]) FROM AccessDatas"))->toString(),
+              QStringLiteral("2025-03-17 00:00:00"));
+    EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
+}
+
+TEST_F(Backup, ReplacesAnOlderCopyOfTheSameName)
+{
+    QDir().mkpath(folder().backupFolder());
+    QFile old(QDir(folder().backupFolder()).filePath(backupFileName(now)));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stale");
+    old.close();
+    const BackupResult r = runBackup(db, folder().backupFolder(), now);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(db::looksLikeSqliteFile(r.file));
+}
+
+TEST_F(Backup, UnwritableBackupFolderKeepsEveryRecord)
+{
+    // A file where the folder should be: nothing can be written into it,
+    // whoever runs the test.
+    QFile blocker(folder().backupFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const BackupResult r = runBackup(db, folder().backupFolder(), now);
+    EXPECT_EQ(r.status, BackupResult::Status::CopyFailed);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(count(db), 4);
+    EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
+}
+
+// The clock timer runs the backup on a SERVER when it is due, once; a
+// failure is reported once and not retried every second.
+TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
+{
+    db = db::Database();
+    writeServerConfig();
+    writeLanguageDatabase();
+    ManualClock clock(now);
+    auto s = station(clock);
+    StartupHooks hooks;
+    hooks.logIn = [&s](const QString &) {
+        s->context.session.loggedInAs(QStringLiteral("a"), true);
+        return true;
+    };
+    ASSERT_EQ(StartupSequence(s->context, hooks).run().outcome, StartupOutcome::Ready);
+    ClockTimer timer(s->context);
+    int requeried = 0;
+    timer.afterBackup = [&requeried] { ++requeried; };
+
+    timer.ClockTimer_Timer();
+    EXPECT_TRUE(timer.lastBackup().ok()) << timer.lastBackup().error.toStdString();
+    EXPECT_EQ(requeried, 1);
+    clock.advanceSecs(1);
+    timer.ClockTimer_Timer();
+    EXPECT_EQ(requeried, 1);
+    EXPECT_EQ(QDir(folder().backupFolder()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(s->messages.shown().isEmpty());
+
+    // Due again a month later, but the folder is gone and a file blocks it.
+    QDir(folder().backupFolder()).removeRecursively();
+    QFile blocker(folder().backupFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    clock.set(QDateTime(d(2025, 4, 17), QTime(9, 0)));
+    for (int i = 0; i < 5; ++i) {
+        timer.ClockTimer_Timer();
+        clock.advanceSecs(1);
+    }
+    EXPECT_EQ(s->messages.shown().size(), 1);
+    EXPECT_EQ(s->messages.texts().value(0),
+              QStringLiteral("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi."));
+    EXPECT_EQ(count(s->context.db), 2);
+}
+
+TEST_F(Backup, ClientNeverBacksUpButCountsDownTheAdministrator)
+{
+    db = db::Database();
+    writeConfig([this](ConfigRecord &c) {
+        c.Configured = 255;
+        c.StationMode = 0;
+        c.RemoteDbPath = folder().mainDatabase();
+    });
+    writeLanguageDatabase();
+    ManualClock clock(now);
+    auto s = station(clock);
+    StartupHooks hooks;
+    hooks.logIn = [&s](const QString &) {
+        s->context.session.loggedInAs(QStringLiteral("a"), true);
+        return true;
+    };
+    ASSERT_EQ(StartupSequence(s->context, hooks).run().outcome, StartupOutcome::Ready);
+    ClockTimer timer(s->context);
+    QString shownTime;
+    timer.showClock = [&shownTime](const QString &date, const QString &time) { shownTime = date + u' ' + time; };
+    for (int i = 0; i < 600; ++i)
+        timer.ClockTimer_Timer();
+    EXPECT_TRUE(s->context.session.hasAdministratorRights());
+    timer.ClockTimer_Timer();
+    EXPECT_FALSE(s->context.session.hasAdministratorRights());
+    EXPECT_EQ(shownTime, QStringLiteral("17/03/2025 14:05:09"));
+    EXPECT_FALSE(QFileInfo::exists(folder().backupFolder()));
+    EXPECT_EQ(count(s->context.db), 4);
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// The main window over fixture data folders, offscreen: the title of a good
+// start, the pages and menus with their SERVER and administrator checks, the
+// daily-job controls, the busy state and the shut-down.
+
+#include "test_startup_fixture.h"
+
+#include "mainwindow/frmmain.h"
+#include "settings/supervisorgate.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QSettings>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimeEdit>
+
+using namespace vt;
+using namespace vt::mainwindow;
+
+namespace {
+
+class RecordingSdk final : public CameraSdk
+{
+public:
+    std::vector<std::string> calls;
+    void NET_DVR_Init() override { calls.push_back("init"); }
+    void NET_DVR_StopRealPlay(int h) override { calls.push_back("stop " + std::to_string(h)); }
+    bool NET_DVR_Logout(int id) override
+    {
+        calls.push_back("logout " + std::to_string(id));
+        return true;
+    }
+    void NET_DVR_Cleanup() override { calls.push_back("cleanup"); }
+};
+
+class MainWindow : public test::StationFolder
+{
+protected:
+    // A started window; the operator logs in with or without rights.
+    std::unique_ptr<frmMain> startWindow(bool administrator = false)
+    {
+        s = station();
+        auto w = std::make_unique<frmMain>(s->context);
+        w->logIn = [this, administrator](const QString &) {
+            s->context.session.loggedInAs(QStringLiteral("ali"), administrator);
+            return true;
+        };
+        gate = std::make_unique<SupervisorGate>(s->context.session, s->messages, [this] {
+            ++loginDialogs;
+            if (adminLogsInAtGate)
+                s->context.session.loggedInAs(QStringLiteral("david"), true);
+        });
+        w->setSupervisorGate(gate.get());
+        w->setCloseWaitMs(10);
+        result = w->Form_Load();
+        return w;
+    }
+
+    bool visible(frmMain &w, const QString &name) { return !w.control<QWidget>(name)->isHidden(); }
+
+    std::unique_ptr<Station> s;
+    std::unique_ptr<SupervisorGate> gate;
+    StartupResult result;
+    int loginDialogs = 0;
+    bool adminLogsInAtGate = false;
+};
+
+TEST_F(MainWindow, GoodStartShowsTheTitleAndOpensOnPageOne)
+{
+    writeServerConfig();
+    writeLanguageDatabase();
+    {
+        db::Database db = makeDatabase();
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                           "VALUES (1, 1, 7, '2025-03-17 08:00:00', 1)")));
+    }
+    auto w = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
+    EXPECT_TRUE(w->clockTimer()->isActive());
+    EXPECT_TRUE(w->firstActivationPending());
+    w->show();
+    EXPECT_FALSE(w->firstActivationPending());
+    EXPECT_EQ(w->selectedPage(), 1);
+    EXPECT_EQ(w->selectedSubPage(), 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(visible(*w, QStringLiteral("frMainWindow(%1)").arg(i)), i == 0) << i;
+    EXPECT_TRUE(visible(*w, QStringLiteral("frSettings(0)")));
+    // The panel lists show the panel table.
+    EXPECT_EQ(w->control<QTableView>(QStringLiteral("FlexPanel"))->model()->rowCount(), 64);
+    EXPECT_EQ(w->control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount(), 1);
+    // A second activation changes nothing.
+    w->selectPage(3);
+    w->Form_Activate();
+    EXPECT_EQ(w->selectedPage(), 3);
+    w->close();
+}
+
+TEST_F(MainWindow, FatalStartReturnsItsExitCodeWithoutShowing)
+{
+    writeServerConfig();
+    writeLanguageDatabase();   // no main database
+    auto w = startWindow();
+    EXPECT_EQ(result.outcome, StartupOutcome::Fatal);
+    EXPECT_EQ(result.exitCode(), kExitStartupFailed);
+    EXPECT_EQ(s->messages.texts(), QStringList{QStringLiteral("Veritabanına bağlantı sağlanamadı.Program kapatılacak!")});
+    EXPECT_FALSE(w->clockTimer()->isActive());
+    EXPECT_FALSE(w->unloaded());
+}
+
+TEST_F(MainWindow, ClosedLogInUnloadsAndWritesBackTheNameItRead)
+{
+    writeGoodServerFolder();
+    {
+        QSettings ini(folder().settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Settings/LastUser"), QStringLiteral("mehmet"));
+    }
+    s = station();
+    auto sdk = std::make_unique<RecordingSdk>();
+    RecordingSdk *calls = sdk.get();
+    s->context.setCameraSdk(std::move(sdk));
+    frmMain w(s->context);
+    QString nameInDialog;
+    w.logIn = [this, &nameInDialog](const QString &name) {
+        nameInDialog = name;
+        // Somebody else's value lands in the file meanwhile: the shut-down
+        // writes back what this start-up read.
+        QSettings ini(folder().settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Settings/LastUser"), QStringLiteral("other"));
+        return false;
+    };
+    QList<int> ended;
+    QObject::connect(&w, &frmMain::programEnded, [&ended](int code) { ended << code; });
+    const StartupResult r = w.Form_Load();
+    EXPECT_EQ(nameInDialog, QStringLiteral("mehmet"));
+    EXPECT_EQ(r.outcome, StartupOutcome::LoginFailed);
+    EXPECT_TRUE(w.unloaded());
+    EXPECT_EQ(ended, QList<int>{kExitNormal});
+    QSettings ini(folder().settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("mehmet"));
+    EXPECT_EQ(calls->calls, (std::vector<std::string>{"init", "cleanup"}));
+}
+
+TEST_F(MainWindow, UnloadReleasesEveryCameraThenTheLibrary)
+{
+    writeGoodServerFolder();
+    auto w = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    auto sdk = std::make_unique<RecordingSdk>();
+    RecordingSdk *calls = sdk.get();
+    s->context.setCameraSdk(std::move(sdk));
+    s->context.cameras.gCameraPlayHandle[255] = 9;
+    s->context.cameras.gCameraLoginId[255] = 4;
+    s->context.cameras.gCameraLoginId[3] = 0;
+    s->context.cameras.gCameraViewOpen[255] = 1;
+    s->context.session.loggedInAs(QStringLiteral("zeynep"), false);
+    QList<int> ended;
+    QObject::connect(w.get(), &frmMain::programEnded, [&ended](int code) { ended << code; });
+    w->mnuClose_Click();
+    EXPECT_TRUE(w->unloaded());
+    EXPECT_EQ(ended, QList<int>{kExitNormal});
+    EXPECT_EQ(s->context.gClosing, -1);
+    EXPECT_FALSE(w->clockTimer()->isActive());
+    EXPECT_EQ(calls->calls, (std::vector<std::string>{"logout 0", "stop 9", "logout 4", "cleanup"}));
+    EXPECT_EQ(s->context.cameras.gCameraPlayHandle[255], -1);
+    EXPECT_EQ(s->context.cameras.gCameraViewOpen[255], 0);
+    QSettings ini(folder().settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("zeynep"));
+}
+
+TEST_F(MainWindow, PageFourAloneEnablesCalendarAndPanelClock)
+{
+    writeGoodServerFolder();
+    auto w = startWindow();
+    w->show();
+    // Not built yet: disabled whatever the page.
+    EXPECT_FALSE(w->menuItem(MenuWindow::TimeZoneCalendar)->isEnabled());
+    EXPECT_FALSE(w->menuItem(MenuWindow::EmployeeReports)->isEnabled());
+    for (MenuWindow m : {MenuWindow::TimeZoneCalendar, MenuWindow::PanelClockSettings, MenuWindow::EmployeeReports})
+        w->setWindowOpener(m, [] {});
+    EXPECT_TRUE(w->menuItem(MenuWindow::EmployeeReports)->isEnabled());
+    for (int page : {1, 2, 3, 4, 4, 2}) {
+        SCOPED_TRACE(page);
+        w->selectPage(page);
+        EXPECT_EQ(w->menuItem(MenuWindow::TimeZoneCalendar)->isEnabled(), page == 4);
+        EXPECT_EQ(w->menuItem(MenuWindow::PanelClockSettings)->isEnabled(), page == 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(visible(*w, QStringLiteral("frMainWindow(%1)").arg(i)), i == page - 1);
+    }
+    w->close();
+}
+
+TEST_F(MainWindow, SubPageChangeShowsOneFrameAndDropsEditorEdits)
+{
+    writeGoodServerFolder();
+    auto w = startWindow();
+    w->show();
+    int groupDrops = 0, userDrops = 0;
+    w->dropAccessGroupEdits = [&groupDrops] { ++groupDrops; };
+    w->dropCardHolderEdits = [&userDrops] { ++userDrops; };
+    w->selectPage(4);
+    s->context.editors.gUserEditMode = -1;
+    for (int sub : {3, 3, 2}) {
+        w->selectSubPage(sub);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(visible(*w, QStringLiteral("frSettings(%1)").arg(i)), i == sub - 1);
+    }
+    EXPECT_EQ(groupDrops, 3);
+    EXPECT_EQ(userDrops, 3);
+    EXPECT_EQ(s->context.editors.gUserEditMode, 0);
+    w->close();
+}
+
+struct MenuCheckCase
+{
+    const char *name;
+    MenuWindow item;
+    bool server;
+    bool administrator;       // rights before the click
+    bool adminLogsInAtGate;
+    bool opens;
+    int loginDialogs;
+    const char *message;      // nullptr: none
+};
+
+TEST_F(MainWindow, MenuItemsCheckStationAndAdministratorFirst)
+{
+    const QString serverOnly = QStringLiteral("Bu işlem ancak server üzerinde yapılabilir");
+    const QString refused = QStringLiteral("Yetki hatası, Yönetici şifresi gerekli!");
+    const std::vector<MenuCheckCase> cases = {
+        {"import on a client", MenuWindow::Import, false, true, false, false, 0, "server"},
+        {"cameras on a client", MenuWindow::Cameras, false, false, false, false, 0, "server"},
+        {"panel clock on a client", MenuWindow::PanelClockSettings, false, false, false, false, 0, "server"},
+        {"panel clock needs no administrator", MenuWindow::PanelClockSettings, true, false, false, true, 0, nullptr},
+        {"cameras, administrator already", MenuWindow::Cameras, true, true, false, true, 0, nullptr},
+        {"cameras, log-in refused", MenuWindow::Cameras, true, false, false, false, 1, "refused"},
+        {"import, administrator logs in", MenuWindow::Import, true, false, true, true, 1, nullptr},
+        {"companies on a client", MenuWindow::Sirketler, false, false, false, true, 0, nullptr},
+    };
+    for (const MenuCheckCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        if (c.server) {
+            writeGoodServerFolder();
+        } else {
+            makeDatabase();
+            writeLanguageDatabase();
+            writeConfig([this](ConfigRecord &cfg) {
+                cfg.Configured = 255;
+                cfg.StationMode = 0;
+                cfg.RemoteDbPath = folder().mainDatabase();
+            });
+        }
+        loginDialogs = 0;
+        adminLogsInAtGate = c.adminLogsInAtGate;
+        auto w = startWindow(c.administrator);
+        ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+        int opened = 0, refreshed = 0, boardRebuilt = 0;
+        w->setWindowOpener(c.item, [&opened] { ++opened; });
+        w->cmdRefresh_Click = [&refreshed] { ++refreshed; };
+        w->rebuildMonitorBoard = [&boardRebuilt] { ++boardRebuilt; };
+        s->messages.clear();
+        w->openMenuWindow(c.item);
+        EXPECT_EQ(opened, c.opens ? 1 : 0);
+        EXPECT_EQ(loginDialogs, c.loginDialogs);
+        if (!c.message) {
+            EXPECT_TRUE(s->messages.shown().isEmpty());
+        } else {
+            EXPECT_EQ(s->messages.texts(),
+                      QStringList{QString::fromLatin1(c.message) == QLatin1String("server") ? serverOnly : refused});
+        }
+        // What runs after a modal window closes.
+        EXPECT_EQ(refreshed, c.opens && c.item == MenuWindow::Sirketler ? 1 : 0);
+        EXPECT_EQ(boardRebuilt, c.opens && c.item == MenuWindow::Cameras ? 1 : 0);
+        w->close();
+    }
+}
+
+TEST_F(MainWindow, DailyJobControlsSaveAtOnceAndBusyDisablesTheWindow)
+{
+    writeConfig([](ConfigRecord &c) {
+        c.Configured = 255;
+        c.StationMode = 1;
+        c.DailyReceiveLogs = 1;
+        c.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 30, 0));
+    });
+    writeLanguageDatabase();
+    makeDatabase();
+    auto w = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    EXPECT_TRUE(w->control<QCheckBox>(QStringLiteral("chkDailyReceiveLogs"))->isChecked());
+    EXPECT_EQ(w->control<QTimeEdit>(QStringLiteral("dtDailyReceiveLogsTime"))->time(), QTime(2, 30, 0));
+
+    w->control<QCheckBox>(QStringLiteral("chkDailySendUser"))->click();
+    w->control<QTimeEdit>(QStringLiteral("dtDailySendUserTime"))->setTime(QTime(6, 15, 42));
+    ConfigStore reread(path());
+    reread.LoadConfig();
+    EXPECT_EQ(reread.config().DailySendUsers, 1);
+    EXPECT_EQ(oleToTimeOfDay(reread.config().DailySendUsersTime), QTime(6, 15, 42));
+    EXPECT_EQ(reread.config().DailyReceiveLogs, 1);
+
+    w->setBusy(true);
+    EXPECT_FALSE(w->isEnabled());
+    w->setBusy(false);
+    EXPECT_TRUE(w->isEnabled());
+    w->close();
+}
+
+TEST_F(MainWindow, DailyJobRunsOnTheAllPanelsOptionAndReturnsToSelected)
+{
+    writeGoodServerFolder();
+    auto w = startWindow();
+    QString optionDuringJob;
+    bool busyDuringJob = false;
+    w->runDailyJob = [&](DailyJob) {
+        busyDuringJob = !w->isEnabled();
+        optionDuringJob = w->control<QRadioButton>(QStringLiteral("opsPanelOption(1)"))->isChecked()
+                              ? QStringLiteral("all") : QStringLiteral("selected");
+    };
+    s->config.config().DailySendUsers = 1;
+    s->config.config().DailySendUsersTime = timeOfDayToOle(QTime(7, 0, 0));
+    w->clockTimer()->dailyJobs().tick(QDateTime(QDate(2025, 1, 2), QTime(6, 59, 59)));
+    w->clockTimer()->dailyJobs().tick(QDateTime(QDate(2025, 1, 2), QTime(7, 0, 0)));
+    EXPECT_EQ(optionDuringJob, QStringLiteral("all"));
+    EXPECT_TRUE(busyDuringJob);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->control<QRadioButton>(QStringLiteral("opsPanelOption(0)"))->isChecked());
+    w->close();
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The start-up over fixture data folders: each failed check ends with its
+// message and opens nothing after it; a good start leaves the station ready;
+// a CLIENT's watch flags are pruned in memory only.
+
+#include "test_startup_fixture.h"
+
+#include "mainwindow/startup.h"
+#include "panels/paneltable.h"
+#include "protocol/commandchannel.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace vt;
+using namespace vt::mainwindow;
+
+namespace {
+
+class Startup : public test::StationFolder
+{
+protected:
+    // Runs the start-up; the log-in succeeds unless told otherwise.
+    StartupResult start(Station &s, bool logInSucceeds = true)
+    {
+        StartupHooks hooks;
+        hooks.firstRunDialog = [this] { ++firstRunShown; };
+        hooks.logIn = [this, &s, logInSucceeds](const QString &name) {
+            nameInDialog = name;
+            if (logInSucceeds)
+                s.context.session.loggedInAs(QStringLiteral("operator"), false);
+            return logInSucceeds;
+        };
+        hooks.startClockTimer = [this] { ++timerStarted; };
+        return StartupSequence(s.context, hooks).run();
+    }
+
+    int firstRunShown = 0;
+    int timerStarted = 0;
+    QString nameInDialog;
+};
+
+struct FatalCase
+{
+    const char *name;
+    std::function<void(Startup &)> prepare;
+    StartupCheck check;
+    const char *message;   // as shown, Turkish
+};
+
+TEST_F(Startup, EachFailedCheckEndsWithItsMessageAndGoesNoFurther)
+{
+    const QList<FatalCase> cases = {
+        {"no Config.cfg", [](Startup &) {}, StartupCheck::Settings,
+         "Başlangıç ayarları yapılmadı.Program kapatılacak!"},
+        {"marker not 255",
+         [](Startup &t) { t.writeConfig([](ConfigRecord &c) { c.Configured = 254; c.StationMode = 1; }); },
+         StartupCheck::Settings, "Başlangıç ayarları yapılmadı.Program kapatılacak!"},
+        {"no language database", [](Startup &t) { t.writeServerConfig(); t.makeDatabase(); },
+         StartupCheck::LanguageDatabase,
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
+        {"SERVER without its database", [](Startup &t) { t.writeServerConfig(); t.writeLanguageDatabase(); },
+         StartupCheck::MainDatabase, "Veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
+        {"CLIENT with an empty remote path",
+         [](Startup &t) {
+             t.writeConfig([](ConfigRecord &c) {
+                 c.Configured = 255;
+                 c.StationMode = 0;
+                 c.RemoteDbPath = QStringLiteral("   ");
+             });
+             t.writeLanguageDatabase();
+             t.makeDatabase();
+         },
+         StartupCheck::MainDatabase, "Veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
+        {"main database is not a database",
+         [](Startup &t) {
+             t.writeServerConfig();
+             t.writeLanguageDatabase();
+             QFile f(t.folder().mainDatabase());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("not a database file at all, just text");
+         },
+         StartupCheck::MainDatabase, "Veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
+        {"empty ProgInit",
+         [](Startup &t) {
+             t.writeServerConfig();
+             t.writeLanguageDatabase();
+             db::Database db = t.makeDatabase();
+             ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM ProgInit")));
+         },
+         StartupCheck::ProgramOptions, "Veritabanına hatası.Program kapatılacak!"},
+    };
+    for (const FatalCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        c.prepare(*this);
+        auto s = station();
+        const int before = firstRunShown;
+        const StartupResult r = start(*s);
+        EXPECT_EQ(r.outcome, StartupOutcome::Fatal);
+        EXPECT_EQ(r.failedCheck, c.check);
+        EXPECT_EQ(r.exitCode(), kExitStartupFailed);
+        ASSERT_EQ(s->messages.shown().size(), 1);
+        EXPECT_EQ(s->messages.texts().value(0), QString::fromUtf8(c.message));
+        EXPECT_TRUE(nameInDialog.isNull()) << "the log-in must not be reached";
+        EXPECT_EQ(timerStarted, 0);
+        EXPECT_FALSE(s->context.channel);
+        // Only a missing marker brings up the first-run dialog.
+        EXPECT_EQ(firstRunShown - before, c.check == StartupCheck::Settings ? 1 : 0);
+        if (c.check == StartupCheck::MainDatabase && QString::fromLatin1(c.name).startsWith(QLatin1String("SERVER"))) {
+            EXPECT_FALSE(QFileInfo::exists(folder().mainDatabase())) << "a missing database is never created";
+        }
+    }
+}
+
+TEST_F(Startup, FirstRunDialogThatSavesLetsTheStartGoOn)
+{
+    writeLanguageDatabase();
+    makeDatabase();
+    auto s = station();
+    StartupHooks hooks;
+    hooks.firstRunDialog = [&s] {
+        s->config.config().Configured = 255;
+        s->config.config().StationMode = 1;
+        s->config.SaveConfig();
+    };
+    hooks.logIn = [&s](const QString &) {
+        s->context.session.loggedInAs(QStringLiteral("ali"), false);
+        return true;
+    };
+    EXPECT_EQ(StartupSequence(s->context, hooks).run().outcome, StartupOutcome::Ready);
+    EXPECT_TRUE(s->messages.shown().isEmpty());
+}
+
+TEST_F(Startup, GoodServerStartIsReady)
+{
+    writeGoodServerFolder();
+    {
+        QSettings ini(folder().settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Settings/LastUser"), QStringLiteral("  ayse  "));
+    }
+    {
+        // Slot 3 is a reachable panel.
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        db::Database &db = opened.value();
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel ID] = 3, [Seri No] = 4660, [Panel IP1] = 127, "
+                                           "[Panel IP4] = 1, [Panel TCP Port] = 5600 WHERE [Sira No] = 3")));
+    }
+    auto s = station();
+    s->config.config().WatchPanel.fill(1);   // a SERVER watches nothing in memory
+    const StartupResult r = start(*s);
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    EXPECT_TRUE(s->messages.shown().isEmpty());
+    EXPECT_EQ(nameInDialog, QStringLiteral("ayse"));
+    EXPECT_EQ(timerStarted, 1);
+    EXPECT_EQ(s->context.gDbPath, folder().mainDatabase());
+    EXPECT_EQ(s->context.db.journalMode(), QStringLiteral("wal"));
+    ASSERT_TRUE(s->context.channel);
+    EXPECT_FALSE(s->context.channel->isHeld());
+    EXPECT_TRUE(s->context.panels.isPanelConfigured(3));
+    EXPECT_EQ(s->context.panels.currentPanel(), 1);
+    EXPECT_EQ(s->context.panelLists.highlightedSlot(), 1);
+    EXPECT_TRUE(s->context.station.server);
+    EXPECT_EQ(s->context.monitor.gDoorState[64][4], 3);
+    EXPECT_EQ(s->context.monitor.gDoorLineState[1][1], 2);
+    EXPECT_EQ(s->context.cameras.gCameraLoginId[255], -1);
+    EXPECT_EQ(mainWindowTitle(s->translator, s->context.isServer()),
+              QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
+}
+
+TEST_F(Startup, ClosedLogInEndsWithoutMessageOrViews)
+{
+    writeGoodServerFolder();
+    auto s = station();
+    bool viewsOpened = false;
+    StartupHooks hooks;
+    hooks.logIn = [](const QString &) { return false; };
+    hooks.openViews = [&viewsOpened] { viewsOpened = true; };
+    const StartupResult r = StartupSequence(s->context, hooks).run();
+    EXPECT_EQ(r.outcome, StartupOutcome::LoginFailed);
+    EXPECT_EQ(r.exitCode(), kExitNormal);
+    EXPECT_TRUE(s->messages.shown().isEmpty());
+    EXPECT_FALSE(viewsOpened);
+}
+
+// The remote file of a CLIENT, its panel slots and its ticked panels.
+TEST_F(Startup, ClientKeepsItsStoredWatchFlagsWhilePruningTheEffectiveSet)
+{
+    const QString remote = filePath(QStringLiteral("server/VT480_DB200.db"));
+    QDir().mkpath(QFileInfo(remote).path());
+    {
+        db::Database db = makeDatabase(remote);
+        // 1: reachable; 2: serial 0 but a panel number (kept); 3: port 0;
+        // 4: no address; 5: address and port but neither serial nor number.
+        for (const char *sql : {
+                 "UPDATE PanelSettings SET [Panel ID] = 1, [Seri No] = 4660, [Panel IP1] = 10, [Panel IP4] = 1, "
+                 "[Panel TCP Port] = 5600 WHERE [Sira No] = 1",
+                 "UPDATE PanelSettings SET [Panel ID] = 2, [Seri No] = 0, [Panel IP1] = 10, [Panel IP4] = 2, "
+                 "[Panel TCP Port] = 5600 WHERE [Sira No] = 2",
+                 "UPDATE PanelSettings SET [Panel ID] = 3, [Seri No] = 4661, [Panel IP1] = 10, [Panel IP4] = 3, "
+                 "[Panel TCP Port] = 0 WHERE [Sira No] = 3",
+                 "UPDATE PanelSettings SET [Panel ID] = 5, [Seri No] = 0, [Panel IP1] = 10, [Panel IP4] = 5, "
+                 "[Panel TCP Port] = 5600 WHERE [Sira No] = 5",
+             })
+            ASSERT_TRUE(db.exec(QString::fromLatin1(sql)));
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel ID] = 0, [Seri No] = 0 WHERE [Sira No] = 5")));
+    }
+    writeLanguageDatabase();
+    writeConfig([&remote](ConfigRecord &c) {
+        c.Configured = 255;
+        c.StationMode = 0;
+        c.RemoteDbPath = QStringLiteral("  ") + remote + QStringLiteral(" ");
+        for (int n : {1, 2, 3, 4, 5, 9})
+            c.setWatchPanel(n, 1);
+    });
+
+    auto s = station();
+    const StartupResult r = start(*s);
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    EXPECT_EQ(s->context.gDbPath, remote);
+    EXPECT_EQ(s->context.db.journalMode(), QStringLiteral("delete"));
+    EXPECT_EQ(mainWindowTitle(s->translator, s->context.isServer()).right(9), QStringLiteral(" - CLIENT"));
+
+    const panels::StationAccess &eff = s->context.station;
+    EXPECT_FALSE(eff.server);
+    std::vector<int> watched;
+    for (int n = 1; n <= 64; ++n)
+        if (eff.watches(n))
+            watched.push_back(n);
+    EXPECT_EQ(watched, (std::vector<int>{1, 2}));
+    EXPECT_EQ(s->context.panels.slot(1).ipText, QStringLiteral("10.0.0.1"));
+
+    // The operator's choice stays in memory and on disk, also after a save.
+    for (int n : {1, 2, 3, 4, 5, 9})
+        EXPECT_EQ(s->config.config().watchPanel(n), 1) << "slot " << n;
+    s->config.config().DailySendUsers = 1;
+    ASSERT_TRUE(s->config.SaveConfig());
+    ConfigStore reread(path());
+    reread.LoadConfig();
+    for (int n : {1, 2, 3, 4, 5, 9})
+        EXPECT_EQ(reread.config().watchPanel(n), 1) << "slot " << n;
+}
+
+} // namespace
