@@ -1,6 +1,8 @@
 #include "channelfixture.h"
 #include "protocol/accessgroupcommands.h"
 
+#include "sqlrow.h"
+
 #include <QSqlField>
 
 using namespace vt;
@@ -19,17 +21,7 @@ QSqlRecord detailRow(const QList<std::pair<QString, QVariant>> &changes = {}, in
     };
     for (int n = 1; n <= doorColumns; ++n)
         cols.append({QStringLiteral("Kapi%1 Zaman Grup No").arg(n), n == 1 ? 3 : 1});
-    for (const auto &[name, value] : changes)
-        for (auto &c : cols)
-            if (c.first == name)
-                c.second = value;
-    QSqlRecord r;
-    for (const auto &[name, value] : cols) {
-        QSqlField f(name, value.isValid() ? value.metaType() : QMetaType::fromType<int>());
-        f.setValue(value);
-        r.append(f);
-    }
-    return r;
+    return vt::test::makeRow(cols, changes, QMetaType::fromType<int>());
 }
 
 const QByteArray kExampleBody = "0007003001001001001001001001000010000010100000000000";

@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include "sqlrow.h"
+
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -32,17 +34,7 @@ QSqlRecord usersRow(const QList<std::pair<QString, QVariant>> &changes = {})
         {"Gecici Grup Saat", QTime(8, 5, 30)},
         {"Gecici Grup Tarih", QDate(2009, 3, 4)},
     };
-    for (const auto &[name, value] : changes)
-        for (auto &c : cols)
-            if (c.first == name)
-                c.second = value;
-    QSqlRecord r;
-    for (const auto &[name, value] : cols) {
-        QSqlField f(name, value.isValid() ? value.metaType() : QMetaType::fromType<QString>());
-        f.setValue(value);
-        r.append(f);
-    }
-    return r;
+    return vt::test::makeRow(cols, changes, QMetaType::fromType<QString>());
 }
 
 QVariant null() { return QVariant(); }

@@ -1,6 +1,8 @@
 #include "channelfixture.h"
 #include "protocol/timegroupcommands.h"
 
+#include "sqlrow.h"
+
 #include <QSqlField>
 
 using namespace vt;
@@ -44,21 +46,9 @@ QSqlRecord timeGroupRow(int type, const QList<std::pair<QString, QVariant>> &cha
     }
     for (int d = 1; d <= 31; ++d)
         cols.append({QStringLiteral("Gun%1").arg(d), d == 9 ? -1 : 0});
-    for (const auto &[name, value] : changes) {
-        bool found = false;
-        for (auto &c : cols)
-            if (c.first == name) {
-                c.second = value;
-                found = true;
-            }
-        EXPECT_TRUE(found) << name.toStdString();
-    }
-    QSqlRecord r;
-    for (const auto &[name, value] : cols) {
-        QSqlField f(name, value.isValid() ? value.metaType() : QMetaType::fromType<QString>());
-        f.setValue(value);
-        r.append(f);
-    }
+    QStringList unknown;
+    const QSqlRecord r = vt::test::makeRow(cols, changes, QMetaType::fromType<QString>(), &unknown);
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u',').toStdString();
     return r;
 }
 
