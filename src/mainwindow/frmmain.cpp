@@ -1,6 +1,8 @@
 #include "mainwindow/frmmain.h"
 
 #include "mainwindow/views.h"
+#include "panels/panelsearch.h"
+#include "panels/panelselection.h"
 #include "settings/configstore.h"
 #include "settings/controlnames.h"
 #include "settings/languagemenu.h"
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQueryModel>
 #include <QTabBar>
@@ -85,6 +88,8 @@ QTableView *panelList(panels::PanelList which, panels::PanelListModel *model, QW
     list->setModel(model);
     list->verticalHeader()->hide();
     list->setSelectionMode(QAbstractItemView::NoSelection);
+    // The current row follows the selected panel without scrolling the list.
+    list->setAutoScroll(false);
     QHeaderView *h = list->horizontalHeader();
     for (int c : {panels::PanelListModel::SerialColumn, panels::PanelListModel::PanelNoColumn,
                   panels::PanelListModel::AddressColumn})
@@ -95,11 +100,32 @@ QTableView *panelList(panels::PanelList which, panels::PanelListModel *model, QW
 
 } // namespace
 
-frmMain::frmMain(MainContext &context, QWidget *parent) : QMainWindow(parent), m_ctx(context)
+class frmMain::ChannelBusy final : public protocol::BusyIndicator
+{
+public:
+    explicit ChannelBusy(frmMain &window) : m_window(window) {}
+    void setBusy(bool busy) override
+    {
+        protocol::CommandChannel *channel = m_window.m_ctx.channel.get();
+        if (!channel)
+            m_window.setBusy(busy);
+        else if (busy)
+            channel->BeginBusy();
+        else
+            channel->EndBusy();
+    }
+
+private:
+    frmMain &m_window;
+};
+
+frmMain::frmMain(MainContext &context, QWidget *parent)
+    : QMainWindow(parent), m_ctx(context), m_searchBusy(std::make_unique<ChannelBusy>(*this))
 {
     setObjectName(QStringLiteral("frmMain"));
     buildMenus();
     buildWindow();
+    makePanelSelection();
     // The window's start size (18990 x 10530 twips).
     resize(tw(18990), tw(10530));
 
@@ -149,6 +175,10 @@ void frmMain::buildWindow()
     PrBar->setFixedWidth(tw(4920));
     PrBar->setValue(0);
     PrBar->setTextVisible(false);
+    // Hiding the bar must not move the clock beside it.
+    QSizePolicy barPolicy = PrBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    PrBar->setSizePolicy(barPolicy);
     auto *clockBox = new QVBoxLayout;
     lblDate = new QLabel(picMain);
     lblDate->setObjectName(QStringLiteral("lblDate"));
@@ -187,6 +217,16 @@ void frmMain::buildWindow()
         frMainWindow[size_t(i)]->hide();
 
     setCentralWidget(central);
+
+    m_panelLists = {control<QTableView>(QStringLiteral("FlexPanel")),
+                    control<QTableView>(QStringLiteral("FlexPanelVisitor")),
+                    control<QTableView>(QStringLiteral("FlexPanelGate"))};
+    connectPanelList(m_panelLists[0], &frmMain::FlexPanel_Click, &frmMain::FlexPanel_DblClick);
+    connectPanelList(m_panelLists[1], &frmMain::FlexPanelVisitor_Click, nullptr);
+    connectPanelList(m_panelLists[2], &frmMain::FlexPanelGate_Click, nullptr);
+    connect(&m_ctx.panelLists, &panels::PanelListModel::highlightedSlotChanged, this,
+            [this](int slot) { followHighlight(slot); });
+    connect(cmdSearchPanel, &QPushButton::clicked, this, [this] { cmdSearchPanel_Click(); });
 
     connect(TabMainWindow, &QTabBar::currentChanged, this, [this] { TabMainWindow_Click(); });
     connect(TabMainWindow, &QTabBar::tabBarClicked, this, [this](int i) {
@@ -271,7 +311,14 @@ QWidget *frmMain::buildSettingsPage()
     QGroupBox *page = frMainWindow[3];
     auto *row = new QHBoxLayout(page);
     auto *listCol = new QVBoxLayout;
-    listCol->addSpacing(tw(660 - 240));
+    // "Panel Ara" sits above the panel list it fills.
+    cmdSearchPanel = new QPushButton(QStringLiteral("Panel Ara"), page);
+    cmdSearchPanel->setObjectName(QStringLiteral("cmdSearchPanel"));
+    cmdSearchPanel->setFixedHeight(tw(660 - 240));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSearchPanel);
+    buttons->addStretch();
+    listCol->addLayout(buttons);
     listCol->addWidget(panelList(panels::PanelList::FlexPanel, &m_ctx.panelLists, page), 1);
     row->addLayout(listCol);
 
@@ -631,6 +678,10 @@ StartupResult frmMain::Form_Load()
 
     if (m_ctx.channel)
         m_ctx.channel->setBusyIndicator(this);
+    // The station's view of the panels is settled now.
+    m_search.reset();
+    makePanelSelection();
+    makePanelSearch();
     loadDailyJobControls();
     chkAppendToTextFile->setChecked(m_ctx.updateAccessFile);
     lblProcess->clear();
@@ -683,6 +734,118 @@ void frmMain::openViews()
 void frmMain::requeryAccessDatas()
 {
     m_views.requeryAccessDatas(m_ctx);
+}
+
+// ------------------------------------------------- panel lists and search
+
+void frmMain::connectPanelList(QTableView *list, void (frmMain::*click)(int), void (frmMain::*doubleClick)(int))
+{
+    connect(list, &QTableView::clicked, this, [this, click](const QModelIndex &index) {
+        (this->*click)(panels::PanelListModel::slotOfRow(index.row()));
+    });
+    if (doubleClick)
+        connect(list, &QTableView::doubleClicked, this, [this, doubleClick](const QModelIndex &index) {
+            (this->*doubleClick)(panels::PanelListModel::slotOfRow(index.row()));
+        });
+}
+
+void frmMain::followHighlight(int slot)
+{
+    const QModelIndex current = m_ctx.panelLists.index(panels::PanelListModel::rowOfSlot(slot),
+                                                       panels::PanelListModel::AddressColumn);
+    if (!current.isValid())
+        return;
+    for (QTableView *list : m_panelLists)
+        list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
+
+void frmMain::makePanelSelection()
+{
+    m_selection = std::make_unique<panels::PanelSelection>(m_ctx.panels, m_ctx.panelLists, m_ctx.station,
+                                                           m_ctx.messages());
+    m_selection->openPanelSettingsEditor = [this] {
+        if (openPanelSettingsEditor)
+            openPanelSettingsEditor();
+    };
+}
+
+void frmMain::makePanelSearch()
+{
+    PanelTableFollowUps &after = m_ctx.followUps;
+    panels::PanelSearch::Context context{m_ctx.db.connection(), m_ctx.panels,     m_ctx.panelLists,
+                                         *m_selection,          m_ctx.station,    m_ctx.messages(),
+                                         m_ctx.targets,         m_searchBusy.get()};
+    panels::PanelSearch::Hooks hooks;
+    hooks.requireSupervisor = [this] { return m_gate && m_gate->RequireSupervisor(); };
+    hooks.initFlexMonitor = [&after] {
+        if (after.InitFlexMonitor)
+            after.InitFlexMonitor();
+    };
+    hooks.updateGroupsDetailTable = [&after] {
+        if (after.UpdateGroupsDetailTable)
+            after.UpdateGroupsDetailTable();
+    };
+    hooks.rebuildMonitoringBoard = [this, &after] {
+        if (after.InitFlexMonitor)
+            after.InitFlexMonitor();
+        if (after.SelectMonitorPanel)
+            after.SelectMonitorPanel(2);
+        m_ctx.monitor.gMonitorPanel = 1;
+    };
+    hooks.updateAllGroups = [&after] {
+        if (after.UpdateAllGroups)
+            after.UpdateAllGroups();
+    };
+    hooks.progress = [this](int value, int maximum, bool visible) { showSearchProgress(value, maximum, visible); };
+    m_search = std::make_unique<panels::PanelSearch>(std::move(context), std::move(hooks));
+}
+
+void frmMain::showSearchProgress(int value, int maximum, bool visible)
+{
+    PrBar->setRange(0, maximum);
+    PrBar->setValue(value);
+    PrBar->setVisible(visible);
+}
+
+int frmMain::FindFirstPanelAtTheList() const
+{
+    return panels::FindFirstPanelAtTheList(m_ctx.panels);
+}
+
+void frmMain::SelectPanel(int TPIndex)
+{
+    m_selection->SelectPanel(TPIndex);
+}
+
+void frmMain::FlexPanel_Click(int row)
+{
+    m_selection->FlexPanel_Click(row);
+}
+
+void frmMain::FlexPanel_DblClick(int row)
+{
+    // Without the settings editor there is nothing to open, and so nothing
+    // to refuse either.
+    if (openPanelSettingsEditor)
+        m_selection->FlexPanel_DblClick(row);
+    else
+        m_selection->FlexPanel_Click(row);
+}
+
+void frmMain::FlexPanelGate_Click(int row)
+{
+    m_selection->FlexPanel_Click(row);
+}
+
+void frmMain::FlexPanelVisitor_Click(int row)
+{
+    m_selection->FlexPanel_Click(row);
+}
+
+void frmMain::cmdSearchPanel_Click()
+{
+    if (m_search)
+        m_search->cmdSearchPanel_Click();
 }
 
 // ------------------------------------------------------------ daily jobs
@@ -802,6 +965,10 @@ void frmMain::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    // The search socket and its hold on the database go with the window.
+    if (m_search && m_search->isSearching())
+        m_searchBusy->setBusy(false);
+    m_search.reset();
     ShutdownHooks hooks;
     hooks.closeLiveEventSocket = closeLiveEventSocket;
     runShutdown(m_ctx, m_clockTimer, hooks);

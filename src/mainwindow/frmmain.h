@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -29,6 +30,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QRadioButton;
 class QTabBar;
 class QTableView;
@@ -37,6 +39,10 @@ class QTimeEdit;
 namespace vt {
 class LanguageMenu;
 class SupervisorGate;
+namespace panels {
+class PanelSearch;
+class PanelSelection;
+} // namespace panels
 } // namespace vt
 
 namespace vt::mainwindow {
@@ -129,6 +135,24 @@ public:
     LanguageMenu *languageMenu() const { return m_languageMenu; }
     ClockTimer *clockTimer() const { return m_clockTimer; }
 
+    // --- the panel lists and the panel search ---
+    // Rows are the lists' own: row n is panel slot n, row 0 the header.
+    int FindFirstPanelAtTheList() const;
+    void SelectPanel(int TPIndex);
+    void FlexPanel_Click(int row);
+    void FlexPanel_DblClick(int row);
+    void FlexPanelGate_Click(int row);
+    void FlexPanelVisitor_Click(int row);
+    // The panel settings editor for gCurrentPanel. While none is installed
+    // a double click on FlexPanel only selects.
+    std::function<void()> openPanelSettingsEditor;
+    panels::PanelSelection &panelSelection() { return *m_selection; }
+
+    // "Panel Ara": the search over the station's network targets.
+    void cmdSearchPanel_Click();
+    // Made when the start-up is done (null before).
+    panels::PanelSearch *panelSearch() const { return m_search.get(); }
+
     // The daily-job controls (Config.cfg at every change).
     void chkDailySendUser_Click();
     void chkDailyReceiveLogs_Click();
@@ -181,6 +205,11 @@ private:
     void loadDailyJobControls();
     void setOpsPanelOption(int index);
     void runDailyJobOnWindow(DailyJob job);
+    void makePanelSelection();
+    void makePanelSearch();
+    void connectPanelList(QTableView *list, void (frmMain::*click)(int), void (frmMain::*doubleClick)(int));
+    void followHighlight(int slot);
+    void showSearchProgress(int value, int maximum, bool visible);
 
     MainContext &m_ctx;
     SupervisorGate *m_gate = nullptr;
@@ -205,6 +234,15 @@ private:
     QTimeEdit *dtDailyReceiveLogsTime = nullptr;
     QCheckBox *chkAppendToTextFile = nullptr;
     std::array<QRadioButton *, 2> opsPanelOption{};
+    QPushButton *cmdSearchPanel = nullptr;
+    std::array<QTableView *, 3> m_panelLists{};   // FlexPanel, FlexPanelVisitor, FlexPanelGate
+
+    // The busy state of the search goes through the command channel, so
+    // the channel knows the window is taken.
+    class ChannelBusy;
+    std::unique_ptr<ChannelBusy> m_searchBusy;
+    std::unique_ptr<panels::PanelSelection> m_selection;
+    std::unique_ptr<panels::PanelSearch> m_search;
 
     StartupViews m_views;
 

@@ -11,6 +11,7 @@ MainContext::MainContext(DataFolder folder, ConfigStore &config, Translator &tra
       m_clock(&clock), m_cameraSdk(std::make_unique<CameraSdk>())
 {
     cameras.reset();
+    targets = m_folder.networkTargets();
 }
 
 MainContext::~MainContext() = default;

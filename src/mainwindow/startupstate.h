@@ -13,11 +13,13 @@
 #include "panels/paneltable.h"
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/networktargets.h"
 #include "settings/operators.h"
 #include "settings/operatorsession.h"
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace vt {
@@ -95,6 +97,17 @@ struct EditorFlags
     int relayWeekday = 1;       // the highlighted tab of TabRingDays
 };
 
+// Work of the access groups and the live monitoring that has to follow a
+// change of the panel table (the end of a panel search). Each does nothing
+// until its own part of the program installs the real one.
+struct PanelTableFollowUps
+{
+    std::function<void()> UpdateGroupsDetailTable = [] {};  // new serials into the groups' door rights
+    std::function<void()> UpdateAllGroups = [] {};          // every access group saved again
+    std::function<void()> InitFlexMonitor = [] {};          // the monitoring board from the panel table
+    std::function<void(int row)> SelectMonitorPanel = [](int) {};
+};
+
 class MainContext
 {
 public:
@@ -112,6 +125,10 @@ public:
     const Clock &clock() const { return *m_clock; }
 
     bool isServer() const;
+
+    // Where the panel search and the broadcasts go, from the data folder's
+    // settings file (loopback for the quick start and the tests).
+    NetworkTargets targets;
 
     // gDb and gDbPath.
     db::Database db;
@@ -138,6 +155,7 @@ public:
     CameraHandles cameras;
     MonitorState monitor;
     EditorFlags editors;
+    PanelTableFollowUps followUps;
 
     CameraSdk &cameraSdk() { return *m_cameraSdk; }
     void setCameraSdk(std::unique_ptr<CameraSdk> sdk);

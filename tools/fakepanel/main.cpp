@@ -1,11 +1,50 @@
 // vt-fakepanel: a panel on loopback for trying the program without hardware.
-// It accepts every command with "O" and prints the frames it receives.
+// It accepts every command with "O" and prints the frames it receives, and
+// answers a panel search on its search port with its own settings, so the
+// program's "Panel Ara" finds it.
 
 #include "fakepanel.h"
+#include "fakesearch.h"
+#include "protocol/panelsettingsrecord.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+
+namespace {
+
+constexpr quint16 kSearchPort = 4113; // where panels listen for a search
+
+// The settings reply of serial 1A2B, panel 1: this host and command port,
+// the doors as a new panel has them.
+QByteArray searchReply(const QHostAddress &host, quint16 commandPort, QString &error)
+{
+    vt::PanelRecord p;
+    p.panelAdi = QStringLiteral("Fake Panel");
+    const quint32 ip = host.toIPv4Address();
+    p.panelIp = {int((ip >> 24) & 0xFF), int((ip >> 16) & 0xFF), int((ip >> 8) & 0xFF), int(ip & 0xFF)};
+    p.panelSubnet = {255, 0, 0, 0};
+    p.panelTcpPort = commandPort;
+    p.loopTriggerTime = 1;
+    p.panelLocalCapacityValue = {1000, 1000};
+    for (int d = 0; d < 4; ++d) {
+        const auto i = std::size_t(d);
+        p.kapiAktif[i] = d == 0 ? 1 : 0;
+        p.kapiAdi[i] = QStringLiteral("Kapi %1").arg(d + 1);
+        p.kapiRole[i] = 1;
+        p.kapiKapiTipi[i] = 1;
+        p.kapiGecisModu[i] = 1;
+        p.kapiLokalBolge[i] = 1;
+    }
+    const vt::protocol::EncodedSettings body = vt::protocol::encodePanelSettingsRecord(p, 1);
+    if (!body.ok()) {
+        error = body.error;
+        return {};
+    }
+    return vt::fake::FakeSearchPanel::searchReply("1A2B", 1, body.bytes);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -13,25 +52,38 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("vt-fakepanel"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A panel on loopback that accepts every command."));
+    parser.setApplicationDescription(
+        QStringLiteral("A panel on loopback that accepts every command and answers a panel search."));
     parser.addHelpOption();
     QCommandLineOption hostOpt(QStringLiteral("host"), QStringLiteral("Loopback address to listen on."),
                                QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port of the command channel."),
                                QStringLiteral("port"), QStringLiteral("5600"));
+    QCommandLineOption searchPortOpt(QStringLiteral("search-port"),
+                                     QStringLiteral("UDP port on which the panel answers a panel search."),
+                                     QStringLiteral("port"), QString::number(kSearchPort));
     parser.addOption(hostOpt);
     parser.addOption(portOpt);
+    parser.addOption(searchPortOpt);
     parser.process(app);
 
     QTextStream out(stdout);
     const QHostAddress host(parser.value(hostOpt));
-    if (!host.isLoopback()) {
-        out << "refusing to listen on a non-loopback address\n";
+    if (!host.isLoopback() || host.protocol() != QAbstractSocket::IPv4Protocol) {
+        out << "refusing to listen on anything but an IPv4 loopback address\n";
         return 2;
     }
+    bool portOk = false, searchPortOk = false;
+    const uint port = parser.value(portOpt).toUInt(&portOk);
+    const uint searchPort = parser.value(searchPortOpt).toUInt(&searchPortOk);
+    if (!portOk || port > 65535 || !searchPortOk || searchPort > 65535) {
+        out << "ports are numbers from 0 to 65535\n";
+        return 2;
+    }
+
     vt::fake::FakePanel panel;
-    if (!panel.listen(host, quint16(parser.value(portOpt).toUInt()))) {
-        out << "cannot listen on " << parser.value(hostOpt) << ':' << parser.value(portOpt) << '\n';
+    if (!panel.listen(host, quint16(port))) {
+        out << "cannot listen on " << host.toString() << ':' << port << '\n';
         return 1;
     }
     out << "fake panel listening on " << panel.address().toString() << ':' << panel.port() << Qt::endl;
@@ -39,5 +91,19 @@ int main(int argc, char **argv)
         // Card-holder frames carry PINs: show the code and length only.
         out << "frame %" << f.code << " (" << f.raw.size() << " bytes)" << Qt::endl;
     });
+
+    QString error;
+    const QByteArray reply = searchReply(host, panel.port(), error);
+    if (reply.isEmpty()) {
+        out << "cannot build the search reply: " << error << '\n';
+        return 1;
+    }
+    vt::fake::FakeSearchPanel search;
+    if (!search.bind(host, quint16(searchPort))) {
+        out << "cannot listen for a panel search on " << host.toString() << ':' << searchPort << '\n';
+        return 1;
+    }
+    search.setAnswer(reply);
+    out << "answering panel searches on " << search.address().toString() << ':' << search.port() << Qt::endl;
     return app.exec();
 }
