@@ -655,6 +655,12 @@ void frmMain::TabMain_Click()
 StartupHooks frmMain::startupHooks()
 {
     StartupHooks h = startupParts;
+    // The monitoring board is installed once, in the follow-ups that the
+    // panel search runs too; start-up uses the same ones unless told otherwise.
+    if (!h.initFlexMonitor)
+        h.initFlexMonitor = [this] { m_ctx.followUps.InitFlexMonitor(); };
+    if (!h.selectMonitorPanel)
+        h.selectMonitorPanel = [this](int row) { m_ctx.followUps.SelectMonitorPanel(row); };
     h.firstRunDialog = firstRunDialog;
     h.logIn = logIn;
     h.openViews = [this] { openViews(); };
