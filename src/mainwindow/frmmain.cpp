@@ -84,7 +84,8 @@ QTabBar *tabStrip(const QString &name, const QStringList &captions, QWidget *par
 QTableView *panelList(panels::PanelList which, panels::PanelListModel *model, QWidget *parent)
 {
     QTableView *list = grid(QString::fromLatin1(panels::panelListObjectName(which)), parent);
-    list->setFixedWidth(tw(3885));
+    // Wide enough that a 16-character panel name shows beside the other columns.
+    list->setFixedWidth(tw(5400));
     list->setModel(model);
     list->verticalHeader()->hide();
     list->setSelectionMode(QAbstractItemView::NoSelection);

@@ -91,7 +91,7 @@ void frmPassword::showModal(const OperatorServices &services, QWidget *parent)
 void frmPassword::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    txtPassword->setFocus();
+    focusFirstEmptyBox();
     if (!m_firstShowDone) {
         m_firstShowDone = true;
         if (m_check.needsAdministratorPassword())
@@ -105,7 +105,17 @@ void frmPassword::askForFirstAdministratorPassword()
         Msg("Yönetici şifresi henüz belirlenmedi. Lütfen önce yönetici şifresini belirleyiniz."));
     if (m_runAccountsEditor)
         m_runAccountsEditor(this);
-    txtPassword->setFocus();
+    focusFirstEmptyBox();
+}
+
+void frmPassword::focusFirstEmptyBox()
+{
+    // The last operator's name is usually there already; a first log-in
+    // starts with the name.
+    if (txtUserName->text().trimmed().isEmpty())
+        txtUserName->setFocus();
+    else
+        txtPassword->setFocus();
 }
 
 bool frmPassword::eventFilter(QObject *watched, QEvent *event)

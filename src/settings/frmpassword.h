@@ -59,6 +59,7 @@ protected:
 private:
     // A new database has no administrator password yet: have it set before
     // anything else.
+    void focusFirstEmptyBox();
     void askForFirstAdministratorPassword();
 
     OperatorServices m_services;
