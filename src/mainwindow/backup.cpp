@@ -61,7 +61,8 @@ QString backupFileName(const QDateTime &when)
     return QStringLiteral("Yedek-01_") + when.toString(QStringLiteral("MM_yyyy - HHmmss")) + QStringLiteral(".db");
 }
 
-BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now)
+BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,
+                       const std::function<void()> &afterCopy)
 {
     BackupResult result;
     QDir dir(backupFolder);
@@ -82,6 +83,7 @@ BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDat
     // SQLite writes the copy only into a new file, so it goes to a scratch
     // name first and replaces an older copy of the same name only when whole.
     const QString part = result.file + QStringLiteral(".part");
+    qint64 lastCopied = 0;
     QFile::remove(part);
     const db::Status copied = db.exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), part}});
     if (!copied) {
@@ -95,6 +97,14 @@ BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDat
             return copyFailed(copy.error());
         }
         result.copiedRecords = countRecords(copy.value());
+        // Kayit No only grows (AUTOINCREMENT), so a record added after the
+        // copy has a higher one than every record in it.
+        auto last = copy.value().scalar(QStringLiteral("SELECT COALESCE(MAX([Kayit No]), 0) FROM AccessDatas"));
+        if (!last) {
+            QFile::remove(part);
+            return copyFailed(QStringLiteral("cannot read the copy's last record number"));
+        }
+        lastCopied = last->toLongLong();
     }
     if (result.copiedRecords != sourceRecords) {
         QFile::remove(part);
@@ -109,18 +119,23 @@ BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDat
         return copyFailed(QStringLiteral("cannot name the copy %1").arg(result.file));
     }
 
-    // Records dated today stay; every earlier one is in the copy now.
+    if (afterCopy)
+        afterCopy();
+
+    // Records dated today stay, and so does every record the copy lacks.
     const QDate today = now.date();
+    const db::Bindings older = {{QStringLiteral(":today"), db::dateValue(today)},
+                                {QStringLiteral(":last"), lastCopied}};
     db::Transaction transaction(db);
     if (!transaction.begun()) {
         result.status = BackupResult::Status::DeleteFailed;
         result.error = transaction.begun().error();
         return result;
     }
-    auto older = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < :today"),
-                           {{QStringLiteral(":today"), db::dateValue(today)}});
-    const db::Status deleted = db.exec(QStringLiteral("DELETE FROM AccessDatas WHERE [Tarih] < :today"),
-                                       {{QStringLiteral(":today"), db::dateValue(today)}});
+    auto olderCount = db.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
+    const db::Status deleted = db.exec(
+        QStringLiteral("DELETE FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
     const db::Status stamped = db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
                                        {{QStringLiteral(":today"), db::dateValue(today)}});
     const db::Status committed = deleted && stamped ? transaction.commit() : db::Status::failure(
@@ -130,7 +145,7 @@ BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDat
         result.error = committed.error();
         return result;
     }
-    result.deletedRecords = older ? older->toLongLong() : 0;
+    result.deletedRecords = olderCount ? olderCount->toLongLong() : 0;
     return result;
 }
 

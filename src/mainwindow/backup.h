@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vt::mainwindow {
@@ -56,8 +57,13 @@ struct BackupResult
 };
 
 // Copies the database behind db into backupFolder under the name for now,
-// checks the copy, then deletes the access records dated before today and
-// sets LastBackupDate to today in one transaction.
-BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now);
+// checks the copy, then deletes the access records dated before today that
+// the copy holds and sets LastBackupDate to today in one transaction.
+// Another station may add records (a download of older ones, too) while the
+// copy is made; those are newer than every record of the copy and stay.
+// afterCopy runs between the checked copy and the deletion (tests add such
+// a record there).
+BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,
+                       const std::function<void()> &afterCopy = {});
 
 } // namespace vt::mainwindow

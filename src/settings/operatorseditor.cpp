@@ -1,9 +1,32 @@
 #include "settings/operatorseditor.h"
 
+#include "platform/legacynumbers.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
+#include <cmath>
+
 namespace vt {
+
+namespace {
+
+// The editor compares a stored password with the value as typed, not with
+// the whole number the log-in would round it to: every stored password is a
+// whole number, so a typed value with a fraction equals none of them.
+std::optional<std::int32_t> exactWhole(const QString &typed)
+{
+    const double value = legacy::Val(typed);
+    if (value != std::floor(value))
+        return std::nullopt;
+    return legacy::CLng(value);
+}
+
+bool sameValue(const QString &a, const QString &b)
+{
+    return legacy::Val(a) == legacy::Val(b);
+}
+
+} // namespace
 
 AccountsEditor::AccountsEditor(OperatorAccounts &accounts, const AdministratorName &admin, MessageService &messages)
     : m_accounts(accounts),
@@ -39,11 +62,14 @@ AccountsEditor::Result AccountsEditor::changeAdministratorPassword(const QString
         m_messages.inform(Msg("Yönetici şifresi olarak sadece sayısal değer giriniz"));
         return {};
     }
-    if (!firstPassword && !m_accounts.checkAdministratorPassword(*oldValue, false)) {
-        m_messages.inform(Msg("Mevcut yönetici şifresini doğru olarak giriniz!"));
-        return {false, Box::txtOldAdmin, true};
+    if (!firstPassword) {
+        const auto typedOld = exactWhole(oldText);
+        if (!typedOld || !m_accounts.checkAdministratorPassword(*typedOld, false)) {
+            m_messages.inform(Msg("Mevcut yönetici şifresini doğru olarak giriniz!"));
+            return {false, Box::txtOldAdmin, true};
+        }
     }
-    if (*repeatValue != *newValue) {
+    if (!sameValue(repeatText, newText)) {
         m_messages.inform(Msg("Yeni Yönetici şifresini tekrar doğru olarak giriniz!"));
         return {false, Box::txtNewRAdmin, true};
     }
@@ -78,17 +104,20 @@ AccountsEditor::Result AccountsEditor::changeAccount(int n, const QString &userT
         m_messages.inform(Msg("Kullanıcı adı olarak 'David' girilemez"));
         return {false, Box::txtUser, false};
     }
-    if (!firstPassword && !m_accounts.checkSlotPassword(n, *oldValue, false)) {
-        m_messages.inform(Msg("Mevcut kullanıcı şifresini doğru olarak giriniz!"));
-        return {false, Box::txtOld, true};
+    if (!firstPassword) {
+        const auto typedOld = exactWhole(oldText);
+        if (!typedOld || !m_accounts.checkSlotPassword(n, *typedOld, false)) {
+            m_messages.inform(Msg("Mevcut kullanıcı şifresini doğru olarak giriniz!"));
+            return {false, Box::txtOld, true};
+        }
     }
-    if (*repeatValue != *newValue) {
+    if (!sameValue(repeatText, newText)) {
         m_messages.inform(Msg("Yeni kullanıcı şifresini tekrar doğru olarak giriniz!"));
         return {false, Box::txtNewR, true};
     }
     // The administrator box is read as a value, not tested for being a
     // number: an empty box is 0.
-    const auto adminValue = wholePasswordOfValue(adminText);
+    const auto adminValue = exactWhole(adminText);
     if (!adminValue || !m_accounts.checkAdministratorPassword(*adminValue, false)) {
         m_messages.inform(Msg("Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!"));
         return {false, Box::txtAdminPassword, true};

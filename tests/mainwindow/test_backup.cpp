@@ -102,6 +102,30 @@ TEST_F(Backup, CopiesEveryRecordThenKeepsOnlyToday)
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
 }
 
+// Another station downloads older records from a panel while the copy is
+// being made: they are not in the copy, so they must not be deleted.
+TEST_F(Backup, RecordsAddedAfterTheCopyStay)
+{
+    const auto addRecord = [this](const char *tarih) {
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                           "VALUES (2, 1, 8, :t, 1)"),
+                            {{QStringLiteral(":t"), QString::fromLatin1(tarih)}}));
+    };
+    const BackupResult r = runBackup(db, folder().backupFolder(), now, [&addRecord] {
+        addRecord("2025-03-01 09:00:00");
+        addRecord("2025-03-17 14:05:10");
+    });
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.copiedRecords, 4);
+    EXPECT_EQ(r.deletedRecords, 2);
+
+    auto copy = db::Database::openReadOnly(r.file, {QStringLiteral("AccessDatas")});
+    ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+    EXPECT_EQ(count(copy.value()), 4);
+    EXPECT_EQ(count(db), 4);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Panel ID] = 2"))->toLongLong(), 2);
+}
+
 TEST_F(Backup, ReplacesAnOlderCopyOfTheSameName)
 {
     QDir().mkpath(folder().backupFolder());

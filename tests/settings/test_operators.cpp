@@ -477,6 +477,12 @@ TEST_F(EditorTest, RefusedAccountChangesWriteNothing)
          "Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!", B::txtAdminPassword, true},
         {"ali", "12", "20", "20", "",
          "Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!", B::txtAdminPassword, true},
+        // Typed values are compared as they are, not rounded as the log-in
+        // rounds them: 11.5 is not 12, 20.4 is not 20, 4711.4 is not 4711.
+        {"ali", "11.5", "20", "20", "4711", "Mevcut kullanıcı şifresini doğru olarak giriniz!", B::txtOld, true},
+        {"ali", "12", "20", "20.4", "4711", "Yeni kullanıcı şifresini tekrar doğru olarak giriniz!", B::txtNewR, true},
+        {"ali", "12", "20", "20", "4711.4",
+         "Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!", B::txtAdminPassword, true},
     };
     const QVariantList before = row();
     for (const Case &c : cases) {
@@ -545,6 +551,8 @@ TEST_F(EditorTest, AdministratorPasswordChecksInOrder)
         {"", "1", "1", "Yönetici şifresi olarak sadece sayısal değer giriniz", B::None, false},
         {"4710", "1", "1", "Mevcut yönetici şifresini doğru olarak giriniz!", B::txtOldAdmin, false},
         {"4711", "1", "2", "Yeni Yönetici şifresini tekrar doğru olarak giriniz!", B::txtNewRAdmin, false},
+        {"4711.4", "1", "1", "Mevcut yönetici şifresini doğru olarak giriniz!", B::txtOldAdmin, false},
+        {"4711", "1", "1.4", "Yeni Yönetici şifresini tekrar doğru olarak giriniz!", B::txtNewRAdmin, false},
         {"4711", "1", "1", "Yönetici şifresi değiştirildi!", B::None, true},
     };
     for (const Case &c : cases) {
