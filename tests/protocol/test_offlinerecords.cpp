@@ -170,6 +170,24 @@ TEST_F(RecordsFixture, NoiseBetweenMessagesIsSkipped)
     EXPECT_EQ(buffer.at(40).userId, 40);
 }
 
+TEST_F(RecordsFixture, SerialHoldingTheCodeLettersDownloadsNormally)
+{
+    struct Case { int high; int low; };
+    for (const Case c : {Case{0xFD, 0xDD}, Case{0xDD, 0xFD}, Case{0x0F, 0xD0}}) {
+        table.slot(kSlot).serialHigh = c.high;
+        table.slot(kSlot).serialLow = c.low;
+        RecordStream how;
+        how.chunkSizes = {5};
+        how.gapMs = 1;
+        panel.holdRecords(bodies(3, 20), how);
+        const OfflineDownload d = download();
+        EXPECT_TRUE(d.complete()) << c.high << "/" << c.low;
+        EXPECT_EQ(d.result(), 3) << c.high << "/" << c.low;
+        EXPECT_EQ(d.malformed, 0) << c.high << "/" << c.low;
+        EXPECT_EQ(buffer.at(3).userId, 22) << c.high << "/" << c.low;
+    }
+}
+
 TEST_F(RecordsFixture, MalformedRecordsAreSkippedCountedAndTheNextIsRead)
 {
     const QByteArray good = FakePanel::recordBody(1, 1, 1, 7, kWhen);

@@ -116,6 +116,10 @@ TEST(PanelSettingsRecord, PanelReportIsReadByItsRules)
         {"loop trigger 7", 87, "7", [](const PanelRecord &p) { return p.loopTriggerTime; }, 7},
         {"model 1 reads as UHF model", 81, "1", [](const PanelRecord &p) { return p.panelModel; }, 2},
         {"control mode 5", 0, "5", [](const PanelRecord &p) { return p.kontrolModu; }, 1},
+        // A blank or a letter is the value 0, unlike a character that is missing.
+        {"control mode blank", 0, " ", [](const PanelRecord &p) { return p.kontrolModu; }, 0},
+        {"model letter", 81, "A", [](const PanelRecord &p) { return p.panelModel; }, 0},
+        {"door type blank", door1 + 19, " ", [](const PanelRecord &p) { return p.kapiKapiTipi[0]; }, 2},
         {"status data 5", 83, "5", [](const PanelRecord &p) { return p.statusDataUpdate; }, 0},
         {"status time 2", 82, "2", [](const PanelRecord &p) { return p.statusDataUpdateTime; }, 0},
         {"fire letter", 222, "A", [](const PanelRecord &p) { return p.yanginAktif; }, 0},
