@@ -247,3 +247,40 @@ TEST_F(Upgrade, AReadOnlyFileIsLeftAsItIsAndUpgradedLater)
     EXPECT_TRUE(report.failed.isEmpty());
     EXPECT_TRUE(db.columnNames("AccessDatas").contains("Canli Resim"));
 }
+
+TEST_F(Upgrade, EveryAddedColumnGivesStoredRowsItsOwnDefault)
+{
+    auto db = openFile(older());
+    ASSERT_TRUE(upgradeSchema(db, StationMode::Client).failed.isEmpty());
+
+    struct Want { QString table, key, column; QVariant value; };
+    QList<Want> wants;
+    const QString ps = QStringLiteral("PanelSettings"), psKey = QStringLiteral("[Sira No] = 1");
+    for (const char *c : {"Yangin Aktif", "Yangin Yayin Aktif", "Gece Kapasiteyi Sil", "Button Loop"})
+        wants.append({ps, psKey, QLatin1String(c), 0});
+    wants.append({ps, psKey, QStringLiteral("Loop Trigger Time"), 1});
+    for (int door = 1; door <= 8; ++door) {
+        wants.append({ps, psKey, QStringLiteral("Kapi%1 Button Loop").arg(door), 1});
+        wants.append({ps, psKey, QStringLiteral("Kapi%1 Lokal Bolge").arg(door), 1});
+    }
+    wants.append({ps, psKey, QStringLiteral("Panel Global Bolge1"), 1});
+    wants.append({ps, psKey, QStringLiteral("Panel Global Bolge2"), 1});
+
+    const QString tg = QStringLiteral("TimeGroups"), tgKey = QStringLiteral("[Zaman Grup No] = 1");
+    const int hours[] = {6, 8, 10, 12, 14, 16};
+    for (int n = 1; n <= 6; ++n)
+        wants.append({tg, tgKey, QStringLiteral("Saat %1").arg(n), hours[n - 1]});
+    wants.append({tg, tgKey, QStringLiteral("Ek Saat 2"), 1});
+    for (const char *day : {"Pazartesi", "Sali", "Carsamba", "Persembe", "Cuma", "Cumartesi", "Pazar"}) {
+        wants.append({tg, tgKey, QLatin1String(day) + QStringLiteral(" Baslangic Saati"), QStringLiteral("08:00:00")});
+        wants.append({tg, tgKey, QLatin1String(day) + QStringLiteral(" Bitis Saati"), QStringLiteral("18:00:00")});
+    }
+    ASSERT_EQ(wants.size(), 23 + 21);
+
+    for (const Want &w : wants) {
+        SCOPED_TRACE((w.table + "." + w.column).toStdString());
+        auto v = db.scalar(QStringLiteral("SELECT [%1] FROM %2 WHERE %3").arg(w.column, w.table, w.key));
+        ASSERT_TRUE(v.ok()) << v.error().toStdString();
+        EXPECT_EQ(v->toString(), w.value.toString());
+    }
+}
