@@ -76,10 +76,11 @@ StartupResult StartupSequence::run()
     // The rest of the schema is brought up to date before any view opens on it.
     const schema::StationMode mode = ctx.isServer() ? schema::StationMode::Server : schema::StationMode::Client;
     schema::upgradeSchema(ctx.db, mode);
+    // The panel table comes before the views of visitors, access records and
+    // relay schedules: the relay view opens on the panel in slot 1.
+    loadPanelTable();
     if (m_hooks.openViews)
         m_hooks.openViews();
-
-    loadPanelTable();
 
     ctx.monitor.gMonitorMode = 1;
     if (m_hooks.refreshMonitorGrid)

@@ -44,21 +44,20 @@ void StartupViews::open(MainContext &context)
     setQuery(context, m_visitors.get(), v::visitors());
     // At this point of the start-up a CLIENT's records follow the panels
     // ticked in its settings.
-    QList<int> watched;
+    // The filter is fixed here: a requery reuses it, even after the station
+    // has dropped panels it cannot reach from its effective watch set.
+    m_startupWatched.clear();
     for (int n = 1; n <= 64; ++n)
         if (context.config().config().watches(n))
-            watched << n;
-    openAccessDatas(context, watched);
-    setQuery(context, m_progRelay.get(), v::relaySchedule(1, 1));
+            m_startupWatched << n;
+    openAccessDatas(context, m_startupWatched);
+    setQuery(context, m_progRelay.get(),
+             v::relaySchedule(context.panels.slot(1).panelId, context.editors.relayWeekday));
 }
 
 void StartupViews::requeryAccessDatas(MainContext &context)
 {
-    QList<int> watched;
-    for (int n = 1; n <= 64; ++n)
-        if (context.station.watches(n))
-            watched << n;
-    openAccessDatas(context, watched);
+    openAccessDatas(context, m_startupWatched);
 }
 
 void StartupViews::openAccessDatas(MainContext &context, const QList<int> &watched)

@@ -39,6 +39,8 @@ private:
     void setQuery(MainContext &context, QSqlQueryModel *model, const db::Statement &statement);
     void openAccessDatas(MainContext &context, const QList<int> &watched);
 
+    QList<int> m_startupWatched; // a CLIENT's access-record filter, as opened at start-up
+
     std::unique_ptr<QSqlQueryModel> m_timeGroups;
     std::unique_ptr<QSqlQueryModel> m_groups;
     std::unique_ptr<QSqlQueryModel> m_groupsDetail;

@@ -5,11 +5,14 @@
 #include "test_startup_fixture.h"
 
 #include "mainwindow/startup.h"
+#include "mainwindow/startupviews.h"
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -242,3 +245,59 @@ TEST_F(Startup, ClientKeepsItsStoredWatchFlagsWhilePruningTheEffectiveSet)
 }
 
 } // namespace
+
+// The views the start-up opens: a CLIENT's access-record filter stays the
+// one of its settings through a requery (a watched panel without an address
+// keeps its records in the grid), and the relay schedule opens on the panel
+// number of slot 1 and the first weekday.
+TEST_F(Startup, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
+{
+    const QString remote = filePath(QStringLiteral("server/VT480_DB200.db"));
+    QDir().mkpath(QFileInfo(remote).path());
+    {
+        db::Database db = makeDatabase(remote);
+        ASSERT_TRUE(db.exec(QStringLiteral(
+            "UPDATE PanelSettings SET [Panel ID] = 9, [Seri No] = 4660, [Panel IP1] = 10, [Panel IP4] = 1, "
+            "[Panel TCP Port] = 5600 WHERE [Sira No] = 1")));
+        for (int panel : {1, 4, 7})
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                               "VALUES (%1, 1, 1, '2026-01-0%1 08:00:00', 1)")
+                                    .arg(panel)));
+    }
+    writeLanguageDatabase();
+    writeConfig([&remote](ConfigRecord &c) {
+        c.Configured = 255;
+        c.StationMode = 0;
+        c.RemoteDbPath = remote;
+        c.setWatchPanel(1, 1);
+        c.setWatchPanel(4, 1); // slot 4 has no address: pruned from the effective set
+    });
+
+    auto s = station();
+    StartupViews views;
+    StartupHooks hooks;
+    hooks.logIn = [&s](const QString &) {
+        s->context.session.loggedInAs(QStringLiteral("operator"), false);
+        return true;
+    };
+    hooks.openViews = [&] { views.open(s->context); };
+    ASSERT_EQ(StartupSequence(s->context, hooks).run().outcome, StartupOutcome::Ready);
+    ASSERT_FALSE(s->context.station.watches(4));
+
+    auto panelsShown = [&views] {
+        QList<int> shown;
+        for (int r = 0; r < views.accessDatas()->rowCount(); ++r)
+            shown << views.accessDatas()->record(r).value(QStringLiteral("Panel")).toInt();
+        return shown;
+    };
+    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
+    views.requeryAccessDatas(s->context);
+    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
+
+    QSqlQueryModel *relay = views.relaySchedule();
+    ASSERT_GT(relay->rowCount(), 0);
+    for (int r = 0; r < relay->rowCount(); ++r) {
+        EXPECT_EQ(relay->record(r).value(QStringLiteral("Panel No")).toInt(), 9);
+        EXPECT_EQ(relay->record(r).value(QStringLiteral("Haftanin Gunu")).toInt(), 1);
+    }
+}
