@@ -2,10 +2,7 @@
 // start, the pages and menus with their SERVER and administrator checks, the
 // daily-job controls, the busy state and the shut-down.
 
-#include "test_startup_fixture.h"
-
-#include "mainwindow/frmmain.h"
-#include "settings/supervisorgate.h"
+#include "test_window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,36 +32,19 @@ public:
     void NET_DVR_Cleanup() override { calls.push_back("cleanup"); }
 };
 
-class MainWindow : public test::StationFolder
+class MainWindow : public test::WindowFolder
 {
 protected:
     // A started window; the operator logs in with or without rights.
     std::unique_ptr<frmMain> startWindow(bool administrator = false)
     {
         s = station();
-        auto w = std::make_unique<frmMain>(s->context);
-        w->logIn = [this, administrator](const QString &) {
-            s->context.session.loggedInAs(QStringLiteral("ali"), administrator);
-            return true;
-        };
-        gate = std::make_unique<SupervisorGate>(s->context.session, s->messages, [this] {
-            ++loginDialogs;
-            if (adminLogsInAtGate)
-                s->context.session.loggedInAs(QStringLiteral("david"), true);
-        });
-        w->setSupervisorGate(gate.get());
-        w->setCloseWaitMs(10);
-        result = w->Form_Load();
-        return w;
+        return loadWindow(administrator, result);
     }
 
     bool visible(frmMain &w, const QString &name) { return !w.control<QWidget>(name)->isHidden(); }
 
-    std::unique_ptr<Station> s;
-    std::unique_ptr<SupervisorGate> gate;
     StartupResult result;
-    int loginDialogs = 0;
-    bool adminLogsInAtGate = false;
 };
 
 TEST_F(MainWindow, GoodStartShowsTheTitleAndOpensOnPageOne)

@@ -4,7 +4,7 @@
 // on the lists, the CLIENT refusal, and the vt-fakepanel program found by a
 // search as in the quick start.
 
-#include "test_startup_fixture.h"
+#include "test_window_fixture.h"
 
 #include "fakesearch.h"
 #include "mainwindow/frmmain.h"
@@ -50,7 +50,7 @@ QByteArray searchReply(const QByteArray &serial, int panelNo, const QString &nam
     return FakeSearchPanel::searchReply(serial, panelNo, body.bytes);
 }
 
-class PanelWindow : public test::StationFolder
+class PanelWindow : public test::WindowFolder
 {
 protected:
     void SetUp() override
@@ -110,19 +110,8 @@ protected:
         s->context.followUps.SelectMonitorPanel = [this](int row) {
             followUps << QStringLiteral("SelectMonitorPanel %1").arg(row);
         };
-        auto w = std::make_unique<frmMain>(s->context);
-        w->logIn = [this, administrator](const QString &) {
-            s->context.session.loggedInAs(QStringLiteral("ali"), administrator);
-            return true;
-        };
-        gate = std::make_unique<SupervisorGate>(s->context.session, s->messages, [this] {
-            ++loginDialogs;
-            if (adminLogsInAtGate)
-                s->context.session.loggedInAs(QStringLiteral("david"), true);
-        });
-        w->setSupervisorGate(gate.get());
-        w->setCloseWaitMs(10);
-        const StartupResult r = w->Form_Load();
+        StartupResult r;
+        auto w = loadWindow(administrator, r);
         EXPECT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
         w->show();
         w->selectPage(4);
@@ -169,11 +158,7 @@ protected:
 
     FakeSearchSegment segment;
     std::vector<std::unique_ptr<FakeSearchPanel>> fakes;
-    std::unique_ptr<Station> s;
-    std::unique_ptr<SupervisorGate> gate;
     QStringList followUps;
-    int loginDialogs = 0;
-    bool adminLogsInAtGate = false;
 };
 
 TEST_F(PanelWindow, SearchFillsTheListsAndAClickMakesARowTheCurrentPanel)
