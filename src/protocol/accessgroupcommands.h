@@ -3,7 +3,7 @@
 // Access groups on a panel: the 52-character AccessGroupRecord that "%TN"
 // carries, and the erase of the panel's whole access-group table ("%TE").
 
-#include "protocol/cardholdercommands.h"
+#include "protocol/recordfields.h"
 
 #include <QSqlRecord>
 

@@ -6,7 +6,7 @@
 // The PC does not evaluate a restriction: it lays the row's values out in
 // the positions its type prescribes and the panel applies them.
 
-#include "protocol/cardholdercommands.h"
+#include "protocol/recordfields.h"
 
 #include <QSqlRecord>
 
