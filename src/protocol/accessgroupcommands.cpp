@@ -55,7 +55,7 @@ CommandOutcome SendAccessGroup(CommandChannel &channel, int panelNo, const QSqlR
 
 int EraseAllAccessGroups(CommandChannel &channel, int panelNo)
 {
-    return runConfirmation(channel, "TE", channel.panels().currentPanel(), panelNo);
+    return runConfirmationOnCurrent(channel, "TE", panelNo);
 }
 
 } // namespace vt::protocol

@@ -51,7 +51,7 @@ int SendDailyPermission(CommandChannel &channel, int panel, const QSqlRecord &us
         return -1;
     }
     const QByteArray b = *body;
-    return runConfirmation(channel, "CS", channel.panels().currentPanel(), panel, [b] { return b; });
+    return runConfirmationOnCurrent(channel, "CS", panel, b);
 }
 
 char GroupCalendarRecord::kindDigit() const
@@ -91,7 +91,7 @@ int SendGroupCalendar(CommandChannel &channel, int panel, int calendarNo, const 
 int SendGroupCalendar(CommandChannel &channel, int panel, const GroupCalendarRecord &record)
 {
     const QByteArray body = record.body();
-    return runConfirmation(channel, "CZ", channel.panels().currentPanel(), panel, [body] { return body; });
+    return runConfirmationOnCurrent(channel, "CZ", panel, body);
 }
 
 } // namespace vt::protocol

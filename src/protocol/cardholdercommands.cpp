@@ -137,7 +137,7 @@ CommandOutcome DeleteUserRecord(CommandChannel &channel, int panelNo, int id)
 
 int EraseAllUsers(CommandChannel &channel, int panelNo)
 {
-    return runConfirmation(channel, "EC", channel.panels().currentPanel(), panelNo);
+    return runConfirmationOnCurrent(channel, "EC", panelNo);
 }
 
 int clampedUserCount(int count)
@@ -152,7 +152,7 @@ int clampedUserCount(int count)
 int SendUserCount(CommandChannel &channel, int panelNo, int count)
 {
     const int n = clampedUserCount(count);
-    return runConfirmation(channel, "MU", channel.panels().currentPanel(), panelNo, [n] {
+    return runConfirmationOnCurrent(channel, "MU", panelNo, [n] {
         return fmt::ZeroPadLongLong(n, 5).toLatin1();
     });
 }

@@ -58,7 +58,7 @@ int SetPanelClock(CommandChannel &channel, int panel)
 {
     // One reading of the clock, taken as the frame is built after the
     // settle: date and time of the same instant, even across midnight.
-    return runConfirmation(channel, "DR", channel.panels().currentPanel(), panel,
+    return runConfirmationOnCurrent(channel, "DR", panel,
                            [&channel] { return panelClockBody(channel.clock().now()); });
 }
 
@@ -75,7 +75,7 @@ int ReadPanelClock(CommandChannel &channel, int panel, DeviceClockLabel *lblDevi
 int SetReaderPower(CommandChannel &channel, int panel, int reader, int power)
 {
     const int sent = power >= 15 && power <= 31 ? power : 30;
-    return runConfirmation(channel, "PS", channel.panels().currentPanel(), panel,
+    return runConfirmationOnCurrent(channel, "PS", panel,
                            [=] { return zeroPad(reader, 1) + zeroPad(sent, 2); });
 }
 
@@ -89,7 +89,7 @@ int SetReaderBuzzerLed(CommandChannel &channel, int panel, int reader, int buzze
     auto onOff = [](int v) { return v == 0 || v == 1 ? v : 1; };
     const int b = onOff(buzzer);
     const int l = onOff(led);
-    return runConfirmation(channel, "LW", channel.panels().currentPanel(), panel,
+    return runConfirmationOnCurrent(channel, "LW", panel,
                            [=] { return zeroPad(reader, 1) + zeroPad(b, 1) + zeroPad(l, 1); });
 }
 

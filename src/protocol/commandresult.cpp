@@ -1,5 +1,6 @@
 #include "protocol/commandresult.h"
 
+#include "panels/paneltable.h"
 #include "protocol/panelcommand.h"
 
 namespace vt::protocol {
@@ -34,6 +35,17 @@ int runConfirmation(CommandChannel &channel, QByteArrayView code, int slot, int 
 {
     const CommandSpec &spec = command(code);
     return confirmation(spec, channel.RunCommandExchange(spec, slot, panelNo, body));
+}
+
+int runConfirmationOnCurrent(CommandChannel &channel, QByteArrayView code, int panelNo,
+                             const std::function<QByteArray()> &body)
+{
+    return runConfirmation(channel, code, channel.panels().currentPanel(), panelNo, body);
+}
+
+int runConfirmationOnCurrent(CommandChannel &channel, QByteArrayView code, int panelNo, const QByteArray &body)
+{
+    return runConfirmationOnCurrent(channel, code, panelNo, [body] { return body; });
 }
 
 } // namespace vt::protocol

@@ -21,4 +21,11 @@ int confirmation(const CommandSpec &spec, const Reply &reply);
 int runConfirmation(CommandChannel &channel, QByteArrayView code, int slot, int panelNo,
                     const std::function<QByteArray()> &body = {});
 
+// The same on the table's current panel, whose serial most frames carry.
+// A body given as bytes is fixed before the settle; one given as a function
+// is built after it (clock fields).
+int runConfirmationOnCurrent(CommandChannel &channel, QByteArrayView code, int panelNo,
+                             const std::function<QByteArray()> &body = {});
+int runConfirmationOnCurrent(CommandChannel &channel, QByteArrayView code, int panelNo, const QByteArray &body);
+
 } // namespace vt::protocol

@@ -15,12 +15,6 @@ QByteArray zeroPad(int value, int width)
     return fmt::ZeroPadLong(value, width).toLatin1();
 }
 
-int confirm(CommandChannel &channel, QByteArrayView code, int panel, QByteArray body = {})
-{
-    return runConfirmation(channel, code, channel.panels().currentPanel(), panel,
-                           [body] { return body; });
-}
-
 // The data of an accepted reply, at most width characters, unchecked.
 QByteArray readText(CommandChannel &channel, QByteArrayView code, int panel, const QByteArray &body, int width)
 {
@@ -36,12 +30,12 @@ QByteArray readText(CommandChannel &channel, QByteArrayView code, int panel, con
 
 int EraseAllMaxIn(CommandChannel &channel, int panel)
 {
-    return confirm(channel, "MA", panel);
+    return runConfirmationOnCurrent(channel, "MA", panel);
 }
 
 int EraseMaxIn(CommandChannel &channel, int panel, int groupNo)
 {
-    return confirm(channel, "MS", panel, zeroPad(groupNo, 4));
+    return runConfirmationOnCurrent(channel, "MS", panel, zeroPad(groupNo, 4));
 }
 
 QByteArray ReadMaxIn(CommandChannel &channel, int panel, int groupNo)
@@ -56,27 +50,27 @@ QByteArray ReadCapacityCounter(CommandChannel &channel, int panel, int zone)
 
 int WriteCapacityCounter(CommandChannel &channel, int panel, int zone, int value)
 {
-    return confirm(channel, "GW", panel, zeroPad(zone, 2) + zeroPad(value, 4));
+    return runConfirmationOnCurrent(channel, "GW", panel, zeroPad(zone, 2) + zeroPad(value, 4));
 }
 
 int ResetUserAntiPassback(CommandChannel &channel, int panel, int userId)
 {
-    return confirm(channel, "SA", panel, zeroPad(userId, 5));
+    return runConfirmationOnCurrent(channel, "SA", panel, zeroPad(userId, 5));
 }
 
 int ResetAllAntiPassback(CommandChannel &channel, int panel)
 {
-    return confirm(channel, "PA", panel);
+    return runConfirmationOnCurrent(channel, "PA", panel);
 }
 
 int EraseAllAccessCounters(CommandChannel &channel, int panel)
 {
-    return confirm(channel, "ES", panel);
+    return runConfirmationOnCurrent(channel, "ES", panel);
 }
 
 int EraseUserAccessCounter(CommandChannel &channel, int panel, int userId)
 {
-    return confirm(channel, "EP", panel, zeroPad(userId, 5));
+    return runConfirmationOnCurrent(channel, "EP", panel, zeroPad(userId, 5));
 }
 
 QByteArray ReadUserAccessCounter(CommandChannel &channel, int panel, int userId)

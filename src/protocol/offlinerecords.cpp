@@ -216,7 +216,7 @@ int GetOfflineRecordCount(CommandChannel &channel, int panel)
 
 int ClearOfflineRecords(CommandChannel &channel, int panel)
 {
-    return runConfirmation(channel, "EM", channel.panels().currentPanel(), panel);
+    return runConfirmationOnCurrent(channel, "EM", panel);
 }
 
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, OfflineRecordBuffer &buffer,

@@ -91,7 +91,7 @@ QByteArray RelayScheduleRecord::body() const
 int SendRelaySchedule(CommandChannel &channel, int panel, const RelayScheduleRecord &record)
 {
     const QByteArray body = record.body();
-    return runConfirmation(channel, "ZW", channel.panels().currentPanel(), panel, [body] { return body; });
+    return runConfirmationOnCurrent(channel, "ZW", panel, body);
 }
 
 QString ReadRelaySchedule(CommandChannel &channel, int panel, int day, int slot)

@@ -174,7 +174,7 @@ CommandOutcome SendTimeGroup(CommandChannel &channel, int panelNo, const QSqlRec
 
 int EraseAllTimeGroups(CommandChannel &channel, int panelNo)
 {
-    return runConfirmation(channel, "EG", channel.panels().currentPanel(), panelNo);
+    return runConfirmationOnCurrent(channel, "EG", panelNo);
 }
 
 } // namespace vt::protocol
