@@ -162,12 +162,7 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     writeLanguageDatabase();
     ManualClock clock(now);
     auto s = station(clock);
-    StartupHooks hooks;
-    hooks.logIn = [&s](const QString &) {
-        s->context.session.loggedInAs(QStringLiteral("a"), true);
-        return true;
-    };
-    ASSERT_EQ(StartupSequence(s->context, hooks).run().outcome, StartupOutcome::Ready);
+    ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
     ClockTimer timer(s->context);
     int requeried = 0;
     timer.afterBackup = [&requeried] { ++requeried; };
@@ -208,12 +203,7 @@ TEST_F(Backup, ClientNeverBacksUpButCountsDownTheAdministrator)
     writeLanguageDatabase();
     ManualClock clock(now);
     auto s = station(clock);
-    StartupHooks hooks;
-    hooks.logIn = [&s](const QString &) {
-        s->context.session.loggedInAs(QStringLiteral("a"), true);
-        return true;
-    };
-    ASSERT_EQ(StartupSequence(s->context, hooks).run().outcome, StartupOutcome::Ready);
+    ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
     ClockTimer timer(s->context);
     QString shownTime;
     timer.showClock = [&shownTime](const QString &date, const QString &time) { shownTime = date + u' ' + time; };

@@ -126,11 +126,7 @@ TEST_F(Startup, FirstRunDialogThatSavesLetsTheStartGoOn)
         s->config.config().StationMode = 1;
         s->config.SaveConfig();
     };
-    hooks.logIn = [&s](const QString &) {
-        s->context.session.loggedInAs(QStringLiteral("ali"), false);
-        return true;
-    };
-    EXPECT_EQ(StartupSequence(s->context, hooks).run().outcome, StartupOutcome::Ready);
+    EXPECT_EQ(startLoggedIn(*s, false, hooks, QStringLiteral("ali")).outcome, StartupOutcome::Ready);
     EXPECT_TRUE(s->messages.shown().isEmpty());
 }
 
@@ -276,12 +272,8 @@ TEST_F(Startup, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
     auto s = station();
     StartupViews views;
     StartupHooks hooks;
-    hooks.logIn = [&s](const QString &) {
-        s->context.session.loggedInAs(QStringLiteral("operator"), false);
-        return true;
-    };
     hooks.openViews = [&] { views.open(s->context); };
-    ASSERT_EQ(StartupSequence(s->context, hooks).run().outcome, StartupOutcome::Ready);
+    ASSERT_EQ(startLoggedIn(*s, false, hooks).outcome, StartupOutcome::Ready);
     ASSERT_FALSE(s->context.station.watches(4));
 
     auto panelsShown = [&views] {

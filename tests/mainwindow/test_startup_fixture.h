@@ -7,6 +7,8 @@
 
 #include "mainwindow/datafolder.h"
 #include "mainwindow/schema.h"
+#include "mainwindow/startup.h"
+#include "platform/networktargets.h"
 #include "mainwindow/startupstate.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"
@@ -37,6 +39,8 @@ public:
     {
         m_path = dir.filePath(QStringLiteral("station-%1").arg(++m_folders));
         ASSERT_TRUE(QDir().mkpath(m_path));
+        // Whatever a test's station sends goes to this machine only.
+        folder().writeNetworkTargets(NetworkTargets::loopback());
     }
 
     QString path() const { return m_path; }
@@ -108,6 +112,19 @@ public:
     std::unique_ptr<Station> station(const Clock &clock = systemClock())
     {
         return std::make_unique<Station>(m_path, clock);
+    }
+
+    // Runs the start-up over s with a log-in that succeeds as name (with
+    // administrator rights when asked); the other hooks stay as given.
+    static mainwindow::StartupResult startLoggedIn(Station &s, bool administrator = false,
+                                                   mainwindow::StartupHooks hooks = {},
+                                                   const QString &name = QStringLiteral("operator"))
+    {
+        hooks.logIn = [&s, administrator, name](const QString &) {
+            s.context.session.loggedInAs(name, administrator);
+            return true;
+        };
+        return mainwindow::StartupSequence(s.context, hooks).run();
     }
 
     QTemporaryDir dir;
