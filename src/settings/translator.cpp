@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <optional>
 
 namespace vt {
 
@@ -19,6 +20,25 @@ std::atomic<int> s_connectionCounter{0};
 QString quotedColumn(int language)
 {
     return QLatin1Char('[') + languageColumn(language) + QLatin1Char(']');
+}
+
+// One ChLS text: `column` of the first row whose `keyColumn` matches key.
+// Nothing when the database cannot answer, no row matches or the text is
+// Null; both columns come from the fixed list, the key is bound.
+std::optional<QString> lookupMessage(const QString &connection, const QString &column,
+                                     const QString &keyColumn, const QString &key)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM ChLS WHERE %2 = ? COLLATE NOCASE LIMIT 1").arg(column, keyColumn)))
+        return std::nullopt;
+    q.addBindValue(key);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    const QVariant v = q.value(0);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
 }
 
 } // namespace
@@ -88,17 +108,8 @@ QString Translator::Translate(const QString &text) const
 {
     if (!m_open)
         return text;
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM ChLS WHERE Turkce = ? COLLATE NOCASE LIMIT 1")
-                       .arg(quotedColumn(language())))) {
-        return text;
-    }
-    q.addBindValue(trimBlanks(text));
-    if (!q.exec() || !q.next())
-        return text;
-    const QVariant v = q.value(0);
-    return v.isNull() ? text : v.toString();
+    return lookupMessage(m_connectionName, quotedColumn(language()), QStringLiteral("Turkce"), trimBlanks(text))
+        .value_or(text);
 }
 
 QString Translator::LookupCaption(const QString &formName, const QString &objectName) const
@@ -124,17 +135,8 @@ QString Translator::ReverseTranslate(const QString &text) const
     const int lang = language();
     if (lang < 1 || lang >= kLanguageCount || !m_open)
         return text;
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT Turkce FROM ChLS WHERE %1 = ? COLLATE NOCASE LIMIT 1")
-                       .arg(quotedColumn(lang)))) {
-        return text;
-    }
-    q.addBindValue(trimBlanks(text));
-    if (!q.exec() || !q.next())
-        return text;
-    const QVariant v = q.value(0);
-    return v.isNull() ? text : v.toString();
+    return lookupMessage(m_connectionName, QStringLiteral("Turkce"), quotedColumn(lang), trimBlanks(text))
+        .value_or(text);
 }
 
 } // namespace vt
