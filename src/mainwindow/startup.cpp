@@ -86,7 +86,7 @@ StartupResult StartupSequence::run()
     if (m_hooks.refreshMonitorGrid)
         m_hooks.refreshMonitorGrid(ctx.monitor.gMonitorMode);
 
-    ctx.channel = std::make_unique<protocol::CommandChannel>(ctx.panels, ctx.clock());
+    ctx.channel = std::make_unique<protocol::CommandChannel>(ctx.clock());
     ctx.editors.gCancelRequested = 0;
 
     if (m_hooks.panelListHeaders)

@@ -1,6 +1,5 @@
 #include "protocol/offlinerecords.h"
 
-#include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
@@ -78,13 +77,12 @@ struct Stream
 
 // Phase 1: everything the panel sends, until the end marker or until it has
 // been idle for the command's deadline.
-Stream receive(CommandChannel &channel, int panel, ProgressTicker &ticker)
+Stream receive(CommandChannel &channel, const PanelAddress &to, ProgressTicker &ticker)
 {
     const CommandSpec &spec = command("DD");
     Stream s;
     channel.settle(spec.settlePasses);
-    const PanelRecord &rec = channel.panels().current();
-    const QByteArray frame = PanelCommand("DD", rec.serialHigh, rec.serialLow, panel);
+    const QByteArray frame = PanelCommand("DD", to);
     // Whatever came late for an earlier command is no part of this stream.
     channel.discardPending();
     QDeadlineTimer idle(channel.scaledMs(spec.deadlineSecs), Qt::PreciseTimer);
@@ -199,10 +197,10 @@ void OfflineRecordBuffer::replaceFront(std::vector<OfflineAccessRecord> records)
     std::move(records.begin(), records.end(), m_entries.begin());
 }
 
-int GetOfflineRecordCount(CommandChannel &channel, int panel)
+int GetOfflineRecordCount(CommandChannel &channel, const PanelAddress &to)
 {
     const CommandSpec &spec = command("RC");
-    const Reply reply = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panel);
+    const Reply reply = channel.RunCommandExchange(spec, to);
     if (!accepted(spec, reply))
         return -1;
     const QByteArray field = replyData(reply.text, spec.codeView(), 5);
@@ -214,16 +212,17 @@ int GetOfflineRecordCount(CommandChannel &channel, int panel)
     return *n - 1;
 }
 
-int ClearOfflineRecords(CommandChannel &channel, int panel)
+int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to)
 {
-    return runConfirmationOnCurrent(channel, "EM", panel);
+    return runConfirmation(channel, "EM", to);
 }
 
-OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, OfflineRecordBuffer &buffer,
-                                      const QSqlDatabase &db, DownloadProgress *progress)
+OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
+                                      OfflineRecordBuffer &buffer, const QSqlDatabase &db,
+                                      DownloadProgress *progress)
 {
     OfflineDownload result;
-    ProgressTicker ticker(progress, channel.panels().current().panelId);
+    ProgressTicker ticker(progress, panelId);
 
     Stream stream;
     {
@@ -232,7 +231,7 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, Offlin
         ExchangeScope scope(channel);
         if (!scope.held())
             return result; // another command is waiting for its reply: send nothing
-        stream = receive(channel, panel, ticker);
+        stream = receive(channel, to, ticker);
     }
     result.endReceived = stream.complete;
     result.chunks = stream.chunks;

@@ -2,7 +2,9 @@
 
 // One panel and its four doors as held in memory: the columns of one
 // PanelSettings row, plus the four fields the command channel needs in a
-// ready form (ConnectPort, IpText, SerialHigh, SerialLow).
+// ready form (ConnectPort, IpText, SerialHigh, SerialLow). The panel table
+// holds 255 of them; the settings record a panel takes and reports is laid
+// out from one.
 //
 // Field names follow the PanelSettings columns; groups numbered 1..4 (doors,
 // octets, master relays) and 1..2 (local zones) are arrays indexed from 0,
@@ -72,9 +74,5 @@ struct PanelRecord
 
     bool operator==(const PanelRecord &) const = default;
 };
-
-// A text made fixed-width the way record fields are: cut to width characters
-// or filled up with blanks on the right.
-QString fixedText(const QString &text, int width);
 
 } // namespace vt
