@@ -98,7 +98,15 @@ QTableView *panelList(panels::PanelList which, panels::PanelListModel *model, QW
     list->setSelectionMode(QAbstractItemView::NoSelection);
     // The current row follows the selected panel without scrolling the list.
     list->setAutoScroll(false);
+    // The designed widths hold the serial, the panel number and an address
+    // in a small font, as in the design.
+    QFont font = list->font();
+    font.setPointSizeF(7.5);
+    list->setFont(font);
+    list->horizontalHeader()->setFont(font);
     list->horizontalHeader()->setMinimumSectionSize(tw(300));
+    // The address column takes what the list has left beside the scroll bar.
+    list->horizontalHeader()->setStretchLastSection(true);
     setPanelListColumnWidths(list, which);
     return list;
 }

@@ -17,6 +17,11 @@
 #include <QTableView>
 #include <QTimeEdit>
 
+inline void PrintTo(const QSize &s, std::ostream *os)
+{
+    *os << s.width() << 'x' << s.height();
+}
+
 using namespace vt;
 using namespace vt::mainwindow;
 
@@ -249,8 +254,11 @@ TEST_F(MainWindow, PanelListsHaveTheirDesignedWidths)
         // A language switch writes the headers and the widths again.
         list->horizontalHeader()->resizeSection(2, 200);
         w->languageMenu()->mnuChangeLanguage_Click(1);
-        for (int col = 0; col < 4; ++col)
+        for (int col = 0; col < 3; ++col)
             EXPECT_EQ(list->horizontalHeader()->sectionSize(col), c.columns[size_t(col)]) << col;
+        // The address takes the rest of the list, at least its designed width.
+        EXPECT_GE(list->horizontalHeader()->sectionSize(3), c.columns[3]);
+        EXPECT_LE(list->horizontalHeader()->length(), list->viewport()->width());
     }
     w->close();
 }
