@@ -116,6 +116,8 @@ frmSetPassword::frmSetPassword(const OperatorServices &services, QWidget *parent
     bottom->addStretch();
     bottom->addWidget(cmdClose);
     layout->addLayout(bottom);
+    // As big as what it shows: the first-run hint leaves no gap behind.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(TabUsers, &QTabBar::currentChanged, this, [this] { TabUsers_Click(); });
     connect(cmdChangeAdminPassword, &QPushButton::clicked, this, [this] { cmdChangeAdminPassword_Click(); });
