@@ -32,6 +32,25 @@ std::optional<qint64> decimal(QByteArrayView text)
     return v;
 }
 
+// The steps of a download the operator follows.
+enum class Phase { Receiving, Splitting, SplitDone, Parsing };
+
+// A step's text in the operator's language.
+QString phaseText(const DownloadProgress &sink, Phase phase)
+{
+    switch (phase) {
+    case Phase::Receiving:
+        return sink.translate(QStringLiteral("Offline Kayıtlar Alınıyor..."));
+    case Phase::Splitting:
+        return sink.translate(QStringLiteral("Offline Geçici Kayıtlar Düzenleniyor..."));
+    case Phase::SplitDone:
+        return sink.translate(QStringLiteral("Offline Geçici Kayıtlar Düzenlendi"));
+    case Phase::Parsing:
+        return sink.translate(QStringLiteral("Offline Gerçek Kayıtlar Oluşturuluyor..."));
+    }
+    return {};
+}
+
 // The progress texts: one counter over reception, split and parse. The long
 // form (with the waiting text) shows at 0, the short form at 100, so the
 // waiting text blinks on a long download.
@@ -40,18 +59,18 @@ class ProgressTicker
 public:
     ProgressTicker(DownloadProgress *sink, int panelId) : m_sink(sink), m_panelId(panelId) {}
 
-    void step(const QString &source)
+    void step(Phase phase)
     {
         if (m_sink && (m_counter == 0 || m_counter == 100))
-            show(source, QStringLiteral(" Panel:"), m_counter == 0);
+            show(phase, QStringLiteral(" Panel:"), m_counter == 0);
         m_counter = m_counter >= 200 ? 0 : m_counter + 1;
     }
 
-    void show(const QString &source, const QString &panelLabel, bool withWait)
+    void show(Phase phase, const QString &panelLabel, bool withWait)
     {
         if (!m_sink)
             return;
-        QString text = m_sink->translate(source) + panelLabel + u' ' + QString::number(m_panelId);
+        QString text = phaseText(*m_sink, phase) + panelLabel + u' ' + QString::number(m_panelId);
         if (withWait)
             text += QStringLiteral(",   ") + m_sink->translate(QStringLiteral("BEKLEYİNİZ..."));
         m_sink->showProgress(text);
@@ -62,11 +81,6 @@ private:
     int m_panelId;
     int m_counter = 0;
 };
-
-const QString kReceiving = QStringLiteral("Offline Kayıtlar Alınıyor...");
-const QString kSplitting = QStringLiteral("Offline Geçici Kayıtlar Düzenleniyor...");
-const QString kSplitDone = QStringLiteral("Offline Geçici Kayıtlar Düzenlendi");
-const QString kParsing = QStringLiteral("Offline Gerçek Kayıtlar Oluşturuluyor...");
 
 struct Stream
 {
@@ -100,7 +114,7 @@ Stream receive(CommandChannel &channel, const PanelAddress &to, ProgressTicker &
             break;
         }
         idle = QDeadlineTimer(channel.scaledMs(spec.deadlineSecs), Qt::PreciseTimer);
-        ticker.step(kReceiving);
+        ticker.step(Phase::Receiving);
     }
     return s;
 }
@@ -135,7 +149,7 @@ std::vector<QByteArrayView> split(CommandChannel &channel, QByteArrayView stream
             break;
         if (code == "DD") {
             messages.push_back(stream.sliced(at, end + 2 - at));
-            ticker.step(kSplitting);
+            ticker.step(Phase::Splitting);
         }
         pos = end + 2;
     }
@@ -238,7 +252,7 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
     result.bytes = stream.text.size();
 
     const std::vector<QByteArrayView> messages = split(channel, stream.text, result.malformed, ticker);
-    ticker.show(kSplitDone, QStringLiteral(", Panel:"), true);
+    ticker.show(Phase::SplitDone, QStringLiteral(", Panel:"), true);
     if (!stream.complete)
         return result; // a stream that stopped short is no download
 
@@ -247,7 +261,7 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
     UserCardLookup lookup(db);
     for (const QByteArrayView m : messages) {
         channel.settle(1);
-        ticker.step(kParsing);
+        ticker.step(Phase::Parsing);
         std::optional<OfflineAccessRecord> r = parseOfflineRecordReply(m);
         if (!r) {
             ++result.malformed;
