@@ -146,12 +146,13 @@ RunOutcome Runner::finish()
 bool Runner::servePass(int slot, int records)
 {
     if (!m_lease->connectSlot(slot)) {
-        if (m_op.unreachable == Spec::Unreachable::NextPanel) {
-            if (perRecord())
-                hideProgress();
-            return true;
-        }
-        return endWith(RunOutcome::Unreachable, Msg("TCPIP Portu Açılamadı"));
+        if (m_op.unreachable == Spec::Unreachable::EndRun)
+            return endWith(RunOutcome::Unreachable, Msg("TCPIP Portu Açılamadı"));
+        if (!allPanels())
+            return endWith(RunOutcome::Unreachable); // the only panel: nothing left to do
+        if (perRecord())
+            hideProgress();
+        return true;
     }
 
     if (selectsAfterConnect()) {

@@ -33,7 +33,8 @@
 //     };
 //     op.recordFailure = [&](int i, int slot, RunScope scope) { return RunFailure::ask(...); };
 //     op.followUp = [&](protocol::CommandChannel &ch, int slot) { ... };
-//     PanelOperationRun(channel, selection, messages).withGate(gate).withProgress(bar).run(op);
+//     PanelOperationRun(channel, selection, messages).withGate(&gate).withProgress(&bar)
+//         .withCancelFlag(&flags.gCancelRequested).run(op);
 
 #include "settings/messageservice.h"
 
@@ -89,7 +90,8 @@ struct RunFailure
 {
     enum class Kind {
         Ask,        // yes/no question: Yes goes on past the step, No ends the run
-        Inform,     // OK message, then the run ends (no closing message)
+        Inform,     // OK message, then the run ends (no closing message); shown
+                    // before or after the busy state ends, as the closing message
         GoOn,       // no word: go on as after Yes (a job that asks nobody)
         EndQuietly, // the run ends without a word
     };
@@ -122,7 +124,7 @@ struct RunCheck
 struct PanelOperationSpec
 {
     // The command channel's lease is taken under this name.
-    QString owner;
+    QString owner = QStringLiteral("panel operation");
 
     std::vector<RunCheck> checks;
 
@@ -166,7 +168,9 @@ struct PanelOperationSpec
     // The command for record `record` (0-based, in the order of the
     // selection) to the panel in `slot`, on the connection to that slot.
     std::function<StepResult(protocol::CommandChannel &, int slot, int record)> command;
-    // Names the record and, for all panels, the slot.
+    // Names the record and, for all panels, the slot. A failed step whose
+    // operation gives no failure answer shows "Hata, İşlem tamamlanamadı!"
+    // and ends the run.
     std::function<RunFailure(int record, int slot, RunScope)> recordFailure;
 
     // After the last record of a pass. When it fails, Yes goes on with the

@@ -601,7 +601,6 @@ TEST_F(PanelRun, AFailedFirstCommandPassesThePanelOverOnYes)
 {
     // Erase the card memory, then send: a panel that does not confirm the
     // erase gets no card holder, and the operator decides about the rest.
-    channel.setTiming(protocol::ChannelTiming::fast(0.01));
     for (bool goOn : {true, false}) {
         SCOPED_TRACE(goOn ? "Yes" : "No");
         fakes.clear();
@@ -610,7 +609,13 @@ TEST_F(PanelRun, AFailedFirstCommandPassesThePanelOverOnYes)
         first.silent("EC");
         PanelOperationSpec op = sendCardHolders(RunScope::AllPanels);
         op.beforeRecords = [](protocol::CommandChannel &ch, int slot) {
-            return stepResult(protocol::EraseAllUsers(ch, slot));
+            // The erase waits up to 50 s: cut that wait for the silent panel
+            // only, the other commands keep the fixture's deadlines.
+            const protocol::ChannelTiming usual = ch.timing();
+            ch.setTiming(protocol::ChannelTiming::fast(0.01));
+            const int erased = protocol::EraseAllUsers(ch, slot);
+            ch.setTiming(usual);
+            return stepResult(erased);
         };
         op.beforeRecordsFailure = [](int slot, RunScope) {
             return RunFailure::ask(Msg("Hata") + ", " + QString::number(slot)
