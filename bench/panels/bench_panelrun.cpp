@@ -93,7 +93,7 @@ static void BM_CardHoldersRunAgainstBareLoop(benchmark::State &state)
     int cancel = 0;
     int failures = 0;
 
-    panels::PanelOperationSpec op;
+    panels::PanelOperationPlan op;
     op.owner = QStringLiteral("send users");
     op.select = [&] { return int(rows.size()); };
     op.testsCancel = true;

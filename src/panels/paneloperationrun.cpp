@@ -9,14 +9,14 @@ namespace vt::panels {
 
 namespace {
 
-using Spec = PanelOperationSpec;
+using Plan = PanelOperationPlan;
 
 // One run: the lease (busy state and channel), the progress reached and
 // how the run ends.
 class Runner
 {
 public:
-    Runner(const Spec &op, protocol::CommandChannel &channel, PanelSelection &selection,
+    Runner(const Plan &op, protocol::CommandChannel &channel, PanelSelection &selection,
            MessageService &messages, SupervisorGate *gate, RunProgress *progress, int *cancel)
         : m_op(op), m_channel(channel), m_selection(selection), m_messages(messages), m_gate(gate),
           m_progress(progress), m_cancel(cancel)
@@ -61,13 +61,13 @@ private:
         if (m_progress)
             m_progress->hideProgress();
     }
-    bool perRecord() const { return m_op.progress == Spec::Progress::PerRecord; }
-    bool perSlot() const { return m_op.progress == Spec::Progress::PerSlot; }
-    bool afterBusy() const { return m_op.finalMessage == Spec::FinalMessage::AfterBusy; }
+    bool perRecord() const { return m_op.progress == Plan::Progress::PerRecord; }
+    bool perSlot() const { return m_op.progress == Plan::Progress::PerSlot; }
+    bool afterBusy() const { return m_op.finalMessage == Plan::FinalMessage::AfterBusy; }
     bool allPanels() const { return m_op.scope == RunScope::AllPanels; }
     bool selectsAfterConnect() const { return m_op.select && m_op.selectAfterConnect && !allPanels(); }
 
-    const Spec &m_op;
+    const Plan &m_op;
     protocol::CommandChannel &m_channel;
     PanelSelection &m_selection;
     MessageService &m_messages;
@@ -146,7 +146,7 @@ RunOutcome Runner::finish()
 bool Runner::servePass(int slot, int records)
 {
     if (!m_lease->connectSlot(slot)) {
-        if (m_op.unreachable == Spec::Unreachable::EndRun)
+        if (m_op.unreachable == Plan::Unreachable::EndRun)
             return endWith(RunOutcome::Unreachable, Msg("TCPIP Portu Açılamadı"));
         if (!allPanels())
             return endWith(RunOutcome::Unreachable); // the only panel: nothing left to do
@@ -300,7 +300,7 @@ PanelOperationRun &PanelOperationRun::withCancelFlag(int *cancelRequested)
     return *this;
 }
 
-RunOutcome PanelOperationRun::run(const PanelOperationSpec &op)
+RunOutcome PanelOperationRun::run(const PanelOperationPlan &op)
 {
     return Runner(op, m_channel, m_selection, m_messages, m_gate, m_progress, m_cancel).run();
 }

@@ -20,7 +20,7 @@
 // same slot: the operation's command receives it and must not look the
 // panel up anywhere else.
 //
-//     PanelOperationSpec op;
+//     PanelOperationPlan op;
 //     op.owner = QStringLiteral("send users");
 //     op.checks = {RunCheck::question(Msg("Kullanıcı listesini göndermek istiyor musunuz?")),
 //                  RunCheck::supervisor()};
@@ -121,7 +121,7 @@ struct RunCheck
     static RunCheck check(std::function<bool()> test) { return {Kind::Test, {}, std::move(test)}; }
 };
 
-struct PanelOperationSpec
+struct PanelOperationPlan
 {
     // The command channel's lease is taken under this name.
     QString owner = QStringLiteral("panel operation");
@@ -211,7 +211,7 @@ public:
     // The shared cancel request: -1 requested, 0 not.
     PanelOperationRun &withCancelFlag(int *cancelRequested);
 
-    RunOutcome run(const PanelOperationSpec &op);
+    RunOutcome run(const PanelOperationPlan &op);
 
 private:
     protocol::CommandChannel &m_channel;

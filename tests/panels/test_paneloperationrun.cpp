@@ -140,9 +140,9 @@ protected:
 
     // The card-holder send of every row: confirmation, gate, "%NC" per row
     // with its question, "%MU" with one retry.
-    PanelOperationSpec sendCardHolders(RunScope scope)
+    PanelOperationPlan sendCardHolders(RunScope scope)
     {
-        PanelOperationSpec op;
+        PanelOperationPlan op;
         op.owner = QStringLiteral("send users");
         op.checks = {RunCheck::question(Msg("Kullanıcı listesini göndermek istiyor musunuz?")), RunCheck::supervisor()};
         op.select = [this] {
@@ -398,18 +398,18 @@ TEST_F(PanelRun, ClosingMessageComesBeforeOrAfterTheBusyStateEndsAsTheOperationS
     struct Case
     {
         const char *what;
-        PanelOperationSpec::FinalMessage timing;
+        PanelOperationPlan::FinalMessage timing;
         bool countRefused; // the failure message of the follow-up closes the run instead
         QString text;
     };
     const Case cases[] = {
-        {"success while busy", PanelOperationSpec::FinalMessage::WhileBusy, false,
+        {"success while busy", PanelOperationPlan::FinalMessage::WhileBusy, false,
          "Kullanıcı bilgileri gönderme işlemi tamamlandı!"},
-        {"success after", PanelOperationSpec::FinalMessage::AfterBusy, false,
+        {"success after", PanelOperationPlan::FinalMessage::AfterBusy, false,
          "Kullanıcı bilgileri gönderme işlemi tamamlandı!"},
-        {"failure while busy", PanelOperationSpec::FinalMessage::WhileBusy, true,
+        {"failure while busy", PanelOperationPlan::FinalMessage::WhileBusy, true,
          "Kullanıcılar gönderildi, Ancak kullanıcı sayısı gönderilemedi. Tekrar deneyiniz!"},
-        {"failure after", PanelOperationSpec::FinalMessage::AfterBusy, true,
+        {"failure after", PanelOperationPlan::FinalMessage::AfterBusy, true,
          "Kullanıcılar gönderildi, Ancak kullanıcı sayısı gönderilemedi. Tekrar deneyiniz!"},
     };
     for (const Case &c : cases) {
@@ -428,14 +428,14 @@ TEST_F(PanelRun, ClosingMessageComesBeforeOrAfterTheBusyStateEndsAsTheOperationS
                 heldAtMessage = channel.isHeld();
             }
         };
-        PanelOperationSpec op = sendCardHolders(RunScope::SelectedPanel);
+        PanelOperationPlan op = sendCardHolders(RunScope::SelectedPanel);
         op.finalMessage = c.timing;
 
         EXPECT_EQ(run().run(op), c.countRefused ? RunOutcome::Stopped : RunOutcome::Completed);
 
         messages.onShown = nullptr;
         EXPECT_EQ(messages.texts().last(), c.text);
-        const bool whileBusy = c.timing == PanelOperationSpec::FinalMessage::WhileBusy;
+        const bool whileBusy = c.timing == PanelOperationPlan::FinalMessage::WhileBusy;
         EXPECT_EQ(busyAtMessage, whileBusy);
         EXPECT_EQ(connectedAtMessage, whileBusy);
         EXPECT_EQ(heldAtMessage, whileBusy);
@@ -473,7 +473,7 @@ TEST_F(PanelRun, CancelRequests)
         cancel = c.pendingAtStart ? -1 : 0;
         messages.clear();
         messages.answerNext(true);
-        PanelOperationSpec op = sendCardHolders(RunScope::SelectedPanel);
+        PanelOperationPlan op = sendCardHolders(RunScope::SelectedPanel);
         op.clearPendingCancel = c.clearPendingCancel;
 
         EXPECT_EQ(run().run(op), c.want);
@@ -534,10 +534,10 @@ TEST_F(PanelRun, AJobThatAsksNobodyPassesAnUnreachablePanelOver)
     fake::FakePanel &first = addPanel(1);
     addUnreachable(2);
     fake::FakePanel &third = addPanel(4);
-    PanelOperationSpec op = sendCardHolders(RunScope::AllPanels);
+    PanelOperationPlan op = sendCardHolders(RunScope::AllPanels);
     op.owner = QStringLiteral("daily job");
     op.checks.clear();
-    op.unreachable = PanelOperationSpec::Unreachable::NextPanel;
+    op.unreachable = PanelOperationPlan::Unreachable::NextPanel;
     op.recordFailure = [](int, int, RunScope) { return RunFailure::goOn(); };
     op.doneAll.reset();
     refuseIds(first, {7});
@@ -562,12 +562,12 @@ TEST_F(PanelRun, APerPanelCommandCountsTheSlotsServedOrPassedOver)
     fake::FakePanel &silent = addPanel(3);
     fake::FakePanel &last = addPanel(4);
     silent.silent("PA");
-    PanelOperationSpec op;
+    PanelOperationPlan op;
     op.owner = QStringLiteral("reset anti-passback");
     op.checks = {RunCheck::question(Msg("Tüm kullanıcıların Antipassback sayaçlarını silmek istediğinizden emin misiniz?")),
                  RunCheck::supervisor()};
     op.scope = RunScope::AllPanels;
-    op.progress = PanelOperationSpec::Progress::PerSlot;
+    op.progress = PanelOperationPlan::Progress::PerSlot;
     QList<int> served;
     op.command = [&](protocol::CommandChannel &ch, int slot, int record) {
         EXPECT_EQ(record, 0);
@@ -607,7 +607,7 @@ TEST_F(PanelRun, AFailedFirstCommandPassesThePanelOverOnYes)
         fake::FakePanel &first = addPanel(1);
         fake::FakePanel &second = addPanel(2);
         first.silent("EC");
-        PanelOperationSpec op = sendCardHolders(RunScope::AllPanels);
+        PanelOperationPlan op = sendCardHolders(RunScope::AllPanels);
         op.beforeRecords = [](protocol::CommandChannel &ch, int slot) {
             // The erase waits up to 50 s: cut that wait for the silent panel
             // only, the other commands keep the fixture's deadlines.
@@ -645,7 +645,7 @@ TEST_F(PanelRun, ASelectionMadeAfterTheConnectionReportsAnEmptyListWhileBusy)
 {
     fake::FakePanel &p = addPanel(1);
     rows.clear();
-    PanelOperationSpec op = sendCardHolders(RunScope::SelectedPanel);
+    PanelOperationPlan op = sendCardHolders(RunScope::SelectedPanel);
     op.selectAfterConnect = true;
     messages.answerNext(true);
     bool connectedAtMessage = false;
