@@ -7,6 +7,7 @@
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelselection.h"
+#include "panels/paneltable.h"
 #include "protocol/cardholdercommands.h"
 #include "settings/messageservice.h"
 
@@ -81,14 +82,23 @@ struct CountingProgress final : panels::RunProgress
 static void BM_CardHoldersRunAgainstBareLoop(benchmark::State &state)
 {
     bench::LoopbackPanel lp;
-    if (!lp.start()) {
+    if (!lp.start(bench::Pacing::None)) {
         state.SkipWithError("fake panel not reachable");
         return;
     }
+    // The run connects through slot 1 of a panel table of its own.
+    PanelTable table;
+    PanelRecord &p = table.slot(1);
+    p.panelId = 1;
+    p.ipText = QStringLiteral("127.0.0.1");
+    p.connectPort = lp.panel.port();
+    p.serialHigh = bench::LoopbackPanel::kTo.serialHigh;
+    p.serialLow = bench::LoopbackPanel::kTo.serialLow;
+    table.setCurrentPanel(1);
     const auto &rows = holders();
     panels::PanelListModel lists;
     ScriptedMessages messages;
-    panels::PanelSelection selection(lp.table, lists, panels::StationAccess::serverStation(), messages);
+    panels::PanelSelection selection(table, lists, panels::StationAccess::serverStation(), messages);
     CountingProgress progress;
     int cancel = 0;
     int failures = 0;
@@ -98,14 +108,14 @@ static void BM_CardHoldersRunAgainstBareLoop(benchmark::State &state)
     op.select = [&] { return int(rows.size()); };
     op.testsCancel = true;
     op.command = [&](protocol::CommandChannel &ch, int slot, int i) {
-        return panels::stepResult(protocol::SendUserRecord(ch, slot, rows[size_t(i)]).value);
+        return panels::stepResult(protocol::SendUserRecord(ch, table.address(slot, slot), rows[size_t(i)]).value);
     };
     op.recordFailure = [&](int, int, panels::RunScope) {
         ++failures;
         return panels::RunFailure::goOn();
     };
     op.followUp = [&](protocol::CommandChannel &ch, int slot) {
-        return panels::stepResult(protocol::SendUserCount(ch, slot, kHolders));
+        return panels::stepResult(protocol::SendUserCount(ch, table.address(slot, slot), kHolders));
     };
     op.followUpFailure = [&](int, panels::RunScope) {
         ++failures;
@@ -115,11 +125,11 @@ static void BM_CardHoldersRunAgainstBareLoop(benchmark::State &state)
     run.withProgress(&progress).withCancelFlag(&cancel);
 
     auto bareLoop = [&] {
-        lp.channel.ConnectPanel(lp.table.slot(1).ipText, lp.table.slot(1).connectPort);
+        lp.channel.ConnectPanel(p.ipText, p.connectPort);
         for (const QSqlRecord &row : rows)
-            if (protocol::SendUserRecord(lp.channel, 1, row).value != 1)
+            if (protocol::SendUserRecord(lp.channel, bench::LoopbackPanel::kTo, row).value != 1)
                 ++failures;
-        if (protocol::SendUserCount(lp.channel, 1, kHolders) != 1)
+        if (protocol::SendUserCount(lp.channel, bench::LoopbackPanel::kTo, kHolders) != 1)
             ++failures;
         lp.channel.CloseCommandSocket();
     };

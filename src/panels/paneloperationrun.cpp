@@ -145,7 +145,8 @@ RunOutcome Runner::finish()
 
 bool Runner::servePass(int slot, int records)
 {
-    if (!m_lease->connectSlot(slot)) {
+    PanelRecord &panel = m_selection.panels().slot(slot);
+    if (!m_lease->connectPanel(panel.ipText, panel.connectPort)) {
         if (m_op.unreachable == Plan::Unreachable::EndRun)
             return endWith(RunOutcome::Unreachable, Msg("TCPIP Portu Açılamadı"));
         if (!allPanels())
@@ -247,7 +248,7 @@ RunOutcome Runner::run()
         return RunOutcome::ChannelBusy;
     }
 
-    PanelTable &panels = m_channel.panels();
+    PanelTable &panels = m_selection.panels();
     if (!allPanels()) {
         // One slot, taken once: the pass connects to it and every command
         // of the pass addresses it.

@@ -153,7 +153,7 @@ protected:
         op.scope = scope;
         op.testsCancel = true;
         op.command = [this](protocol::CommandChannel &ch, int slot, int i) {
-            return stepResult(protocol::SendUserRecord(ch, slot, rows[size_t(i)]).value);
+            return stepResult(protocol::SendUserRecord(ch, table.address(slot, slot), rows[size_t(i)]).value);
         };
         op.recordFailure = [this](int i, int slot, RunScope s) {
             const QString id = QString::number(rows[size_t(i)].value(QStringLiteral("ID")).toInt());
@@ -166,9 +166,9 @@ protected:
             int highest = 0;
             for (const QSqlRecord &r : rows)
                 highest = std::max(highest, r.value(QStringLiteral("ID")).toInt());
-            if (protocol::SendUserCount(ch, slot, highest) == 1)
+            if (protocol::SendUserCount(ch, table.address(slot, slot), highest) == 1)
                 return StepResult::Accepted;
-            return stepResult(protocol::SendUserCount(ch, slot, highest));
+            return stepResult(protocol::SendUserCount(ch, table.address(slot, slot), highest));
         };
         op.followUpFailure = [](int slot, RunScope s) {
             if (s == RunScope::SelectedPanel)
@@ -200,7 +200,7 @@ protected:
     PanelListModel lists;
     ScriptedMessages messages;
     PanelSelection selection{table, lists, StationAccess::serverStation(), messages};
-    protocol::CommandChannel channel{table};
+    protocol::CommandChannel channel;
     RecordingBusy busy;
     OperatorSession session;
     std::function<void()> login; // what the operator does in the log-in dialog
@@ -572,7 +572,7 @@ TEST_F(PanelRun, APerPanelCommandCountsTheSlotsServedOrPassedOver)
     op.command = [&](protocol::CommandChannel &ch, int slot, int record) {
         EXPECT_EQ(record, 0);
         served << slot;
-        return stepResult(protocol::ResetAllAntiPassback(ch, slot));
+        return stepResult(protocol::ResetAllAntiPassback(ch, table.address(slot, slot)));
     };
     op.recordFailure = [this](int, int slot, RunScope) {
         return RunFailure::ask(" " + QString::number(table.slot(slot).panelId)
@@ -608,12 +608,12 @@ TEST_F(PanelRun, AFailedFirstCommandPassesThePanelOverOnYes)
         fake::FakePanel &second = addPanel(2);
         first.silent("EC");
         PanelOperationPlan op = sendCardHolders(RunScope::AllPanels);
-        op.beforeRecords = [](protocol::CommandChannel &ch, int slot) {
+        op.beforeRecords = [this](protocol::CommandChannel &ch, int slot) {
             // The erase waits up to 50 s: cut that wait for the silent panel
             // only, the other commands keep the fixture's deadlines.
             const protocol::ChannelTiming usual = ch.timing();
             ch.setTiming(protocol::ChannelTiming::fast(0.01));
-            const int erased = protocol::EraseAllUsers(ch, slot);
+            const int erased = protocol::EraseAllUsers(ch, table.address(slot, slot));
             ch.setTiming(usual);
             return stepResult(erased);
         };
