@@ -15,3 +15,8 @@ vt_add_test(test_dailydownload
 vt_add_test(test_recordmemory
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recordmemory.cpp ${CMAKE_CURRENT_LIST_DIR}/recordfixture.h
   LIBS vt_records_download vt_schema vt_fakepanel)
+vt_add_test(test_logmemorypanel GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_logmemorypanel.cpp ${CMAKE_CURRENT_LIST_DIR}/recordfixture.h
+  LIBS vt_records_download_ui vt_schema vt_fakepanel)
+target_compile_definitions(test_logmemorypanel PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_RECORDS}")
+add_dependencies(test_logmemorypanel vt_langdb)
