@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, build, then start a fake panel on loopback and the program with a
+# Set-up, build, then start a fake panel on loopback (its record memory
+# holding its default 300 sample access records) and the program with a
 # fresh data folder whose network targets are all loopback.
 set -euo pipefail
 cd "$(dirname "$0")/.."
