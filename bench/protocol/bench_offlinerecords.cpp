@@ -17,6 +17,10 @@ using namespace vt;
 
 using bench::Pacing;
 
+namespace {
+constexpr int kRecords = 40000;
+}
+
 static void BM_OfflineDownload40000(benchmark::State &state, Pacing pacing)
 {
     QTemporaryDir dir;
@@ -49,7 +53,7 @@ static void BM_OfflineDownload40000(benchmark::State &state, Pacing pacing)
     protocol::CommandChannel &channel = lp.channel;
     QList<QByteArray> bodies;
     const QDateTime t0(QDate(2024, 3, 5), QTime(8, 0));
-    for (int i = 0; i < protocol::OfflineRecordBuffer::kCapacity; ++i)
+    for (int i = 0; i < kRecords; ++i)
         bodies << fake::FakePanel::recordBody(1 + i % 4, 1 + i % 2, 1, 1 + (i * 7) % 20000, t0.addSecs(i));
     fake::RecordStream how;
     how.chunkSizes = {1460}; // about one segment per write
@@ -61,7 +65,7 @@ static void BM_OfflineDownload40000(benchmark::State &state, Pacing pacing)
     for (auto _ : state) {
         const protocol::OfflineDownload d =
             protocol::ReceiveOfflineRecords(channel, lp.kTo, 1, buffer, QSqlDatabase::database(conn, false));
-        if (d.result() != protocol::OfflineRecordBuffer::kCapacity || !d.complete())
+        if (d.result() != kRecords || !d.complete())
             ++failures;
         records += d.stored;
     }

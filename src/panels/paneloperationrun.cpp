@@ -263,6 +263,13 @@ RunOutcome Runner::run()
     for (int slot = 1; slot <= PanelTable::kPanelSlots; ++slot) {
         if (panels.isPanelConfigured(slot)) {
             m_selection.beginPanel(slot);
+            if (m_op.testsCancelBeforePanel && m_cancel && *m_cancel == -1) {
+                *m_cancel = 0;
+                hideProgress();
+                m_selection.endOfRun();
+                endWith(RunOutcome::Cancelled);
+                return finish();
+            }
             if (!servePass(slot, records))
                 return finish();
         }

@@ -155,6 +155,11 @@ struct PanelOperationPlan
 
     // Before each record: a cancel request stops the run without a word.
     bool testsCancel = false;
+    // All panels: before each configured slot, ahead of its connection. A
+    // cancel request ends the run there without a word: the request is
+    // cleared, the progress hidden and the first configured slot selected
+    // again, so nobody is contacted after it was set.
+    bool testsCancelBeforePanel = false;
     // A run the operator starts forgets a request left over from a job
     // that ended before it tested the request again. A daily job keeps it,
     // and stops at its first record.

@@ -47,10 +47,13 @@ std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView messag
 
 // What the program calls gOfflineRecords: the records of the latest
 // download, entries 1..n. The main window owns one; tests make their own.
+// It grows with the download: a full record memory is taken whole. The
+// panel's count field (five digits, the number of its next record) allows
+// 99,998 stored records; a stream holding more is a truncated download.
 class OfflineRecordBuffer
 {
 public:
-    static constexpr int kCapacity = 40000;
+    static constexpr int kCapacity = 99998;
 
     // Entry i (1-based); an empty record outside what has been stored.
     const OfflineAccessRecord &at(int i) const;
@@ -90,7 +93,7 @@ struct OfflineDownload
 
     // The count callers test: the records stored when at least one was,
     // otherwise -1 (failed or empty download). A truncated download still
-    // stores its first kCapacity records; complete() tells it apart.
+    // holds its first kCapacity records; complete() tells it apart.
     int result() const { return endReceived && stored >= 1 ? stored : -1; }
 };
 
