@@ -1,5 +1,6 @@
 #include "records/recorddownload.h"
 
+#include "panels/panelselection.h"
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 #include "records/downloadfeedback.h"
@@ -75,14 +76,14 @@ Msg PanelRecordReader::failureQuestion() const
 EraseOutcome PanelRecordReader::erase(protocol::CommandChannel &channel, int slot, const QString &p)
 {
     show(waiting(Msg("Offline Kayıtlar Siliniyor..."), p));
-    if (protocol::ClearOfflineRecords(channel, slot) >= 1) {
+    if (protocol::ClearOfflineRecords(channel, m_s.selection->panels().address(slot, slot)) >= 1) {
         if (m_mode == Mode::OnePanel)
             show(Msg::raw(QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Panel:")) + p);
         else
             show(Msg("İşlem başarı ile tamamlandı!") + panelTail(p));
         return EraseOutcome::Erased;
     }
-    if (protocol::ClearOfflineRecords(channel, slot) >= 1) {
+    if (protocol::ClearOfflineRecords(channel, m_s.selection->panels().address(slot, slot)) >= 1) {
         show(Msg("İşlem başarı ile tamamlandı!") + panelTail(p));
         return EraseOutcome::ErasedOnRetry;
     }
@@ -91,7 +92,8 @@ EraseOutcome PanelRecordReader::erase(protocol::CommandChannel &channel, int slo
 
 StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
 {
-    const PanelRecord &panel = channel.panels().slot(slot);
+    const PanelRecord &panel = m_s.selection->panels().slot(slot);
+    const protocol::PanelAddress to = m_s.selection->panels().address(slot, slot);
     m_reports.push_back({});
     PanelReadReport &rep = m_reports.back();
     rep.slot = slot;
@@ -101,7 +103,7 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
         Msg("İşlem başarı ile tamamlandı!") + ", " + Msg("Fakat Offline Kayıtlar Silinemedi!") + panelTail(p);
 
     // A count that could not be read is a failed read, not an empty memory.
-    rep.count = protocol::GetOfflineRecordCount(channel, slot);
+    rep.count = protocol::GetOfflineRecordCount(channel, to);
     if (rep.count < 0)
         return fail(Msg("Offline Kayıtlar Alınamadı...") + panelTail(p));
     if (rep.count == 0) {
@@ -114,7 +116,7 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     const QSqlDatabase db = m_s.database ? m_s.database() : QSqlDatabase();
     LabelDownloadProgress streamProgress(*m_s.messages, m_downloadLabel);
     rep.downloaded = true;
-    rep.download = protocol::ReceiveOfflineRecords(channel, slot, *m_s.buffer, db, &streamProgress);
+    rep.download = protocol::ReceiveOfflineRecords(channel, to, panel.panelId, *m_s.buffer, db, &streamProgress);
     const int n = rep.download.result();
     if (n < 1)
         return fail(Msg("Offline Kayıtlar Alınamadı...") + panelTail(p));
@@ -170,7 +172,7 @@ panels::RunOutcome RecordDownload::cmdReadData_Click(panels::RunScope scope, boo
 
     PanelOperationPlan op;
     op.owner = QStringLiteral("read access records");
-    const QString p = u' ' + QString::number(m_s.channel->panels().current().panelId);
+    const QString p = u' ' + QString::number(m_s.selection->panels().current().panelId);
     op.checks = {RunCheck::supervisor(),
                  RunCheck::question(all ? Msg("Tüm Panellerden Offline Kayıtları Almak İstiyor musunuz?")
                                         : p + Msg::raw(QStringLiteral(". "))

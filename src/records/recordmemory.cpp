@@ -1,5 +1,8 @@
 #include "records/recordmemory.h"
 
+#include "panels/panelselection.h"
+#include "panels/paneltable.h"
+
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 #include "protocol/offlinerecords.h"
@@ -30,7 +33,7 @@ RunOutcome RecordMemory::cmdReadCounter_Click(bool allPanelsChosen, const std::f
     op.progress = PanelOperationPlan::Progress::None;
     op.command = [this, &asked](protocol::CommandChannel &ch, int slot, int) {
         asked = true;
-        const int n = protocol::GetOfflineRecordCount(ch, slot);
+        const int n = protocol::GetOfflineRecordCount(ch, m_s.selection->panels().address(slot, slot));
         if (n < 0) {
             m_counter.setText(QString());
             return StepResult::Failed;
@@ -55,21 +58,21 @@ RunOutcome RecordMemory::cmdClearCounter_Click(RunScope scope)
     const bool all = scope == RunScope::AllPanels;
     PanelOperationPlan op;
     op.owner = QStringLiteral("erase record memory");
-    const QString p = u' ' + QString::number(m_s.channel->panels().current().panelId);
+    const QString p = u' ' + QString::number(m_s.selection->panels().current().panelId);
     op.checks = {RunCheck::supervisor(),
                  RunCheck::question(all ? Msg("Tüm panellerde offline geçiş hafızasını silmek istediğinizden emin misiniz?")
                                         : p + Msg::raw(QStringLiteral(". "))
                                               + Msg("Panelde offline geçiş hafızasını silmek istediğinizden emin misiniz?"))};
     op.scope = scope;
     op.progress = all ? PanelOperationPlan::Progress::PerSlot : PanelOperationPlan::Progress::None;
-    op.command = [](protocol::CommandChannel &ch, int slot, int) {
-        return stepResult(protocol::ClearOfflineRecords(ch, slot));
+    op.command = [this](protocol::CommandChannel &ch, int slot, int) {
+        return stepResult(protocol::ClearOfflineRecords(ch, m_s.selection->panels().address(slot, slot)));
     };
     // The panel number of the failing slot goes into the question.
     op.recordFailure = [this](int, int slot, RunScope s) {
         if (s == RunScope::SelectedPanel)
             return RunFailure::inform(Msg("Hata, İşlem tamamlanamadı!"));
-        const QString panelNo = u' ' + QString::number(m_s.channel->panels().slot(slot).panelId);
+        const QString panelNo = u' ' + QString::number(m_s.selection->panels().slot(slot).panelId);
         return RunFailure::ask(panelNo + Msg::raw(QStringLiteral(" "))
                                + Msg("nolu panelde hata oluştu. İşlem tamamlanamadı! Devam etmek istiyor musunuz?"));
     };

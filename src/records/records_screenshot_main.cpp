@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     ScriptedMessages messages;
     messages.setDefaultAnswer(true);
     panels::PanelSelection selection(table, lists, panels::StationAccess::serverStation(), messages);
-    protocol::CommandChannel channel(table);
+    protocol::CommandChannel channel;
     channel.setTiming(protocol::ChannelTiming::fast(0.05));
     OperatorSession session;
     session.loggedInAs(QStringLiteral("david"), true);

@@ -254,7 +254,7 @@ protected:
     panels::PanelListModel lists;
     ScriptedMessages messages;
     panels::PanelSelection selection{table, lists, panels::StationAccess::serverStation(), messages};
-    protocol::CommandChannel channel{table};
+    protocol::CommandChannel channel;
     RecordingBusy busy;
     OperatorSession session;
     std::function<void()> login;
