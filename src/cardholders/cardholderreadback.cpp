@@ -50,7 +50,7 @@ enum class Read {
     Failed,  // no or a wrong reply, a card that is no number, a refused write
 };
 
-Read readOne(db::Database &db, protocol::CommandChannel &ch, const protocol::PanelAddress &to, int id)
+Read readOne(CardHolderWriter &writer, protocol::CommandChannel &ch, const protocol::PanelAddress &to, int id)
 {
     const protocol::ReadOutcome r = protocol::ReadUserRecord(ch, to, id);
     if (r.text == QLatin1String("INVALID"))
@@ -62,7 +62,7 @@ Read readOne(db::Database &db, protocol::CommandChannel &ch, const protocol::Pan
         return Read::Failed;
     if (*reply->cardId < 1)
         return Read::Nothing;
-    return writeCardHolder(db, id, *reply) ? Read::Written : Read::Failed;
+    return writer.write(id, *reply) ? Read::Written : Read::Failed;
 }
 
 } // namespace
@@ -89,6 +89,7 @@ RunOutcome CardHolderReadback::cmdReceiveUser_Click(const IdRangeInput &input)
 {
     std::optional<IdRange> range;
     WriteBatch writes(m_s.db);
+    CardHolderWriter writer(m_s.db); // its statements end before the batch commits
     PanelTable &panels = m_s.selection.panels();
     auto hideProgress = [this] {
         if (m_s.progress)
@@ -128,7 +129,7 @@ RunOutcome CardHolderReadback::cmdReceiveUser_Click(const IdRangeInput &input)
     op.command = [&](protocol::CommandChannel &ch, int slot, int i) {
         const int id = range->first + i;
         writes.begin();
-        if (readOne(m_s.db, ch, panels.address(slot, slot), id) != Read::Failed)
+        if (readOne(writer, ch, panels.address(slot, slot), id) != Read::Failed)
             return StepResult::Accepted;
         // Asked here rather than by the run: after No the lists are
         // refreshed before the socket closes and the busy state ends.
@@ -185,7 +186,8 @@ RunOutcome CardHolderReadback::cmdReceiveUserSelected_Click()
         }
         if (!id)
             return StepResult::Failed; // no card holder to read
-        switch (readOne(m_s.db, ch, panels.address(slot, slot), *id)) {
+        CardHolderWriter writer(m_s.db);
+        switch (readOne(writer, ch, panels.address(slot, slot), *id)) {
         case Read::Written:
             return StepResult::Accepted;
         case Read::Nothing:

@@ -22,6 +22,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QTime>
+#include <memory>
 #include <optional>
 
 namespace vt::cardholders {
@@ -50,10 +51,31 @@ std::optional<CardHolderReply> parseCardHolderReply(QByteArrayView text);
 // The card-number rule on the ten characters of the field.
 std::optional<qint64> cardNumberOf(QByteArrayView field);
 
-// Writes the panel's columns of card holder id into Users, bound: the row
+// Writes the panel's columns of card holders into Users, bound: the row
 // that holds the ID is updated, or a row is added with only the ID and
 // these columns when none does (never a second row for one ID). Only the
 // fields that converted are written; the card must be a number.
+//
+// A range read writes thousands of card holders one after another: the
+// writer prepares each statement once (per set of columns that converted)
+// and runs it again with new values.
+class CardHolderWriter
+{
+public:
+    explicit CardHolderWriter(db::Database &db);
+    ~CardHolderWriter();
+    CardHolderWriter(const CardHolderWriter &) = delete;
+    CardHolderWriter &operator=(const CardHolderWriter &) = delete;
+
+    db::Status write(int id, const CardHolderReply &reply);
+
+private:
+    struct Statements;
+    db::Database &m_db;
+    std::unique_ptr<Statements> m_statements;
+};
+
+// One card holder, with statements of its own.
 db::Status writeCardHolder(db::Database &db, int id, const CardHolderReply &reply);
 
 } // namespace vt::cardholders
