@@ -15,8 +15,8 @@ constexpr std::uint32_t kRedText = 0x0000FF; // 0xBBGGRR
 }
 
 frmSendingUsersAllPanels::frmSendingUsersAllPanels(int *cancelRequested, const Translator *translator,
-                                                   QWidget *parent)
-    : QDialog(parent), m_cancel(cancelRequested), m_translator(translator)
+                                                   QWidget *over)
+    : QDialog(nullptr), m_cancel(cancelRequested), m_translator(translator), m_over(over)
 {
     setObjectName(QStringLiteral("frmSendingUsersAllPanels"));
     setWindowTitle(QStringLiteral("Tüm Panellere Kullanıcılar Gönderiliyor ..."));
@@ -54,6 +54,9 @@ void frmSendingUsersAllPanels::openWindow()
     if (m_translator)
         TranslateForm(this, *m_translator);
     m_loaded = true;
+    adjustSize();
+    if (m_over)
+        move(m_over->frameGeometry().center() - rect().center());
     show();
 }
 
@@ -95,9 +98,9 @@ void frmSendingUsersAllPanels::hideProgress()
 }
 
 panels::RunOutcome frmSendingUsersAllPanels::runDailyJob(DailySendUsers &job, int *cancelRequested,
-                                                         const Translator *translator, QWidget *parent)
+                                                         const Translator *translator, QWidget *over)
 {
-    frmSendingUsersAllPanels window(cancelRequested, translator, parent);
+    frmSendingUsersAllPanels window(cancelRequested, translator, over);
     return job.runDailyJob(window);
 }
 

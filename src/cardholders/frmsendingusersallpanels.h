@@ -9,6 +9,7 @@
 #include "cardholders/dailysendusers.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -24,9 +25,12 @@ class frmSendingUsersAllPanels : public QDialog, public DailySendView
 {
     Q_OBJECT
 public:
-    // cancelRequested: gCancelRequested, set to -1 by "İptal".
+    // cancelRequested: gCancelRequested, set to -1 by "İptal". The window
+    // is shown over `over` (the main window) without being its child: the
+    // main window is disabled while the job runs, and "İptal" must stay
+    // usable.
     explicit frmSendingUsersAllPanels(int *cancelRequested, const Translator *translator = nullptr,
-                                      QWidget *parent = nullptr);
+                                      QWidget *over = nullptr);
 
     QLabel *Label1 = nullptr;
     QLabel *lblProcess = nullptr;
@@ -48,11 +52,12 @@ public:
     // The clock timer's work for DailyJob::SendUsers: the window around
     // the job (see DailySendUsers::runDailyJob).
     static panels::RunOutcome runDailyJob(DailySendUsers &job, int *cancelRequested,
-                                          const Translator *translator = nullptr, QWidget *parent = nullptr);
+                                          const Translator *translator = nullptr, QWidget *over = nullptr);
 
 private:
     int *m_cancel;
     const Translator *m_translator;
+    QPointer<QWidget> m_over;
     bool m_loaded = false;
 };
 

@@ -3,10 +3,14 @@
 // as typed (a refused range puts the focus back in the first box).
 
 #include "cardholders/cardholderpanelframes.h"
+#include "cardholders/frmsendingusersallpanels.h"
 #include "panelops_fixture.h"
+#include "settings/translateform.h"
+#include "settings/translator.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +121,60 @@ TEST_F(FramesTest, ARefusedRangePutsTheFocusInTheFirstBox)
         EXPECT_TRUE(all->txtNumOfUser[0]->hasFocus());
         EXPECT_TRUE(messages.texts().last().contains("İlk ID veya Son ID değerleri hatalı!"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The generated language database in a folder of the test's own, English
+// chosen.
+struct English
+{
+    English()
+    {
+        config.Language = 1;
+        ok = QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)) && translator.open(dir.path());
+    }
+    QTemporaryDir dir;
+    ConfigRecord config;
+    Translator translator{config};
+    bool ok = false;
+};
+
+TEST_F(FramesTest, TheFramesAndTheProgressWindowHaveTheirEnglishCaptions)
+{
+    English en;
+    ASSERT_TRUE(en.ok);
+    // The frames are translated as part of the main window.
+    page.setObjectName(QStringLiteral("frmMain"));
+    TranslateForm(&page, en.translator);
+    EXPECT_EQ(all->title(), "All Users");
+    EXPECT_EQ(all->cmdSendUserAll->text(), "Send All");
+    EXPECT_EQ(all->lblFirstID->text(), "First ID:");
+    EXPECT_EQ(single->cmdDeleteUserSelected->text(), "Delete Selected");
+
+    int flag = 0;
+    frmSendingUsersAllPanels window(&flag, &en.translator);
+    window.openWindow(); // its load translates it
+    EXPECT_EQ(window.windowTitle(), "Sending Users To All Panels ...");
+    EXPECT_EQ(window.Label1->text(), "Sending all users to the panels, please wait...");
+    EXPECT_EQ(window.cmdCancel->text(), "Cancel");
+    window.closeWindow();
+}
+
+TEST_F(FramesTest, TheProgressWindowStaysUsableWhileTheMainWindowIsBusy)
+{
+    int flag = 0;
+    page.show();
+    frmSendingUsersAllPanels window(&flag, nullptr, &page);
+    window.openWindow();
+    page.setEnabled(false); // the busy state, begun or begun again around the job
+
+    EXPECT_TRUE(window.cmdCancel->isEnabled());
+    window.cmdCancel->click();
+    EXPECT_EQ(flag, -1);
+    EXPECT_FALSE(window.isVisible()) << "closed at once";
 }
 
 } // namespace
