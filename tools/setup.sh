@@ -8,7 +8,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libgtest-dev libbenchmark-dev
-  libxlsxwriter-dev libzip-dev libsqlite3-dev
+  libxlsxwriter-dev libzip-dev libsqlite3-dev libssl-dev
 )
 
 missing=()
