@@ -6,6 +6,8 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,6 +32,7 @@ protected:
             splashVisibleAtHandOver = splash->isVisible();
         });
         QObject::connect(splash.get(), &frmSplash::secondCopyRefused, [this] { ++refused; });
+        QObject::connect(splash.get(), &frmSplash::startRefused, [this](int code) { exitCodes.append(code); });
     }
 
     void saveLanguage(int language)
@@ -46,6 +49,7 @@ protected:
     std::unique_ptr<frmSplash> splash;
     int handedOver = 0;
     int refused = 0;
+    QList<int> exitCodes;
     int ticksAtHandOver = -1;
     bool splashVisibleAtHandOver = false;
 };
@@ -145,6 +149,65 @@ TEST_F(SplashTest, ASecondCopyShowsTheMessageAndNeverHandsOver)
     EXPECT_FALSE(splash->isVisible());
     splash->tmSplash_Timer();
     EXPECT_EQ(refused, 1);
+    EXPECT_EQ(exitCodes, QList<int>{frmSplash::kExitSecondCopy});
+}
+
+// A data folder in which the lock file cannot be made: the second of the
+// two is a file where the folder should be.
+class LockFolderTest : public SplashTest
+{
+protected:
+    QString unwritableFolder(bool notAFolder)
+    {
+        const QString path = dir.filePath(notAFolder ? QStringLiteral("file") : QStringLiteral("readonly"));
+        if (notAFolder) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        } else {
+            EXPECT_TRUE(QDir().mkdir(path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                            | QFile::ReadOther | QFile::ExeOther);
+        }
+        // The temporary folder itself must be open for the unprivileged user.
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+        return path;
+    }
+};
+
+TEST_F(LockFolderTest, ALockFileThatCannotBeMadeIsNoSecondCopy)
+{
+    for (const bool notAFolder : {false, true}) {
+        SCOPED_TRACE(notAFolder ? "not a folder" : "folder without write permission");
+        const QString folder = unwritableFolder(notAFolder);
+        {
+            vt::test::WithoutRootRights asAnOperator;
+            InstanceGuard guard(folder);
+            EXPECT_EQ(guard.acquire(), InstanceGuard::Lock::CannotCreate);
+        }
+
+        InstanceGuard blocked(folder);
+        messages.clear();
+        handedOver = refused = 0;
+        exitCodes.clear();
+        splash = std::make_unique<frmSplash>(store, lang, messages, blocked);
+        QObject::connect(splash.get(), &frmSplash::mainWindowRequested, [this] { ++handedOver; });
+        QObject::connect(splash.get(), &frmSplash::secondCopyRefused, [this] { ++refused; });
+        QObject::connect(splash.get(), &frmSplash::startRefused, [this](int code) { exitCodes.append(code); });
+        ASSERT_TRUE(splash->Form_Load());
+        splash->show();
+        {
+            vt::test::WithoutRootRights asAnOperator;
+            splash->close();
+        }
+        EXPECT_EQ(handedOver, 0);
+        EXPECT_EQ(refused, 0) << "it is not reported as another running copy";
+        EXPECT_EQ(exitCodes, QList<int>{frmSplash::kExitNoLockFile});
+        EXPECT_NE(frmSplash::kExitNoLockFile, 0);
+        ASSERT_EQ(messages.shown().size(), 1);
+        const auto &said = messages.shown()[0];
+        EXPECT_EQ(said.keys, (QStringList{"Kilit dosyası oluşturulamadı, veri klasörüne yazılamıyor:", "Program kapatılacak"}));
+        EXPECT_TRUE(said.text.contains(QDir::toNativeSeparators(blocked.lockFilePath()))) << said.text.toStdString();
+    }
 }
 
 TEST(InstanceLock, OneHolderPerDataFolder)
