@@ -18,9 +18,13 @@ StartupSequence::StartupSequence(MainContext &context, StartupHooks hooks)
 {
 }
 
-StartupResult StartupSequence::fatal(StartupCheck check, const Msg &reason, const QString &detail)
+StartupResult StartupSequence::fatal(StartupCheck check, const Msg &reason, const QString &detail,
+                                     const Msg &shownDetail)
 {
-    m_ctx.messages().inform(reason + Msg("Program kapatılacak!"));
+    Msg text = reason + Msg("Program kapatılacak!");
+    if (!shownDetail.turkish().isEmpty())
+        text += QStringLiteral("\n") + shownDetail;
+    m_ctx.messages().inform(text);
     StartupResult r;
     r.outcome = StartupOutcome::Fatal;
     r.failedCheck = check;
@@ -52,7 +56,7 @@ StartupResult StartupSequence::run()
     if (!ctx.translator().open(ctx.folder().path()))
         return fatal(StartupCheck::LanguageDatabase,
                      Msg("Program dil seçenekleri veritabanına bağlantı sağlanamadı."),
-                     ctx.folder().languageDatabase());
+                     ctx.folder().languageDatabase(), ctx.translator().openFailureDetail());
     ctx.messages().setTranslator(&ctx.translator());
 
     QString error;

@@ -73,7 +73,10 @@ public:
     StartupResult run();
 
 private:
-    StartupResult fatal(StartupCheck check, const Msg &reason, const QString &detail = {});
+    // The message: reason, "Program kapatılacak!" and, on a line of its
+    // own, what the operator needs to mend it (shown only when given).
+    StartupResult fatal(StartupCheck check, const Msg &reason, const QString &detail = {},
+                        const Msg &shownDetail = {});
     bool openMainDatabase(QString &error);
     bool openProgramOptions(QString &error);
     void loadPanelTable();

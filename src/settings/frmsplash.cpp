@@ -98,8 +98,11 @@ bool frmSplash::Form_Load()
     m_picVeltranoLogo->setVisible(true);
     m_lblProductName->setText(m_translator.Translate(QStringLiteral("VT-480 Geçiş Kontrol Sistemi")));
     if (!m_translator.open(m_config.dataFolder())) {
+        // Nothing has been set up: the empty Config.cfg the load above may
+        // have made would only greet the next start as a new station.
+        m_config.discardCreatedFile();
         m_messages.inform(Msg("Dil seçenekleri veritabanına bağlantı sağlanamadı") + ". "
-                          + Msg("Program kapatılacak") + "!");
+                          + Msg("Program kapatılacak") + "!" + "\n" + m_translator.openFailureDetail());
         return false;
     }
     TranslateForm(this, m_translator);

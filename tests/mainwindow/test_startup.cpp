@@ -60,7 +60,25 @@ TEST_F(Startup, EachFailedCheckEndsWithItsMessageAndGoesNoFurther)
          StartupCheck::Settings, "Başlangıç ayarları yapılmadı.Program kapatılacak!"},
         {"no language database", [](Startup &t) { t.writeServerConfig(); t.makeDatabase(); },
          StartupCheck::LanguageDatabase,
-         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!\nDosya bulunamadı: %1"},
+        {"an empty language database",
+         [](Startup &t) {
+             t.writeServerConfig();
+             t.makeDatabase();
+             QFile f(t.folder().languageDatabase());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         StartupCheck::LanguageDatabase,
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!\nDosya boş: %1"},
+        {"a database without the language tables",
+         [](Startup &t) {
+             t.writeServerConfig();
+             t.makeDatabase();
+             t.makeDatabase(t.folder().languageDatabase());
+         },
+         StartupCheck::LanguageDatabase,
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!\n"
+         "Dosyada ChLS ve ChPO tabloları yok: %1"},
         {"SERVER without its database", [](Startup &t) { t.writeServerConfig(); t.writeLanguageDatabase(); },
          StartupCheck::MainDatabase, "Veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
         {"CLIENT with an empty remote path",
@@ -103,7 +121,10 @@ TEST_F(Startup, EachFailedCheckEndsWithItsMessageAndGoesNoFurther)
         EXPECT_EQ(r.failedCheck, c.check);
         EXPECT_EQ(r.exitCode(), kExitStartupFailed);
         ASSERT_EQ(s->messages.shown().size(), 1);
-        EXPECT_EQ(s->messages.texts().value(0), QString::fromUtf8(c.message));
+        QString want = QString::fromUtf8(c.message);
+        if (want.contains(QLatin1String("%1")))
+            want = want.arg(QDir::toNativeSeparators(folder().languageDatabase()));
+        EXPECT_EQ(s->messages.texts().value(0), want);
         EXPECT_TRUE(nameInDialog.isNull()) << "the log-in must not be reached";
         EXPECT_EQ(timerStarted, 0);
         EXPECT_FALSE(s->context.channel);

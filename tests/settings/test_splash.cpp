@@ -67,14 +67,37 @@ TEST_F(SplashTest, LoadReadsTheSettingsAndTranslatesItself)
     EXPECT_FALSE(splash->findChild<QLabel *>(QStringLiteral("picVeltranoLogo"))->isHidden());
 }
 
-TEST_F(SplashTest, WithoutTheLanguageDatabaseTheTurkishMessageEndsTheProgram)
+TEST_F(SplashTest, WithoutAUsableLanguageDatabaseTheTurkishMessageNamesTheFileAndEndsTheProgram)
 {
-    saveLanguage(1);
-    QFile::remove(dir.filePath(QString::fromLatin1(Translator::kFileName)));
-    EXPECT_FALSE(splash->Form_Load());
-    EXPECT_EQ(messages.texts(),
-              QStringList{QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı. Program kapatılacak!")});
-    EXPECT_EQ(handedOver + refused, 0);
+    const QString langFile = dir.filePath(QString::fromLatin1(Translator::kFileName));
+    struct Case { const char *what; std::function<void()> spoil; const char *reason; };
+    // Each spoils the file a little further.
+    const Case cases[] = {
+        {"without its tables", [&] { exec(QStringLiteral("DROP TABLE IF EXISTS ChPO")); },
+         "Dosyada ChLS ve ChPO tabloları yok:"},
+        {"empty", [&] { QFile f(langFile); ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)); },
+         "Dosya boş:"},
+        {"missing", [&] { QFile::remove(langFile); }, "Dosya bulunamadı:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool configured : {false, true}) {
+            SCOPED_TRACE(configured ? "Config.cfg saved before" : "first start");
+            QFile::remove(store.filePath());
+            if (configured)
+                saveLanguage(1);
+            c.spoil();
+            messages.clear();
+            splash = std::make_unique<frmSplash>(store, lang, messages, guard);
+            EXPECT_FALSE(splash->Form_Load());
+            EXPECT_EQ(messages.texts(),
+                      QStringList{QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı. Program kapatılacak!\n")
+                                  + QString::fromUtf8(c.reason) + u' ' + QDir::toNativeSeparators(langFile)});
+            EXPECT_EQ(handedOver + refused, 0);
+            // A first start leaves nothing behind; saved settings stay.
+            EXPECT_EQ(QFile::exists(store.filePath()), configured);
+        }
+    }
 }
 
 TEST_F(SplashTest, HandsOverOnTheSixthTickOnce)
