@@ -8,7 +8,10 @@
 #include "settings/configstore.h"
 #include "settings/translator.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 
 namespace vt::mainwindow {
@@ -62,6 +65,12 @@ StartupResult StartupSequence::run()
     QString error;
     if (!openMainDatabase(error))
         return fatal(StartupCheck::MainDatabase, Msg("Veritabanına bağlantı sağlanamadı."), error);
+    // The station still shows what the file holds, but whatever it would
+    // store (settings, records, the schema's upgrade) would be lost quietly.
+    if (isReadOnlyDatabase(ctx.db))
+        ctx.messages().inform(Msg("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:") + "\n"
+                                  + QDir::toNativeSeparators(ctx.db.path()),
+                              MsgIcon::Warning);
     if (!openProgramOptions(error))
         return fatal(StartupCheck::ProgramOptions, Msg("Veritabanına hatası."), error);
 
@@ -176,6 +185,17 @@ QString mainDatabasePath(const MainContext &context)
     if (context.isServer())
         return context.folder().mainDatabase();
     return trimBlanks(context.config().config().RemoteDbPath);
+}
+
+bool isReadOnlyDatabase(const db::Database &db)
+{
+    if (!db.isOpen())
+        return false;
+    const QVariant handle = db.connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    return connection && sqlite3_db_readonly(connection, "main") == 1;
 }
 
 panels::StationAccess effectiveStation(const ConfigRecord &config, PanelTable &panels)

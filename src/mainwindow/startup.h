@@ -89,6 +89,10 @@ private:
 // SERVER, the trimmed remote path on a CLIENT.
 QString mainDatabasePath(const MainContext &context);
 
+// True when nothing can be saved in db: SQLite opened it read-only (no
+// write permission, a read-only medium or share).
+bool isReadOnlyDatabase(const db::Database &db);
+
 // The panels a station watches after start-up. A SERVER watches none (it
 // sees every slot anyway). A CLIENT keeps each ticked slot that has an
 // address, a port and a serial number or panel number; the slots' address

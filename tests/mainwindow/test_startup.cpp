@@ -3,16 +3,19 @@
 // a CLIENT's watch flags are pruned in memory only.
 
 #include "test_startup_fixture.h"
+#include "testsupport.h"
 
 #include "mainwindow/startup.h"
 #include "mainwindow/startupviews.h"
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -186,6 +189,32 @@ TEST_F(Startup, GoodServerStartIsReady)
     EXPECT_EQ(s->context.cameras.gCameraLoginId[255], -1);
     EXPECT_EQ(mainWindowTitle(s->translator, s->context.isServer()),
               QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
+}
+
+TEST_F(Startup, AReadOnlyMainDatabaseIsSaidAndTheStartGoesOn)
+{
+    writeGoodServerFolder();
+    // The file cannot be written; its folder can (for SQLite's own files).
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(folder().mainDatabase(), readOnly));
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path()).constData(), 65534, 65534), 0);
+    }
+
+    StartupResult r;
+    QStringList said;
+    {
+        test::WithoutRootRights asAnOperator;
+        auto s = station();
+        r = start(*s);
+        said = s->messages.texts();
+        EXPECT_TRUE(isReadOnlyDatabase(s->context.db));
+    }
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:\n")
+                                + QDir::toNativeSeparators(folder().mainDatabase())});
+    EXPECT_EQ(timerStarted, 1);
 }
 
 TEST_F(Startup, ClosedLogInEndsWithoutMessageOrViews)
