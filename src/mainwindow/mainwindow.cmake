@@ -7,6 +7,7 @@ add_library(vt_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.h
   ${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp ${CMAKE_CURRENT_LIST_DIR}/datafolder.h
   ${CMAKE_CURRENT_LIST_DIR}/shutdown.cpp ${CMAKE_CURRENT_LIST_DIR}/shutdown.h
+  ${CMAKE_CURRENT_LIST_DIR}/sqlitehandle.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/startup.h
   ${CMAKE_CURRENT_LIST_DIR}/startupstate.cpp ${CMAKE_CURRENT_LIST_DIR}/startupstate.h
   ${CMAKE_CURRENT_LIST_DIR}/startupviews.cpp ${CMAKE_CURRENT_LIST_DIR}/startupviews.h

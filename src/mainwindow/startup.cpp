@@ -8,10 +8,10 @@
 #include "settings/configstore.h"
 #include "settings/translator.h"
 
+#include "mainwindow/sqlitehandle.h"
+
 #include <QDir>
 #include <QSettings>
-#include <QSqlDriver>
-#include <sqlite3.h>
 
 
 namespace vt::mainwindow {
@@ -189,12 +189,7 @@ QString mainDatabasePath(const MainContext &context)
 
 bool isReadOnlyDatabase(const db::Database &db)
 {
-    if (!db.isOpen())
-        return false;
-    const QVariant handle = db.connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *connection = sqliteHandle(db);
     return connection && sqlite3_db_readonly(connection, "main") == 1;
 }
 
