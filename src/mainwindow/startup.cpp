@@ -175,9 +175,15 @@ bool StartupSequence::openProgramOptions(QString &error)
 void StartupSequence::loadPanelTable()
 {
     m_ctx.panels.setPanelRowCount(PanelTable::kPanelSlots);
-    panels::RefreshPanelList(m_ctx.db.connection(), m_ctx.panels, m_ctx.panelLists,
-                             panels::StationAccess::fromConfig(m_ctx.config().config()),
-                             m_hooks.initFlexMonitor ? m_hooks.initFlexMonitor : std::function<void()>());
+    const panels::PanelLoadReport report = panels::RefreshPanelList(
+        m_ctx.db.connection(), m_ctx.panels, m_ctx.panelLists,
+        panels::StationAccess::fromConfig(m_ctx.config().config()),
+        m_hooks.initFlexMonitor ? m_hooks.initFlexMonitor : std::function<void()>());
+    // The table is loaded twice; the same rows are skipped both times.
+    if (!report.skippedRows.isEmpty() && !m_skippedRowsShown) {
+        m_skippedRowsShown = true;
+        m_ctx.messages().inform(panels::skippedRowsMessage(report), MsgIcon::Warning);
+    }
 }
 
 QString mainDatabasePath(const MainContext &context)

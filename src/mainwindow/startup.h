@@ -79,10 +79,12 @@ private:
                         const Msg &shownDetail = {});
     bool openMainDatabase(QString &error);
     bool openProgramOptions(QString &error);
+    // Loads the panel table; the rows it skips are shown the first time.
     void loadPanelTable();
 
     MainContext &m_ctx;
     StartupHooks m_hooks;
+    bool m_skippedRowsShown = false;
 };
 
 // The main database's path for this station: the data folder's file on a

@@ -273,6 +273,16 @@ void applySlotDefaults(PanelRecord &p)
     }
 }
 
+Msg skippedRowsMessage(const PanelLoadReport &report)
+{
+    if (report.skippedRows.isEmpty())
+        return {};
+    // A row is skipped when its [Sira No] names no slot or one taken by an
+    // earlier row: its panel is missing from the lists until it is mended.
+    return Msg("PanelSettings tablosunda panel sırası (Sira No) geçersiz veya tekrarlanan satırlar yüklenmedi:") + " "
+           + QStringList(report.skippedRows).join(QStringLiteral(", "));
+}
+
 PanelLoadReport loadPanelTable(const QSqlDatabase &db, PanelTable &panels)
 {
     PanelLoadReport report;

@@ -12,6 +12,7 @@
 
 #include "panels/panelrecord.h"
 #include "panels/panelstation.h"
+#include "settings/messageservice.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -82,6 +83,10 @@ struct PanelLoadReport
     // repeat one already loaded; such rows are not loaded.
     QList<QString> skippedRows;
 };
+
+// What the operator is told of the skipped rows: which [Sira No] values
+// were not loaded. Empty when none was skipped.
+Msg skippedRowsMessage(const PanelLoadReport &report);
 
 // Clears slots 1..255, loads each row into the slot of its [Sira No], and
 // gives panel slots 1..64 without a row the defaults. When the query cannot

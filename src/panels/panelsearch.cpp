@@ -328,7 +328,10 @@ void PanelSearch::copyToPanelConfig()
     m_outcome.rebuild = rebuildPanelSettings(m_ctx.db, m_ctx.panels.foundPanels());
     m_outcome.rebuilt = m_outcome.rebuild.ok;
     if (m_outcome.rebuilt) {
-        RefreshPanelList(m_ctx.db, m_ctx.panels, m_ctx.lists, m_ctx.station, m_hooks.initFlexMonitor);
+        const PanelLoadReport loaded =
+            RefreshPanelList(m_ctx.db, m_ctx.panels, m_ctx.lists, m_ctx.station, m_hooks.initFlexMonitor);
+        if (!loaded.skippedRows.isEmpty())
+            m_ctx.messages.inform(skippedRowsMessage(loaded), MsgIcon::Warning);
         m_ctx.panels.setCurrentPanel(1);
         m_ctx.panels.setCurrentDoor(0);
         m_ctx.selection.SelectPanel(m_ctx.panels.currentPanel());

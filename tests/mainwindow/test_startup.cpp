@@ -191,6 +191,24 @@ TEST_F(Startup, GoodServerStartIsReady)
               QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
 }
 
+TEST_F(Startup, PanelRowsWithoutASlotAreShownOnce)
+{
+    writeGoodServerFolder();
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened->exec(QStringLiteral("INSERT INTO PanelSettings ([Sira No], [Panel ID]) "
+                                                "VALUES (0, 7), (300, 8), (-2, 9)")));
+    }
+    auto s = station();
+    const StartupResult r = start(*s);
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    EXPECT_EQ(s->messages.texts(),
+              QStringList{QStringLiteral("PanelSettings tablosunda panel sırası (Sira No) geçersiz veya tekrarlanan "
+                                         "satırlar yüklenmedi: -2, 0, 300")});
+    EXPECT_EQ(s->context.panels.slot(1).panelId, 0) << "the rows with a slot are loaded as ever";
+}
+
 TEST_F(Startup, AReadOnlyMainDatabaseIsSaidAndTheStartGoesOn)
 {
     writeGoodServerFolder();

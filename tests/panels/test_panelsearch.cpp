@@ -345,6 +345,25 @@ TEST_F(PanelSearchTest, AFailedRebuildKeepsTheOldPanelList)
     EXPECT_EQ(busy.states, (QList<bool>{true, false}));
 }
 
+TEST_F(PanelSearchTest, RowsTheReloadSkipsAreShown)
+{
+    // Something beside the program (another station's tool, a trigger)
+    // leaves rows in the new table that name no slot or a taken one.
+    exec("CREATE TRIGGER stray AFTER INSERT ON PanelSettings WHEN NEW.[Sira No] = 64 "
+         "BEGIN INSERT INTO PanelSettings ([Sira No], [Panel ID]) VALUES (5, 99), (0, 98); END");
+    addPanel({reply("0A05", 5, settings("Beşinci"))});
+
+    runSearch(1);
+
+    ASSERT_TRUE(search->lastOutcome().rebuilt);
+    EXPECT_EQ(panels.slot(5).panelAdi.trimmed(), "Beşinci");
+    ASSERT_EQ(messages.shown().size(), 2);
+    const auto &said = messages.shown()[1];
+    EXPECT_EQ(said.keys,
+              QStringList{"PanelSettings tablosunda panel sırası (Sira No) geçersiz veya tekrarlanan satırlar yüklenmedi:"});
+    EXPECT_TRUE(said.text.endsWith(": 0, 5")) << said.text.toStdString();
+}
+
 TEST_F(PanelSearchTest, NoAnswerChangesNothing)
 {
     insertRow({{"Sira No", 1}, {"Panel ID", 1}, {"Seri No", 77}});
