@@ -62,7 +62,7 @@ QString backupFileName(const QDateTime &when)
 }
 
 BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,
-                       const std::function<void()> &afterCopy)
+                       const std::function<void()> &afterCopy, BackupStamp stamp)
 {
     BackupResult result;
     QDir dir(backupFolder);
@@ -136,8 +136,10 @@ BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDat
         QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
     const db::Status deleted = db.exec(
         QStringLiteral("DELETE FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
-    const db::Status stamped = db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
-                                       {{QStringLiteral(":today"), db::dateValue(today)}});
+    const db::Status stamped = stamp == BackupStamp::KeepLastBackupDate
+                                   ? db::Status::success()
+                                   : db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
+                                             {{QStringLiteral(":today"), db::dateValue(today)}});
     const db::Status committed = deleted && stamped ? transaction.commit() : db::Status::failure(
                                      deleted ? stamped.error() : deleted.error());
     if (!committed) {

@@ -62,8 +62,11 @@ struct BackupResult
 // Another station may add records (a download of older ones, too) while the
 // copy is made; those are newer than every record of the copy and stay.
 // afterCopy runs between the checked copy and the deletion (tests add such
-// a record there).
+// a record there). The operator's "backup now" passes KeepLastBackupDate:
+// only the automatic backup moves the schedule.
+enum class BackupStamp { SetLastBackupDate, KeepLastBackupDate };
 BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,
-                       const std::function<void()> &afterCopy = {});
+                       const std::function<void()> &afterCopy = {},
+                       BackupStamp stamp = BackupStamp::SetLastBackupDate);
 
 } // namespace vt::mainwindow
