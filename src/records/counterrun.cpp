@@ -34,6 +34,9 @@ RunOutcome runCounterCommand(const CounterServices &s, const CounterCommand &c)
     // The selected panel's outcome comes after the busy state; the
     // all-panels closing message while the window is still busy.
     op.finalMessage = all ? PanelOperationPlan::FinalMessage::WhileBusy : PanelOperationPlan::FinalMessage::AfterBusy;
+    // The busy state ends first, then the outcome is told, then the socket
+    // is closed.
+    op.closing = PanelOperationPlan::Closing::BusyThenSocket;
 
     return PanelOperationRun(*s.channel, *s.selection, *s.messages)
         .withGate(s.gate)

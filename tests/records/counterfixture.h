@@ -17,7 +17,10 @@ protected:
     void SetUp() override
     {
         DownloadFixture::SetUp();
-        messages.onShown = [this](const ScriptedMessages::Shown &) { busyAtMessage << channel.isBusy(); };
+        messages.onShown = [this](const ScriptedMessages::Shown &) {
+            busyAtMessage << channel.isBusy();
+            connectedAtMessage << channel.isConnected();
+        };
     }
 
     records::CounterServices counterServices()
@@ -60,9 +63,11 @@ protected:
     {
         messages.clear();
         busyAtMessage.clear();
+        connectedAtMessage.clear();
     }
 
     QList<bool> busyAtMessage;
+    QList<bool> connectedAtMessage;
 };
 
 } // namespace vt::test

@@ -92,6 +92,7 @@ TEST_F(AccessCounterButtons, EachResetSendsItsFrameToTheSelectedPanelAndTellsThe
             EXPECT_EQ(h.run(c, RunScope::SelectedPanel), r.outcome);
             EXPECT_EQ(messages.texts(), (QStringList{h.question, r.closing}));
             EXPECT_EQ(busyAtMessage, (QList<bool>{false, false}));
+            EXPECT_EQ(connectedAtMessage, (QList<bool>{false, true})) << "the socket is closed after the message";
             ASSERT_EQ(panel.frames().size(), 1);
             EXPECT_EQ(panel.frames()[0].code, h.code);
             EXPECT_EQ(panel.frames()[0].address, "4C03003");
