@@ -162,7 +162,7 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
     return result;
 }
 
-BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today)
+BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today, BackupStamp stamp)
 {
     BackupResult result;
     result.file = copy.file;
@@ -186,8 +186,10 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
         QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
     const db::Status deleted = db.exec(
         QStringLiteral("DELETE FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
-    const db::Status stamped = db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
-                                       {{QStringLiteral(":today"), db::dateValue(today)}});
+    const db::Status stamped = stamp == BackupStamp::KeepLastBackupDate
+                                   ? db::Status::success()
+                                   : db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
+                                             {{QStringLiteral(":today"), db::dateValue(today)}});
     const db::Status committed = deleted && stamped ? transaction.commit() : db::Status::failure(
                                      deleted ? stamped.error() : deleted.error());
     if (!committed) {
@@ -200,12 +202,12 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
 }
 
 BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,
-                       const std::function<void()> &afterCopy)
+                       const std::function<void()> &afterCopy, BackupStamp stamp)
 {
     const BackupCopy copy = copyForBackup(db.path(), backupFolder, now);
     if (copy.ok && afterCopy)
         afterCopy();
-    return finishBackup(db, copy, now.date());
+    return finishBackup(db, copy, now.date(), stamp);
 }
 
 struct BackupRunner::Job

@@ -86,13 +86,17 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
 // today that the copy holds are deleted and LastBackupDate set to today,
 // in one transaction. Another station may add records (a download of older
 // ones, too) while the copy is made; those are newer than every record of
-// the copy and stay.
-BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today);
+// the copy and stay. The operator's "backup now" passes KeepLastBackupDate:
+// only the automatic backup moves the schedule.
+enum class BackupStamp { SetLastBackupDate, KeepLastBackupDate };
+BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today,
+                          BackupStamp stamp = BackupStamp::SetLastBackupDate);
 
 // Both halves on the calling thread. afterCopy runs between the checked
 // copy and the deletion (tests add such a record there).
 BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,
-                       const std::function<void()> &afterCopy = {});
+                       const std::function<void()> &afterCopy = {},
+                       BackupStamp stamp = BackupStamp::SetLastBackupDate);
 
 // Both halves with the copy on a worker thread: start() returns at once,
 // the window's event loop keeps turning while the file is copied, and the
