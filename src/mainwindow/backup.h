@@ -10,7 +10,7 @@
 // transaction. A copy that fails or does not hold every record deletes
 // nothing.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // The main database's base schema: the script that makes a new, up-to-date
 // file with every table, its columns and its fixed rows.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 #include <QStringList>

@@ -12,7 +12,7 @@
 #include "panels/panelstation.h"
 #include "panels/paneltable.h"
 #include "platform/clock.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "platform/networktargets.h"
 #include "settings/operators.h"
 #include "settings/operatorsession.h"

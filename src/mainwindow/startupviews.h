@@ -6,7 +6,7 @@
 // panel 1 on Monday. The window binds each model to its grid; the owning
 // parts requery them as they change the tables.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QList>
 #include <memory>

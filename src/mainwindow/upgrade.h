@@ -5,7 +5,7 @@
 // lacks and seeds a few rows. On an up-to-date file it executes nothing.
 
 #include "mainwindow/schema.h"
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 // the grids lay them out.
 
 #include "mainwindow/schema.h"
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QList>
 

@@ -12,7 +12,7 @@
 // the clear in AdminPassword / "Password " + n; such a value still logs in,
 // and is replaced by its hash and erased at the first successful log-in.
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "settings/passwordhash.h"
 
 #include <QString>

@@ -15,7 +15,7 @@
 //     env.setCommand("repGenel", statement);
 //     if (env.run("repGenel")) print(env.recordset("repGenel"));
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/database.h"
+#include "database/database.h"
 
 #include "platform/legacynumbers.h"
 
