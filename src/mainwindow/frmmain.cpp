@@ -25,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQueryModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimeEdit>
@@ -727,7 +726,7 @@ void frmMain::Form_Activate()
 void frmMain::openViews()
 {
     m_views.open(m_ctx);
-    const std::pair<const char *, QSqlQueryModel *> grids[] = {
+    const std::pair<const char *, QAbstractItemModel *> grids[] = {
         {"grdTimeGroups", m_views.timeGroups()},   {"grdGroups", m_views.accessGroups()},
         {"grdGroupsDetail", m_views.doorRights()}, {"grdRecords", m_views.cardHolders()},
         {"grdVRecords", m_views.visitors()},       {"grdAccessDatas", m_views.accessDatas()},

@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QUrl>
 
@@ -39,6 +38,11 @@ bool hasColumn(const QSqlRecord &record, const QString &name)
         if (record.fieldName(i) == name)
             return true;
     return false;
+}
+
+bool hasColumn(const db::RowSet &rows, const QString &name)
+{
+    return rows.columns().contains(name);
 }
 
 QString withoutTrailingSemicolons(QString sql)
@@ -217,7 +221,8 @@ db::Status ReportDataEnvironment::execute(Command &command)
         pragma.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qBound(0, command.timeoutSeconds, 3600) * 1000));
     }
     QSqlQuery query(conn);
-    query.setForwardOnly(false);
+    // Read whole at once: the recordset holds no read open on the file.
+    query.setForwardOnly(true);
     const QString text = command.sortColumn.isEmpty()
         ? sql
         : QStringLiteral("SELECT * FROM (%1) ORDER BY %2").arg(sql, quoted(command.sortColumn));
@@ -237,17 +242,14 @@ db::Status ReportDataEnvironment::execute(Command &command)
         return db::Status::failure(QStringLiteral("%1 lacks the columns: %2")
                                        .arg(QLatin1String(command.contract->name), missing.join(QStringLiteral(", "))));
 
-    auto model = std::make_unique<QSqlQueryModel>();
-    model->setQuery(std::move(query));
-    while (model->canFetchMore())
-        model->fetchMore();
-    if (model->lastError().isValid())
-        return db::Status::failure(model->lastError().text());
-    command.recordset = std::move(model);
+    auto rows = std::make_unique<db::RowSet>();
+    if (db::Status read = rows->read(query); !read)
+        return read;
+    command.recordset = std::move(rows);
     return db::Status::success();
 }
 
-QSqlQueryModel *ReportDataEnvironment::recordset(const QString &name) const
+db::RowSet *ReportDataEnvironment::recordset(const QString &name) const
 {
     const auto it = m_commands.find(name);
     return it == m_commands.end() ? nullptr : it->second.recordset.get();
@@ -266,7 +268,7 @@ db::Status ReportDataEnvironment::setSort(const QString &name, const QString &co
     if (it == m_commands.end() || !it->second.recordset)
         return db::Status::failure(QStringLiteral("%1 is not open").arg(name));
     // Only a column of the result may order it.
-    if (!hasColumn(it->second.recordset->record(), column))
+    if (!hasColumn(*it->second.recordset, column))
         return db::Status::failure(QStringLiteral("%1 has no column %2").arg(name, column));
     it->second.sortColumn = column;
     return execute(it->second);

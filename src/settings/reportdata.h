@@ -16,13 +16,12 @@
 //     if (env.run("repGenel")) print(env.recordset("repGenel"));
 
 #include "database/database.h"
+#include "database/rowset.h"
 
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <memory>
-
-class QSqlQueryModel;
 
 namespace vt {
 
@@ -72,8 +71,9 @@ public:
     // and checks the result's columns.
     db::Status run(const QString &name);
 
-    // The command's recordset ("rs" + name); nullptr while it is not open.
-    QSqlQueryModel *recordset(const QString &name) const;
+    // The command's recordset ("rs" + name), read whole; nullptr while it
+    // is not open.
+    db::RowSet *recordset(const QString &name) const;
     bool isRecordsetOpen(const QString &name) const { return recordset(name) != nullptr; }
     void closeRecordset(const QString &name);
     // Orders the open recordset by one of its columns, ascending.
@@ -86,7 +86,7 @@ private:
         db::Statement statement;
         int timeoutSeconds = kDefaultTimeoutSeconds;
         QString sortColumn;
-        std::unique_ptr<QSqlQueryModel> recordset;
+        std::unique_ptr<db::RowSet> recordset;
     };
 
     db::Status pointAt(const QString &path, bool unchanging);

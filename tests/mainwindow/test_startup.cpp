@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QSettings>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 
 using namespace vt;
@@ -279,17 +278,17 @@ TEST_F(Startup, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
     auto panelsShown = [&views] {
         QList<int> shown;
         for (int r = 0; r < views.accessDatas()->rowCount(); ++r)
-            shown << views.accessDatas()->record(r).value(QStringLiteral("Panel")).toInt();
+            shown << views.accessDatas()->rowSet()->value(r, QStringLiteral("Panel")).toInt();
         return shown;
     };
     EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
     views.requeryAccessDatas(s->context);
     EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
 
-    QSqlQueryModel *relay = views.relaySchedule();
+    const db::RowSet *relay = views.relaySchedule()->rowSet();
     ASSERT_GT(relay->rowCount(), 0);
     for (int r = 0; r < relay->rowCount(); ++r) {
-        EXPECT_EQ(relay->record(r).value(QStringLiteral("Panel No")).toInt(), 9);
-        EXPECT_EQ(relay->record(r).value(QStringLiteral("Haftanin Gunu")).toInt(), 1);
+        EXPECT_EQ(relay->value(r, QStringLiteral("Panel No")).toInt(), 9);
+        EXPECT_EQ(relay->value(r, QStringLiteral("Haftanin Gunu")).toInt(), 1);
     }
 }

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,11 +58,11 @@ protected:
                         .ok());
     }
 
-    static QList<int> firstColumn(const QSqlQueryModel *rs)
+    static QList<int> firstColumn(const db::RowSet *rs)
     {
         QList<int> values;
         for (int r = 0; rs && r < rs->rowCount(); ++r)
-            values << rs->index(r, 0).data().toInt();
+            values << rs->value(r, 0).toInt();
         return values;
     }
 
@@ -99,10 +98,10 @@ TEST_F(ReportDataTest, EveryCommandRunsOnTheMainDatabaseAndOnABackup)
         ASSERT_TRUE(env.pointAtMainDatabase().ok());
         const db::Status onMain = env.run(name);
         ASSERT_TRUE(onMain.ok()) << onMain.error().toStdString();
-        const QSqlQueryModel *rs = env.recordset(name);
+        const db::RowSet *rs = env.recordset(name);
         ASSERT_NE(rs, nullptr);
         for (int i = 0; i < contract.columns.size(); ++i)
-            EXPECT_EQ(rs->record().fieldName(i), contract.columns.at(i));
+            EXPECT_EQ(rs->columns().value(i), contract.columns.at(i));
         EXPECT_EQ(firstColumn(rs), (QList<int>{1001, 1002}));
 
         const db::Status pointed = env.pointAtBackup(backupPath);
