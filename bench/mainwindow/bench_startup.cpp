@@ -4,7 +4,7 @@
 // models), the panel table twice, the command channel.
 
 #include "mainwindow/datafolder.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/startupstate.h"
 #include "mainwindow/startupviews.h"

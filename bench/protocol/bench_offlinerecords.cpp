@@ -2,12 +2,11 @@
 // loopback: reception, split, parse and one card lookup per record in a
 // SQLite Users table of 20,000 card holders.
 
+#include "database/schema.h"
 #include "loopbackpanel.h"
 #include "protocol/commandchannel.h"
 #include "protocol/offlinerecords.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -16,24 +15,18 @@ using namespace vt;
 static void BM_OfflineDownload40000(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString conn = QStringLiteral("bench-records");
+    auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+    if (!created) {
+        state.SkipWithError("cannot create the database");
+        return;
+    }
+    db::Database &db = created.value();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(dir.filePath(QStringLiteral("VT480_DB200.db")));
-        if (!db.open()) {
-            state.SkipWithError("cannot open the database");
-            return;
-        }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, [Kart ID] INTEGER)"));
-        db.transaction();
-        q.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (?, ?)"));
-        for (qint64 id = 1; id <= 20000; ++id) {
-            q.addBindValue(id);
-            q.addBindValue(3'000'000'000LL + id);
-            q.exec();
-        }
-        db.commit();
+        db::Transaction t(db);
+        for (qint64 id = 1; id <= 20000; ++id)
+            db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (:id, :card)"),
+                    {{QStringLiteral(":id"), id}, {QStringLiteral(":card"), 3'000'000'000LL + id}});
+        t.commit();
     }
 
     bench::LoopbackPanel lp;
@@ -56,7 +49,7 @@ static void BM_OfflineDownload40000(benchmark::State &state)
     qint64 records = 0;
     for (auto _ : state) {
         const protocol::OfflineDownload d =
-            protocol::ReceiveOfflineRecords(channel, 1, buffer, QSqlDatabase::database(conn, false));
+            protocol::ReceiveOfflineRecords(channel, 1, buffer, db);
         if (d.result() != protocol::OfflineRecordBuffer::kCapacity || !d.complete())
             ++failures;
         records += d.stored;
@@ -64,7 +57,6 @@ static void BM_OfflineDownload40000(benchmark::State &state)
     state.counters["records_per_s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
     state.counters["failures"] = failures;
     channel.CloseCommandSocket();
-    QSqlDatabase::removeDatabase(conn);
 }
 BENCHMARK(BM_OfflineDownload40000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,6 @@
 #include "mainwindow/datafolder.h"
 
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "settings/configstore.h"
 #include "settings/translator.h"
 

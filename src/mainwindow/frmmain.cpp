@@ -778,7 +778,7 @@ void frmMain::makePanelSelection()
 void frmMain::makePanelSearch()
 {
     PanelTableFollowUps &after = m_ctx.followUps;
-    panels::PanelSearch::Context context{m_ctx.db.connection(), m_ctx.panels,     m_ctx.panelLists,
+    panels::PanelSearch::Context context{m_ctx.db,               m_ctx.panels,     m_ctx.panelLists,
                                          *m_selection,          m_ctx.station,    m_ctx.messages(),
                                          m_ctx.targets,         m_searchBusy.get()};
     panels::PanelSearch::Hooks hooks;

@@ -10,6 +10,7 @@ add_library(vt_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/startup.h
   ${CMAKE_CURRENT_LIST_DIR}/startupstate.cpp ${CMAKE_CURRENT_LIST_DIR}/startupstate.h
   ${CMAKE_CURRENT_LIST_DIR}/startupviews.cpp ${CMAKE_CURRENT_LIST_DIR}/startupviews.h
+  ${CMAKE_CURRENT_LIST_DIR}/views.cpp ${CMAKE_CURRENT_LIST_DIR}/views.h
 )
 target_include_directories(vt_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_mainwindow PUBLIC

@@ -1,6 +1,5 @@
 #include "mainwindow/startup.h"
 
-#include "mainwindow/upgrade.h"
 #include "mainwindow/views.h"
 #include "panels/panelloader.h"
 #include "protocol/commandchannel.h"
@@ -74,8 +73,7 @@ StartupResult StartupSequence::run()
     }
 
     // The rest of the schema is brought up to date before any view opens on it.
-    const schema::StationMode mode = ctx.isServer() ? schema::StationMode::Server : schema::StationMode::Client;
-    schema::upgradeSchema(ctx.db, mode);
+    upgradeSchema();
     // The panel table comes before the views of visitors, access records and
     // relay schedules: the relay view opens on the panel in slot 1.
     loadPanelTable();
@@ -113,7 +111,24 @@ StartupResult StartupSequence::run()
     if (m_hooks.selectMonitorPanel)
         m_hooks.selectMonitorPanel(2);
     ctx.monitor.gMonitorPanel = 1;
-    return {};
+    StartupResult ready;
+    ready.upgrade = m_upgrade;
+    return ready;
+}
+
+void StartupSequence::upgradeSchema()
+{
+    const schema::StationMode mode = m_ctx.isServer() ? schema::StationMode::Server : schema::StationMode::Client;
+    const schema::UpgradeReport report = schema::upgradeSchema(m_ctx.db, mode);
+    m_upgrade.executed << report.executed;
+    m_upgrade.failed << report.failed;
+    m_upgrade.committed = report.committed;
+    // A column or table the upgrade could not add makes every later use of
+    // it fail; the operator learns why once, here, instead of never.
+    if (!m_upgrade.failed.isEmpty())
+        m_ctx.messages().inform(Msg("Veritabanı yapısı güncellenemedi:")
+                                    + Msg::raw(QStringLiteral("\n") + m_upgrade.failed.join(u'\n')),
+                                MsgIcon::Warning);
 }
 
 bool StartupSequence::openMainDatabase(QString &error)
@@ -149,9 +164,8 @@ bool StartupSequence::openProgramOptions(QString &error)
         error = QStringLiteral("ProgInit has no row");
         return false;
     }
-    schema::UpgradeReport report;
     for (const schema::ColumnUpgrade &c : schema::progInitColumns())
-        schema::AddMissingColumn(m_ctx.db, c, report);
+        schema::AddMissingColumn(m_ctx.db, c, m_upgrade);
     m_ctx.accounts = std::make_unique<OperatorAccounts>(m_ctx.db);
     m_ctx.accounts->ensureColumns();
     auto value = m_ctx.db.scalar(QStringLiteral("SELECT [UpdateAccessFile] FROM ProgInit LIMIT 1"));
@@ -162,7 +176,7 @@ bool StartupSequence::openProgramOptions(QString &error)
 void StartupSequence::loadPanelTable()
 {
     m_ctx.panels.setPanelRowCount(PanelTable::kPanelSlots);
-    panels::RefreshPanelList(m_ctx.db.connection(), m_ctx.panels, m_ctx.panelLists,
+    panels::RefreshPanelList(m_ctx.db, m_ctx.panels, m_ctx.panelLists,
                              panels::StationAccess::fromConfig(m_ctx.config().config()),
                              m_hooks.initFlexMonitor ? m_hooks.initFlexMonitor : std::function<void()>());
 }

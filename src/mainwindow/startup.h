@@ -11,6 +11,7 @@
 // message through the MessageService and the sequence returns; nobody
 // calls exit() from inside.
 
+#include "database/upgrade.h"
 #include "mainwindow/startupstate.h"
 #include "settings/messageservice.h"
 
@@ -41,6 +42,8 @@ struct StartupResult
     StartupOutcome outcome = StartupOutcome::Ready;
     StartupCheck failedCheck = StartupCheck::None;
     QString detail;   // the database layer's reason, for the console; never shown
+    // What the schema upgrade did; its failures have been shown.
+    schema::UpgradeReport upgrade;
     int exitCode() const { return outcome == StartupOutcome::Fatal ? kExitStartupFailed : kExitNormal; }
 };
 
@@ -76,10 +79,12 @@ private:
     StartupResult fatal(StartupCheck check, const Msg &reason, const QString &detail = {});
     bool openMainDatabase(QString &error);
     bool openProgramOptions(QString &error);
+    void upgradeSchema();
     void loadPanelTable();
 
     MainContext &m_ctx;
     StartupHooks m_hooks;
+    schema::UpgradeReport m_upgrade;
 };
 
 // The main database's path for this station: the data folder's file on a

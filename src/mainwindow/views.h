@@ -5,7 +5,7 @@
 // or Database::prepare(). Result columns carry explicit names, in the order
 // the grids lay them out.
 
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "database/database.h"
 
 #include <QList>

@@ -12,5 +12,5 @@ add_library(vt_panels STATIC
 )
 target_include_directories(vt_panels PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_panels PUBLIC
-  vt_paneltable vt_protocol vt_protocol_settings vt_settings
+  vt_paneltable vt_protocol vt_protocol_settings vt_settings vt_database
   Qt6::Sql Qt6::Gui Qt6::Network)

@@ -11,6 +11,7 @@
 // Replies are cut from a buffer per sender, so pieces of two panels' replies
 // can never be joined into one, and each reply is parsed exactly once.
 
+#include "database/database.h"
 #include "panels/panelrebuild.h"
 #include "panels/panelrecord.h"
 #include "panels/panelstation.h"
@@ -22,7 +23,6 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -66,7 +66,7 @@ class PanelSearch : public QObject
 public:
     struct Context
     {
-        QSqlDatabase db;
+        db::Database &db;
         PanelTable &panels;
         PanelListModel &lists;
         PanelSelection &selection;

@@ -220,7 +220,7 @@ int ClearOfflineRecords(CommandChannel &channel, int panel)
 }
 
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, OfflineRecordBuffer &buffer,
-                                      const QSqlDatabase &db, DownloadProgress *progress)
+                                      const db::Database &db, DownloadProgress *progress)
 {
     OfflineDownload result;
     ProgressTicker ticker(progress, channel.panels().current().panelId);
@@ -270,7 +270,7 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, Offlin
     return result;
 }
 
-UserCardLookup::UserCardLookup(const QSqlDatabase &db) : m_query(db)
+UserCardLookup::UserCardLookup(const db::Database &db) : m_query(db.connection())
 {
     m_query.setForwardOnly(true);
     m_prepared = db.isOpen()
@@ -291,7 +291,7 @@ qint64 UserCardLookup::operator()(qint64 userId)
     return card;
 }
 
-qint64 LookupUserCardId(const QSqlDatabase &db, qint64 userId)
+qint64 LookupUserCardId(const db::Database &db, qint64 userId)
 {
     UserCardLookup lookup(db);
     return lookup(userId);

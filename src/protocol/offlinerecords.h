@@ -9,9 +9,10 @@
 // message is cut from the joined stream, so where a chunk boundary fell never
 // matters. Writing the records into AccessDatas is the caller's work.
 
+#include "database/database.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <optional>
@@ -104,18 +105,18 @@ int ClearOfflineRecords(CommandChannel &channel, int panel);
 // number from the Users table of db. A failed download (the stream went
 // idle before its end marker) leaves buffer as it was.
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, OfflineRecordBuffer &buffer,
-                                      const QSqlDatabase &db, DownloadProgress *progress = nullptr);
+                                      const db::Database &db, DownloadProgress *progress = nullptr);
 
 // The card number of a card holder: IDs 20001..20007 come back unchanged
 // (the other-terminal transfer passes its own codes through), an ID without
 // a Users row or a failing query gives 0.
-qint64 LookupUserCardId(const QSqlDatabase &db, qint64 userId);
+qint64 LookupUserCardId(const db::Database &db, qint64 userId);
 
 // The same lookup with its statement prepared once, for a whole download.
 class UserCardLookup
 {
 public:
-    explicit UserCardLookup(const QSqlDatabase &db);
+    explicit UserCardLookup(const db::Database &db);
     qint64 operator()(qint64 userId);
 
 private:

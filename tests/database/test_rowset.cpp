@@ -4,7 +4,7 @@
 
 #include "database/rowset.h"
 #include "database/rowsetmodel.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "mainwindow/views.h"
 
 #include <QAbstractItemModelTester>

@@ -166,6 +166,29 @@ TEST_F(Startup, GoodServerStartIsReady)
               QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
 }
 
+// A file the upgrade cannot bring up to date (here an index sits where the
+// camera table belongs) still starts, and the operator is told what failed
+// instead of meeting the missing table later without a word.
+TEST_F(Startup, AnUpgradeThatFailsIsShownAndTheStartGoesOn)
+{
+    writeGoodServerFolder();
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened->exec(QStringLiteral("DROP TABLE Cameras")));
+        ASSERT_TRUE(opened->exec(QStringLiteral("CREATE INDEX Cameras ON Users ([Adi])")));
+    }
+    auto s = station();
+    const StartupResult r = start(*s);
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    ASSERT_EQ(r.upgrade.failed.size(), 1);
+    EXPECT_TRUE(r.upgrade.failed.first().contains(QStringLiteral("CREATE TABLE Cameras")));
+    ASSERT_EQ(s->messages.texts().size(), 1);
+    EXPECT_TRUE(s->messages.texts().first().startsWith(QStringLiteral("Veritabanı yapısı güncellenemedi:\n")));
+    EXPECT_TRUE(s->messages.texts().first().contains(r.upgrade.failed.first()));
+    EXPECT_EQ(timerStarted, 1);
+}
+
 TEST_F(Startup, ClosedLogInEndsWithoutMessageOrViews)
 {
     writeGoodServerFolder();

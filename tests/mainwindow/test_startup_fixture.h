@@ -6,7 +6,7 @@
 // the start-up's checks.
 
 #include "mainwindow/datafolder.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "mainwindow/startup.h"
 #include "platform/networktargets.h"
 #include "mainwindow/startupstate.h"

@@ -81,7 +81,7 @@ protected:
             progress << QStringLiteral("%1/%2%3").arg(value).arg(maximum).arg(visible ? "" : " hidden");
         };
         search = std::make_unique<PanelSearch>(
-            PanelSearch::Context{db, panels, lists, selection, station, messages, targets, &busy}, hooks);
+            PanelSearch::Context{database, panels, lists, selection, station, messages, targets, &busy}, hooks);
         search->setTickInterval(3600 * 1000); // the test gives the ticks itself
     }
 

@@ -4,7 +4,7 @@
 // operator session and scripted messages. Hashes use few iterations so a
 // table of log-ins stays quick; the stored form is the same.
 
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "settings/messageservice.h"
 #include "settings/operatorlogin.h"
 #include "settings/operators.h"

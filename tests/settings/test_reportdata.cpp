@@ -1,7 +1,7 @@
 // The report data environment against a real main database and a backup
 // file: the seven commands, their column contracts, and what is refused.
 
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "settings/reportdata.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // vt-mkdb <path>: creates an empty, up-to-date main database file. The
 // first-run set-up and the tests use it; an existing file is never touched.
 
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "mainwindow/upgrade.h"
+#include "database/upgrade.h"
 
 namespace vt::schema {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 // start probes a fixed list of columns and tables, adds what an older file
 // lacks and seeds a few rows. On an up-to-date file it executes nothing.
 
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "database/database.h"
 
 #include <QList>

@@ -1,5 +1,5 @@
-#include "mainwindow/schema.h"
-#include "mainwindow/upgrade.h"
+#include "database/schema.h"
+#include "database/upgrade.h"
 
 #include <QMap>
 #include <QSqlRecord>
