@@ -4,7 +4,6 @@
 #include "mainwindow/startupstate.h"
 #include "protocol/commandchannel.h"
 
-#include <QSettings>
 
 namespace vt::mainwindow {
 
@@ -17,10 +16,8 @@ void beginClosing(MainContext &context, ClockTimer *clockTimer)
 
 void runShutdown(MainContext &context, ClockTimer *clockTimer, const ShutdownHooks &hooks)
 {
-    {
-        QSettings settings(context.folder().settingsFile(), QSettings::IniFormat);
-        context.session.saveLastUser(settings);
-    }
+    context.session.saveLastUser(context.settings());
+    context.settings().sync();
     beginClosing(context, clockTimer);
 
     if (context.channel)

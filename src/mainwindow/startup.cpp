@@ -7,8 +7,6 @@
 #include "settings/configstore.h"
 #include "settings/translator.h"
 
-#include <QSettings>
-
 
 namespace vt::mainwindow {
 
@@ -60,11 +58,8 @@ StartupResult StartupSequence::run()
     if (!openProgramOptions(error))
         return fatal(StartupCheck::ProgramOptions, Msg("Veritabanına hatası."), error);
 
-    {
-        QSettings settings(ctx.folder().settingsFile(), QSettings::IniFormat);
-        ctx.session.loadLastUser(settings);
-        ctx.administrator = AdministratorName::load(settings);
-    }
+    ctx.session.loadLastUser(ctx.settings());
+    ctx.administrator = AdministratorName::load(ctx.settings());
     const bool loggedIn = m_hooks.logIn && m_hooks.logIn(trimBlanks(ctx.session.lastUserName()));
     if (!loggedIn) {
         StartupResult r;

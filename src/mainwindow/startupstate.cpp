@@ -7,11 +7,11 @@ namespace vt::mainwindow {
 
 MainContext::MainContext(DataFolder folder, ConfigStore &config, Translator &translator, MessageService &messages,
                          const Clock &clock)
-    : m_folder(std::move(folder)), m_config(config), m_translator(translator), m_messages(messages),
+    : m_folder(std::move(folder)), m_settings(m_folder.settingsFile()), m_config(config), m_translator(translator), m_messages(messages),
       m_clock(&clock), m_cameraSdk(std::make_unique<CameraSdk>())
 {
     cameras.reset();
-    targets = m_folder.networkTargets();
+    targets = m_settings.networkTargets();
 }
 
 MainContext::~MainContext() = default;

@@ -16,6 +16,7 @@
 #include "platform/networktargets.h"
 #include "settings/operators.h"
 #include "settings/operatorsession.h"
+#include "settings/stationsettings.h"
 
 #include <QString>
 #include <array>
@@ -123,6 +124,8 @@ public:
     Translator &translator() { return m_translator; }
     MessageService &messages() { return m_messages; }
     const Clock &clock() const { return *m_clock; }
+    // The station's settings file (VT-480.ini), open for the process.
+    StationSettings &settings() { return m_settings; }
 
     bool isServer() const;
 
@@ -162,6 +165,7 @@ public:
 
 private:
     DataFolder m_folder;
+    StationSettings m_settings;
     ConfigStore &m_config;
     Translator &m_translator;
     MessageService &m_messages;

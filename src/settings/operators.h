@@ -21,23 +21,21 @@
 #include <cstdint>
 #include <optional>
 
-class QSettings;
-
 namespace vt {
+
+class StationSettings;
 
 // The administrator's log-in name. It has no account slot; the log-in knows
 // it in three letter-case forms ("david", "David", "DAVID" for the default).
-// Kept in the program's settings, section "Settings", value
-// "AdministratorName".
+// Kept in the station's settings (StationSettings::Key::AdministratorName).
 class AdministratorName
 {
 public:
     static constexpr const char *kDefault = "david";
-    static constexpr const char *kSettingsKey = "Settings/AdministratorName";
 
     explicit AdministratorName(const QString &name = QString::fromLatin1(kDefault));
     // The stored setting; the default when it is missing or blank.
-    static AdministratorName load(const QSettings &settings);
+    static AdministratorName load(const StationSettings &settings);
 
     const QString &name() const { return m_name; }
     // All lower case, first letter capital, all upper case.
