@@ -2,7 +2,7 @@
 // the access-data page and one card's month, as the reports ask for it.
 
 #include "database/schema.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

@@ -1,13 +1,16 @@
 // Start-up to a usable main window on a SERVER whose AccessDatas holds a
 // million records: settings, both databases, ProgInit, the log-in, the
-// schema probe, every view behind the grids (the window binds these very
-// models), the panel table twice, the command channel.
+// schema probe, every view behind the grids read whole into row sets at the
+// start-up steps the grids' modules join, the panel table twice, the command
+// channel.
 
-#include "mainwindow/datafolder.h"
+#include "database/rowset.h"
 #include "database/schema.h"
+#include "database/views.h"
+#include "mainwindow/datafolder.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/startupstate.h"
-#include "mainwindow/startupviews.h"
+#include "records/accessdataview.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
@@ -25,6 +28,30 @@ namespace {
 
 constexpr int kRows = 1'000'000;
 constexpr int kBatch = 20'000;
+
+// The grids' row sets, opened at the steps their modules join.
+struct GridViews
+{
+    explicit GridViews(MainContext &context)
+    {
+        namespace v = schema::views;
+        auto &startup = context.events.startup;
+        auto read = [&context](db::RowSet &rows, db::Statement statement) { rows.query(context.db, statement); };
+        startup.join(&owner, StartupStep::TimeGroups, [&, read] { read(timeGroups, v::timeGroups()); });
+        startup.join(&owner, StartupStep::AccessGroups, [&, read] {
+            read(groups, v::accessGroups());
+            read(doorRights, v::doorRights(groups.value(0, QStringLiteral("Grup No")).toInt()));
+        });
+        startup.join(&owner, StartupStep::CardHolders, [&, read] { read(users, v::cardHolderList()); });
+        startup.join(&owner, StartupStep::Visitors, [&, read] { read(visitors, v::visitors()); });
+        startup.join(&owner, StartupStep::AccessDatas, [&] { accessDatas.open(context); });
+        startup.join(&owner, StartupStep::ProgRelay,
+                     [&, read] { read(relay, v::relaySchedule(context.panels.slot(1).panelId, 1)); });
+    }
+    QObject owner;
+    db::RowSet timeGroups, groups, doorRights, users, visitors, relay;
+    records::AccessDataView accessDatas;
+};
 
 struct Folder
 {
@@ -99,19 +126,18 @@ void BM_StartupMillionAccessRecords(benchmark::State &state)
         Translator translator(config.config());
         ScriptedMessages messages;
         MainContext context(DataFolder(f.dir.path()), config, translator, messages);
-        StartupViews views;
-        StartupHooks hooks;
-        hooks.logIn = [&context](const QString &) {
+        GridViews views(context);
+        StartupDialogs dialogs;
+        dialogs.logIn = [&context](const QString &) {
             context.session.loggedInAs(QStringLiteral("bench"), true);
             return true;
         };
-        hooks.openViews = [&] { views.open(context); };
-        const StartupResult r = StartupSequence(context, hooks).run();
+        const StartupResult r = StartupSequence(context, dialogs).run();
         if (r.outcome != StartupOutcome::Ready) {
             state.SkipWithError("start-up failed");
             return;
         }
-        accessRows = views.accessDatas()->rowCount();
+        accessRows = views.accessDatas.rows().rowCount();
     }
     state.counters["access_rows_shown"] = accessRows;
     state.counters["records"] = kRows;

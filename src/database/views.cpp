@@ -1,4 +1,4 @@
-#include "mainwindow/views.h"
+#include "database/views.h"
 
 #include <set>
 

@@ -1,9 +1,11 @@
 #pragma once
 
-// The queries behind the main window's grids and data controls. Each returns
-// fixed SQL text with its values as bindings; run it with Database::select()
-// or Database::prepare(). Result columns carry explicit names, in the order
-// the grids lay them out.
+// The views the schema's tables are opened through at start-up: the queries
+// behind the main window's grids and data controls, as the schema defines
+// them. Each returns fixed SQL text with its values as bindings; read it
+// into a RowSet (or run it with Database::select()). Result columns carry
+// explicit names, in the order the grids lay them out. A subsystem's other
+// queries live beside its own logic.
 
 #include "database/schema.h"
 #include "database/database.h"

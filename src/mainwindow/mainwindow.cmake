@@ -6,11 +6,10 @@ add_library(vt_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/clocktimer.cpp ${CMAKE_CURRENT_LIST_DIR}/clocktimer.h
   ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.h
   ${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp ${CMAKE_CURRENT_LIST_DIR}/datafolder.h
+  ${CMAKE_CURRENT_LIST_DIR}/events.h
   ${CMAKE_CURRENT_LIST_DIR}/shutdown.cpp ${CMAKE_CURRENT_LIST_DIR}/shutdown.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/startup.h
   ${CMAKE_CURRENT_LIST_DIR}/startupstate.cpp ${CMAKE_CURRENT_LIST_DIR}/startupstate.h
-  ${CMAKE_CURRENT_LIST_DIR}/startupviews.cpp ${CMAKE_CURRENT_LIST_DIR}/startupviews.h
-  ${CMAKE_CURRENT_LIST_DIR}/views.cpp ${CMAKE_CURRENT_LIST_DIR}/views.h
 )
 target_include_directories(vt_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_mainwindow PUBLIC
@@ -18,5 +17,7 @@ target_link_libraries(vt_mainwindow PUBLIC
 
 add_library(vt_mainwindow_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp ${CMAKE_CURRENT_LIST_DIR}/frmmain.h
+  ${CMAKE_CURRENT_LIST_DIR}/mainwindowshell.h
+  ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.cpp ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.h
 )
 target_link_libraries(vt_mainwindow_ui PUBLIC vt_mainwindow vt_settings_ui Qt6::Widgets)

@@ -9,6 +9,7 @@ add_library(vt_panels STATIC
   ${CMAKE_CURRENT_LIST_DIR}/settingsloaders.cpp ${CMAKE_CURRENT_LIST_DIR}/settingsloaders.h
   ${CMAKE_CURRENT_LIST_DIR}/panelrebuild.cpp ${CMAKE_CURRENT_LIST_DIR}/panelrebuild.h
   ${CMAKE_CURRENT_LIST_DIR}/panelsearch.cpp ${CMAKE_CURRENT_LIST_DIR}/panelsearch.h
+  ${CMAKE_CURRENT_LIST_DIR}/paneltableevents.h
 )
 target_include_directories(vt_panels PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_panels PUBLIC

@@ -13,6 +13,7 @@
 
 #include "database/database.h"
 #include "panels/panelrebuild.h"
+#include "panels/paneltableevents.h"
 #include "panels/panelrecord.h"
 #include "panels/panelstation.h"
 #include "platform/networktargets.h"
@@ -70,23 +71,20 @@ public:
         PanelTable &panels;
         PanelListModel &lists;
         PanelSelection &selection;
-        StationAccess station;
+        const StationAccess &station;
         MessageService &messages;
-        NetworkTargets targets;
+        const NetworkTargets &targets;
         protocol::BusyIndicator *busy = nullptr;
+        // What the other subsystems do after a search: the follow-ups of the
+        // new panel table at their moments, and the monitoring board.
+        PanelTableFollowUps &followUps;
+        MonitorBoardRebuild &board;
     };
 
-    // What the other subsystems do around a search; unset hooks do nothing,
-    // except requireSupervisor: without a gate nobody may search.
+    // The administrator gate; without one nobody may search.
     struct Hooks
     {
-        std::function<bool()> requireSupervisor;      // the administrator gate
-        std::function<void()> initFlexMonitor;        // after every reload of the panel table
-        std::function<void()> updateGroupsDetailTable;
-        std::function<void()> rebuildMonitoringBoard; // InitFlexMonitor, board row of panel 1
-        std::function<void()> updateAllGroups;
-        // PrBar: value of maximum; visible false hides it.
-        std::function<void(int value, int maximum, bool visible)> progress;
+        std::function<bool()> requireSupervisor;
     };
 
     enum class Start { Started, AlreadySearching, NotServer, NotAuthorised, NotConfirmed };
@@ -120,6 +118,8 @@ public:
     const Outcome &lastOutcome() const { return m_outcome; }
 
 signals:
+    // PrBar: value of maximum; visible false hides it.
+    void progress(int value, int maximum, bool visible);
     void finished();
 
 private:

@@ -1,4 +1,4 @@
-#include "settings/reportdata.h"
+#include "reports/reportdata.h"
 
 #include "settings/translator.h"
 

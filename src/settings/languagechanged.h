@@ -1,21 +1,16 @@
 #pragma once
 
-// What the language menu asks the rest of the main window to do after it
-// has switched language and translated the main window's captions: lay out
-// grids and lists again with translated headers and requery the editors.
-// Each hook is one operation of another subsystem; that subsystem installs
-// it when it builds its part of the main window. The menu runs the installed
-// hooks in the order below, whatever order they were installed in, and skips
-// the ones nobody installed yet.
+// What follows a switch of language, once the language menu has translated
+// the main window's captions: grids and lists laid out again with translated
+// headers and the editors requeried. Each step is work of another subsystem,
+// which joins the event at its step when its module is installed; the menu
+// raises it and the steps run in the order below, whoever joined first.
 
-#include <QObject>
-#include <QPointer>
-#include <functional>
-#include <map>
+#include "platform/event.h"
 
 namespace vt {
 
-enum class LanguageHook {
+enum class LanguageStep {
     InitAllFlexPanelLists = 40,   // panel lists: the three list grids' headers
     InitFlexMonitor = 50,         // live monitoring: hide FlexMonitor, rebuild, show again
     VisitorGroupCaptions = 60,    // card holders: Kapi1..Kapi4 captions of grdVisitorGroup
@@ -32,26 +27,6 @@ enum class LanguageHook {
     TabLastDaysData = 100,        // access records: select tab 3, then tab 1
 };
 
-class LanguageHooks
-{
-public:
-    // Installs fn for hook, replacing an earlier one. With a context object,
-    // the hook is dropped when the context is destroyed.
-    void install(LanguageHook hook, std::function<void()> fn, QObject *context = nullptr);
-    void remove(LanguageHook hook);
-    bool isInstalled(LanguageHook hook) const;
-
-    // Runs every installed hook in hook order.
-    void runAll() const;
-
-private:
-    struct Entry
-    {
-        std::function<void()> fn;
-        QPointer<QObject> context;
-        bool hasContext = false;
-    };
-    std::map<LanguageHook, Entry> m_hooks;
-};
+using LanguageChanged = EventList<LanguageStep>;
 
 } // namespace vt

@@ -1,5 +1,4 @@
-# Operators: log-in, administrator gate, accounts, the pick list and the
-# report data environment.
+# Operators: log-in, administrator gate, accounts and the pick list.
 #
 # vt_operators: the decisions, without widgets.
 add_library(vt_operators STATIC
@@ -10,7 +9,6 @@ add_library(vt_operators STATIC
   ${CMAKE_CURRENT_LIST_DIR}/operatorseditor.cpp ${CMAKE_CURRENT_LIST_DIR}/operatorseditor.h
   ${CMAKE_CURRENT_LIST_DIR}/supervisorgate.cpp ${CMAKE_CURRENT_LIST_DIR}/supervisorgate.h
   ${CMAKE_CURRENT_LIST_DIR}/picklist.cpp ${CMAKE_CURRENT_LIST_DIR}/picklist.h
-  ${CMAKE_CURRENT_LIST_DIR}/reportdata.cpp ${CMAKE_CURRENT_LIST_DIR}/reportdata.h
 )
 target_include_directories(vt_operators PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # QPasswordDigestor lives in QtNetwork.

@@ -5,7 +5,7 @@
 #include "database/rowset.h"
 #include "database/rowsetmodel.h"
 #include "database/schema.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

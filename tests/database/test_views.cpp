@@ -1,5 +1,5 @@
 #include "database/schema.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 
 #include <QSqlRecord>
 #include <QTemporaryDir>

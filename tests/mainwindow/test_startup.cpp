@@ -2,10 +2,9 @@
 // message and opens nothing after it; a good start leaves the station ready;
 // a CLIENT's watch flags are pruned in memory only.
 
-#include "test_startup_fixture.h"
+#include "stationfixture.h"
 
 #include "mainwindow/startup.h"
-#include "mainwindow/startupviews.h"
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 
@@ -24,18 +23,19 @@ protected:
     // Runs the start-up; the log-in succeeds unless told otherwise.
     StartupResult start(Station &s, bool logInSucceeds = true)
     {
-        StartupHooks hooks;
-        hooks.firstRunDialog = [this] { ++firstRunShown; };
-        hooks.logIn = [this, &s, logInSucceeds](const QString &name) {
+        StartupDialogs dialogs;
+        dialogs.firstRunDialog = [this] { ++firstRunShown; };
+        dialogs.logIn = [this, &s, logInSucceeds](const QString &name) {
             nameInDialog = name;
             if (logInSucceeds)
                 s.context.session.loggedInAs(QStringLiteral("operator"), false);
             return logInSucceeds;
         };
-        hooks.startClockTimer = [this] { ++timerStarted; };
-        return StartupSequence(s.context, hooks).run();
+        s.context.events.startup.join(&clock, StartupStep::StartClockTimer, [this] { ++timerStarted; });
+        return StartupSequence(s.context, dialogs).run();
     }
 
+    QObject clock;   // stands in for the window's clock timer
     int firstRunShown = 0;
     int timerStarted = 0;
     QString nameInDialog;
@@ -119,13 +119,17 @@ TEST_F(Startup, FirstRunDialogThatSavesLetsTheStartGoOn)
     writeLanguageDatabase();
     makeDatabase();
     auto s = station();
-    StartupHooks hooks;
-    hooks.firstRunDialog = [&s] {
+    StartupDialogs dialogs;
+    dialogs.firstRunDialog = [&s] {
         s->config.config().Configured = 255;
         s->config.config().StationMode = 1;
         s->config.SaveConfig();
     };
-    EXPECT_EQ(startLoggedIn(*s, false, hooks, QStringLiteral("ali")).outcome, StartupOutcome::Ready);
+    dialogs.logIn = [&s](const QString &) {
+        s->context.session.loggedInAs(QStringLiteral("ali"), false);
+        return true;
+    };
+    EXPECT_EQ(StartupSequence(s->context, dialogs).run().outcome, StartupOutcome::Ready);
     EXPECT_TRUE(s->messages.shown().isEmpty());
 }
 
@@ -159,9 +163,6 @@ TEST_F(Startup, GoodServerStartIsReady)
     EXPECT_EQ(s->context.panels.currentPanel(), 1);
     EXPECT_EQ(s->context.panelLists.highlightedSlot(), 1);
     EXPECT_TRUE(s->context.station.server);
-    EXPECT_EQ(s->context.monitor.gDoorState[64][4], 3);
-    EXPECT_EQ(s->context.monitor.gDoorLineState[1][1], 2);
-    EXPECT_EQ(s->context.cameras.gCameraLoginId[255], -1);
     EXPECT_EQ(mainWindowTitle(s->translator, s->context.isServer()),
               QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
 }
@@ -193,15 +194,18 @@ TEST_F(Startup, ClosedLogInEndsWithoutMessageOrViews)
 {
     writeGoodServerFolder();
     auto s = station();
-    bool viewsOpened = false;
-    StartupHooks hooks;
-    hooks.logIn = [](const QString &) { return false; };
-    hooks.openViews = [&viewsOpened] { viewsOpened = true; };
-    const StartupResult r = StartupSequence(s->context, hooks).run();
+    QStringList stepsRun;
+    QObject views;
+    for (StartupStep step : {StartupStep::ClearState, StartupStep::Lookups, StartupStep::TimeGroups,
+                             StartupStep::CardHolders, StartupStep::AccessDatas, StartupStep::StartClockTimer})
+        s->context.events.startup.join(&views, step, [&stepsRun, step] { stepsRun << QString::number(int(step)); });
+    StartupDialogs dialogs;
+    dialogs.logIn = [](const QString &) { return false; };
+    const StartupResult r = StartupSequence(s->context, dialogs).run();
     EXPECT_EQ(r.outcome, StartupOutcome::LoginFailed);
     EXPECT_EQ(r.exitCode(), kExitNormal);
     EXPECT_TRUE(s->messages.shown().isEmpty());
-    EXPECT_FALSE(viewsOpened);
+    EXPECT_EQ(stepsRun, QStringList{QString::number(int(StartupStep::ClearState))}) << "no view opens";
 }
 
 // The remote file of a CLIENT, its panel slots and its ticked panels.
@@ -263,55 +267,3 @@ TEST_F(Startup, ClientKeepsItsStoredWatchFlagsWhilePruningTheEffectiveSet)
 }
 
 } // namespace
-
-// The views the start-up opens: a CLIENT's access-record filter stays the
-// one of its settings through a requery (a watched panel without an address
-// keeps its records in the grid), and the relay schedule opens on the panel
-// number of slot 1 and the first weekday.
-TEST_F(Startup, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
-{
-    const QString remote = filePath(QStringLiteral("server/VT480_DB200.db"));
-    QDir().mkpath(QFileInfo(remote).path());
-    {
-        db::Database db = makeDatabase(remote);
-        ASSERT_TRUE(db.exec(QStringLiteral(
-            "UPDATE PanelSettings SET [Panel ID] = 9, [Seri No] = 4660, [Panel IP1] = 10, [Panel IP4] = 1, "
-            "[Panel TCP Port] = 5600 WHERE [Sira No] = 1")));
-        for (int panel : {1, 4, 7})
-            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
-                                               "VALUES (%1, 1, 1, '2026-01-0%1 08:00:00', 1)")
-                                    .arg(panel)));
-    }
-    writeLanguageDatabase();
-    writeConfig([&remote](ConfigRecord &c) {
-        c.Configured = 255;
-        c.StationMode = 0;
-        c.RemoteDbPath = remote;
-        c.setWatchPanel(1, 1);
-        c.setWatchPanel(4, 1); // slot 4 has no address: pruned from the effective set
-    });
-
-    auto s = station();
-    StartupViews views;
-    StartupHooks hooks;
-    hooks.openViews = [&] { views.open(s->context); };
-    ASSERT_EQ(startLoggedIn(*s, false, hooks).outcome, StartupOutcome::Ready);
-    ASSERT_FALSE(s->context.station.watches(4));
-
-    auto panelsShown = [&views] {
-        QList<int> shown;
-        for (int r = 0; r < views.accessDatas()->rowCount(); ++r)
-            shown << views.accessDatas()->rowSet()->value(r, QStringLiteral("Panel")).toInt();
-        return shown;
-    };
-    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
-    views.requeryAccessDatas(s->context);
-    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
-
-    const db::RowSet *relay = views.relaySchedule()->rowSet();
-    ASSERT_GT(relay->rowCount(), 0);
-    for (int r = 0; r < relay->rowCount(); ++r) {
-        EXPECT_EQ(relay->value(r, QStringLiteral("Panel No")).toInt(), 9);
-        EXPECT_EQ(relay->value(r, QStringLiteral("Haftanin Gunu")).toInt(), 1);
-    }
-}

@@ -61,6 +61,13 @@ protected:
         targets.panelBroadcastPort = segment.port();
         lists.writeRows(panels, StationAccess::serverStation());
         makeSearch(StationAccess::serverStation(), targets);
+        using panels::MonitorBoardStep;
+        using panels::PanelTableFollowUp;
+        board.join(&owner, MonitorBoardStep::InitFlexMonitor, [this] { calls << "InitFlexMonitor"; });
+        board.join(&owner, MonitorBoardStep::SelectMonitorPanel, [this] { calls << "SelectMonitorPanel"; });
+        followUps.join(&owner, PanelTableFollowUp::UpdateAllGroups, [this] { calls << "UpdateAllGroups"; });
+        followUps.join(&owner, PanelTableFollowUp::UpdateGroupsDetailTable,
+                       [this] { calls << "UpdateGroupsDetailTable"; });
     }
 
     void TearDown() override
@@ -69,19 +76,19 @@ protected:
         PanelDbFixture::TearDown();
     }
 
-    void makeSearch(const StationAccess &station, const NetworkTargets &targets)
+    void makeSearch(const StationAccess &searchStation, const NetworkTargets &searchTargets)
     {
+        search.reset();
+        station = searchStation;
+        targets = searchTargets;
         PanelSearch::Hooks hooks;
         hooks.requireSupervisor = [this] { calls << "gate"; return supervisor; };
-        hooks.initFlexMonitor = [this] { calls << "InitFlexMonitor"; };
-        hooks.updateGroupsDetailTable = [this] { calls << "UpdateGroupsDetailTable"; };
-        hooks.rebuildMonitoringBoard = [this] { calls << "board"; };
-        hooks.updateAllGroups = [this] { calls << "UpdateAllGroups"; };
-        hooks.progress = [this](int value, int maximum, bool visible) {
+        search = std::make_unique<PanelSearch>(PanelSearch::Context{database, panels, lists, selection, station,
+                                                                    messages, targets, &busy, followUps, board},
+                                               hooks);
+        QObject::connect(search.get(), &PanelSearch::progress, [this](int value, int maximum, bool visible) {
             progress << QStringLiteral("%1/%2%3").arg(value).arg(maximum).arg(visible ? "" : " hidden");
-        };
-        search = std::make_unique<PanelSearch>(
-            PanelSearch::Context{database, panels, lists, selection, station, messages, targets, &busy}, hooks);
+        });
         search->setTickInterval(3600 * 1000); // the test gives the ticks itself
     }
 
@@ -112,7 +119,13 @@ protected:
     PanelTable panels;
     PanelListModel lists;
     ScriptedMessages messages;
-    PanelSelection selection{panels, lists, StationAccess::serverStation(), messages};
+    StationAccess station = StationAccess::serverStation();
+    NetworkTargets targets;
+    QObject owner;
+    panels::PanelTableFollowUps followUps;
+    panels::MonitorBoardRebuild board;
+    panels::OpenPanelSettingsEditor openEditor;
+    PanelSelection selection{panels, lists, station, messages, openEditor};
     RecordingBusy busy;
     bool supervisor = true;
     QStringList calls;
@@ -220,7 +233,8 @@ TEST_F(PanelSearchTest, ThreePanelsAnswerOneRequest)
     EXPECT_EQ(panels.currentPanel(), 1);
     EXPECT_EQ(panels.currentDoor(), 0);
     EXPECT_EQ(lists.highlightedSlot(), 1);
-    EXPECT_EQ(calls, (QStringList{"gate", "InitFlexMonitor", "UpdateGroupsDetailTable", "board", "UpdateAllGroups"}));
+    EXPECT_EQ(calls, (QStringList{"gate", "InitFlexMonitor", "UpdateGroupsDetailTable", "InitFlexMonitor",
+                                  "SelectMonitorPanel", "UpdateAllGroups"}));
     EXPECT_EQ(progress, (QStringList{"0/3", "1/3", "2/3", "3/3", "3/3 hidden"}));
     EXPECT_EQ(busy.states, (QList<bool>{true, false}));
     EXPECT_TRUE(messages.shown().size() == 1); // only the confirmation

@@ -2,7 +2,7 @@
 // file: the seven commands, their column contracts, and what is refused.
 
 #include "database/schema.h"
-#include "settings/reportdata.h"
+#include "reports/reportdata.h"
 
 #include <QDir>
 #include <QFile>

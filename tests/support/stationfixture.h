@@ -1,15 +1,16 @@
 #pragma once
 
 // A station's data folder in a temporary directory: Config.cfg as a test
-// wants it, a language database with its two tables, and a new main
-// database made by the schema library. Each piece can be left out to show
-// the start-up's checks.
+// wants it, a language database with its two tables, and a main database
+// with the real schema (a copy of the one made once per test program).
+// Each piece can be left out to show the start-up's checks.
 
-#include "mainwindow/datafolder.h"
 #include "database/schema.h"
+#include "mainwindow/datafolder.h"
 #include "mainwindow/startup.h"
-#include "platform/networktargets.h"
 #include "mainwindow/startupstate.h"
+#include "platform/networktargets.h"
+#include "schemafixture.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
@@ -83,9 +84,7 @@ public:
     {
         if (path.isEmpty())
             path = folder().mainDatabase();
-        auto created = schema::createMainDatabase(path);
-        EXPECT_TRUE(created.ok()) << created.error().toStdString();
-        return created.ok() ? std::move(created.value()) : db::Database();
+        return copySchemaDatabase(path);
     }
 
     // A server folder that starts.
@@ -115,16 +114,16 @@ public:
     }
 
     // Runs the start-up over s with a log-in that succeeds as name (with
-    // administrator rights when asked); the other hooks stay as given.
+    // administrator rights when asked) and no first-run dialog.
     static mainwindow::StartupResult startLoggedIn(Station &s, bool administrator = false,
-                                                   mainwindow::StartupHooks hooks = {},
                                                    const QString &name = QStringLiteral("operator"))
     {
-        hooks.logIn = [&s, administrator, name](const QString &) {
+        mainwindow::StartupDialogs dialogs;
+        dialogs.logIn = [&s, administrator, name](const QString &) {
             s.context.session.loggedInAs(name, administrator);
             return true;
         };
-        return mainwindow::StartupSequence(s.context, hooks).run();
+        return mainwindow::StartupSequence(s.context, dialogs).run();
     }
 
     QTemporaryDir dir;
