@@ -1,5 +1,6 @@
 #include "database/schema.h"
 #include "database/views.h"
+#include "schemafixture.h"
 
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -25,9 +26,8 @@ class Views : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto created = createMainDatabase(dir.filePath(QStringLiteral("views.db")));
-        ASSERT_TRUE(created.ok()) << created.error().toStdString();
-        db = std::move(created.value());
+        db = test::copySchemaDatabase(dir.filePath(QStringLiteral("views.db")));
+        ASSERT_TRUE(db.isOpen());
         for (const char *sql : {
                  "INSERT INTO Sirketler (Adi) VALUES ('Acme')",
                  "INSERT INTO Departmanlar (Adi) VALUES ('Bilgi Islem')",

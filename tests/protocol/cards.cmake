@@ -1,7 +1,7 @@
 # Card-holder, time-group and access-group records and commands.
 vt_add_test(test_cardholdercommands
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cardholdercommands.cpp
-  LIBS vt_protocol_cards vt_fakepanel Qt6::Sql)
+  LIBS vt_protocol_cards vt_fakepanel vt_test_schema)
 vt_add_test(test_timegroupcommands
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_timegroupcommands.cpp
   LIBS vt_protocol_cards vt_fakepanel Qt6::Sql)

@@ -3,6 +3,7 @@
 
 #include "database/schema.h"
 #include "reports/reportdata.h"
+#include "schemafixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,9 +36,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         mainPath = dir.filePath(QStringLiteral("VT480_DB200.db"));
-        auto created = schema::createMainDatabase(mainPath);
-        ASSERT_TRUE(created.ok()) << created.error().toStdString();
-        mainDb.emplace(std::move(*created));
+        mainDb.emplace(test::copySchemaDatabase(mainPath));
+        ASSERT_TRUE(mainDb->isOpen());
         for (int card : {1001, 1002})
             insertRecord(*mainDb, card);
 
@@ -45,9 +45,9 @@ protected:
         backupPath = dir.filePath(QStringLiteral("Yedek/Yedek-01_01_2024 - 120000.db"));
         db::OpenOptions rollback;
         rollback.journal = db::JournalMode::Rollback;
-        auto backup = schema::createMainDatabase(backupPath, rollback);
-        ASSERT_TRUE(backup.ok()) << backup.error().toStdString();
-        insertRecord(*backup, 2001);
+        db::Database backup = test::copySchemaDatabase(backupPath, rollback);
+        ASSERT_TRUE(backup.isOpen());
+        insertRecord(backup, 2001);
     }
 
     static void insertRecord(db::Database &db, int card)
