@@ -11,6 +11,7 @@ add_library(vt_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/startup.h
   ${CMAKE_CURRENT_LIST_DIR}/startupstate.cpp ${CMAKE_CURRENT_LIST_DIR}/startupstate.h
 )
+set_target_properties(vt_mainwindow PROPERTIES AUTOMOC ON)
 target_include_directories(vt_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_mainwindow PUBLIC
   vt_schema vt_panels vt_protocol vt_settings vt_operators Qt6::Core Qt6::Sql Qt6::Network)
@@ -20,4 +21,5 @@ add_library(vt_mainwindow_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mainwindowshell.h
   ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.cpp ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.h
 )
+set_target_properties(vt_mainwindow_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_mainwindow_ui PUBLIC vt_mainwindow vt_settings_ui Qt6::Widgets)

@@ -10,6 +10,7 @@ add_library(vt_operators STATIC
   ${CMAKE_CURRENT_LIST_DIR}/supervisorgate.cpp ${CMAKE_CURRENT_LIST_DIR}/supervisorgate.h
   ${CMAKE_CURRENT_LIST_DIR}/picklist.cpp ${CMAKE_CURRENT_LIST_DIR}/picklist.h
 )
+set_target_properties(vt_operators PROPERTIES AUTOMOC ON)
 target_include_directories(vt_operators PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # QPasswordDigestor lives in QtNetwork.
 target_link_libraries(vt_operators PUBLIC vt_settings vt_platform vt_database Qt6::Core Qt6::Network Qt6::Sql)
@@ -20,4 +21,5 @@ add_library(vt_operators_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frmsetpassword.cpp ${CMAKE_CURRENT_LIST_DIR}/frmsetpassword.h
   ${CMAKE_CURRENT_LIST_DIR}/frmparameter.cpp ${CMAKE_CURRENT_LIST_DIR}/frmparameter.h
 )
+set_target_properties(vt_operators_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_operators_ui PUBLIC vt_operators vt_settings_ui Qt6::Widgets)
