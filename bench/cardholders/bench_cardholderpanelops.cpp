@@ -12,11 +12,11 @@
 #include "cardholders/cardholderreadback.h"
 #include "cardholders/cardholdersend.h"
 #include "loopbackpanel.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelselection.h"
 #include "panels/paneltable.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "protocol/cardholdercommands.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
@@ -64,7 +64,9 @@ struct Station
     PanelTable table;
     panels::PanelListModel lists;
     ScriptedMessages messages;
-    panels::PanelSelection selection{table, lists, panels::StationAccess::serverStation(), messages};
+    panels::StationAccess station = panels::StationAccess::serverStation();
+    panels::OpenPanelSettingsEditor openEditor;
+    panels::PanelSelection selection{table, lists, station, messages, openEditor};
     OperatorSession session;
     SupervisorGate gate{session, messages, [] {}};
     EditorRows editor;

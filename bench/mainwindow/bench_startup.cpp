@@ -1,17 +1,20 @@
 // Start-up to a usable main window on a SERVER whose AccessDatas holds a
 // million records and Users 20,000 card holders, with the language database
 // the program ships: settings, both databases, ProgInit, the log-in, the
-// schema probe, every view behind the grids (the window binds these very
-// models), the panel table twice, the command channel.
+// schema probe, every view behind the grids read whole into row sets at the
+// start-up steps the grids' modules join, the panel table twice, the command
+// channel.
 
+#include "database/rowset.h"
+#include "database/schema.h"
+#include "database/views.h"
 #include "mainwindow/datafolder.h"
-#include "mainwindow/schema.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/startupstate.h"
-#include "mainwindow/startupviews.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelloader.h"
 #include "panels/paneltable.h"
+#include "records/accessdataview.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
@@ -20,7 +23,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,30 @@ namespace {
 constexpr int kRows = 1'000'000;
 constexpr int kUsers = 20'000;
 constexpr int kBatch = 20'000;
+
+// The grids' row sets, opened at the steps their modules join.
+struct GridViews
+{
+    explicit GridViews(MainContext &context)
+    {
+        namespace v = schema::views;
+        auto &startup = context.events.startup;
+        auto read = [&context](db::RowSet &rows, db::Statement statement) { rows.query(context.db, statement); };
+        startup.join(&owner, StartupStep::TimeGroups, [&, read] { read(timeGroups, v::timeGroups()); });
+        startup.join(&owner, StartupStep::AccessGroups, [&, read] {
+            read(groups, v::accessGroups());
+            read(doorRights, v::doorRights(groups.value(0, QStringLiteral("Grup No")).toInt()));
+        });
+        startup.join(&owner, StartupStep::CardHolders, [&, read] { read(users, v::cardHolderList()); });
+        startup.join(&owner, StartupStep::Visitors, [&, read] { read(visitors, v::visitors()); });
+        startup.join(&owner, StartupStep::AccessDatas, [&] { accessDatas.open(context); });
+        startup.join(&owner, StartupStep::ProgRelay,
+                     [&, read] { read(relay, v::relaySchedule(context.panels.slot(1).panelId, 1)); });
+    }
+    QObject owner;
+    db::RowSet timeGroups, groups, doorRights, users, visitors, relay;
+    records::AccessDataView accessDatas;
+};
 
 struct Folder
 {
@@ -126,19 +152,18 @@ void BM_StartupMillionAccessRecords(benchmark::State &state)
         Translator translator(config.config());
         ScriptedMessages messages;
         MainContext context(DataFolder(f.dir.path()), config, translator, messages);
-        StartupViews views;
-        StartupHooks hooks;
-        hooks.logIn = [&context](const QString &) {
+        GridViews views(context);
+        StartupDialogs dialogs;
+        dialogs.logIn = [&context](const QString &) {
             context.session.loggedInAs(QStringLiteral("bench"), true);
             return true;
         };
-        hooks.openViews = [&] { views.open(context); };
-        const StartupResult r = StartupSequence(context, hooks).run();
+        const StartupResult r = StartupSequence(context, dialogs).run();
         if (r.outcome != StartupOutcome::Ready) {
             state.SkipWithError("start-up failed");
             return;
         }
-        accessRows = views.accessDatas()->rowCount();
+        accessRows = views.accessDatas.rows().rowCount();
     }
     state.counters["access_rows_shown"] = accessRows;
     state.counters["records"] = kRows;
@@ -165,7 +190,7 @@ void BM_LoadPanelTable(benchmark::State &state)
     int loaded = 0;
     for (auto _ : state) {
         const panels::PanelLoadReport r = panels::RefreshPanelList(
-            opened->connection(), panels, lists, panels::StationAccess::serverStation(), {});
+            *opened, panels, lists, panels::StationAccess::serverStation(), {});
         loaded = r.rowsLoaded;
     }
     state.counters["rows"] = loaded;

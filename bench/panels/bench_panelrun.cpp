@@ -98,7 +98,9 @@ static void BM_CardHoldersRunAgainstBareLoop(benchmark::State &state)
     const auto &rows = holders();
     panels::PanelListModel lists;
     ScriptedMessages messages;
-    panels::PanelSelection selection(table, lists, panels::StationAccess::serverStation(), messages);
+    panels::StationAccess station = panels::StationAccess::serverStation();
+    panels::OpenPanelSettingsEditor openEditor;
+    panels::PanelSelection selection(table, lists, station, messages, openEditor);
     CountingProgress progress;
     int cancel = 0;
     int failures = 0;

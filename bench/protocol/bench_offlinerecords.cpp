@@ -4,12 +4,11 @@
 // the download also lets the event loop run once per message while it
 // splits and parses, as the program does to keep its window alive.
 
+#include "database/schema.h"
 #include "loopbackpanel.h"
 #include "protocol/commandchannel.h"
 #include "protocol/offlinerecords.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -24,24 +23,18 @@ constexpr int kRecords = 40000;
 static void BM_OfflineDownload40000(benchmark::State &state, Pacing pacing)
 {
     QTemporaryDir dir;
-    const QString conn = QStringLiteral("bench-records");
+    auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+    if (!created) {
+        state.SkipWithError("cannot create the database");
+        return;
+    }
+    db::Database &db = created.value();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(dir.filePath(QStringLiteral("VT480_DB200.db")));
-        if (!db.open()) {
-            state.SkipWithError("cannot open the database");
-            return;
-        }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, [Kart ID] INTEGER)"));
-        db.transaction();
-        q.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (?, ?)"));
-        for (qint64 id = 1; id <= 20000; ++id) {
-            q.addBindValue(id);
-            q.addBindValue(3'000'000'000LL + id);
-            q.exec();
-        }
-        db.commit();
+        db::Transaction t(db);
+        for (qint64 id = 1; id <= 20000; ++id)
+            db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (:id, :card)"),
+                    {{QStringLiteral(":id"), id}, {QStringLiteral(":card"), 3'000'000'000LL + id}});
+        t.commit();
     }
 
     bench::LoopbackPanel lp;
@@ -64,7 +57,7 @@ static void BM_OfflineDownload40000(benchmark::State &state, Pacing pacing)
     qint64 records = 0;
     for (auto _ : state) {
         const protocol::OfflineDownload d =
-            protocol::ReceiveOfflineRecords(channel, lp.kTo, 1, buffer, QSqlDatabase::database(conn, false));
+            protocol::ReceiveOfflineRecords(channel, lp.kTo, 1, buffer, db);
         if (d.result() != kRecords || !d.complete())
             ++failures;
         records += d.stored;
@@ -72,7 +65,6 @@ static void BM_OfflineDownload40000(benchmark::State &state, Pacing pacing)
     state.counters["records_per_s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
     state.counters["failures"] = failures;
     channel.CloseCommandSocket();
-    QSqlDatabase::removeDatabase(conn);
 }
 BENCHMARK_CAPTURE(BM_OfflineDownload40000, program_pacing, Pacing::Program)
     ->Iterations(2)->Unit(benchmark::kMillisecond)->Apply(bench::samples);

@@ -6,9 +6,9 @@
 // the ratio of the two times is the measure.
 
 #include "mainwindow/backup.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "platform/clock.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "records/accessdataproc.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"

@@ -4,8 +4,8 @@
 // starting table, in the same run. Each turn starts both from a fresh copy
 // of one prepared file; the ratio of the two times is the measure.
 
-#include "mainwindow/schema.h"
-#include "platform/database.h"
+#include "database/schema.h"
+#include "database/database.h"
 #include "protocol/offlinerecords.h"
 #include "panels/panelrecord.h"
 #include "records/recordstore.h"
@@ -203,7 +203,7 @@ static void BM_StoreDownloadAgainstBareInsert(benchmark::State &state)
             } else {
                 t.start();
                 const records::StoreResult r =
-                    records::OfflineRecordStore(db.connection()).storeDownload(buffer, kRecords, p.slot);
+                    records::OfflineRecordStore(db).storeDownload(buffer, kRecords, p.slot);
                 storeSecs += t.nsecsElapsed() / 1e9;
                 if (!r.ok() || r.stored != kRecords)
                     ++failures;

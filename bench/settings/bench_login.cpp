@@ -3,7 +3,7 @@
 // with the program's own iteration count (600,000). An account in slot 10
 // pays for the same one hash after the administrator's name fails.
 
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "settings/messageservice.h"
 #include "settings/operatorlogin.h"
 #include "settings/operators.h"

@@ -6,6 +6,7 @@
 // a fresh folder with what a first try needs, so the quick start runs
 // against the fake panel without sending anything onto a network.
 
+#include "app/modules.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/startup.h"
@@ -115,6 +116,7 @@ int main(int argc, char **argv)
     QObject::connect(&splash, &vt::frmSplash::startRefused, &app, [](int code) { QCoreApplication::exit(code); });
     QObject::connect(&splash, &vt::frmSplash::mainWindowRequested, &app, [&] {
         window = std::make_unique<vt::mainwindow::frmMain>(context);
+        vt::mainwindow::installModules(*window, context);
         QObject::connect(window.get(), &vt::mainwindow::frmMain::programEnded, &app,
                          [](int code) { QCoreApplication::exit(code); });
         window->firstRunDialog = [&] {

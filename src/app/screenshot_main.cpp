@@ -2,6 +2,7 @@
 // few sample rows, drawn offscreen, for the documentation. It sends nothing
 // and leaves nothing behind but the picture.
 
+#include "app/modules.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/startupstate.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     vt::ScriptedMessages messages;
     vt::mainwindow::MainContext context(folder, config, translator, messages);
     vt::mainwindow::frmMain window(context);
+    vt::mainwindow::installModules(window, context);
     window.logIn = [&context](const QString &) {
         context.session.loggedInAs(QStringLiteral("david"), true);
         return true;

@@ -1,11 +1,12 @@
 #pragma once
 
 // Every panel operation of the card-holder tab behind one object, as the
-// main window wires them: the frames' buttons call the handlers, the clock
-// timer calls dailySend().runDailyJob() for DailyJob::SendUsers.
+// card-holder module wires them: the frames' buttons call the handlers, and
+// the module's handler of the runDailyJob event (mainwindow/events.h) calls
+// dailySend().runDailyJob() for DailyJob::SendUsers.
 //
 //     PanelOpsServices services{db, *ctx.channel, selection, messages, gate, editorView, scopeOption,
-//                               &mainProgress, &ctx.editors.gCancelRequested};
+//                               &mainProgress, &module.editors().gCancelRequested};
 //     services.refresh = [&] { cardHolderPage.cmdRefresh_Click(); ... };
 //     CardHolderPanelOps ops(services);
 

@@ -4,7 +4,7 @@
 #include "cardholders/cardholderreply.h"
 #include "panels/panelselection.h"
 #include "panels/paneltable.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "protocol/cardholdercommands.h"
 #include "protocol/recordfields.h"
 #include "settings/messageservice.h"

@@ -17,7 +17,7 @@
 // a time 2575, a date 310225, a flag or calendar character that is no
 // digit) leaves its column as it was; the rest is still written.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QByteArrayView>
 #include <QDate>

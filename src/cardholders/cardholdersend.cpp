@@ -3,7 +3,7 @@
 #include "cardholders/cardholderrange.h"
 #include "panels/panelselection.h"
 #include "panels/paneltable.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "protocol/cardholdercommands.h"
 #include "settings/messageservice.h"
 

@@ -22,6 +22,7 @@ add_library(vt_cardholders_panelops_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cardholderpanelframes.cpp ${CMAKE_CURRENT_LIST_DIR}/cardholderpanelframes.h
   ${CMAKE_CURRENT_LIST_DIR}/frmsendingusersallpanels.cpp ${CMAKE_CURRENT_LIST_DIR}/frmsendingusersallpanels.h
 )
+set_target_properties(vt_cardholders_panelops_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_cardholders_panelops_ui PUBLIC vt_cardholders_panelops vt_settings_ui Qt6::Widgets)
 
 # Draws the daily send's progress window for the documentation.

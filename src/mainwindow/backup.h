@@ -11,7 +11,7 @@
 // new LastBackupDate are one transaction on the main connection. A copy
 // that fails or does not hold every record deletes nothing.
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -12,10 +12,7 @@ namespace vt::mainwindow {
 ClockTimer::ClockTimer(MainContext &context, QObject *parent)
     : QObject(parent), m_ctx(context), m_timer(new QTimer(this)),
       m_dailyJobs([this](DailyJob job) { return dailyJobSetting(m_ctx.config().config(), job); },
-                  [this](DailyJob job) {
-                      if (runDailyJob)
-                          runDailyJob(job);
-                  },
+                  [this](DailyJob job) { runDailyJob(job); },
                   [this] { return channelHeld() || m_backupRunning; })
 {
     m_timer->setObjectName(QStringLiteral("ClockTimer"));
@@ -52,11 +49,9 @@ void ClockTimer::ClockTimer_Timer()
     m_ctx.session.clockTick();
 
     const QDateTime now = m_ctx.clock().now();
-    if (showClock)
-        showClock(now.toString(QStringLiteral("dd/MM/yyyy")), now.toString(QStringLiteral("HH:mm:ss")));
+    m_ctx.events.clockTick.raise(now);
 
-    if (ensureLiveEventSocket)
-        ensureLiveEventSocket();
+    m_ctx.events.ensureLiveEventSocket.raise();
 
     // Ticks that arrive while a job or the backup runs (both keep the event
     // loop going) still count down and show the time; the jobs only note
@@ -65,6 +60,19 @@ void ClockTimer::ClockTimer_Timer()
 
     if (m_ctx.isServer())
         automaticBackup(m_ctx.clock().now());
+}
+
+void ClockTimer::runDailyJob(DailyJob job)
+{
+    // The jobs themselves come with the card-holder and access-record parts;
+    // until one is there, the window is not even made busy.
+    if (!m_ctx.events.runDailyJob.isJoinedAt(DailyJobStep::runDailyJob))
+        return;
+    if (m_ctx.channel)
+        m_ctx.channel->BeginBusy();
+    m_ctx.events.runDailyJob.raise(job);
+    if (m_ctx.channel)
+        m_ctx.channel->EndBusy();
 }
 
 void ClockTimer::automaticBackup(const QDateTime &now)
@@ -92,8 +100,8 @@ void ClockTimer::automaticBackup(const QDateTime &now)
 void ClockTimer::backupDone(const BackupResult &result)
 {
     m_lastBackup = result;
-    if (m_lastBackup.ok() && afterBackup)
-        afterBackup();
+    if (m_lastBackup.ok())
+        m_ctx.events.requeryAccessDatas.raise();
     if (m_ctx.channel)
         m_ctx.channel->EndBusy();
     m_backupRunning = false;

@@ -6,12 +6,13 @@ add_library(vt_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/clocktimer.cpp ${CMAKE_CURRENT_LIST_DIR}/clocktimer.h
   ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.h
   ${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp ${CMAKE_CURRENT_LIST_DIR}/datafolder.h
+  ${CMAKE_CURRENT_LIST_DIR}/events.h
   ${CMAKE_CURRENT_LIST_DIR}/shutdown.cpp ${CMAKE_CURRENT_LIST_DIR}/shutdown.h
   ${CMAKE_CURRENT_LIST_DIR}/sqlitehandle.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/startup.h
   ${CMAKE_CURRENT_LIST_DIR}/startupstate.cpp ${CMAKE_CURRENT_LIST_DIR}/startupstate.h
-  ${CMAKE_CURRENT_LIST_DIR}/startupviews.cpp ${CMAKE_CURRENT_LIST_DIR}/startupviews.h
 )
+set_target_properties(vt_mainwindow PROPERTIES AUTOMOC ON)
 target_include_directories(vt_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # SQLite itself (the library Qt's driver runs on): whether it opened the
 # main database read-only.
@@ -22,5 +23,8 @@ target_link_libraries(vt_mainwindow PUBLIC
 
 add_library(vt_mainwindow_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp ${CMAKE_CURRENT_LIST_DIR}/frmmain.h
+  ${CMAKE_CURRENT_LIST_DIR}/mainwindowshell.h
+  ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.cpp ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.h
 )
+set_target_properties(vt_mainwindow_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_mainwindow_ui PUBLIC vt_mainwindow vt_settings_ui Qt6::Widgets)

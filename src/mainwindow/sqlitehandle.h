@@ -3,7 +3,7 @@
 // The SQLite connection under one of our database connections, for the few
 // things Qt's driver does not offer (is it read-only, stop a long statement).
 
-#include "platform/database.h"
+#include "database/database.h"
 
 #include <QSqlDriver>
 #include <QVariant>

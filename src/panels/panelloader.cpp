@@ -283,10 +283,10 @@ Msg skippedRowsMessage(const PanelLoadReport &report)
            + QStringList(report.skippedRows).join(QStringLiteral(", "));
 }
 
-PanelLoadReport loadPanelTable(const QSqlDatabase &db, PanelTable &panels)
+PanelLoadReport loadPanelTable(const db::Database &db, PanelTable &panels)
 {
     PanelLoadReport report;
-    QSqlQuery query(db);
+    QSqlQuery query(db.connection());
     query.setForwardOnly(true);
     if (!query.exec(QLatin1String(kPanelSettingsQuery))) {
         report.error = query.lastError().text();
@@ -319,7 +319,7 @@ PanelLoadReport loadPanelTable(const QSqlDatabase &db, PanelTable &panels)
     return report;
 }
 
-PanelLoadReport RefreshPanelList(const QSqlDatabase &db, PanelTable &panels, PanelListModel &lists,
+PanelLoadReport RefreshPanelList(const db::Database &db, PanelTable &panels, PanelListModel &lists,
                                  const StationAccess &station,
                                  const std::function<void()> &initFlexMonitor)
 {

@@ -15,7 +15,7 @@
 #include "settings/messageservice.h"
 
 #include <QList>
-#include <QSqlDatabase>
+#include "database/database.h"
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -91,11 +91,11 @@ Msg skippedRowsMessage(const PanelLoadReport &report);
 // Clears slots 1..255, loads each row into the slot of its [Sira No], and
 // gives panel slots 1..64 without a row the defaults. When the query cannot
 // run the table is left as it was.
-PanelLoadReport loadPanelTable(const QSqlDatabase &db, PanelTable &panels);
+PanelLoadReport loadPanelTable(const db::Database &db, PanelTable &panels);
 
 // Reloads the panel table and rewrites the lists' rows (a CLIENT only the
 // watched ones), then rebuilds the monitoring board.
-PanelLoadReport RefreshPanelList(const QSqlDatabase &db, PanelTable &panels, PanelListModel &lists,
+PanelLoadReport RefreshPanelList(const db::Database &db, PanelTable &panels, PanelListModel &lists,
                                  const StationAccess &station,
                                  const std::function<void()> &initFlexMonitor);
 

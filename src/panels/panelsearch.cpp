@@ -218,8 +218,7 @@ PanelSearch::Start PanelSearch::cmdSearchPanel_Click()
     // Whatever became of the request, the search runs its three ticks and
     // finds what it finds.
 
-    if (m_hooks.progress)
-        m_hooks.progress(0, kSearchTicks, true);
+    emit progress(0, kSearchTicks, true);
     if (m_ctx.busy)
         m_ctx.busy->setBusy(true);
     m_searchTicks = kSearchTicks;
@@ -277,8 +276,7 @@ void PanelSearch::TimerS_Timer()
         return;
     if (m_searchTicks > 0)
         --m_searchTicks;
-    if (m_hooks.progress)
-        m_hooks.progress(kSearchTicks - m_searchTicks, kSearchTicks, true);
+    emit progress(kSearchTicks - m_searchTicks, kSearchTicks, true);
     if (m_searchTicks >= 1)
         return;
 
@@ -292,18 +290,14 @@ void PanelSearch::TimerS_Timer()
     if (m_foundCount > 0) {
         copyToPanelConfig();
         if (m_outcome.rebuilt) {
-            if (m_hooks.updateGroupsDetailTable)
-                m_hooks.updateGroupsDetailTable();
+            m_ctx.followUps.raiseAt(PanelTableFollowUp::UpdateGroupsDetailTable);
             m_ctx.panels.setCurrentPanel(1);
             m_ctx.selection.SelectPanel(m_ctx.panels.currentPanel());
-            if (m_hooks.rebuildMonitoringBoard)
-                m_hooks.rebuildMonitoringBoard();
+            m_ctx.board.raise();
         }
     }
-    if (m_hooks.updateAllGroups)
-        m_hooks.updateAllGroups();
-    if (m_hooks.progress)
-        m_hooks.progress(kSearchTicks, kSearchTicks, false);
+    m_ctx.followUps.raiseAt(PanelTableFollowUp::UpdateAllGroups);
+    emit progress(kSearchTicks, kSearchTicks, false);
     if (m_ctx.busy)
         m_ctx.busy->setBusy(false);
     reportSocketTrouble();
@@ -329,7 +323,8 @@ void PanelSearch::copyToPanelConfig()
     m_outcome.rebuilt = m_outcome.rebuild.ok;
     if (m_outcome.rebuilt) {
         const PanelLoadReport loaded =
-            RefreshPanelList(m_ctx.db, m_ctx.panels, m_ctx.lists, m_ctx.station, m_hooks.initFlexMonitor);
+            RefreshPanelList(m_ctx.db, m_ctx.panels, m_ctx.lists, m_ctx.station,
+                             [this] { m_ctx.board.raiseAt(MonitorBoardStep::InitFlexMonitor); });
         if (!loaded.skippedRows.isEmpty())
             m_ctx.messages.inform(skippedRowsMessage(loaded), MsgIcon::Warning);
         m_ctx.panels.setCurrentPanel(1);

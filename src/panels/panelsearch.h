@@ -16,7 +16,9 @@
 // of unfinished text, and the socket is read a few datagrams at a time so
 // the window's event loop keeps turning under a flood.
 
+#include "database/database.h"
 #include "panels/panelrebuild.h"
+#include "panels/paneltableevents.h"
 #include "panels/panelrecord.h"
 #include "panels/panelstation.h"
 #include "platform/networktargets.h"
@@ -27,7 +29,6 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -98,27 +99,24 @@ class PanelSearch : public QObject
 public:
     struct Context
     {
-        QSqlDatabase db;
+        db::Database &db;
         PanelTable &panels;
         PanelListModel &lists;
         PanelSelection &selection;
-        StationAccess station;
+        const StationAccess &station;
         MessageService &messages;
-        NetworkTargets targets;
+        const NetworkTargets &targets;
         protocol::BusyIndicator *busy = nullptr;
+        // What the other subsystems do after a search: the follow-ups of the
+        // new panel table at their moments, and the monitoring board.
+        PanelTableFollowUps &followUps;
+        MonitorBoardRebuild &board;
     };
 
-    // What the other subsystems do around a search; unset hooks do nothing,
-    // except requireSupervisor: without a gate nobody may search.
+    // The administrator gate; without one nobody may search.
     struct Hooks
     {
-        std::function<bool()> requireSupervisor;      // the administrator gate
-        std::function<void()> initFlexMonitor;        // after every reload of the panel table
-        std::function<void()> updateGroupsDetailTable;
-        std::function<void()> rebuildMonitoringBoard; // InitFlexMonitor, board row of panel 1
-        std::function<void()> updateAllGroups;
-        // PrBar: value of maximum; visible false hides it.
-        std::function<void(int value, int maximum, bool visible)> progress;
+        std::function<bool()> requireSupervisor;
     };
 
     enum class Start { Started, AlreadySearching, NotServer, NotAuthorised, NotConfirmed };
@@ -157,6 +155,8 @@ public:
     const Outcome &lastOutcome() const { return m_outcome; }
 
 signals:
+    // PrBar: value of maximum; visible false hides it.
+    void progress(int value, int maximum, bool visible);
     void finished();
 
 private:

@@ -232,7 +232,7 @@ int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to)
 }
 
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
-                                      OfflineRecordBuffer &buffer, const QSqlDatabase &db,
+                                      OfflineRecordBuffer &buffer, const db::Database &db,
                                       DownloadProgress *progress)
 {
     OfflineDownload result;
@@ -283,7 +283,7 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
     return result;
 }
 
-UserCardLookup::UserCardLookup(const QSqlDatabase &db) : m_query(db)
+UserCardLookup::UserCardLookup(const db::Database &db) : m_query(db.connection())
 {
     m_query.setForwardOnly(true);
     m_prepared = db.isOpen()
@@ -304,7 +304,7 @@ qint64 UserCardLookup::operator()(qint64 userId)
     return card;
 }
 
-qint64 LookupUserCardId(const QSqlDatabase &db, qint64 userId)
+qint64 LookupUserCardId(const db::Database &db, qint64 userId)
 {
     UserCardLookup lookup(db);
     return lookup(userId);

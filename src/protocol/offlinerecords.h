@@ -9,11 +9,11 @@
 // message is cut from the joined stream, so where a chunk boundary fell never
 // matters. Writing the records into AccessDatas is the caller's work.
 
+#include "database/database.h"
 #include "protocol/paneladdress.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <optional>
@@ -110,19 +110,19 @@ int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to);
 // idle before its end marker) leaves buffer as it was. The progress texts
 // name the panel by panelId (the slot's Panel ID).
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
-                                      OfflineRecordBuffer &buffer, const QSqlDatabase &db,
+                                      OfflineRecordBuffer &buffer, const db::Database &db,
                                       DownloadProgress *progress = nullptr);
 
 // The card number of a card holder: IDs 20001..20007 come back unchanged
 // (the other-terminal transfer passes its own codes through), an ID without
 // a Users row or a failing query gives 0.
-qint64 LookupUserCardId(const QSqlDatabase &db, qint64 userId);
+qint64 LookupUserCardId(const db::Database &db, qint64 userId);
 
 // The same lookup with its statement prepared once, for a whole download.
 class UserCardLookup
 {
 public:
-    explicit UserCardLookup(const QSqlDatabase &db);
+    explicit UserCardLookup(const db::Database &db);
     qint64 operator()(qint64 userId);
 
 private:

@@ -178,16 +178,15 @@ RunOutcome AccessCounters::cmdReadSingleAccessCounter_Click(bool allPanelsChosen
 
     // The card holder's group: its pass limit. A group without a row shows
     // nothing at all.
-    if (!m_s.database)
+    if (!m_s.db)
         return RunOutcome::Completed;
-    QSqlQuery q(m_s.database());
-    q.prepare(QStringLiteral("SELECT [Grup Gecis Sayisi] FROM GroupsMaster GD WHERE GD.[Grup No] = :group "
-                             "ORDER BY GD.[Grup No]"));
-    q.bindValue(QStringLiteral(":group"), holder->groupNo);
-    if (!q.exec() || !q.next())
+    auto q = m_s.db->select(QStringLiteral("SELECT [Grup Gecis Sayisi] FROM GroupsMaster GD WHERE GD.[Grup No] = :group "
+                                           "ORDER BY GD.[Grup No]"),
+                            {{QStringLiteral(":group"), holder->groupNo}});
+    if (!q || !q->next())
         return RunOutcome::Completed;
-    const int limit = legacy::ToInt16(q.value(0), 0);
-    q.finish();
+    const int limit = legacy::ToInt16(q->value(0), 0);
+    q->finish();
     m_s.messages->inform(accessCounterMessage(id, accessCounterValues(r.reply, limit)));
     return RunOutcome::Completed;
 }

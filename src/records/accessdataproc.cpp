@@ -1,7 +1,7 @@
 #include "records/accessdataproc.h"
 
 #include "platform/clock.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "protocol/commandchannel.h"
 #include "settings/supervisorgate.h"
 

@@ -48,8 +48,8 @@ struct AccessDataProcServices
     std::function<bool()> isServer;        // StationMode = 1
     std::function<int()> language;         // Language of gConfig (1 English)
     QString backupFolder;                  // the data folder's Yedek
-    // After AccessDatas changed: requery the access views (the main
-    // window's requeryAccessDatas) ...
+    // After AccessDatas changed: requery the access views (raise the
+    // events' requeryAccessDatas) ...
     std::function<void()> refreshAccessView;
     // ... and, after a backup, RefreshMonitorGrid(gMonitorMode).
     std::function<void()> refreshMonitorGrid;

@@ -19,9 +19,9 @@
 // A command addresses the slot its pass connected to, with the slot as the
 // frame's panel number.
 
+#include "database/database.h"
 #include "panels/paneloperationrun.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -49,8 +49,7 @@ struct CounterServices
     MessageService *messages = nullptr;
     SupervisorGate *gate = nullptr;
     panels::RunProgress *progressBar = nullptr; // PrBar
-    // gDb, asked each time (the connection may be opened again).
-    std::function<QSqlDatabase()> database;
+    db::Database *db = nullptr;                       // gDb
 };
 
 struct CounterCommand

@@ -23,6 +23,7 @@ add_library(vt_records_counters_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frcapacity.cpp ${CMAKE_CURRENT_LIST_DIR}/frcapacity.h
   ${CMAKE_CURRENT_LIST_DIR}/frmaccessdataproc.cpp ${CMAKE_CURRENT_LIST_DIR}/frmaccessdataproc.h
 )
+set_target_properties(vt_records_counters_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_records_counters_ui PUBLIC vt_records_counters vt_settings_ui Qt6::Widgets)
 
 # Draws the dialog frmAccessDataProc and the counter controls offscreen for

@@ -4,7 +4,7 @@
 // (capacity-counters.png). The database lives in a temporary folder.
 
 #include "fakepanel.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelselection.h"
 #include "panels/paneltable.h"
@@ -83,7 +83,9 @@ int main(int argc, char **argv)
     table.setCurrentPanel(1);
     panels::PanelListModel lists;
     lists.writeRows(table, panels::StationAccess::serverStation());
-    panels::PanelSelection selection(table, lists, panels::StationAccess::serverStation(), messages);
+    panels::StationAccess station = panels::StationAccess::serverStation();
+    panels::OpenPanelSettingsEditor openEditor;
+    panels::PanelSelection selection(table, lists, station, messages, openEditor);
     protocol::CommandChannel channel;
     channel.setTiming(protocol::ChannelTiming::fast(0.05));
 

@@ -17,6 +17,7 @@ add_library(vt_records_download_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/logmemorypanel.cpp ${CMAKE_CURRENT_LIST_DIR}/logmemorypanel.h
   ${CMAKE_CURRENT_LIST_DIR}/frmreceivingalllogsallpanels.cpp ${CMAKE_CURRENT_LIST_DIR}/frmreceivingalllogsallpanels.h
 )
+set_target_properties(vt_records_download_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_records_download_ui PUBLIC vt_records_download vt_settings_ui Qt6::Widgets)
 
 # Draws the download controls after a download and the daily job's window,

@@ -113,7 +113,8 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
 
     show(waiting(Msg("Offline Kayıtlar Alınıyor..."), p));
     pauseBeforeDownload(channel);
-    const QSqlDatabase db = m_s.database ? m_s.database() : QSqlDatabase();
+    db::Database noDatabase;
+    db::Database &db = m_s.db ? *m_s.db : noDatabase;
     LabelDownloadProgress streamProgress(*m_s.messages, m_downloadLabel);
     rep.downloaded = true;
     rep.download = protocol::ReceiveOfflineRecords(channel, to, panel.panelId, *m_s.buffer, db, &streamProgress);

@@ -16,12 +16,12 @@
 // daily job (DailyDownload) reads the panels the same way and differs only
 // where its mode says.
 
+#include "database/database.h"
 #include "panels/paneloperationrun.h"
 #include "protocol/offlinerecords.h"
 #include "records/recordstore.h"
 #include "settings/messageservice.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -48,8 +48,7 @@ struct RecordServices
     protocol::CommandChannel *channel = nullptr;
     panels::PanelSelection *selection = nullptr;
     MessageService *messages = nullptr;
-    // gDb, asked each time (the connection may be opened again).
-    std::function<QSqlDatabase()> database;
+    db::Database *db = nullptr;                       // gDb
     protocol::OfflineRecordBuffer *buffer = nullptr;  // gOfflineRecords
     SupervisorGate *gate = nullptr;                   // the administrator gate
     panels::RunProgress *progressBar = nullptr;       // PrBar
@@ -59,8 +58,8 @@ struct RecordServices
     // ProgInit (MainContext::updateAccessFile), read at each download.
     QString accessFileFolder;
     std::function<bool()> updateAccessFile;
-    // After AccessDatas changed: requery the access views (the main
-    // window's requeryAccessDatas).
+    // After AccessDatas changed: requery the access views (raise the
+    // events' requeryAccessDatas).
     std::function<void()> refreshAccessView;
 };
 

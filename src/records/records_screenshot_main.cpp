@@ -4,7 +4,7 @@
 // on loopback; the database lives in a temporary folder.
 
 #include "fakepanel.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelselection.h"
 #include "panels/paneltable.h"
@@ -53,19 +53,12 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir dir;
     const QString dbPath = dir.filePath(QString::fromLatin1(schema::kMainDatabaseFileName));
-    {
-        auto created = schema::createMainDatabase(dbPath);
-        if (!created) {
-            err << created.error() << Qt::endl;
-            return 1;
-        }
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-screenshot"));
-    db.setDatabaseName(dbPath);
-    if (!db.open()) {
-        err << "cannot open " << dbPath << Qt::endl;
+    auto created = schema::createMainDatabase(dbPath);
+    if (!created) {
+        err << created.error() << Qt::endl;
         return 1;
     }
+    db::Database &db = created.value();
 
     // Two panels on loopback, slots 1 and 2.
     PanelTable table;
@@ -91,7 +84,9 @@ int main(int argc, char **argv)
     lists.writeRows(table, panels::StationAccess::serverStation());
     ScriptedMessages messages;
     messages.setDefaultAnswer(true);
-    panels::PanelSelection selection(table, lists, panels::StationAccess::serverStation(), messages);
+    panels::StationAccess station = panels::StationAccess::serverStation();
+    panels::OpenPanelSettingsEditor openEditor;
+    panels::PanelSelection selection(table, lists, station, messages, openEditor);
     protocol::CommandChannel channel;
     channel.setTiming(protocol::ChannelTiming::fast(0.05));
     OperatorSession session;
@@ -104,7 +99,7 @@ int main(int argc, char **argv)
     services.channel = &channel;
     services.selection = &selection;
     services.messages = &messages;
-    services.database = [&db] { return db; };
+    services.db = &db;
     services.buffer = &buffer;
     services.gate = &gate;
     services.cancelRequested = &cancel;
@@ -140,6 +135,5 @@ int main(int argc, char **argv)
         return 1;
     }
     window.close();
-    db.close();
     return 0;
 }

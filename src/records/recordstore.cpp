@@ -147,7 +147,7 @@ private:
     QHash<QPair<qint64, qint64>, qint64> m_visits;
 };
 
-bool run(QSqlDatabase &db, const QString &sql, QString *error)
+bool run(const QSqlDatabase &db, const QString &sql, QString *error)
 {
     QSqlQuery q(db);
     if (q.exec(sql))
@@ -190,7 +190,7 @@ DoorZones doorZones(const PanelRecord &slot, int door)
     return z;
 }
 
-OfflineRecordStore::OfflineRecordStore(QSqlDatabase db) : m_db(std::move(db)) {}
+OfflineRecordStore::OfflineRecordStore(db::Database &db) : m_db(db) {}
 
 StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffer &buffer, int count,
                                               const PanelRecord &slot, const StoreOptions &options)
@@ -210,13 +210,14 @@ StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffe
 
     // The write lock from the start: the duplicate tests see what the
     // commit will be measured against.
+    const QSqlDatabase conn = m_db.connection();
     QString error;
-    if (!run(m_db, QStringLiteral("BEGIN IMMEDIATE"), &error))
+    if (!run(conn, QStringLiteral("BEGIN IMMEDIATE"), &error))
         return rolledBack(error);
 
     bool ok = true;
     {
-        Statements st(m_db);
+        Statements st(conn);
         ok = st.ok();
         if (!ok)
             error = st.error();
@@ -247,10 +248,10 @@ StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffe
         st.release();
     }
 
-    if (ok && !run(m_db, QStringLiteral("COMMIT"), &error))
+    if (ok && !run(conn, QStringLiteral("COMMIT"), &error))
         ok = false;
     if (!ok) {
-        run(m_db, QStringLiteral("ROLLBACK"), nullptr);
+        run(conn, QStringLiteral("ROLLBACK"), nullptr);
         return rolledBack(error);
     }
     result.committed = true;

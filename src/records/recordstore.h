@@ -19,9 +19,9 @@
 // would otherwise share its fate); the progress line is painted directly,
 // at most once per paint interval.
 
+#include "database/database.h"
 #include "protocol/offlinerecords.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
@@ -79,7 +79,7 @@ struct StoreResult
 class OfflineRecordStore
 {
 public:
-    explicit OfflineRecordStore(QSqlDatabase db);
+    explicit OfflineRecordStore(db::Database &db);
 
     // Stores entries 1..count of buffer, read from the panel in `slot`
     // (its zones; each row keeps the panel number its record carries).
@@ -87,7 +87,7 @@ public:
                               const StoreOptions &options = {});
 
 private:
-    QSqlDatabase m_db;
+    db::Database &m_db;
 };
 
 } // namespace vt::records

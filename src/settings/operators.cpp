@@ -2,8 +2,8 @@
 
 #include "platform/legacynumbers.h"
 #include "settings/passwordhash.h"
+#include "settings/stationsettings.h"
 
-#include <QSettings>
 #include <QSqlQuery>
 
 namespace vt {
@@ -39,9 +39,9 @@ AdministratorName::AdministratorName(const QString &name)
     m_forms << lower << (lower.left(1).toUpper() + lower.mid(1)) << m_name.toUpper();
 }
 
-AdministratorName AdministratorName::load(const QSettings &settings)
+AdministratorName AdministratorName::load(const StationSettings &settings)
 {
-    return AdministratorName(settings.value(QLatin1String(kSettingsKey)).toString());
+    return AdministratorName(settings.text(StationSettings::Key::AdministratorName));
 }
 
 bool AdministratorName::isLoginForm(const QString &name) const

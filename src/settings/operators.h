@@ -13,7 +13,7 @@
 // and is replaced by its hash and erased at the first successful log-in. A
 // hash made with another iteration count is made again the same way.
 
-#include "platform/database.h"
+#include "database/database.h"
 #include "settings/passwordhash.h"
 
 #include <QString>
@@ -22,23 +22,21 @@
 #include <cstdint>
 #include <optional>
 
-class QSettings;
-
 namespace vt {
+
+class StationSettings;
 
 // The administrator's log-in name. It has no account slot; the log-in knows
 // it in three letter-case forms ("david", "David", "DAVID" for the default).
-// Kept in the program's settings, section "Settings", value
-// "AdministratorName".
+// Kept in the station's settings (StationSettings::Key::AdministratorName).
 class AdministratorName
 {
 public:
     static constexpr const char *kDefault = "david";
-    static constexpr const char *kSettingsKey = "Settings/AdministratorName";
 
     explicit AdministratorName(const QString &name = QString::fromLatin1(kDefault));
     // The stored setting; the default when it is missing or blank.
-    static AdministratorName load(const QSettings &settings);
+    static AdministratorName load(const StationSettings &settings);
 
     const QString &name() const { return m_name; }
     // All lower case, first letter capital, all upper case.

@@ -1,13 +1,12 @@
 #include "settings/picklist.h"
 
+#include "database/rowsetmodel.h"
 #include "platform/legacynumbers.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 
 namespace vt {
 
@@ -143,10 +142,11 @@ void PickList::setRecordset(QAbstractItemModel *model)
     if (model) {
         while (model->canFetchMore(QModelIndex()))
             model->fetchMore(QModelIndex());
-        if (const auto *sql = qobject_cast<const QSqlQueryModel *>(model)) {
-            const QSqlRecord record = sql->record();
-            for (int i = 0; i < record.count(); ++i)
-                m_fields << record.fieldName(i);
+        // A row set's fields are its column names, whatever captions the
+        // grid shows.
+        const auto *rows = qobject_cast<const db::RowSetModel *>(model);
+        if (rows && rows->rowSet()) {
+            m_fields = rows->rowSet()->columns();
         } else {
             for (int i = 0; i < model->columnCount(); ++i)
                 m_fields << model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -11,7 +11,7 @@
 // it.
 //
 //     PickList list(messages);
-//     list.setRecordset(model);              // e.g. a QSqlQueryModel
+//     list.setRecordset(model);              // e.g. a db::RowSetModel
 //     list.ReturnITEMName = QStringLiteral("ID");
 //     ... the dialog runs ...
 //     if (list.OK == 1) use(list.ReturnITEMValue);

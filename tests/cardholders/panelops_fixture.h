@@ -8,12 +8,12 @@
 
 #include "cardholders/cardholderpanelops.h"
 #include "fakepanel.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelselection.h"
 #include "panels/paneltable.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "protocol/commandchannel.h"
 #include "protocol/panelcommand.h"
 #include "settings/messageservice.h"
@@ -228,7 +228,9 @@ protected:
     PanelTable table;
     panels::PanelListModel lists;
     ScriptedMessages messages;
-    panels::PanelSelection selection{table, lists, panels::StationAccess::serverStation(), messages};
+    panels::StationAccess station = panels::StationAccess::serverStation();
+    panels::OpenPanelSettingsEditor openEditor;
+    panels::PanelSelection selection{table, lists, station, messages, openEditor};
     protocol::CommandChannel channel;
     RecordingBusy busy;
     OperatorSession session;

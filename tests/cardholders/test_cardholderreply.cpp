@@ -2,7 +2,7 @@
 // field without a panel, and its write into a real Users table.
 
 #include "cardholders/cardholderreply.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 // The automatic backup: when it is due, the copy it writes, and that no
 // record is deleted unless a checked copy holds it.
 
-#include "test_startup_fixture.h"
+#include "stationfixture.h"
 #include "testsupport.h"
 
 #include "mainwindow/backup.h"
@@ -258,7 +258,8 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
     ClockTimer timer(s->context);
     int requeried = 0;
-    timer.afterBackup = [&requeried] { ++requeried; };
+    QObject records;
+    s->context.events.requeryAccessDatas.join(&records, [&requeried] { ++requeried; });
 
     int finished = 0;
     QObject::connect(&timer, &ClockTimer::backupFinished, [&finished] { ++finished; });
@@ -311,14 +312,15 @@ TEST_F(Backup, ClientNeverBacksUpButCountsDownTheAdministrator)
     auto s = station(clock);
     ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
     ClockTimer timer(s->context);
-    QString shownTime;
-    timer.showClock = [&shownTime](const QString &date, const QString &time) { shownTime = date + u' ' + time; };
+    QDateTime shownTime;
+    QObject window;
+    s->context.events.clockTick.join(&window, [&shownTime](const QDateTime &t) { shownTime = t; });
     for (int i = 0; i < 600; ++i)
         timer.ClockTimer_Timer();
     EXPECT_TRUE(s->context.session.hasAdministratorRights());
     timer.ClockTimer_Timer();
     EXPECT_FALSE(s->context.session.hasAdministratorRights());
-    EXPECT_EQ(shownTime, QStringLiteral("17/03/2025 14:05:09"));
+    EXPECT_EQ(shownTime, QDateTime(QDate(2025, 3, 17), QTime(14, 5, 9)));
     EXPECT_FALSE(QFileInfo::exists(folder().backupFolder()));
     EXPECT_EQ(count(s->context.db), 4);
 }

@@ -2,7 +2,11 @@
 // start, the pages and menus with their SERVER and administrator checks, the
 // daily-job controls, the busy state and the shut-down.
 
-#include "test_window_fixture.h"
+#include "windowfixture.h"
+
+#include "cardholders/cardholdersmodule.h"
+#include "devices/devicesmodule.h"
+#include "monitoring/monitoringmodule.h"
 
 #include "settings/languagemenu.h"
 
@@ -28,7 +32,7 @@ using namespace vt::mainwindow;
 
 namespace {
 
-class RecordingSdk final : public CameraSdk
+class RecordingSdk final : public devices::CameraSdk
 {
 public:
     std::vector<std::string> calls;
@@ -78,6 +82,13 @@ TEST_F(MainWindow, GoodStartShowsTheTitleAndOpensOnPageOne)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(visible(*w, QStringLiteral("frMainWindow(%1)").arg(i)), i == 0) << i;
     EXPECT_TRUE(visible(*w, QStringLiteral("frSettings(0)")));
+    // The modules' state as the start-up leaves it: no door reported, no
+    // camera open.
+    const monitoring::MonitorState &monitor = module<monitoring::MonitoringModule>(*w).state();
+    EXPECT_EQ(monitor.gDoorState[64][4], 3);
+    EXPECT_EQ(monitor.gDoorLineState[1][1], 2);
+    EXPECT_EQ(monitor.gMonitorMode, 1);
+    EXPECT_EQ(module<devices::DevicesModule>(*w).cameras().gCameraLoginId[255], -1);
     // The panel lists show the panel table.
     EXPECT_EQ(w->control<QTableView>(QStringLiteral("FlexPanel"))->model()->rowCount(), 64);
     EXPECT_EQ(w->control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount(), 1);
@@ -135,10 +146,11 @@ TEST_F(MainWindow, ClosedLogInUnloadsAndWritesBackTheNameItRead)
         ini.setValue(QStringLiteral("Settings/LastUser"), QStringLiteral("mehmet"));
     }
     s = station();
+    auto window = makeWindow();
+    frmMain &w = *window;
     auto sdk = std::make_unique<RecordingSdk>();
     RecordingSdk *calls = sdk.get();
-    s->context.setCameraSdk(std::move(sdk));
-    frmMain w(s->context);
+    module<devices::DevicesModule>(w).setCameraSdk(std::move(sdk));
     QString nameInDialog;
     w.logIn = [this, &nameInDialog](const QString &name) {
         nameInDialog = name;
@@ -165,13 +177,14 @@ TEST_F(MainWindow, UnloadReleasesEveryCameraThenTheLibrary)
     writeGoodServerFolder();
     auto w = startWindow();
     ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    devices::DevicesModule &devices = module<devices::DevicesModule>(*w);
     auto sdk = std::make_unique<RecordingSdk>();
     RecordingSdk *calls = sdk.get();
-    s->context.setCameraSdk(std::move(sdk));
-    s->context.cameras.gCameraPlayHandle[255] = 9;
-    s->context.cameras.gCameraLoginId[255] = 4;
-    s->context.cameras.gCameraLoginId[3] = 0;
-    s->context.cameras.gCameraViewOpen[255] = 1;
+    devices.setCameraSdk(std::move(sdk));
+    devices.cameras().gCameraPlayHandle[255] = 9;
+    devices.cameras().gCameraLoginId[255] = 4;
+    devices.cameras().gCameraLoginId[3] = 0;
+    devices.cameras().gCameraViewOpen[255] = 1;
     s->context.session.loggedInAs(QStringLiteral("zeynep"), false);
     QList<int> ended;
     QObject::connect(w.get(), &frmMain::programEnded, [&ended](int code) { ended << code; });
@@ -181,8 +194,8 @@ TEST_F(MainWindow, UnloadReleasesEveryCameraThenTheLibrary)
     EXPECT_EQ(s->context.gClosing, -1);
     EXPECT_FALSE(w->clockTimer()->isActive());
     EXPECT_EQ(calls->calls, (std::vector<std::string>{"logout 0", "stop 9", "logout 4", "cleanup"}));
-    EXPECT_EQ(s->context.cameras.gCameraPlayHandle[255], -1);
-    EXPECT_EQ(s->context.cameras.gCameraViewOpen[255], 0);
+    EXPECT_EQ(devices.cameras().gCameraPlayHandle[255], -1);
+    EXPECT_EQ(devices.cameras().gCameraViewOpen[255], 0);
     QSettings ini(folder().settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(ini.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("zeynep"));
 }
@@ -214,19 +227,21 @@ TEST_F(MainWindow, SubPageChangeShowsOneFrameAndDropsEditorEdits)
     writeGoodServerFolder();
     auto w = startWindow();
     w->show();
-    int groupDrops = 0, userDrops = 0;
-    w->dropAccessGroupEdits = [&groupDrops] { ++groupDrops; };
-    w->dropCardHolderEdits = [&userDrops] { ++userDrops; };
+    QStringList drops;
+    QObject editors;
+    // Joined in the other order: the access groups still go first.
+    s->context.events.TabMain_Click.join(&editors, SubPageStep::dropCardHolderEdits, [&drops] { drops << "users"; });
+    s->context.events.TabMain_Click.join(&editors, SubPageStep::dropAccessGroupEdits, [&drops] { drops << "groups"; });
     w->selectPage(4);
-    s->context.editors.gUserEditMode = -1;
+    cardholders::EditorFlags &flags = module<cardholders::CardHoldersModule>(*w).editors();
+    flags.gUserEditMode = -1;
     for (int sub : {3, 3, 2}) {
         w->selectSubPage(sub);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(visible(*w, QStringLiteral("frSettings(%1)").arg(i)), i == sub - 1);
     }
-    EXPECT_EQ(groupDrops, 3);
-    EXPECT_EQ(userDrops, 3);
-    EXPECT_EQ(s->context.editors.gUserEditMode, 0);
+    EXPECT_EQ(drops, (QStringList{"groups", "users", "groups", "users", "groups", "users"}));
+    EXPECT_EQ(flags.gUserEditMode, 0);
     w->close();
 }
 
@@ -335,10 +350,14 @@ TEST_F(MainWindow, MenuItemsCheckStationAndAdministratorFirst)
         adminLogsInAtGate = c.adminLogsInAtGate;
         auto w = startWindow(c.administrator);
         ASSERT_EQ(result.outcome, StartupOutcome::Ready);
-        int opened = 0, refreshed = 0, boardRebuilt = 0;
+        int opened = 0, refreshed = 0, boardRebuilt = 0, boardRowSelected = 0;
         w->setWindowOpener(c.item, [&opened] { ++opened; });
-        w->cmdRefresh_Click = [&refreshed] { ++refreshed; };
-        w->rebuildMonitorBoard = [&boardRebuilt] { ++boardRebuilt; };
+        QObject followers;
+        s->context.events.cmdRefresh_Click.join(&followers, [&refreshed] { ++refreshed; });
+        s->context.events.initFlexMonitor.join(&followers, panels::MonitorBoardStep::InitFlexMonitor,
+                                               [&boardRebuilt] { ++boardRebuilt; });
+        s->context.events.initFlexMonitor.join(&followers, panels::MonitorBoardStep::SelectMonitorPanel,
+                                               [&boardRowSelected] { ++boardRowSelected; });
         s->messages.clear();
         w->openMenuWindow(c.item);
         EXPECT_EQ(opened, c.opens ? 1 : 0);
@@ -352,6 +371,7 @@ TEST_F(MainWindow, MenuItemsCheckStationAndAdministratorFirst)
         // What runs after a modal window closes.
         EXPECT_EQ(refreshed, c.opens && c.item == MenuWindow::Sirketler ? 1 : 0);
         EXPECT_EQ(boardRebuilt, c.opens && c.item == MenuWindow::Cameras ? 1 : 0);
+        EXPECT_EQ(boardRowSelected, boardRebuilt);
         w->close();
     }
 }
@@ -392,11 +412,12 @@ TEST_F(MainWindow, DailyJobRunsOnTheAllPanelsOptionAndReturnsToSelected)
     auto w = startWindow();
     QString optionDuringJob;
     bool busyDuringJob = false;
-    w->runDailyJob = [&](DailyJob) {
+    QObject jobs;
+    s->context.events.runDailyJob.join(&jobs, DailyJobStep::runDailyJob, [&](DailyJob) {
         busyDuringJob = !w->isEnabled();
         optionDuringJob = w->control<QRadioButton>(QStringLiteral("opsPanelOption(1)"))->isChecked()
                               ? QStringLiteral("all") : QStringLiteral("selected");
-    };
+    });
     s->config.config().DailySendUsers = 1;
     s->config.config().DailySendUsersTime = timeOfDayToOle(QTime(7, 0, 0));
     w->clockTimer()->dailyJobs().tick(QDateTime(QDate(2025, 1, 2), QTime(6, 59, 59)));
@@ -405,6 +426,24 @@ TEST_F(MainWindow, DailyJobRunsOnTheAllPanelsOptionAndReturnsToSelected)
     EXPECT_TRUE(busyDuringJob);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(w->control<QRadioButton>(QStringLiteral("opsPanelOption(0)"))->isChecked());
+    w->close();
+}
+
+} // namespace
+
+namespace {
+
+// The clock labels show the tick's own time, as the clock timer reads it.
+TEST_F(MainWindow, ClockTickShowsDateAndTime)
+{
+    writeGoodServerFolder();
+    ManualClock clock(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)));
+    s = station(clock);
+    auto w = loadWindow(false, result);
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    w->clockTimer()->ClockTimer_Timer();
+    EXPECT_EQ(w->control<QLabel>(QStringLiteral("lblDate"))->text(), QStringLiteral("07/03/2025"));
+    EXPECT_EQ(w->control<QLabel>(QStringLiteral("lblClock"))->text(), QStringLiteral("14:05:09"));
     w->close();
 }
 

@@ -3,7 +3,7 @@
 // language without translations brings back the Turkish design captions,
 // and Qt's own texts (the standard buttons) follow the language.
 
-#include "test_window_fixture.h"
+#include "windowfixture.h"
 
 #include "settings/frmparameter.h"
 #include "settings/frmpassword.h"

@@ -199,7 +199,9 @@ protected:
     PanelTable table;
     PanelListModel lists;
     ScriptedMessages messages;
-    PanelSelection selection{table, lists, StationAccess::serverStation(), messages};
+    StationAccess station = StationAccess::serverStation();
+    OpenPanelSettingsEditor openEditor;
+    PanelSelection selection{table, lists, station, messages, openEditor};
     protocol::CommandChannel channel;
     RecordingBusy busy;
     OperatorSession session;

@@ -70,6 +70,13 @@ protected:
         targets.panelBroadcastPort = segment.port();
         lists.writeRows(panels, StationAccess::serverStation());
         makeSearch(StationAccess::serverStation(), targets);
+        using panels::MonitorBoardStep;
+        using panels::PanelTableFollowUp;
+        board.join(&owner, MonitorBoardStep::InitFlexMonitor, [this] { calls << "InitFlexMonitor"; });
+        board.join(&owner, MonitorBoardStep::SelectMonitorPanel, [this] { calls << "SelectMonitorPanel"; });
+        followUps.join(&owner, PanelTableFollowUp::UpdateAllGroups, [this] { calls << "UpdateAllGroups"; });
+        followUps.join(&owner, PanelTableFollowUp::UpdateGroupsDetailTable,
+                       [this] { calls << "UpdateGroupsDetailTable"; });
     }
 
     void TearDown() override
@@ -78,19 +85,19 @@ protected:
         PanelDbFixture::TearDown();
     }
 
-    void makeSearch(const StationAccess &station, const NetworkTargets &targets)
+    void makeSearch(const StationAccess &searchStation, const NetworkTargets &searchTargets)
     {
+        search.reset();
+        station = searchStation;
+        targets = searchTargets;
         PanelSearch::Hooks hooks;
         hooks.requireSupervisor = [this] { calls << "gate"; return supervisor; };
-        hooks.initFlexMonitor = [this] { calls << "InitFlexMonitor"; };
-        hooks.updateGroupsDetailTable = [this] { calls << "UpdateGroupsDetailTable"; };
-        hooks.rebuildMonitoringBoard = [this] { calls << "board"; };
-        hooks.updateAllGroups = [this] { calls << "UpdateAllGroups"; };
-        hooks.progress = [this](int value, int maximum, bool visible) {
+        search = std::make_unique<PanelSearch>(PanelSearch::Context{database, panels, lists, selection, station,
+                                                                    messages, targets, &busy, followUps, board},
+                                               hooks);
+        QObject::connect(search.get(), &PanelSearch::progress, [this](int value, int maximum, bool visible) {
             progress << QStringLiteral("%1/%2%3").arg(value).arg(maximum).arg(visible ? "" : " hidden");
-        };
-        search = std::make_unique<PanelSearch>(
-            PanelSearch::Context{db, panels, lists, selection, station, messages, targets, &busy}, hooks);
+        });
         search->setTickInterval(3600 * 1000); // the test gives the ticks itself
     }
 
@@ -121,7 +128,13 @@ protected:
     PanelTable panels;
     PanelListModel lists;
     ScriptedMessages messages;
-    PanelSelection selection{panels, lists, StationAccess::serverStation(), messages};
+    StationAccess station = StationAccess::serverStation();
+    NetworkTargets targets;
+    QObject owner;
+    panels::PanelTableFollowUps followUps;
+    panels::MonitorBoardRebuild board;
+    panels::OpenPanelSettingsEditor openEditor;
+    PanelSelection selection{panels, lists, station, messages, openEditor};
     RecordingBusy busy;
     bool supervisor = true;
     QStringList calls;
@@ -270,7 +283,8 @@ TEST_F(PanelSearchTest, ThreePanelsAnswerOneRequest)
     EXPECT_EQ(panels.currentPanel(), 1);
     EXPECT_EQ(panels.currentDoor(), 0);
     EXPECT_EQ(lists.highlightedSlot(), 1);
-    EXPECT_EQ(calls, (QStringList{"gate", "InitFlexMonitor", "UpdateGroupsDetailTable", "board", "UpdateAllGroups"}));
+    EXPECT_EQ(calls, (QStringList{"gate", "InitFlexMonitor", "UpdateGroupsDetailTable", "InitFlexMonitor",
+                                  "SelectMonitorPanel", "UpdateAllGroups"}));
     EXPECT_EQ(progress, (QStringList{"0/3", "1/3", "2/3", "3/3", "3/3 hidden"}));
     EXPECT_EQ(busy.states, (QList<bool>{true, false}));
     EXPECT_TRUE(messages.shown().size() == 1); // only the confirmation
@@ -348,9 +362,10 @@ TEST_F(PanelSearchTest, AFailedRebuildKeepsTheOldPanelList)
 TEST_F(PanelSearchTest, RowsTheReloadSkipsAreShown)
 {
     // Something beside the program (another station's tool, a trigger)
-    // leaves rows in the new table that name no slot or a taken one.
+    // leaves rows in the new table that name no slot (the key keeps a slot
+    // from being named twice).
     exec("CREATE TRIGGER stray AFTER INSERT ON PanelSettings WHEN NEW.[Sira No] = 64 "
-         "BEGIN INSERT INTO PanelSettings ([Sira No], [Panel ID]) VALUES (5, 99), (0, 98); END");
+         "BEGIN INSERT INTO PanelSettings ([Sira No], [Panel ID]) VALUES (300, 99), (0, 98); END");
     addPanel({reply("0A05", 5, settings("Beşinci"))});
 
     runSearch(1);
@@ -361,7 +376,7 @@ TEST_F(PanelSearchTest, RowsTheReloadSkipsAreShown)
     const auto &said = messages.shown()[1];
     EXPECT_EQ(said.keys,
               QStringList{"PanelSettings tablosunda panel sırası (Sira No) geçersiz veya tekrarlanan satırlar yüklenmedi:"});
-    EXPECT_TRUE(said.text.endsWith(": 0, 5")) << said.text.toStdString();
+    EXPECT_TRUE(said.text.endsWith(": 0, 300")) << said.text.toStdString();
 }
 
 TEST_F(PanelSearchTest, NoAnswerChangesNothing)

@@ -1,5 +1,6 @@
 #include "channelfixture.h"
 #include "protocol/cardholdercommands.h"
+#include "schemafixture.h"
 #include "testsupport.h"
 
 #include <QSqlDatabase>
@@ -121,30 +122,22 @@ TEST(UserRecord, RowsReadBackFromSqlite)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "users-record");
-        db.setDatabaseName(dir.filePath("VT480_DB200.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE Users ([ID] INTEGER, [Kart ID] INTEGER, [Sifre] INTEGER,"
-                           " [Gecis Modu] INTEGER, [Grup No] INTEGER, [Grup Takvimi Aktif] INTEGER,"
-                           " [Gecici Grup Aktif] INTEGER, [Grup Takvimi No] INTEGER,"
-                           " [Gecici Grup No] INTEGER, [Gecici Grup Saat] TEXT, [Gecici Grup Tarih] TEXT)"))
-            << q.lastError().text().toStdString();
-        ASSERT_TRUE(q.prepare("INSERT INTO Users VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
-        const QVariantList values = {7, qlonglong(4000000001LL), 12, 1, 3, -1, -1, QVariant(), 2,
-                                     QStringLiteral("06:07:00"), QVariant()};
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    db::Database db = test::copySchemaDatabase(dir.filePath("VT480_DB200.db"));
+    ASSERT_TRUE(db.isOpen());
+    const db::Status stored = db.exec(
+        "INSERT INTO Users ([ID], [Kart ID], [Sifre], [Gecis Modu], [Grup No], [Grup Takvimi Aktif],"
+        " [Gecici Grup Aktif], [Grup Takvimi No], [Gecici Grup No], [Gecici Grup Saat], [Gecici Grup Tarih])"
+        " VALUES (7, :card, 12, 1, 3, -1, -1, NULL, 2, '06:07:00', NULL)",
+        {{":card", qlonglong(4000000001LL)}});
+    ASSERT_TRUE(stored.ok()) << stored.error().toStdString();
 
-        ASSERT_TRUE(q.exec("SELECT * FROM Users WHERE [ID] > 0 ORDER BY [ID]"));
-        ASSERT_TRUE(q.next());
-        const RecordBuild r = UserRecord(q.record(), kNow);
-        ASSERT_TRUE(r.ok()) << r.reason.toStdString();
-        EXPECT_EQ(r.text, "00007" "4000000001" "0012" "01" "0003" "1" "1" "1" "0002" "0607" "311224");
-    }
-    QSqlDatabase::removeDatabase("users-record");
+    auto q = db.select("SELECT * FROM Users WHERE [ID] > 0 ORDER BY [ID]");
+    ASSERT_TRUE(q.ok()) << q.error().toStdString();
+    ASSERT_TRUE(q->next());
+    const RecordBuild r = UserRecord(q->record(), kNow);
+    q->finish();
+    ASSERT_TRUE(r.ok()) << r.reason.toStdString();
+    EXPECT_EQ(r.text, "00007" "4000000001" "0012" "01" "0003" "1" "1" "1" "0002" "0607" "311224");
 }
 
 TEST(UserCount, ClampsAsThePanelsExpect)

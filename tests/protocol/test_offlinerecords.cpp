@@ -1,13 +1,12 @@
 #include "channelfixture.h"
 #include "protocol/accessfile.h"
 #include "protocol/offlinerecords.h"
+#include "schemafixture.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace vt;
@@ -29,36 +28,24 @@ protected:
     {
         ChannelFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        connName = QStringLiteral("records-%1").arg(quintptr(this));
+        database = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+        ASSERT_TRUE(database.isOpen());
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
-            db.setDatabaseName(dir.filePath(QStringLiteral("VT480_DB200.db")));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, [Kart ID] INTEGER)")));
-            db.transaction();
-            q.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (?, ?)"));
+            db::Transaction t(database);
             // Users 1..300, 20008 and one above the 16-bit range.
             QList<qint64> ids;
             for (qint64 id = 1; id <= 300; ++id)
                 ids << id;
             ids << 20008 << 40000;
-            for (qint64 id : ids) {
-                q.addBindValue(id);
-                q.addBindValue(cardOf(id));
-                ASSERT_TRUE(q.exec());
-            }
-            db.commit();
+            for (qint64 id : ids)
+                ASSERT_TRUE(database.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (:id, :card)"),
+                                          {{QStringLiteral(":id"), id}, {QStringLiteral(":card"), cardOf(id)}}));
+            ASSERT_TRUE(t.commit());
         }
         connectChannel();
     }
 
-    void TearDown() override
-    {
-        QSqlDatabase::removeDatabase(connName);
-    }
-
-    QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
+    const db::Database &db() const { return database; }
 
     OfflineDownload download(DownloadProgress *progress = nullptr)
     {
@@ -74,7 +61,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString connName;
+    db::Database database;
     OfflineRecordBuffer buffer;
     PanelAddress address = kTo;
     int panelId = kPanelNo;
@@ -362,7 +349,7 @@ TEST_F(RecordsFixture, CardLookupBindsTheWholeId)
         EXPECT_EQ(LookupUserCardId(db(), c.id), c.want) << c.id;
 
     // A database that is not open gives 0; the pass-through needs none.
-    const QSqlDatabase none;
+    const db::Database none;
     EXPECT_EQ(LookupUserCardId(none, 1), 0);
     EXPECT_EQ(LookupUserCardId(none, 20003), 20003);
 }

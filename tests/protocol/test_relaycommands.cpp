@@ -1,5 +1,6 @@
 #include "channelfixture.h"
 #include "protocol/relaycommands.h"
+#include "schemafixture.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -56,26 +57,19 @@ TEST(RelaySchedule, RowOfProgRelay2IsReadByColumnName)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString name = QStringLiteral("relay-row");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dir.filePath(QStringLiteral("VT480_DB200.db")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "CREATE TABLE ProgRelay2 ([Panel No] INTEGER, [Haftanin Gunu] INTEGER, [Zaman Dilimi] INTEGER,"
-            " Aktif INTEGER, [Saat 1] TEXT, [Saat 2] TEXT, [Cihaz 1] INTEGER, [Cihaz 2] INTEGER,"
-            " [Cihaz 3] INTEGER, [Cihaz 4] INTEGER, [Role 1] INTEGER, [Role 2] INTEGER, [Role 3] INTEGER,"
-            " [Role 4] INTEGER)")));
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "INSERT INTO ProgRelay2 VALUES (1, 1, 5, -1, '07:45:30', '08:00:00', -1, 0, -1, 0, 0, -1, 0, 0)")));
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM ProgRelay2")));
-        ASSERT_TRUE(q.next());
-        // Day and slot come from the sender's counters, not from the row.
-        EXPECT_EQ(RelayScheduleRecord::fromRow(q.record(), 1, 5), exampleSlot());
-        EXPECT_EQ(RelayScheduleRecord::fromRow(q.record(), 2, 6).body().bytes(), "2061074508001010000001000000");
-    }
-    QSqlDatabase::removeDatabase(name);
+    db::Database db = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+    ASSERT_TRUE(db.isOpen());
+    ASSERT_TRUE(db.exec(QStringLiteral(
+        "UPDATE ProgRelay2 SET Aktif = -1, [Saat 1] = '07:45:30', [Saat 2] = '08:00:00', [Cihaz 1] = -1,"
+        " [Cihaz 3] = -1, [Role 2] = -1 WHERE [Panel No] = 1 AND [Haftanin Gunu] = 1 AND [Zaman Dilimi] = 5")));
+    auto q = db.select(QStringLiteral(
+        "SELECT * FROM ProgRelay2 WHERE [Panel No] = 1 AND [Haftanin Gunu] = 1 AND [Zaman Dilimi] = 5"));
+    ASSERT_TRUE(q.ok()) << q.error().toStdString();
+    ASSERT_TRUE(q->next());
+    // Day and slot come from the sender's counters, not from the row.
+    EXPECT_EQ(RelayScheduleRecord::fromRow(q->record(), 1, 5), exampleSlot());
+    EXPECT_EQ(RelayScheduleRecord::fromRow(q->record(), 2, 6).body().bytes(), "2061074508001010000001000000");
+    q->finish();
 }
 
 TEST(RelaySchedule, ReplyIsReadOnlyWhenWhole)

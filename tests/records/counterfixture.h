@@ -31,7 +31,7 @@ protected:
         s.messages = &messages;
         s.gate = &gate;
         s.progressBar = &bar;
-        s.database = [this] { return store.db; };
+        s.db = &store.db;
         return s;
     }
 

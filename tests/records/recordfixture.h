@@ -6,7 +6,7 @@
 // record download tests share.
 
 #include "fakepanel.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelselection.h"
@@ -95,22 +95,17 @@ public:
             auto created = schema::createMainDatabase(path);
             EXPECT_TRUE(created.ok()) << created.error().toStdString();
         }
-        name = QUuid::createUuid().toString();
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
-        EXPECT_TRUE(db.open());
-    }
-    ~RecordDb()
-    {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
+        db::OpenOptions options;
+        options.busyTimeoutMs = 100;
+        auto opened = db::Database::open(path, options);
+        EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
+        if (opened)
+            db = std::move(opened.value());
     }
 
     void exec(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery q(db);
+        QSqlQuery q(db.connection());
         ASSERT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
         for (const QVariant &v : values)
             q.addBindValue(v);
@@ -119,7 +114,7 @@ public:
 
     QVariant value(const QString &sql)
     {
-        QSqlQuery q(db);
+        QSqlQuery q(db.connection());
         if (!q.exec(sql) || !q.next())
             return {};
         return q.value(0);
@@ -146,8 +141,7 @@ public:
 
     QTemporaryDir dir;
     QString path;
-    QString name;
-    QSqlDatabase db;
+    db::Database db;
 };
 
 // A record body at 2025-03-17 08:00 plus `second` seconds.
@@ -231,7 +225,7 @@ protected:
         s.channel = &channel;
         s.selection = &selection;
         s.messages = &messages;
-        s.database = [this] { return store.db; };
+        s.db = &store.db;
         s.buffer = &buffer;
         s.gate = &gate;
         s.progressBar = &bar;
@@ -253,7 +247,9 @@ protected:
     PanelTable table;
     panels::PanelListModel lists;
     ScriptedMessages messages;
-    panels::PanelSelection selection{table, lists, panels::StationAccess::serverStation(), messages};
+    panels::StationAccess station = panels::StationAccess::serverStation();
+    panels::OpenPanelSettingsEditor openEditor;
+    panels::PanelSelection selection{table, lists, station, messages, openEditor};
     protocol::CommandChannel channel;
     RecordingBusy busy;
     OperatorSession session;

@@ -3,9 +3,9 @@
 // clock, scripted questions and a scripted log-in; the dialog offscreen.
 
 #include "mainwindow/backup.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "platform/clock.h"
-#include "platform/database.h"
+#include "database/database.h"
 #include "protocol/commandchannel.h"
 #include "records/frmaccessdataproc.h"
 #include "settings/configrecord.h"

@@ -118,7 +118,7 @@ TEST_F(Store, EachRecordBecomesOneRowWithItsHolderVisitZonesAndDirection)
         const StoreResult r = store({c.r}, c.slot);
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
         EXPECT_EQ(r.stored, 1);
-        QSqlQuery q(db.db);
+        QSqlQuery q(db.db.connection());
         ASSERT_TRUE(q.exec("SELECT [Panel ID], [Lokal Bolge No], [Global Bolge No], [Gecis Tipi], [Kullanici Tipi], "
                            "[Visitor No], [Kapi ID], ID, [Kart ID], Kod, Tarih, [Canli Resim] FROM AccessDatas "
                            "ORDER BY [Kayit No] DESC LIMIT 1"));

@@ -1,8 +1,10 @@
 #include "settings/configrecord.h"
 #include "settings/configstore.h"
+#include "settings/stationsettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -310,4 +312,52 @@ TEST_F(ConfigFileTest, FailedSaveIsReportedAndLeavesTheOldFile)
     nowhere.config().Configured = 255;
     EXPECT_FALSE(nowhere.SaveConfig());
     EXPECT_FALSE(nowhere.lastError().isEmpty());
+}
+
+// VT-480.ini through its one keyed object: every key's default when the file
+// is empty, values other tools wrote under the file's names, and the network
+// targets, whose unreadable ports fall back to the site defaults rather than
+// sending to port 0.
+TEST(StationSettingsTest, KeysDefaultsAndNetworkTargets)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VT-480.ini"));
+    using Key = StationSettings::Key;
+    {
+        StationSettings empty(file);
+        struct Case { Key key; QVariant value; };
+        const Case defaults[] = {
+            {Key::LastUser, QString()},
+            {Key::AdministratorName, QStringLiteral("david")},
+            {Key::BroadcastAddress, QStringLiteral("255.255.255.255")},
+            {Key::PcBroadcastPort, 4114},
+            {Key::PanelBroadcastPort, 4113},
+            {Key::LiveEventPort, 11001},
+            {Key::LiveProbePort, 11000},
+            {Key::DefaultCommandPort, 5600},
+        };
+        for (const Case &c : defaults)
+            EXPECT_EQ(empty.value(c.key).toString(), c.value.toString()) << StationSettings::name(c.key).toStdString();
+    }
+    {
+        QSettings raw(file, QSettings::IniFormat);
+        raw.setValue(QStringLiteral("Settings/LastUser"), QStringLiteral("Ayşe"));
+        raw.setValue(QStringLiteral("Network/BroadcastAddress"), QStringLiteral("127.0.0.1"));
+        raw.setValue(QStringLiteral("Network/LiveEventPort"), 12001);
+        raw.setValue(QStringLiteral("Network/PcBroadcastPort"), 70000);          // no port
+        raw.setValue(QStringLiteral("Network/PanelBroadcastPort"), QStringLiteral("x"));
+    }
+    StationSettings settings(file);
+    EXPECT_EQ(settings.text(Key::LastUser), QStringLiteral("Ayşe"));
+    NetworkTargets t = settings.networkTargets();
+    EXPECT_EQ(t.broadcastAddress, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(t.liveEventPort, 12001);
+    EXPECT_EQ(t.pcBroadcastPort, 4114);
+    EXPECT_EQ(t.panelBroadcastPort, 4113);
+
+    t.defaultCommandPort = 5700;
+    settings.setNetworkTargets(t);
+    ASSERT_TRUE(settings.sync());
+    EXPECT_EQ(StationSettings(file).networkTargets().defaultCommandPort, 5700);
+    EXPECT_EQ(StationSettings(file).networkTargets().liveEventPort, 12001);
 }

@@ -5,6 +5,7 @@
 
 #include "settings/operatorseditor.h"
 #include "settings/passwordhash.h"
+#include "settings/stationsettings.h"
 #include "settings/supervisorgate.h"
 
 #include <QCryptographicHash>
@@ -88,8 +89,8 @@ TEST_F(LoginTest, TableOfLogIns)
     for (const LoginCase &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.password);
         session = OperatorSession();
-        QSettings seeded(dir.filePath(QStringLiteral("seed.ini")), QSettings::IniFormat);
-        seeded.setValue(QLatin1String(OperatorSession::kLastUserKey), QStringLiteral("önceki"));
+        StationSettings seeded(dir.filePath(QStringLiteral("seed.ini")));
+        seeded.setValue(StationSettings::Key::LastUser, QStringLiteral("önceki"));
         session.loadLastUser(seeded);
         messages.clear();
 
@@ -150,18 +151,21 @@ TEST(OperatorSessionTest, LastUserRoundTripsThroughTheSettingsFile)
     const QString file = dir.filePath(QStringLiteral("vt.ini"));
     OperatorSession s;
     {
-        QSettings empty(file, QSettings::IniFormat);
+        StationSettings empty(file);
         s.loadLastUser(empty);
         EXPECT_EQ(s.lastUserName(), QString());
     }
     s.loggedInAs(QStringLiteral("Ayşe"), false);
     {
-        QSettings out(file, QSettings::IniFormat);
+        StationSettings out(file);
         s.saveLastUser(out);
+        ASSERT_TRUE(out.sync());
     }
-    QSettings in(file, QSettings::IniFormat);
-    EXPECT_EQ(in.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("Ayşe"));
+    // The file keeps the name where the registry kept it.
+    QSettings raw(file, QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("Ayşe"));
     OperatorSession t;
+    StationSettings in(file);
     t.loadLastUser(in);
     EXPECT_EQ(t.lastUserName(), QStringLiteral("Ayşe"));
 }
@@ -169,14 +173,14 @@ TEST(OperatorSessionTest, LastUserRoundTripsThroughTheSettingsFile)
 TEST(AdministratorNameTest, IsASettingWithTheOldDefault)
 {
     QTemporaryDir dir;
-    QSettings settings(dir.filePath(QStringLiteral("vt.ini")), QSettings::IniFormat);
+    StationSettings settings(dir.filePath(QStringLiteral("vt.ini")));
     const AdministratorName byDefault = AdministratorName::load(settings);
     EXPECT_EQ(byDefault.loginForms(), (QStringList{QStringLiteral("david"), QStringLiteral("David"),
                                                    QStringLiteral("DAVID")}));
     EXPECT_TRUE(byDefault.isReservedAccountName(QStringLiteral("DAVIR")));
     EXPECT_FALSE(byDefault.isReservedAccountName(QStringLiteral("DaviD")));
 
-    settings.setValue(QLatin1String(AdministratorName::kSettingsKey), QStringLiteral("yonetici"));
+    settings.setValue(StationSettings::Key::AdministratorName, QStringLiteral("yonetici"));
     const AdministratorName custom = AdministratorName::load(settings);
     EXPECT_TRUE(custom.isLoginForm(QStringLiteral("Yonetici")));
     EXPECT_TRUE(custom.isLoginForm(QStringLiteral("YONETICI")));

@@ -1,13 +1,13 @@
 // The pick list over a real query: filtering, sorting, finding and the
 // values handed back.
 
+#include "database/rowsetmodel.h"
 #include "settings/messageservice.h"
 #include "settings/picklist.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -34,15 +34,17 @@ protected:
                 "(7, '12', 'Sayı', NULL), (8, 'Ay*', 'Yıldız', NULL), (9, NULL, 'Boş', NULL), "
                 "(4, '%', 'Yüzde', NULL)");
         }
-        model.setQuery(QStringLiteral("SELECT * FROM Kisiler ORDER BY rowid"), db());
-        ASSERT_FALSE(model.lastError().isValid());
+        QSqlQuery q(db());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM Kisiler ORDER BY rowid")));
+        const db::Status read = rows.read(q);
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
         list.setRecordset(&model);
     }
 
     void TearDown() override
     {
         list.setRecordset(nullptr);
-        model.clear();
+        rows.clear();
         QSqlDatabase::removeDatabase(QLatin1String(kConnection));
     }
 
@@ -66,7 +68,8 @@ protected:
     int currentId() { return list.currentRow() < 0 ? -1 : list.view()->index(list.currentRow(), 0).data().toInt(); }
 
     QTemporaryDir dir;
-    QSqlQueryModel model;
+    db::RowSet rows;
+    db::RowSetModel model{&rows};
     ScriptedMessages messages;
     PickList list{messages};
 };
@@ -246,7 +249,8 @@ TEST_F(PickListTest, SeesRowsBeyondTheFirstBatchOfALargeQuery)
         ASSERT_TRUE(q.exec());
     }
     ASSERT_TRUE(db().commit());
-    model.setQuery(QStringLiteral("SELECT * FROM Kisiler ORDER BY rowid"), db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM Kisiler ORDER BY rowid")));
+    ASSERT_TRUE(rows.read(q));
     list.setRecordset(&model);
 
     list.setSearchField(QStringLiteral("ID"));

@@ -3,7 +3,7 @@
 
 #include "langfixture.h"
 #include "settings/configstore.h"
-#include "settings/languagehooks.h"
+#include "settings/languagechanged.h"
 #include "settings/languagemenu.h"
 #include "settings/messageservice.h"
 #include "settings/qttranslations.h"
@@ -93,10 +93,10 @@ TEST_F(LangFixture, TheLanguageMenuSwitchesQtsTextsToo)
     Translator tr(store.config());
     ASSERT_TRUE(tr.open(dir.path()));
     ScriptedMessages messages;
-    LanguageHooks hooks;
+    LanguageChanged changed;
     QMainWindow main;
     main.setObjectName(QStringLiteral("frmMain"));
-    LanguageMenu menu(&main, store, tr, messages, hooks);
+    LanguageMenu menu(&main, store, tr, messages, changed);
     QtTranslations qt;
     ASSERT_TRUE(qt.apply(store.config().Language));
     menu.setQtTranslations(&qt);

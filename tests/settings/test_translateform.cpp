@@ -1,7 +1,7 @@
 #include "langfixture.h"
 #include "settings/configstore.h"
 #include "settings/controlnames.h"
-#include "settings/languagehooks.h"
+#include "settings/languagechanged.h"
 #include "settings/languagemenu.h"
 #include "settings/messageservice.h"
 #include "settings/translateform.h"
@@ -138,14 +138,14 @@ TEST_F(LangFixture, LanguageMenuSavesTicksTranslatesAndRunsTheHooksInOrder)
     Translator tr(store.config());
     ASSERT_TRUE(tr.open(dir.path()));
     ScriptedMessages messages;
-    LanguageHooks hooks;
+    LanguageChanged changed;
     QStringList calls;
     QMainWindow main;
     main.setObjectName(QStringLiteral("frmMain"));
-    LanguageMenu menu(&main, store, tr, messages, hooks);
+    LanguageMenu menu(&main, store, tr, messages, changed);
     main.menuBar()->addMenu(menu.menu());
-    hooks.install(LanguageHook::cmdRefresh_Click, [&] { calls << QStringLiteral("refresh"); });
-    hooks.install(LanguageHook::InitAllFlexPanelLists, [&] {
+    changed.join(&main, LanguageStep::cmdRefresh_Click, [&] { calls << QStringLiteral("refresh"); });
+    changed.join(&main, LanguageStep::InitAllFlexPanelLists, [&] {
         // The main window is already translated when the hooks run.
         calls << QStringLiteral("panels:") + menu.menu()->title();
     });
@@ -175,12 +175,12 @@ TEST_F(LangFixture, LanguageMenuSwitchesEvenWhenTheChoiceCannotBeSaved)
     Translator tr(store.config());
     ASSERT_TRUE(tr.open(dir.path()));
     ScriptedMessages messages;
-    LanguageHooks hooks;
+    LanguageChanged changed;
     int ran = 0;
-    hooks.install(LanguageHook::TabLastDaysData, [&] { ++ran; });
     QMainWindow main;
     main.setObjectName(QStringLiteral("frmMain"));
-    LanguageMenu menu(&main, store, tr, messages, hooks);
+    changed.join(&main, LanguageStep::TabLastDaysData, [&] { ++ran; });
+    LanguageMenu menu(&main, store, tr, messages, changed);
 
     menu.mnuChangeLanguage_Click(1);
     EXPECT_EQ(store.config().Language, 1);

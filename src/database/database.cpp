@@ -1,0 +1,510 @@
+#include "database/database.h"
+
+#include "platform/legacynumbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUuid>
+#include <atomic>
+
+namespace vt::db {
+
+namespace {
+
+constexpr char kDriver[] = "QSQLITE";
+
+QString makeConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("vt-db-%1").arg(++counter);
+}
+
+Status errorOf(const QSqlQuery &query)
+{
+    return Status::failure(query.lastError());
+}
+
+bool bindAll(QSqlQuery &query, const Bindings &bindings)
+{
+    for (const auto &b : bindings)
+        query.bindValue(b.first, b.second);
+    return true;
+}
+
+// A statement of the layer itself (pragmas at opening): not counted.
+QVariant pragmaValue(const QSqlDatabase &conn, const QString &sql, QString *error = nullptr)
+{
+    QSqlQuery q(conn);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return {};
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+ErrorKind errorKindOf(const QSqlError &error)
+{
+    if (!error.isValid())
+        return ErrorKind::None;
+    // SQLite's extended codes carry the primary code in their low byte.
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    const int primary = code & 0xff;
+    const QString text = error.databaseText();
+    if (numeric) {
+        switch (primary) {
+        case 5: // SQLITE_BUSY
+        case 6: // SQLITE_LOCKED
+            return ErrorKind::BusyOrLocked;
+        case 8: // SQLITE_READONLY
+            return ErrorKind::ReadOnly;
+        case 19: // SQLITE_CONSTRAINT: only a unique or primary key is a duplicate
+            if (code == 1555 || code == 2067
+                || text.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive))
+                return ErrorKind::DuplicateKey;
+            return ErrorKind::Other;
+        default:
+            break;
+        }
+    }
+    if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+        return ErrorKind::BusyOrLocked;
+    if (text.contains(QLatin1String("readonly database"), Qt::CaseInsensitive))
+        return ErrorKind::ReadOnly;
+    return ErrorKind::Other;
+}
+
+Status Status::failure(const QSqlError &error)
+{
+    return Status(error.text(), errorKindOf(error));
+}
+
+bool looksLikeSqliteFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray header("SQLite format 3\0", 16);
+    return file.read(16) == header;
+}
+
+Database::Database(Database &&other) noexcept
+    : m_name(std::exchange(other.m_name, {})),
+      m_path(std::exchange(other.m_path, {})),
+      m_readOnly(std::exchange(other.m_readOnly, false)),
+      m_executed(std::exchange(other.m_executed, 0)),
+      m_transactionDepth(std::exchange(other.m_transactionDepth, 0)),
+      m_transactionDoomed(std::exchange(other.m_transactionDoomed, false))
+{
+}
+
+Database &Database::operator=(Database &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_name = std::exchange(other.m_name, {});
+        m_path = std::exchange(other.m_path, {});
+        m_readOnly = std::exchange(other.m_readOnly, false);
+        m_executed = std::exchange(other.m_executed, 0);
+        m_transactionDepth = std::exchange(other.m_transactionDepth, 0);
+        m_transactionDoomed = std::exchange(other.m_transactionDoomed, false);
+    }
+    return *this;
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::close()
+{
+    if (m_name.isEmpty())
+        return;
+    {
+        QSqlDatabase conn = QSqlDatabase::database(m_name, false);
+        if (conn.isValid())
+            conn.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_name.clear();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+Result<Database> Database::openFile(const QString &path, bool readOnly, const OpenOptions &options)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Result<Database>::failure(QStringLiteral("Database file not found: %1").arg(path));
+    if (!info.isFile())
+        return Result<Database>::failure(QStringLiteral("Not a file: %1").arg(path));
+    if (!looksLikeSqliteFile(path))
+        return Result<Database>::failure(QStringLiteral("Not a database file: %1").arg(path));
+
+    const QString name = options.connectionName.isEmpty() ? makeConnectionName() : options.connectionName;
+    if (QSqlDatabase::contains(name))
+        return Result<Database>::failure(QStringLiteral("Connection name already in use: %1").arg(name));
+
+    Database db;
+    db.m_name = name;
+    db.m_path = info.absoluteFilePath();
+    db.m_readOnly = readOnly;
+
+    QString openError;
+    {
+        QSqlDatabase conn = QSqlDatabase::addDatabase(kDriver, name);
+        conn.setDatabaseName(db.m_path);
+        QStringList connectOptions{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, options.busyTimeoutMs))};
+        if (readOnly)
+            connectOptions << QStringLiteral("QSQLITE_OPEN_READONLY");
+        conn.setConnectOptions(connectOptions.join(u';'));
+        if (!conn.open())
+            openError = conn.lastError().text();
+    }
+    if (!openError.isEmpty())
+        return Result<Database>::failure(QStringLiteral("Cannot open %1: %2").arg(path, openError));
+
+    // The header can be right while the rest is not; one real query settles it.
+    QString queryError;
+    if (!pragmaValue(db.connection(), QStringLiteral("SELECT count(*) FROM sqlite_master"), &queryError).isValid())
+        return Result<Database>::failure(QStringLiteral("Cannot read %1: %2").arg(path, queryError));
+
+    if (!readOnly) {
+        // Best effort: a file that cannot be written (read-only medium) keeps
+        // its mode and still opens; journalMode() tells what it runs with.
+        const QString mode = options.journal == JournalMode::Wal ? QStringLiteral("WAL") : QStringLiteral("DELETE");
+        pragmaValue(db.connection(), QStringLiteral("PRAGMA journal_mode=%1").arg(mode));
+    }
+    return db;
+}
+
+Result<Database> Database::open(const QString &path, const OpenOptions &options)
+{
+    return openFile(path, false, options);
+}
+
+Result<Database> Database::openReadOnly(const QString &path, const QStringList &requiredTables,
+                                        const QString &connectionName)
+{
+    OpenOptions options;
+    options.connectionName = connectionName;
+    auto db = openFile(path, true, options);
+    if (!db)
+        return db;
+    QStringList missing;
+    for (const QString &table : requiredTables)
+        if (!db->hasTable(table))
+            missing << table;
+    if (!missing.isEmpty())
+        return Result<Database>::failure(
+            QStringLiteral("%1 lacks the tables: %2").arg(path, missing.join(QStringLiteral(", "))));
+    return db;
+}
+
+Result<Database> Database::create(const QString &path, const QStringList &script, const OpenOptions &options)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return Result<Database>::failure(QStringLiteral("File already exists: %1").arg(path));
+    if (!info.dir().exists())
+        return Result<Database>::failure(QStringLiteral("Folder not found: %1").arg(info.absolutePath()));
+
+    // Build under a temporary name so a failed script never leaves a
+    // half-made file at the real path.
+    const QString temp = info.absoluteFilePath() + QStringLiteral(".new-")
+        + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const auto removeTemp = [&temp] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+
+    {
+        const QString name = makeConnectionName();
+        QString error;
+        {
+            QSqlDatabase conn = QSqlDatabase::addDatabase(kDriver, name);
+            conn.setDatabaseName(temp);
+            if (!conn.open()) {
+                error = conn.lastError().text();
+            } else if (!conn.transaction()) {
+                error = conn.lastError().text();
+            } else {
+                for (const QString &statement : script) {
+                    QSqlQuery q(conn);
+                    if (!q.exec(statement)) {
+                        error = QStringLiteral("%1\n  in: %2").arg(q.lastError().text(), statement.left(200));
+                        break;
+                    }
+                }
+                if (error.isEmpty()) {
+                    if (!conn.commit())
+                        error = conn.lastError().text();
+                } else {
+                    conn.rollback();
+                }
+            }
+            conn.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!error.isEmpty()) {
+            removeTemp();
+            return Result<Database>::failure(QStringLiteral("Cannot create %1: %2").arg(path, error));
+        }
+    }
+
+    if (!QFile::rename(temp, info.absoluteFilePath())) {
+        removeTemp();
+        return Result<Database>::failure(QStringLiteral("Cannot create %1: the file could not be put in place").arg(path));
+    }
+    return open(info.absoluteFilePath(), options);
+}
+
+QString Database::journalMode() const
+{
+    return pragmaValue(connection(), QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+}
+
+Status Database::exec(const QString &sql, const Bindings &bindings)
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("Database is not open"));
+    ++m_executed;
+    QSqlQuery q(connection());
+    if (!q.prepare(sql))
+        return errorOf(q);
+    bindAll(q, bindings);
+    if (!q.exec())
+        return errorOf(q);
+    return Status::success();
+}
+
+Result<QSqlQuery> Database::prepare(const Statement &statement) const
+{
+    if (!isOpen())
+        return Result<QSqlQuery>::failure(QStringLiteral("Database is not open"));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(statement.sql))
+        return Result<QSqlQuery>::failure(errorOf(q));
+    bindAll(q, statement.bindings);
+    return q;
+}
+
+Result<QSqlQuery> Database::select(const QString &sql, const Bindings &bindings) const
+{
+    auto q = prepare(Statement{sql, bindings});
+    if (!q)
+        return q;
+    if (!q->exec())
+        return Result<QSqlQuery>::failure(errorOf(*q));
+    return q;
+}
+
+Result<QVariant> Database::scalar(const QString &sql, const Bindings &bindings) const
+{
+    auto q = select(sql, bindings);
+    if (!q)
+        return Result<QVariant>::failure(q.status());
+    QVariant value = q->next() ? q->value(0) : QVariant();
+    q->finish();
+    return value;
+}
+
+bool Database::hasTable(const QString &table) const
+{
+    auto v = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :name COLLATE NOCASE"),
+                    {{QStringLiteral(":name"), table}});
+    return v && v->toInt() > 0;
+}
+
+bool Database::hasIndex(const QString &index) const
+{
+    auto v = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = :name COLLATE NOCASE"),
+                    {{QStringLiteral(":name"), index}});
+    return v && v->toInt() > 0;
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList names;
+    auto q = select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                   "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    if (q)
+        while (q->next())
+            names << q->value(0).toString();
+    return names;
+}
+
+QStringList Database::columnNames(const QString &table) const
+{
+    QStringList names;
+    auto q = select(QStringLiteral("SELECT name FROM pragma_table_info(:table) ORDER BY cid"),
+                    {{QStringLiteral(":table"), table}});
+    if (q)
+        while (q->next())
+            names << q->value(0).toString();
+    return names;
+}
+
+Status Database::beginTransaction()
+{
+    if (!isOpen())
+        return Status::failure(QStringLiteral("Database is not open"));
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        return Status::success();
+    }
+    QSqlDatabase conn = connection();
+    if (!conn.transaction())
+        return Status::failure(conn.lastError());
+    m_transactionDepth = 1;
+    m_transactionDoomed = false;
+    return Status::success();
+}
+
+Status Database::commit()
+{
+    if (m_transactionDepth <= 0)
+        return Status::failure(QStringLiteral("No transaction to commit"));
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        return m_transactionDoomed ? Status::failure(QStringLiteral("The transaction has been rolled back"))
+                                   : Status::success();
+    }
+    QSqlDatabase conn = connection();
+    if (m_transactionDoomed) {
+        conn.rollback();
+        m_transactionDepth = 0;
+        m_transactionDoomed = false;
+        return Status::failure(QStringLiteral("The transaction has been rolled back"));
+    }
+    if (!conn.commit()) {
+        // The transaction stays open after a refused commit (a busy file);
+        // nobody retries here, so take it back whole.
+        const Status failed = Status::failure(conn.lastError());
+        conn.rollback();
+        m_transactionDepth = 0;
+        return failed;
+    }
+    m_transactionDepth = 0;
+    return Status::success();
+}
+
+void Database::rollback()
+{
+    if (m_transactionDepth <= 0)
+        return;
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        m_transactionDoomed = true;
+        return;
+    }
+    connection().rollback();
+    m_transactionDepth = 0;
+    m_transactionDoomed = false;
+}
+
+Transaction::Transaction(Database &db) : m_db(db), m_begun(db.beginTransaction())
+{
+    m_done = !m_begun.ok();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+Status Transaction::commit()
+{
+    if (m_done)
+        return m_begun.ok() ? Status::failure(QStringLiteral("Transaction already ended")) : m_begun;
+    m_done = true;
+    return m_db.commit();
+}
+
+QVariant dateTimeValue(const QDateTime &value)
+{
+    return value.isValid() ? QVariant(value.toString(QLatin1String(kDateTimeFormat))) : QVariant();
+}
+
+QVariant dateValue(const QDate &value)
+{
+    return value.isValid() ? QVariant(value.toString(QLatin1String(kDateFormat))) : QVariant();
+}
+
+QVariant timeValue(const QTime &value)
+{
+    return value.isValid() ? QVariant(value.toString(QLatin1String(kTimeFormat))) : QVariant();
+}
+
+QVariant yesNoValue(bool value)
+{
+    return QVariant(legacy::YesNoValue(value));
+}
+
+QDateTime readDateTime(const QVariant &stored)
+{
+    if (stored.isNull())
+        return {};
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime();
+    if (stored.typeId() == QMetaType::QDate)
+        return stored.toDate().startOfDay();
+    const QString text = stored.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, QLatin1String(kDateTimeFormat));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text, QLatin1String(kDateFormat));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
+QDate readDate(const QVariant &stored)
+{
+    if (stored.isNull())
+        return {};
+    if (stored.typeId() == QMetaType::QDate)
+        return stored.toDate();
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime().date();
+    return QDate::fromString(stored.toString().trimmed().left(10), QLatin1String(kDateFormat));
+}
+
+QTime readTime(const QVariant &stored)
+{
+    if (stored.isNull())
+        return {};
+    if (stored.typeId() == QMetaType::QTime)
+        return stored.toTime();
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime().time();
+    QString text = stored.toString().trimmed();
+    // A date-time text: take what follows the date.
+    if (text.size() > 10 && (text.at(10) == u' ' || text.at(10) == u'T'))
+        text = text.mid(11);
+    QTime t = QTime::fromString(text.left(8), QLatin1String(kTimeFormat));
+    if (!t.isValid())
+        t = QTime::fromString(text.left(5), QStringLiteral("HH:mm"));
+    return t;
+}
+
+bool readYesNo(const QVariant &stored)
+{
+    return legacy::YesNo(stored);
+}
+
+} // namespace vt::db

@@ -1,0 +1,242 @@
+#pragma once
+
+// The database layer: SQLite files reached through Qt SQL, one named
+// connection per Database object, errors returned as values.
+//
+// Every statement that may change a file goes through exec(), which counts
+// it; reads go through select()/scalar() and the schema readers. Values from
+// operators, files, panels or the network always travel as bindings: the SQL
+// text itself is built from fixed pieces and validated integers only.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <optional>
+#include <utility>
+
+class QSqlError;
+
+namespace vt::db {
+
+// What kind of failure a statement met, so an editor can tell the operator
+// which: the key is taken, another station holds the file, the file cannot
+// be written, or anything else.
+enum class ErrorKind { None, DuplicateKey, BusyOrLocked, ReadOnly, Other };
+
+// The kind of a Qt SQL error from the SQLite driver (its native code, with
+// the message as a fall-back for drivers that report the primary code only).
+ErrorKind errorKindOf(const QSqlError &error);
+
+// Outcome of an operation that yields nothing but success or a reason.
+class Status
+{
+public:
+    static Status success() { return Status(); }
+    static Status failure(QString reason, ErrorKind kind = ErrorKind::Other)
+    {
+        return Status(std::move(reason), kind);
+    }
+    static Status failure(const QSqlError &error);
+
+    bool ok() const { return m_kind == ErrorKind::None; }
+    explicit operator bool() const { return ok(); }
+    const QString &error() const { return m_error; }
+    ErrorKind kind() const { return m_kind; }
+
+private:
+    Status() = default;
+    Status(QString reason, ErrorKind kind)
+        : m_error(std::move(reason)), m_kind(kind == ErrorKind::None ? ErrorKind::Other : kind)
+    {
+    }
+    QString m_error;
+    ErrorKind m_kind = ErrorKind::None;
+};
+
+// A value or the reason why there is none.
+template <typename T>
+class Result
+{
+public:
+    Result(T value) : m_value(std::move(value)) {}
+    static Result failure(QString reason, ErrorKind kind = ErrorKind::Other)
+    {
+        Result r;
+        r.m_error = std::move(reason);
+        r.m_kind = kind == ErrorKind::None ? ErrorKind::Other : kind;
+        return r;
+    }
+    static Result failure(const Status &status) { return failure(status.error(), status.kind()); }
+
+    bool ok() const { return m_value.has_value(); }
+    explicit operator bool() const { return m_value.has_value(); }
+    T &value() { return *m_value; }
+    const T &value() const { return *m_value; }
+    T &operator*() { return *m_value; }
+    T *operator->() { return &*m_value; }
+    const QString &error() const { return m_error; }
+    ErrorKind kind() const { return m_value ? ErrorKind::None : m_kind; }
+    Status status() const { return ok() ? Status::success() : Status::failure(m_error, m_kind); }
+
+private:
+    Result() = default;
+    std::optional<T> m_value;
+    QString m_error;
+    ErrorKind m_kind = ErrorKind::Other;
+};
+
+// Named bindings (":name", value) of one statement.
+using Bindings = QList<QPair<QString, QVariant>>;
+
+// A statement ready to run: fixed SQL text and the values bound into it.
+struct Statement
+{
+    QString sql;
+    Bindings bindings;
+};
+
+// How the file keeps its journal. A SERVER's local file uses WAL; a CLIENT
+// reaching the file over a mounted share cannot share WAL's memory index, so
+// it uses the rollback journal and waits for locks instead of failing.
+enum class JournalMode { Wal, Rollback };
+
+struct OpenOptions
+{
+    JournalMode journal = JournalMode::Wal;
+    int busyTimeoutMs = 10000;
+    QString connectionName;   // empty: a unique name is made up
+};
+
+// Owns one named connection; closing it (destruction) removes the
+// connection, so queries taken from it must be gone first.
+class Database
+{
+public:
+    Database() = default;
+    Database(Database &&other) noexcept;
+    Database &operator=(Database &&other) noexcept;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+    ~Database();
+
+    // Opens an existing database file for reading and writing. A missing
+    // file, a file that is not an SQLite database, or one on which a first
+    // query fails is an error; nothing is ever created here.
+    static Result<Database> open(const QString &path, const OpenOptions &options = {});
+
+    // Opens an existing file read-only, e.g. a backup that a report reads
+    // while the main database stays open on its own connection. Fails when
+    // one of requiredTables is absent.
+    static Result<Database> openReadOnly(const QString &path, const QStringList &requiredTables,
+                                         const QString &connectionName = {});
+
+    // Creates a new database file on purpose and runs script in one
+    // transaction. Refuses a path that already exists. The file appears at
+    // path only when the whole script succeeded.
+    static Result<Database> create(const QString &path, const QStringList &script,
+                                   const OpenOptions &options = {});
+
+    bool isOpen() const { return !m_name.isEmpty(); }
+    bool isReadOnly() const { return m_readOnly; }
+    const QString &path() const { return m_path; }
+    const QString &connectionName() const { return m_name; }
+    QSqlDatabase connection() const;
+    // The journal mode the file reports after opening ("wal", "delete", ...).
+    QString journalMode() const;
+
+    // Runs one statement that may change the file; counted.
+    Status exec(const QString &sql, const Bindings &bindings = {});
+    Status exec(const Statement &statement) { return exec(statement.sql, statement.bindings); }
+
+    // Runs a read and hands back the active, forward-only query.
+    Result<QSqlQuery> select(const QString &sql, const Bindings &bindings = {}) const;
+    Result<QSqlQuery> select(const Statement &statement) const
+    {
+        return select(statement.sql, statement.bindings);
+    }
+    // Prepares a statement and binds its values without running it.
+    Result<QSqlQuery> prepare(const Statement &statement) const;
+    // The first column of the first row; an invalid QVariant when no row.
+    Result<QVariant> scalar(const QString &sql, const Bindings &bindings = {}) const;
+
+    // Number of statements run through exec() since the file was opened.
+    quint64 executedStatements() const { return m_executed; }
+
+    // Schema readers (not counted as statements).
+    bool hasTable(const QString &table) const;
+    bool hasIndex(const QString &index) const;
+    QStringList tableNames() const;
+    // Column names of a table in their order, from PRAGMA table_info; empty
+    // when the table does not exist.
+    QStringList columnNames(const QString &table) const;
+
+    // Transactions nest: only the outermost begin opens one on the file, and
+    // only its commit ends it; an inner helper's begin and commit join the
+    // transaction of its caller. A rollback at any depth dooms the whole:
+    // the outermost commit then rolls back and fails.
+    Status beginTransaction();
+    Status commit();
+    void rollback();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+private:
+    static Result<Database> openFile(const QString &path, bool readOnly, const OpenOptions &options);
+    void close();
+
+    QString m_name;
+    QString m_path;
+    bool m_readOnly = false;
+    quint64 m_executed = 0;
+    int m_transactionDepth = 0;
+    bool m_transactionDoomed = false;
+};
+
+// Rolls back unless commit() was called; for multi-row writes. Inside an
+// operation that has a transaction already, it joins that one.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    const Status &begun() const { return m_begun; }
+    Status commit();
+
+private:
+    Database &m_db;
+    Status m_begun;
+    bool m_done = false;
+};
+
+// True when the file starts with the SQLite header.
+bool looksLikeSqliteFile(const QString &path);
+
+// Stored forms of dates and times: ISO text, never regional text.
+inline constexpr const char *kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+inline constexpr const char *kDateFormat = "yyyy-MM-dd";
+inline constexpr const char *kTimeFormat = "HH:mm:ss";
+
+// Values to bind; an invalid input gives Null.
+QVariant dateTimeValue(const QDateTime &value);
+QVariant dateValue(const QDate &value);
+QVariant timeValue(const QTime &value);
+QVariant yesNoValue(bool value);   // -1 / 0
+
+// Stored values read back; Null, empty or unreadable text gives an invalid
+// value. A date read from a date-time column takes its date part, a time its
+// time part, so columns filled by older tools still read.
+QDateTime readDateTime(const QVariant &stored);
+QDate readDate(const QVariant &stored);
+QTime readTime(const QVariant &stored);
+bool readYesNo(const QVariant &stored);   // any non-zero number is true
+
+} // namespace vt::db

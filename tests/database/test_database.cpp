@@ -1,0 +1,286 @@
+#include "database/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Readable QString output in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace vt::db;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // A small database with one table, made through the layer.
+    QString makeDb(const QString &name = QStringLiteral("main.db"))
+    {
+        auto db = Database::create(path(name), {QStringLiteral("CREATE TABLE [Access Datas] ([Kayit No] INTEGER "
+                                                               "PRIMARY KEY, [Tarih] TEXT, [Aktif] INTEGER)"),
+                                                QStringLiteral("INSERT INTO [Access Datas] ([Tarih], [Aktif]) "
+                                                               "VALUES ('2024-01-02 03:04:05', -1)")});
+        EXPECT_TRUE(db.ok()) << db.error().toStdString();
+        return path(name);
+    }
+
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DatabaseTest, OpenRefusesWhatIsNoDatabaseAndCreatesNothing)
+{
+    writeFile(QStringLiteral("empty.db"), {});
+    writeFile(QStringLiteral("text.db"), "Veltrano VT-480 settings\n");
+    // Right header, garbage after it: only a real query finds out.
+    writeFile(QStringLiteral("garbage.db"), QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x7f'));
+
+    for (const char *name : {"missing.db", "empty.db", "text.db", "garbage.db"}) {
+        SCOPED_TRACE(name);
+        auto db = Database::open(path(QLatin1String(name)));
+        EXPECT_FALSE(db.ok());
+        EXPECT_FALSE(db.error().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.db"))));
+    EXPECT_FALSE(Database::open(dir.path()).ok()) << "a folder is no database";
+}
+
+TEST_F(DatabaseTest, CreateRefusesAnExistingFileAndLeavesNothingWhenTheScriptFails)
+{
+    const QString existing = makeDb();
+    const QByteArray before = [&] { QFile f(existing); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_FALSE(Database::create(existing, {QStringLiteral("CREATE TABLE x (a)")}).ok());
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    auto bad = Database::create(path(QStringLiteral("bad.db")),
+                                {QStringLiteral("CREATE TABLE x (a)"), QStringLiteral("INSERT INTO nowhere VALUES (1)")});
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("main.db")})
+        << "no half-made file may stay behind";
+}
+
+TEST_F(DatabaseTest, JournalModeFollowsTheStation)
+{
+    const QString file = makeDb();
+    {
+        OpenOptions server;
+        server.journal = JournalMode::Wal;
+        auto db = Database::open(file, server);
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        EXPECT_EQ(db->journalMode(), QStringLiteral("wal"));
+    }
+    OpenOptions client;
+    client.journal = JournalMode::Rollback;
+    client.busyTimeoutMs = 250;
+    auto db = Database::open(file, client);
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    EXPECT_EQ(db->journalMode(), QStringLiteral("delete"));
+}
+
+TEST_F(DatabaseTest, ABackupIsReadOnItsOwnConnectionWhileTheMainOneStaysOpen)
+{
+    const QString mainFile = makeDb();
+    const QString backupFile = makeDb(QStringLiteral("backup.db"));
+
+    OpenOptions mainOptions;
+    mainOptions.connectionName = QStringLiteral("main");
+    auto main = Database::open(mainFile, mainOptions);
+    ASSERT_TRUE(main.ok());
+
+    auto backup = Database::openReadOnly(backupFile, {QStringLiteral("Access Datas")}, QStringLiteral("backup"));
+    ASSERT_TRUE(backup.ok()) << backup.error().toStdString();
+    EXPECT_TRUE(backup->isReadOnly());
+    EXPECT_FALSE(backup->exec(QStringLiteral("DELETE FROM [Access Datas]")).ok());
+    EXPECT_TRUE(main->exec(QStringLiteral("DELETE FROM [Access Datas]")).ok());
+    EXPECT_EQ(backup->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]"))->toInt(), 1);
+    EXPECT_EQ(main->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]"))->toInt(), 0);
+
+    EXPECT_FALSE(Database::openReadOnly(backupFile, {QStringLiteral("Visitors")}).ok())
+        << "a backup without the report's tables is refused";
+    OpenOptions again;
+    again.connectionName = QStringLiteral("main");
+    EXPECT_FALSE(Database::open(backupFile, again).ok()) << "a connection name in use is refused";
+}
+
+TEST_F(DatabaseTest, OnlyStatementsThroughExecAreCountedAndValuesAreBound)
+{
+    auto db = Database::open(makeDb());
+    ASSERT_TRUE(db.ok());
+    EXPECT_EQ(db->executedStatements(), 0u);
+
+    const QString hostile = QStringLiteral("x'); DROP TABLE [Access Datas]; --");
+    ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO [Access Datas] ([Tarih], [Aktif]) VALUES (:t, :a)"),
+                         {{QStringLiteral(":t"), hostile}, {QStringLiteral(":a"), yesNoValue(false)}}).ok());
+    EXPECT_FALSE(db->exec(QStringLiteral("INSERT INTO nowhere VALUES (1)")).ok());
+    EXPECT_EQ(db->executedStatements(), 2u);
+
+    EXPECT_TRUE(db->hasTable(QStringLiteral("access datas")));
+    EXPECT_EQ(db->columnNames(QStringLiteral("Access Datas")),
+              (QStringList{QStringLiteral("Kayit No"), QStringLiteral("Tarih"), QStringLiteral("Aktif")}));
+    EXPECT_TRUE(db->columnNames(QStringLiteral("Nothing")).isEmpty());
+    auto stored = db->scalar(QStringLiteral("SELECT [Tarih] FROM [Access Datas] WHERE [Aktif] = 0"));
+    EXPECT_EQ(stored->toString(), hostile);
+    EXPECT_EQ(db->executedStatements(), 2u) << "reads are not counted";
+}
+
+TEST_F(DatabaseTest, ATransactionNotCommittedLeavesNoTrace)
+{
+    auto db = Database::open(makeDb());
+    ASSERT_TRUE(db.ok());
+    {
+        Transaction t(*db);
+        ASSERT_TRUE(t.begun().ok());
+        ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM [Access Datas]")).ok());
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]"))->toInt(), 1);
+    {
+        Transaction t(*db);
+        ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM [Access Datas]")).ok());
+        ASSERT_TRUE(t.commit().ok());
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]"))->toInt(), 0);
+}
+
+// A helper that opens its own transaction joins its caller's: the caller's
+// rollback takes the helper's rows back too, and a helper that rolls back
+// sinks the caller's commit instead of leaving half of it on the file.
+TEST_F(DatabaseTest, InnerTransactionsJoinTheOutermostOne)
+{
+    auto db = Database::open(makeDb());
+    ASSERT_TRUE(db.ok());
+    auto count = [&db] { return db->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]"))->toInt(); };
+    auto helper = [&db](bool succeed) {
+        Transaction inner(*db);
+        EXPECT_TRUE(inner.begun().ok());
+        EXPECT_TRUE(db->exec(QStringLiteral("INSERT INTO [Access Datas] ([Aktif]) VALUES (1)")).ok());
+        return succeed ? inner.commit() : Status::failure(QStringLiteral("gave up"));
+    };
+
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(helper(true).ok());
+        EXPECT_TRUE(db->inTransaction()) << "the helper's commit must not end the caller's transaction";
+    } // the caller does not commit
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(count(), 1);
+
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM [Access Datas]")).ok());
+        EXPECT_FALSE(helper(false).ok());
+        const Status committed = outer.commit();
+        EXPECT_FALSE(committed.ok());
+    }
+    EXPECT_EQ(count(), 1);
+
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(helper(true).ok());
+        ASSERT_TRUE(helper(true).ok());
+        ASSERT_TRUE(outer.commit().ok());
+    }
+    EXPECT_EQ(count(), 3);
+    EXPECT_FALSE(db->inTransaction());
+}
+
+// Each failure says what kind it is, so an editor can tell the operator
+// whether the number is taken, the file is busy or cannot be written.
+TEST_F(DatabaseTest, FailuresCarryTheirKind)
+{
+    const QString file = path(QStringLiteral("kinds.db"));
+    {
+        auto made = Database::create(file, {QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, "
+                                                           "[Kart ID] INTEGER UNIQUE, Adi TEXT NOT NULL)"),
+                                            QStringLiteral("INSERT INTO Users VALUES (1, 100, 'Ali')")});
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    }
+    OpenOptions quick;
+    quick.journal = JournalMode::Rollback;
+    quick.busyTimeoutMs = 0;
+    auto db = Database::open(file, quick);
+    auto other = Database::open(file, quick);
+    ASSERT_TRUE(db.ok() && other.ok());
+
+    struct Case { const char *sql; ErrorKind kind; };
+    const Case cases[] = {
+        {"INSERT INTO Users VALUES (1, 200, 'Veli')", ErrorKind::DuplicateKey},  // primary key
+        {"INSERT INTO Users VALUES (2, 100, 'Veli')", ErrorKind::DuplicateKey},  // unique column
+        {"INSERT INTO Users VALUES (3, 300, NULL)", ErrorKind::Other},           // another constraint
+        {"INSERT INTO Nowhere VALUES (1)", ErrorKind::Other},
+    };
+    for (const Case &c : cases) {
+        const Status st = db->exec(QString::fromLatin1(c.sql));
+        EXPECT_EQ(st.kind(), c.kind) << c.sql << ": " << st.error().toStdString();
+        EXPECT_FALSE(st.ok());
+    }
+    EXPECT_EQ(db->exec(QStringLiteral("INSERT INTO Users VALUES (4, 400, 'Can')")).kind(), ErrorKind::None);
+
+    // Another station holds the file: busy, not a broken statement.
+    ASSERT_TRUE(other->beginTransaction().ok());
+    ASSERT_TRUE(other->exec(QStringLiteral("UPDATE Users SET Adi = 'Ayşe' WHERE ID = 1")).ok());
+    const Status busy = db->exec(QStringLiteral("UPDATE Users SET Adi = 'Veli' WHERE ID = 4"));
+    EXPECT_EQ(busy.kind(), ErrorKind::BusyOrLocked) << busy.error().toStdString();
+    other->rollback();
+
+    auto readOnly = Database::openReadOnly(file, {QStringLiteral("Users")});
+    ASSERT_TRUE(readOnly.ok());
+    const Status refused = readOnly->exec(QStringLiteral("DELETE FROM Users"));
+    EXPECT_EQ(refused.kind(), ErrorKind::ReadOnly) << refused.error().toStdString();
+    const auto missing = readOnly->scalar(QStringLiteral("SELECT x FROM Nowhere"));
+    EXPECT_EQ(missing.kind(), ErrorKind::Other);
+}
+
+TEST(DatabaseValues, DatesAndTimesAreStoredAsIsoText)
+{
+    const QDateTime dt(QDate(2024, 12, 31), QTime(23, 59, 58));
+    EXPECT_EQ(dateTimeValue(dt).toString(), QStringLiteral("2024-12-31 23:59:58"));
+    EXPECT_EQ(dateValue(dt.date()).toString(), QStringLiteral("2024-12-31"));
+    EXPECT_EQ(timeValue(QTime(8, 5)).toString(), QStringLiteral("08:05:00"));
+    EXPECT_TRUE(dateTimeValue(QDateTime()).isNull());
+    EXPECT_TRUE(dateValue(QDate()).isNull());
+    EXPECT_TRUE(timeValue(QTime()).isNull());
+
+    struct Case { QVariant stored; QDateTime dateTime; QDate date; QTime time; };
+    const Case cases[] = {
+        {QStringLiteral("2024-12-31 23:59:58"), dt, dt.date(), dt.time()},
+        {QStringLiteral("2024-12-31T23:59:58"), dt, dt.date(), dt.time()},
+        {QStringLiteral("2024-12-31"), QDate(2024, 12, 31).startOfDay(), QDate(2024, 12, 31), QTime()},
+        {QStringLiteral("08:00:00"), QDateTime(), QDate(), QTime(8, 0)},
+        {QStringLiteral("18:30"), QDateTime(), QDate(), QTime(18, 30)},
+        {QStringLiteral("31/12/2024"), QDateTime(), QDate(), QTime()},   // regional text is not ours
+        {QVariant(), QDateTime(), QDate(), QTime()},
+        {QStringLiteral(""), QDateTime(), QDate(), QTime()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        EXPECT_EQ(readDateTime(c.stored), c.dateTime);
+        EXPECT_EQ(readDate(c.stored), c.date);
+        EXPECT_EQ(readTime(c.stored), c.time);
+    }
+}
+
+TEST(DatabaseValues, YesNoIsMinusOneAndAnyNonZeroReadsAsYes)
+{
+    EXPECT_EQ(yesNoValue(true).toInt(), -1);
+    EXPECT_EQ(yesNoValue(false).toInt(), 0);
+    EXPECT_TRUE(readYesNo(-1));
+    EXPECT_TRUE(readYesNo(1));
+    EXPECT_TRUE(readYesNo(QStringLiteral("-1")));
+    EXPECT_FALSE(readYesNo(0));
+    EXPECT_FALSE(readYesNo(QVariant()));
+}
