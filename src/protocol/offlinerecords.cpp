@@ -107,17 +107,20 @@ Stream receive(CommandChannel &channel, int panel, ProgressTicker &ticker)
     return s;
 }
 
+} // namespace
+
 // Phase 2: the record messages of the stream, in order, up to the end
 // marker. A message runs from a "$" to the next "**"; when another "$" comes
 // first, what lies before it is a broken message (counted when it was a
 // record) or noise, and the message starts again there.
-std::vector<QByteArrayView> split(CommandChannel &channel, QByteArrayView stream, int &malformed,
-                                  ProgressTicker &ticker)
+OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::function<void()> &eachPass,
+                                            const std::function<void()> &eachRecord)
 {
-    std::vector<QByteArrayView> messages;
+    OfflineStreamSplit out;
     qsizetype pos = 0;
     for (;;) {
-        channel.settle(1);
+        if (eachPass)
+            eachPass();
         const qsizetype start = stream.indexOf('$', pos);
         if (start < 0)
             break;
@@ -127,24 +130,23 @@ std::vector<QByteArrayView> split(CommandChannel &channel, QByteArrayView stream
             // still a lost record.
             const qsizetype fd = stream.indexOf("$FD", start);
             const QByteArrayView tail = stream.sliced(start, (fd < 0 ? stream.size() : fd) - start);
-            malformed += int(tail.count("$DD"));
+            out.malformed += int(tail.count("$DD"));
             break;
         }
         const qsizetype at = stream.lastIndexOf('$', end);
-        malformed += int(stream.sliced(start, at - start).count("$DD"));
+        out.malformed += int(stream.sliced(start, at - start).count("$DD"));
         const QByteArrayView code = stream.sliced(at + 1, std::min<qsizetype>(2, end - at - 1));
         if (code == "FD")
             break;
         if (code == "DD") {
-            messages.push_back(stream.sliced(at, end + 2 - at));
-            ticker.step(kSplitting);
+            out.messages.push_back(stream.sliced(at, end + 2 - at));
+            if (eachRecord)
+                eachRecord();
         }
         pos = end + 2;
     }
-    return messages;
+    return out;
 }
-
-} // namespace
 
 std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView m)
 {
@@ -238,7 +240,10 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, Offlin
     result.chunks = stream.chunks;
     result.bytes = stream.text.size();
 
-    const std::vector<QByteArrayView> messages = split(channel, stream.text, result.malformed, ticker);
+    const OfflineStreamSplit cut = splitOfflineRecordStream(
+        stream.text, [&channel] { channel.settle(1); }, [&ticker] { ticker.step(kSplitting); });
+    const std::vector<QByteArrayView> &messages = cut.messages;
+    result.malformed += cut.malformed;
     ticker.show(kSplitDone, QStringLiteral(", Panel:"), true);
     if (!stream.complete)
         return result; // a stream that stopped short is no download

@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,20 @@ struct OfflineAccessRecord
 // malformed (length, "**" out of place, fields that are not digits, a date
 // or time that does not exist).
 std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView message);
+
+// A downloaded stream cut into its record messages.
+struct OfflineStreamSplit
+{
+    std::vector<QByteArrayView> messages; // each "$DD" through its "**", views into the stream
+    int malformed = 0;                    // record messages broken off by another "$" or the end
+};
+
+// Cuts the stream into its "$DD" messages, in order, up to the "$FD" end
+// marker; other codes are skipped. eachPass runs once per step of the
+// cutting (the download lets the event loop run there), eachRecord once
+// per message listed.
+OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::function<void()> &eachPass = {},
+                                            const std::function<void()> &eachRecord = {});
 
 // What the program calls gOfflineRecords: the records of the latest
 // download, entries 1..n. The main window owns one; tests make their own.
