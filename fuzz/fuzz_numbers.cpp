@@ -61,6 +61,9 @@ void checkText(const QString &t)
         FUZZ_CHECK(legacy::ToInt16(stored, 7) == 7);
         FUZZ_CHECK(!rowfields::wholeNumber(stored));
     } else {
+        // A text that is one number, blanks around it aside, reads as that
+        // number whatever the blanks are.
+        FUZZ_CHECK(v == legacy::Val(t.trimmed()));
         const auto i = legacy::CInt(stored);
         FUZZ_CHECK(!i || *i == legacy::CInt(v));
         FUZZ_CHECK(legacy::YesNo(stored) == (v != 0.0));
