@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing on a Debian machine and builds everything.
+# Installs what is missing on a Debian machine and builds: everything, or
+# only the targets named on the command line (tools/setup.sh vt480 ...).
 # Used by quickstart.sh and test.sh; safe to run again.
 #   --fuzz      also install clang and libFuzzer (tools/fuzz.sh asks for them)
 #   --no-build  install only
@@ -18,7 +19,7 @@ done
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libsqlite3-dev
 )
@@ -43,4 +44,8 @@ fi
 ((BUILD)) || exit 0
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+targets=()
+for t in "$@"; do
+  targets+=(--target "$t")
+done
+cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"

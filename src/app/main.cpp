@@ -17,6 +17,7 @@
 #include "settings/frmstart.h"
 #include "settings/instanceguard.h"
 #include "settings/messageboxservice.h"
+#include "settings/qttranslations.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
 
@@ -86,6 +87,13 @@ int main(int argc, char **argv)
     }
 
     vt::ConfigStore config(folder.path());
+    // Qt's own texts (OK, Yes/No, the file dialog) in the saved language
+    // from the first message on. The windows are designed left to right in
+    // every language, so an Arabic catalogue does not mirror them.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    vt::QtTranslations qtTranslations;
+    config.LoadConfig();
+    qtTranslations.apply(config.config().Language);
     vt::Translator translator(config.config());
     vt::MessageBoxService messages;
     messages.setTranslator(&translator);
@@ -96,6 +104,7 @@ int main(int argc, char **argv)
         return vt::mainwindow::kExitStartupFailed;
 
     vt::mainwindow::MainContext context(folder, config, translator, messages);
+    context.qtTranslations = &qtTranslations;
     std::unique_ptr<vt::mainwindow::frmMain> window;
     std::unique_ptr<vt::SupervisorGate> gate;
     auto services = [&] {

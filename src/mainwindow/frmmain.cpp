@@ -31,6 +31,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vt::mainwindow {
 
@@ -79,23 +80,34 @@ QTabBar *tabStrip(const QString &name, const QStringList &captions, QWidget *par
     return t;
 }
 
-// One of the three panel lists over the shared model. The short columns
-// take what their texts need in the window's font and the name the rest.
+void setPanelListColumnWidths(QTableView *list, panels::PanelList which)
+{
+    const std::array<int, 4> widths = panels::panelListColumnWidthsTwips(which);
+    for (int c = 0; c < panels::PanelListModel::kColumns; ++c)
+        list->horizontalHeader()->resizeSection(c, tw(widths[size_t(c)]));
+}
+
+// One of the three panel lists over the shared model, 3885 twips wide with
+// its designed column widths; the operator may widen a column.
 QTableView *panelList(panels::PanelList which, panels::PanelListModel *model, QWidget *parent)
 {
     QTableView *list = grid(QString::fromLatin1(panels::panelListObjectName(which)), parent);
-    // Wide enough that a 16-character panel name shows beside the other columns.
-    list->setFixedWidth(tw(5400));
+    list->setFixedWidth(tw(3885));
     list->setModel(model);
     list->verticalHeader()->hide();
     list->setSelectionMode(QAbstractItemView::NoSelection);
     // The current row follows the selected panel without scrolling the list.
     list->setAutoScroll(false);
-    QHeaderView *h = list->horizontalHeader();
-    for (int c : {panels::PanelListModel::SerialColumn, panels::PanelListModel::PanelNoColumn,
-                  panels::PanelListModel::AddressColumn})
-        h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    h->setSectionResizeMode(panels::PanelListModel::NameColumn, QHeaderView::Stretch);
+    // The designed widths hold the serial, the panel number and an address
+    // in a small font, as in the design.
+    QFont font = list->font();
+    font.setPointSizeF(7.5);
+    list->setFont(font);
+    list->horizontalHeader()->setFont(font);
+    list->horizontalHeader()->setMinimumSectionSize(tw(300));
+    // The address column takes what the list has left beside the scroll bar.
+    list->horizontalHeader()->setStretchLastSection(true);
+    setPanelListColumnWidths(list, which);
     return list;
 }
 
@@ -127,8 +139,10 @@ frmMain::frmMain(MainContext &context, QWidget *parent)
     buildMenus();
     buildWindow();
     makePanelSelection();
-    // The window's start size (18990 x 10530 twips).
-    resize(tw(18990), tw(10530));
+    // No minimum size: a page whose controls need more room than the window
+    // has is cut off, it never makes the window grow.
+    setMinimumSize(1, 1);
+    fitToOuterSize();
 
     m_clockTimer = new ClockTimer(m_ctx, this);
     m_clockTimer->showClock = [this](const QString &date, const QString &time) {
@@ -145,6 +159,9 @@ frmMain::frmMain(MainContext &context, QWidget *parent)
     m_languageHooks.install(LanguageHook::InitAllFlexPanelLists, [this] {
         const Translator &tr = m_ctx.translator();
         m_ctx.panelLists.InitAllFlexPanelLists([&tr](const QString &t) { return tr.Translate(t); });
+        for (panels::PanelList which :
+             {panels::PanelList::FlexPanel, panels::PanelList::FlexPanelVisitor, panels::PanelList::FlexPanelGate})
+            setPanelListColumnWidths(m_panelLists[size_t(which)], which);
     });
 }
 
@@ -518,6 +535,7 @@ void frmMain::buildMenus()
                 false);
 
     m_languageMenu = new LanguageMenu(this, m_ctx.config(), m_ctx.translator(), m_ctx.messages(), m_languageHooks);
+    m_languageMenu->setQtTranslations(m_ctx.qtTranslations);
     menuBar()->addMenu(m_languageMenu->menu());
     // The title is made in code, after the captions: set it again after
     // every switch of language.
@@ -702,9 +720,32 @@ StartupResult frmMain::Form_Load()
     return result;
 }
 
+// The start size (18990 x 10530 twips) is the window's outer size, the frame
+// the window system draws around it included.
+void frmMain::fitToOuterSize()
+{
+    QSize inner(tw(18990), tw(10530));
+    if (const QWindow *handle = windowHandle()) {
+        const QMargins frame = handle->frameMargins();
+        inner -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    }
+    resize(inner);
+    m_fittedSize = inner;
+}
+
 void frmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        fitToOuterSize();
+        // A window manager may draw its frame a moment after the window
+        // appears; unless the operator has resized it meanwhile, fit again.
+        QTimer::singleShot(300, this, [this] {
+            if (size() == m_fittedSize)
+                fitToOuterSize();
+        });
+    }
     if (m_firstActivation)
         Form_Activate();
 }

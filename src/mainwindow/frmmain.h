@@ -210,6 +210,7 @@ private:
     void connectPanelList(QTableView *list, void (frmMain::*click)(int), void (frmMain::*doubleClick)(int));
     void followHighlight(int slot);
     void showSearchProgress(int value, int maximum, bool visible);
+    void fitToOuterSize();
 
     MainContext &m_ctx;
     SupervisorGate *m_gate = nullptr;
@@ -247,6 +248,8 @@ private:
     StartupViews m_views;
 
     bool m_firstActivation = false;
+    bool m_shownOnce = false;
+    QSize m_fittedSize;
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_busy = false;

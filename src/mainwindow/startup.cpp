@@ -6,6 +6,7 @@
 #include "protocol/commandchannel.h"
 #include "protocol/fieldformat.h"
 #include "settings/configstore.h"
+#include "settings/qttranslations.h"
 #include "settings/translator.h"
 
 #include <QSettings>
@@ -48,6 +49,8 @@ StartupResult StartupSequence::run()
         if (!config.config().isConfigured())
             return fatal(StartupCheck::Settings, Msg("Başlangıç ayarları yapılmadı."));
     }
+    if (ctx.qtTranslations)
+        ctx.qtTranslations->apply(config.config().Language);
 
     if (!ctx.translator().open(ctx.folder().path()))
         return fatal(StartupCheck::LanguageDatabase,
@@ -86,7 +89,7 @@ StartupResult StartupSequence::run()
     if (m_hooks.refreshMonitorGrid)
         m_hooks.refreshMonitorGrid(ctx.monitor.gMonitorMode);
 
-    ctx.channel = std::make_unique<protocol::CommandChannel>(ctx.panels, ctx.clock());
+    ctx.channel = std::make_unique<protocol::CommandChannel>(ctx.clock());
     ctx.editors.gCancelRequested = 0;
 
     if (m_hooks.panelListHeaders)

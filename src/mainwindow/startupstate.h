@@ -25,6 +25,7 @@
 namespace vt {
 class ConfigStore;
 class MessageService;
+class QtTranslations;
 class Translator;
 namespace protocol {
 class CommandChannel;
@@ -125,6 +126,9 @@ public:
     const Clock &clock() const { return *m_clock; }
 
     bool isServer() const;
+
+    // Qt's own texts in the station's language (none: Qt's texts stay as they are).
+    QtTranslations *qtTranslations = nullptr;
 
     // Where the panel search and the broadcasts go, from the data folder's
     // settings file (loopback for the quick start and the tests).

@@ -48,6 +48,8 @@ public:
     void beginPanel(int slot);
     void endOfRun();
 
+    PanelTable &panels() { return m_panels; }
+
 private:
     PanelTable &m_panels;
     PanelListModel &m_lists;

@@ -5,6 +5,7 @@
 #include "settings/language.h"
 #include "settings/languagehooks.h"
 #include "settings/messageservice.h"
+#include "settings/qttranslations.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
 
@@ -55,6 +56,8 @@ void LanguageMenu::mnuChangeLanguage_Click(int index)
 {
     m_config.config().Language = qint16(index);
     const bool saved = m_config.SaveConfig();
+    if (m_qt)
+        m_qt->apply(index);
     tick(index);
     TranslateForm(m_mainWindow, m_translator);
     m_hooks.runAll();

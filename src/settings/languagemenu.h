@@ -18,6 +18,7 @@ namespace vt {
 class ConfigStore;
 class LanguageHooks;
 class MessageService;
+class QtTranslations;
 class Translator;
 
 class LanguageMenu : public QObject
@@ -34,6 +35,9 @@ public:
     // Ticks the item of the saved language (none for a value outside 0..10).
     void tickSaved();
 
+    // Qt's own texts follow every switch (none installed: they stay as they are).
+    void setQtTranslations(QtTranslations *qt) { m_qt = qt; }
+
     void mnuChangeLanguage_Click(int index);
 
 private:
@@ -44,6 +48,7 @@ private:
     const Translator &m_translator;
     MessageService &m_messages;
     LanguageHooks &m_hooks;
+    QtTranslations *m_qt = nullptr;
     QMenu *m_menu;
     std::array<QAction *, 11> m_items{};
 };

@@ -4,7 +4,11 @@
 
 #include "test_window_fixture.h"
 
+#include "settings/languagemenu.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QSettings>
@@ -12,6 +16,11 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimeEdit>
+
+inline void PrintTo(const QSize &s, std::ostream *os)
+{
+    *os << s.width() << 'x' << s.height();
+}
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -190,6 +199,67 @@ TEST_F(MainWindow, SubPageChangeShowsOneFrameAndDropsEditorEdits)
     EXPECT_EQ(groupDrops, 3);
     EXPECT_EQ(userDrops, 3);
     EXPECT_EQ(s->context.editors.gUserEditMode, 0);
+    w->close();
+}
+
+TEST_F(MainWindow, KeepsItsOuterSizeOnEveryPageAndWhenMadeSmall)
+{
+    writeGoodServerFolder();
+    auto w = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    w->show();
+    QApplication::processEvents();
+    // 18990 x 10530 twips, the frame around the window included.
+    const QSize start(1266, 702);
+    EXPECT_EQ(w->frameGeometry().size(), start);
+    EXPECT_NE(w->size(), start) << "the offscreen frame is part of the size";
+
+    auto everyPage = [&](const QSize &expected) {
+        for (int page : {4, 3, 2, 1}) {
+            w->selectPage(page);
+            for (int sub : {4, 3, 2, 1}) {
+                if (page == 4)
+                    w->selectSubPage(sub);
+                QApplication::processEvents();
+                EXPECT_EQ(w->frameGeometry().size(), expected) << "page " << page << " sub-page " << sub;
+            }
+        }
+    };
+    everyPage(start);
+    const QSize small(700, 420);
+    w->resize(small);
+    QApplication::processEvents();
+    ASSERT_EQ(w->size(), small);
+    everyPage(w->frameGeometry().size());
+    EXPECT_EQ(w->size(), small);
+    w->close();
+}
+
+TEST_F(MainWindow, PanelListsHaveTheirDesignedWidths)
+{
+    writeGoodServerFolder();
+    auto w = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    struct Case
+    {
+        const char *list;
+        std::array<int, 4> columns; // pixels: twips / 15
+    };
+    for (const Case &c : {Case{"FlexPanel", {36, 46, 66, 80}}, Case{"FlexPanelVisitor", {36, 46, 70, 80}},
+                          Case{"FlexPanelGate", {36, 46, 70, 80}}}) {
+        SCOPED_TRACE(c.list);
+        auto *list = w->control<QTableView>(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->width(), 259); // 3885 twips
+        // A language switch writes the headers and the widths again.
+        list->horizontalHeader()->resizeSection(2, 200);
+        w->languageMenu()->mnuChangeLanguage_Click(1);
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(list->horizontalHeader()->sectionSize(col), c.columns[size_t(col)]) << col;
+        // The address takes the rest of the list, at least its designed width.
+        EXPECT_GE(list->horizontalHeader()->sectionSize(3), c.columns[3]);
+        EXPECT_LE(list->horizontalHeader()->length(), list->viewport()->width());
+    }
     w->close();
 }
 

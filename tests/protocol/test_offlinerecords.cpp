@@ -62,7 +62,7 @@ protected:
 
     OfflineDownload download(DownloadProgress *progress = nullptr)
     {
-        return ReceiveOfflineRecords(channel, kPanelNo, buffer, db(), progress);
+        return ReceiveOfflineRecords(channel, address, panelId, buffer, db(), progress);
     }
 
     static QList<QByteArray> bodies(int n, int firstUser = 1)
@@ -76,6 +76,8 @@ protected:
     QTemporaryDir dir;
     QString connName;
     OfflineRecordBuffer buffer;
+    PanelAddress address = kTo;
+    int panelId = kPanelNo;
 };
 
 class RecordingProgress : public DownloadProgress
@@ -174,8 +176,8 @@ TEST_F(RecordsFixture, SerialHoldingTheCodeLettersDownloadsNormally)
 {
     struct Case { int high; int low; };
     for (const Case c : {Case{0xFD, 0xDD}, Case{0xDD, 0xFD}, Case{0x0F, 0xD0}}) {
-        table.slot(kSlot).serialHigh = c.high;
-        table.slot(kSlot).serialLow = c.low;
+        address.serialHigh = c.high;
+        address.serialLow = c.low;
         RecordStream how;
         how.chunkSizes = {5};
         how.gapMs = 1;
@@ -286,7 +288,7 @@ TEST_F(RecordsFixture, MoreRecordsThanTheBufferHoldsIsATruncatedDownload)
 
 TEST_F(RecordsFixture, ProgressTextsNameThePanelAndBlink)
 {
-    table.slot(kSlot).panelId = 9;
+    panelId = 9;
     RecordingProgress progress;
     panel.holdRecords(bodies(3));
     ASSERT_EQ(download(&progress).result(), 3);
@@ -328,19 +330,19 @@ TEST_F(RecordsFixture, CountReadsTheWholeCountField)
         panel.setScript("RC", [data, pieces](const fake::ReceivedFrame &f) {
             return fake::Answer{FakePanel::reply(f, data), 0, pieces, 20};
         });
-        EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), c.want) << c.what;
+        EXPECT_EQ(GetOfflineRecordCount(channel, kTo), c.want) << c.what;
     }
     panel.setScript("RC", [](const fake::ReceivedFrame &f) {
         return fake::Answer{"$EM" + f.address + "00005**"};
     });
-    EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), -1);
+    EXPECT_EQ(GetOfflineRecordCount(channel, kTo), -1);
     panel.silent("RC");
-    EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), -1);
+    EXPECT_EQ(GetOfflineRecordCount(channel, kTo), -1);
 
     panel.holdRecords(bodies(12));
-    EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), 12);
-    EXPECT_EQ(ClearOfflineRecords(channel, kPanelNo), 1);
-    EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), 0);
+    EXPECT_EQ(GetOfflineRecordCount(channel, kTo), 12);
+    EXPECT_EQ(ClearOfflineRecords(channel, kTo), 1);
+    EXPECT_EQ(GetOfflineRecordCount(channel, kTo), 0);
 }
 
 TEST_F(RecordsFixture, CardLookupBindsTheWholeId)

@@ -189,3 +189,44 @@ TEST_F(LangFixture, LanguageMenuSwitchesEvenWhenTheChoiceCannotBeSaved)
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].keys, QStringList{QStringLiteral("Ayarlar kaydedilemedi!")});
 }
+
+TEST_F(LangFixture, ALanguageWithoutTranslationsShowsTheDesignCaptionsAgain)
+{
+    ASSERT_TRUE(translator.open(dir.path()));
+    TestWindow w;
+    // Set in code, never translated: no language takes it away.
+    auto *lblClock = new QLabel(QStringLiteral("12:00:00"), w.window.centralWidget());
+    lblClock->setObjectName(QStringLiteral("lblClock"));
+
+    config.Language = 1;
+    TranslateForm(&w.window, translator);
+    ASSERT_EQ(w.cmdSave->text(), QStringLiteral("Save"));
+    lblClock->setText(QStringLiteral("12:00:01"));
+
+    // The fixture's rows have no Arabic text (Null): every translated
+    // object shows its Turkish design caption, not the English one.
+    for (int language : {2, 0, 42}) {
+        SCOPED_TRACE(language);
+        config.Language = qint16(language);
+        TranslateForm(&w.window, translator);
+        EXPECT_EQ(w.window.windowTitle(), QStringLiteral("Deneme"));
+        EXPECT_EQ(w.cmdSave->text(), QStringLiteral("Kaydet"));
+        EXPECT_EQ(w.ops[1]->text(), QStringLiteral("Mod 1"));
+        EXPECT_EQ(w.tabs->tabText(1), QStringLiteral("Sekme 2"));
+        EXPECT_EQ(w.mnuFile->title(), QStringLiteral("Dosya"));
+        EXPECT_EQ(w.items[3]->text(), QStringLiteral("Öğe 3"));
+        EXPECT_EQ(lblClock->text(), QStringLiteral("12:00:01"));
+
+        // And back: the translation applies again, the design stays known.
+        config.Language = 1;
+        TranslateForm(&w.window, translator);
+        EXPECT_EQ(w.cmdSave->text(), QStringLiteral("Save"));
+        EXPECT_EQ(w.tabs->tabText(1), QStringLiteral("Second"));
+        EXPECT_EQ(w.tabs->tabText(2), QStringLiteral("Sekme 3"));
+    }
+    // A blank text for the language counts as none.
+    exec(QStringLiteral("UPDATE ChPO SET Arabic = '  ' WHERE OName = 'cmdSave'"));
+    config.Language = 2;
+    TranslateForm(&w.window, translator);
+    EXPECT_EQ(w.cmdSave->text(), QStringLiteral("Kaydet"));
+}

@@ -139,7 +139,9 @@ void FakePanel::onReadyRead()
             m_rx.remove(0, start);
             return;
         }
-        const QByteArray raw = m_rx.mid(start, end + 3 - start);
+        // A copy of its own bytes, not a slice that keeps the whole read
+        // buffer alive for as long as the frame log holds it.
+        const QByteArray raw(m_rx.constData() + start, end + 3 - start);
         m_rx.remove(0, end + 3);
         ReceivedFrame f;
         if (!parseFrame(raw, f))
