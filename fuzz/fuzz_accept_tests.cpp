@@ -2,8 +2,7 @@
 // panel's answer with, over every command of the table, and the settings
 // acknowledgement test of the UDP upload.
 //
-// Input: one byte choosing the command (and whether the reply counts as
-// another panel's), then the received text.
+// Input: one byte choosing the command, then the received text.
 
 #include "fuzzsupport.h"
 
@@ -15,6 +14,32 @@
 
 using namespace vt::protocol;
 
+namespace {
+
+bool isHeaderChar(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// r with the serial and panel number of its first "$" + code reply written
+// as another panel's, when that header is one a panel could send.
+std::optional<QByteArray> asAnotherPanel(QByteArrayView r, QByteArrayView code)
+{
+    const qsizetype p = findReply(r, code);
+    if (p < 0 || r.size() < p + kDataOffset)
+        return std::nullopt;
+    for (qsizetype i = p + 3; i < p + kDataOffset; ++i)
+        if (!isHeaderChar(r.at(i)))
+            return std::nullopt;
+    QByteArray other = r.toByteArray();
+    other.replace(p + 3, kDataOffset - 3, headerAddress(0xFE, 0x09, 254));
+    if (other == r)
+        other.replace(p + 3, kDataOffset - 3, headerAddress(0x01, 0x02, 3));
+    return other;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     vt::fuzz::InputReader in(vt::fuzz::bytesOf(data, size));
@@ -25,20 +50,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CommandSpec &spec = commands[choice % commands.size()];
     const QByteArrayView code = spec.codeView();
 
-    // The three tests agree with their definitions.
+    // The tests agree with their definitions.
     const qsizetype dollar = r.indexOf('$');
     const qsizetype at = dollar < 0 ? 0 : dollar + 1;
     FUZZ_CHECK(codeTest(r, code) == (r.size() >= at + 2 && r.sliced(at, 2) == code));
-    FUZZ_CHECK(codeAnywhereTest(r, code) == r.contains(code));
     const qsizetype reply = findReply(r, code);
     FUZZ_CHECK(reply < 0 || (r.sliced(reply).startsWith("$") && r.sliced(reply + 1).startsWith(code)));
     if (oTest(r, code)) {
         const qsizetype o = reply < 0 ? 9 : reply + kDataOffset;
         FUZZ_CHECK(o < r.size() && r.at(o) == 'O');
     }
-    // A reply that passes the code test holds the code somewhere.
+
+    // The code anywhere: never without the code, as plain search when no
+    // reply is in the text, true when its first reply is its own (the code
+    // test), and blind to a whole reply of another code in front, even one whose
+    // serial holds the code.
+    const bool anywhere = codeAnywhereTest(r, code);
+    if (!r.contains(code))
+        FUZZ_CHECK(!anywhere);
+    if (dollar < 0)
+        FUZZ_CHECK(anywhere == r.contains(code));
     if (codeTest(r, code))
-        FUZZ_CHECK(codeAnywhereTest(r, code));
+        FUZZ_CHECK(anywhere);
+    const QByteArray otherCode = code == "NC" ? "DC" : "NC";
+    const QByteArray lateReply = "$" + otherCode + "1" + code.toByteArray() + "0" + "001**";
+    FUZZ_CHECK(!codeAnywhereTest(lateReply, code));
+    FUZZ_CHECK(codeAnywhereTest(lateReply + r.toByteArray(), code) == anywhere);
 
     // The data: never longer than asked, always a piece of the reply.
     for (int width : {-1, 0, 1, 2, 3, 4, 5, 9, 12, 42}) {
@@ -47,19 +84,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(d.isEmpty() || r.contains(d));
     }
 
-    // Judged as the procedures do: accepted only when received, and every
-    // result one of its kind's three values.
+    // Judged as the procedures do: accepted only when received, every
+    // result one of its kind's three values, and a reply that names another
+    // serial or panel number judged as if it named ours.
     Reply received;
     received.status = Reply::Status::Received;
     received.text = r.toByteArray();
-    received.otherPanel = (choice & 0x80) != 0;
     Reply silent;
+    Reply refused;
+    refused.status = Reply::Status::Refused;
     const int value = confirmation(spec, received);
     FUZZ_CHECK(value == 1 || value == 0 || value == -1);
     FUZZ_CHECK((value == 1) == accepted(spec, received));
-    FUZZ_CHECK(!accepted(spec, silent));
-    if (received.otherPanel)
-        FUZZ_CHECK(!accepted(spec, received));
+    FUZZ_CHECK(!accepted(spec, silent) && !accepted(spec, refused));
+    if (const auto other = asAnotherPanel(r, code)) {
+        Reply fromOther = received;
+        fromOther.text = *other;
+        FUZZ_CHECK(accepted(spec, fromOther) == accepted(spec, received));
+        FUZZ_CHECK(confirmation(spec, fromOther) == value);
+    }
     switch (spec.kind) {
     case ResultKind::Confirm32Code:
         FUZZ_CHECK(value != -1 && confirmation(spec, silent) == -1);
@@ -70,12 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     default:
         break;
     }
+    const CommandOutcome outcome = outcomeOf(spec, received);
+    FUZZ_CHECK(outcome.value == value && outcome.sent());
+    FUZZ_CHECK(!outcomeOf(spec, refused).sent() && outcomeOf(spec, silent).sent());
 
-    // The settings acknowledgement of the addressed panel, by datagram.
-    const QByteArray address = headerAddress(0x1A, 0x2B, 1);
-    if (isSettingsAcknowledgement(r, address)) {
-        FUZZ_CHECK(r.size() <= SettingsBroadcastChannel::kMaxAckBytes);
-        FUZZ_CHECK(r.contains("DS") && r.contains(address));
-    }
+    // The settings acknowledgement of the addressed panel's serial, by
+    // datagram; its panel number is not compared.
+    const QByteArray serial = serialDigits(0x1A, 0x2B);
+    const bool ack = isSettingsAcknowledgement(r, serial);
+    FUZZ_CHECK(ack
+               == (r.size() <= SettingsBroadcastChannel::kMaxAckBytes && r.size() >= at + 6
+                   && r.sliced(at, 2) == "DS" && r.sliced(at + 2, 4) == serial));
     return 0;
 }

@@ -1,11 +1,13 @@
 // The fixed-width field formats every frame is built with: whatever they are
 // given, each returns a text of its field's width (or the bare number the
-// panel-number rule allows) and the hexadecimal fields read back.
+// panel-number rule allows) and the hexadecimal fields read back. A command
+// body takes a number only when all of its digits fit the field.
 //
 // Input: byte 0 the width, then a 64-bit value, then a text (UTF-8).
 
 #include "fuzzsupport.h"
 
+#include "protocol/commandbody.h"
 #include "protocol/fieldformat.h"
 
 #include <cstring>
@@ -54,6 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString hexWord = fmt::HexWord(v);
     FUZZ_CHECK(hexWord.size() == 4 && hexWord.toInt(nullptr, 16) == (v >= 0 && v <= 65535 ? v : 0));
     FUZZ_CHECK(fmt::SerialToHex(v) == hexWord);
+
+    // A command body field: the number zero-padded when it fits, otherwise
+    // a reason and zeros that keep the next field in its place.
+    const bool fits = v >= 0 && width >= 1 && QString::number(v).size() <= width;
+    FUZZ_CHECK(vt::protocol::fitsDigits(v, width) == fits);
+    vt::protocol::CommandBody body;
+    body.number(QStringLiteral("value"), v, width).number(QStringLiteral("next"), 7, 1);
+    FUZZ_CHECK(body.ok() == fits && body.reason().isEmpty() == fits);
+    const QByteArray first = fits ? fmt::ZeroPadLongLong(v, width).toLatin1() : QByteArray(std::max(width, 0), '0');
+    FUZZ_CHECK(body.bytes() == first + "7");
+    if (fits)
+        FUZZ_CHECK(QByteArray::number(v) == QByteArray::number(body.bytes().chopped(1).toLongLong()));
 
     const QString serial = fmt::PadSerialText(text);
     const QString trimmed = text.trimmed();

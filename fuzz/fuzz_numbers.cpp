@@ -84,9 +84,14 @@ void checkText(const QString &t)
         FUZZ_CHECK(date->isValid());
     FUZZ_CHECK(rowfields::isBlank(stored) == t.trimmed().isEmpty());
 
-    // The access-file fields: width digits, whatever the value.
-    for (int width : {0, 1, 3, 4, 10})
-        FUZZ_CHECK(fmt::ZeroPadVariant(stored, width).size() == width);
+    // The access-file fields: width digits, whatever the value; zeros for
+    // a number no 64-bit integer holds.
+    for (int width : {0, 1, 3, 4, 10}) {
+        const QString field = fmt::ZeroPadVariant(stored, width);
+        FUZZ_CHECK(field.size() == width);
+        if (numeric && !(std::fabs(v) < 1e19))
+            FUZZ_CHECK(field == QString(width, u'0'));
+    }
 }
 
 } // namespace
@@ -109,8 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(legacy::YesNo(stored) == (d != 0.0));
         if (const auto n = rowfields::wholeNumber(stored))
             FUZZ_CHECK(double(*n) == legacy::RoundHalfEven(d));
-        for (int width : {1, 4, 10})
-            FUZZ_CHECK(fmt::ZeroPadVariant(stored, width).size() == width);
+        for (int width : {1, 4, 10}) {
+            const QString field = fmt::ZeroPadVariant(stored, width);
+            FUZZ_CHECK(field.size() == width);
+            if (!(std::fabs(d) < 1e19))
+                FUZZ_CHECK(field == QString(width, u'0'));
+        }
     }
     return 0;
 }

@@ -42,12 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (const auto slot = ParseRelayScheduleReply(r)) {
         FUZZ_CHECK(slot->time1.isValid() && slot->time2.isValid());
         FUZZ_CHECK(slot->day >= 0 && slot->day <= 9 && slot->slot >= 0 && slot->slot <= 99);
-        const QByteArray body = slot->body();
-        FUZZ_CHECK(body.size() == RelayScheduleRecord::kWidth);
-        QByteArray reply = PanelCommand("ZR", 0x1A, 0x2B, 1, QByteArray("O") + body);
+        // Day and slot came from their own digits: they fit again.
+        const CommandBody body = slot->body();
+        FUZZ_CHECK(body.ok() && body.bytes().size() == RelayScheduleRecord::kWidth);
+        QByteArray reply = PanelCommand("ZR", PanelAddress{0x1A, 0x2B, 1}, QByteArray("O") + body.bytes());
         reply[0] = '$';
         const auto again = ParseRelayScheduleReply(reply);
         FUZZ_CHECK(again && *again == *slot);
+        // A day or slot too wide for its digits is refused, never cut.
+        RelayScheduleRecord wide = *slot;
+        wide.slot += 100;
+        FUZZ_CHECK(!wide.body().ok() && !wide.body().reason().isEmpty());
+        wide = *slot;
+        wide.day = -1 - wide.day;
+        FUZZ_CHECK(!wide.body().ok());
     }
     return 0;
 }

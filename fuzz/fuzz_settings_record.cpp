@@ -36,6 +36,22 @@ void checkRanges(const PanelRecord &r)
     }
 }
 
+// True when every byte of the body outside the five names is a digit: then
+// every number it reads fits its field again.
+bool digitsOutsideNames(QByteArrayView body)
+{
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        bool inName = i >= 102 && i < 102 + PanelRecord::kNameWidth;
+        for (int d = 0; d < 4; ++d) {
+            const int name = kDoorSettingsBlockOffset + d * kDoorSettingsBlockLength + 1;
+            inName = inName || (i >= name && i < name + PanelRecord::kNameWidth);
+        }
+        if (!inName && (body.at(i) < '0' || body.at(i) > '9'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -45,14 +61,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkRanges(first);
 
     // Names read from Windows-1254 go back to their bytes; a name holding
-    // one of the code page's unassigned bytes cannot be sent.
+    // one of the code page's unassigned bytes cannot be sent, and neither
+    // can a number that does not fit its field (negative, or "1E3" read
+    // into three digits): nothing is cut, the error says why.
     const EncodedSettings sent = encodePanelSettingsRecord(first, first.kartSayisi);
     bool namesEncodable = text1254::canEncode(first.panelAdi);
     for (const QString &name : first.kapiAdi)
         namesEncodable = namesEncodable && text1254::canEncode(name);
-    FUZZ_CHECK(sent.ok() == namesEncodable);
-    if (!sent.ok())
+    if (!namesEncodable)
+        FUZZ_CHECK(!sent.ok());
+    if (digitsOutsideNames(body))
+        FUZZ_CHECK(sent.ok() == namesEncodable);
+    FUZZ_CHECK(sent.ok() == sent.error.isEmpty());
+    if (!sent.ok()) {
+        FUZZ_CHECK(sent.bytes.isEmpty());
         return 0;
+    }
     FUZZ_CHECK(sent.bytes.size() == kPanelSettingsRecordLength);
     FUZZ_CHECK(sent.bytes.at(67) == '0');
     if (body.size() >= kPanelSettingsRecordLength) {
@@ -63,25 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    // What we send reads back as it was, for every value its field can
-    // hold: the port, the addresses, the names.
+    // What we send reads back as it was, every field of it, and sends
+    // the same bytes again.
     const PanelRecord second = decodePanelSettingsRecord(sent.bytes);
     checkRanges(second);
-    FUZZ_CHECK(second.panelTcpPort == first.panelTcpPort);
-    FUZZ_CHECK(second.panelAdi == first.panelAdi && second.kapiAdi == first.kapiAdi);
-    for (int i = 0; i < 4; ++i) {
-        if (within(first.panelIp[i], 0, 999))
-            FUZZ_CHECK(second.panelIp[i] == first.panelIp[i]);
-        if (within(first.panelGw[i], 0, 999))
-            FUZZ_CHECK(second.panelGw[i] == first.panelGw[i]);
-    }
-    // A negative value shorter than its field goes out zero-padded in front
-    // of its sign ("0-1") and reads back as 0; from the second round on the
-    // body no longer changes.
+    FUZZ_CHECK(second == first);
     const EncodedSettings again = encodePanelSettingsRecord(second, second.kartSayisi);
-    FUZZ_CHECK(again.ok());
-    const PanelRecord third = decodePanelSettingsRecord(again.bytes);
-    const EncodedSettings settled = encodePanelSettingsRecord(third, third.kartSayisi);
-    FUZZ_CHECK(settled.ok() && settled.bytes == again.bytes && third == second);
+    FUZZ_CHECK(again.ok() && again.bytes == sent.bytes);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #define FUZZ_CHECK(cond)                                                                          \
     do {                                                                                          \
