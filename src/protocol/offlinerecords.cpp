@@ -86,6 +86,7 @@ struct Stream
 {
     QByteArray text;
     bool complete = false;
+    bool oversized = false;
     int chunks = 0;
 };
 
@@ -109,8 +110,15 @@ Stream receive(CommandChannel &channel, const PanelAddress &to, ProgressTicker &
         // The marker may straddle the boundary: look from two bytes back.
         const qsizetype from = std::max<qsizetype>(0, s.text.size() - 2);
         s.text += chunk;
-        if (s.text.indexOf("$FD", from) >= 0) {
+        const qsizetype end = s.text.indexOf("$FD", from);
+        if (end >= 0 && end < kMaxOfflineStreamBytes) {
             s.complete = true;
+            break;
+        }
+        if (s.text.size() > kMaxOfflineStreamBytes) {
+            // More than any record memory holds (an end marker in the same
+            // read comes too late): no download.
+            s.oversized = true;
             break;
         }
         idle = QDeadlineTimer(channel.scaledMs(spec.deadlineSecs), Qt::PreciseTimer);
@@ -250,6 +258,7 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
         stream = receive(channel, to, ticker);
     }
     result.endReceived = stream.complete;
+    result.oversized = stream.oversized;
     result.chunks = stream.chunks;
     result.bytes = stream.text.size();
 

@@ -92,9 +92,16 @@ public:
     virtual void showProgress(const QString &text) = 0;
 };
 
+// The most bytes a download takes: a full record memory (every message 33
+// bytes), its end marker, and a megabyte for line breaks or noise between
+// messages. A stream that runs past it is no record memory: the download
+// stops there and counts as failed.
+inline constexpr qint64 kMaxOfflineStreamBytes = qint64(OfflineRecordBuffer::kCapacity + 1) * 33 + 1024 * 1024;
+
 struct OfflineDownload
 {
     bool endReceived = false; // the end marker came before the stream went idle
+    bool oversized = false;   // the stream ran past kMaxOfflineStreamBytes
     int stored = 0;           // records now in entries 1..stored
     bool truncated = false;   // the stream held more records than the buffer
     int beyondCapacity = 0;   // readable records that found no room
@@ -122,7 +129,8 @@ int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to);
 
 // "%DD": downloads every stored record into buffer, with each record's card
 // number from the Users table of db. A failed download (the stream went
-// idle before its end marker) leaves buffer as it was. The progress texts
+// idle before its end marker, or ran past kMaxOfflineStreamBytes) leaves
+// buffer as it was. The progress texts
 // name the panel by panelId (the slot's Panel ID).
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
                                       OfflineRecordBuffer &buffer, const QSqlDatabase &db,
