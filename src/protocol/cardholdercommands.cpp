@@ -104,7 +104,11 @@ ReadOutcome ReadUserRecord(CommandChannel &channel, const PanelAddress &to, int 
     if (!reply.received())
         return {QStringLiteral("TIMEOUT"), {}};
 
-    const QByteArray record = replyData(reply.text, spec.codeView(), kUserRecordLength);
+    // The record ends where the reply does: a reply two characters short
+    // must not lend its "**" to the record.
+    QByteArray record = replyData(reply.text, spec.codeView(), kUserRecordLength);
+    if (const qsizetype end = record.indexOf("**"); end >= 0)
+        record.truncate(end);
     if (record.size() < kUserRecordLength)
         return {QStringLiteral("ERROR"), {}};
     const QString echo = QString::fromLatin1(record.left(5));
