@@ -21,7 +21,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
-  libxlsxwriter-dev libzip-dev libsqlite3-dev
+  libxlsxwriter-dev libzip-dev libsqlite3-dev libssl-dev
 )
 # Only when fuzzing is asked for: the compiler and its sanitizer and
 # libFuzzer runtimes.

@@ -1,5 +1,6 @@
 // Start-up to a usable main window on a SERVER whose AccessDatas holds a
-// million records: settings, both databases, ProgInit, the log-in, the
+// million records and Users 20,000 card holders, with the language database
+// the program ships: settings, both databases, ProgInit, the log-in, the
 // schema probe, every view behind the grids (the window binds these very
 // models), the panel table twice, the command channel.
 
@@ -8,10 +9,14 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/startupstate.h"
 #include "mainwindow/startupviews.h"
+#include "panels/panellistmodel.h"
+#include "panels/panelloader.h"
+#include "panels/paneltable.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +30,7 @@ using namespace vt::mainwindow;
 namespace {
 
 constexpr int kRows = 1'000'000;
+constexpr int kUsers = 20'000;
 constexpr int kBatch = 20'000;
 
 struct Folder
@@ -42,17 +48,15 @@ Folder &folder()
         config.config().Configured = ConfigRecord::kConfiguredMarker;
         config.config().StationMode = 1;
         config.SaveConfig();
-        {
-            QSqlDatabase lang = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("benchlang"));
-            lang.setDatabaseName(data.languageDatabase());
-            lang.open();
-            const QString cols = QStringLiteral(
-                "Turkce TEXT, English TEXT, Arabic TEXT, Bosnian TEXT, Macedonian TEXT, Albanian TEXT, "
-                "Spanish TEXT, Polish TEXT, Romanian TEXT, Russian TEXT, [Bahasa Melayu] TEXT");
-            QSqlQuery(lang).exec(QStringLiteral("CREATE TABLE ChLS (%1)").arg(cols));
-            QSqlQuery(lang).exec(QStringLiteral("CREATE TABLE ChPO (FName TEXT, OName TEXT, %1)").arg(cols));
+#ifdef VT_LANG_DB
+        if (!QFile::copy(QStringLiteral(VT_LANG_DB), data.languageDatabase())) {
+            f->error = QStringLiteral("cannot copy the language database");
+            return f;
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("benchlang"));
+#else
+        f->error = QStringLiteral("built without the language database");
+        return f;
+#endif
 
         auto created = schema::createMainDatabase(data.mainDatabase());
         if (!created) {
@@ -62,6 +66,28 @@ Folder &folder()
         db::Database &db = created.value();
         db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel ID] = [Sira No], [Seri No] = 4096 + [Sira No], "
                                "[Panel IP1] = 127, [Panel IP4] = 1, [Panel TCP Port] = 5600"));
+        {
+            QSqlQuery user(db.connection());
+            user.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Sifre], [Grup No], "
+                                        "[Sirket No], [Departman No], [Plaka], [TCKimlik], [Adres]) "
+                                        "VALUES (?, ?, ?, ?, '1234', ?, 0, 0, ?, ?, ?)"));
+            db::Transaction t(db);
+            for (int i = 0; i < kUsers; ++i) {
+                user.addBindValue(i + 1);
+                user.addBindValue(100000 + i);
+                user.addBindValue(QStringLiteral("Adı %1").arg(i));
+                user.addBindValue(QStringLiteral("Soyadı %1").arg(i));
+                user.addBindValue(1 + i % 20);
+                user.addBindValue(QStringLiteral("34 ABC %1").arg(i % 1000));
+                user.addBindValue(QString::number(10000000000LL + i));
+                user.addBindValue(QStringLiteral("Cadde %1 No %2").arg(i % 300).arg(i % 97));
+                if (!user.exec()) {
+                    f->error = user.lastError().text();
+                    return f;
+                }
+            }
+            t.commit();
+        }
         const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
         QSqlQuery insert(db.connection());
         insert.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
@@ -71,8 +97,8 @@ Folder &folder()
             for (int i = 0; i < kBatch && done < kRows; ++i, ++done) {
                 insert.addBindValue(1 + done % 64);
                 insert.addBindValue(1 + done % 4);
-                insert.addBindValue(1 + done % 2000);
-                insert.addBindValue(100000 + done % 2000);
+                insert.addBindValue(1 + done % kUsers);
+                insert.addBindValue(100000 + done % kUsers);
                 insert.addBindValue(db::dateTimeValue(start.addSecs(qint64(done) * 31)));
                 insert.addBindValue(done % 2);
                 if (!insert.exec()) {
@@ -116,7 +142,34 @@ void BM_StartupMillionAccessRecords(benchmark::State &state)
     }
     state.counters["access_rows_shown"] = accessRows;
     state.counters["records"] = kRows;
+    state.counters["card_holders"] = kUsers;
 }
 BENCHMARK(BM_StartupMillionAccessRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One load of the 64-row panel table with the three lists, as the start-up
+// runs it twice.
+void BM_LoadPanelTable(benchmark::State &state)
+{
+    Folder &f = folder();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(f.error.toUtf8().constData());
+        return;
+    }
+    auto opened = db::Database::open(DataFolder(f.dir.path()).mainDatabase());
+    if (!opened) {
+        state.SkipWithError(opened.error().toUtf8().constData());
+        return;
+    }
+    PanelTable panels;
+    panels::PanelListModel lists;
+    int loaded = 0;
+    for (auto _ : state) {
+        const panels::PanelLoadReport r = panels::RefreshPanelList(
+            opened->connection(), panels, lists, panels::StationAccess::serverStation(), {});
+        loaded = r.rowsLoaded;
+    }
+    state.counters["rows"] = loaded;
+}
+BENCHMARK(BM_LoadPanelTable)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -111,7 +111,8 @@ int main(int argc, char **argv)
         return vt::OperatorServices{context.session, *context.accounts, context.administrator, messages, translator};
     };
 
-    QObject::connect(&splash, &vt::frmSplash::secondCopyRefused, &app, [] { QCoreApplication::exit(0); });
+    static_assert(vt::frmSplash::kExitNoLockFile == vt::mainwindow::kExitStartupFailed);
+    QObject::connect(&splash, &vt::frmSplash::startRefused, &app, [](int code) { QCoreApplication::exit(code); });
     QObject::connect(&splash, &vt::frmSplash::mainWindowRequested, &app, [&] {
         window = std::make_unique<vt::mainwindow::frmMain>(context);
         QObject::connect(window.get(), &vt::mainwindow::frmMain::programEnded, &app,

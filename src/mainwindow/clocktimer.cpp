@@ -21,10 +21,14 @@ ClockTimer::ClockTimer(MainContext &context, QObject *parent)
     m_timer->setObjectName(QStringLiteral("ClockTimer"));
     m_timer->setInterval(kIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &ClockTimer::ClockTimer_Timer);
+    connect(&m_backup, &BackupRunner::finished, this, &ClockTimer::backupDone);
 }
 
 void ClockTimer::start()
 {
+    // A backup copy the previous run did not finish is of no use.
+    if (m_ctx.isServer() && !m_backupRunning)
+        removeLeftoverCopies(m_ctx.folder().backupFolder());
     m_timer->start();
 }
 
@@ -76,20 +80,29 @@ void ClockTimer::automaticBackup(const QDateTime &now)
     if (!schedule || !isBackupDue(*schedule, today))
         return;
 
+    // The copy of a large file takes a while: it runs on a thread of its
+    // own, and the window goes on drawing, ticking and taking live events.
     m_backupRunning = true;
+    m_backupDate = today;
     if (m_ctx.channel)
         m_ctx.channel->BeginBusy();
-    m_lastBackup = runBackup(m_ctx.db, m_ctx.folder().backupFolder(), now);
+    m_backup.start(m_ctx.db, m_ctx.folder().backupFolder(), now);
+}
+
+void ClockTimer::backupDone(const BackupResult &result)
+{
+    m_lastBackup = result;
     if (m_lastBackup.ok() && afterBackup)
         afterBackup();
     if (m_ctx.channel)
         m_ctx.channel->EndBusy();
     m_backupRunning = false;
     if (!m_lastBackup.ok()) {
-        m_backupFailedOn = today;
+        m_backupFailedOn = m_backupDate;
         m_ctx.messages().inform(Msg("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi."),
                                 MsgIcon::Warning);
     }
+    emit backupFinished();
 }
 
 } // namespace vt::mainwindow

@@ -47,17 +47,25 @@ public:
     std::function<void()> afterBackup;
 
     DailyJobs &dailyJobs() { return m_dailyJobs; }
+    // The copy runs on a worker thread; the ticks go on meanwhile.
     bool isBackupRunning() const { return m_backupRunning; }
     const BackupResult &lastBackup() const { return m_lastBackup; }
+    BackupRunner &backupRunner() { return m_backup; }
+
+signals:
+    void backupFinished();
 
 private:
     void automaticBackup(const QDateTime &now);
+    void backupDone(const BackupResult &result);
     bool channelHeld() const;
 
     MainContext &m_ctx;
     QTimer *m_timer;
     DailyJobs m_dailyJobs;
+    BackupRunner m_backup;
     bool m_backupRunning = false;
+    QDate m_backupDate;
     QDate m_backupFailedOn;
     BackupResult m_lastBackup;
 };

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,6 +113,21 @@ QTableView *panelList(panels::PanelList which, panels::PanelListModel *model, QW
     return list;
 }
 
+// The product logo of the banner, height pixels high.
+QPixmap bannerLogo(int height)
+{
+    QPixmap pm(height * 3, height);
+    pm.fill(QColor(0x1f, 0x4e, 0x79));
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(height / 2);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("VT-480"));
+    return pm;
+}
+
 } // namespace
 
 class frmMain::ChannelBusy final : public protocol::BusyIndicator
@@ -183,9 +200,14 @@ void frmMain::buildWindow()
                               QStringLiteral("Kapı İşlemleri"), QStringLiteral("Sistem Ayarları")},
                              central);
     TabMainWindow->setFixedWidth(tw(9030));
+    // The banner is 10650 twips wide from Left 9000 and does not follow the
+    // window: at the start size the window's edge cuts its right end (the
+    // logo's), as the design has it.
     auto *picMain = new QFrame(central);
     picMain->setObjectName(QStringLiteral("picMain"));
-    picMain->setFixedSize(tw(7200), tw(780));
+    picMain->setFixedHeight(tw(780));
+    picMain->setMaximumWidth(tw(10650));
+    picMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *bannerLayout = new QHBoxLayout(picMain);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
     PrBar = new QProgressBar(picMain);
@@ -207,13 +229,21 @@ void frmMain::buildWindow()
         l->setAlignment(Qt::AlignCenter);
         clockBox->addWidget(l);
     }
+    // The logo, right of the clock; hidden until the load shows it.
+    auto *PicVT = new QLabel(picMain);
+    PicVT->setObjectName(QStringLiteral("PicVT"));
+    PicVT->setPixmap(bannerLogo(tw(720)));
+    PicVT->setFixedHeight(tw(720));
+    PicVT->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    PicVT->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    PicVT->hide();
     bannerLayout->addWidget(PrBar);
     bannerLayout->addSpacing(tw(390));
     bannerLayout->addLayout(clockBox);
-    bannerLayout->addStretch();
+    bannerLayout->addSpacing(tw(90));
+    bannerLayout->addWidget(PicVT, 1);
     band->addWidget(TabMainWindow, 0, Qt::AlignBottom);
-    band->addWidget(picMain);
-    band->addStretch();
+    band->addWidget(picMain, 1);
     outer->addLayout(band);
 
     // The four pages lie on one another; one is shown at a time.
@@ -693,6 +723,8 @@ StartupHooks frmMain::startupHooks()
 
 StartupResult frmMain::Form_Load()
 {
+    if (auto *logo = control<QLabel>(QStringLiteral("PicVT")))
+        logo->setVisible(true);
     StartupResult result = StartupSequence(m_ctx, startupHooks()).run();
     if (result.outcome == StartupOutcome::LoginFailed) {
         Form_Unload();

@@ -9,6 +9,9 @@
 #include "settings/qttranslations.h"
 #include "settings/translator.h"
 
+#include "mainwindow/sqlitehandle.h"
+
+#include <QDir>
 #include <QSettings>
 
 
@@ -19,9 +22,13 @@ StartupSequence::StartupSequence(MainContext &context, StartupHooks hooks)
 {
 }
 
-StartupResult StartupSequence::fatal(StartupCheck check, const Msg &reason, const QString &detail)
+StartupResult StartupSequence::fatal(StartupCheck check, const Msg &reason, const QString &detail,
+                                     const Msg &shownDetail)
 {
-    m_ctx.messages().inform(reason + Msg("Program kapatılacak!"));
+    Msg text = reason + Msg("Program kapatılacak!");
+    if (!shownDetail.turkish().isEmpty())
+        text += QStringLiteral("\n") + shownDetail;
+    m_ctx.messages().inform(text);
     StartupResult r;
     r.outcome = StartupOutcome::Fatal;
     r.failedCheck = check;
@@ -55,12 +62,18 @@ StartupResult StartupSequence::run()
     if (!ctx.translator().open(ctx.folder().path()))
         return fatal(StartupCheck::LanguageDatabase,
                      Msg("Program dil seçenekleri veritabanına bağlantı sağlanamadı."),
-                     ctx.folder().languageDatabase());
+                     ctx.folder().languageDatabase(), ctx.translator().openFailureDetail());
     ctx.messages().setTranslator(&ctx.translator());
 
     QString error;
     if (!openMainDatabase(error))
         return fatal(StartupCheck::MainDatabase, Msg("Veritabanına bağlantı sağlanamadı."), error);
+    // The station still shows what the file holds, but whatever it would
+    // store (settings, records, the schema's upgrade) would be lost quietly.
+    if (isReadOnlyDatabase(ctx.db))
+        ctx.messages().inform(Msg("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:") + "\n"
+                                  + QDir::toNativeSeparators(ctx.db.path()),
+                              MsgIcon::Warning);
     if (!openProgramOptions(error))
         return fatal(StartupCheck::ProgramOptions, Msg("Veritabanına hatası."), error);
 
@@ -165,9 +178,15 @@ bool StartupSequence::openProgramOptions(QString &error)
 void StartupSequence::loadPanelTable()
 {
     m_ctx.panels.setPanelRowCount(PanelTable::kPanelSlots);
-    panels::RefreshPanelList(m_ctx.db.connection(), m_ctx.panels, m_ctx.panelLists,
-                             panels::StationAccess::fromConfig(m_ctx.config().config()),
-                             m_hooks.initFlexMonitor ? m_hooks.initFlexMonitor : std::function<void()>());
+    const panels::PanelLoadReport report = panels::RefreshPanelList(
+        m_ctx.db.connection(), m_ctx.panels, m_ctx.panelLists,
+        panels::StationAccess::fromConfig(m_ctx.config().config()),
+        m_hooks.initFlexMonitor ? m_hooks.initFlexMonitor : std::function<void()>());
+    // The table is loaded twice; the same rows are skipped both times.
+    if (!report.skippedRows.isEmpty() && !m_skippedRowsShown) {
+        m_skippedRowsShown = true;
+        m_ctx.messages().inform(panels::skippedRowsMessage(report), MsgIcon::Warning);
+    }
 }
 
 QString mainDatabasePath(const MainContext &context)
@@ -175,6 +194,12 @@ QString mainDatabasePath(const MainContext &context)
     if (context.isServer())
         return context.folder().mainDatabase();
     return trimBlanks(context.config().config().RemoteDbPath);
+}
+
+bool isReadOnlyDatabase(const db::Database &db)
+{
+    sqlite3 *connection = sqliteHandle(db);
+    return connection && sqlite3_db_readonly(connection, "main") == 1;
 }
 
 panels::StationAccess effectiveStation(const ConfigRecord &config, PanelTable &panels)

@@ -73,18 +73,27 @@ public:
     StartupResult run();
 
 private:
-    StartupResult fatal(StartupCheck check, const Msg &reason, const QString &detail = {});
+    // The message: reason, "Program kapatılacak!" and, on a line of its
+    // own, what the operator needs to mend it (shown only when given).
+    StartupResult fatal(StartupCheck check, const Msg &reason, const QString &detail = {},
+                        const Msg &shownDetail = {});
     bool openMainDatabase(QString &error);
     bool openProgramOptions(QString &error);
+    // Loads the panel table; the rows it skips are shown the first time.
     void loadPanelTable();
 
     MainContext &m_ctx;
     StartupHooks m_hooks;
+    bool m_skippedRowsShown = false;
 };
 
 // The main database's path for this station: the data folder's file on a
 // SERVER, the trimmed remote path on a CLIENT.
 QString mainDatabasePath(const MainContext &context);
+
+// True when nothing can be saved in db: SQLite opened it read-only (no
+// write permission, a read-only medium or share).
+bool isReadOnlyDatabase(const db::Database &db);
 
 // The panels a station watches after start-up. A SERVER watches none (it
 // sees every slot anyway). A CLIENT keeps each ticked slot that has an

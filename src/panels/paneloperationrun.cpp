@@ -17,9 +17,10 @@ class Runner
 {
 public:
     Runner(const Plan &op, protocol::CommandChannel &channel, PanelSelection &selection,
-           MessageService &messages, SupervisorGate *gate, RunProgress *progress, int *cancel)
+           MessageService &messages, SupervisorGate *gate, RunProgress *progress, int *cancel,
+           protocol::PanelOperation *held)
         : m_op(op), m_channel(channel), m_selection(selection), m_messages(messages), m_gate(gate),
-          m_progress(progress), m_cancel(cancel)
+          m_progress(progress), m_cancel(cancel), m_held(held)
     {
     }
 
@@ -66,6 +67,8 @@ private:
     bool afterBusy() const { return m_op.finalMessage == Plan::FinalMessage::AfterBusy; }
     bool allPanels() const { return m_op.scope == RunScope::AllPanels; }
     bool selectsAfterConnect() const { return m_op.select && m_op.selectAfterConnect && !allPanels(); }
+    // The lease the run goes on: the caller's or its own.
+    protocol::PanelOperation *lease() { return m_held ? m_held : (m_lease ? &*m_lease : nullptr); }
 
     const Plan &m_op;
     protocol::CommandChannel &m_channel;
@@ -74,6 +77,7 @@ private:
     SupervisorGate *m_gate;
     RunProgress *m_progress;
     int *m_cancel;
+    protocol::PanelOperation *m_held;
 
     std::optional<protocol::PanelOperation> m_lease;
     int m_value = 0;
@@ -133,12 +137,23 @@ RunOutcome Runner::finish()
 {
     if (m_endText && !m_endTextAfterBusy)
         m_messages.inform(*m_endText);
-    if (m_lease) {
-        // The socket first, then the busy state (ending the lease ends it).
+    bool afterBusyShown = false;
+    if (m_held) {
+        // The caller's lease: its busy state and the channel stay its own.
+        m_channel.CloseCommandSocket();
+    } else if (m_lease) {
+        if (m_op.closing == Plan::Closing::BusyThenSocket) {
+            m_channel.EndBusy();
+            if (m_endText && m_endTextAfterBusy) {
+                m_messages.inform(*m_endText);
+                afterBusyShown = true;
+            }
+        }
+        // The socket, then the busy state (ending the lease ends it).
         m_channel.CloseCommandSocket();
         m_lease.reset();
     }
-    if (m_endText && m_endTextAfterBusy)
+    if (m_endText && m_endTextAfterBusy && !afterBusyShown)
         m_messages.inform(*m_endText);
     return m_outcome;
 }
@@ -146,7 +161,7 @@ RunOutcome Runner::finish()
 bool Runner::servePass(int slot, int records)
 {
     PanelRecord &panel = m_selection.panels().slot(slot);
-    if (!m_lease->connectPanel(panel.ipText, panel.connectPort)) {
+    if (!lease()->connectPanel(panel.ipText, panel.connectPort)) {
         if (m_op.unreachable == Plan::Unreachable::EndRun)
             return endWith(RunOutcome::Unreachable, Msg("TCPIP Portu Açılamadı"));
         if (!allPanels())
@@ -242,10 +257,15 @@ RunOutcome Runner::run()
         }
     }
 
-    m_lease.emplace(m_channel, m_op.owner);
-    if (!m_lease->acquired()) {
-        m_lease.reset();
-        return RunOutcome::ChannelBusy;
+    if (m_held) {
+        if (!m_held->acquired())
+            return RunOutcome::ChannelBusy;
+    } else {
+        m_lease.emplace(m_channel, m_op.owner);
+        if (!m_lease->acquired()) {
+            m_lease.reset();
+            return RunOutcome::ChannelBusy;
+        }
     }
 
     PanelTable &panels = m_selection.panels();
@@ -308,9 +328,15 @@ PanelOperationRun &PanelOperationRun::withCancelFlag(int *cancelRequested)
     return *this;
 }
 
+PanelOperationRun &PanelOperationRun::withHeldChannel(protocol::PanelOperation *lease)
+{
+    m_held = lease;
+    return *this;
+}
+
 RunOutcome PanelOperationRun::run(const PanelOperationPlan &op)
 {
-    return Runner(op, m_channel, m_selection, m_messages, m_gate, m_progress, m_cancel).run();
+    return Runner(op, m_channel, m_selection, m_messages, m_gate, m_progress, m_cancel, m_held).run();
 }
 
 } // namespace vt::panels

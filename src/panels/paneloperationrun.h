@@ -12,7 +12,8 @@
 //   -> the closing message, before or after the busy state ends.
 //
 // Every way out after the busy state began closes the command socket and
-// then ends the busy state. A panel that cannot be connected ends the whole
+// ends the busy state (in the order the operation gives; the socket first
+// unless it says otherwise). A panel that cannot be connected ends the whole
 // run with "TCPIP Portu Açılamadı" (or, for a job that asks nobody, is
 // passed over).
 //
@@ -49,6 +50,7 @@ class SupervisorGate;
 
 namespace vt::protocol {
 class CommandChannel;
+class PanelOperation;
 }
 
 namespace vt::panels {
@@ -192,6 +194,14 @@ struct PanelOperationPlan
     // state has ended.
     enum class FinalMessage { WhileBusy, AfterBusy };
     FinalMessage finalMessage = FinalMessage::WhileBusy;
+
+    // The order of the last two steps of every way out once the busy state
+    // has begun: the socket closed and then the busy state ended, or the
+    // busy state ended first and the socket closed last (an AfterBusy
+    // message then comes between the two). The channel stays held until
+    // the socket is closed either way.
+    enum class Closing { SocketThenBusy, BusyThenSocket };
+    Closing closing = Closing::SocketThenBusy;
 };
 
 enum class RunOutcome {
@@ -215,6 +225,11 @@ public:
     PanelOperationRun &withProgress(RunProgress *progress);
     // The shared cancel request: -1 requested, 0 not.
     PanelOperationRun &withCancelFlag(int *cancelRequested);
+    // The run goes on a lease its caller already holds (a job that keeps
+    // the channel around the run): it takes none of its own, closes the
+    // socket at every way out and leaves the busy state and the lease to
+    // the caller. Without it the run takes the channel under op.owner.
+    PanelOperationRun &withHeldChannel(protocol::PanelOperation *lease);
 
     RunOutcome run(const PanelOperationPlan &op);
 
@@ -225,6 +240,7 @@ private:
     SupervisorGate *m_gate = nullptr;
     RunProgress *m_progress = nullptr;
     int *m_cancel = nullptr;
+    protocol::PanelOperation *m_held = nullptr;
 };
 
 } // namespace vt::panels

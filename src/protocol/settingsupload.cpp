@@ -123,7 +123,9 @@ int SettingsBroadcastChannel::broadcastAndWait(const QByteArray &frame, const QB
     QUdpSocket *s = m_socket;
     connect(s, &QUdpSocket::readyRead, this, &SettingsBroadcastChannel::onReadyRead);
     if (!s->bind(bindTo, m_targets.pcBroadcastPort)) {
-        setError(error, QStringLiteral("UDP portu açılamadı (%1): %2")
+        // Said as the panel search says it: which port, where, and why.
+        setError(error, QStringLiteral("Panel ayarları için UDP portu açılamadı: %1:%2\n%3")
+                            .arg(bindTo.toString())
                             .arg(m_targets.pcBroadcastPort)
                             .arg(s->errorString()));
         closeSocket();

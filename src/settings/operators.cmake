@@ -13,8 +13,10 @@ add_library(vt_operators STATIC
   ${CMAKE_CURRENT_LIST_DIR}/reportdata.cpp ${CMAKE_CURRENT_LIST_DIR}/reportdata.h
 )
 target_include_directories(vt_operators PUBLIC ${CMAKE_SOURCE_DIR}/src)
-# QPasswordDigestor lives in QtNetwork.
-target_link_libraries(vt_operators PUBLIC vt_settings vt_platform vt_database Qt6::Core Qt6::Network Qt6::Sql)
+# Password hashes: PBKDF2-HMAC-SHA256 from OpenSSL's libcrypto.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(vt_operators PUBLIC vt_settings vt_platform vt_database Qt6::Core Qt6::Network Qt6::Sql
+  PRIVATE OpenSSL::Crypto)
 
 # vt_operators_ui: frmPassword, frmSetPassword, frmParameter.
 add_library(vt_operators_ui STATIC

@@ -10,7 +10,8 @@
 // hashes (passwordhash.h) of the number's plain decimal form, in the columns
 // AdminPasswordHash and "Password Hash " + n. Older files keep the number in
 // the clear in AdminPassword / "Password " + n; such a value still logs in,
-// and is replaced by its hash and erased at the first successful log-in.
+// and is replaced by its hash and erased at the first successful log-in. A
+// hash made with another iteration count is made again the same way.
 
 #include "platform/database.h"
 #include "settings/passwordhash.h"
@@ -87,8 +88,9 @@ public:
     // A new database has none; nothing can log in with administrator rights
     // until one is set.
     bool hasAdministratorPassword() const;
-    // upgradeClear: a matching clear value is replaced by its hash.
-    bool checkAdministratorPassword(std::int32_t password, bool upgradeClear);
+    // upgradeStored (a log-in): a matching clear value is replaced by its
+    // hash, a matching hash of another iteration count is made again.
+    bool checkAdministratorPassword(std::int32_t password, bool upgradeStored);
     db::Status setAdministratorPassword(std::int32_t password);
 
     struct Slot
@@ -99,7 +101,7 @@ public:
     };
     // n = 1..10; an empty Slot for any other n or an unreadable row.
     Slot slot(int n) const;
-    bool checkSlotPassword(int n, std::int32_t password, bool upgradeClear);
+    bool checkSlotPassword(int n, std::int32_t password, bool upgradeStored);
     // Writes name, password (hashed, the clear column erased) and type of
     // slot n together.
     db::Status writeSlot(int n, const QString &name, std::int32_t password, int type);
@@ -111,7 +113,7 @@ private:
         QVariant hash;
     };
     std::optional<Secret> readSecret(const QString &clearColumn, const QString &hashColumn) const;
-    bool check(const QString &clearColumn, const QString &hashColumn, std::int32_t password, bool upgradeClear);
+    bool check(const QString &clearColumn, const QString &hashColumn, std::int32_t password, bool upgradeStored);
     std::optional<qint64> rowId() const;
     // Runs an UPDATE of the row with deleted cell contents overwritten, so
     // an erased clear password does not linger in the file's free space.

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QSettings>
 #include <QRadioButton>
 #include <QTabBar>
@@ -84,6 +85,33 @@ TEST_F(MainWindow, GoodStartShowsTheTitleAndOpensOnPageOne)
     w->selectPage(3);
     w->Form_Activate();
     EXPECT_EQ(w->selectedPage(), 3);
+    w->close();
+}
+
+TEST_F(MainWindow, TheLogoShowsInTheBannerFromTheLoadOn)
+{
+    writeGoodServerFolder();
+    s = station();
+    auto w = std::make_unique<frmMain>(s->context);
+    auto *logo = w->control<QLabel>(QStringLiteral("PicVT"));
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->isHidden()) << "hidden in the design";
+    w.reset();
+
+    auto started = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+    w = std::move(started);
+    logo = w->control<QLabel>(QStringLiteral("PicVT"));
+    w->show();
+    auto *banner = w->control<QWidget>(QStringLiteral("picMain"));
+    auto *clock = w->control<QWidget>(QStringLiteral("lblClock"));
+    EXPECT_TRUE(logo->isVisible());
+    EXPECT_EQ(logo->parentWidget(), banner);
+    EXPECT_GT(logo->x(), clock->geometry().right()) << "right of the date and the clock";
+    EXPECT_LE(banner->width(), 10650 / 15);
+    // The banner begins where the page strip ends, at the top of the window.
+    auto *tabs = w->control<QWidget>(QStringLiteral("TabMainWindow"));
+    EXPECT_GE(banner->mapTo(w.get(), QPoint(0, 0)).x(), tabs->mapTo(w.get(), QPoint(tabs->width(), 0)).x());
     w->close();
 }
 

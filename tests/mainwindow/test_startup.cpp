@@ -3,16 +3,19 @@
 // a CLIENT's watch flags are pruned in memory only.
 
 #include "test_startup_fixture.h"
+#include "testsupport.h"
 
 #include "mainwindow/startup.h"
 #include "mainwindow/startupviews.h"
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -60,7 +63,25 @@ TEST_F(Startup, EachFailedCheckEndsWithItsMessageAndGoesNoFurther)
          StartupCheck::Settings, "Başlangıç ayarları yapılmadı.Program kapatılacak!"},
         {"no language database", [](Startup &t) { t.writeServerConfig(); t.makeDatabase(); },
          StartupCheck::LanguageDatabase,
-         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!\nDosya bulunamadı: %1"},
+        {"an empty language database",
+         [](Startup &t) {
+             t.writeServerConfig();
+             t.makeDatabase();
+             QFile f(t.folder().languageDatabase());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         StartupCheck::LanguageDatabase,
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!\nDosya boş: %1"},
+        {"a database without the language tables",
+         [](Startup &t) {
+             t.writeServerConfig();
+             t.makeDatabase();
+             t.makeDatabase(t.folder().languageDatabase());
+         },
+         StartupCheck::LanguageDatabase,
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!\n"
+         "Dosyada ChLS ve ChPO tabloları yok: %1"},
         {"SERVER without its database", [](Startup &t) { t.writeServerConfig(); t.writeLanguageDatabase(); },
          StartupCheck::MainDatabase, "Veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
         {"CLIENT with an empty remote path",
@@ -103,7 +124,10 @@ TEST_F(Startup, EachFailedCheckEndsWithItsMessageAndGoesNoFurther)
         EXPECT_EQ(r.failedCheck, c.check);
         EXPECT_EQ(r.exitCode(), kExitStartupFailed);
         ASSERT_EQ(s->messages.shown().size(), 1);
-        EXPECT_EQ(s->messages.texts().value(0), QString::fromUtf8(c.message));
+        QString want = QString::fromUtf8(c.message);
+        if (want.contains(QLatin1String("%1")))
+            want = want.arg(QDir::toNativeSeparators(folder().languageDatabase()));
+        EXPECT_EQ(s->messages.texts().value(0), want);
         EXPECT_TRUE(nameInDialog.isNull()) << "the log-in must not be reached";
         EXPECT_EQ(timerStarted, 0);
         EXPECT_FALSE(s->context.channel);
@@ -165,6 +189,50 @@ TEST_F(Startup, GoodServerStartIsReady)
     EXPECT_EQ(s->context.cameras.gCameraLoginId[255], -1);
     EXPECT_EQ(mainWindowTitle(s->translator, s->context.isServer()),
               QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
+}
+
+TEST_F(Startup, PanelRowsWithoutASlotAreShownOnce)
+{
+    writeGoodServerFolder();
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened->exec(QStringLiteral("INSERT INTO PanelSettings ([Sira No], [Panel ID]) "
+                                                "VALUES (0, 7), (300, 8), (-2, 9)")));
+    }
+    auto s = station();
+    const StartupResult r = start(*s);
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    EXPECT_EQ(s->messages.texts(),
+              QStringList{QStringLiteral("PanelSettings tablosunda panel sırası (Sira No) geçersiz veya tekrarlanan "
+                                         "satırlar yüklenmedi: -2, 0, 300")});
+    EXPECT_EQ(s->context.panels.slot(1).panelId, 0) << "the rows with a slot are loaded as ever";
+}
+
+TEST_F(Startup, AReadOnlyMainDatabaseIsSaidAndTheStartGoesOn)
+{
+    writeGoodServerFolder();
+    // The file cannot be written; its folder can (for SQLite's own files).
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(folder().mainDatabase(), readOnly));
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path()).constData(), 65534, 65534), 0);
+    }
+
+    StartupResult r;
+    QStringList said;
+    {
+        test::WithoutRootRights asAnOperator;
+        auto s = station();
+        r = start(*s);
+        said = s->messages.texts();
+        EXPECT_TRUE(isReadOnlyDatabase(s->context.db));
+    }
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:\n")
+                                + QDir::toNativeSeparators(folder().mainDatabase())});
+    EXPECT_EQ(timerStarted, 1);
 }
 
 TEST_F(Startup, ClosedLogInEndsWithoutMessageOrViews)

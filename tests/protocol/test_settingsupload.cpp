@@ -155,7 +155,10 @@ TEST_F(SettingsUpload, UdpPortInUseFailsAtOnce)
     udp.setTargets(t);
     QString error;
     EXPECT_EQ(BroadcastPanelSettings(udp, settings, kSettingsTo, 1, &error), -1);
-    EXPECT_TRUE(error.contains(QString::number(holder.localPort()))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Panel ayarları için UDP portu açılamadı: 127.0.0.1:%1\n")
+                                     .arg(holder.localPort())))
+        << error.toStdString();
+    EXPECT_GT(error.size(), error.indexOf(u'\n') + 1) << "the system's reason follows";
     EXPECT_FALSE(udp.isOpen());
     vt::test::pump(20);
     EXPECT_TRUE(udpPanel.datagrams().isEmpty());

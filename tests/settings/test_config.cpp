@@ -212,6 +212,68 @@ TEST_F(ConfigFileTest, MissingFileIsCreatedEmptyAndReadsAsNotSetUp)
     EXPECT_FALSE(store.config().isConfigured());
     EXPECT_TRUE(QFile::exists(store.filePath()));
     EXPECT_EQ(QFileInfo(store.filePath()).size(), 0);
+
+    // A start that ends before anything is set up takes its empty file back.
+    store.discardCreatedFile();
+    EXPECT_FALSE(QFile::exists(store.filePath()));
+}
+
+TEST_F(ConfigFileTest, OnlyTheFileTheLoadCreatedIsTakenBack)
+{
+    // There before the load (even empty): stays.
+    writeFile(store.filePath(), {});
+    store.LoadConfig();
+    store.discardCreatedFile();
+    EXPECT_TRUE(QFile::exists(store.filePath()));
+
+    // Created, then saved: stays.
+    QFile::remove(store.filePath());
+    store.LoadConfig();
+    store.config().Configured = 255;
+    ASSERT_TRUE(store.SaveConfig());
+    store.discardCreatedFile();
+    EXPECT_TRUE(QFile::exists(store.filePath()));
+}
+
+namespace {
+
+// Bytes this process has read from files so far (Linux), -1 when unknown.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+TEST_F(ConfigFileTest, AnOversizedFileIsReadOnlyAsFarAsARecordCanReach)
+{
+    ConfigRecord c;
+    c.Configured = 255;
+    c.StationMode = 1;
+    c.RemoteDbPath = QString(65535, QLatin1Char('p'));
+    c.ServerName = QStringLiteral("SRV");
+    const QByteArray record = *encodeConfigRecord(c);
+    EXPECT_EQ(record.size(), kMaxConfigRecordBytes - 65535 + 3);
+    writeFile(store.filePath(), record);
+    {
+        // Three gigabytes after the record; sparse, so the disk holds little.
+        QFile f(store.filePath());
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+
+    const qint64 before = bytesReadSoFar();
+    ASSERT_TRUE(store.LoadConfig());
+    const qint64 after = bytesReadSoFar();
+    EXPECT_EQ(store.config(), c);
+    if (before >= 0 && after >= 0) {
+        EXPECT_LE(after - before, kMaxConfigRecordBytes + 64 * 1024) << "read past the longest record";
+    }
 }
 
 TEST_F(ConfigFileTest, UnreadableFileKeepsTheNumbersAndEmptiesTheTexts)

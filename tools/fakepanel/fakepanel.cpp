@@ -246,6 +246,54 @@ void FakePanel::holdRecords(const QList<QByteArray> &bodies, const RecordStream 
     });
 }
 
+namespace {
+constexpr int kCardRecordLength = 42;
+} // namespace
+
+QByteArray FakePanel::emptyCardRecord(int id)
+{
+    return digits(id, 5) + QByteArray(kCardRecordLength - 5, '0');
+}
+
+void FakePanel::keepCards()
+{
+    setScript("NC", [this](const ReceivedFrame &f) {
+        bool ok = false;
+        const int id = f.body.left(5).toInt(&ok);
+        if (!ok || f.body.size() != kCardRecordLength)
+            return Answer{reply(f, "X")};
+        m_cards[id] = f.body;
+        return Answer{reply(f, "O")};
+    });
+    setScript("MU", [this](const ReceivedFrame &f) {
+        bool ok = false;
+        const int n = f.body.left(5).toInt(&ok);
+        if (!ok)
+            return Answer{reply(f, "X")};
+        m_cardCount = n;
+        return Answer{reply(f, "O")};
+    });
+    setScript("UC", [this](const ReceivedFrame &f) {
+        bool ok = false;
+        const int id = f.body.left(5).toInt(&ok);
+        if (!ok)
+            return Answer{reply(f, "X")};
+        return Answer{reply(f, m_cards.value(id, emptyCardRecord(id)))};
+    });
+    setScript("DC", [this](const ReceivedFrame &f) {
+        bool ok = false;
+        const int id = f.body.left(5).toInt(&ok);
+        if (!ok)
+            return Answer{reply(f, "X")};
+        m_cards.remove(id);
+        return Answer{reply(f, "O")};
+    });
+    setScript("EC", [this](const ReceivedFrame &f) {
+        m_cards.clear();
+        return Answer{reply(f, "O")};
+    });
+}
+
 bool FakePanel::streaming() const
 {
     return m_streamTimer->isActive();

@@ -1,5 +1,6 @@
 // vt-fakepanel: a panel on loopback for trying the program without hardware.
-// It accepts every command with "O" and prints the frames it receives, and
+// It accepts every command with "O" and prints the frames it receives, keeps
+// the card holders it is sent (to be read back and erased again), and
 // answers a panel search on its search port with its own settings, so the
 // program's "Panel Ara" finds it. Its record memory holds a few hundred
 // sample access records (--records), for the record download to fetch.
@@ -69,7 +70,8 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("A panel on loopback that accepts every command and answers a panel search."));
+        QStringLiteral("A panel on loopback that accepts every command, keeps the card holders it is sent "
+                       "and answers a panel search."));
     parser.addHelpOption();
     QCommandLineOption hostOpt(QStringLiteral("host"), QStringLiteral("Loopback address to listen on."),
                                QStringLiteral("address"), QStringLiteral("127.0.0.1"));
@@ -112,6 +114,8 @@ int main(int argc, char **argv)
         out << "cannot listen on " << host.toString() << ':' << port << '\n';
         return 1;
     }
+    // Card holders sent to it can be read back and erased again.
+    panel.keepCards();
     out << "fake panel listening on " << panel.address().toString() << ':' << panel.port() << Qt::endl;
     // Erased by "%EM" until the next start.
     panel.holdRecords(sampleRecords(records, QDateTime::currentDateTime()));
