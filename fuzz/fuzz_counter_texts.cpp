@@ -13,6 +13,7 @@
 #include "records/capacitycounters.h"
 #include "records/groupinsidecounts.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vt;
@@ -49,11 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString reply = QString::fromLatin1(bar < 0 ? rest : rest.first(bar));
     const QString capacity = bar < 0 ? QString() : QString::fromLatin1(rest.sliced(bar + 1));
 
-    // Only the first three characters count: at most 999 passes (or a
-    // negative "-99"), and the meal-time bits of that number.
+    // Only the first three characters count, read as a number of 16 bits
+    // ("1e3" reads 1000, "1e9" nothing); three digits are their number.
     const AccessCounterValues values = accessCounterValues(reply, limit);
-    FUZZ_CHECK(values.passesUsed >= -99 && values.passesUsed <= 999);
+    FUZZ_CHECK(values.passesUsed >= -99 && values.passesUsed <= 32767);
     FUZZ_CHECK(values.passesUsed == accessCounterValues(reply.left(3), limit).passesUsed);
+    const QString head = reply.left(3);
+    if (head.size() == 3 && std::all_of(head.begin(), head.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        FUZZ_CHECK(values.passesUsed == head.toInt());
     FUZZ_CHECK(values.remaining == limit - values.passesUsed);
     FUZZ_CHECK(values.mealTime1 >= 0 && values.mealTime1 <= 3);
     FUZZ_CHECK(values.mealTime2 >= 0 && values.mealTime2 <= 3);
