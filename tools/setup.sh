@@ -2,8 +2,20 @@
 # Installs what is missing on a Debian machine and builds: everything, or
 # only the targets named on the command line (tools/setup.sh vt480 ...).
 # Used by quickstart.sh and test.sh; safe to run again.
+#   --fuzz      also install clang and libFuzzer (tools/fuzz.sh asks for them)
+#   --no-build  install only
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+FUZZ=0
+BUILD=1
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) FUZZ=1 ;;
+    --no-build) BUILD=0 ;;
+    *) echo "unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
@@ -11,6 +23,11 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libsqlite3-dev libssl-dev
 )
+# Only when fuzzing is asked for: the compiler and its sanitizer and
+# libFuzzer runtimes.
+if ((FUZZ)); then
+  PACKAGES+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -24,6 +41,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
+((BUILD)) || exit 0
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=()

@@ -100,8 +100,10 @@ bool scanExponent(const QString &s, qsizetype &i, QString &out)
 
 double Val(const QString &text)
 {
+    // Leading white space of any kind, as IsNumeric trims it: a number that
+    // IsNumeric accepts must read as that number here too.
     qsizetype i = 0;
-    while (i < text.size() && isBlank(text.at(i)))
+    while (i < text.size() && text.at(i).isSpace())
         ++i;
     if (i < text.size() && text.at(i) == u'&') {
         double v = 0;

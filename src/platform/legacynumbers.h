@@ -12,7 +12,8 @@
 
 namespace vt::legacy {
 
-// Reads the longest numeric prefix of text: leading blanks, an optional sign,
+// Reads the longest numeric prefix of text: leading white space (no-break
+// and other Unicode spaces too, as IsNumeric trims them), an optional sign,
 // digits (blanks between them are skipped), one decimal point and an optional
 // exponent; "&H" / "&O" prefixes read hexadecimal / octal. No number gives 0.
 double Val(const QString &text);

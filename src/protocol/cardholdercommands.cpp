@@ -104,7 +104,12 @@ ReadOutcome ReadUserRecord(CommandChannel &channel, const PanelAddress &to, int 
     if (!reply.received())
         return {QStringLiteral("TIMEOUT"), {}};
 
-    const QByteArray record = replyData(reply.text, spec.codeView(), kUserRecordLength);
+    // The record ends where the reply does: a reply one or two characters
+    // short must not lend its "**" (or a "*" of it) to the record.
+    QByteArray data = replyData(reply.text, spec.codeView());
+    if (const qsizetype end = data.indexOf("**"); end >= 0)
+        data.truncate(end);
+    const QByteArray record = data.left(kUserRecordLength);
     if (record.size() < kUserRecordLength)
         return {QStringLiteral("ERROR"), {}};
     const QString echo = QString::fromLatin1(record.left(5));

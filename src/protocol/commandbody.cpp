@@ -8,10 +8,14 @@ bool fitsDigits(std::int64_t value, int width)
 {
     if (value < 0 || width <= 0)
         return false;
+    // Nineteen digits hold every 64-bit value; up to eighteen, 10^width
+    // is the first value that does not fit.
+    if (width >= 19)
+        return true;
     std::int64_t limit = 1;
-    for (int i = 0; i < width && i < 18; ++i)
+    for (int i = 0; i < width; ++i)
         limit *= 10;
-    return width >= 18 || value < limit;
+    return value < limit;
 }
 
 QString doesNotFit(const QString &name, std::int64_t value, int width)

@@ -98,7 +98,7 @@ void CommandChannel::ConnectPanel(const QString &ipIn, int port)
     if (!address.setAddress(ip) || !legacy::isValidPort(port))
         return;
 
-    m_socket = new QTcpSocket(this);
+    m_socket = m_socketFactory ? m_socketFactory(this) : new QTcpSocket(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_host = ip;
     m_port = port;

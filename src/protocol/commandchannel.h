@@ -90,6 +90,12 @@ public:
 
     void setBusyIndicator(BusyIndicator *b) { m_busyIndicator = b; }
 
+    // Where the socket of a new connection comes from (a plain QTcpSocket
+    // when unset). A fuzz target hands in an in-process socket that serves
+    // scripted reply bytes, so the whole exchange runs without a network.
+    using SocketFactory = std::function<QTcpSocket *(QObject *parent)>;
+    void setSocketFactory(SocketFactory factory) { m_socketFactory = std::move(factory); }
+
     // Connects to ip:port (ip trimmed). An open connection is kept only when
     // host and port both match. Returns when connected, refused, or after
     // the connect wait; the caller asks isConnected().
@@ -141,6 +147,7 @@ private:
     const Clock *m_clock;
     ChannelTiming m_timing;
     BusyIndicator *m_busyIndicator = nullptr;
+    SocketFactory m_socketFactory;
     QPointer<QTcpSocket> m_socket;
     QString m_host;
     int m_port = 0;

@@ -86,6 +86,7 @@ struct Stream
 {
     QByteArray text;
     bool complete = false;
+    bool oversized = false;
     int chunks = 0;
 };
 
@@ -109,8 +110,15 @@ Stream receive(CommandChannel &channel, const PanelAddress &to, ProgressTicker &
         // The marker may straddle the boundary: look from two bytes back.
         const qsizetype from = std::max<qsizetype>(0, s.text.size() - 2);
         s.text += chunk;
-        if (s.text.indexOf("$FD", from) >= 0) {
+        const qsizetype end = s.text.indexOf("$FD", from);
+        if (end >= 0 && end < kMaxOfflineStreamBytes) {
             s.complete = true;
+            break;
+        }
+        if (s.text.size() > kMaxOfflineStreamBytes) {
+            // More than any record memory holds (an end marker in the same
+            // read comes too late): no download.
+            s.oversized = true;
             break;
         }
         idle = QDeadlineTimer(channel.scaledMs(spec.deadlineSecs), Qt::PreciseTimer);
@@ -119,17 +127,20 @@ Stream receive(CommandChannel &channel, const PanelAddress &to, ProgressTicker &
     return s;
 }
 
+} // namespace
+
 // Phase 2: the record messages of the stream, in order, up to the end
 // marker. A message runs from a "$" to the next "**"; when another "$" comes
 // first, what lies before it is a broken message (counted when it was a
 // record) or noise, and the message starts again there.
-std::vector<QByteArrayView> split(CommandChannel &channel, QByteArrayView stream, int &malformed,
-                                  ProgressTicker &ticker)
+OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::function<void()> &eachPass,
+                                            const std::function<void()> &eachRecord)
 {
-    std::vector<QByteArrayView> messages;
+    OfflineStreamSplit out;
     qsizetype pos = 0;
     for (;;) {
-        channel.settle(1);
+        if (eachPass)
+            eachPass();
         const qsizetype start = stream.indexOf('$', pos);
         if (start < 0)
             break;
@@ -139,24 +150,23 @@ std::vector<QByteArrayView> split(CommandChannel &channel, QByteArrayView stream
             // still a lost record.
             const qsizetype fd = stream.indexOf("$FD", start);
             const QByteArrayView tail = stream.sliced(start, (fd < 0 ? stream.size() : fd) - start);
-            malformed += int(tail.count("$DD"));
+            out.malformed += int(tail.count("$DD"));
             break;
         }
         const qsizetype at = stream.lastIndexOf('$', end);
-        malformed += int(stream.sliced(start, at - start).count("$DD"));
+        out.malformed += int(stream.sliced(start, at - start).count("$DD"));
         const QByteArrayView code = stream.sliced(at + 1, std::min<qsizetype>(2, end - at - 1));
         if (code == "FD")
             break;
         if (code == "DD") {
-            messages.push_back(stream.sliced(at, end + 2 - at));
-            ticker.step(Phase::Splitting);
+            out.messages.push_back(stream.sliced(at, end + 2 - at));
+            if (eachRecord)
+                eachRecord();
         }
         pos = end + 2;
     }
-    return messages;
+    return out;
 }
-
-} // namespace
 
 std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView m)
 {
@@ -248,10 +258,14 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
         stream = receive(channel, to, ticker);
     }
     result.endReceived = stream.complete;
+    result.oversized = stream.oversized;
     result.chunks = stream.chunks;
     result.bytes = stream.text.size();
 
-    const std::vector<QByteArrayView> messages = split(channel, stream.text, result.malformed, ticker);
+    const OfflineStreamSplit cut = splitOfflineRecordStream(
+        stream.text, [&channel] { channel.settle(1); }, [&ticker] { ticker.step(Phase::Splitting); });
+    const std::vector<QByteArrayView> &messages = cut.messages;
+    result.malformed += cut.malformed;
     ticker.show(Phase::SplitDone, QStringLiteral(", Panel:"), true);
     if (!stream.complete)
         return result; // a stream that stopped short is no download

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,20 @@ struct OfflineAccessRecord
 // malformed (length, "**" out of place, fields that are not digits, a date
 // or time that does not exist).
 std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView message);
+
+// A downloaded stream cut into its record messages.
+struct OfflineStreamSplit
+{
+    std::vector<QByteArrayView> messages; // each "$DD" through its "**", views into the stream
+    int malformed = 0;                    // record messages broken off by another "$" or the end
+};
+
+// Cuts the stream into its "$DD" messages, in order, up to the "$FD" end
+// marker; other codes are skipped. eachPass runs once per step of the
+// cutting (the download lets the event loop run there), eachRecord once
+// per message listed.
+OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::function<void()> &eachPass = {},
+                                            const std::function<void()> &eachRecord = {});
 
 // What the program calls gOfflineRecords: the records of the latest
 // download, entries 1..n. The main window owns one; tests make their own.
@@ -77,9 +92,16 @@ public:
     virtual void showProgress(const QString &text) = 0;
 };
 
+// The most bytes a download takes: a full record memory (every message 33
+// bytes), its end marker, and a megabyte for line breaks or noise between
+// messages. A stream that runs past it is no record memory: the download
+// stops there and counts as failed.
+inline constexpr qint64 kMaxOfflineStreamBytes = qint64(OfflineRecordBuffer::kCapacity + 1) * 33 + 1024 * 1024;
+
 struct OfflineDownload
 {
     bool endReceived = false; // the end marker came before the stream went idle
+    bool oversized = false;   // the stream ran past kMaxOfflineStreamBytes
     int stored = 0;           // records now in entries 1..stored
     bool truncated = false;   // the stream held more records than the buffer
     int beyondCapacity = 0;   // readable records that found no room
@@ -107,7 +129,8 @@ int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to);
 
 // "%DD": downloads every stored record into buffer, with each record's card
 // number from the Users table of db. A failed download (the stream went
-// idle before its end marker) leaves buffer as it was. The progress texts
+// idle before its end marker, or ran past kMaxOfflineStreamBytes) leaves
+// buffer as it was. The progress texts
 // name the panel by panelId (the slot's Panel ID).
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
                                       OfflineRecordBuffer &buffer, const db::Database &db,

@@ -31,6 +31,22 @@ TEST(LegacyNumbers, IsNumericWholeText)
     EXPECT_TRUE(IsNumeric(QVariant(7)));
 }
 
+// A stored text that IsNumeric accepts converts to its own number, whatever
+// white space leads it (a no-break space from a pasted cell, a vertical
+// tab): never to 0, which would send card number 0 to a panel.
+TEST(LegacyNumbers, NumericTextWithOtherWhiteSpaceReadsItsNumber)
+{
+    const QString texts[] = {QStringLiteral("\u00A012345"), QStringLiteral("\v12345"), QStringLiteral("\f12345 "),
+                             QStringLiteral("\u3000 12345\u00A0")};
+    for (const QString &t : texts) {
+        ASSERT_TRUE(IsNumeric(t)) << t.toStdString();
+        EXPECT_DOUBLE_EQ(Val(t), 12345) << t.toStdString();
+        EXPECT_EQ(CLng(QVariant(t)), 12345) << t.toStdString();
+        EXPECT_EQ(CInt(QVariant(t)), 12345) << t.toStdString();
+    }
+    EXPECT_TRUE(YesNo(QVariant(QStringLiteral("\u00A0-1"))));
+}
+
 TEST(LegacyNumbers, CIntRoundsHalfToEvenAndRefusesOverflow)
 {
     struct Case { double in; std::optional<std::int16_t> out; };

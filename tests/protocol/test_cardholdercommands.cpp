@@ -221,6 +221,10 @@ TEST_F(CardHolderCommands, ReadUserRecordJudgesEchoAndCard)
         {"zero card", "00042" "0000000000" + tail, "INVALID"},
         // A whole reply without the card holder is an answer, not silence.
         {"whole but without a record", "O", "ERROR"},
+        // One or two characters short: its "**" is no part of the record.
+        {"record two short", "00042" "1234567890" + QByteArray(25, '0'), "ERROR"},
+        {"record one short", "00042" "1234567890" + QByteArray(26, '0'), "ERROR"},
+        {"record cut to its card", "00042" "1234567890", "ERROR"},
     };
     for (const auto &c : cases) {
         panel.replyData("UC", c.data);

@@ -1,8 +1,10 @@
+#include "protocol/commandbody.h"
 #include "protocol/commandtable.h"
 #include "protocol/panelcommand.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vt::protocol;
 
@@ -93,4 +95,41 @@ TEST(CommandFrames, AcceptTests)
     }
     EXPECT_EQ(replyData("$MR1A2B0010042**", "MR", 4), QByteArray("0042"));
     EXPECT_EQ(replyData("$MR1A2B0010**", "MR", 4), QByteArray("0**"));
+}
+
+TEST(CommandFrames, BodyFieldTakesOnlyNumbersWhoseDigitsAllFit)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const struct
+    {
+        std::int64_t value;
+        int width;
+        bool fits;
+    } cases[] = {
+        {0, 1, true},
+        {9, 1, true},
+        {10, 1, false},
+        {-1, 5, false},
+        {99999, 5, true},
+        {100000, 5, false},
+        {5, 0, false},
+        // The widest fields: nineteen digits never fit eighteen.
+        {999999999999999999LL, 18, true},
+        {1000000000000000000LL, 18, false},
+        {kMax, 18, false},
+        {kMax, 19, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(fitsDigits(c.value, c.width), c.fits) << c.value << " in " << c.width;
+        CommandBody body;
+        body.number(QStringLiteral("value"), c.value, c.width).text("|");
+        EXPECT_EQ(body.ok(), c.fits) << c.value << " in " << c.width;
+        // Never cut: the digits whole, or zeros and a reason.
+        const QByteArray field = body.bytes().chopped(1);
+        EXPECT_EQ(field.size(), c.width);
+        if (c.fits)
+            EXPECT_EQ(field.toLongLong(), c.value);
+        else
+            EXPECT_EQ(field, QByteArray(c.width, '0'));
+    }
 }

@@ -273,6 +273,30 @@ TEST_F(RecordsFixture, MoreRecordsThanTheBufferHoldsIsATruncatedDownload)
     EXPECT_EQ(buffer.at(OfflineRecordBuffer::kCapacity + 1).userId, 0);
 }
 
+TEST_F(RecordsFixture, StreamLongerThanAnyRecordMemoryStopsAndKeepsTheBuffer)
+{
+    panel.holdRecords(bodies(2, 60));
+    ASSERT_EQ(download().result(), 2);
+
+    // More messages than the count field allows, past the room left for
+    // noise between them: the end marker comes too late, however the
+    // stream is read.
+    const int records = int(kMaxOfflineStreamBytes / 33) + 10;
+    RecordStream how;
+    how.chunkSizes = {64 * 1024};
+    how.gapMs = 1;
+    panel.holdRecords(bodies(records), how);
+    const OfflineDownload d = download();
+    EXPECT_TRUE(d.oversized);
+    EXPECT_FALSE(d.endReceived);
+    EXPECT_FALSE(d.complete());
+    EXPECT_EQ(d.result(), -1);
+    EXPECT_EQ(d.stored, 0);
+    EXPECT_GT(d.bytes, kMaxOfflineStreamBytes);
+    EXPECT_EQ(buffer.latestCount(), 2);
+    EXPECT_EQ(buffer.at(2).userId, 61);
+}
+
 TEST_F(RecordsFixture, ProgressTextsNameThePanelAndBlink)
 {
     panelId = 9;
