@@ -13,6 +13,7 @@
 #include "fuzzsupport.h"
 #include "scriptedsocket.h"
 
+#include "database/database.h"
 #include "protocol/cardholdercommands.h"
 #include "protocol/clockcommands.h"
 #include "protocol/commandbody.h"
@@ -30,8 +31,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <climits>
 #include <functional>
 
@@ -40,7 +40,12 @@ using namespace vt::protocol;
 
 namespace {
 
-const QString kDbConnection = QStringLiteral("fuzz_command_exchange");
+// The card look-ups of a download read this small Users table.
+db::Database &cardDatabase()
+{
+    static db::Database database;
+    return database;
+}
 
 // Values at and beyond the edges of the fixed-width fields.
 constexpr int kEdgeValues[] = {-1, 0, 9, 10, 99, 100, 255, 256, 999, 1000, 9999, 10000, 99999, 100000,
@@ -166,8 +171,7 @@ const std::vector<Procedure> &procedures()
         },
         [](Run &r) {
             OfflineRecordBuffer buffer;
-            const OfflineDownload d = ReceiveOfflineRecords(r.channel, r.to, 7, buffer,
-                                                            QSqlDatabase::database(kDbConnection, false));
+            const OfflineDownload d = ReceiveOfflineRecords(r.channel, r.to, 7, buffer, cardDatabase());
             const int n = d.result();
             FUZZ_CHECK(n == -1 || (n >= 1 && n <= OfflineRecordBuffer::kCapacity));
             FUZZ_CHECK(d.stored >= 0 && d.stored <= OfflineRecordBuffer::kCapacity);
@@ -328,13 +332,13 @@ const std::vector<Procedure> &procedures()
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kDbConnection);
-    db.setDatabaseName(QStringLiteral(":memory:"));
-    if (db.open()) {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, [Kart ID] INTEGER)"));
-        q.exec(QStringLiteral("INSERT INTO Users VALUES (1, 4567), (123, 1234567890), (20008, 77)"));
-    }
+    static QTemporaryDir folder;
+    auto created = db::Database::create(
+        folder.filePath(QStringLiteral("cards.db")),
+        {QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, [Kart ID] INTEGER)"),
+         QStringLiteral("INSERT INTO Users VALUES (1, 4567), (123, 1234567890), (20008, 77)")});
+    if (created)
+        cardDatabase() = std::move(*created);
     return 0;
 }
 

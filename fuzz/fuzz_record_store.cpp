@@ -9,7 +9,8 @@
 
 #include "fuzzsupport.h"
 
-#include "mainwindow/schema.h"
+#include "database/database.h"
+#include "database/schema.h"
 #include "protocol/offlinerecords.h"
 #include "protocol/panelrecord.h"
 #include "records/recordstore.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 
 using namespace vt;
@@ -24,7 +26,11 @@ using namespace vt::protocol;
 
 namespace {
 
-const QString kDbConnection = QStringLiteral("fuzz_record_store");
+db::Database &storeDatabase()
+{
+    static db::Database database;
+    return database;
+}
 
 int count(QSqlDatabase &db, const QString &sql)
 {
@@ -38,12 +44,12 @@ int count(QSqlDatabase &db, const QString &sql)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kDbConnection);
-    db.setDatabaseName(QStringLiteral(":memory:"));
-    FUZZ_CHECK(db.open());
+    static QTemporaryDir folder;
+    auto created = db::Database::create(folder.filePath(QStringLiteral("store.db")), schema::baseSchemaStatements());
+    FUZZ_CHECK(bool(created));
+    storeDatabase() = std::move(*created);
+    QSqlDatabase db = storeDatabase().connection();
     QSqlQuery q(db);
-    for (const QString &statement : schema::baseSchemaStatements())
-        FUZZ_CHECK(q.exec(statement));
     // Card 5 is a visitor's, with a visit on one day.
     FUZZ_CHECK(q.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (1, 5, 1)")));
     FUZZ_CHECK(q.exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (5, '2024-03-05 10:00:00')")));
@@ -90,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     OfflineRecordBuffer buffer;
     buffer.replaceFront(records);
-    QSqlDatabase db = QSqlDatabase::database(kDbConnection, false);
-    records::OfflineRecordStore store(db);
+    QSqlDatabase db = storeDatabase().connection();
+    records::OfflineRecordStore store(storeDatabase());
 
     const records::StoreResult first = store.storeDownload(buffer, n, slot);
     FUZZ_CHECK(first.ok() && first.failed == 0);
