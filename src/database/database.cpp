@@ -26,6 +26,11 @@ QString errorOf(const QSqlQuery &query)
     return query.lastError().text();
 }
 
+Status failureOf(const QSqlError &error)
+{
+    return Status::failure(error.text(), errorKind(error));
+}
+
 bool bindAll(QSqlQuery &query, const Bindings &bindings)
 {
     for (const auto &b : bindings)
@@ -232,17 +237,55 @@ QString Database::journalMode() const
     return pragmaValue(connection(), QStringLiteral("PRAGMA journal_mode")).toString().toLower();
 }
 
-Status Database::exec(const QString &sql, const Bindings &bindings)
+ErrorKind errorKind(const QSqlError &error)
 {
+    if (!error.isValid())
+        return ErrorKind::None;
+    // The driver gives SQLite's result code; an extended code carries the
+    // primary one in its low byte.
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    const QString text = error.databaseText();
+    switch (numeric ? code : -1) {
+    case 5:   // SQLITE_BUSY
+    case 6:   // SQLITE_LOCKED
+        return ErrorKind::Busy;
+    case 8:   // SQLITE_READONLY
+        return ErrorKind::ReadOnly;
+    case 19:  // SQLITE_CONSTRAINT: only a unique or key constraint is a repeated value
+        if (text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
+            return ErrorKind::DuplicateKey;
+        return ErrorKind::Other;
+    default:
+        break;
+    }
+    // Without a usable code, the driver's wording still tells.
+    if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("is locked"), Qt::CaseInsensitive))
+        return ErrorKind::Busy;
+    if (text.contains(QLatin1String("readonly database"), Qt::CaseInsensitive))
+        return ErrorKind::ReadOnly;
+    if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
+        return ErrorKind::DuplicateKey;
+    return ErrorKind::Other;
+}
+
+Status Database::exec(const QString &sql, const Bindings &bindings, int *rowsAffected)
+{
+    if (rowsAffected)
+        *rowsAffected = 0;
     if (!isOpen())
         return Status::failure(QStringLiteral("Database is not open"));
     ++m_executed;
     QSqlQuery q(connection());
     if (!q.prepare(sql))
-        return Status::failure(errorOf(q));
+        return failureOf(q.lastError());
     bindAll(q, bindings);
     if (!q.exec())
-        return Status::failure(errorOf(q));
+        return failureOf(q.lastError());
+    if (rowsAffected)
+        *rowsAffected = q.numRowsAffected();
     return Status::success();
 }
 
@@ -318,7 +361,7 @@ Status Database::beginTransaction()
 {
     QSqlDatabase conn = connection();
     if (!conn.transaction())
-        return Status::failure(conn.lastError().text());
+        return failureOf(conn.lastError());
     return Status::success();
 }
 
@@ -326,7 +369,7 @@ Status Database::commit()
 {
     QSqlDatabase conn = connection();
     if (!conn.commit())
-        return Status::failure(conn.lastError().text());
+        return failureOf(conn.lastError());
     return Status::success();
 }
 

@@ -21,24 +21,44 @@
 #include <optional>
 #include <utility>
 
+class QSqlError;
+
 namespace vt::db {
+
+// Why a statement was refused, as far as a caller acts on it: a repeated
+// value of a unique column, a file another connection holds locked, a file
+// that cannot be written, or anything else (a value its column cannot take,
+// a broken file, a missing table).
+enum class ErrorKind { None, DuplicateKey, Busy, ReadOnly, Other };
+
+// The kind of a refusal the SQLite driver reported.
+ErrorKind errorKind(const QSqlError &error);
 
 // Outcome of an operation that yields nothing but success or a reason.
 class Status
 {
 public:
     static Status success() { return Status(); }
-    static Status failure(QString reason) { return Status(std::move(reason)); }
+    static Status failure(QString reason, ErrorKind kind = ErrorKind::Other)
+    {
+        return Status(std::move(reason), kind);
+    }
 
     bool ok() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
     const QString &error() const { return m_error; }
+    // ErrorKind::None on success.
+    ErrorKind kind() const { return m_kind; }
 
 private:
     Status() = default;
-    explicit Status(QString reason) : m_ok(false), m_error(std::move(reason)) {}
+    Status(QString reason, ErrorKind kind)
+        : m_ok(false), m_error(std::move(reason)), m_kind(kind == ErrorKind::None ? ErrorKind::Other : kind)
+    {
+    }
     bool m_ok = true;
     QString m_error;
+    ErrorKind m_kind = ErrorKind::None;
 };
 
 // A value or the reason why there is none.
@@ -127,9 +147,14 @@ public:
     // The journal mode the file reports after opening ("wal", "delete", ...).
     QString journalMode() const;
 
-    // Runs one statement that may change the file; counted.
-    Status exec(const QString &sql, const Bindings &bindings = {});
-    Status exec(const Statement &statement) { return exec(statement.sql, statement.bindings); }
+    // Runs one statement that may change the file; counted. A refusal
+    // carries its kind; rowsAffected, when given, receives the number of
+    // rows the statement changed.
+    Status exec(const QString &sql, const Bindings &bindings = {}, int *rowsAffected = nullptr);
+    Status exec(const Statement &statement, int *rowsAffected = nullptr)
+    {
+        return exec(statement.sql, statement.bindings, rowsAffected);
+    }
 
     // Runs a read and hands back the active, forward-only query.
     Result<QSqlQuery> select(const QString &sql, const Bindings &bindings = {}) const;
