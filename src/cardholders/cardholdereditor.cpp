@@ -229,6 +229,9 @@ void CardHolderEditor::shareGroups(db::RowSet *groups)
 
 void CardHolderEditor::open()
 {
+    // The tab starts browsing, as the window's load leaves it.
+    m_s.flags.newUserRecord = 0;
+    m_s.flags.gUserEditMode = 0;
     m_userTypes.query(m_s.db, views::userTypes());
     m_accessModes.query(m_s.db, views::accessModes());
     if (!m_sharedGroups)
@@ -238,6 +241,7 @@ void CardHolderEditor::open()
     m_departments.query(m_s.db, views::departments());
     m_blocks.query(m_s.db, views::blocks());
     reopen(descending());
+    enterBrowseState();
 }
 
 void CardHolderEditor::reopen(bool descending)

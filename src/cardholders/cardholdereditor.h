@@ -81,8 +81,8 @@ public:
     PickListRunner runPickList;
     CardHolderFollowUps followUps;
 
-    // Start-up: reads the lookups and the editor's rows and shows the row
-    // the list stands on.
+    // Start-up: browsing (the flags cleared), the lookups and the editor's
+    // rows read, the row the list stands on shown.
     void open();
     // Reads the editor's rows in the list's order again (sort switch);
     // drops what was pending.

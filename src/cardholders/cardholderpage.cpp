@@ -376,8 +376,10 @@ void CardHolderPage::setPickListRunner(PickListRunner runner)
 
 void CardHolderPage::open()
 {
-    m_list->open();
+    // The editor first (it clears the flags), then the list, which stands on
+    // its first row and moves the editor there.
     m_editor->open();
+    m_list->open();
     m_list->RefreshGrid();
     showEditorState();
 }

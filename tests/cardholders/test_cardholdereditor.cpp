@@ -20,8 +20,8 @@ protected:
     {
         editor = std::make_unique<CardHolderEditor>(services());
         list = std::make_unique<CardHolderList>(services(), *editor);
-        list->open();
         editor->open();
+        list->open();
     }
 
     // "Yeni", the fields typed, "Kaydet" answered Yes.
@@ -175,8 +175,8 @@ TEST_F(Editor, ALockedFileRefusesTheSaveWithTheRetryMessageAndKeepsTheRow)
     CardHolderServices other{station.value(), s.messages, s.gate, s.clock, s.flags, s.photosFolder};
     editor = std::make_unique<CardHolderEditor>(other);
     list = std::make_unique<CardHolderList>(other, *editor);
-    list->open();
     editor->open();
+    list->open();
 
     ASSERT_TRUE(db.beginTransaction());   // another station writes meanwhile
     ASSERT_TRUE(db.exec(QStringLiteral("UPDATE Bloklar SET Adi = 'B'")));
