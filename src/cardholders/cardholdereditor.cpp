@@ -339,6 +339,10 @@ QSqlRecord CardHolderEditor::currentRecord() const
 
 void CardHolderEditor::followList(const QVariant &key)
 {
+    // A card holder the editor's rows do not hold yet (the list was read
+    // again by another part): the editor reads its rows again first.
+    if (!key.isNull() && m_model.rows().findRow(kKey, key) < 0)
+        m_model.requery();
     m_model.moveToKey(key);
 }
 

@@ -224,23 +224,16 @@ void CardHolderList::cmdDelete_Click()
     // The row the list shows, by its key; and the one that follows it in
     // the current order, where the list stands afterwards.
     const QVariant key = currentKey();
-    QVariant standKey = key;
-    bool toLast = key.isNull();
+    QVariant standKey = key;      // a refused deletion stays on the same card holder
+    bool toLast = key.isNull();   // no current row: the last row, as after the last one
     if (!key.isNull()) {
-        const int changed = [&] {
-            int n = 0;
-            const db::Status deleted = m_s.db.exec(QStringLiteral("DELETE FROM Users WHERE [Kayit No] = :key"),
-                                                   {{QStringLiteral(":key"), key}}, &n);
-            if (!deleted) {
-                m_s.messages.inform(Msg("Kullanıcı silinemedi, Tekrar deneyiniz!"));
-                return -1;
-            }
-            return n;
-        }();
-        if (changed >= 0) {
-            const bool last = m_current + 1 >= rowCount();
-            standKey = last ? QVariant() : m_rows->value(m_current + 1, kKey);
-            toLast = last;
+        const db::Status deleted =
+            m_s.db.exec(QStringLiteral("DELETE FROM Users WHERE [Kayit No] = :key"), {{QStringLiteral(":key"), key}});
+        if (deleted) {
+            toLast = m_current + 1 >= rowCount();
+            standKey = toLast ? QVariant() : m_rows->value(m_current + 1, kKey);
+        } else {
+            m_s.messages.inform(Msg("Kullanıcı silinemedi, Tekrar deneyiniz!"));
         }
     }
 

@@ -46,7 +46,7 @@ QComboBox *combo(const char *name, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->setMinimumContentsLength(12);
+    c->setMinimumContentsLength(10);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return c;
 }
@@ -107,7 +107,7 @@ void CardHolderPage::build()
 
     // --- the editor ---
     auto *editorArea = new QWidget(this);
-    editorArea->setFixedWidth(tw(6765 - 150));
+    editorArea->setFixedWidth(tw(8100));
     auto *editorCol = new QVBoxLayout(editorArea);
     editorCol->setContentsMargins(0, 0, 0, 0);
     top->addWidget(editorArea);

@@ -65,6 +65,9 @@ public:
     // row stay; the current row stays by key, else the first row.
     db::Status requery();
     const db::RowSet &rows() const { return m_rows; }
+    // The rows for a grid's model (an editor whose list is its own rows);
+    // whoever reads them again leaves the model on its row by key.
+    db::RowSet &rowSet() { return m_rows; }
     int rowCount() const { return m_rows.rowCount(); }
 
     // --- the current row ---

@@ -7,6 +7,7 @@
 
 #include "cardholders/cardholdereditor.h"
 #include "cardholders/cardholderlist.h"
+#include "mainwindow/views.h"
 
 using namespace vt;
 using namespace vt::cardholders;
@@ -298,6 +299,28 @@ TEST_F(Editor, TheListMovesTheEditorAndSetsItsSwitchesFromItsRow)
     editor->model().setValue(QStringLiteral("Grup Takvimi Aktif"), 0);
     editor->chkTakvim_Click();
     EXPECT_FALSE(editor->calendarEnabled());
+}
+
+TEST_F(Editor, RowsSharedWithTheMainWindowCanBeReadByEither)
+{
+    addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
+    addUser(2, 200, QStringLiteral("Can"), QStringLiteral("Er"));
+    db::RowSet shared;   // the main window's card-holder view
+    ASSERT_TRUE(shared.query(db, schema::views::cardHolderList()));
+    editor = std::make_unique<CardHolderEditor>(services());
+    list = std::make_unique<CardHolderList>(services(), *editor, &shared);
+    editor->open();
+    list->open();
+    list->setCurrentRow(1);
+    ASSERT_EQ(editor->currentId().toInt(), 2);
+
+    // Another part reads the view again (an import, a read-back from a
+    // panel): the list stands on its first row and the editor follows.
+    addUser(0, 50, QStringLiteral("Önce"), QStringLiteral("Gelen"));
+    ASSERT_TRUE(shared.requery(db));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(editor->fieldText(3), QStringLiteral("Önce")) << "the editor reads a card holder it had not seen";
 }
 
 TEST(PhotoFile, IsABareNameInThePhotoFolder)
