@@ -339,10 +339,11 @@ QSqlRecord CardHolderEditor::currentRecord() const
 
 void CardHolderEditor::followList(const QVariant &key)
 {
-    // A card holder the editor's rows do not hold yet (the list was read
-    // again by another part): the editor reads its rows again first.
-    if (!key.isNull() && m_model.rows().findRow(kKey, key) < 0)
-        m_model.requery();
+    // The card holder is read as stored now: another station or another
+    // part may have changed, added or removed it since the editor's rows
+    // were read.
+    if (!key.isNull())
+        m_model.refreshRows({key});
     m_model.moveToKey(key);
 }
 

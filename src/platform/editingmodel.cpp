@@ -143,7 +143,7 @@ bool EditingModel::leaveCurrent()
         m_edits.remove(shownKey);
     }
     m_currentKey = written.key;
-    requery();
+    refreshRows(written.written);
     return true;
 }
 
@@ -262,8 +262,44 @@ db::Status EditingModel::save()
     m_edits.clear();
     m_newCurrent = false;
     m_currentKey = written.key;
-    requery();
+    refreshRows(written.written);
     return s;
+}
+
+db::Status EditingModel::refreshRows(const QList<QVariant> &keys)
+{
+    // Each row as the view shows it now, by its key; the rest of the view
+    // is not read again.
+    QList<db::Row> rows = m_rows.rows();
+    const int keyColumn = m_rows.column(m_target.keyColumn);
+    if (keyColumn < 0)
+        return requery();
+    const db::Statement &view = m_rows.statement();
+    for (const QVariant &key : keys) {
+        db::Statement one{QStringLiteral("SELECT * FROM (%1) WHERE %2 = :editingModelKey")
+                              .arg(view.sql, quoted(m_target.keyColumn)),
+                          view.bindings};
+        one.bindings.append({QStringLiteral(":editingModelKey"), key});
+        db::RowSet fresh;
+        if (const db::Status read = fresh.query(m_db, one); !read)
+            return read;
+        if (fresh.columns() != m_rows.columns())
+            return requery();
+        int at = -1;
+        for (int r = 0; r < rows.size() && at < 0; ++r)
+            if (keyText(rows.at(r).value(keyColumn)) == keyText(key))
+                at = r;
+        if (fresh.rowCount() == 0) {
+            if (at >= 0)
+                rows.removeAt(at);   // the view no longer lists it
+        } else if (at >= 0) {
+            rows[at] = fresh.row(0);
+        } else {
+            rows.append(fresh.row(0));
+        }
+    }
+    m_rows.setRows(m_rows.columns(), std::move(rows));
+    return db::Status::success();
 }
 
 db::Status EditingModel::writePending(bool onlyCurrent, Written *current)
@@ -280,6 +316,7 @@ db::Status EditingModel::writePending(bool onlyCurrent, Written *current)
             return s;
         if (m_newCurrent)
             current->key = key;
+        current->written << key;
     }
     const QString shownKey = m_newCurrent ? QString() : keyText(m_currentKey);
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
@@ -295,6 +332,7 @@ db::Status EditingModel::writePending(bool onlyCurrent, Written *current)
             return db::Status::failure(QStringLiteral("The edited row is no longer listed"));
         if (const db::Status s = updateRow(key, *it); !s)
             return s;
+        current->written << key;
     }
     return transaction.commit();
 }

@@ -64,6 +64,10 @@ public:
     // Reads the view again. Pending edits of rows still listed and a new
     // row stay; the current row stays by key, else the first row.
     db::Status requery();
+    // Reads only these rows again, as the view shows them now: a row is
+    // replaced, one not held yet is added at the end, one the view no
+    // longer lists goes. Pending edits and the current row stay as above.
+    db::Status refreshRows(const QList<QVariant> &keys);
     const db::RowSet &rows() const { return m_rows; }
     // The rows for a grid's model (an editor whose list is its own rows);
     // whoever reads them again leaves the model on its row by key.
@@ -108,9 +112,11 @@ public:
     // Drops every pending change; from the new row it goes back to the row
     // that was current before it.
     void cancel();
-    // Writes every pending row in one transaction, then reads the view again
-    // standing on the saved row (a new row: its new key). A refusal writes
-    // nothing and keeps every pending value; its kind tells why.
+    // Writes every pending row in one transaction, then reads the written
+    // rows back as the view shows them (a new row comes last; requery() for
+    // the view's own order) and stands on the saved row (a new row: its new
+    // key). A refusal writes nothing and keeps every pending value; its kind
+    // tells why.
     db::Status save();
 
 signals:
@@ -127,7 +133,8 @@ private:
     using Values = QHash<QString, QVariant>;
     struct Written
     {
-        QVariant key;   // the row's key after the save
+        QVariant key;               // the current row's key after the save
+        QList<QVariant> written;    // the keys of every row written
     };
 
     bool leaveCurrent();

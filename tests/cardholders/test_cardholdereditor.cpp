@@ -321,6 +321,11 @@ TEST_F(Editor, RowsSharedWithTheMainWindowCanBeReadByEither)
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(list->rowCount(), 3);
     EXPECT_EQ(editor->fieldText(3), QStringLiteral("Önce")) << "the editor reads a card holder it had not seen";
+
+    // Another station renames a card holder: the editor shows it as stored.
+    exec("UPDATE Users SET Adi = 'Canan' WHERE ID = 2");
+    list->setCurrentRow(2);
+    EXPECT_EQ(editor->fieldText(3), QStringLiteral("Canan"));
 }
 
 TEST(PhotoFile, IsABareNameInThePhotoFolder)

@@ -255,6 +255,30 @@ TEST_F(EditingModelTest, CancelAndRequeryKeepTheCurrentRowByKey)
     EXPECT_FALSE(m->setValue(QStringLiteral("Name"), QStringLiteral("lost")));
 }
 
+TEST_F(EditingModelTest, SingleRowsAreReadAgainWithoutTheRestOfTheView)
+{
+    auto m = model(EditingModel::OnRowChange::Drop);
+    m->moveToKey(keyOf(20));
+    m->setValue(QStringLiteral("Level"), 9);
+    // Another station changes one row, adds one and deletes one.
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [Cards] SET [Name] = 'B' WHERE [Code] = 20")));
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [Cards] SET [Name] = 'A' WHERE [Code] = 10")));
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO [Cards] ([Code], [Name]) VALUES (5, 'new')")));
+    const QVariant gone = keyOf(30);
+    ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM [Cards] WHERE [Code] = 30")));
+
+    ASSERT_TRUE(m->refreshRows({keyOf(20), keyOf(5), gone}));
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->currentKey(), keyOf(20));
+    EXPECT_EQ(m->value(QStringLiteral("Name")), QVariant(QStringLiteral("B")));
+    EXPECT_EQ(m->value(QStringLiteral("Shout")), QVariant(QStringLiteral("B")));
+    EXPECT_EQ(m->value(QStringLiteral("Level")).toInt(), 9) << "the pending edit stays";
+    EXPECT_EQ(m->rows().value(m->rowCount() - 1, QStringLiteral("Name")), QVariant(QStringLiteral("new")));
+    EXPECT_EQ(m->rows().findRow(QStringLiteral("Kayit No"), gone), -1);
+    m->moveToKey(keyOf(10));
+    EXPECT_EQ(m->value(QStringLiteral("Name")), QVariant(QStringLiteral("a"))) << "rows not named stay as read";
+}
+
 TEST_F(EditingModelTest, AnEditOfARowAnotherStationDeletedIsRefused)
 {
     auto m = model(EditingModel::OnRowChange::Drop);
