@@ -14,6 +14,21 @@ QString quoted(const QString &name)
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+// Keys compare by number when both are numbers, else as text.
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    const auto numeric = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::UInt || t == QMetaType::ULongLong
+            || t == QMetaType::Double;
+    };
+    if (numeric(a) && numeric(b))
+        return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+    return a.toString() == b.toString();
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -287,7 +302,7 @@ db::Status EditingModel::refreshRows(const QList<QVariant> &keys)
             return requery();
         int at = -1;
         for (int r = 0; r < rows.size() && at < 0; ++r)
-            if (keyText(rows.at(r).value(keyColumn)) == keyText(key))
+            if (sameKey(rows.at(r).value(keyColumn), key))
                 at = r;
         if (fresh.rowCount() == 0) {
             if (at >= 0)
