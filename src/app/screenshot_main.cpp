@@ -107,7 +107,6 @@ int cardHolderPage(const QString &target)
     page.open();
     page.resize(1180, 640);
     page.show();
-    page.list().chkShowUserAll_Click(false);
     QApplication::processEvents();
     return page.grab().save(target) ? 0 : 1;
 }
