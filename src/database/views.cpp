@@ -108,7 +108,16 @@ db::Statement groupCalendars()
 db::Statement userTypes() { return plain("SELECT * FROM UserTypes ORDER BY [Kullanici Tipi]"); }
 db::Statement accessModes() { return plain("SELECT * FROM AccessModes"); }
 
-db::Statement cardHolderEditor()
+namespace {
+
+QString byId(bool descending)
+{
+    return descending ? QStringLiteral("ORDER BY Users.[ID] DESC") : QStringLiteral("ORDER BY Users.[ID] ASC");
+}
+
+} // namespace
+
+db::Statement cardHolderEditor(bool descending)
 {
     const QStringList columns{
         QStringLiteral("Kayit No"), QStringLiteral("ID"), QStringLiteral("Kart ID"), QStringLiteral("Adi"),
@@ -118,13 +127,13 @@ db::Statement cardHolderEditor()
         QStringLiteral("Adres"), QStringLiteral("Grup Takvimi Aktif"), QStringLiteral("Grup Takvimi No"),
         QStringLiteral("Gecici Grup Aktif"), QStringLiteral("Gecici Grup No"), QStringLiteral("Gecici Grup Tarih"),
         QStringLiteral("Gecici Grup Saat")};
-    return {QStringLiteral("SELECT %1 FROM Users ORDER BY Users.[ID] ASC").arg(selectList(QStringLiteral("Users"), columns)),
+    return {QStringLiteral("SELECT %1 FROM Users %2").arg(selectList(QStringLiteral("Users"), columns), byId(descending)),
             {}};
 }
 
-db::Statement cardHolderList()
+db::Statement cardHolderList(bool descending)
 {
-    return plain(
+    return {QStringLiteral(
         "SELECT Users.[Kayit No] AS [Kayit No], Users.[ID] AS [ID], Users.[Kart ID] AS [Kart ID], "
         "Users.[Adi] AS [Adi], Users.[Soyadi] AS [Soyadi], Sirketler.[Adi] AS [Sirket], "
         "Departmanlar.[Adi] AS [Departman], Bloklar.[Adi] AS [Blok], Users.[Daire] AS [Daire], "
@@ -138,8 +147,9 @@ db::Statement cardHolderList()
         "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] "
         "LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No] "
         "LEFT JOIN Bloklar ON Users.[Blok No] = Bloklar.[Blok No] "
-        "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Users.[Grup No] "
-        "ORDER BY Users.[ID] ASC");
+        "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Users.[Grup No] ")
+                + byId(descending),
+            {}};
 }
 
 db::Statement visitors()

@@ -38,10 +38,11 @@ db::Statement doorRights(int grupNo);
 db::Statement groupCalendars();
 db::Statement userTypes();
 db::Statement accessModes();
-// The card-holder editor's rows, by ID.
-db::Statement cardHolderEditor();
-// The card-holder list with company, department, block and group names.
-db::Statement cardHolderList();
+// The card-holder editor's rows, by ID (highest first when descending).
+db::Statement cardHolderEditor(bool descending = false);
+// The card-holder list with company, department, block and group names, in
+// the same order.
+db::Statement cardHolderList(bool descending = false);
 
 // Visits, newest first, with the visited staff member's names.
 db::Statement visitors();
