@@ -115,6 +115,7 @@ FlexMonitorView::FlexMonitorView(MonitorBoard &board, QWidget *parent)
         v->verticalHeader()->setMinimumSectionSize(rowHeight);
         v->verticalHeader()->setDefaultSectionSize(rowHeight);
         v->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        v->horizontalHeader()->setMinimumSectionSize(1);
         v->setSelectionMode(QAbstractItemView::NoSelection);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
         v->setStyleSheet(QStringLiteral("QTableView { gridline-color: #C0C0C0; }"));
@@ -137,7 +138,6 @@ FlexMonitorView::FlexMonitorView(MonitorBoard &board, QWidget *parent)
         m_header->setSpan(s.row, s.column, s.rowSpan, s.columnSpan);
     for (int r = 0; r < MonitorBoard::kHeaderRows; ++r)
         setRowHidden(r, true);
-    setViewportMargins(0, MonitorBoard::kHeaderRows * rowHeight, 0, 0);
 
     connect(&board, &MonitorBoard::cellsChanged, this, &FlexMonitorView::repaintRows);
     connect(&board, &MonitorBoard::currentCellChanged, this,
@@ -169,6 +169,20 @@ void FlexMonitorView::placeHeader()
     const QRect vp = viewport()->geometry();
     const int height = MonitorBoard::kHeaderRows * grid::twipsToPixels(MonitorBoard::kRowHeightTwips);
     m_header->setGeometry(vp.left(), vp.top() - height, vp.width(), height);
+    m_header->raise();
+}
+
+void FlexMonitorView::updateGeometries()
+{
+    // The table view gives its (hidden) headers their margins; the header
+    // rows take the top margin instead.
+    QTableView::updateGeometries();
+    if (m_placing)
+        return;
+    m_placing = true;
+    setViewportMargins(0, MonitorBoard::kHeaderRows * grid::twipsToPixels(MonitorBoard::kRowHeightTwips), 0, 0);
+    placeHeader();
+    m_placing = false;
 }
 
 void FlexMonitorView::resizeEvent(QResizeEvent *event)

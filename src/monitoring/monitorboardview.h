@@ -47,6 +47,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
 
 private:
     void placeHeader();
@@ -55,6 +56,7 @@ private:
     MonitorBoard &m_board;
     MonitorBoardModel *m_model;
     QTableView *m_header;
+    bool m_placing = false;
 };
 
 } // namespace vt::monitoring

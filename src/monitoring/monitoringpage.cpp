@@ -124,6 +124,10 @@ QTableView *listView(const QString &name, QWidget *parent)
 {
     auto *g = new QTableView(parent);
     g->setObjectName(name);
+    // The designed widths are for an 8 point font.
+    QFont f = g->font();
+    f.setPointSize(8);
+    g->setFont(f);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -244,14 +248,14 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
     connect(FlexMonitor, &FlexMonitorView::cellDoubleClicked, this, &MonitoringPage::boardDoubleClicked);
     connect(chkAllDetails, &QCheckBox::clicked, this, [this] { chkAllDetails_Click(); });
     connect(cmdMonitorSetup, &QPushButton::clicked, this, [this] { cmdMonitorSetup_Click(); });
+    // A tab chosen by mouse or keyboard, and a click on the chosen one.
+    connect(TabMonitoring, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            TabMonitoring_Click(index + 1);
+    });
     connect(TabMonitoring, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0)
-            return;
-        if (index != TabMonitoring->currentIndex()) {
-            const QSignalBlocker block(TabMonitoring);
-            TabMonitoring->setCurrentIndex(index);
-        }
-        TabMonitoring_Click(index + 1);
+        if (index >= 0 && index == TabMonitoring->currentIndex())
+            TabMonitoring_Click(index + 1);
     });
     connect(m_lists, &MonitorLists::listChanged, this, &MonitoringPage::showList);
     connect(m_lists, &MonitorLists::detailChanged, this, &MonitoringPage::showDetail);

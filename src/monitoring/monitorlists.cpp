@@ -209,10 +209,10 @@ void MonitorLists::RefreshMonitorGrid(int TDisplayOption)
         m_background = vt::fromBgr(*bgr);
 
     // 3-6: a fresh list of the mode, read whole, bound to the grid.
-    const auto statement = monitorList(mode,
+    const db::Statement query = monitorList(mode,
                                        m_station.server ? schema::StationMode::Server : schema::StationMode::Client,
                                        watchedPanels(m_station));
-    auto rows = grid::readRows(m_db, statement);
+    auto rows = grid::readRows(m_db, query);
     m_records = rows ? std::move(rows.value()) : grid::GridRows{};
 
     if (usesColourList(mode)) {

@@ -130,18 +130,14 @@ const char *const kCardHolderSource =
     "[ID], [Kart ID], [Panel ID], [Kapi ID], [Gecis Tipi], [Tarih], [Kod], [Canli Resim]";
 const char *const kOperationSource = "[Kayit No], [ID], [Panel ID], [Kapi ID], [Gecis Tipi], [Tarih], [Kod]";
 
-// The newest 100 records of one result code, of one panel or of all.
-// Records equal in every listed column can only meet inside one part
-// (they share code and panel), so merging them part by part and once more
-// over the union merges exactly what one pass over the table would.
-QString newestPart(const QString &columns, bool distinct, bool byRecordNo, int kod, std::optional<int> panel)
+// The records of one result code, of one panel or of all.
+QString arm(const QString &columns, bool distinct, int kod, std::optional<int> panel)
 {
     QString where = QStringLiteral("[Kod] = %1").arg(kod);
     if (panel)
         where += QStringLiteral(" AND [Panel ID] = %1").arg(*panel);
-    return QStringLiteral("SELECT * FROM (SELECT %1%2 FROM AccessDatas WHERE %3 ORDER BY [Tarih] DESC%4 LIMIT 100)")
-        .arg(distinct ? QStringLiteral("DISTINCT ") : QString(), columns, where,
-             byRecordNo ? QStringLiteral(", [Kayit No] DESC") : QString());
+    return QStringLiteral("SELECT %1%2 FROM AccessDatas WHERE %3")
+        .arg(distinct ? QStringLiteral("DISTINCT ") : QString(), columns, where);
 }
 
 } // namespace
@@ -161,19 +157,25 @@ db::Statement monitorList(MonitorMode mode, schema::StationMode station, const Q
         source = QString::fromLatin1(kCardHolderSource);
     const bool byRecordNo = !distinct;
 
-    // Each part reads a (code, panel) range of an index on ([Kod], [Tarih])
-    // or ([Kod], [Panel ID], [Tarih]) newest first and stops after 100, so a
-    // list costs the same on a table of any size.
-    QStringList parts;
+    // One arm per listed code, and per panel of a CLIENT's filter. Each arm
+    // runs newest first along an index on ([Kod], [Tarih]) or ([Kod],
+    // [Panel ID], [Tarih]); the arms are merged in time order and the merge
+    // stops at the 100th record, so a list costs the same on a table of any
+    // size. Records equal in every listed column can only meet inside one
+    // arm (they share code and panel), so merging them arm by arm merges
+    // exactly what one pass over the table would.
+    QStringList arms;
     for (int kod : listedCodes(mode)) {
         if (filtered) {
             for (int panel : schema::views::clientPanelFilter(watchedPanels))
-                parts << newestPart(source, distinct, byRecordNo, kod, panel);
+                arms << arm(source, distinct, kod, panel);
         } else {
-            parts << newestPart(source, distinct, byRecordNo, kod, std::nullopt);
+            arms << arm(source, distinct, kod, std::nullopt);
         }
     }
-    const QString newest = parts.join(QStringLiteral(" UNION ALL "));
+    const QString newest = arms.join(QStringLiteral(" UNION ALL ")) +
+                           (byRecordNo ? QStringLiteral(" ORDER BY [Tarih] DESC, [Kayit No] DESC LIMIT 100")
+                                       : QStringLiteral(" ORDER BY [Tarih] DESC LIMIT 100"));
 
     QString select;
     QString joins;

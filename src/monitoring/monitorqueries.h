@@ -60,9 +60,9 @@ std::optional<std::uint32_t> listBackgroundBgr(MonitorMode mode);
 std::uint32_t codeColourBgr(int kod);
 QColor codeColour(int kod);
 
-// The newest 100 records of mode, newest first. A SERVER lists every panel;
-// a CLIENT the panels of its filter (200, then the watched panels 1..64),
-// except in the undefined-card list, which has no station filter.
+// The newest 100 records of a mode, newest first. A SERVER lists every
+// panel; a CLIENT the panels of its filter (200, then the watched panels
+// 1..64), except in the undefined-card list, which has no station filter.
 db::Statement monitorList(MonitorMode mode, schema::StationMode station, const QList<int> &watchedPanels);
 
 } // namespace vt::monitoring

@@ -23,6 +23,10 @@ AccessDataPage::AccessDataPage(const AccessDataServices &services, QWidget *pare
     grdAccessDatas->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAccessDatas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAccessDatas->verticalHeader()->setDefaultSectionSize(18);
+    // The designed widths are for an 8 point font.
+    QFont font = grdAccessDatas->font();
+    font.setPointSize(8);
+    grdAccessDatas->setFont(font);
     m_model = new grid::GridRowsModel(this);
     grdAccessDatas->setModel(m_model);
 
@@ -52,9 +56,13 @@ AccessDataPage::AccessDataPage(const AccessDataServices &services, QWidget *pare
     col->addWidget(grdAccessDatas, 1);
     col->addLayout(bottom);
 
-    // Any click on a tab, the selected one too, opens the view again.
-    connect(TabLastDaysData, &QTabBar::tabBarClicked, this, [this](int index) {
+    // Any tab chosen, and a click on the chosen one, opens the view again.
+    connect(TabLastDaysData, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
+            TabLastDaysData_Click();
+    });
+    connect(TabLastDaysData, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == TabLastDaysData->currentIndex())
             TabLastDaysData_Click();
     });
     connect(chkAllDetailsAccess, &QCheckBox::clicked, this, [this] { chkAllDetailsAccess_Click(); });

@@ -67,7 +67,15 @@ protected:
         return c;
     }
 
-    void clickTab(int tab) { emit control<QTabBar>("TabMonitoring")->tabBarClicked(tab - 1); }
+    // A click on a tab: the strip moves to it, or the chosen tab is clicked again.
+    void clickTab(int tab)
+    {
+        QTabBar *tabs = control<QTabBar>("TabMonitoring");
+        if (tabs->currentIndex() == tab - 1)
+            emit tabs->tabBarClicked(tab - 1);
+        else
+            tabs->setCurrentIndex(tab - 1);
+    }
 
     PanelTable panels;
     panels::StationAccess station = panels::StationAccess::serverStation();

@@ -125,6 +125,32 @@ QStringList flatten(const grid::GridRows &rows)
     return out;
 }
 
+// The same rows newest first. Records of one second may come in either
+// order, and at the oldest second of a full list either of them may be the
+// one that made the hundred.
+void expectSameList(const grid::GridRows &got, const grid::GridRows &want)
+{
+    ASSERT_EQ(got.rowCount(), want.rowCount());
+    QStringList gotTimes, wantTimes;
+    for (int r = 0; r < got.rowCount(); ++r) {
+        gotTimes << got.value(r, "Tarih").toString();
+        wantTimes << want.value(r, "Tarih").toString();
+    }
+    EXPECT_EQ(gotTimes, wantTimes);
+    const QString boundary = got.rowCount() == 100 ? gotTimes.last() : QString();
+    const auto inside = [&boundary](const grid::GridRows &rows) {
+        grid::GridRows kept;
+        kept.columns = rows.columns;
+        for (const auto &r : rows.rows)
+            if (boundary.isEmpty() || r.at(rows.indexOf("Tarih")).toString() > boundary)
+                kept.rows << r;
+        QStringList flat = flatten(kept);
+        flat.sort();
+        return flat;
+    };
+    EXPECT_EQ(inside(got), inside(want));
+}
+
 } // namespace
 
 TEST_F(MonitorQueries, EveryModeOnBothStationsListsWhatOnePassWouldInItsColumnOrder)
@@ -132,9 +158,12 @@ TEST_F(MonitorQueries, EveryModeOnBothStationsListsWhatOnePassWouldInItsColumnOr
     // Records of every code on watched, unwatched and other makers' panels,
     // from card holders with and without a row, with records repeated
     // exactly (same second) and more than 100 records of the common codes.
+    // They are stored out of time order, as downloads store older records
+    // after newer live events.
     QRandomGenerator rng(4242);
     const int panels[] = {1, 3, 5, 12, 70};
     const int ids[] = {7, 8, 99, 5, 6, 8, 9, 10};
+    QList<test::AccessRecord> records;
     int second = 0;
     for (int i = 0; i < 1500; ++i) {
         test::AccessRecord r;
@@ -145,11 +174,23 @@ TEST_F(MonitorQueries, EveryModeOnBothStationsListsWhatOnePassWouldInItsColumnOr
         r.card = r.id == 99 ? 0 : 1000 + r.id;
         r.direction = int(rng.bounded(2));
         r.snapshot = rng.bounded(4) == 0 ? QVariant(QStringLiteral("snap%1.jpg").arg(i)) : QVariant();
-        second += 1 + int(rng.bounded(30));
+        // In the older part of the table a third of the records share their
+        // second with the one before; the newer part has a second of its own
+        // for every record but the repeated ones.
+        if (i >= 1000 || rng.bounded(3) != 0)
+            second += 1 + int(rng.bounded(30));
         r.when = base.addSecs(second);
-        add(r);
+        records << r;
         if (rng.bounded(10) == 0)
-            add(r);   // the same event stored twice
+            records << r;   // the same event stored twice
+    }
+    for (int i = int(records.size()) - 1; i > 0; --i)
+        records.swapItemsAt(i, int(rng.bounded(i + 1)));
+    {
+        db::Transaction t(db);
+        for (const auto &r : records)
+            add(r);
+        ASSERT_TRUE(t.commit().ok());
     }
 
     for (const StationMode station : {StationMode::Server, StationMode::Client}) {
@@ -159,7 +200,7 @@ TEST_F(MonitorQueries, EveryModeOnBothStationsListsWhatOnePassWouldInItsColumnOr
             EXPECT_EQ(got.columns, expectedColumns(mode));
             const grid::GridRows want = run(reference(mode, station, {3, 12}));
             ASSERT_GT(want.rowCount(), 0);
-            EXPECT_EQ(flatten(got), flatten(want));
+            expectSameList(got, want);
         }
     }
 }
@@ -172,8 +213,8 @@ TEST_F(MonitorQueries, ModesOutsideTheTableListGrantedPassagesAndCodeThreeOnlyTh
     for (int odd : {3, 7, -1, 22, 32767}) {
         SCOPED_TRACE(odd);
         EXPECT_EQ(monitorModeFrom(odd), MonitorMode::Granted);
-        EXPECT_EQ(monitorList(monitorModeFrom(odd), StationMode::Server, {}).sql,
-                  monitorList(MonitorMode::Granted, StationMode::Server, {}).sql);
+        EXPECT_EQ(monitorList(monitorModeFrom(odd), StationMode::Client, {3}).sql,
+                  monitorList(MonitorMode::Granted, StationMode::Client, {3}).sql);
     }
 
     // Which codes each list shows, read back from the lists.

@@ -164,10 +164,18 @@ TEST_F(AccessViewTest, TabsOpenTheViewAgainWithTheStationAsItIsWhileARequeryKeep
 
     auto *tabs = control<QTabBar>(QStringLiteral("TabLastDaysData"));
     ASSERT_EQ(tabs->count(), 3);
-    for (int tab = 0; tab < 3; ++tab) {
-        emit tabs->tabBarClicked(tab);
-        ASSERT_EQ(grid()->model()->rowCount(), 1) << tab;
-        EXPECT_EQ(cell(0, "Kart ID"), "5");
+    // Every click, on another tab or the chosen one, reads the records
+    // stored since, for the panels watched now.
+    int expected = 1;
+    for (int tab : {1, 2, 2, 0}) {
+        add({.panel = 5, .card = 500 + tab});
+        ++expected;
+        if (tabs->currentIndex() == tab)
+            emit tabs->tabBarClicked(tab);
+        else
+            tabs->setCurrentIndex(tab);
+        ASSERT_EQ(grid()->model()->rowCount(), expected) << tab;
+        EXPECT_EQ(cell(0, "Kart ID"), QString::number(500 + tab));
     }
 }
 
