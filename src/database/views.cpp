@@ -165,6 +165,18 @@ db::Statement visitors()
         "ORDER BY Visitors.[Kayit No] DESC");
 }
 
+QList<int> clientPanelFilter(const QList<int> &watchedPanels)
+{
+    std::set<int> panels;
+    for (int p : watchedPanels)
+        if (p >= 1 && p <= 64)
+            panels.insert(p);
+    QList<int> out{200};
+    for (int p : panels)
+        out << p;
+    return out;
+}
+
 db::Statement lastAccessRecords(StationMode mode, const QList<int> &watchedPanels)
 {
     // The newest 100 records are picked from AccessDatas alone and only then
@@ -179,13 +191,8 @@ db::Statement lastAccessRecords(StationMode mode, const QList<int> &watchedPanel
         newest = QStringLiteral("SELECT * FROM AccessDatas ") + order;
     } else {
         // Only panel numbers 1..64 go into the text, each once, ascending.
-        // 200 is no panel: it keeps the list valid when nothing is watched.
-        std::set<int> panels{200};
-        for (int p : watchedPanels)
-            if (p >= 1 && p <= 64)
-                panels.insert(p);
         QStringList parts;
-        for (int p : panels)
+        for (int p : clientPanelFilter(watchedPanels))
             parts << QStringLiteral("SELECT * FROM (SELECT * FROM AccessDatas WHERE [Panel ID] = %1 %2)").arg(p).arg(order);
         newest = QStringLiteral("SELECT * FROM (%1) ").arg(parts.join(QStringLiteral(" UNION ALL "))) + order;
     }
