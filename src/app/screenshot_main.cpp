@@ -1,29 +1,133 @@
 // vt480-screenshot <file.png>: the main window of a loopback station with a
 // few sample rows, drawn offscreen, for the documentation. It sends nothing
 // and leaves nothing behind but the picture.
+// vt480-screenshot --cardholders <file.png>: the card-holder page on its own,
+// with sample card holders and a photo.
 
 #include "app/modules.h"
+#include "cardholders/cardholderpage.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/startupstate.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"
+#include "settings/operatorsession.h"
+#include "settings/supervisorgate.h"
 #include "settings/translator.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QDateTime>
 #include <QLabel>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+namespace {
+
+// A drawn stand-in for a card holder's photo.
+bool drawPhoto(const QString &file)
+{
+    QImage photo(396, 396, QImage::Format_RGB32);
+    photo.fill(QColor(0xdd, 0xe6, 0xee));
+    QPainter p(&photo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x5b, 0x6f, 0x86));
+    p.drawEllipse(QPointF(198, 150), 78, 88);
+    p.drawRoundedRect(QRectF(70, 262, 256, 200), 110, 110);
+    p.end();
+    return photo.save(file, "JPG");
+}
+
+int cardHolderPage(const QString &target)
+{
+    QTextStream err(stderr);
+    QTemporaryDir dir;
+    const vt::mainwindow::DataFolder folder(dir.path());
+    const auto report = vt::mainwindow::seedLoopbackFolder(folder, {});
+    if (!report.ok) {
+        err << report.error << Qt::endl;
+        return 1;
+    }
+    auto opened = vt::db::Database::open(folder.mainDatabase());
+    if (!opened) {
+        err << opened.error() << Qt::endl;
+        return 1;
+    }
+    vt::db::Database &db = opened.value();
+    const QString photos = QDir(folder.path()).filePath(QString::fromLatin1(vt::mainwindow::DataFolder::kPhotosFolder));
+    if (!drawPhoto(QDir(photos).filePath(QStringLiteral("ayse.jpg")))) {
+        err << "cannot draw the sample photo" << Qt::endl;
+        return 1;
+    }
+    db.exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Veltrano'), ('Anadolu Lojistik')"));
+    db.exec(QStringLiteral("INSERT INTO Departmanlar (Adi) VALUES ('Bilgi İşlem'), ('Muhasebe'), ('Güvenlik')"));
+    db.exec(QStringLiteral("INSERT INTO Bloklar (Adi) VALUES ('A Blok'), ('B Blok')"));
+    db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Yönetim'), "
+                           "(3, 'Misafir')"));
+    struct Sample
+    {
+        int id;
+        qlonglong card;
+        const char *name;
+        const char *surname;
+        int company, department, block, group, type;
+        const char *plate;
+        const char *photo;
+    };
+    const Sample samples[] = {
+        {1, 1047211, "Ayşe", "Yılmaz", 1, 1, 1, 2, 0, "06 ABC 123", "ayse.jpg"},
+        {2, 1047388, "Mehmet", "Demir", 1, 2, 1, 1, 0, "34 KL 9081", ""},
+        {3, 1049902, "Zeynep", "Kaya", 2, 3, 2, 1, 0, "", ""},
+        {4, 1050017, "Ali", "Çelik", 2, 3, 2, 1, 0, "35 TR 450", ""},
+        {5, 1050150, "Elif", "Şahin", 1, 1, 1, 2, 0, "", ""},
+        {6, 1051264, "Can", "Öztürk", 1, 2, 2, 1, 0, "16 ZZ 77", ""},
+        {20, 9990001, "Ziyaretçi", "Kart 1", 0, 0, 0, 3, 1, "", ""},
+        {21, 9990002, "Ziyaretçi", "Kart 2", 0, 0, 0, 3, 1, "", ""},
+    };
+    for (const Sample &u : samples)
+        db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Sirket No], [Departman No], "
+                               "[Blok No], [Grup No], [Kullanici Tipi], Plaka, Resim, Sifre, Daire, "
+                               "TCKimlik, Adres, [Gecici Grup Tarih], [Gecici Grup Saat]) VALUES (:id, :card, :a, "
+                               ":s, :c, :d, :b, :g, :t, :p, :r, '1234', 12, '12345678901', "
+                               "'Atatürk Bulvarı 101, Çankaya, Ankara', '2025-12-31', '18:00:00')"),
+                {{QStringLiteral(":id"), u.id}, {QStringLiteral(":card"), u.card},
+                 {QStringLiteral(":a"), QString::fromUtf8(u.name)}, {QStringLiteral(":s"), QString::fromUtf8(u.surname)},
+                 {QStringLiteral(":c"), u.company}, {QStringLiteral(":d"), u.department},
+                 {QStringLiteral(":b"), u.block}, {QStringLiteral(":g"), u.group}, {QStringLiteral(":t"), u.type},
+                 {QStringLiteral(":p"), QString::fromUtf8(u.plate)}, {QStringLiteral(":r"), QString::fromUtf8(u.photo)}});
+
+    vt::ScriptedMessages messages;
+    vt::OperatorSession session;
+    vt::SupervisorGate gate(session, messages, [] {});
+    vt::cardholders::EditorFlags flags;
+    vt::cardholders::CardHolderPage page(
+        vt::cardholders::CardHolderServices{db, messages, gate, vt::systemClock(), flags, photos});
+    page.open();
+    page.resize(1180, 640);
+    page.show();
+    QApplication::processEvents();
+    return page.grab().save(target) ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTextStream err(stderr);
     if (argc < 2) {
-        err << "usage: vt480-screenshot <file.png>" << Qt::endl;
+        err << "usage: vt480-screenshot [--cardholders] <file.png>" << Qt::endl;
         return 64;
+    }
+    if (QString::fromLocal8Bit(argv[1]) == QLatin1String("--cardholders")) {
+        if (argc < 3) {
+            err << "usage: vt480-screenshot --cardholders <file.png>" << Qt::endl;
+            return 64;
+        }
+        return cardHolderPage(QString::fromLocal8Bit(argv[2]));
     }
     QTemporaryDir dir;
     const vt::mainwindow::DataFolder folder(dir.path());

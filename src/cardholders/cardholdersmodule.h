@@ -9,6 +9,7 @@
 // (the card-holder list) and Visitors (the visits); the sub-page change's
 // dropCardHolderEdits.
 
+#include "cardholders/editorflags.h"
 #include "database/rowset.h"
 #include "database/rowsetmodel.h"
 #include "mainwindow/mainwindowshell.h"
@@ -17,16 +18,6 @@
 #include <QObject>
 
 namespace vt::cardholders {
-
-// The editors' add-record flags and the cancel of a running all-panels job.
-struct EditorFlags
-{
-    int gUserEditMode = 0;
-    int gVisitorEditMode = 0;
-    int gCancelRequested = 0;
-    int newUserRecord = 0;      // the card-holder editor's own add-record flag
-    int newVisitorRecord = 0;   // the visitor editor's
-};
 
 class CardHoldersModule : public QObject
 {

@@ -65,7 +65,8 @@ ErrorKind errorKindOf(const QSqlError &error)
             return ErrorKind::ReadOnly;
         case 19: // SQLITE_CONSTRAINT: only a unique or primary key is a duplicate
             if (code == 1555 || code == 2067
-                || text.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive))
+                || text.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive)
+                || text.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
                 return ErrorKind::DuplicateKey;
             return ErrorKind::Other;
         default:
@@ -77,6 +78,8 @@ ErrorKind errorKindOf(const QSqlError &error)
         return ErrorKind::BusyOrLocked;
     if (text.contains(QLatin1String("readonly database"), Qt::CaseInsensitive))
         return ErrorKind::ReadOnly;
+    if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
+        return ErrorKind::DuplicateKey;
     return ErrorKind::Other;
 }
 
@@ -274,8 +277,10 @@ QString Database::journalMode() const
     return pragmaValue(connection(), QStringLiteral("PRAGMA journal_mode")).toString().toLower();
 }
 
-Status Database::exec(const QString &sql, const Bindings &bindings)
+Status Database::exec(const QString &sql, const Bindings &bindings, int *rowsAffected)
 {
+    if (rowsAffected)
+        *rowsAffected = 0;
     if (!isOpen())
         return Status::failure(QStringLiteral("Database is not open"));
     ++m_executed;
@@ -285,6 +290,8 @@ Status Database::exec(const QString &sql, const Bindings &bindings)
     bindAll(q, bindings);
     if (!q.exec())
         return errorOf(q);
+    if (rowsAffected)
+        *rowsAffected = q.numRowsAffected();
     return Status::success();
 }
 

@@ -48,6 +48,7 @@ public:
     bool ok() const { return m_kind == ErrorKind::None; }
     explicit operator bool() const { return ok(); }
     const QString &error() const { return m_error; }
+    // ErrorKind::None on success.
     ErrorKind kind() const { return m_kind; }
 
 private:
@@ -151,9 +152,14 @@ public:
     // The journal mode the file reports after opening ("wal", "delete", ...).
     QString journalMode() const;
 
-    // Runs one statement that may change the file; counted.
-    Status exec(const QString &sql, const Bindings &bindings = {});
-    Status exec(const Statement &statement) { return exec(statement.sql, statement.bindings); }
+    // Runs one statement that may change the file; counted. A refusal
+    // carries its kind; rowsAffected, when given, receives the number of
+    // rows the statement changed.
+    Status exec(const QString &sql, const Bindings &bindings = {}, int *rowsAffected = nullptr);
+    Status exec(const Statement &statement, int *rowsAffected = nullptr)
+    {
+        return exec(statement.sql, statement.bindings, rowsAffected);
+    }
 
     // Runs a read and hands back the active, forward-only query.
     Result<QSqlQuery> select(const QString &sql, const Bindings &bindings = {}) const;

@@ -224,7 +224,11 @@ QList<IndexUpgrade> accessDatasIndexes()
             {QStringLiteral("AccessDatas_PanelTarihKapi"),
              QStringLiteral("CREATE INDEX AccessDatas_PanelTarihKapi ON AccessDatas ([Panel ID], [Tarih], [Kapi ID])")},
             {QStringLiteral("AccessDatas_Duplicate"),
-             QStringLiteral("CREATE INDEX AccessDatas_Duplicate ON AccessDatas ([ID], [Panel ID], [Tarih])")}};
+             QStringLiteral("CREATE INDEX AccessDatas_Duplicate ON AccessDatas ([ID], [Panel ID], [Tarih])")},
+            {QStringLiteral("AccessDatas_KodTarih"),
+             QStringLiteral("CREATE INDEX AccessDatas_KodTarih ON AccessDatas ([Kod], [Tarih])")},
+            {QStringLiteral("AccessDatas_KodPanelTarih"),
+             QStringLiteral("CREATE INDEX AccessDatas_KodPanelTarih ON AccessDatas ([Kod], [Panel ID], [Tarih])")}};
 }
 
 UpgradeReport upgradeSchema(db::Database &db, StationMode mode)

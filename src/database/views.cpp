@@ -108,7 +108,16 @@ db::Statement groupCalendars()
 db::Statement userTypes() { return plain("SELECT * FROM UserTypes ORDER BY [Kullanici Tipi]"); }
 db::Statement accessModes() { return plain("SELECT * FROM AccessModes"); }
 
-db::Statement cardHolderEditor()
+namespace {
+
+QString byId(bool descending)
+{
+    return descending ? QStringLiteral("ORDER BY Users.[ID] DESC") : QStringLiteral("ORDER BY Users.[ID] ASC");
+}
+
+} // namespace
+
+db::Statement cardHolderEditor(bool descending)
 {
     const QStringList columns{
         QStringLiteral("Kayit No"), QStringLiteral("ID"), QStringLiteral("Kart ID"), QStringLiteral("Adi"),
@@ -118,13 +127,13 @@ db::Statement cardHolderEditor()
         QStringLiteral("Adres"), QStringLiteral("Grup Takvimi Aktif"), QStringLiteral("Grup Takvimi No"),
         QStringLiteral("Gecici Grup Aktif"), QStringLiteral("Gecici Grup No"), QStringLiteral("Gecici Grup Tarih"),
         QStringLiteral("Gecici Grup Saat")};
-    return {QStringLiteral("SELECT %1 FROM Users ORDER BY Users.[ID] ASC").arg(selectList(QStringLiteral("Users"), columns)),
+    return {QStringLiteral("SELECT %1 FROM Users %2").arg(selectList(QStringLiteral("Users"), columns), byId(descending)),
             {}};
 }
 
-db::Statement cardHolderList()
+db::Statement cardHolderList(bool descending)
 {
-    return plain(
+    return {QStringLiteral(
         "SELECT Users.[Kayit No] AS [Kayit No], Users.[ID] AS [ID], Users.[Kart ID] AS [Kart ID], "
         "Users.[Adi] AS [Adi], Users.[Soyadi] AS [Soyadi], Sirketler.[Adi] AS [Sirket], "
         "Departmanlar.[Adi] AS [Departman], Bloklar.[Adi] AS [Blok], Users.[Daire] AS [Daire], "
@@ -138,8 +147,9 @@ db::Statement cardHolderList()
         "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] "
         "LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No] "
         "LEFT JOIN Bloklar ON Users.[Blok No] = Bloklar.[Blok No] "
-        "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Users.[Grup No] "
-        "ORDER BY Users.[ID] ASC");
+        "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Users.[Grup No] ")
+                + byId(descending),
+            {}};
 }
 
 db::Statement visitors()
@@ -153,6 +163,18 @@ db::Statement visitors()
         "Users.[Adi] AS [Personel Adı], Users.[Soyadi] AS [Personel Soyadı] "
         "FROM Visitors LEFT OUTER JOIN Users ON Visitors.[ID] = Users.[ID] "
         "ORDER BY Visitors.[Kayit No] DESC");
+}
+
+QList<int> clientPanelFilter(const QList<int> &watchedPanels)
+{
+    std::set<int> panels;
+    for (int p : watchedPanels)
+        if (p >= 1 && p <= 64)
+            panels.insert(p);
+    QList<int> out{200};
+    for (int p : panels)
+        out << p;
+    return out;
 }
 
 db::Statement lastAccessRecords(StationMode mode, const QList<int> &watchedPanels)
@@ -169,13 +191,8 @@ db::Statement lastAccessRecords(StationMode mode, const QList<int> &watchedPanel
         newest = QStringLiteral("SELECT * FROM AccessDatas ") + order;
     } else {
         // Only panel numbers 1..64 go into the text, each once, ascending.
-        // 200 is no panel: it keeps the list valid when nothing is watched.
-        std::set<int> panels{200};
-        for (int p : watchedPanels)
-            if (p >= 1 && p <= 64)
-                panels.insert(p);
         QStringList parts;
-        for (int p : panels)
+        for (int p : clientPanelFilter(watchedPanels))
             parts << QStringLiteral("SELECT * FROM (SELECT * FROM AccessDatas WHERE [Panel ID] = %1 %2)").arg(p).arg(order);
         newest = QStringLiteral("SELECT * FROM (%1) ").arg(parts.join(QStringLiteral(" UNION ALL "))) + order;
     }

@@ -38,13 +38,19 @@ db::Statement doorRights(int grupNo);
 db::Statement groupCalendars();
 db::Statement userTypes();
 db::Statement accessModes();
-// The card-holder editor's rows, by ID.
-db::Statement cardHolderEditor();
-// The card-holder list with company, department, block and group names.
-db::Statement cardHolderList();
+// The card-holder editor's rows, by ID (highest first when descending).
+db::Statement cardHolderEditor(bool descending = false);
+// The card-holder list with company, department, block and group names, in
+// the same order.
+db::Statement cardHolderList(bool descending = false);
 
 // Visits, newest first, with the visited staff member's names.
 db::Statement visitors();
+
+// The panel numbers a CLIENT's record lists take: 200 (no panel; it keeps
+// the list valid when nothing is watched) and then each watched panel 1..64
+// once, ascending. Numbers outside 1..64 are dropped.
+QList<int> clientPanelFilter(const QList<int> &watchedPanels);
 
 // The 100 newest access records with their card holder, group, lookups and
 // result text. A SERVER sees every panel; a CLIENT only the panels it

@@ -18,10 +18,12 @@
 // initFlexMonitor          every reload of the panel      MonitorBoardStep: InitFlexMonitor alone after a
 //                          table, the start-up, the       reload and at start-up step 36; the start-up's
 //                          search, the camera editor      SelectMonitorPanel at step 38; a whole rebuild
-//                                                         (search, camera editor) raises both
+//                                                         (the search's and the camera editor's
+//                                                         rebuildMonitorBoard) raises both
 // openPanelSettingsEditor  a double click on FlexPanel    join order
 // requeryAccessDatas       the automatic backup (after    join order
-//                          it deleted records)
+//                          it deleted records; the
+//                          clock timer's afterBackup)
 // clockTick                ClockTimer, every tick, after  join order
 //                          the administrator countdown
 // ensureLiveEventSocket    ClockTimer, every tick, after  join order

@@ -284,3 +284,46 @@ TEST(DatabaseValues, YesNoIsMinusOneAndAnyNonZeroReadsAsYes)
     EXPECT_FALSE(readYesNo(0));
     EXPECT_FALSE(readYesNo(QVariant()));
 }
+
+TEST_F(DatabaseTest, RefusedWritesSayWhyAndCountWhatChanged)
+{
+    const QString file = path(QStringLiteral("kinds.db"));
+    auto made = Database::create(file, {QStringLiteral("CREATE TABLE T ([Kayit No] INTEGER PRIMARY KEY, "
+                                                       "[Code] INTEGER UNIQUE, [Flag] INTEGER NOT NULL DEFAULT 0)"),
+                                        QStringLiteral("INSERT INTO T ([Code]) VALUES (1), (2), (3)")});
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    Database &db = made.value();
+
+    int changed = -1;
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE T SET [Flag] = -1 WHERE [Code] >= 2"), {}, &changed));
+    EXPECT_EQ(changed, 2);
+    ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM T WHERE [Code] = 99"), {}, &changed));
+    EXPECT_EQ(changed, 0);
+
+    const Status repeated = db.exec(QStringLiteral("INSERT INTO T ([Code]) VALUES (:c)"), {{":c", 2}}, &changed);
+    EXPECT_EQ(repeated.kind(), ErrorKind::DuplicateKey) << repeated.error().toStdString();
+    EXPECT_EQ(changed, 0);
+    const Status repeatedKey = db.exec(QStringLiteral("INSERT INTO T ([Kayit No], [Code]) VALUES (1, 50)"));
+    EXPECT_EQ(repeatedKey.kind(), ErrorKind::DuplicateKey) << repeatedKey.error().toStdString();
+    // A value its column cannot take is no repeated value.
+    const Status nullFlag = db.exec(QStringLiteral("UPDATE T SET [Flag] = NULL WHERE [Code] = 1"));
+    EXPECT_EQ(nullFlag.kind(), ErrorKind::Other) << nullFlag.error().toStdString();
+    EXPECT_EQ(db.exec(QStringLiteral("INSERT INTO Missing VALUES (1)")).kind(), ErrorKind::Other);
+    EXPECT_EQ(Status::success().kind(), ErrorKind::None);
+
+    // Another station holds the write lock: busy, also for a commit.
+    OpenOptions impatient;
+    impatient.busyTimeoutMs = 0;
+    auto other = Database::open(file, impatient);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(db.beginTransaction());
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE T SET [Flag] = 0")));
+    const Status busy = other->exec(QStringLiteral("UPDATE T SET [Flag] = -1"));
+    EXPECT_EQ(busy.kind(), ErrorKind::BusyOrLocked) << busy.error().toStdString();
+    db.rollback();
+
+    auto reader = Database::openReadOnly(file, {QStringLiteral("T")});
+    ASSERT_TRUE(reader.ok());
+    const Status readOnly = reader->exec(QStringLiteral("UPDATE T SET [Flag] = -1"));
+    EXPECT_EQ(readOnly.kind(), ErrorKind::ReadOnly) << readOnly.error().toStdString();
+}

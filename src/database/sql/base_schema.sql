@@ -456,6 +456,10 @@ CREATE INDEX AccessDatas_KartTarih ON AccessDatas ([Kart ID], [Tarih]);
 -- index; the door rides along for the report filters.
 CREATE INDEX AccessDatas_PanelTarihKapi ON AccessDatas ([Panel ID], [Tarih], [Kapi ID]);
 CREATE INDEX AccessDatas_Duplicate ON AccessDatas ([ID], [Panel ID], [Tarih]);
+-- Result code first, then time: the monitoring lists take each code's newest
+-- records (of every panel, or of each watched panel) straight off these.
+CREATE INDEX AccessDatas_KodTarih ON AccessDatas ([Kod], [Tarih]);
+CREATE INDEX AccessDatas_KodPanelTarih ON AccessDatas ([Kod], [Panel ID], [Tarih]);
 CREATE INDEX Users_KartID ON Users ([Kart ID]);
 CREATE INDEX Visitors_KartTarih ON Visitors ([Kart ID], [Tarih]);
 CREATE INDEX GroupsDetail_GrupPanel ON GroupsDetail ([Grup No], [Panel No]);

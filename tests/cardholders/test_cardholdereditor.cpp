@@ -1,0 +1,343 @@
+// The card-holder editor and list without widgets, over a real database:
+// the save's checks and Null fills, refusals that keep the typed row,
+// edits that never reach Users without "Kaydet", and the list and editor
+// following each other by key.
+
+#include "cardholder_fixture.h"
+
+#include "cardholders/cardholdereditor.h"
+#include "cardholders/cardholderlist.h"
+#include "database/views.h"
+
+using namespace vt;
+using namespace vt::cardholders;
+
+namespace {
+
+class Editor : public test::CardHolderFixture
+{
+protected:
+    void start()
+    {
+        editor = std::make_unique<CardHolderEditor>(services());
+        list = std::make_unique<CardHolderList>(services(), *editor);
+        editor->open();
+        list->open();
+    }
+
+    // "Yeni", the fields typed, "Kaydet" answered Yes.
+    void addTyped(const QMap<int, QString> &fields)
+    {
+        editor->cmdAdd_Click();
+        ASSERT_TRUE(editor->addMode());
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            ASSERT_TRUE(editor->setFieldText(it.key(), it.value()));
+        messages.answerNext(true);
+        editor->cmdUpdate_Click();
+    }
+
+    std::unique_ptr<CardHolderEditor> editor;
+    std::unique_ptr<CardHolderList> list;
+};
+
+TEST(SaveChecks, ReadTheWholeTrimmedText)
+{
+    using R = CheckedFields::Refusal;
+    struct Case
+    {
+        const char *id, *card, *pin, *flat;
+        R refusal;
+        qlonglong storedId, storedCard, storedPin, storedFlat;
+    };
+    const Case cases[] = {
+        {" 7 ", "1234", "", "", R::None, 7, 1234, 0, 0},
+        {"00020000", " 0000000007 ", "0042", "-2", R::None, 20000, 7, 42, -2},
+        {"1", "9999999999", "9999", "+12", R::None, 1, 9999999999LL, 9999, 12},
+        {"1", "12345678901", "", "", R::CardNumber, 0, 0, 0, 0},   // 11 digits
+        {"1", "-1", "", "", R::CardNumber, 0, 0, 0, 0},
+        {"1", "1.5", "", "", R::CardNumber, 0, 0, 0, 0},
+        {"1", "1e3", "", "", R::CardNumber, 0, 0, 0, 0},
+        {"1", "&H10", "", "", R::CardNumber, 0, 0, 0, 0},
+        {"1", "12 34", "", "", R::CardNumber, 0, 0, 0, 0},
+        {"7abc", "12a", "", "", R::CardNumber, 0, 0, 0, 0},   // both wrong: the card number is told
+        {"7abc", "1", "", "", R::Id, 0, 0, 0, 0},
+        {"+7", "1", "", "", R::Id, 0, 0, 0, 0},
+        {"7.0", "1", "", "", R::Id, 0, 0, 0, 0},
+        {"", "1", "", "", R::Id, 0, 0, 0, 0},
+        {"1", "1", "12a", "3a", R::None, 1, 1, 0, 0},
+        {"1", "1", "1.5", "1.5", R::None, 1, 1, 0, 0},
+        {"1", "1", "-1", "99999999999", R::None, 1, 1, 0, 0},
+        {"1", "1", "12345", "", R::None, 1, 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " | " + c.card + " | " + c.pin + " | " + c.flat);
+        const CheckedFields f = checkSaveFields({QString::fromUtf8(c.id), QString::fromUtf8(c.card),
+                                                 QString::fromUtf8(c.pin), QString::fromUtf8(c.flat)});
+        EXPECT_EQ(f.refusal, c.refusal);
+        if (c.refusal != R::None)
+            continue;
+        EXPECT_EQ(f.id, c.storedId);
+        EXPECT_EQ(f.card, c.storedCard);
+        EXPECT_EQ(f.pin, c.storedPin);
+        EXPECT_EQ(f.flat, c.storedFlat);
+    }
+    // Stored values read as numbers, Null as empty text.
+    EXPECT_EQ(checkSaveFields({qlonglong(5), 1234.0, QVariant(), QVariant()}).refusal, R::None);
+    EXPECT_EQ(checkSaveFields({qlonglong(5), QVariant(), QVariant(), QVariant()}).refusal, R::CardNumber);
+}
+
+TEST_F(Editor, SaveTellsWhatIsWrongAndStoresWhatPasses)
+{
+    start();
+    const QString card = QStringLiteral("Kart No alanına sayısal bir ifade girilmelidir!");
+    const QString id = QStringLiteral("Kullanıcı ID, 1-20000 arasında bir sayı olmalıdır!");
+    struct Case
+    {
+        const char *id, *card, *pin;
+        QString message;     // empty: saved
+        int storedId;
+        const char *storedPin;
+    };
+    const QList<Case> cases = {
+        {" 7 ", "1234", "", {}, 7, "0"},
+        {"0", "1234", "", id, 0, ""},
+        {"20000", "1234", "12a", {}, 20000, "0"},
+        {"20001", "1234", "", id, 0, ""},
+        {"7abc", "1234", "", id, 0, ""},
+        {"", "1234", "", id, 0, ""},
+        {"8", "12a4", "", card, 0, ""},
+        {"8", "", "", card, 0, ""},
+        {"8", "-1", "", card, 0, ""},
+        {"abc", "-1", "", card, 0, ""},   // both wrong: only the card message
+        {"9", "1234", "0815", {}, 9, "815"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " | " + c.card + " | " + c.pin);
+        messages.clear();
+        const int before = userCount();
+        addTyped({{1, QString::fromUtf8(c.id)}, {2, QString::fromUtf8(c.card)}, {5, QString::fromUtf8(c.pin)}});
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz?")});
+            EXPECT_EQ(userCount(), before + 1);
+            EXPECT_EQ(userValue(c.storedId, QStringLiteral("Sifre")).toString(), QString::fromUtf8(c.storedPin));
+            EXPECT_FALSE(editor->addMode());
+            EXPECT_EQ(editor->currentId().toInt(), c.storedId) << "the editor shows the saved card holder";
+            EXPECT_EQ(list->currentValue(QStringLiteral("ID")).toInt(), c.storedId);
+        } else {
+            EXPECT_EQ(shownKeys(), (QStringList{QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz?"),
+                                                c.message}));
+            EXPECT_EQ(userCount(), before);
+            EXPECT_TRUE(editor->addMode()) << "mode and typed row stay for the correction";
+            EXPECT_EQ(editor->fieldText(1), QString::fromUtf8(c.id));
+            editor->cmdAdd_Click();   // "Vazgeç"
+            EXPECT_FALSE(editor->addMode());
+        }
+    }
+}
+
+TEST_F(Editor, NullColumnsAreFilledFromTheClockAndValuesKept)
+{
+    addUser(3, 300, QStringLiteral("Ayşe"), QStringLiteral("Yılmaz"),
+            {{QStringLiteral("Grup No"), 2}, {QStringLiteral("Gecici Grup Tarih"), QStringLiteral("2024-01-31")}});
+    exec("UPDATE Users SET [Sirket No] = NULL, [Grup Takvimi No] = NULL, [Gecici Grup Saat] = NULL WHERE ID = 3");
+    start();
+
+    addTyped({{1, QStringLiteral("4")}, {2, QStringLiteral("400")}});
+    EXPECT_EQ(userValue(4, QStringLiteral("Grup No")).toInt(), 1);
+    for (const char *zero : {"Sirket No", "Departman No", "Blok No", "Gecici Grup No", "Grup Takvimi No"}) {
+        EXPECT_EQ(userValue(4, QString::fromLatin1(zero)), QVariant(qlonglong(0))) << zero;
+    }
+    EXPECT_EQ(userValue(4, QStringLiteral("Gecici Grup Tarih")).toString(), QStringLiteral("2025-03-17"));
+    EXPECT_EQ(userValue(4, QStringLiteral("Gecici Grup Saat")).toString(), QStringLiteral("09:41:00"));
+    EXPECT_EQ(userValue(4, QStringLiteral("Kullanici Tipi")).toInt(), 0) << "untouched: the table's default";
+    EXPECT_EQ(userValue(4, QStringLiteral("Gecis Modu")).toInt(), 1);
+
+    // An existing row: its Nulls are filled, its values kept, no question.
+    clock.set(QDateTime(QDate(2025, 4, 1), QTime(18, 5, 59)));
+    list->moveToId(3);
+    messages.clear();
+    editor->cmdUpdate_Click();
+    EXPECT_TRUE(shownKeys().isEmpty());
+    EXPECT_EQ(userValue(3, QStringLiteral("Grup No")).toInt(), 2);
+    EXPECT_EQ(userValue(3, QStringLiteral("Sirket No")).toInt(), 0);
+    EXPECT_EQ(userValue(3, QStringLiteral("Grup Takvimi No")).toInt(), 0);
+    EXPECT_EQ(userValue(3, QStringLiteral("Gecici Grup Tarih")).toString(), QStringLiteral("2024-01-31"));
+    EXPECT_EQ(userValue(3, QStringLiteral("Gecici Grup Saat")).toString(), QStringLiteral("18:05:00"));
+}
+
+TEST_F(Editor, ALockedFileRefusesTheSaveWithTheRetryMessageAndKeepsTheRow)
+{
+    addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
+    db::OpenOptions impatient;
+    impatient.busyTimeoutMs = 0;
+    auto station = db::Database::open(db.path(), impatient);
+    ASSERT_TRUE(station.ok());
+    auto s = services();
+    CardHolderServices other{station.value(), s.messages, s.gate, s.clock, s.flags, s.photosFolder};
+    editor = std::make_unique<CardHolderEditor>(other);
+    list = std::make_unique<CardHolderList>(other, *editor);
+    editor->open();
+    list->open();
+
+    ASSERT_TRUE(db.beginTransaction());   // another station writes meanwhile
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE Bloklar SET Adi = 'B'")));
+    editor->setFieldText(3, QStringLiteral("Alican"));
+    editor->cmdUpdate_Click();
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Çoklu hatalı işlem yürütüldü, Tekrar deneyiniz!")});
+    EXPECT_EQ(editor->fieldText(3), QStringLiteral("Alican"));
+    db.rollback();
+
+    messages.clear();
+    editor->cmdUpdate_Click();
+    EXPECT_TRUE(shownKeys().isEmpty());
+    EXPECT_EQ(userValue(1, QStringLiteral("Adi")).toString(), QStringLiteral("Alican"));
+}
+
+TEST_F(Editor, AnEditLeftWithoutKaydetNeverReachesUsers)
+{
+    addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
+    addUser(2, 200, QStringLiteral("Can"), QStringLiteral("Er"));
+    start();
+    struct Leave
+    {
+        const char *how;
+        std::function<void()> leave;
+    };
+    const Leave ways[] = {
+        {"a move in the list", [this] { list->setCurrentRow(1); }},
+        {"a change of sub-page", [this] { editor->dropCardHolderEdits(); }},
+        {"a refresh", [this] { editor->cmdRefresh_Click(); }},
+        {"the sort switch", [this] { list->chkDesc_Click(false); }},
+    };
+    for (const Leave &way : ways) {
+        SCOPED_TRACE(way.how);
+        list->setCurrentRow(0);
+        ASSERT_EQ(editor->currentId().toInt(), 1);
+        editor->setFieldText(3, QStringLiteral("Unsaved"));
+        way.leave();
+        list->setCurrentRow(0);
+        EXPECT_EQ(editor->fieldText(3), QStringLiteral("Ali"));
+        // A later save of another row writes only that row.
+        list->setCurrentRow(1);
+        editor->setFieldText(4, QStringLiteral("Eren"));
+        editor->cmdUpdate_Click();
+        EXPECT_EQ(userValue(1, QStringLiteral("Adi")).toString(), QStringLiteral("Ali"));
+        EXPECT_EQ(userValue(2, QStringLiteral("Soyadi")).toString(), QStringLiteral("Eren"));
+    }
+}
+
+TEST_F(Editor, ARefreshFromAnyCallerDiscardsAPendingNewRow)
+{
+    addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
+    start();
+    int monitorRefreshes = 0;
+    int groupRefreshes = 0;
+    int mode = 3;
+    int modeSeen = 0;
+    editor->followUps.RefreshGroupGrid = [&] { ++groupRefreshes; };
+    editor->followUps.RefreshMonitorGrid = [&](int m) {
+        ++monitorRefreshes;
+        modeSeen = m;
+    };
+    editor->followUps.gMonitorMode = &mode;
+
+    editor->cmdAdd_Click();
+    editor->setFieldText(1, QStringLiteral("2"));
+    editor->setFieldText(2, QStringLiteral("200"));
+    EXPECT_FALSE(editor->switchedControls().enabled());
+    EXPECT_EQ(flags.gUserEditMode, -1);
+    editor->cmdRefresh_Click();   // e.g. the language change
+    EXPECT_FALSE(editor->addMode());
+    EXPECT_EQ(flags.gUserEditMode, 0);
+    EXPECT_TRUE(editor->switchedControls().enabled());
+    EXPECT_EQ(editor->cmdAddCaption(), QStringLiteral("Yeni"));
+    EXPECT_FALSE(editor->model().hasPending());
+    EXPECT_EQ(editor->currentId().toInt(), 1);
+    // A later save writes no forgotten row.
+    editor->cmdUpdate_Click();
+    EXPECT_EQ(userIds(), QList<int>{1});
+    EXPECT_EQ(groupRefreshes, 2);
+    EXPECT_EQ(monitorRefreshes, 2);
+    EXPECT_EQ(modeSeen, 3);
+}
+
+TEST_F(Editor, TheListMovesTheEditorAndSetsItsSwitchesFromItsRow)
+{
+    addUser(5, 500, QStringLiteral("Staff"), QStringLiteral("One"),
+            {{QStringLiteral("Grup Takvimi Aktif"), -1}, {QStringLiteral("Gecici Grup Aktif"), 0}});
+    addUser(2, 200, QStringLiteral("Visitor"), QStringLiteral("Card"),
+            {{QStringLiteral("Kullanici Tipi"), 1}, {QStringLiteral("Grup Takvimi Aktif"), 0},
+             {QStringLiteral("Gecici Grup Aktif"), 1}});
+    start();
+    ASSERT_EQ(list->currentValue(QStringLiteral("ID")).toInt(), 2);
+    EXPECT_EQ(editor->currentId().toInt(), 2);
+    EXPECT_FALSE(editor->calendarVisible());
+    EXPECT_FALSE(editor->calendarEnabled());
+    EXPECT_TRUE(editor->tempGroupEnabled()) << "any non-zero value is set";
+    list->setCurrentRow(1);
+    EXPECT_EQ(editor->currentId().toInt(), 5);
+    EXPECT_TRUE(editor->calendarVisible());
+    EXPECT_TRUE(editor->calendarEnabled());
+    EXPECT_FALSE(editor->tempGroupEnabled());
+
+    // While a new row is pending the list does not move the editor.
+    editor->cmdAdd_Click();
+    list->setCurrentRow(0);
+    EXPECT_TRUE(editor->model().atNewRow());
+
+    // The switches follow the operator's clicks on the shown row.
+    editor->cmdAdd_Click();
+    editor->model().setValue(QStringLiteral("Kullanici Tipi"), qlonglong(1));
+    editor->cmbAccessMode_Click();
+    EXPECT_FALSE(editor->calendarVisible());
+    editor->model().setValue(QStringLiteral("Kullanici Tipi"), qlonglong(0));
+    editor->cmbAccessMode_Click();
+    EXPECT_TRUE(editor->calendarVisible());
+    editor->model().setValue(QStringLiteral("Gecici Grup Aktif"), -1);
+    editor->chkSubZone_Click();
+    EXPECT_TRUE(editor->tempGroupEnabled());
+    editor->model().setValue(QStringLiteral("Grup Takvimi Aktif"), 0);
+    editor->chkTakvim_Click();
+    EXPECT_FALSE(editor->calendarEnabled());
+}
+
+TEST_F(Editor, RowsSharedWithTheMainWindowCanBeReadByEither)
+{
+    addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
+    addUser(2, 200, QStringLiteral("Can"), QStringLiteral("Er"));
+    db::RowSet shared;   // the main window's card-holder view
+    ASSERT_TRUE(shared.query(db, schema::views::cardHolderList()));
+    editor = std::make_unique<CardHolderEditor>(services());
+    list = std::make_unique<CardHolderList>(services(), *editor, &shared);
+    editor->open();
+    list->open();
+    list->setCurrentRow(1);
+    ASSERT_EQ(editor->currentId().toInt(), 2);
+
+    // Another part reads the view again (an import, a read-back from a
+    // panel): the list stands on its first row and the editor follows.
+    addUser(0, 50, QStringLiteral("Önce"), QStringLiteral("Gelen"));
+    ASSERT_TRUE(shared.requery(db));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(editor->fieldText(3), QStringLiteral("Önce")) << "the editor reads a card holder it had not seen";
+
+    // Another station renames a card holder: the editor shows it as stored.
+    exec("UPDATE Users SET Adi = 'Canan' WHERE ID = 2");
+    list->setCurrentRow(2);
+    EXPECT_EQ(editor->fieldText(3), QStringLiteral("Canan"));
+}
+
+TEST(PhotoFile, IsABareNameInThePhotoFolder)
+{
+    const QString folder = QStringLiteral("/data/Resimler");
+    EXPECT_EQ(photoFile(folder, QStringLiteral("ali.jpg")), QStringLiteral("/data/Resimler/ali.jpg"));
+    EXPECT_EQ(photoFile(folder, QStringLiteral("ali.jpg  ")), QStringLiteral("/data/Resimler/ali.jpg"));
+    EXPECT_EQ(photoFile(folder, QStringLiteral("..\\..\\Config.cfg")), QStringLiteral("/data/Resimler/Config.cfg"));
+    EXPECT_EQ(photoFile(folder, QStringLiteral("../../etc/passwd")), QStringLiteral("/data/Resimler/passwd"));
+    for (const QVariant &none : {QVariant(), QVariant(QStringLiteral("   ")), QVariant(QStringLiteral("..")),
+                                 QVariant(QStringLiteral("photos/"))})
+        EXPECT_TRUE(photoFile(folder, none).isEmpty()) << none.toString().toStdString();
+}
+
+} // namespace
