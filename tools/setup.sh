@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libsqlite3-dev
+  qt6-multimedia-dev
 )
 
 missing=()
