@@ -336,8 +336,7 @@ void VisitorRegister::setStaffNames(const QString &first, const QString &last)
 
 void VisitorRegister::setPicture(const QString &file)
 {
-    if (file == m_picture)
-        return;
+    // Shown again even under the same name: the file may have been replaced.
     m_picture = file;
     emit pictureChanged(m_picture);
 }
