@@ -54,21 +54,6 @@ QString chosenFileName(const QString &path)
 
 // ---------------------------------------------------------------- files
 
-QString existingPhoto(const QString &folder, const QString &name)
-{
-    const QString bare = photoName(name);
-    if (bare.isEmpty())
-        return {};
-    const QDir dir(folder);
-    if (QFileInfo::exists(dir.filePath(bare)))
-        return bare;
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString &e : entries)
-        if (e.compare(bare, Qt::CaseInsensitive) == 0)
-            return e;
-    return {};
-}
-
 QString freePhotoName(const QString &folder, const QString &wanted, const QString &mayReplace, int maxLength)
 {
     const QString bare = photoName(wanted);

@@ -36,10 +36,6 @@ namespace vt::cardholders {
 
 // --------------------------------------------------------------- files
 
-// The folder's file with this name, compared without regard to letter case
-// as the old file system did; empty when there is none.
-QString existingPhoto(const QString &folder, const QString &name);
-
 // A name for a new file in folder: wanted itself when no file has it (or
 // when it is mayReplace, the name the record already carries), else the
 // first of "stem_2.ext", "stem_3.ext", ... that no file has. maxLength > 0

@@ -495,4 +495,48 @@ TEST_F(Photos, StartStopAndFormatDriveTheCaptureDevice)
     EXPECT_TRUE(device()->previewOn());
 }
 
+TEST(PhotoNames, AreBareNamesAndNewFilesNeverTakeAnotherFilesName)
+{
+    const QList<std::pair<QString, QString>> bare = {
+        {QStringLiteral("ali.jpg"), QStringLiteral("ali.jpg")},
+        {QStringLiteral(" ali.jpg"), QStringLiteral(" ali.jpg")},
+        {QStringLiteral("ali.jpg  "), QStringLiteral("ali.jpg")},
+        {QStringLiteral("a/b\\c.jpg"), QStringLiteral("c.jpg")},
+        {QStringLiteral("Ali/../x_Can.jpg"), QStringLiteral("x_Can.jpg")},
+        {QStringLiteral(".."), QString()},
+        {QStringLiteral("..."), QString()},
+        {QStringLiteral("   "), QString()},
+        {QStringLiteral("x/"), QString()},
+    };
+    for (const auto &[text, name] : bare)
+        EXPECT_EQ(photoName(text), name) << text.toStdString();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char *taken : {"Ali_Can.jpg", "ali_can_2.JPG", "Uzunis.jpg"}) {
+        QFile f(folder.filePath(QString::fromLatin1(taken)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case
+    {
+        QString wanted;
+        QString mayReplace;
+        int maxLength;
+        QString name;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Yeni.jpg"), {}, 0, QStringLiteral("Yeni.jpg")},
+        // Letter case does not make another name, as on the old file system.
+        {QStringLiteral("Ali_Can.jpg"), {}, 0, QStringLiteral("Ali_Can_3.jpg")},
+        {QStringLiteral("ALI_CAN.jpg"), {}, 0, QStringLiteral("ALI_CAN_3.jpg")},
+        {QStringLiteral("Ali_Can.jpg"), QStringLiteral("ali_can.jpg  "), 0, QStringLiteral("Ali_Can.jpg")},
+        {QStringLiteral("Ali_Can.jpg"), QStringLiteral("Veli.jpg"), 0, QStringLiteral("Ali_Can_3.jpg")},
+        {QStringLiteral("Uzunisim_Soyad.jpg"), {}, 10, QStringLiteral("Uzun_2.jpg")},
+        {QStringLiteral("Kisa.jpg"), {}, 10, QStringLiteral("Kisa.jpg")},
+        {QStringLiteral("../.."), {}, 0, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(freePhotoName(folder.path(), c.wanted, c.mayReplace, c.maxLength), c.name) << c.wanted.toStdString();
+}
+
 } // namespace

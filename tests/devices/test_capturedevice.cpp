@@ -2,6 +2,7 @@
 // number, the preview at its rate, the frame that stands still while the
 // preview is off, no frame without a connection, and the formats.
 
+#include "devices/qtcapturedevice.h"
 #include "fakecapturedevice.h"
 #include "testsupport.h"
 
@@ -97,6 +98,16 @@ TEST(CaptureDevice, AFormatIsChosenAmongTheDevicesOwn)
     failing.setPreview(true);
     EXPECT_FALSE(failing.setFormat(1));
     EXPECT_TRUE(failing.currentFrame().isNull());
+}
+
+TEST(QtCaptureDevice, ADeviceNumberTheSystemDoesNotListConnectsNothing)
+{
+    vt::devices::QtCaptureDevice device;
+    EXPECT_FALSE(device.connectDriver(1000));
+    EXPECT_FALSE(device.connectDriver(-1));
+    EXPECT_FALSE(device.isConnected());
+    EXPECT_TRUE(device.currentFrame().isNull());
+    EXPECT_TRUE(device.formats().isEmpty());
 }
 
 } // namespace
