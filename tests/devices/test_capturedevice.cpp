@@ -1,6 +1,7 @@
 // The capture device's own rules, shown with the fake webcam: connecting by
 // number, the preview at its rate, the frame that stands still while the
-// preview is off, no frame without a connection, and the formats.
+// preview is off, no frame without a connection, and the formats; and the
+// Qt Multimedia device for a camera number the system does not list.
 
 #include "devices/qtcapturedevice.h"
 #include "fakecapturedevice.h"
