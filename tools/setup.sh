@@ -9,11 +9,13 @@ cd "$(dirname "$0")/.."
 
 FUZZ=0
 BUILD=1
+targets=()
 for arg in "$@"; do
   case "$arg" in
     --fuzz) FUZZ=1 ;;
     --no-build) BUILD=0 ;;
-    *) echo "unknown option $arg" >&2; exit 2 ;;
+    -*) echo "unknown option $arg" >&2; exit 2 ;;
+    *) targets+=(--target "$arg") ;;
   esac
 done
 
@@ -22,6 +24,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libsqlite3-dev libssl-dev
+  qt6-multimedia-dev
 )
 # Only when fuzzing is asked for: the compiler and its sanitizer and
 # libFuzzer runtimes.
@@ -44,8 +47,4 @@ fi
 ((BUILD)) || exit 0
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=()
-for t in "$@"; do
-  targets+=(--target "$t")
-done
 cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"

@@ -28,18 +28,25 @@ bool isZero(const QVariant &v)
 
 } // namespace
 
+QString photoName(const QString &text)
+{
+    QString name = text;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    // The old file system ignored trailing blanks (and dots) of a name;
+    // that also turns "." and ".." into nothing.
+    while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'.'))
+        name.chop(1);
+    if (name.trimmed().isEmpty())
+        return {};
+    return name;
+}
+
 QString photoFile(const QString &photosFolder, const QVariant &resim)
 {
     if (resim.isNull())
         return {};
-    QString name = resim.toString();
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    // The old file system ignored trailing blanks (and dots) of a name.
-    while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'.'))
-        name.chop(1);
-    while (!name.isEmpty() && name.front() == u' ')
-        name.remove(0, 1);
+    const QString name = photoName(resim.toString());
     if (name.isEmpty())
         return {};
     return QDir(photosFolder).filePath(name);

@@ -31,9 +31,14 @@ struct GridColumn
     QString caption;      // empty: the field name stays
 };
 
-// The file a Resim value names in the photo folder: the bare file name
-// (no folders, no "..", trailing blanks dropped as the old file system
-// did); empty when the value names no file.
+// The bare file name a text makes: what follows its last slash or
+// backslash, with trailing blanks and dots dropped as the old file system
+// did (leading blanks are part of a name there); empty for no name, ".",
+// "..".
+QString photoName(const QString &text);
+
+// The file a Resim value names in the photo folder: its bare file name
+// (no folders, no ".."); empty when the value names no file.
 QString photoFile(const QString &photosFolder, const QVariant &resim);
 
 class CardHolderList : public QObject

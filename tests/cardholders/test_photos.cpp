@@ -1,0 +1,542 @@
+// Photos of card holders and visitors offscreen, with scripted file dialogs
+// and the fake webcam: files from the photo folder and from elsewhere,
+// names that cannot be used, the webcam's file named after the person and
+// never replacing another's photo, saves without a frame, the record the
+// webcam window was opened for, retargeting, the frozen frame and formats.
+
+#include "visitorpage_fixture.h"
+
+#include "cardholders/cardholderpage.h"
+#include "cardholders/photobuttons.h"
+#include "fakecapturedevice.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QPointer>
+#include <deque>
+
+using namespace vt;
+using namespace vt::cardholders;
+using fake::FakeCaptureDevice;
+
+namespace {
+
+class ScriptedDialogs final : public PhotoDialogs
+{
+public:
+    std::optional<QString> openFile(const FileDialogRequest &request) override
+    {
+        opened << request;
+        return next(openAnswers);
+    }
+    std::optional<QString> saveFile(const FileDialogRequest &request) override
+    {
+        saved << request;
+        return next(saveAnswers);
+    }
+
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    QList<FileDialogRequest> opened;
+    QList<FileDialogRequest> saved;
+
+private:
+    static std::optional<QString> next(std::deque<std::optional<QString>> &answers)
+    {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<QString> a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Photos : public test::VisitorPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        VisitorPageFixture::SetUp();
+        ASSERT_TRUE(other.isValid());
+        station = std::make_unique<PhotoStation>(messages, nullptr, photosFolder());
+        station->setDialogs(&dialogs);
+        station->setDeviceFactory([this] {
+            auto device = std::make_unique<FakeCaptureDevice>(deviceMode);
+            made << device.get();
+            return device;
+        });
+    }
+    void TearDown() override
+    {
+        station.reset();
+        cardPage.reset();
+        VisitorPageFixture::TearDown();
+    }
+
+    void startCardHolders()
+    {
+        cardPage = std::make_unique<CardHolderPage>(services());
+        cardPage->open();
+        cardPage->show();
+        cardPhotos = addPhotoButtons(*cardPage, *station);
+    }
+    void startVisitors() { start(nullptr, station.get()); }
+
+    // The card holder with this ID shown in the list and the editor.
+    void showCardHolder(int id)
+    {
+        CardHolderList &list = cardPage->list();
+        list.setCurrentRow(list.rows().findRow(QStringLiteral("ID"), id));
+        ASSERT_EQ(cardPage->editor().currentId().toInt(), id);
+    }
+    QString cardResim() const { return cardPage->editor().model().value(QStringLiteral("Resim")).toString(); }
+    QString visitResim() const { return page->visitors().model().value(QStringLiteral("Resim")).toString(); }
+    bool cardPictureShown() const { return !cardPage->picResim()->pixmap().isNull(); }
+    bool visitPictureShown() const { return !page->picVisitorResim()->pixmap().isNull(); }
+
+    QStringList photoFiles() const
+    {
+        return QDir(photosFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    frmWebcam *webcam() const { return station->webcam(); }
+    FakeCaptureDevice *device() const
+    {
+        return webcam() ? static_cast<FakeCaptureDevice *>(webcam()->capture().device()) : nullptr;
+    }
+    void save() { webcam()->findChild<QPushButton *>(QStringLiteral("Cmd4"))->click(); }
+    int savedFrame(const QString &name) const { return FakeCaptureDevice::frameNumber(loadPhoto(photoPath(name))); }
+
+    QTemporaryDir other;   // a folder that is not the photo folder
+    ScriptedDialogs dialogs;
+    FakeCaptureDevice::Mode deviceMode = FakeCaptureDevice::Mode::Drawn;
+    QList<QPointer<devices::CaptureDevice>> made;
+    std::unique_ptr<PhotoStation> station;
+    std::unique_ptr<CardHolderPage> cardPage;
+    CardHolderPhotos *cardPhotos = nullptr;
+};
+
+TEST_F(Photos, AFileInThePhotoFolderIsRecordedByItsName)
+{
+    ASSERT_TRUE(drawPicture(photoPath(QStringLiteral("ali.jpg")), Qt::red));
+    ASSERT_TRUE(drawPicture(photoPath(QStringLiteral("veli.bmp")), Qt::blue, "BMP"));
+    startCardHolders();
+    showCardHolder(1);
+    dialogs.openAnswers.push_back(photoPath(QStringLiteral("ali.jpg")));
+    cardPhotos->cmdFromFile()->click();
+    ASSERT_EQ(dialogs.opened.size(), 1);
+    EXPECT_EQ(dialogs.opened.at(0).title, QStringLiteral("Aç"));
+    EXPECT_EQ(QDir(dialogs.opened.at(0).folder), QDir(photosFolder()));
+    EXPECT_EQ(dialogs.opened.at(0).filter, QStringLiteral("Resim Dosyaları (*.bmp;*.jpg)|*.bmp;*.jpg"));
+    EXPECT_EQ(cardResim(), QStringLiteral("ali.jpg"));
+    EXPECT_TRUE(cardPictureShown());
+    EXPECT_TRUE(userValue(1, QStringLiteral("Resim")).isNull()) << "nothing saved by the button";
+    cardPage->editor().cmdUpdate_Click();
+    EXPECT_EQ(userValue(1, QStringLiteral("Resim")).toString(), QStringLiteral("ali.jpg"));
+
+    // A double click on the picture is the same button.
+    dialogs.openAnswers.push_back(photoPath(QStringLiteral("veli.bmp")));
+    QTest::mouseDClick(cardPage->picResim(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.opened.size(), 2);
+    EXPECT_EQ(cardResim(), QStringLiteral("veli.bmp"));
+    EXPECT_EQ(photoFiles(), (QStringList{QStringLiteral("ali.jpg"), QStringLiteral("veli.bmp")})) << "nothing copied";
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(Photos, AFileFromElsewhereIsCopiedInWithoutReplacingAnother)
+{
+    ASSERT_TRUE(drawPicture(photoPath(QStringLiteral("ali.jpg")), Qt::blue));
+    const QByteArray others = fileBytes(photoPath(QStringLiteral("ali.jpg")));
+    const QString outside = other.filePath(QStringLiteral("ali.jpg"));
+    ASSERT_TRUE(drawPicture(outside, Qt::red));
+    const QString longName = QString(60, u'u') + QStringLiteral(".jpg");
+    ASSERT_TRUE(drawPicture(other.filePath(longName), Qt::green));
+    addVisit(9001, QStringLiteral("Zeynep"), QStringLiteral("Kaya"));
+    startCardHolders();
+    startVisitors();
+
+    showCardHolder(1);
+    dialogs.openAnswers.push_back(outside);
+    cardPhotos->cmdFromFile_Click();
+    EXPECT_EQ(cardResim(), QStringLiteral("ali_2.jpg"));
+    EXPECT_EQ(fileBytes(photoPath(QStringLiteral("ali_2.jpg"))), fileBytes(outside));
+    EXPECT_EQ(fileBytes(photoPath(QStringLiteral("ali.jpg"))), others) << "the other photo stays";
+    EXPECT_TRUE(cardPictureShown());
+
+    // A visit keeps at most 50 characters of a name.
+    dialogs.openAnswers.push_back(other.filePath(longName));
+    click("cmdVisFromFile");
+    EXPECT_EQ(visitResim().size(), 50);
+    EXPECT_TRUE(visitResim().endsWith(QStringLiteral(".jpg")));
+    EXPECT_TRUE(QFileInfo::exists(photoPath(visitResim())));
+    EXPECT_TRUE(visitPictureShown());
+}
+
+TEST_F(Photos, ACancelOrANameThatIsNoFileChangesNothing)
+{
+    ASSERT_TRUE(drawPicture(photoPath(QStringLiteral("eski.jpg")), Qt::blue));
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"), {{QStringLiteral("Resim"), QStringLiteral("eski.jpg")}});
+    startCardHolders();
+    showCardHolder(5);
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> chosen;
+        QStringList messages;
+    };
+    const QList<Case> cases = {
+        {"cancelled", std::nullopt, {}},
+        {"blank name", other.filePath(QStringLiteral("   ")), {QStringLiteral("Geçersiz dosya adı!")}},
+        {"a folder", photosFolder() + QLatin1Char('/'), {QStringLiteral("Geçersiz dosya adı!")}},
+        {"dots", other.filePath(QStringLiteral("..")), {QStringLiteral("Geçersiz dosya adı!")}},
+        {"missing file", other.filePath(QStringLiteral("yok.jpg")),
+         {QStringLiteral("Resim dosyası Resimler klasörüne kopyalanamadı!")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        dialogs.openAnswers.push_back(c.chosen);
+        cardPhotos->cmdFromFile_Click();
+        EXPECT_EQ(shownKeys(), c.messages);
+        EXPECT_EQ(cardResim(), QStringLiteral("eski.jpg"));
+        EXPECT_EQ(photoFiles(), QStringList{QStringLiteral("eski.jpg")});
+    }
+}
+
+TEST_F(Photos, AVisitorsFileNameLosesItsLeadingBlankACardHoldersKeepsIt)
+{
+    ASSERT_TRUE(drawPicture(photoPath(QStringLiteral(" ali.jpg")), Qt::red));
+    addVisit(9001, QStringLiteral("Zeynep"), QStringLiteral("Kaya"));
+    startCardHolders();
+    startVisitors();
+
+    showCardHolder(1);
+    dialogs.openAnswers.push_back(photoPath(QStringLiteral(" ali.jpg")));
+    cardPhotos->cmdFromFile_Click();
+    EXPECT_EQ(cardResim(), QStringLiteral(" ali.jpg"));
+    EXPECT_TRUE(cardPictureShown());
+    cardPage->editor().cmdUpdate_Click();
+    cardPage->picResim()->clear();
+    showCardHolder(2);
+    showCardHolder(1);
+    EXPECT_TRUE(cardPictureShown()) << "the list finds the name with its blank";
+
+    dialogs.openAnswers.push_back(photoPath(QStringLiteral(" ali.jpg")));
+    click("cmdVisFromFile");
+    EXPECT_EQ(visitResim(), QStringLiteral("ali.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(photoPath(QStringLiteral("ali.jpg")))) << "the trimmed name names a file";
+    click("cmdVUpdate");
+    page->picVisitorResim()->clear();
+    page->cmdVRefresh_Click();
+    EXPECT_TRUE(visitPictureShown());
+}
+
+TEST_F(Photos, TheWebcamNamesThePhotoAfterThePersonAndNeverReplacesAnothers)
+{
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"));
+    addUser(6, 5006, QStringLiteral(" Ali "), QStringLiteral("Can"));
+    startCardHolders();
+    showCardHolder(5);
+    cardPhotos->cmdFromCamera()->click();
+    ASSERT_NE(webcam(), nullptr);
+    EXPECT_TRUE(webcam()->isVisible());
+    EXPECT_EQ(webcam()->capture().tag(), QStringLiteral("0"));
+    EXPECT_EQ(webcam()->lblName()->text(), QStringLiteral("Ali"));
+    EXPECT_EQ(webcam()->lblSurname()->text(), QStringLiteral("Can"));
+    EXPECT_TRUE(webcam()->chkSaveThisName()->isChecked());
+    ASSERT_NE(device(), nullptr);
+    EXPECT_TRUE(device()->isConnected());
+    EXPECT_EQ(device()->openedIndexes(), QList<int>{0});
+    EXPECT_EQ(device()->previewRate(), 66);
+    EXPECT_TRUE(device()->previewOn());
+    EXPECT_FALSE(webcam()->PicWebCam()->pixmap().isNull()) << "the fake camera's picture";
+
+    save();
+    EXPECT_EQ(fileBytes(photoPath(QStringLiteral("Ali_Can.jpg"))).left(2), QByteArray("BM"));
+    EXPECT_EQ(cardResim(), QStringLiteral("Ali_Can.jpg"));
+    EXPECT_TRUE(cardPictureShown()) << "a .jpg holding BMP data shows";
+    const int first = savedFrame(QStringLiteral("Ali_Can.jpg"));
+    EXPECT_GT(first, 0);
+    cardPage->editor().cmdUpdate_Click();
+
+    // The second Ali Can gets a name of his own.
+    showCardHolder(6);
+    cardPhotos->cmdFromCamera_Click();
+    save();
+    EXPECT_EQ(cardResim(), QStringLiteral("Ali_Can_2.jpg"));
+    EXPECT_EQ(savedFrame(QStringLiteral("Ali_Can.jpg")), first) << "the first Ali Can's photo stays";
+    cardPage->editor().cmdUpdate_Click();
+
+    // The first one photographed again replaces his own photo.
+    showCardHolder(5);
+    EXPECT_TRUE(cardPictureShown()) << "the list shows BMP data under .jpg";
+    cardPhotos->cmdFromCamera_Click();
+    save();
+    EXPECT_EQ(cardResim(), QStringLiteral("Ali_Can.jpg"));
+    EXPECT_GT(savedFrame(QStringLiteral("Ali_Can.jpg")), first);
+    EXPECT_EQ(photoFiles(), (QStringList{QStringLiteral("Ali_Can.jpg"), QStringLiteral("Ali_Can_2.jpg")}));
+    EXPECT_EQ(device()->openCalls(), 1) << "one camera connection for all three";
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(Photos, WithoutAFrameNothingIsWrittenAndTheRecordKeepsItsPhoto)
+{
+    ASSERT_TRUE(drawPicture(photoPath(QStringLiteral("eski.jpg")), Qt::blue));
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"), {{QStringLiteral("Resim"), QStringLiteral("eski.jpg")}});
+    struct Case
+    {
+        const char *name;
+        FakeCaptureDevice::Mode mode;
+        bool byDialog;
+    };
+    const QList<Case> cases = {
+        {"no camera", FakeCaptureDevice::Mode::NoDevice, false},
+        {"a camera that fails", FakeCaptureDevice::Mode::Failing, false},
+        {"a file that cannot be written", FakeCaptureDevice::Mode::Drawn, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        deviceMode = c.mode;
+        startCardHolders();
+        showCardHolder(5);
+        cardPhotos->cmdFromCamera_Click();
+        ASSERT_NE(webcam(), nullptr);
+        if (c.byDialog) {
+            webcam()->chkSaveThisName()->setChecked(false);
+            dialogs.saveAnswers.push_back(other.filePath(QStringLiteral("no/such/folder/x.bmp")));
+        }
+        messages.clear();
+        save();
+        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Resim kaydedilemedi!")});
+        EXPECT_EQ(cardResim(), QStringLiteral("eski.jpg"));
+        EXPECT_EQ(photoFiles(), QStringList{QStringLiteral("eski.jpg")});
+        EXPECT_TRUE(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        webcam()->cmdClose_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(webcam(), nullptr) << "Kapat unloads the window";
+    }
+}
+
+TEST_F(Photos, ATypedNameNeverLeavesThePhotoFolder)
+{
+    addVisit(9001, QStringLiteral("../../../evil"), QStringLiteral("Can"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    startVisitors();
+    click("cmdVisFromCamera");
+    ASSERT_NE(webcam(), nullptr);
+    save();
+    EXPECT_EQ(visitResim(), QStringLiteral("evil_Can.jpg"));
+    EXPECT_EQ(photoFiles(), QStringList{QStringLiteral("evil_Can.jpg")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QDir up(dir.path());
+    up.cdUp();
+    EXPECT_FALSE(up.exists(QStringLiteral("evil_Can.jpg")));
+}
+
+TEST_F(Photos, ACameraButtonRetargetsTheOpenWindowWithoutRestartingTheCamera)
+{
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"));
+    addVisit(9001, QStringLiteral(" Zeynep"), QStringLiteral("Kaya "));
+    startCardHolders();
+    startVisitors();
+    showCardHolder(5);
+    cardPhotos->cmdFromCamera_Click();
+    frmWebcam *window = webcam();
+    ASSERT_NE(window, nullptr);
+    devices::CaptureDevice *camera = window->capture().device();
+
+    click("cmdVisFromCamera");
+    EXPECT_EQ(webcam(), window);
+    EXPECT_EQ(window->capture().device(), camera);
+    EXPECT_EQ(device()->openCalls(), 1);
+    EXPECT_EQ(made.size(), 1);
+    EXPECT_EQ(window->capture().tag(), QStringLiteral("1"));
+    EXPECT_EQ(window->lblName()->text(), QStringLiteral("Zeynep"));
+    EXPECT_EQ(window->lblSurname()->text(), QStringLiteral("Kaya"));
+
+    save();
+    EXPECT_EQ(visitResim(), QStringLiteral("Zeynep_Kaya.jpg"));
+    EXPECT_TRUE(visitPictureShown());
+    EXPECT_TRUE(cardResim().isEmpty()) << "the card holder is not touched";
+}
+
+TEST_F(Photos, AnEmptyNameKeepsTheWindowClosed)
+{
+    addUser(5, 5005, QStringLiteral("   "), QStringLiteral("Can"));
+    addUser(6, 5006, QStringLiteral("Ali"), QString());
+    addVisit(9001, QStringLiteral("Zeynep"), QStringLiteral("   "));
+    startCardHolders();
+    startVisitors();
+    for (int id : {5, 6}) {
+        SCOPED_TRACE(id);
+        messages.clear();
+        showCardHolder(id);
+        cardPhotos->cmdFromCamera_Click();
+        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Lütfen kullanıcı adını ve soyadını giriniz")});
+    }
+    messages.clear();
+    click("cmdVisFromCamera");
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Lütfen ziyaretçi adını ve soyadını giriniz")});
+    EXPECT_EQ(webcam(), nullptr);
+    EXPECT_TRUE(made.isEmpty()) << "no camera was started";
+}
+
+TEST_F(Photos, TheWindowWritesOnlyToTheRecordItWasOpenedFor)
+{
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"));
+    startCardHolders();
+    startVisitors();
+    showCardHolder(5);
+    cardPhotos->cmdFromCamera_Click();
+    showCardHolder(1);
+    save();
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral(
+                               "Resim kaydedildi, fakat fotoğrafı çekilen kayıt artık seçili değil. Hiçbir kayıt "
+                               "değiştirilmedi:")});
+    EXPECT_TRUE(QFileInfo::exists(photoPath(QStringLiteral("Ali_Can.jpg")))) << "the file is kept";
+    EXPECT_TRUE(cardResim().isEmpty());
+    showCardHolder(5);
+    EXPECT_TRUE(cardResim().isEmpty());
+
+    // A new visit saved while the window is open is still the same visit.
+    click("cmdVAdd");
+    type(0, QStringLiteral("9001"));
+    type(1, QStringLiteral("Yeni"));
+    type(2, QStringLiteral("Kişi"));
+    click("cmdVisFromCamera");
+    messages.clear();
+    messages.answerNext(true);
+    click("cmdVUpdate");
+    ASSERT_FALSE(adding());
+    save();
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz?")});
+    EXPECT_EQ(visitResim(), QStringLiteral("Yeni_Kişi.jpg"));
+
+    // A new visit given up is not the next new visit.
+    click("cmdVAdd");
+    type(1, QStringLiteral("Vazgeçilen"));
+    type(2, QStringLiteral("Kişi"));
+    click("cmdVisFromCamera");
+    click("cmdVAdd");
+    click("cmdVAdd");
+    messages.clear();
+    save();
+    EXPECT_EQ(shownKeys().size(), 1);
+    EXPECT_TRUE(visitResim().isEmpty());
+}
+
+TEST_F(Photos, UntickedTheSaveDialogGetsTheFrameThatStoodStill)
+{
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"));
+    startCardHolders();
+    showCardHolder(5);
+    cardPhotos->cmdFromCamera_Click();
+    webcam()->chkSaveThisName()->setChecked(false);
+
+    // Cancelled: the picture stays frozen.
+    save();
+    ASSERT_EQ(dialogs.saved.size(), 1);
+    EXPECT_EQ(dialogs.saved.at(0).title, QStringLiteral("Kaydet"));
+    EXPECT_EQ(QDir(dialogs.saved.at(0).folder), QDir(photosFolder()));
+    EXPECT_FALSE(device()->previewOn());
+    const int frozen = FakeCaptureDevice::frameNumber(device()->currentFrame());
+    test::pump(150);   // two preview intervals: nothing moves while frozen
+    EXPECT_EQ(FakeCaptureDevice::frameNumber(device()->currentFrame()), frozen);
+
+    // Saved outside the photo folder: the file is there, and its copy in
+    // the photo folder is what the record names.
+    dialogs.saveAnswers.push_back(other.filePath(QStringLiteral("x.bmp")));
+    save();
+    EXPECT_EQ(FakeCaptureDevice::frameNumber(loadPhoto(other.filePath(QStringLiteral("x.bmp")))), frozen);
+    EXPECT_EQ(cardResim(), QStringLiteral("x.bmp"));
+    EXPECT_EQ(savedFrame(QStringLiteral("x.bmp")), frozen);
+    EXPECT_TRUE(device()->previewOn());
+}
+
+TEST_F(Photos, StartStopAndFormatDriveTheCaptureDevice)
+{
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"));
+    startCardHolders();
+    showCardHolder(5);
+    cardPhotos->cmdFromCamera_Click();
+    QStringList offered;
+    int current = -2;
+    webcam()->capture().chooseFormat = [&](const QStringList &formats, int in) {
+        offered = formats;
+        current = in;
+        return std::optional<int>(1);
+    };
+    webcam()->findChild<QPushButton *>(QStringLiteral("Cmd2"))->click();
+    EXPECT_EQ(offered, FakeCaptureDevice::formatNames());
+    EXPECT_EQ(current, 0);
+    save();
+    EXPECT_EQ(loadPhoto(photoPath(QStringLiteral("Ali_Can.jpg"))).size(), QSize(640, 480));
+
+    // "Durdur": no picture, so nothing to save.
+    webcam()->findChild<QPushButton *>(QStringLiteral("Cmd3"))->click();
+    EXPECT_FALSE(device()->isConnected());
+    messages.clear();
+    save();
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Resim kaydedilemedi!")});
+
+    // "Başlat": a new capture device, connected with the preview on.
+    QPointer<devices::CaptureDevice> old = made.last();
+    webcam()->findChild<QPushButton *>(QStringLiteral("Cmd1"))->click();
+    EXPECT_TRUE(old.isNull()) << "the old one is gone first";
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_TRUE(device()->isConnected());
+    EXPECT_TRUE(device()->previewOn());
+}
+
+TEST(PhotoNames, AreBareNamesAndNewFilesNeverTakeAnotherFilesName)
+{
+    const QList<std::pair<QString, QString>> bare = {
+        {QStringLiteral("ali.jpg"), QStringLiteral("ali.jpg")},
+        {QStringLiteral(" ali.jpg"), QStringLiteral(" ali.jpg")},
+        {QStringLiteral("ali.jpg  "), QStringLiteral("ali.jpg")},
+        {QStringLiteral("a/b\\c.jpg"), QStringLiteral("c.jpg")},
+        {QStringLiteral("Ali/../x_Can.jpg"), QStringLiteral("x_Can.jpg")},
+        {QStringLiteral(".."), QString()},
+        {QStringLiteral("..."), QString()},
+        {QStringLiteral("   "), QString()},
+        {QStringLiteral("x/"), QString()},
+    };
+    for (const auto &[text, name] : bare)
+        EXPECT_EQ(photoName(text), name) << text.toStdString();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char *taken : {"Ali_Can.jpg", "ali_can_2.JPG", "Uzunis.jpg"}) {
+        QFile f(folder.filePath(QString::fromLatin1(taken)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case
+    {
+        QString wanted;
+        QString mayReplace;
+        int maxLength;
+        QString name;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Yeni.jpg"), {}, 0, QStringLiteral("Yeni.jpg")},
+        // Letter case does not make another name, as on the old file system.
+        {QStringLiteral("Ali_Can.jpg"), {}, 0, QStringLiteral("Ali_Can_3.jpg")},
+        {QStringLiteral("ALI_CAN.jpg"), {}, 0, QStringLiteral("ALI_CAN_3.jpg")},
+        {QStringLiteral("Ali_Can.jpg"), QStringLiteral("ali_can.jpg  "), 0, QStringLiteral("Ali_Can.jpg")},
+        {QStringLiteral("Ali_Can.jpg"), QStringLiteral("Veli.jpg"), 0, QStringLiteral("Ali_Can_3.jpg")},
+        {QStringLiteral("Uzunisim_Soyad.jpg"), {}, 10, QStringLiteral("Uzun_2.jpg")},
+        {QStringLiteral("Kisa.jpg"), {}, 10, QStringLiteral("Kisa.jpg")},
+        {QStringLiteral("../.."), {}, 0, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(freePhotoName(folder.path(), c.wanted, c.mayReplace, c.maxLength), c.name) << c.wanted.toStdString();
+}
+
+} // namespace
