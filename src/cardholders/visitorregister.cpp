@@ -2,7 +2,7 @@
 
 #include "database/rowsetmodel.h"
 #include "mainwindow/startupstate.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 #include "panels/paneltable.h"
 #include "platform/clock.h"
 #include "platform/legacynumbers.h"

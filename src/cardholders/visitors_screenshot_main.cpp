@@ -147,7 +147,7 @@ int visitorPage(const QString &target)
     ScriptedMessages messages;
     OperatorSession session;
     SupervisorGate gate(session, messages, [] {});
-    mainwindow::EditorFlags flags;
+    cardholders::EditorFlags flags;
     ManualClock clock(QDateTime(QDate(2025, 3, 17), QTime(9, 45, 0)));
     cardholders::VisitorPage page(
         cardholders::CardHolderServices{station.db, messages, gate, clock, flags, station.photos}, panels);
@@ -173,7 +173,7 @@ int webcamWindow(const QString &target)
     ScriptedMessages messages;
     OperatorSession session;
     SupervisorGate gate(session, messages, [] {});
-    mainwindow::EditorFlags flags;
+    cardholders::EditorFlags flags;
     cardholders::VisitorPage page(
         cardholders::CardHolderServices{station.db, messages, gate, systemClock(), flags, station.photos}, panels);
     page.photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });

@@ -206,7 +206,9 @@ TEST_F(VisitorDoorChoice, APanelListClickSelectsThePanelAndLeavesTheDoors)
     addVisit(9001, QStringLiteral("A"), QStringLiteral("Ziyaret"), {{QStringLiteral("Grup No"), 2}});
     start();
     panels::PanelListModel lists;
-    panels::PanelSelection selection(panels, lists, panels::StationAccess{}, messages);
+    const panels::StationAccess station{};
+    panels::OpenPanelSettingsEditor openEditor;
+    panels::PanelSelection selection(panels, lists, station, messages, openEditor);
     page->setPanelSelection(&selection);
     panels.setCurrentDoor(3);
 
