@@ -370,7 +370,7 @@ TEST_F(VisitorPage, TheListShowsNineColumnsInTheOperatorsLanguage)
         if (!grid()->isColumnHidden(c))
             shown << grid()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Card ID"), QStringLiteral("Name"), QStringLiteral("Surname"),
-                                  QStringLiteral("National ID"), QStringLiteral("Plate"), QStringLiteral("Date"),
+                                  QStringLiteral("ID Number"), QStringLiteral("Plate"), QStringLiteral("Date"),
                                   QStringLiteral("Reason of Visit"), QStringLiteral("Staff Name"),
                                   QStringLiteral("Staff Surname")}));
     EXPECT_EQ(child<QPushButton>(QStringLiteral("cmdVAdd"))->text(), QStringLiteral("New"));
