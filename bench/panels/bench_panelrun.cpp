@@ -4,6 +4,7 @@
 // run's own cost per record is the difference between the two rates.
 
 #include "loopbackpanel.h"
+#include "sampleholders.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelselection.h"
@@ -23,30 +24,6 @@ namespace {
 
 constexpr int kHolders = 20000;
 
-QSqlRecord holder(int id)
-{
-    const std::pair<const char *, QVariant> cols[] = {
-        {"ID", id},
-        {"Kart ID", qlonglong(3000000000LL + id)},
-        {"Sifre", id % 10000},
-        {"Gecis Modu", 1},
-        {"Grup No", 1 + id % 50},
-        {"Grup Takvimi Aktif", 0},
-        {"Gecici Grup Aktif", 0},
-        {"Grup Takvimi No", 1},
-        {"Gecici Grup No", 0},
-        {"Gecici Grup Saat", QVariant()},
-        {"Gecici Grup Tarih", QStringLiteral("2025-06-30")},
-    };
-    QSqlRecord r;
-    for (const auto &[name, value] : cols) {
-        QSqlField f(QString::fromLatin1(name), value.isValid() ? value.metaType() : QMetaType::fromType<QString>());
-        f.setValue(value);
-        r.append(f);
-    }
-    return r;
-}
-
 double threadCpuSecs()
 {
     timespec ts{};
@@ -60,7 +37,7 @@ const std::vector<QSqlRecord> &holders()
         std::vector<QSqlRecord> v;
         v.reserve(kHolders);
         for (int id = 1; id <= kHolders; ++id)
-            v.push_back(holder(id));
+            v.push_back(bench::sampleHolder(id));
         return v;
     }();
     return rows;

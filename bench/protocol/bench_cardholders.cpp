@@ -5,6 +5,7 @@
 // sample of 500 records gives the per-record rate (records_per_s).
 
 #include "loopbackpanel.h"
+#include "sampleholders.h"
 #include "protocol/cardholdercommands.h"
 #include "protocol/commandchannel.h"
 
@@ -14,34 +15,6 @@
 
 using namespace vt;
 using bench::Pacing;
-
-namespace {
-
-QSqlRecord holder(int id)
-{
-    const std::pair<const char *, QVariant> cols[] = {
-        {"ID", id},
-        {"Kart ID", qlonglong(3000000000LL + id)},
-        {"Sifre", id % 10000},
-        {"Gecis Modu", 1},
-        {"Grup No", 1 + id % 50},
-        {"Grup Takvimi Aktif", 0},
-        {"Gecici Grup Aktif", 0},
-        {"Grup Takvimi No", 1},
-        {"Gecici Grup No", 0},
-        {"Gecici Grup Saat", QVariant()},
-        {"Gecici Grup Tarih", QStringLiteral("2025-06-30")},
-    };
-    QSqlRecord r;
-    for (const auto &[name, value] : cols) {
-        QSqlField f(QString::fromLatin1(name), value.isValid() ? value.metaType() : QMetaType::fromType<QString>());
-        f.setValue(value);
-        r.append(f);
-    }
-    return r;
-}
-
-} // namespace
 
 static void BM_SendCardHolders(benchmark::State &state, Pacing pacing)
 {
@@ -57,7 +30,7 @@ static void BM_SendCardHolders(benchmark::State &state, Pacing pacing)
     std::vector<QSqlRecord> rows;
     rows.reserve(size_t(holders));
     for (int id = 1; id <= holders; ++id)
-        rows.push_back(holder(id));
+        rows.push_back(bench::sampleHolder(id));
 
     int failures = 0;
     std::int64_t records = 0;
