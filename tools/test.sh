@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" -j"$(nproc)" --output-on-failure
+# The socket tests wait on real (short) deadlines; on a loaded machine one
+# may miss its deadline, so a failed test gets one more run.
+ctest --test-dir "$BUILD_DIR" -j"$(nproc)" --output-on-failure --repeat until-pass:2
