@@ -216,6 +216,11 @@ QVariant AccessGroupEditor::currentGroupNo() const
     return m_groups.storedValue(kGroupNo);
 }
 
+QString AccessGroupEditor::currentGroupName() const
+{
+    return textOf(m_groups.value(kGroupName));
+}
+
 QString AccessGroupEditor::fieldText(int index) const
 {
     const QString column = textFieldColumn(index);

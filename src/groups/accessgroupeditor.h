@@ -96,6 +96,8 @@ public:
     // --- for the other parts ---
     // The current group's stored number (Null for none and for a new group).
     QVariant currentGroupNo() const;
+    // Its name as shown (the operator's unsaved edit included).
+    QString currentGroupName() const;
     // A change of the settings sub-page: whatever was not saved goes.
     void dropAccessGroupEdits();
 

@@ -10,3 +10,13 @@ add_library(vt_groups STATIC
 target_include_directories(vt_groups PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_groups PUBLIC
   vt_editing vt_schema vt_paneltable vt_doorcaptions vt_operators vt_settings Qt6::Core Qt6::Sql)
+
+# vt_groups_ui: the access-group page.
+add_library(vt_groups_ui STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/accessgrouppage.cpp ${CMAKE_CURRENT_LIST_DIR}/accessgrouppage.h
+)
+target_link_libraries(vt_groups_ui PUBLIC vt_groups vt_editing_ui vt_operators_ui Qt6::Widgets)
+
+# Draws the access-group page for the documentation.
+add_executable(vt480-groups-screenshot ${CMAKE_CURRENT_LIST_DIR}/groups_screenshot_main.cpp)
+target_link_libraries(vt480-groups-screenshot PRIVATE vt_groups_ui Qt6::Widgets)

@@ -4,3 +4,6 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 vt_add_test(test_groups_editor
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_accessgroupeditor.cpp ${CMAKE_CURRENT_LIST_DIR}/groups_fixture.h
   LIBS vt_groups)
+vt_add_test(test_groups_page GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_accessgrouppage.cpp ${CMAKE_CURRENT_LIST_DIR}/groups_fixture.h
+  LIBS vt_groups_ui Qt6::Test)
