@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Set-up, build, then start a fake panel on loopback and the program with a
-# fresh data folder whose network targets are all loopback.
+# Set-up, build what the quick start runs (the program, the fake panel and
+# the language database; no tests, no benchmarks), then start a fake panel
+# on loopback (its record memory holding its default 300 sample access
+# records) and the program with a fresh data folder whose network targets
+# are all loopback.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh vt480 vt-fakepanel vt_langdb
 BUILD_DIR="${BUILD_DIR:-build}"
 DATA_DIR="${DATA_DIR:-$PWD/quickstart-data}"
 mkdir -p "$DATA_DIR"

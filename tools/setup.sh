@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing on a Debian machine and builds everything.
+# Installs what is missing on a Debian machine and builds: everything, or
+# only the targets named on the command line (tools/setup.sh vt480 ...).
 # Used by quickstart.sh and test.sh; safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
-  libxlsxwriter-dev libzip-dev libsqlite3-dev
+  libxlsxwriter-dev libzip-dev libsqlite3-dev libssl-dev
 )
 
 missing=()
@@ -25,4 +26,8 @@ fi
 
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+targets=()
+for t in "$@"; do
+  targets+=(--target "$t")
+done
+cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"

@@ -7,9 +7,9 @@
 
 #include "cardholders/cardholdereditor.h"
 #include "cardholders/cardholderlist.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "mainwindow/startupstate.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 #include "platform/clock.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
@@ -126,7 +126,7 @@ void BM_SaveOneCardHolder(benchmark::State &state)
     session.loggedInAs(QStringLiteral("bench"), true);
     SupervisorGate gate(session, messages, [] {});
     ManualClock clock(QDateTime(QDate(2025, 3, 17), QTime(9, 0)));
-    mainwindow::EditorFlags flags;
+    cardholders::EditorFlags flags;
     const CardHolderServices services{s.db, messages, gate, clock, flags, s.dir.filePath(QStringLiteral("Resimler"))};
     CardHolderEditor editor(services);
     CardHolderList list(services, editor);

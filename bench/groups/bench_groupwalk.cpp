@@ -8,7 +8,7 @@
 // one walk costs (target: at most 3).
 
 #include "groups/accessgroupeditor.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "panels/paneltable.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"

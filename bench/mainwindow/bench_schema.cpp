@@ -1,8 +1,8 @@
 // Access-record queries on a table of a million rows: the last-100 view of
 // the access-data page and one card's month, as the reports ask for it.
 
-#include "mainwindow/schema.h"
-#include "mainwindow/views.h"
+#include "database/schema.h"
+#include "database/views.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

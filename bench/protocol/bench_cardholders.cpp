@@ -1,7 +1,8 @@
-// A full send of card holders to the fake panel on loopback, settle pacing
-// at zero: 20,000 "%NC" records and the closing "%MU", as the daily job and
-// the send-all button run it. What is left is our own cost per record
-// (building it from the row, the exchange) plus the loopback round trip.
+// A full send of card holders to the fake panel on loopback, "%NC" per
+// record and the closing "%MU", as the daily job and the send-all button run
+// it. Without settle pacing 20,000 records are sent, as a full panel holds;
+// with the program's own pacing each record costs milliseconds, so a
+// sample of 500 records gives the per-record rate (records_per_s).
 
 #include "loopbackpanel.h"
 #include "protocol/cardholdercommands.h"
@@ -12,10 +13,9 @@
 #include <vector>
 
 using namespace vt;
+using bench::Pacing;
 
 namespace {
-
-constexpr int kHolders = 20000;
 
 QSqlRecord holder(int id)
 {
@@ -43,10 +43,11 @@ QSqlRecord holder(int id)
 
 } // namespace
 
-static void BM_SendAllCardHolders(benchmark::State &state)
+static void BM_SendCardHolders(benchmark::State &state, Pacing pacing)
 {
+    const int holders = int(state.range(0));
     bench::LoopbackPanel lp;
-    if (!lp.start()) {
+    if (!lp.start(pacing)) {
         state.SkipWithError("fake panel not reachable");
         return;
     }
@@ -54,8 +55,8 @@ static void BM_SendAllCardHolders(benchmark::State &state)
     protocol::CommandChannel &channel = lp.channel;
 
     std::vector<QSqlRecord> rows;
-    rows.reserve(kHolders);
-    for (int id = 1; id <= kHolders; ++id)
+    rows.reserve(size_t(holders));
+    for (int id = 1; id <= holders; ++id)
         rows.push_back(holder(id));
 
     int failures = 0;
@@ -63,14 +64,17 @@ static void BM_SendAllCardHolders(benchmark::State &state)
     for (auto _ : state) {
         panel.clearFrames();
         for (const QSqlRecord &row : rows) {
-            if (protocol::SendUserRecord(channel, 1, row).value != 1)
+            if (protocol::SendUserRecord(channel, lp.kTo, row).value != 1)
                 ++failures;
         }
-        if (protocol::SendUserCount(channel, 1, kHolders) != 1)
+        if (protocol::SendUserCount(channel, lp.kTo, holders) != 1)
             ++failures;
-        records += kHolders;
+        records += holders;
     }
     state.counters["records_per_s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
     state.counters["failures"] = failures;
 }
-BENCHMARK(BM_SendAllCardHolders)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SendCardHolders, program_pacing, Pacing::Program)
+    ->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(bench::samples);
+BENCHMARK_CAPTURE(BM_SendCardHolders, no_pacing, Pacing::None)
+    ->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(bench::samples);

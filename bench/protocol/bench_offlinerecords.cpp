@@ -1,43 +1,44 @@
 // A full record memory (40,000 records) downloaded from the fake panel on
 // loopback: reception, split, parse and one card lookup per record in a
-// SQLite Users table of 20,000 card holders.
+// SQLite Users table of 20,000 card holders. With the program's own pacing
+// the download also lets the event loop run once per message while it
+// splits and parses, as the program does to keep its window alive.
 
+#include "database/schema.h"
 #include "loopbackpanel.h"
 #include "protocol/commandchannel.h"
 #include "protocol/offlinerecords.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace vt;
 
-static void BM_OfflineDownload40000(benchmark::State &state)
+using bench::Pacing;
+
+namespace {
+constexpr int kRecords = 40000;
+}
+
+static void BM_OfflineDownload40000(benchmark::State &state, Pacing pacing)
 {
     QTemporaryDir dir;
-    const QString conn = QStringLiteral("bench-records");
+    auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+    if (!created) {
+        state.SkipWithError("cannot create the database");
+        return;
+    }
+    db::Database &db = created.value();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(dir.filePath(QStringLiteral("VT480_DB200.db")));
-        if (!db.open()) {
-            state.SkipWithError("cannot open the database");
-            return;
-        }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, [Kart ID] INTEGER)"));
-        db.transaction();
-        q.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (?, ?)"));
-        for (qint64 id = 1; id <= 20000; ++id) {
-            q.addBindValue(id);
-            q.addBindValue(3'000'000'000LL + id);
-            q.exec();
-        }
-        db.commit();
+        db::Transaction t(db);
+        for (qint64 id = 1; id <= 20000; ++id)
+            db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (:id, :card)"),
+                    {{QStringLiteral(":id"), id}, {QStringLiteral(":card"), 3'000'000'000LL + id}});
+        t.commit();
     }
 
     bench::LoopbackPanel lp;
-    if (!lp.start()) {
+    if (!lp.start(pacing)) {
         state.SkipWithError("fake panel not reachable");
         return;
     }
@@ -45,7 +46,7 @@ static void BM_OfflineDownload40000(benchmark::State &state)
     protocol::CommandChannel &channel = lp.channel;
     QList<QByteArray> bodies;
     const QDateTime t0(QDate(2024, 3, 5), QTime(8, 0));
-    for (int i = 0; i < protocol::OfflineRecordBuffer::kCapacity; ++i)
+    for (int i = 0; i < kRecords; ++i)
         bodies << fake::FakePanel::recordBody(1 + i % 4, 1 + i % 2, 1, 1 + (i * 7) % 20000, t0.addSecs(i));
     fake::RecordStream how;
     how.chunkSizes = {1460}; // about one segment per write
@@ -56,20 +57,23 @@ static void BM_OfflineDownload40000(benchmark::State &state)
     qint64 records = 0;
     for (auto _ : state) {
         const protocol::OfflineDownload d =
-            protocol::ReceiveOfflineRecords(channel, 1, buffer, QSqlDatabase::database(conn, false));
-        if (d.result() != protocol::OfflineRecordBuffer::kCapacity || !d.complete())
+            protocol::ReceiveOfflineRecords(channel, lp.kTo, 1, buffer, db);
+        if (d.result() != kRecords || !d.complete())
             ++failures;
         records += d.stored;
     }
     state.counters["records_per_s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
     state.counters["failures"] = failures;
     channel.CloseCommandSocket();
-    QSqlDatabase::removeDatabase(conn);
 }
-BENCHMARK(BM_OfflineDownload40000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OfflineDownload40000, program_pacing, Pacing::Program)
+    ->Iterations(2)->Unit(benchmark::kMillisecond)->Apply(bench::samples);
+BENCHMARK_CAPTURE(BM_OfflineDownload40000, no_pacing, Pacing::None)
+    ->Iterations(2)->Unit(benchmark::kMillisecond)->Apply(bench::samples);
 
-// The split and parse alone, on a stream already in memory: what the
-// download costs besides the socket and the database.
+// The parse of one record message alone: no channel, so no pacing either
+// way; what the download costs per record besides the socket and the
+// database.
 static void BM_ParseRecordMessage(benchmark::State &state)
 {
     const QByteArray m = "$DD1A2B001" + fake::FakePanel::recordBody(1, 1, 1, 1234, QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10))) + "**";
@@ -81,4 +85,4 @@ static void BM_ParseRecordMessage(benchmark::State &state)
     }
     state.counters["records_per_s"] = benchmark::Counter(double(ok), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ParseRecordMessage);
+BENCHMARK(BM_ParseRecordMessage)->Apply(bench::samples);

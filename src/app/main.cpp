@@ -6,6 +6,7 @@
 // a fresh folder with what a first try needs, so the quick start runs
 // against the fake panel without sending anything onto a network.
 
+#include "app/modules.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/startup.h"
@@ -17,6 +18,7 @@
 #include "settings/frmstart.h"
 #include "settings/instanceguard.h"
 #include "settings/messageboxservice.h"
+#include "settings/qttranslations.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
 
@@ -86,6 +88,13 @@ int main(int argc, char **argv)
     }
 
     vt::ConfigStore config(folder.path());
+    // Qt's own texts (OK, Yes/No, the file dialog) in the saved language
+    // from the first message on. The windows are designed left to right in
+    // every language, so an Arabic catalogue does not mirror them.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    vt::QtTranslations qtTranslations;
+    config.LoadConfig();
+    qtTranslations.apply(config.config().Language);
     vt::Translator translator(config.config());
     vt::MessageBoxService messages;
     messages.setTranslator(&translator);
@@ -96,15 +105,18 @@ int main(int argc, char **argv)
         return vt::mainwindow::kExitStartupFailed;
 
     vt::mainwindow::MainContext context(folder, config, translator, messages);
+    context.qtTranslations = &qtTranslations;
     std::unique_ptr<vt::mainwindow::frmMain> window;
     std::unique_ptr<vt::SupervisorGate> gate;
     auto services = [&] {
         return vt::OperatorServices{context.session, *context.accounts, context.administrator, messages, translator};
     };
 
-    QObject::connect(&splash, &vt::frmSplash::secondCopyRefused, &app, [] { QCoreApplication::exit(0); });
+    static_assert(vt::frmSplash::kExitNoLockFile == vt::mainwindow::kExitStartupFailed);
+    QObject::connect(&splash, &vt::frmSplash::startRefused, &app, [](int code) { QCoreApplication::exit(code); });
     QObject::connect(&splash, &vt::frmSplash::mainWindowRequested, &app, [&] {
         window = std::make_unique<vt::mainwindow::frmMain>(context);
+        vt::mainwindow::installModules(*window, context);
         QObject::connect(window.get(), &vt::mainwindow::frmMain::programEnded, &app,
                          [](int code) { QCoreApplication::exit(code); });
         window->firstRunDialog = [&] {

@@ -4,6 +4,7 @@
 // vt480-screenshot --cardholders <file.png>: the card-holder page on its own,
 // with sample card holders and a photo.
 
+#include "app/modules.h"
 #include "cardholders/cardholderpage.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/frmmain.h"
@@ -101,7 +102,7 @@ int cardHolderPage(const QString &target)
     vt::ScriptedMessages messages;
     vt::OperatorSession session;
     vt::SupervisorGate gate(session, messages, [] {});
-    vt::mainwindow::EditorFlags flags;
+    vt::cardholders::EditorFlags flags;
     vt::cardholders::CardHolderPage page(
         vt::cardholders::CardHolderServices{db, messages, gate, vt::systemClock(), flags, photos});
     page.open();
@@ -171,6 +172,7 @@ int main(int argc, char **argv)
     vt::ScriptedMessages messages;
     vt::mainwindow::MainContext context(folder, config, translator, messages);
     vt::mainwindow::frmMain window(context);
+    vt::mainwindow::installModules(window, context);
     window.logIn = [&context](const QString &) {
         context.session.loggedInAs(QStringLiteral("david"), true);
         return true;

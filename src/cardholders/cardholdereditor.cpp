@@ -3,7 +3,7 @@
 #include "cardholders/cardholderlist.h"
 #include "database/rowsetmodel.h"
 #include "mainwindow/startupstate.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 #include "platform/clock.h"
 #include "platform/legacynumbers.h"
 #include "settings/messageservice.h"

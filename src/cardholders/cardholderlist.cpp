@@ -2,7 +2,7 @@
 
 #include "cardholders/cardholdereditor.h"
 #include "mainwindow/startupstate.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 #include "platform/legacynumbers.h"
 #include "settings/messageservice.h"
 #include "settings/supervisorgate.h"

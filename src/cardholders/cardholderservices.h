@@ -7,6 +7,7 @@
 // tests answer from a script); and the work of other parts it runs after
 // its own (each does nothing until that part installs it).
 
+#include "cardholders/editorflags.h"
 #include "settings/translator.h"
 
 #include <QAbstractItemModel>
@@ -21,9 +22,6 @@ class SupervisorGate;
 namespace db {
 class Database;
 }
-namespace mainwindow {
-struct EditorFlags;
-}
 } // namespace vt
 
 namespace vt::cardholders {
@@ -35,8 +33,8 @@ struct CardHolderServices
     SupervisorGate &gate;
     const Clock &clock;
     // gUserEditMode and newUserRecord (NewRecordUser), shared with the
-    // main window, which clears them on a change of sub-page.
-    mainwindow::EditorFlags &flags;
+    // card-holder module, which clears them on a change of sub-page.
+    EditorFlags &flags;
     // <data folder>/Resimler
     QString photosFolder;
     // Captions and grid headers set at run time; none: Turkish.

@@ -21,14 +21,9 @@ QString makeConnectionName()
     return QStringLiteral("vt-db-%1").arg(++counter);
 }
 
-QString errorOf(const QSqlQuery &query)
+Status errorOf(const QSqlQuery &query)
 {
-    return query.lastError().text();
-}
-
-Status failureOf(const QSqlError &error)
-{
-    return Status::failure(error.text(), errorKind(error));
+    return Status::failure(query.lastError());
 }
 
 bool bindAll(QSqlQuery &query, const Bindings &bindings)
@@ -44,13 +39,54 @@ QVariant pragmaValue(const QSqlDatabase &conn, const QString &sql, QString *erro
     QSqlQuery q(conn);
     if (!q.exec(sql)) {
         if (error)
-            *error = errorOf(q);
+            *error = q.lastError().text();
         return {};
     }
     return q.next() ? q.value(0) : QVariant();
 }
 
 } // namespace
+
+ErrorKind errorKindOf(const QSqlError &error)
+{
+    if (!error.isValid())
+        return ErrorKind::None;
+    // SQLite's extended codes carry the primary code in their low byte.
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    const int primary = code & 0xff;
+    const QString text = error.databaseText();
+    if (numeric) {
+        switch (primary) {
+        case 5: // SQLITE_BUSY
+        case 6: // SQLITE_LOCKED
+            return ErrorKind::BusyOrLocked;
+        case 8: // SQLITE_READONLY
+            return ErrorKind::ReadOnly;
+        case 19: // SQLITE_CONSTRAINT: only a unique or primary key is a duplicate
+            if (code == 1555 || code == 2067
+                || text.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive)
+                || text.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
+                return ErrorKind::DuplicateKey;
+            return ErrorKind::Other;
+        default:
+            break;
+        }
+    }
+    if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+        return ErrorKind::BusyOrLocked;
+    if (text.contains(QLatin1String("readonly database"), Qt::CaseInsensitive))
+        return ErrorKind::ReadOnly;
+    if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
+        return ErrorKind::DuplicateKey;
+    return ErrorKind::Other;
+}
+
+Status Status::failure(const QSqlError &error)
+{
+    return Status(error.text(), errorKindOf(error));
+}
 
 bool looksLikeSqliteFile(const QString &path)
 {
@@ -65,7 +101,9 @@ Database::Database(Database &&other) noexcept
     : m_name(std::exchange(other.m_name, {})),
       m_path(std::exchange(other.m_path, {})),
       m_readOnly(std::exchange(other.m_readOnly, false)),
-      m_executed(std::exchange(other.m_executed, 0))
+      m_executed(std::exchange(other.m_executed, 0)),
+      m_transactionDepth(std::exchange(other.m_transactionDepth, 0)),
+      m_transactionDoomed(std::exchange(other.m_transactionDoomed, false))
 {
 }
 
@@ -77,6 +115,8 @@ Database &Database::operator=(Database &&other) noexcept
         m_path = std::exchange(other.m_path, {});
         m_readOnly = std::exchange(other.m_readOnly, false);
         m_executed = std::exchange(other.m_executed, 0);
+        m_transactionDepth = std::exchange(other.m_transactionDepth, 0);
+        m_transactionDoomed = std::exchange(other.m_transactionDoomed, false);
     }
     return *this;
 }
@@ -205,7 +245,7 @@ Result<Database> Database::create(const QString &path, const QStringList &script
                 for (const QString &statement : script) {
                     QSqlQuery q(conn);
                     if (!q.exec(statement)) {
-                        error = QStringLiteral("%1\n  in: %2").arg(errorOf(q), statement.left(200));
+                        error = QStringLiteral("%1\n  in: %2").arg(q.lastError().text(), statement.left(200));
                         break;
                     }
                 }
@@ -237,40 +277,6 @@ QString Database::journalMode() const
     return pragmaValue(connection(), QStringLiteral("PRAGMA journal_mode")).toString().toLower();
 }
 
-ErrorKind errorKind(const QSqlError &error)
-{
-    if (!error.isValid())
-        return ErrorKind::None;
-    // The driver gives SQLite's result code; an extended code carries the
-    // primary one in its low byte.
-    bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
-    const QString text = error.databaseText();
-    switch (numeric ? code : -1) {
-    case 5:   // SQLITE_BUSY
-    case 6:   // SQLITE_LOCKED
-        return ErrorKind::Busy;
-    case 8:   // SQLITE_READONLY
-        return ErrorKind::ReadOnly;
-    case 19:  // SQLITE_CONSTRAINT: only a unique or key constraint is a repeated value
-        if (text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive)
-            || text.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
-            return ErrorKind::DuplicateKey;
-        return ErrorKind::Other;
-    default:
-        break;
-    }
-    // Without a usable code, the driver's wording still tells.
-    if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("is locked"), Qt::CaseInsensitive))
-        return ErrorKind::Busy;
-    if (text.contains(QLatin1String("readonly database"), Qt::CaseInsensitive))
-        return ErrorKind::ReadOnly;
-    if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
-        return ErrorKind::DuplicateKey;
-    return ErrorKind::Other;
-}
-
 Status Database::exec(const QString &sql, const Bindings &bindings, int *rowsAffected)
 {
     if (rowsAffected)
@@ -280,10 +286,10 @@ Status Database::exec(const QString &sql, const Bindings &bindings, int *rowsAff
     ++m_executed;
     QSqlQuery q(connection());
     if (!q.prepare(sql))
-        return failureOf(q.lastError());
+        return errorOf(q);
     bindAll(q, bindings);
     if (!q.exec())
-        return failureOf(q.lastError());
+        return errorOf(q);
     if (rowsAffected)
         *rowsAffected = q.numRowsAffected();
     return Status::success();
@@ -315,7 +321,7 @@ Result<QVariant> Database::scalar(const QString &sql, const Bindings &bindings) 
 {
     auto q = select(sql, bindings);
     if (!q)
-        return Result<QVariant>::failure(q.error());
+        return Result<QVariant>::failure(q.status());
     QVariant value = q->next() ? q->value(0) : QVariant();
     q->finish();
     return value;
@@ -359,23 +365,60 @@ QStringList Database::columnNames(const QString &table) const
 
 Status Database::beginTransaction()
 {
+    if (!isOpen())
+        return Status::failure(QStringLiteral("Database is not open"));
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        return Status::success();
+    }
     QSqlDatabase conn = connection();
     if (!conn.transaction())
-        return failureOf(conn.lastError());
+        return Status::failure(conn.lastError());
+    m_transactionDepth = 1;
+    m_transactionDoomed = false;
     return Status::success();
 }
 
 Status Database::commit()
 {
+    if (m_transactionDepth <= 0)
+        return Status::failure(QStringLiteral("No transaction to commit"));
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        return m_transactionDoomed ? Status::failure(QStringLiteral("The transaction has been rolled back"))
+                                   : Status::success();
+    }
     QSqlDatabase conn = connection();
-    if (!conn.commit())
-        return failureOf(conn.lastError());
+    if (m_transactionDoomed) {
+        conn.rollback();
+        m_transactionDepth = 0;
+        m_transactionDoomed = false;
+        return Status::failure(QStringLiteral("The transaction has been rolled back"));
+    }
+    if (!conn.commit()) {
+        // The transaction stays open after a refused commit (a busy file);
+        // nobody retries here, so take it back whole.
+        const Status failed = Status::failure(conn.lastError());
+        conn.rollback();
+        m_transactionDepth = 0;
+        return failed;
+    }
+    m_transactionDepth = 0;
     return Status::success();
 }
 
 void Database::rollback()
 {
+    if (m_transactionDepth <= 0)
+        return;
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        m_transactionDoomed = true;
+        return;
+    }
     connection().rollback();
+    m_transactionDepth = 0;
+    m_transactionDoomed = false;
 }
 
 Transaction::Transaction(Database &db) : m_db(db), m_begun(db.beginTransaction())
@@ -394,10 +437,7 @@ Status Transaction::commit()
     if (m_done)
         return m_begun.ok() ? Status::failure(QStringLiteral("Transaction already ended")) : m_begun;
     m_done = true;
-    Status s = m_db.commit();
-    if (!s)
-        m_db.rollback();
-    return s;
+    return m_db.commit();
 }
 
 QVariant dateTimeValue(const QDateTime &value)

@@ -25,14 +25,14 @@ class QSqlError;
 
 namespace vt::db {
 
-// Why a statement was refused, as far as a caller acts on it: a repeated
-// value of a unique column, a file another connection holds locked, a file
-// that cannot be written, or anything else (a value its column cannot take,
-// a broken file, a missing table).
-enum class ErrorKind { None, DuplicateKey, Busy, ReadOnly, Other };
+// What kind of failure a statement met, so an editor can tell the operator
+// which: the key is taken, another station holds the file, the file cannot
+// be written, or anything else.
+enum class ErrorKind { None, DuplicateKey, BusyOrLocked, ReadOnly, Other };
 
-// The kind of a refusal the SQLite driver reported.
-ErrorKind errorKind(const QSqlError &error);
+// The kind of a Qt SQL error from the SQLite driver (its native code, with
+// the message as a fall-back for drivers that report the primary code only).
+ErrorKind errorKindOf(const QSqlError &error);
 
 // Outcome of an operation that yields nothing but success or a reason.
 class Status
@@ -43,9 +43,10 @@ public:
     {
         return Status(std::move(reason), kind);
     }
+    static Status failure(const QSqlError &error);
 
-    bool ok() const { return m_ok; }
-    explicit operator bool() const { return m_ok; }
+    bool ok() const { return m_kind == ErrorKind::None; }
+    explicit operator bool() const { return ok(); }
     const QString &error() const { return m_error; }
     // ErrorKind::None on success.
     ErrorKind kind() const { return m_kind; }
@@ -53,10 +54,9 @@ public:
 private:
     Status() = default;
     Status(QString reason, ErrorKind kind)
-        : m_ok(false), m_error(std::move(reason)), m_kind(kind == ErrorKind::None ? ErrorKind::Other : kind)
+        : m_error(std::move(reason)), m_kind(kind == ErrorKind::None ? ErrorKind::Other : kind)
     {
     }
-    bool m_ok = true;
     QString m_error;
     ErrorKind m_kind = ErrorKind::None;
 };
@@ -67,12 +67,14 @@ class Result
 {
 public:
     Result(T value) : m_value(std::move(value)) {}
-    static Result failure(QString reason)
+    static Result failure(QString reason, ErrorKind kind = ErrorKind::Other)
     {
         Result r;
         r.m_error = std::move(reason);
+        r.m_kind = kind == ErrorKind::None ? ErrorKind::Other : kind;
         return r;
     }
+    static Result failure(const Status &status) { return failure(status.error(), status.kind()); }
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return m_value.has_value(); }
@@ -81,11 +83,14 @@ public:
     T &operator*() { return *m_value; }
     T *operator->() { return &*m_value; }
     const QString &error() const { return m_error; }
+    ErrorKind kind() const { return m_value ? ErrorKind::None : m_kind; }
+    Status status() const { return ok() ? Status::success() : Status::failure(m_error, m_kind); }
 
 private:
     Result() = default;
     std::optional<T> m_value;
     QString m_error;
+    ErrorKind m_kind = ErrorKind::Other;
 };
 
 // Named bindings (":name", value) of one statement.
@@ -178,9 +183,14 @@ public:
     // when the table does not exist.
     QStringList columnNames(const QString &table) const;
 
+    // Transactions nest: only the outermost begin opens one on the file, and
+    // only its commit ends it; an inner helper's begin and commit join the
+    // transaction of its caller. A rollback at any depth dooms the whole:
+    // the outermost commit then rolls back and fails.
     Status beginTransaction();
     Status commit();
     void rollback();
+    bool inTransaction() const { return m_transactionDepth > 0; }
 
 private:
     static Result<Database> openFile(const QString &path, bool readOnly, const OpenOptions &options);
@@ -190,9 +200,12 @@ private:
     QString m_path;
     bool m_readOnly = false;
     quint64 m_executed = 0;
+    int m_transactionDepth = 0;
+    bool m_transactionDoomed = false;
 };
 
-// Rolls back unless commit() was called; for multi-row writes.
+// Rolls back unless commit() was called; for multi-row writes. Inside an
+// operation that has a transaction already, it joins that one.
 class Transaction
 {
 public:

@@ -2,7 +2,7 @@
 
 #include "database/rowsetmodel.h"
 #include "doors/doorcaptions.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 #include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "settings/messageservice.h"
@@ -70,8 +70,7 @@ QVariant numericColumnValue(const QVariant &typed)
 
 db::Status failureOf(const QSqlQuery &query)
 {
-    const QSqlError error = query.lastError();
-    return db::Status::failure(error.text(), db::errorKind(error));
+    return db::Status::failure(query.lastError());
 }
 
 db::Statement groupPickStatement()
@@ -663,7 +662,7 @@ void AccessGroupEditor::walk(bool asButton)
                 m_s.db.exec(QString::fromLatin1(kRelease));
                 // A file another station holds or that cannot be written
                 // would refuse every group alike: the walk ends here.
-                if (s.kind() == db::ErrorKind::Busy || s.kind() == db::ErrorKind::ReadOnly)
+                if (s.kind() == db::ErrorKind::BusyOrLocked || s.kind() == db::ErrorKind::ReadOnly)
                     return s;
                 if (s.kind() == db::ErrorKind::DuplicateKey)
                     refusals << Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!");

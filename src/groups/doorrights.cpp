@@ -1,6 +1,6 @@
 #include "groups/doorrights.h"
 
-#include "mainwindow/views.h"
+#include "database/views.h"
 #include "panels/paneltable.h"
 
 #include <QSqlError>
@@ -11,8 +11,7 @@ namespace {
 
 db::Status failureOf(const QSqlQuery &query)
 {
-    const QSqlError error = query.lastError();
-    return db::Status::failure(error.text(), db::errorKind(error));
+    return db::Status::failure(query.lastError());
 }
 
 QString translated(const TranslateFn &translate, const QString &text)

@@ -3,7 +3,7 @@
 // documentation. It sends nothing and leaves nothing behind but the picture.
 
 #include "groups/accessgrouppage.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "panels/paneltable.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"

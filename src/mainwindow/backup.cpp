@@ -1,9 +1,12 @@
 #include "mainwindow/backup.h"
 
+#include "mainwindow/sqlitehandle.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace vt::mainwindow {
 
@@ -61,71 +64,118 @@ QString backupFileName(const QDateTime &when)
     return QStringLiteral("Yedek-01_") + when.toString(QStringLiteral("MM_yyyy - HHmmss")) + QStringLiteral(".db");
 }
 
-BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,
-                       const std::function<void()> &afterCopy)
+int removeLeftoverCopies(const QString &backupFolder)
 {
-    BackupResult result;
+    QDir dir(backupFolder);
+    int removed = 0;
+    const QStringList parts =
+        dir.entryList({QStringLiteral("Yedek-*.db.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : parts)
+        removed += QFile::remove(dir.filePath(name)) ? 1 : 0;
+    return removed;
+}
+
+namespace {
+
+int stopWhenCancelled(void *cancel)
+{
+    return static_cast<const std::atomic<bool> *>(cancel)->load() ? 1 : 0;
+}
+
+const QStringList kCopyTables{QStringLiteral("AccessDatas"), QStringLiteral("ProgInit")};
+
+} // namespace
+
+BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder, const QDateTime &now,
+                         const std::atomic<bool> *cancel)
+{
+    BackupCopy result;
     QDir dir(backupFolder);
     result.file = dir.filePath(backupFileName(now));
-    auto copyFailed = [&result](const QString &why) {
-        result.status = BackupResult::Status::CopyFailed;
+    const QString part = result.file + QStringLiteral(".part");
+    auto failed = [&result, &part](const QString &why) {
+        QFile::remove(part);
+        result.ok = false;
         result.error = why;
         return result;
     };
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
 
     if (!dir.exists() && !QDir().mkpath(backupFolder))
-        return copyFailed(QStringLiteral("cannot create %1").arg(backupFolder));
-
-    const qint64 sourceRecords = countRecords(db);
-    if (sourceRecords < 0)
-        return copyFailed(QStringLiteral("cannot count the access records"));
+        return failed(QStringLiteral("cannot create %1").arg(backupFolder));
+    // A copy that was killed half way is of no use to anyone.
+    removeLeftoverCopies(backupFolder);
+    if (cancelled())
+        return failed(QStringLiteral("cancelled"));
 
     // SQLite writes the copy only into a new file, so it goes to a scratch
     // name first and replaces an older copy of the same name only when whole.
-    const QString part = result.file + QStringLiteral(".part");
-    qint64 lastCopied = 0;
-    QFile::remove(part);
-    const db::Status copied = db.exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), part}});
-    if (!copied) {
-        QFile::remove(part);
-        return copyFailed(copied.error());
+    {
+        auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
+        if (!source)
+            return failed(source.error());
+        sqlite3 *handle = sqliteHandle(source.value());
+        if (cancel && handle)
+            sqlite3_progress_handler(handle, 10000, &stopWhenCancelled,
+                                     const_cast<void *>(static_cast<const void *>(cancel)));
+        const db::Status copied =
+            source->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), part}});
+        if (handle)
+            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        if (!copied)
+            return failed(cancelled() ? QStringLiteral("cancelled") : copied.error());
     }
     {
-        auto copy = db::Database::openReadOnly(part, {QStringLiteral("AccessDatas"), QStringLiteral("ProgInit")});
-        if (!copy) {
-            QFile::remove(part);
-            return copyFailed(copy.error());
-        }
+        auto copy = db::Database::openReadOnly(part, kCopyTables);
+        if (!copy)
+            return failed(copy.error());
         result.copiedRecords = countRecords(copy.value());
         // Kayit No only grows (AUTOINCREMENT), so a record added after the
         // copy has a higher one than every record in it.
         auto last = copy.value().scalar(QStringLiteral("SELECT COALESCE(MAX([Kayit No]), 0) FROM AccessDatas"));
-        if (!last) {
-            QFile::remove(part);
-            return copyFailed(QStringLiteral("cannot read the copy's last record number"));
-        }
-        lastCopied = last->toLongLong();
+        if (result.copiedRecords < 0 || !last)
+            return failed(QStringLiteral("cannot read the copy's records"));
+        result.lastCopied = last->toLongLong();
     }
-    if (result.copiedRecords != sourceRecords) {
-        QFile::remove(part);
-        return copyFailed(QStringLiteral("the copy holds %1 of %2 records").arg(result.copiedRecords).arg(sourceRecords));
+    {
+        // Every record up to the copy's last one must be in the copy; the
+        // file may have lost some meanwhile, never gained one.
+        auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
+        if (!source)
+            return failed(source.error());
+        auto held = source.value().scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Kayit No] <= :last"),
+                                          {{QStringLiteral(":last"), result.lastCopied}});
+        if (!held)
+            return failed(held.error());
+        if (held->toLongLong() > result.copiedRecords)
+            return failed(QStringLiteral("the copy holds %1 of %2 records")
+                              .arg(result.copiedRecords)
+                              .arg(held->toLongLong()));
     }
-    if (QFileInfo::exists(result.file) && !QFile::remove(result.file)) {
-        QFile::remove(part);
-        return copyFailed(QStringLiteral("cannot replace %1").arg(result.file));
-    }
-    if (!QFile::rename(part, result.file)) {
-        QFile::remove(part);
-        return copyFailed(QStringLiteral("cannot name the copy %1").arg(result.file));
-    }
+    if (cancelled())
+        return failed(QStringLiteral("cancelled"));
+    if (QFileInfo::exists(result.file) && !QFile::remove(result.file))
+        return failed(QStringLiteral("cannot replace %1").arg(result.file));
+    if (!QFile::rename(part, result.file))
+        return failed(QStringLiteral("cannot name the copy %1").arg(result.file));
+    result.ok = true;
+    return result;
+}
 
-    if (afterCopy)
-        afterCopy();
+BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today, BackupStamp stamp)
+{
+    BackupResult result;
+    result.file = copy.file;
+    result.copiedRecords = copy.copiedRecords;
+    if (!copy.ok) {
+        result.status = BackupResult::Status::CopyFailed;
+        result.error = copy.error;
+        return result;
+    }
 
     // Records dated today stay, and so does every record the copy lacks.
-    const QDate today = now.date();
     const db::Bindings older = {{QStringLiteral(":today"), db::dateValue(today)},
-                                {QStringLiteral(":last"), lastCopied}};
+                                {QStringLiteral(":last"), copy.lastCopied}};
     db::Transaction transaction(db);
     if (!transaction.begun()) {
         result.status = BackupResult::Status::DeleteFailed;
@@ -136,8 +186,10 @@ BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDat
         QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
     const db::Status deleted = db.exec(
         QStringLiteral("DELETE FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
-    const db::Status stamped = db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
-                                       {{QStringLiteral(":today"), db::dateValue(today)}});
+    const db::Status stamped = stamp == BackupStamp::KeepLastBackupDate
+                                   ? db::Status::success()
+                                   : db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
+                                             {{QStringLiteral(":today"), db::dateValue(today)}});
     const db::Status committed = deleted && stamped ? transaction.commit() : db::Status::failure(
                                      deleted ? stamped.error() : deleted.error());
     if (!committed) {
@@ -147,6 +199,70 @@ BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDat
     }
     result.deletedRecords = olderCount ? olderCount->toLongLong() : 0;
     return result;
+}
+
+BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,
+                       const std::function<void()> &afterCopy, BackupStamp stamp)
+{
+    const BackupCopy copy = copyForBackup(db.path(), backupFolder, now);
+    if (copy.ok && afterCopy)
+        afterCopy();
+    return finishBackup(db, copy, now.date(), stamp);
+}
+
+struct BackupRunner::Job
+{
+    QThread *thread = nullptr;
+    std::atomic<bool> cancel{false};
+    BackupCopy copy; // the worker's result, read once its thread has ended
+    QDate today;
+};
+
+BackupRunner::BackupRunner(QObject *parent) : QObject(parent) {}
+
+BackupRunner::~BackupRunner()
+{
+    if (!m_job)
+        return;
+    m_job->cancel = true;
+    m_job->thread->disconnect(this);
+    m_job->thread->wait();
+    delete m_job->thread;
+}
+
+bool BackupRunner::start(db::Database &db, const QString &backupFolder, const QDateTime &now)
+{
+    if (m_job)
+        return false;
+    auto job = std::make_shared<Job>();
+    job->today = now.date();
+    m_db = &db;
+    const QString source = db.path();
+    const auto before = beforeCopy;
+    job->thread = QThread::create([job = job.get(), source, backupFolder, now, before] {
+        if (before)
+            before(job->cancel);
+        job->copy = copyForBackup(source, backupFolder, now, &job->cancel);
+    });
+    job->thread->setObjectName(QStringLiteral("backup copy"));
+    connect(job->thread, &QThread::finished, this, &BackupRunner::copied, Qt::QueuedConnection);
+    m_job = std::move(job);
+    m_job->thread->start(QThread::LowPriority);
+    return true;
+}
+
+void BackupRunner::copied()
+{
+    const std::shared_ptr<Job> job = std::move(m_job);
+    if (!job)
+        return;
+    job->thread->wait();
+    delete job->thread;
+    job->thread = nullptr;
+    if (job->copy.ok && afterCopy)
+        afterCopy();
+    const BackupResult result = finishBackup(*m_db, job->copy, job->today);
+    emit finished(result);
 }
 
 } // namespace vt::mainwindow

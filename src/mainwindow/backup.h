@@ -5,17 +5,21 @@
 // records of earlier days are deleted.
 //
 // The copy is made with SQLite itself (VACUUM INTO, a consistent snapshot
-// even while the file is open), opened again and counted before a single
-// record is deleted; the deletion and the new LastBackupDate are one
-// transaction. A copy that fails or does not hold every record deletes
-// nothing.
+// even while the file is open) on a connection of its own, so it can run
+// on a worker thread while the window's event loop goes on; it is opened
+// again and counted before a single record is deleted. The deletion and the
+// new LastBackupDate are one transaction on the main connection. A copy
+// that fails or does not hold every record deletes nothing.
 
 #include "database/database.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vt::mainwindow {
@@ -41,6 +45,11 @@ std::optional<BackupSchedule> readBackupSchedule(const db::Database &db);
 // "Yedek-01_MM_yyyy - HHmmss.db" for the moment of the backup.
 QString backupFileName(const QDateTime &when);
 
+// A copy is written as its name + ".part" and renamed when whole; a copy
+// that was killed leaves that file. Removes every such file from
+// backupFolder; returns how many.
+int removeLeftoverCopies(const QString &backupFolder);
+
 struct BackupResult
 {
     enum class Status {
@@ -56,14 +65,70 @@ struct BackupResult
     bool ok() const { return status == Status::Done; }
 };
 
-// Copies the database behind db into backupFolder under the name for now,
-// checks the copy, then deletes the access records dated before today that
-// the copy holds and sets LastBackupDate to today in one transaction.
-// Another station may add records (a download of older ones, too) while the
-// copy is made; those are newer than every record of the copy and stay.
-// afterCopy runs between the checked copy and the deletion (tests add such
-// a record there).
+// The first half: the database file at sourcePath copied into
+// backupFolder under the name for now, through a read-only connection of
+// its own (any thread may run it), and checked: the copy opens and holds
+// every record the file holds up to the copy's last record number. Copies
+// a killed copy left are removed first. cancel, when set, stops the copy
+// (an interrupted copy leaves no file).
+struct BackupCopy
+{
+    bool ok = false;
+    QString file;           // the checked copy
+    QString error;
+    qint64 copiedRecords = 0;
+    qint64 lastCopied = 0;  // the highest [Kayit No] in the copy
+};
+BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder, const QDateTime &now,
+                         const std::atomic<bool> *cancel = nullptr);
+
+// The second half, on the main connection: the access records dated before
+// today that the copy holds are deleted and LastBackupDate set to today,
+// in one transaction. Another station may add records (a download of older
+// ones, too) while the copy is made; those are newer than every record of
+// the copy and stay. The operator's "backup now" passes KeepLastBackupDate:
+// only the automatic backup moves the schedule.
+enum class BackupStamp { SetLastBackupDate, KeepLastBackupDate };
+BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today,
+                          BackupStamp stamp = BackupStamp::SetLastBackupDate);
+
+// Both halves on the calling thread. afterCopy runs between the checked
+// copy and the deletion (tests add such a record there).
 BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,
-                       const std::function<void()> &afterCopy = {});
+                       const std::function<void()> &afterCopy = {},
+                       BackupStamp stamp = BackupStamp::SetLastBackupDate);
+
+// Both halves with the copy on a worker thread: start() returns at once,
+// the window's event loop keeps turning while the file is copied, and the
+// deletion runs back on this object's thread before finished().
+class BackupRunner : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BackupRunner(QObject *parent = nullptr);
+    // Stops a running copy and waits for its thread; finished() does not
+    // come then, and nothing is deleted.
+    ~BackupRunner() override;
+
+    // False when a backup is already running.
+    bool start(db::Database &db, const QString &backupFolder, const QDateTime &now);
+    bool isRunning() const { return bool(m_job); }
+
+    // Run on the worker thread before the copy, with the flag the
+    // destructor sets to stop it, and on this thread between the copy and
+    // the deletion (tests hold the copy or add records there).
+    std::function<void(const std::atomic<bool> &cancel)> beforeCopy;
+    std::function<void()> afterCopy;
+
+signals:
+    void finished(const vt::mainwindow::BackupResult &result);
+
+private:
+    struct Job;
+    void copied();
+
+    std::shared_ptr<Job> m_job;
+    db::Database *m_db = nullptr;
+};
 
 } // namespace vt::mainwindow

@@ -12,19 +12,20 @@ namespace vt::mainwindow {
 ClockTimer::ClockTimer(MainContext &context, QObject *parent)
     : QObject(parent), m_ctx(context), m_timer(new QTimer(this)),
       m_dailyJobs([this](DailyJob job) { return dailyJobSetting(m_ctx.config().config(), job); },
-                  [this](DailyJob job) {
-                      if (runDailyJob)
-                          runDailyJob(job);
-                  },
+                  [this](DailyJob job) { runDailyJob(job); },
                   [this] { return channelHeld() || m_backupRunning; })
 {
     m_timer->setObjectName(QStringLiteral("ClockTimer"));
     m_timer->setInterval(kIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &ClockTimer::ClockTimer_Timer);
+    connect(&m_backup, &BackupRunner::finished, this, &ClockTimer::backupDone);
 }
 
 void ClockTimer::start()
 {
+    // A backup copy the previous run did not finish is of no use.
+    if (m_ctx.isServer() && !m_backupRunning)
+        removeLeftoverCopies(m_ctx.folder().backupFolder());
     m_timer->start();
 }
 
@@ -48,11 +49,9 @@ void ClockTimer::ClockTimer_Timer()
     m_ctx.session.clockTick();
 
     const QDateTime now = m_ctx.clock().now();
-    if (showClock)
-        showClock(now.toString(QStringLiteral("dd/MM/yyyy")), now.toString(QStringLiteral("HH:mm:ss")));
+    m_ctx.events.clockTick.raise(now);
 
-    if (ensureLiveEventSocket)
-        ensureLiveEventSocket();
+    m_ctx.events.ensureLiveEventSocket.raise();
 
     // Ticks that arrive while a job or the backup runs (both keep the event
     // loop going) still count down and show the time; the jobs only note
@@ -61,6 +60,19 @@ void ClockTimer::ClockTimer_Timer()
 
     if (m_ctx.isServer())
         automaticBackup(m_ctx.clock().now());
+}
+
+void ClockTimer::runDailyJob(DailyJob job)
+{
+    // The jobs themselves come with the card-holder and access-record parts;
+    // until one is there, the window is not even made busy.
+    if (!m_ctx.events.runDailyJob.isJoinedAt(DailyJobStep::runDailyJob))
+        return;
+    if (m_ctx.channel)
+        m_ctx.channel->BeginBusy();
+    m_ctx.events.runDailyJob.raise(job);
+    if (m_ctx.channel)
+        m_ctx.channel->EndBusy();
 }
 
 void ClockTimer::automaticBackup(const QDateTime &now)
@@ -76,20 +88,29 @@ void ClockTimer::automaticBackup(const QDateTime &now)
     if (!schedule || !isBackupDue(*schedule, today))
         return;
 
+    // The copy of a large file takes a while: it runs on a thread of its
+    // own, and the window goes on drawing, ticking and taking live events.
     m_backupRunning = true;
+    m_backupDate = today;
     if (m_ctx.channel)
         m_ctx.channel->BeginBusy();
-    m_lastBackup = runBackup(m_ctx.db, m_ctx.folder().backupFolder(), now);
-    if (m_lastBackup.ok() && afterBackup)
-        afterBackup();
+    m_backup.start(m_ctx.db, m_ctx.folder().backupFolder(), now);
+}
+
+void ClockTimer::backupDone(const BackupResult &result)
+{
+    m_lastBackup = result;
+    if (m_lastBackup.ok())
+        m_ctx.events.requeryAccessDatas.raise();
     if (m_ctx.channel)
         m_ctx.channel->EndBusy();
     m_backupRunning = false;
     if (!m_lastBackup.ok()) {
-        m_backupFailedOn = today;
+        m_backupFailedOn = m_backupDate;
         m_ctx.messages().inform(Msg("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi."),
                                 MsgIcon::Warning);
     }
+    emit backupFinished();
 }
 
 } // namespace vt::mainwindow

@@ -4,9 +4,11 @@
 // administrator's countdown, the date and clock labels, the live-event
 // socket, the two daily jobs and, on a SERVER, the automatic backup.
 //
-// Each piece that belongs to another part of the program is a hook; a hook
-// nobody installed is skipped. The tick reads the injectable clock, so
-// tests drive it with tick() and a ManualClock instead of waiting.
+// Each piece that belongs to another part of the program is an event of the
+// main context (clockTick, ensureLiveEventSocket, runDailyJob,
+// requeryAccessDatas), raised at its place in the tick. The tick reads the
+// injectable clock, so tests drive it with tick() and a ManualClock instead
+// of waiting.
 
 #include "mainwindow/backup.h"
 #include "mainwindow/dailyjobs.h"
@@ -37,27 +39,27 @@ public:
     // One tick, in the order the housekeeping needs.
     void ClockTimer_Timer();
 
-    // lblDate ("dd/MM/yyyy") and lblClock ("HH:mm:ss").
-    std::function<void(const QString &date, const QString &time)> showClock;
-    // Re-creates the live-event socket when it is missing (live monitoring).
-    std::function<void()> ensureLiveEventSocket;
-    // The work of a daily job (card holders, access records).
-    std::function<void(DailyJob)> runDailyJob;
-    // After the backup deleted records: requery the access-data views.
-    std::function<void()> afterBackup;
-
     DailyJobs &dailyJobs() { return m_dailyJobs; }
+    // The copy runs on a worker thread; the ticks go on meanwhile.
     bool isBackupRunning() const { return m_backupRunning; }
     const BackupResult &lastBackup() const { return m_lastBackup; }
+    BackupRunner &backupRunner() { return m_backup; }
+
+signals:
+    void backupFinished();
 
 private:
     void automaticBackup(const QDateTime &now);
+    void runDailyJob(DailyJob job);
+    void backupDone(const BackupResult &result);
     bool channelHeld() const;
 
     MainContext &m_ctx;
     QTimer *m_timer;
     DailyJobs m_dailyJobs;
+    BackupRunner m_backup;
     bool m_backupRunning = false;
+    QDate m_backupDate;
     QDate m_backupFailedOn;
     BackupResult m_lastBackup;
 };

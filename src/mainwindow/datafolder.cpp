@@ -1,13 +1,13 @@
 #include "mainwindow/datafolder.h"
 
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "settings/configstore.h"
+#include "settings/stationsettings.h"
 #include "settings/translator.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace vt::mainwindow {
 
@@ -20,7 +20,7 @@ QString DataFolder::filePath(const QString &name) const
 
 QString DataFolder::settingsFile() const
 {
-    return filePath(QString::fromLatin1(kSettingsFileName));
+    return filePath(QString::fromLatin1(StationSettings::kFileName));
 }
 
 QString DataFolder::mainDatabase() const
@@ -43,17 +43,11 @@ QString DataFolder::backupFolder() const
     return filePath(QString::fromLatin1(kBackupFolder));
 }
 
-NetworkTargets DataFolder::networkTargets() const
-{
-    QSettings s(settingsFile(), QSettings::IniFormat);
-    return NetworkTargets::load(s);
-}
-
 void DataFolder::writeNetworkTargets(const NetworkTargets &targets) const
 {
-    QSettings s(settingsFile(), QSettings::IniFormat);
-    targets.save(s);
-    s.sync();
+    StationSettings settings(settingsFile());
+    settings.setNetworkTargets(targets);
+    settings.sync();
 }
 
 namespace {

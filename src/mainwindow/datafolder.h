@@ -15,9 +15,6 @@ namespace vt::mainwindow {
 class DataFolder
 {
 public:
-    // The station's own settings: network targets, built-in names and the
-    // last operator's name (what the registry held on the old platform).
-    static constexpr const char *kSettingsFileName = "VT-480.ini";
     static constexpr const char *kPhotosFolder = "Resimler";
     static constexpr const char *kSnapshotsFolder = "Snapshots";
     static constexpr const char *kBackupFolder = "Yedek";
@@ -26,13 +23,15 @@ public:
 
     const QString &path() const { return m_path; }
     QString filePath(const QString &name) const;
+    // The station's own settings (StationSettings): network targets,
+    // built-in names and the last operator's name.
     QString settingsFile() const;
     QString mainDatabase() const;      // VT480_DB200.db, the SERVER's database
     QString languageDatabase() const;  // VT-480_Lang.db
     QString configFile() const;        // Config.cfg
     QString backupFolder() const;
 
-    NetworkTargets networkTargets() const;
+    // Writes the network targets into the settings file.
     void writeNetworkTargets(const NetworkTargets &targets) const;
 
 private:

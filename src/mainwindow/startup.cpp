@@ -1,26 +1,32 @@
 #include "mainwindow/startup.h"
 
-#include "mainwindow/upgrade.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 #include "panels/panelloader.h"
 #include "protocol/commandchannel.h"
 #include "protocol/fieldformat.h"
 #include "settings/configstore.h"
+#include "settings/qttranslations.h"
 #include "settings/translator.h"
 
-#include <QSettings>
+#include "mainwindow/sqlitehandle.h"
+
+#include <QDir>
 
 
 namespace vt::mainwindow {
 
-StartupSequence::StartupSequence(MainContext &context, StartupHooks hooks)
-    : m_ctx(context), m_hooks(std::move(hooks))
+StartupSequence::StartupSequence(MainContext &context, StartupDialogs dialogs)
+    : m_ctx(context), m_dialogs(std::move(dialogs))
 {
 }
 
-StartupResult StartupSequence::fatal(StartupCheck check, const Msg &reason, const QString &detail)
+StartupResult StartupSequence::fatal(StartupCheck check, const Msg &reason, const QString &detail,
+                                     const Msg &shownDetail)
 {
-    m_ctx.messages().inform(reason + Msg("Program kapatılacak!"));
+    Msg text = reason + Msg("Program kapatılacak!");
+    if (!shownDetail.turkish().isEmpty())
+        text += QStringLiteral("\n") + shownDetail;
+    m_ctx.messages().inform(text);
     StartupResult r;
     r.outcome = StartupOutcome::Fatal;
     r.failedCheck = check;
@@ -28,45 +34,54 @@ StartupResult StartupSequence::fatal(StartupCheck check, const Msg &reason, cons
     return r;
 }
 
+void StartupSequence::step(StartupStep step)
+{
+    m_ctx.events.startup.raiseAt(step);
+}
+
 StartupResult StartupSequence::run()
 {
     MainContext &ctx = m_ctx;
 
-    // Nothing is running yet: every shared switch starts cleared.
+    // Nothing is running yet: every shared switch starts cleared (each
+    // subsystem clears its own at the first step, and the camera library
+    // starts there).
     ctx.gClosing = 0;
-    ctx.monitor = MonitorState{};
-    ctx.editors = EditorFlags{};
     ctx.panels.setSettingsBroadcastAck(0);
-    ctx.cameras.reset();
-    ctx.cameraSdk().NET_DVR_Init();
+    step(StartupStep::ClearState);
 
     ConfigStore &config = ctx.config();
     config.LoadConfig();
     if (!config.config().isConfigured()) {
-        if (m_hooks.firstRunDialog)
-            m_hooks.firstRunDialog();
+        if (m_dialogs.firstRunDialog)
+            m_dialogs.firstRunDialog();
         if (!config.config().isConfigured())
             return fatal(StartupCheck::Settings, Msg("Başlangıç ayarları yapılmadı."));
     }
+    if (ctx.qtTranslations)
+        ctx.qtTranslations->apply(config.config().Language);
 
     if (!ctx.translator().open(ctx.folder().path()))
         return fatal(StartupCheck::LanguageDatabase,
                      Msg("Program dil seçenekleri veritabanına bağlantı sağlanamadı."),
-                     ctx.folder().languageDatabase());
+                     ctx.folder().languageDatabase(), ctx.translator().openFailureDetail());
     ctx.messages().setTranslator(&ctx.translator());
 
     QString error;
     if (!openMainDatabase(error))
         return fatal(StartupCheck::MainDatabase, Msg("Veritabanına bağlantı sağlanamadı."), error);
+    // The station still shows what the file holds, but whatever it would
+    // store (settings, records, the schema's upgrade) would be lost quietly.
+    if (isReadOnlyDatabase(ctx.db))
+        ctx.messages().inform(Msg("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:") + "\n"
+                                  + QDir::toNativeSeparators(ctx.db.path()),
+                              MsgIcon::Warning);
     if (!openProgramOptions(error))
         return fatal(StartupCheck::ProgramOptions, Msg("Veritabanına hatası."), error);
 
-    {
-        QSettings settings(ctx.folder().settingsFile(), QSettings::IniFormat);
-        ctx.session.loadLastUser(settings);
-        ctx.administrator = AdministratorName::load(settings);
-    }
-    const bool loggedIn = m_hooks.logIn && m_hooks.logIn(trimBlanks(ctx.session.lastUserName()));
+    ctx.session.loadLastUser(ctx.settings());
+    ctx.administrator = AdministratorName::load(ctx.settings());
+    const bool loggedIn = m_dialogs.logIn && m_dialogs.logIn(trimBlanks(ctx.session.lastUserName()));
     if (!loggedIn) {
         StartupResult r;
         r.outcome = StartupOutcome::LoginFailed;
@@ -74,46 +89,54 @@ StartupResult StartupSequence::run()
     }
 
     // The rest of the schema is brought up to date before any view opens on it.
-    const schema::StationMode mode = ctx.isServer() ? schema::StationMode::Server : schema::StationMode::Client;
-    schema::upgradeSchema(ctx.db, mode);
+    upgradeSchema();
+    for (StartupStep s : {StartupStep::Lookups, StartupStep::PanelSettings, StartupStep::Cameras,
+                          StartupStep::GlobalZones, StartupStep::TimeGroups, StartupStep::AccessGroups,
+                          StartupStep::CardHolders, StartupStep::RawTables})
+        step(s);
     // The panel table comes before the views of visitors, access records and
     // relay schedules: the relay view opens on the panel in slot 1.
     loadPanelTable();
-    if (m_hooks.openViews)
-        m_hooks.openViews();
+    for (StartupStep s : {StartupStep::Visitors, StartupStep::AccessDatas, StartupStep::ProgRelay,
+                          StartupStep::RefreshMonitorGrid})
+        step(s);
 
-    ctx.monitor.gMonitorMode = 1;
-    if (m_hooks.refreshMonitorGrid)
-        m_hooks.refreshMonitorGrid(ctx.monitor.gMonitorMode);
+    ctx.channel = std::make_unique<protocol::CommandChannel>(ctx.clock());
 
-    ctx.channel = std::make_unique<protocol::CommandChannel>(ctx.panels, ctx.clock());
-    ctx.editors.gCancelRequested = 0;
-
-    if (m_hooks.panelListHeaders)
-        m_hooks.panelListHeaders();
+    step(StartupStep::PanelListHeaders);
     loadPanelTable();
     ctx.panels.setCurrentPanel(1);
     ctx.panels.setCurrentDoor(0);
     ctx.panelLists.setHighlightedSlot(ctx.panels.currentPanel());
-    if (m_hooks.updateLocalDoorsGroups) {
-        m_hooks.updateLocalDoorsGroups(ctx.panels.currentPanel(), 1);
-        m_hooks.updateLocalDoorsGroups(ctx.panels.currentPanel(), 2);
-    }
+    step(StartupStep::UpdateLocalDoorsGroups);
 
-    ctx.monitor.markAllDoorsUnreported();
+    step(StartupStep::DoorStates);
     ctx.station = effectiveStation(config.config(), ctx.panels);
-    if (m_hooks.initFlexMonitor)
-        m_hooks.initFlexMonitor();
+    ctx.events.initFlexMonitor.raiseAt(panels::MonitorBoardStep::InitFlexMonitor);
 
     ctx.panels.setCurrentPanel(1);
     ctx.panels.setCurrentDoor(0);
-    if (m_hooks.startClockTimer)
-        m_hooks.startClockTimer();
+    step(StartupStep::StartClockTimer);
 
-    if (m_hooks.selectMonitorPanel)
-        m_hooks.selectMonitorPanel(2);
-    ctx.monitor.gMonitorPanel = 1;
-    return {};
+    ctx.events.initFlexMonitor.raiseAt(panels::MonitorBoardStep::SelectMonitorPanel);
+    StartupResult ready;
+    ready.upgrade = m_upgrade;
+    return ready;
+}
+
+void StartupSequence::upgradeSchema()
+{
+    const schema::StationMode mode = m_ctx.isServer() ? schema::StationMode::Server : schema::StationMode::Client;
+    const schema::UpgradeReport report = schema::upgradeSchema(m_ctx.db, mode);
+    m_upgrade.executed << report.executed;
+    m_upgrade.failed << report.failed;
+    m_upgrade.committed = report.committed;
+    // A column or table the upgrade could not add makes every later use of
+    // it fail; the operator learns why once, here, instead of never.
+    if (!m_upgrade.failed.isEmpty())
+        m_ctx.messages().inform(Msg("Veritabanı yapısı güncellenemedi:")
+                                    + Msg::raw(QStringLiteral("\n") + m_upgrade.failed.join(u'\n')),
+                                MsgIcon::Warning);
 }
 
 bool StartupSequence::openMainDatabase(QString &error)
@@ -149,9 +172,8 @@ bool StartupSequence::openProgramOptions(QString &error)
         error = QStringLiteral("ProgInit has no row");
         return false;
     }
-    schema::UpgradeReport report;
     for (const schema::ColumnUpgrade &c : schema::progInitColumns())
-        schema::AddMissingColumn(m_ctx.db, c, report);
+        schema::AddMissingColumn(m_ctx.db, c, m_upgrade);
     m_ctx.accounts = std::make_unique<OperatorAccounts>(m_ctx.db);
     m_ctx.accounts->ensureColumns();
     auto value = m_ctx.db.scalar(QStringLiteral("SELECT [UpdateAccessFile] FROM ProgInit LIMIT 1"));
@@ -162,9 +184,14 @@ bool StartupSequence::openProgramOptions(QString &error)
 void StartupSequence::loadPanelTable()
 {
     m_ctx.panels.setPanelRowCount(PanelTable::kPanelSlots);
-    panels::RefreshPanelList(m_ctx.db.connection(), m_ctx.panels, m_ctx.panelLists,
-                             panels::StationAccess::fromConfig(m_ctx.config().config()),
-                             m_hooks.initFlexMonitor ? m_hooks.initFlexMonitor : std::function<void()>());
+    const panels::PanelLoadReport report = panels::RefreshPanelList(
+        m_ctx.db, m_ctx.panels, m_ctx.panelLists, panels::StationAccess::fromConfig(m_ctx.config().config()),
+        [this] { m_ctx.events.initFlexMonitor.raiseAt(panels::MonitorBoardStep::InitFlexMonitor); });
+    // The table is loaded twice; the same rows are skipped both times.
+    if (!report.skippedRows.isEmpty() && !m_skippedRowsShown) {
+        m_skippedRowsShown = true;
+        m_ctx.messages().inform(panels::skippedRowsMessage(report), MsgIcon::Warning);
+    }
 }
 
 QString mainDatabasePath(const MainContext &context)
@@ -172,6 +199,12 @@ QString mainDatabasePath(const MainContext &context)
     if (context.isServer())
         return context.folder().mainDatabase();
     return trimBlanks(context.config().config().RemoteDbPath);
+}
+
+bool isReadOnlyDatabase(const db::Database &db)
+{
+    sqlite3 *connection = sqliteHandle(db);
+    return connection && sqlite3_db_readonly(connection, "main") == 1;
 }
 
 panels::StationAccess effectiveStation(const ConfigRecord &config, PanelTable &panels)

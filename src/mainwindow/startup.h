@@ -5,12 +5,14 @@
 // databases, the program options row, the log-in, the schema upgrade and
 // the views, the panel table, the command channel and the clock timer.
 //
-// The steps that need a window (the two modal dialogs, the grids, the
-// monitoring board) are hooks the main window fills, so the sequence runs
-// in tests over fixture data folders without one. A failed check shows its
-// message through the MessageService and the sequence returns; nobody
-// calls exit() from inside.
+// The other subsystems' steps (the grids, the monitoring board, the door
+// captions, ...) are the start-up event's steps, raised at their places;
+// the two modal dialogs are the caller's. So the sequence runs in tests over
+// fixture data folders without a window. A failed check shows its message
+// through the MessageService and the sequence returns; nobody calls exit()
+// from inside.
 
+#include "database/upgrade.h"
 #include "mainwindow/startupstate.h"
 #include "settings/messageservice.h"
 
@@ -41,50 +43,55 @@ struct StartupResult
     StartupOutcome outcome = StartupOutcome::Ready;
     StartupCheck failedCheck = StartupCheck::None;
     QString detail;   // the database layer's reason, for the console; never shown
+    // What the schema upgrade did; its failures have been shown.
+    schema::UpgradeReport upgrade;
     int exitCode() const { return outcome == StartupOutcome::Fatal ? kExitStartupFailed : kExitNormal; }
 };
 
-struct StartupHooks
+// The two modal dialogs of the start-up; both answer, so they are the
+// caller's services rather than events.
+struct StartupDialogs
 {
     // frmStart, shown modally; it saves Config.cfg itself.
     std::function<void()> firstRunDialog;
     // frmPassword with the name pre-filled, shown modally; true when an
     // operator logged in. Not set: nobody can log in.
     std::function<bool(const QString &lastUserName)> logIn;
-    // Opens the views behind the grids once the schema is up to date.
-    std::function<void()> openViews;
-    // The monitoring board, its event list and board selection (live
-    // monitoring); the doors' captions (doors and relays).
-    std::function<void()> initFlexMonitor;
-    std::function<void(int monitorMode)> refreshMonitorGrid;
-    std::function<void(int row)> selectMonitorPanel;
-    std::function<void(int slot, int mode)> updateLocalDoorsGroups;
-    // Headers of the three panel lists in the current language.
-    std::function<void()> panelListHeaders;
-    std::function<void()> startClockTimer;
 };
 
 class StartupSequence
 {
 public:
-    StartupSequence(MainContext &context, StartupHooks hooks);
+    StartupSequence(MainContext &context, StartupDialogs dialogs);
 
     // Runs the load steps in order. Ready when every check passed.
     StartupResult run();
 
 private:
-    StartupResult fatal(StartupCheck check, const Msg &reason, const QString &detail = {});
+    // The message: reason, "Program kapatılacak!" and, on a line of its
+    // own, what the operator needs to mend it (shown only when given).
+    StartupResult fatal(StartupCheck check, const Msg &reason, const QString &detail = {},
+                        const Msg &shownDetail = {});
     bool openMainDatabase(QString &error);
     bool openProgramOptions(QString &error);
+    void upgradeSchema();
+    // Loads the panel table; the rows it skips are shown the first time.
     void loadPanelTable();
+    void step(StartupStep step);
 
     MainContext &m_ctx;
-    StartupHooks m_hooks;
+    StartupDialogs m_dialogs;
+    schema::UpgradeReport m_upgrade;
+    bool m_skippedRowsShown = false;
 };
 
 // The main database's path for this station: the data folder's file on a
 // SERVER, the trimmed remote path on a CLIENT.
 QString mainDatabasePath(const MainContext &context);
+
+// True when nothing can be saved in db: SQLite opened it read-only (no
+// write permission, a read-only medium or share).
+bool isReadOnlyDatabase(const db::Database &db);
 
 // The panels a station watches after start-up. A SERVER watches none (it
 // sees every slot anyway). A CLIENT keeps each ticked slot that has an

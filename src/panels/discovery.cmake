@@ -9,8 +9,10 @@ add_library(vt_panels STATIC
   ${CMAKE_CURRENT_LIST_DIR}/settingsloaders.cpp ${CMAKE_CURRENT_LIST_DIR}/settingsloaders.h
   ${CMAKE_CURRENT_LIST_DIR}/panelrebuild.cpp ${CMAKE_CURRENT_LIST_DIR}/panelrebuild.h
   ${CMAKE_CURRENT_LIST_DIR}/panelsearch.cpp ${CMAKE_CURRENT_LIST_DIR}/panelsearch.h
+  ${CMAKE_CURRENT_LIST_DIR}/paneltableevents.h
 )
+set_target_properties(vt_panels PROPERTIES AUTOMOC ON)
 target_include_directories(vt_panels PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_panels PUBLIC
-  vt_paneltable vt_protocol vt_protocol_settings vt_settings
+  vt_paneltable vt_protocol vt_protocol_settings vt_settings vt_database
   Qt6::Sql Qt6::Gui Qt6::Network)

@@ -59,8 +59,7 @@ const char *panelListObjectName(PanelList list)
 PanelListModel::PanelListModel(QObject *parent) : QAbstractTableModel(parent)
 {
     // Until the language is known the headers are the Turkish texts.
-    m_headers = {QStringLiteral("Seri.No"), QStringLiteral("Panel No"), QStringLiteral("Adı"),
-                 QStringLiteral("IP Adres")};
+    InitAllFlexPanelLists({});
 }
 
 int PanelListModel::rowCount(const QModelIndex &parent) const
@@ -137,10 +136,9 @@ void PanelListModel::writeRows(const PanelTable &panels, const StationAccess &st
 
 void PanelListModel::InitAllFlexPanelLists(const TranslateFn &translate)
 {
-    const QString keys[kColumns] = {QStringLiteral("Seri.No"), QStringLiteral("Panel No"),
-                                    QStringLiteral("Adı"), QStringLiteral("IP Adres")};
-    for (int c = 0; c < kColumns; ++c)
-        m_headers[std::size_t(c)] = translate ? translate(keys[c]) : keys[c];
+    const auto tr = [&translate](const QString &key) { return translate ? translate(key) : key; };
+    m_headers = {tr(QStringLiteral("Seri.No")), tr(QStringLiteral("Panel No")), tr(QStringLiteral("Adı")),
+                 tr(QStringLiteral("IP Adres"))};
     emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
 }
 

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <functional>
 #include <set>
 
 namespace vt::panels {
@@ -17,38 +18,36 @@ namespace {
 
 constexpr int kName = PanelRecord::kNameWidth;
 
-void readNumber(const QSqlRecord &row, const QString &column, int &field)
+void readNumber(const QSqlQuery &row, int column, int &field)
 {
-    const int i = row.indexOf(column);
-    if (i < 0)
+    if (column < 0)
         return;
-    if (const auto v = legacy::CInt(row.value(i)))
+    if (const auto v = legacy::CInt(row.value(column)))
         field = *v;
 }
 
-void readYesNo(const QSqlRecord &row, const QString &column, int &field)
+void readYesNo(const QSqlQuery &row, int column, int &field)
 {
-    const int i = row.indexOf(column);
-    if (i < 0)
+    if (column < 0)
         return;
-    field = legacy::YesNo(row.value(i)) ? 1 : 0;
+    field = legacy::YesNo(row.value(column)) ? 1 : 0;
 }
 
-void readName(const QSqlRecord &row, const QString &column, QString &field)
+void readName(const QSqlQuery &row, int column, QString &field)
 {
-    const int i = row.indexOf(column);
-    if (i < 0 || row.value(i).isNull())
+    if (column < 0)
         return;
-    field = fixedText(row.value(i).toString(), kName);
+    const QVariant v = row.value(column);
+    if (!v.isNull())
+        field = fixedText(v.toString(), kName);
 }
 
 // A port is 1..65535; anything else is no port at all.
-void readPort(const QSqlRecord &row, const QString &column, int &field)
+void readPort(const QSqlQuery &row, int column, int &field)
 {
-    const int i = row.indexOf(column);
-    if (i < 0)
+    if (column < 0)
         return;
-    const auto v = legacy::CLng(row.value(i));
+    const auto v = legacy::CLng(row.value(column));
     field = v && legacy::isValidPort(*v) ? *v : 0;
 }
 
@@ -57,7 +56,78 @@ QString numbered(const char *base, int n)
     return QLatin1String(base) + QString::number(n);
 }
 
+template <std::size_t N>
+std::array<int, N> columnsOf(const QSqlRecord &header, const std::function<QString(int)> &name)
+{
+    std::array<int, N> at{};
+    for (std::size_t k = 0; k < N; ++k)
+        at[k] = header.indexOf(name(int(k) + 1));
+    return at;
+}
+
+std::array<int, 4> doorColumns(const QSqlRecord &header, const char *suffix)
+{
+    return columnsOf<4>(header, [suffix](int n) { return doorColumn(n, suffix); });
+}
+
+template <std::size_t N>
+std::array<int, N> numberedColumns(const QSqlRecord &header, const char *base)
+{
+    return columnsOf<N>(header, [base](int n) { return numbered(base, n); });
+}
+
 } // namespace
+
+PanelColumns::PanelColumns(const QSqlRecord &h)
+    : siraNo(h.indexOf(QStringLiteral("Sira No"))),
+      panelId(h.indexOf(QStringLiteral("Panel ID"))),
+      panelTcpPort(h.indexOf(QStringLiteral("Panel TCP Port"))),
+      butonAktif(h.indexOf(QStringLiteral("Buton Aktif"))),
+      buttonLoop(h.indexOf(QStringLiteral("Button Loop"))),
+      loopTriggerTime(h.indexOf(QStringLiteral("Loop Trigger Time"))),
+      statusDataUpdate(h.indexOf(QStringLiteral("Status Data Update"))),
+      statusDataUpdateType(h.indexOf(QStringLiteral("Status Data Update Type"))),
+      statusDataUpdateTime(h.indexOf(QStringLiteral("Status Data Update Time"))),
+      panelModel(h.indexOf(QStringLiteral("Panel Model"))),
+      panelAdi(h.indexOf(QStringLiteral("Panel Adi"))),
+      panelSameTagBlock(h.indexOf(QStringLiteral("Panel Same Tag Block"))),
+      panelSameTagBlockType(h.indexOf(QStringLiteral("Panel Same Tag Block Type"))),
+      panelSameTagBlockMinSec(h.indexOf(QStringLiteral("Panel Same Tag Block MinSec"))),
+      kontrolModu(h.indexOf(QStringLiteral("Kontrol Modu"))),
+      kartSayisi(h.indexOf(QStringLiteral("Kart Sayisi"))),
+      globalAccessCountControl(h.indexOf(QStringLiteral("Global Access Count Control"))),
+      globalMaxInCountControl(h.indexOf(QStringLiteral("Global MaxIn Count Control"))),
+      globalCapacityControl(h.indexOf(QStringLiteral("Global Capacity Control"))),
+      lokalApb(h.indexOf(QStringLiteral("Lokal APB"))),
+      lokalApb2(h.indexOf(QStringLiteral("Lokal APB2"))),
+      singleUart(h.indexOf(QStringLiteral("SingleUart"))),
+      seriNo(h.indexOf(QStringLiteral("Seri No"))),
+      globalApb(h.indexOf(QStringLiteral("Global APB"))),
+      geciciGrupAktif(h.indexOf(QStringLiteral("Gecici Grup Aktif"))),
+      yanginAktif(h.indexOf(QStringLiteral("Yangin Aktif"))),
+      yanginYayinAktif(h.indexOf(QStringLiteral("Yangin Yayin Aktif"))),
+      panelGw(numberedColumns<4>(h, "Panel GW")),
+      panelIp(numberedColumns<4>(h, "Panel IP")),
+      panelSubnet(numberedColumns<4>(h, "Panel Subnet")),
+      panelRemoteIp(numberedColumns<4>(h, "Panel Remote IP")),
+      panelMRole(columnsOf<4>(h, [](int n) { return QStringLiteral("Panel M%1 Role").arg(n); })),
+      kapiAktif(doorColumns(h, " Aktif")),
+      kapiAdi(doorColumns(h, " Adi")),
+      kapiModeli(doorColumns(h, " Modeli")),
+      kapiKapiTipi(doorColumns(h, " Kapi Tipi")),
+      kapiRole(doorColumns(h, " Role")),
+      kapiCalismaModu(doorColumns(h, " Calisma Modu")),
+      kapiGecisModu(doorColumns(h, " Gecis Modu")),
+      kapiRoleSecimi(doorColumns(h, " Role Secimi")),
+      kapiRoleNo(doorColumns(h, " Role No")),
+      kapiButtonLoop(doorColumns(h, " Button Loop")),
+      kapiLokalBolge(doorColumns(h, " Lokal Bolge")),
+      panelGlobalBolge(numberedColumns<2>(h, "Panel Global Bolge")),
+      panelLocalCapacity(numberedColumns<2>(h, "Panel Local Capacity")),
+      panelLocalCapacityClear(numberedColumns<2>(h, "Panel Local Capacity Clear")),
+      panelLocalCapacityValue(numberedColumns<2>(h, "Panel Local Capacity Value"))
+{
+}
 
 QString doorColumn(int door, const char *suffix)
 {
@@ -84,76 +154,74 @@ void splitSerial(std::int32_t seriNo, int &serialHigh, int &serialLow)
     serialLow = hex.right(2).toInt(nullptr, 16);
 }
 
-void loadPanelRow(const QSqlRecord &row, PanelRecord &p)
+void loadPanelRow(const QSqlQuery &row, const PanelColumns &c, PanelRecord &p)
 {
-    readNumber(row, QStringLiteral("Panel ID"), p.panelId);
+    readNumber(row, c.panelId, p.panelId);
     for (int k = 0; k < 4; ++k)
-        readNumber(row, numbered("Panel GW", k + 1), p.panelGw[k]);
+        readNumber(row, c.panelGw[k], p.panelGw[k]);
     for (int k = 0; k < 4; ++k)
-        readNumber(row, numbered("Panel IP", k + 1), p.panelIp[k]);
+        readNumber(row, c.panelIp[k], p.panelIp[k]);
     p.ipText = fixedText(dottedAddress(p.panelIp), PanelRecord::kIpTextWidth);
-    readPort(row, QStringLiteral("Panel TCP Port"), p.panelTcpPort);
+    readPort(row, c.panelTcpPort, p.panelTcpPort);
     p.connectPort = p.panelTcpPort;
     for (int k = 0; k < 4; ++k)
-        readNumber(row, numbered("Panel Subnet", k + 1), p.panelSubnet[k]);
+        readNumber(row, c.panelSubnet[k], p.panelSubnet[k]);
     for (int k = 0; k < 4; ++k)
-        readNumber(row, numbered("Panel Remote IP", k + 1), p.panelRemoteIp[k]);
-    readYesNo(row, QStringLiteral("Buton Aktif"), p.butonAktif);
-    readNumber(row, QStringLiteral("Button Loop"), p.buttonLoop);
-    readNumber(row, QStringLiteral("Loop Trigger Time"), p.loopTriggerTime);
-    readNumber(row, QStringLiteral("Status Data Update"), p.statusDataUpdate);
-    readNumber(row, QStringLiteral("Status Data Update Type"), p.statusDataUpdateType);
-    readNumber(row, QStringLiteral("Status Data Update Time"), p.statusDataUpdateTime);
-    readNumber(row, QStringLiteral("Panel Model"), p.panelModel);
+        readNumber(row, c.panelRemoteIp[k], p.panelRemoteIp[k]);
+    readYesNo(row, c.butonAktif, p.butonAktif);
+    readNumber(row, c.buttonLoop, p.buttonLoop);
+    readNumber(row, c.loopTriggerTime, p.loopTriggerTime);
+    readNumber(row, c.statusDataUpdate, p.statusDataUpdate);
+    readNumber(row, c.statusDataUpdateType, p.statusDataUpdateType);
+    readNumber(row, c.statusDataUpdateTime, p.statusDataUpdateTime);
+    readNumber(row, c.panelModel, p.panelModel);
     p.panelAdi = fixedText(p.panelAdi, kName);
-    readName(row, QStringLiteral("Panel Adi"), p.panelAdi);
-    readNumber(row, QStringLiteral("Panel Same Tag Block"), p.panelSameTagBlock);
-    readNumber(row, QStringLiteral("Panel Same Tag Block Type"), p.panelSameTagBlockType);
-    readNumber(row, QStringLiteral("Panel Same Tag Block MinSec"), p.panelSameTagBlockMinSec);
-    readNumber(row, QStringLiteral("Kontrol Modu"), p.kontrolModu);
-    readNumber(row, QStringLiteral("Kart Sayisi"), p.kartSayisi);
+    readName(row, c.panelAdi, p.panelAdi);
+    readNumber(row, c.panelSameTagBlock, p.panelSameTagBlock);
+    readNumber(row, c.panelSameTagBlockType, p.panelSameTagBlockType);
+    readNumber(row, c.panelSameTagBlockMinSec, p.panelSameTagBlockMinSec);
+    readNumber(row, c.kontrolModu, p.kontrolModu);
+    readNumber(row, c.kartSayisi, p.kartSayisi);
     for (int d = 0; d < 4; ++d) {
-        const int n = d + 1;
-        readYesNo(row, doorColumn(n, " Aktif"), p.kapiAktif[d]);
+        readYesNo(row, c.kapiAktif[d], p.kapiAktif[d]);
         p.kapiAdi[d] = fixedText(p.kapiAdi[d], kName);
-        readName(row, doorColumn(n, " Adi"), p.kapiAdi[d]);
-        readNumber(row, doorColumn(n, " Modeli"), p.kapiModeli[d]);
-        readNumber(row, doorColumn(n, " Kapi Tipi"), p.kapiKapiTipi[d]);
-        readNumber(row, doorColumn(n, " Role"), p.kapiRole[d]);
-        readNumber(row, doorColumn(n, " Calisma Modu"), p.kapiCalismaModu[d]);
-        readNumber(row, doorColumn(n, " Gecis Modu"), p.kapiGecisModu[d]);
-        readNumber(row, doorColumn(n, " Role Secimi"), p.kapiRoleSecimi[d]);
-        readNumber(row, doorColumn(n, " Role No"), p.kapiRoleNo[d]);
-        readNumber(row, doorColumn(n, " Button Loop"), p.kapiButtonLoop[d]);
-        readNumber(row, doorColumn(n, " Lokal Bolge"), p.kapiLokalBolge[d]);
+        readName(row, c.kapiAdi[d], p.kapiAdi[d]);
+        readNumber(row, c.kapiModeli[d], p.kapiModeli[d]);
+        readNumber(row, c.kapiKapiTipi[d], p.kapiKapiTipi[d]);
+        readNumber(row, c.kapiRole[d], p.kapiRole[d]);
+        readNumber(row, c.kapiCalismaModu[d], p.kapiCalismaModu[d]);
+        readNumber(row, c.kapiGecisModu[d], p.kapiGecisModu[d]);
+        readNumber(row, c.kapiRoleSecimi[d], p.kapiRoleSecimi[d]);
+        readNumber(row, c.kapiRoleNo[d], p.kapiRoleNo[d]);
+        readNumber(row, c.kapiButtonLoop[d], p.kapiButtonLoop[d]);
+        readNumber(row, c.kapiLokalBolge[d], p.kapiLokalBolge[d]);
     }
     for (int z = 0; z < 2; ++z)
-        readNumber(row, zoneColumn("Panel Global Bolge", z + 1), p.panelGlobalBolge[z]);
-    readNumber(row, QStringLiteral("Global Access Count Control"), p.globalAccessCountControl);
-    readNumber(row, QStringLiteral("Global MaxIn Count Control"), p.globalMaxInCountControl);
-    readNumber(row, QStringLiteral("Global Capacity Control"), p.globalCapacityControl);
+        readNumber(row, c.panelGlobalBolge[z], p.panelGlobalBolge[z]);
+    readNumber(row, c.globalAccessCountControl, p.globalAccessCountControl);
+    readNumber(row, c.globalMaxInCountControl, p.globalMaxInCountControl);
+    readNumber(row, c.globalCapacityControl, p.globalCapacityControl);
     for (int z = 0; z < 2; ++z) {
-        readNumber(row, zoneColumn("Panel Local Capacity", z + 1), p.panelLocalCapacity[z]);
-        readNumber(row, zoneColumn("Panel Local Capacity Clear", z + 1), p.panelLocalCapacityClear[z]);
-        readNumber(row, zoneColumn("Panel Local Capacity Value", z + 1), p.panelLocalCapacityValue[z]);
+        readNumber(row, c.panelLocalCapacity[z], p.panelLocalCapacity[z]);
+        readNumber(row, c.panelLocalCapacityClear[z], p.panelLocalCapacityClear[z]);
+        readNumber(row, c.panelLocalCapacityValue[z], p.panelLocalCapacityValue[z]);
     }
-    readNumber(row, QStringLiteral("Lokal APB"), p.lokalApb);
-    readNumber(row, QStringLiteral("Lokal APB2"), p.lokalApb2);
+    readNumber(row, c.lokalApb, p.lokalApb);
+    readNumber(row, c.lokalApb2, p.lokalApb2);
     for (int k = 0; k < 4; ++k)
-        readNumber(row, QStringLiteral("Panel M%1 Role").arg(k + 1), p.panelMRole[k]);
-    readNumber(row, QStringLiteral("SingleUart"), p.singleUart);
+        readNumber(row, c.panelMRole[k], p.panelMRole[k]);
+    readNumber(row, c.singleUart, p.singleUart);
 
-    const int serial = row.indexOf(QStringLiteral("Seri No"));
-    if (serial >= 0) {
-        if (const auto v = legacy::CLng(row.value(serial)))
+    if (c.seriNo >= 0) {
+        if (const auto v = legacy::CLng(row.value(c.seriNo)))
             p.seriNo = *v;
     }
     splitSerial(p.seriNo, p.serialHigh, p.serialLow);
 
-    readNumber(row, QStringLiteral("Global APB"), p.globalApb);
-    readNumber(row, QStringLiteral("Gecici Grup Aktif"), p.geciciGrupAktif);
-    readNumber(row, QStringLiteral("Yangin Aktif"), p.yanginAktif);
-    readNumber(row, QStringLiteral("Yangin Yayin Aktif"), p.yanginYayinAktif);
+    readNumber(row, c.globalApb, p.globalApb);
+    readNumber(row, c.geciciGrupAktif, p.geciciGrupAktif);
+    readNumber(row, c.yanginAktif, p.yanginAktif);
+    readNumber(row, c.yanginYayinAktif, p.yanginYayinAktif);
 }
 
 void applySlotDefaults(PanelRecord &p)
@@ -205,10 +273,20 @@ void applySlotDefaults(PanelRecord &p)
     }
 }
 
-PanelLoadReport loadPanelTable(const QSqlDatabase &db, PanelTable &panels)
+Msg skippedRowsMessage(const PanelLoadReport &report)
+{
+    if (report.skippedRows.isEmpty())
+        return {};
+    // A row is skipped when its [Sira No] names no slot or one taken by an
+    // earlier row: its panel is missing from the lists until it is mended.
+    return Msg("PanelSettings tablosunda panel sırası (Sira No) geçersiz veya tekrarlanan satırlar yüklenmedi:") + " "
+           + QStringList(report.skippedRows).join(QStringLiteral(", "));
+}
+
+PanelLoadReport loadPanelTable(const db::Database &db, PanelTable &panels)
 {
     PanelLoadReport report;
-    QSqlQuery query(db);
+    QSqlQuery query(db.connection());
     query.setForwardOnly(true);
     if (!query.exec(QLatin1String(kPanelSettingsQuery))) {
         report.error = query.lastError().text();
@@ -221,16 +299,16 @@ PanelLoadReport loadPanelTable(const QSqlDatabase &db, PanelTable &panels)
     for (int n = 1; n <= PanelTable::kSlotCount; ++n)
         panels.clearSlot(n);
 
+    const PanelColumns columns(query.record());
     std::set<int> loaded;
     while (query.next()) {
-        const QSqlRecord row = query.record();
-        const QVariant key = row.value(QStringLiteral("Sira No"));
+        const QVariant key = columns.siraNo < 0 ? QVariant() : query.value(columns.siraNo);
         const auto slot = legacy::CLng(key);
         if (!slot || !PanelTable::isValidSlot(*slot) || loaded.count(*slot)) {
             report.skippedRows.append(key.isNull() ? QStringLiteral("Null") : key.toString());
             continue;
         }
-        loadPanelRow(row, panels.slot(*slot));
+        loadPanelRow(query, columns, panels.slot(*slot));
         loaded.insert(*slot);
         ++report.rowsLoaded;
     }
@@ -241,7 +319,7 @@ PanelLoadReport loadPanelTable(const QSqlDatabase &db, PanelTable &panels)
     return report;
 }
 
-PanelLoadReport RefreshPanelList(const QSqlDatabase &db, PanelTable &panels, PanelListModel &lists,
+PanelLoadReport RefreshPanelList(const db::Database &db, PanelTable &panels, PanelListModel &lists,
                                  const StationAccess &station,
                                  const std::function<void()> &initFlexMonitor)
 {

@@ -12,14 +12,16 @@
 
 #include "panels/panelrecord.h"
 #include "panels/panelstation.h"
+#include "settings/messageservice.h"
 
 #include <QList>
-#include <QSqlDatabase>
+#include "database/database.h"
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 
+class QSqlQuery;
 class QSqlRecord;
 
 namespace vt {
@@ -45,9 +47,28 @@ QString dottedAddress(const std::array<int, 4> &octets);
 // digits of seriNo, "0000" when it needs more than four.
 void splitSerial(std::int32_t seriNo, int &serialHigh, int &serialLow);
 
-// One PanelSettings row into a slot that has been cleared. A column that is
-// missing, Null or out of range leaves its field zero (names blank).
-void loadPanelRow(const QSqlRecord &row, PanelRecord &slot);
+// Where each column of a PanelSettings result sits, -1 for a column the
+// table lacks. Looked up once per query by name; every row is then read by
+// position.
+struct PanelColumns
+{
+    explicit PanelColumns(const QSqlRecord &header);
+
+    int siraNo, panelId, panelTcpPort, butonAktif, buttonLoop, loopTriggerTime;
+    int statusDataUpdate, statusDataUpdateType, statusDataUpdateTime, panelModel, panelAdi;
+    int panelSameTagBlock, panelSameTagBlockType, panelSameTagBlockMinSec, kontrolModu, kartSayisi;
+    int globalAccessCountControl, globalMaxInCountControl, globalCapacityControl, lokalApb, lokalApb2;
+    int singleUart, seriNo, globalApb, geciciGrupAktif, yanginAktif, yanginYayinAktif;
+    std::array<int, 4> panelGw, panelIp, panelSubnet, panelRemoteIp, panelMRole;
+    std::array<int, 4> kapiAktif, kapiAdi, kapiModeli, kapiKapiTipi, kapiRole, kapiCalismaModu;
+    std::array<int, 4> kapiGecisModu, kapiRoleSecimi, kapiRoleNo, kapiButtonLoop, kapiLokalBolge;
+    std::array<int, 2> panelGlobalBolge, panelLocalCapacity, panelLocalCapacityClear, panelLocalCapacityValue;
+};
+
+// The current row of query (laid out as columns says) into a slot that has
+// been cleared. A column that is missing, Null or out of range leaves its
+// field zero (names blank).
+void loadPanelRow(const QSqlQuery &query, const PanelColumns &columns, PanelRecord &slot);
 
 // The values of a panel slot without a row. Door n (0-based d) is named
 // "Kapi <d + 1>".
@@ -63,14 +84,18 @@ struct PanelLoadReport
     QList<QString> skippedRows;
 };
 
+// What the operator is told of the skipped rows: which [Sira No] values
+// were not loaded. Empty when none was skipped.
+Msg skippedRowsMessage(const PanelLoadReport &report);
+
 // Clears slots 1..255, loads each row into the slot of its [Sira No], and
 // gives panel slots 1..64 without a row the defaults. When the query cannot
 // run the table is left as it was.
-PanelLoadReport loadPanelTable(const QSqlDatabase &db, PanelTable &panels);
+PanelLoadReport loadPanelTable(const db::Database &db, PanelTable &panels);
 
 // Reloads the panel table and rewrites the lists' rows (a CLIENT only the
 // watched ones), then rebuilds the monitoring board.
-PanelLoadReport RefreshPanelList(const QSqlDatabase &db, PanelTable &panels, PanelListModel &lists,
+PanelLoadReport RefreshPanelList(const db::Database &db, PanelTable &panels, PanelListModel &lists,
                                  const StationAccess &station,
                                  const std::function<void()> &initFlexMonitor);
 

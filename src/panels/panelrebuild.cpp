@@ -210,23 +210,27 @@ QString serialText(const PanelRecord &found)
     return fmt::HexByte(found.serialHigh) + fmt::HexByte(found.serialLow);
 }
 
-RebuildReport rebuildPanelSettings(const QSqlDatabase &db, const std::vector<PanelRecord> &found)
+RebuildReport rebuildPanelSettings(db::Database &db, const std::vector<PanelRecord> &found)
 {
     RebuildReport report;
-    QSqlDatabase conn = db;
-    if (!conn.transaction()) {
-        report.error = conn.lastError().text();
+    db::Transaction transaction(db);
+    if (!transaction.begun()) {
+        report.error = transaction.begun().error();
         return report;
     }
-    const QString error = rebuild(conn, found, report);
-    if (!error.isEmpty() || !conn.commit()) {
-        const QString why = error.isEmpty() ? conn.lastError().text() : error;
-        conn.rollback();
-        report = RebuildReport{};
-        report.error = why.isEmpty() ? QStringLiteral("PanelSettings") : why;
-        return report;
+    QString why = rebuild(db.connection(), found, report);
+    if (why.isEmpty()) {
+        const db::Status committed = transaction.commit();
+        if (committed) {
+            report.ok = true;
+            return report;
+        }
+        why = committed.error();
     }
-    report.ok = true;
+    // Nothing of a rebuild that failed half-way stays: the transaction
+    // (ours or the caller's) goes back whole.
+    report = RebuildReport{};
+    report.error = why.isEmpty() ? QStringLiteral("PanelSettings") : why;
     return report;
 }
 

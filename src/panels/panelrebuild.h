@@ -9,7 +9,7 @@
 #include "panels/panelrecord.h"
 
 #include <QList>
-#include <QSqlDatabase>
+#include "database/database.h"
 #include <QString>
 #include <vector>
 
@@ -40,6 +40,6 @@ QString serialText(const PanelRecord &found);
 
 // Replaces the rows of PanelSettings with 64 rows (Sira No 1..64) built
 // from found (in order of arrival; a later duplicate wins).
-RebuildReport rebuildPanelSettings(const QSqlDatabase &db, const std::vector<PanelRecord> &found);
+RebuildReport rebuildPanelSettings(db::Database &db, const std::vector<PanelRecord> &found);
 
 } // namespace vt::panels

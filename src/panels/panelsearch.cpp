@@ -54,21 +54,50 @@ QString senderKey(const QHostAddress &sender, quint16 port)
 QList<QByteArray> cutSearchReplies(QByteArray &buffer)
 {
     QList<QByteArray> replies;
-    qsizetype from = 0;
+    qsizetype consumed = 0;
     for (;;) {
-        const qsizetype dollar = buffer.indexOf('$', from);
+        const qsizetype dollar = buffer.indexOf('$', consumed);
         if (dollar < 0)
             break;
+        // Without a carriage return after this "$" there is none after any
+        // later "$" either: the rest waits for the next datagram.
         const qsizetype cr = buffer.indexOf('\r', dollar);
-        if (cr < 0) {
-            from = dollar + 1;
-            continue;
-        }
+        if (cr < 0)
+            break;
         replies.append(buffer.mid(dollar, cr + 1 - dollar));
-        buffer.remove(0, cr + 1);
-        from = 0;
+        consumed = cr + 1;
+    }
+    buffer.remove(0, consumed);
+    return replies;
+}
+
+QList<QByteArray> SearchReplyBuffers::take(const QString &sender, QByteArrayView data)
+{
+    auto it = m_pending.find(sender);
+    QByteArray text;
+    if (it != m_pending.end())
+        text = std::move(*it) + data.toByteArray();
+    else
+        text = data.toByteArray();
+    QList<QByteArray> replies = cutSearchReplies(text);
+    // A reply is 237 bytes: more unfinished text than a few replies is no
+    // reply in the making, and only the newest of it is worth keeping.
+    if (text.size() > kMaxPendingBytes)
+        text = text.right(kMaxPendingBytes);
+    if (text.isEmpty()) {
+        if (it != m_pending.end())
+            m_pending.erase(it);
+    } else if (it != m_pending.end()) {
+        *it = std::move(text);
+    } else if (m_pending.size() < kMaxPendingSenders) {
+        m_pending.insert(sender, std::move(text));
     }
     return replies;
+}
+
+qsizetype SearchReplyBuffers::pendingBytes(const QString &sender) const
+{
+    return m_pending.value(sender).size();
 }
 
 std::optional<PanelRecord> parseSearchReply(QByteArrayView reply)
@@ -90,19 +119,43 @@ std::optional<PanelRecord> parseSearchReply(QByteArrayView reply)
     return p;
 }
 
-bool replyFromReportedAddress(const PanelRecord &reply, const QHostAddress &sender)
+namespace {
+
+bool sameAddress(const std::array<int, 4> &octets, const QHostAddress &sender)
 {
     bool ok = false;
     const quint32 from = sender.toIPv4Address(&ok);
     if (!ok)
         return false;
     quint32 reported = 0;
-    for (int octet : reply.panelIp) {
+    for (int octet : octets) {
         if (octet < 0 || octet > 255)
             return false;
         reported = (reported << 8) | quint32(octet);
     }
     return from == reported;
+}
+
+// Panel IP1..4 in a reply, 0-based from its "$".
+constexpr int kReplyIpOffset = 36;
+
+} // namespace
+
+bool replyFromReportedAddress(const PanelRecord &reply, const QHostAddress &sender)
+{
+    return sameAddress(reply.panelIp, sender);
+}
+
+bool replyTextFromReportedAddress(QByteArrayView reply, const QHostAddress &sender)
+{
+    const qsizetype dollar = reply.indexOf('$');
+    if (dollar < 0)
+        return false;
+    const QByteArrayView r = reply.sliced(dollar);
+    std::array<int, 4> octets{};
+    for (int k = 0; k < 4; ++k)
+        octets[size_t(k)] = numberValue(fieldText(r, kReplyIpOffset + 3 * k, 3));
+    return sameAddress(octets, sender);
 }
 
 PanelSearch::PanelSearch(Context context, Hooks hooks, QObject *parent)
@@ -138,6 +191,7 @@ PanelSearch::Start PanelSearch::cmdSearchPanel_Click()
     m_ctx.panels.foundPanels().clear();
     m_foundCount = 0;
     m_ignored = 0;
+    m_datagrams = 0;
     m_buffers.clear();
     m_outcome = Outcome{};
 
@@ -150,8 +204,10 @@ PanelSearch::Start PanelSearch::cmdSearchPanel_Click()
     // A search aimed at loopback listens on loopback only.
     const QHostAddress local = t.broadcastAddress.isLoopback() ? QHostAddress(QHostAddress::LocalHost)
                                                                : QHostAddress(QHostAddress::AnyIPv4);
-    if (!m_socket->bind(local, t.pcBroadcastPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        m_outcome.sendError = m_socket->errorString();
+    // The port is this search's alone: a port that another program holds
+    // fails here and is reported, instead of sharing the replies with it.
+    if (!m_socket->bind(local, t.pcBroadcastPort)) {
+        m_outcome.bindError = m_socket->errorString();
     } else if (!legacy::isValidPort(t.panelBroadcastPort)) {
         m_outcome.sendError = QStringLiteral("panel port %1").arg(t.panelBroadcastPort);
     } else {
@@ -162,8 +218,7 @@ PanelSearch::Start PanelSearch::cmdSearchPanel_Click()
     // Whatever became of the request, the search runs its three ticks and
     // finds what it finds.
 
-    if (m_hooks.progress)
-        m_hooks.progress(0, kSearchTicks, true);
+    emit progress(0, kSearchTicks, true);
     if (m_ctx.busy)
         m_ctx.busy->setBusy(true);
     m_searchTicks = kSearchTicks;
@@ -171,10 +226,21 @@ PanelSearch::Start PanelSearch::cmdSearchPanel_Click()
     return Start::Started;
 }
 
+qsizetype PanelSearch::pendingBytes(const QHostAddress &sender, quint16 port) const
+{
+    return m_buffers.pendingBytes(senderKey(sender, port));
+}
+
 void PanelSearch::onReadyRead()
 {
-    while (m_socket && m_socket->hasPendingDatagrams()) {
+    // A few datagrams per notice: while more wait, the socket notices again
+    // on the loop's next turn, after the timers, the repaints and the other
+    // sockets have had theirs.
+    for (int n = 0; n < kDatagramsPerTurn; ++n) {
+        if (!m_socket || !m_socket->hasPendingDatagrams())
+            return;
         const QNetworkDatagram d = m_socket->receiveDatagram();
+        ++m_datagrams;
         takeDatagram(d.data(), d.senderAddress(), quint16(d.senderPort()));
     }
 }
@@ -185,9 +251,15 @@ void PanelSearch::takeDatagram(const QByteArray &data, const QHostAddress &sende
     // waits for those) or pieces too short to be a reply.
     if (!m_searching || data.size() < kSearchReplyLength)
         return;
-    QByteArray &buffer = m_buffers[senderKey(sender, senderPort)];
-    buffer.append(data);
-    for (const QByteArray &reply : cutSearchReplies(buffer)) {
+    for (const QByteArray &reply : m_buffers.take(senderKey(sender, senderPort), data)) {
+        // Type and address are settled on the text; only a reply that
+        // passes both is parsed whole.
+        const qsizetype dollar = reply.indexOf('$');
+        const bool searchReply = dollar >= 0 && fieldText(QByteArrayView(reply).sliced(dollar), 1, 2) == QByteArrayView("US");
+        if (!searchReply || !replyTextFromReportedAddress(reply, sender) || m_foundCount >= kMaxFoundReplies) {
+            ++m_ignored;
+            continue;
+        }
         std::optional<PanelRecord> found = parseSearchReply(reply);
         if (!found || !replyFromReportedAddress(*found, sender)) {
             ++m_ignored;
@@ -204,8 +276,7 @@ void PanelSearch::TimerS_Timer()
         return;
     if (m_searchTicks > 0)
         --m_searchTicks;
-    if (m_hooks.progress)
-        m_hooks.progress(kSearchTicks - m_searchTicks, kSearchTicks, true);
+    emit progress(kSearchTicks - m_searchTicks, kSearchTicks, true);
     if (m_searchTicks >= 1)
         return;
 
@@ -219,21 +290,31 @@ void PanelSearch::TimerS_Timer()
     if (m_foundCount > 0) {
         copyToPanelConfig();
         if (m_outcome.rebuilt) {
-            if (m_hooks.updateGroupsDetailTable)
-                m_hooks.updateGroupsDetailTable();
+            m_ctx.followUps.raiseAt(PanelTableFollowUp::UpdateGroupsDetailTable);
             m_ctx.panels.setCurrentPanel(1);
             m_ctx.selection.SelectPanel(m_ctx.panels.currentPanel());
-            if (m_hooks.rebuildMonitoringBoard)
-                m_hooks.rebuildMonitoringBoard();
+            m_ctx.board.raise();
         }
     }
-    if (m_hooks.updateAllGroups)
-        m_hooks.updateAllGroups();
-    if (m_hooks.progress)
-        m_hooks.progress(kSearchTicks, kSearchTicks, false);
+    m_ctx.followUps.raiseAt(PanelTableFollowUp::UpdateAllGroups);
+    emit progress(kSearchTicks, kSearchTicks, false);
     if (m_ctx.busy)
         m_ctx.busy->setBusy(false);
+    reportSocketTrouble();
     emit finished();
+}
+
+void PanelSearch::reportSocketTrouble()
+{
+    // A search that could not listen or ask found nothing for that reason,
+    // not because no panel is there.
+    if (!m_outcome.bindError.isEmpty()) {
+        m_ctx.messages.inform(Msg("Panel arama için UDP portu açılamadı:") + " "
+                                  + QString::number(m_ctx.targets.pcBroadcastPort) + "\n" + m_outcome.bindError,
+                              MsgIcon::Warning);
+    } else if (!m_outcome.sendError.isEmpty()) {
+        m_ctx.messages.inform(Msg("Panel arama isteği gönderilemedi:") + " " + m_outcome.sendError, MsgIcon::Warning);
+    }
 }
 
 void PanelSearch::copyToPanelConfig()
@@ -241,7 +322,11 @@ void PanelSearch::copyToPanelConfig()
     m_outcome.rebuild = rebuildPanelSettings(m_ctx.db, m_ctx.panels.foundPanels());
     m_outcome.rebuilt = m_outcome.rebuild.ok;
     if (m_outcome.rebuilt) {
-        RefreshPanelList(m_ctx.db, m_ctx.panels, m_ctx.lists, m_ctx.station, m_hooks.initFlexMonitor);
+        const PanelLoadReport loaded =
+            RefreshPanelList(m_ctx.db, m_ctx.panels, m_ctx.lists, m_ctx.station,
+                             [this] { m_ctx.board.raiseAt(MonitorBoardStep::InitFlexMonitor); });
+        if (!loaded.skippedRows.isEmpty())
+            m_ctx.messages.inform(skippedRowsMessage(loaded), MsgIcon::Warning);
         m_ctx.panels.setCurrentPanel(1);
         m_ctx.panels.setCurrentDoor(0);
         m_ctx.selection.SelectPanel(m_ctx.panels.currentPanel());

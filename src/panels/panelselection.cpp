@@ -15,8 +15,9 @@ int FindFirstPanelAtTheList(const PanelTable &panels)
 }
 
 PanelSelection::PanelSelection(PanelTable &panels, PanelListModel &lists, const StationAccess &station,
-                               MessageService &messages)
-    : m_panels(panels), m_lists(lists), m_station(station), m_messages(messages)
+                               MessageService &messages, OpenPanelSettingsEditor &openPanelSettingsEditor)
+    : m_panels(panels), m_lists(lists), m_station(station), m_messages(messages),
+      m_openEditor(openPanelSettingsEditor)
 {
 }
 
@@ -43,8 +44,7 @@ void PanelSelection::FlexPanel_DblClick(int row)
         m_messages.inform(Msg("Bu panele Client üzerinden erişilemez!"));
         return;
     }
-    if (openPanelSettingsEditor)
-        openPanelSettingsEditor();
+    m_openEditor.raise();
 }
 
 void PanelSelection::beginPanel(int slot)

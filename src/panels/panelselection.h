@@ -6,9 +6,8 @@
 // even early, endOfRun(). The highlight and the current panel stay in step
 // only because everybody does.
 
+#include "panels/paneltableevents.h"
 #include "panels/panelstation.h"
-
-#include <functional>
 
 namespace vt {
 class MessageService;
@@ -26,13 +25,15 @@ int FindFirstPanelAtTheList(const PanelTable &panels);
 class PanelSelection
 {
 public:
+    // station is the station's own set, read at every double click.
+    // openPanelSettingsEditor opens the settings editor for the current
+    // panel (its window: load, SelectPanelNEW, RefreshReaderListNEW,
+    // SelectReaderNEW, show modally); the panel settings editor joins it.
     PanelSelection(PanelTable &panels, PanelListModel &lists, const StationAccess &station,
-                   MessageService &messages);
+                   MessageService &messages, OpenPanelSettingsEditor &openPanelSettingsEditor);
 
-    // Opens the panel settings editor for the current panel (its window:
-    // load, SelectPanelNEW, RefreshReaderListNEW, SelectReaderNEW, show
-    // modally). Set by the main window.
-    std::function<void()> openPanelSettingsEditor;
+    // True when somebody has joined the editor's event.
+    bool hasPanelSettingsEditor() const { return !m_openEditor.isEmpty(); }
 
     // Paints slot TPIndex as the selected row of the three lists. Changes no
     // current panel or door.
@@ -48,11 +49,14 @@ public:
     void beginPanel(int slot);
     void endOfRun();
 
+    PanelTable &panels() { return m_panels; }
+
 private:
     PanelTable &m_panels;
     PanelListModel &m_lists;
-    StationAccess m_station;
+    const StationAccess &m_station;   // the station's own set, settled by the start-up
     MessageService &m_messages;
+    OpenPanelSettingsEditor &m_openEditor;
 };
 
 } // namespace vt::panels

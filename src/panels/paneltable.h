@@ -6,6 +6,7 @@
 // creates it, tests create their own.
 
 #include "panels/panelrecord.h"
+#include "protocol/paneladdress.h"
 
 #include <array>
 #include <vector>
@@ -32,6 +33,17 @@ public:
 
     // Puts slot n back to all zeros and blanks.
     void clearSlot(int n);
+
+    // Whom a command frame goes to: the serial of slot n (zeros for a slot
+    // outside the table) with panelNo in the header.
+    protocol::PanelAddress address(int n, int panelNo) const
+    {
+        const PanelRecord &r = slot(n);
+        return {r.serialHigh, r.serialLow, panelNo};
+    }
+    // Most commands carry the current slot's serial, whatever panel number
+    // the caller gives.
+    protocol::PanelAddress currentAddress(int panelNo) const { return address(m_currentPanel, panelNo); }
 
     int currentPanel() const { return m_currentPanel; }
     void setCurrentPanel(int n) { m_currentPanel = n; }

@@ -20,10 +20,10 @@ bool ticked(int v) { return v == 1; }
 
 } // namespace
 
-GlobalZoneNames loadGlobalZoneNames(const QSqlDatabase &db)
+GlobalZoneNames loadGlobalZoneNames(const db::Database &db)
 {
     GlobalZoneNames names;
-    QSqlQuery q(db);
+    QSqlQuery q(db.connection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT [Global Bolge No], [Global Bolge Adi] FROM GlobalZones "
                                "ORDER BY [Global Bolge No]")))

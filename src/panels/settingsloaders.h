@@ -14,7 +14,7 @@
 #include "panels/panelstation.h"
 
 #include <QMap>
-#include <QSqlDatabase>
+#include "database/database.h"
 #include <QString>
 #include <array>
 #include <optional>
@@ -25,7 +25,7 @@ inline constexpr int kKeep = -2;
 
 // Global zone names by [Global Bolge No].
 using GlobalZoneNames = QMap<int, QString>;
-GlobalZoneNames loadGlobalZoneNames(const QSqlDatabase &db);
+GlobalZoneNames loadGlobalZoneNames(const db::Database &db);
 // The name of zone number `zone`; empty when there is no such zone.
 QString globalZoneName(const GlobalZoneNames &zones, int zone);
 

@@ -3,10 +3,12 @@
 add_library(vt_editing STATIC
   ${CMAKE_CURRENT_LIST_DIR}/editingmodel.cpp ${CMAKE_CURRENT_LIST_DIR}/editingmodel.h
 )
+set_target_properties(vt_editing PROPERTIES AUTOMOC ON)
 target_include_directories(vt_editing PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_editing PUBLIC vt_database vt_platform Qt6::Core Qt6::Sql)
 
 add_library(vt_editing_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/widgetbinder.cpp ${CMAKE_CURRENT_LIST_DIR}/widgetbinder.h
 )
+set_target_properties(vt_editing_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_editing_ui PUBLIC vt_editing Qt6::Widgets)

@@ -7,8 +7,6 @@
 #include <QHostAddress>
 #include <QString>
 
-class QSettings;
-
 namespace vt {
 
 struct NetworkTargets
@@ -23,12 +21,8 @@ struct NetworkTargets
     quint16 defaultCommandPort = 5600; // command channel port of a new slot
 
     // Everything on 127.0.0.1 (ports as given), for tests and the quick start.
+    // The station's settings file keeps them (StationSettings).
     static NetworkTargets loopback();
-
-    // Read from / written to a settings group "Network"; missing keys keep
-    // the defaults.
-    static NetworkTargets load(QSettings &settings);
-    void save(QSettings &settings) const;
 };
 
 } // namespace vt

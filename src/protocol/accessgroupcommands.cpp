@@ -1,6 +1,5 @@
 #include "protocol/accessgroupcommands.h"
 
-#include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
@@ -42,20 +41,19 @@ RecordBuild AccessGroupRecord(const QSqlRecord &row, const AccessGroupValues &v)
     return w.finish(kAccessGroupRecordLength);
 }
 
-CommandOutcome SendAccessGroup(CommandChannel &channel, int panelNo, const QSqlRecord &row,
+CommandOutcome SendAccessGroup(CommandChannel &channel, const PanelAddress &to, const QSqlRecord &row,
                                const AccessGroupValues &values)
 {
     const RecordBuild record = AccessGroupRecord(row, values);
     if (!record.ok())
         return {-1, record.reason};
     const CommandSpec &spec = command("TN");
-    return outcomeOf(spec, channel.RunCommandExchange(spec, channel.panels().currentPanel(), panelNo,
-                                                      [&record] { return record.text; }));
+    return outcomeOf(spec, channel.RunCommandExchange(spec, to, [&record] { return record.text; }));
 }
 
-int EraseAllAccessGroups(CommandChannel &channel, int panelNo)
+int EraseAllAccessGroups(CommandChannel &channel, const PanelAddress &to)
 {
-    return runConfirmationOnCurrent(channel, "TE", panelNo);
+    return runConfirmation(channel, "TE", to);
 }
 
 } // namespace vt::protocol

@@ -38,10 +38,10 @@ inline constexpr int kAccessGroupDoors = 8;
 RecordBuild AccessGroupRecord(const QSqlRecord &row, const AccessGroupValues &values);
 
 // "%TN" with the group's record: 1 accepted, -1 another reply, 0 no reply.
-CommandOutcome SendAccessGroup(CommandChannel &channel, int panelNo, const QSqlRecord &row,
+CommandOutcome SendAccessGroup(CommandChannel &channel, const PanelAddress &to, const QSqlRecord &row,
                                const AccessGroupValues &values);
 
 // "%TE": 1 when the reply holds "TE" anywhere, -1 another reply, 0 none.
-int EraseAllAccessGroups(CommandChannel &channel, int panelNo);
+int EraseAllAccessGroups(CommandChannel &channel, const PanelAddress &to);
 
 } // namespace vt::protocol

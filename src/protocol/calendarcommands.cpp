@@ -1,6 +1,5 @@
 #include "protocol/calendarcommands.h"
 
-#include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
@@ -23,12 +22,19 @@ QByteArray hhmm(const QTime &t)
     return pad(v.hour(), 2) + pad(v.minute(), 2);
 }
 
-QByteArray ddMMyy(const QDate &d)
+// Day, month and the last two digits of the four-digit year: 1999 -> "99".
+void ddMMyy(CommandBody &body, const QString &name, const QDate &d)
 {
-    if (!d.isValid())
-        return "000000";
-    // The year's last two digits of its four-digit form: 1999 -> "99".
-    return pad(d.day(), 2) + pad(d.month(), 2) + pad(d.year(), 4).right(2);
+    if (!d.isValid()) {
+        body.text("000000");
+        return;
+    }
+    if (!fitsDigits(d.year(), 4)) {
+        body.fail(doesNotFit(name + QStringLiteral(" year"), d.year(), 4));
+        body.text("000000");
+        return;
+    }
+    body.text(pad(d.day(), 2) + pad(d.month(), 2) + pad(d.year(), 4).right(2));
 }
 
 } // namespace
@@ -43,15 +49,15 @@ std::optional<QByteArray> dailyPermissionBody(const QSqlRecord &user)
     return body;
 }
 
-int SendDailyPermission(CommandChannel &channel, int panel, const QSqlRecord &user)
+CommandOutcome SendDailyPermission(CommandChannel &channel, const PanelAddress &to, const QSqlRecord &user)
 {
     const std::optional<QByteArray> body = dailyPermissionBody(user);
     if (!body) {
         channel.settle(command("CS").settlePasses);
-        return -1;
+        return {-1, QStringLiteral("ID \"%1\" is no card holder of 1..99999")
+                        .arg(user.value(QStringLiteral("ID")).toString())};
     }
-    const QByteArray b = *body;
-    return runConfirmationOnCurrent(channel, "CS", panel, b);
+    return outcomeOf(command("CS"), channel.RunCommandExchange(command("CS"), to, [b = *body] { return b; }));
 }
 
 char GroupCalendarRecord::kindDigit() const
@@ -59,21 +65,24 @@ char GroupCalendarRecord::kindDigit() const
     return calendarType.trimmed() == QStringLiteral("İki Saat Arası") ? '0' : '1';
 }
 
-QByteArray GroupCalendarRecord::body() const
+CommandBody GroupCalendarRecord::body() const
 {
-    QByteArray b;
-    b.reserve(kWidth);
-    b += pad(calendarNo, 1);
-    b += kindDigit();
-    b += hhmm(time1) + hhmm(time2);
-    b += ddMMyy(date1) + ddMMyy(date2);
-    b += pad(groupNo1, 4) + pad(groupNo2, 4) + pad(groupNo3, 4);
+    CommandBody b;
+    b.number(QStringLiteral("calendar"), calendarNo, 1);
+    b.text(QByteArray(1, kindDigit()));
+    b.text(hhmm(time1) + hhmm(time2));
+    ddMMyy(b, QStringLiteral("date 1"), date1);
+    ddMMyy(b, QStringLiteral("date 2"), date2);
+    b.number(QStringLiteral("access group 1"), groupNo1, 4);
+    b.number(QStringLiteral("access group 2"), groupNo2, 4);
+    b.number(QStringLiteral("access group 3"), groupNo3, 4);
     return b;
 }
 
-int SendGroupCalendar(CommandChannel &channel, int panel, int calendarNo, const QString &calendarType,
-                      const QDate &date1, const QDate &date2, const QTime &time1, const QTime &time2,
-                      int groupNo1, int groupNo2, int groupNo3)
+CommandOutcome SendGroupCalendar(CommandChannel &channel, const PanelAddress &to, int calendarNo,
+                                 const QString &calendarType, const QDate &date1, const QDate &date2,
+                                 const QTime &time1, const QTime &time2, int groupNo1, int groupNo2,
+                                 int groupNo3)
 {
     GroupCalendarRecord r;
     r.calendarNo = calendarNo;
@@ -85,13 +94,12 @@ int SendGroupCalendar(CommandChannel &channel, int panel, int calendarNo, const 
     r.groupNo1 = groupNo1;
     r.groupNo2 = groupNo2;
     r.groupNo3 = groupNo3;
-    return SendGroupCalendar(channel, panel, r);
+    return SendGroupCalendar(channel, to, r);
 }
 
-int SendGroupCalendar(CommandChannel &channel, int panel, const GroupCalendarRecord &record)
+CommandOutcome SendGroupCalendar(CommandChannel &channel, const PanelAddress &to, const GroupCalendarRecord &record)
 {
-    const QByteArray body = record.body();
-    return runConfirmationOnCurrent(channel, "CZ", panel, body);
+    return sendConfirming(channel, "CZ", to, record.body());
 }
 
 } // namespace vt::protocol

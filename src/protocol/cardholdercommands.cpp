@@ -1,16 +1,12 @@
 #include "protocol/cardholdercommands.h"
 
-#include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
 #include "protocol/fieldformat.h"
 #include "protocol/panelcommand.h"
 
-#include <cmath>
-
 namespace vt::protocol {
-
 
 using rowfields::FieldWriter;
 
@@ -81,7 +77,7 @@ RecordBuild UserRecord(const QSqlRecord &row, const QDateTime &now)
     return w.finish(kUserRecordLength);
 }
 
-CommandOutcome SendUserRecord(CommandChannel &channel, int panelNo, const QSqlRecord &row)
+CommandOutcome SendUserRecord(CommandChannel &channel, const PanelAddress &to, const QSqlRecord &row)
 {
     const RecordBuild check = UserRecord(row, channel.clock().now());
     if (!check.ok())
@@ -89,27 +85,24 @@ CommandOutcome SendUserRecord(CommandChannel &channel, int panelNo, const QSqlRe
     const CommandSpec &spec = command("NC");
     // Built again after the settle so the fallback time is that of sending;
     // the row is the same, so it fits as it did above.
-    const Reply reply = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panelNo, [&] {
+    const Reply reply = channel.RunCommandExchange(spec, to, [&] {
         return UserRecord(row, channel.clock().now()).text;
     });
     return outcomeOf(spec, reply);
 }
 
-ReadOutcome ReadUserRecord(CommandChannel &channel, int panelNo, int id)
+ReadOutcome ReadUserRecord(CommandChannel &channel, const PanelAddress &to, int id)
 {
     if (const QString why = reasonForId(id); !why.isEmpty())
         return {QStringLiteral("ERROR"), why};
     const CommandSpec &spec = command("UC");
-    const Reply reply = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panelNo, [id] {
+    const Reply reply = channel.RunCommandExchange(spec, to, [id] {
         return fmt::ZeroPadLongLong(id, 5).toLatin1();
     });
     if (reply.status == Reply::Status::Refused)
         return {QStringLiteral("ERROR"), kChannelBusyReason};
     if (!reply.received())
         return {QStringLiteral("TIMEOUT"), {}};
-    // Another panel's card holder is not the one asked for.
-    if (reply.otherPanel)
-        return {QStringLiteral("ERROR"), {}};
 
     const QByteArray record = replyData(reply.text, spec.codeView(), kUserRecordLength);
     if (record.size() < kUserRecordLength)
@@ -125,19 +118,19 @@ ReadOutcome ReadUserRecord(CommandChannel &channel, int panelNo, int id)
     return {QString::fromLatin1(reply.text), {}};
 }
 
-CommandOutcome DeleteUserRecord(CommandChannel &channel, int panelNo, int id)
+CommandOutcome DeleteUserRecord(CommandChannel &channel, const PanelAddress &to, int id)
 {
     if (const QString why = reasonForId(id); !why.isEmpty())
         return {-1, why};
     const CommandSpec &spec = command("DC");
-    return outcomeOf(spec, channel.RunCommandExchange(spec, channel.panels().currentPanel(), panelNo, [id] {
+    return outcomeOf(spec, channel.RunCommandExchange(spec, to, [id] {
         return fmt::ZeroPadLongLong(id, 5).toLatin1();
     }));
 }
 
-int EraseAllUsers(CommandChannel &channel, int panelNo)
+int EraseAllUsers(CommandChannel &channel, const PanelAddress &to)
 {
-    return runConfirmationOnCurrent(channel, "EC", panelNo);
+    return runConfirmation(channel, "EC", to);
 }
 
 int clampedUserCount(int count)
@@ -149,10 +142,10 @@ int clampedUserCount(int count)
     return count;
 }
 
-int SendUserCount(CommandChannel &channel, int panelNo, int count)
+int SendUserCount(CommandChannel &channel, const PanelAddress &to, int count)
 {
     const int n = clampedUserCount(count);
-    return runConfirmationOnCurrent(channel, "MU", panelNo, [n] {
+    return runConfirmation(channel, "MU", to, [n] {
         return fmt::ZeroPadLongLong(n, 5).toLatin1();
     });
 }

@@ -19,16 +19,6 @@
 namespace vt::protocol {
 
 class CommandChannel;
-struct CommandSpec;
-struct Reply;
-
-// What a read of one card holder gives: the whole reply, "ERROR",
-// "INVALID" or "TIMEOUT"; reason says why when nothing was sent.
-struct ReadOutcome
-{
-    QString text;
-    QString reason;
-};
 
 // The record for the row (columns of Users, read by name). A Null
 // `Gecici Grup Saat` / `Gecici Grup Tarih` takes the time / date of now.
@@ -37,21 +27,22 @@ RecordBuild UserRecord(const QSqlRecord &row, const QDateTime &now);
 inline constexpr int kUserRecordLength = 42;
 inline constexpr int kMaxUserCount = 20000;
 
-// The commands. Each assumes an open command channel; the frame's serial is
-// that of the table's current panel, panelNo goes into the header.
+// The commands. Each assumes an open command channel; `to` is the header
+// (the callers take the serial of the table's current panel).
 
 // "%NC", sent up to three times to a silent panel: 1 / -1 / 0.
-CommandOutcome SendUserRecord(CommandChannel &channel, int panelNo, const QSqlRecord &row);
+CommandOutcome SendUserRecord(CommandChannel &channel, const PanelAddress &to, const QSqlRecord &row);
 // "%UC": the whole reply when it holds card holder id, else "ERROR",
 // "INVALID" (an empty slot) or "TIMEOUT".
-ReadOutcome ReadUserRecord(CommandChannel &channel, int panelNo, int id);
+ReadOutcome ReadUserRecord(CommandChannel &channel, const PanelAddress &to, int id);
 // "%DC": 1 / -1 / 0.
-CommandOutcome DeleteUserRecord(CommandChannel &channel, int panelNo, int id);
-// "%EC": 1 when the reply holds "EC" anywhere, -1 another reply, 0 none.
-int EraseAllUsers(CommandChannel &channel, int panelNo);
+CommandOutcome DeleteUserRecord(CommandChannel &channel, const PanelAddress &to, int id);
+// "%EC": 1 when the reply holds "EC" anywhere (outside whole replies of
+// other codes), -1 another reply, 0 none.
+int EraseAllUsers(CommandChannel &channel, const PanelAddress &to);
 // "%MU": 1 accepted, -1 otherwise. A count above 20000 is sent as 20000,
 // one below 1 as 2000, as the panels have always been told.
-int SendUserCount(CommandChannel &channel, int panelNo, int count);
+int SendUserCount(CommandChannel &channel, const PanelAddress &to, int count);
 
 // The count "%MU" carries for a requested count.
 int clampedUserCount(int count);

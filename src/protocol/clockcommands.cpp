@@ -1,6 +1,5 @@
 #include "protocol/clockcommands.h"
 
-#include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
@@ -27,14 +26,26 @@ int twoDigitValue(const Reply &reply, QByteArrayView code)
     return legacy::CLng(QVariant(digits)).value_or(-1);
 }
 
-int readValue(CommandChannel &channel, QByteArrayView code, int panel, int reader)
+CommandBody readerBody(int reader)
+{
+    CommandBody body;
+    body.number(QStringLiteral("reader"), reader, 1);
+    return body;
+}
+
+CommandOutcome readValue(CommandChannel &channel, QByteArrayView code, const PanelAddress &to, int reader)
 {
     const CommandSpec &spec = command(code);
-    const Reply r = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panel,
-                                               [reader] { return zeroPad(reader, 1); });
+    const CommandBody body = readerBody(reader);
+    if (!body.ok())
+        return notSent(body.reason());
+    const QByteArray bytes = body.bytes();
+    const Reply r = channel.RunCommandExchange(spec, to, [bytes] { return bytes; });
+    if (r.status == Reply::Status::Refused)
+        return {-1, kChannelBusyReason};
     if (!accepted(spec, r))
-        return -1;
-    return twoDigitValue(r, spec.codeView());
+        return {-1, {}};
+    return {twoDigitValue(r, spec.codeView()), {}};
 }
 
 } // namespace
@@ -54,48 +65,48 @@ QString panelClockText(QByteArrayView data)
         + s.mid(8, 2) + u':' + s.mid(10, 2);
 }
 
-int SetPanelClock(CommandChannel &channel, int panel)
+int SetPanelClock(CommandChannel &channel, const PanelAddress &to)
 {
     // One reading of the clock, taken as the frame is built after the
     // settle: date and time of the same instant, even across midnight.
-    return runConfirmationOnCurrent(channel, "DR", panel,
-                           [&channel] { return panelClockBody(channel.clock().now()); });
+    return runConfirmation(channel, "DR", to, [&channel] { return panelClockBody(channel.clock().now()); });
 }
 
-int ReadPanelClock(CommandChannel &channel, int panel, DeviceClockLabel *lblDeviceRTC)
+int ReadPanelClock(CommandChannel &channel, const PanelAddress &to, DeviceClockLabel *lblDeviceRTC)
 {
     const CommandSpec &spec = command("UR");
-    const Reply r = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panel);
+    const Reply r = channel.RunCommandExchange(spec, to);
     const int result = confirmation(spec, r);
     if (result == 1 && lblDeviceRTC)
         lblDeviceRTC->setDeviceClockText(panelClockText(replyData(r.text, spec.codeView(), 12)));
     return result;
 }
 
-int SetReaderPower(CommandChannel &channel, int panel, int reader, int power)
+CommandOutcome SetReaderPower(CommandChannel &channel, const PanelAddress &to, int reader, int power)
 {
     const int sent = power >= 15 && power <= 31 ? power : 30;
-    return runConfirmationOnCurrent(channel, "PS", panel,
-                           [=] { return zeroPad(reader, 1) + zeroPad(sent, 2); });
+    CommandBody body = readerBody(reader);
+    body.number(QStringLiteral("power"), sent, 2);
+    return sendConfirming(channel, "PS", to, body);
 }
 
-int ReadReaderPower(CommandChannel &channel, int panel, int reader)
+CommandOutcome ReadReaderPower(CommandChannel &channel, const PanelAddress &to, int reader)
 {
-    return readValue(channel, "PR", panel, reader);
+    return readValue(channel, "PR", to, reader);
 }
 
-int SetReaderBuzzerLed(CommandChannel &channel, int panel, int reader, int buzzer, int led)
+CommandOutcome SetReaderBuzzerLed(CommandChannel &channel, const PanelAddress &to, int reader, int buzzer,
+                                  int led)
 {
     auto onOff = [](int v) { return v == 0 || v == 1 ? v : 1; };
-    const int b = onOff(buzzer);
-    const int l = onOff(led);
-    return runConfirmationOnCurrent(channel, "LW", panel,
-                           [=] { return zeroPad(reader, 1) + zeroPad(b, 1) + zeroPad(l, 1); });
+    CommandBody body = readerBody(reader);
+    body.number(QStringLiteral("buzzer"), onOff(buzzer), 1).number(QStringLiteral("LED"), onOff(led), 1);
+    return sendConfirming(channel, "LW", to, body);
 }
 
-int ReadReaderBuzzerLed(CommandChannel &channel, int panel, int reader)
+CommandOutcome ReadReaderBuzzerLed(CommandChannel &channel, const PanelAddress &to, int reader)
 {
-    return readValue(channel, "LR", panel, reader);
+    return readValue(channel, "LR", to, reader);
 }
 
 } // namespace vt::protocol

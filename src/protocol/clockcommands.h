@@ -2,8 +2,12 @@
 
 // Setting and reading a panel's real-time clock, and the output power and
 // buzzer/LED switches of a UHF reader on one of its doors. Each procedure
-// runs one exchange on a channel its caller has connected; the header
-// serial is always that of the current slot.
+// runs one exchange on a channel its caller has connected; the header is
+// `to` (the callers take the serial of the current slot). A reader number
+// that does not fit its one digit sends nothing: cut, it would set another
+// reader.
+
+#include "protocol/commandresult.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,25 +28,26 @@ public:
 
 // "%DR": the channel clock's local date and time, read once. 1 accepted,
 // 0 another reply, -1 no reply.
-int SetPanelClock(CommandChannel &channel, int panel);
+int SetPanelClock(CommandChannel &channel, const PanelAddress &to);
 
 // "%UR": on an accepted reply the panel's time goes to lblDeviceRTC as
 // dd/MM/20yy HH:mm:ss and the result is 1; 0 another reply, -1 no reply,
 // and the label keeps its text.
-int ReadPanelClock(CommandChannel &channel, int panel, DeviceClockLabel *lblDeviceRTC);
+int ReadPanelClock(CommandChannel &channel, const PanelAddress &to, DeviceClockLabel *lblDeviceRTC);
 
 // "%PS": power outside 15..31 dBm goes out as 30. 1 accepted, -1 otherwise.
-int SetReaderPower(CommandChannel &channel, int panel, int reader, int power);
+CommandOutcome SetReaderPower(CommandChannel &channel, const PanelAddress &to, int reader, int power);
 
 // "%PR": the power in dBm, or -1.
-int ReadReaderPower(CommandChannel &channel, int panel, int reader);
+CommandOutcome ReadReaderPower(CommandChannel &channel, const PanelAddress &to, int reader);
 
 // "%LW": buzzer and LED other than 0 or 1 go out as 1 (a greyed check box
 // means on). 1 accepted, -1 otherwise.
-int SetReaderBuzzerLed(CommandChannel &channel, int panel, int reader, int buzzer, int led);
+CommandOutcome SetReaderBuzzerLed(CommandChannel &channel, const PanelAddress &to, int reader, int buzzer,
+                                  int led);
 
 // "%LR": buzzer digit times 10 plus LED digit, or -1.
-int ReadReaderBuzzerLed(CommandChannel &channel, int panel, int reader);
+CommandOutcome ReadReaderBuzzerLed(CommandChannel &channel, const PanelAddress &to, int reader);
 
 // The "%DR" body for one instant: day, month, two-digit year, hour,
 // minute, second, weekday (00 Monday .. 06 Sunday).

@@ -1,6 +1,5 @@
 #include "protocol/commandchannel.h"
 
-#include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "protocol/panelcommand.h"
 
@@ -25,8 +24,8 @@ ChannelTiming ChannelTiming::fast(double deadlineScale)
     return t;
 }
 
-CommandChannel::CommandChannel(PanelTable &panels, const Clock &clock, QObject *parent)
-    : QObject(parent), m_panels(panels), m_clock(&clock)
+CommandChannel::CommandChannel(const Clock &clock, QObject *parent)
+    : QObject(parent), m_clock(&clock)
 {
 }
 
@@ -216,23 +215,17 @@ QByteArray CommandChannel::waitForChunk(QDeadlineTimer deadline)
     return out;
 }
 
-Reply CommandChannel::RunCommandExchange(const CommandSpec &spec, int slot, int panelNo,
+Reply CommandChannel::RunCommandExchange(const CommandSpec &spec, const PanelAddress &to,
                                          const std::function<QByteArray()> &body)
 {
     ExchangeParams p;
     p.code = spec.codeView().toByteArray();
-    const PanelRecord &rec = m_panels.slot(slot);
-    p.address = headerAddress(rec.serialHigh, rec.serialLow, panelNo);
     p.settlePasses = spec.settlePasses;
     p.deadlineSecs = spec.deadlineSecs;
     p.takeAtLeast = spec.takeAtLeast();
     p.sends = spec.sends;
     const QByteArray code = p.code;
-    auto frame = [&, code] {
-        // Read the slot again: the serial may be set while we settled.
-        const PanelRecord &r = m_panels.slot(slot);
-        return PanelCommand(code, r.serialHigh, r.serialLow, panelNo, body ? body() : QByteArray());
-    };
+    auto frame = [&, code] { return PanelCommand(code, to, body ? body() : QByteArray()); };
     return RunCommandExchange(frame, p);
 }
 
@@ -255,15 +248,16 @@ Reply CommandChannel::RunCommandExchange(const std::function<QByteArray()> &buil
     QByteArray needle("$");
     needle.append(p.code);
 
-    // The whole reply: "$" + code, then "**" no earlier than its minimum
-    // length allows.
+    // The whole reply: "$" + code, then the first "**" after it, wherever
+    // that falls. A panel that answers with fewer data characters than the
+    // command could carry has still answered: judge it now, not at the
+    // deadline.
     qsizetype start = -1, end = -1;
     auto whole = [&] {
         start = m_rx.indexOf(needle);
         if (start < 0)
             return false;
-        const qsizetype from = start + std::max(p.takeAtLeast, 4) - 2;
-        end = m_rx.indexOf("**", from);
+        end = m_rx.indexOf("**", start + needle.size());
         return end >= 0;
     };
 
@@ -277,8 +271,6 @@ Reply CommandChannel::RunCommandExchange(const std::function<QByteArray()> &buil
         if (waitFor(deadline, whole)) {
             reply.status = Reply::Status::Received;
             reply.text = m_rx.mid(start, end + 2 - start);
-            reply.otherPanel = !p.address.isEmpty()
-                && m_rx.mid(start + 1 + p.code.size(), p.address.size()) != p.address;
             m_rx.remove(0, end + 2);
             m_inExchange = false;
             return reply;
@@ -287,10 +279,6 @@ Reply CommandChannel::RunCommandExchange(const std::function<QByteArray()> &buil
             // No whole reply, but enough came: judge what is there.
             reply.status = Reply::Status::Received;
             reply.text = m_rx;
-            const qsizetype at = m_rx.indexOf(needle);
-            reply.otherPanel = at >= 0 && !p.address.isEmpty()
-                && m_rx.size() >= at + 1 + p.code.size() + p.address.size()
-                && m_rx.mid(at + 1 + p.code.size(), p.address.size()) != p.address;
             m_rx.clear();
             m_inExchange = false;
             return reply;
@@ -330,13 +318,12 @@ PanelOperation::~PanelOperation()
     m_channel.release();
 }
 
-bool PanelOperation::connectSlot(int slot)
+bool PanelOperation::connectPanel(QString &ipText, int port)
 {
     if (!m_acquired)
         return false;
-    PanelRecord &rec = m_channel.panels().slot(slot);
-    rec.ipText = rec.ipText.trimmed();
-    m_channel.ConnectPanel(rec.ipText, rec.connectPort);
+    ipText = ipText.trimmed();
+    m_channel.ConnectPanel(ipText, port);
     return m_channel.isConnected();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "protocol/commandtable.h"
+#include "protocol/paneladdress.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -20,10 +21,6 @@
 #include <functional>
 
 class QTcpSocket;
-
-namespace vt {
-class PanelTable;
-}
 
 namespace vt::protocol {
 
@@ -51,13 +48,17 @@ struct ChannelTiming
 struct ExchangeParams
 {
     QByteArray code;        // the reply code looked for
-    QByteArray address;     // serial digits and panel number the reply must carry
     int settlePasses = 0;   // N, or kTickSettle
     int deadlineSecs = 2;   // S
-    int takeAtLeast = 13;   // nothing shorter is judged
+    int takeAtLeast = 13;   // without a whole reply, nothing shorter is judged
     int sends = 1;          // silent sends before giving up
 };
 
+// A reply is whole at the first "**" after its "$" and code, wherever that
+// falls: it is judged at once, however long the command's reply could be.
+// Its serial and panel number are not compared with the frame's: the
+// connection already names the panel, and a panel whose number differs from
+// its slot still answers for itself.
 struct Reply
 {
     enum class Status {
@@ -68,7 +69,6 @@ struct Reply
     };
     Status status = Status::NoReply;
     QByteArray text;
-    bool otherPanel = false; // a whole reply with another serial or panel number
     int sendsMade = 0;
 
     bool received() const { return status == Status::Received; }
@@ -78,11 +78,9 @@ class CommandChannel : public QObject
 {
     Q_OBJECT
 public:
-    explicit CommandChannel(PanelTable &panels, const Clock &clock = systemClock(),
-                            QObject *parent = nullptr);
+    explicit CommandChannel(const Clock &clock = systemClock(), QObject *parent = nullptr);
     ~CommandChannel() override;
 
-    PanelTable &panels() { return m_panels; }
     const Clock &clock() const { return *m_clock; }
     void setClock(const Clock &clock) { m_clock = &clock; }
 
@@ -116,8 +114,8 @@ public:
 
     // Runs one command's exchange: settle, build the frame (after the
     // settle, so clock fields are fresh), empty the receive buffer, send,
-    // wait for the whole reply. The frame's serial comes from `slot`.
-    Reply RunCommandExchange(const CommandSpec &spec, int slot, int panelNo,
+    // wait for the whole reply. The header carries `to`.
+    Reply RunCommandExchange(const CommandSpec &spec, const PanelAddress &to,
                              const std::function<QByteArray()> &body = {});
     Reply RunCommandExchange(const std::function<QByteArray()> &frame, const ExchangeParams &p);
     bool inExchange() const { return m_inExchange; }
@@ -140,7 +138,6 @@ private:
     bool waitFor(QDeadlineTimer deadline, const std::function<bool()> &done);
     void tickSettle();
 
-    PanelTable &m_panels;
     const Clock *m_clock;
     ChannelTiming m_timing;
     BusyIndicator *m_busyIndicator = nullptr;
@@ -185,8 +182,9 @@ public:
     // False when another operation holds the channel: nothing may be sent.
     bool acquired() const { return m_acquired; }
 
-    // Trims the slot's address, writes it back and connects to it.
-    bool connectSlot(int slot);
+    // Trims the panel's address, writes it back (the slot's IpText) and
+    // connects to it.
+    bool connectPanel(QString &ipText, int port);
 
     CommandChannel &channel() { return m_channel; }
 

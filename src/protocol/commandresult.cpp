@@ -1,13 +1,14 @@
 #include "protocol/commandresult.h"
 
-#include "panels/paneltable.h"
 #include "protocol/panelcommand.h"
 
 namespace vt::protocol {
 
+const QString kChannelBusyReason = QStringLiteral("another exchange holds the command channel");
+
 bool accepted(const CommandSpec &spec, const Reply &reply)
 {
-    if (!reply.received() || reply.otherPanel)
+    if (!reply.received())
         return false;
     switch (spec.test) {
     case AcceptTest::Code: return codeTest(reply.text, spec.codeView());
@@ -30,22 +31,41 @@ int confirmation(const CommandSpec &spec, const Reply &reply)
     }
 }
 
-int runConfirmation(CommandChannel &channel, QByteArrayView code, int slot, int panelNo,
+CommandOutcome outcomeOf(const CommandSpec &spec, const Reply &reply)
+{
+    CommandOutcome out;
+    out.value = confirmation(spec, reply);
+    if (reply.status == Reply::Status::Refused)
+        out.reason = kChannelBusyReason;
+    return out;
+}
+
+CommandOutcome notSent(const QString &reason)
+{
+    return {-1, reason};
+}
+
+int runConfirmation(CommandChannel &channel, QByteArrayView code, const PanelAddress &to,
                     const std::function<QByteArray()> &body)
 {
     const CommandSpec &spec = command(code);
-    return confirmation(spec, channel.RunCommandExchange(spec, slot, panelNo, body));
+    return confirmation(spec, channel.RunCommandExchange(spec, to, body));
 }
 
-int runConfirmationOnCurrent(CommandChannel &channel, QByteArrayView code, int panelNo,
-                             const std::function<QByteArray()> &body)
+int runConfirmation(CommandChannel &channel, QByteArrayView code, const PanelAddress &to,
+                    const QByteArray &body)
 {
-    return runConfirmation(channel, code, channel.panels().currentPanel(), panelNo, body);
+    return runConfirmation(channel, code, to, [body] { return body; });
 }
 
-int runConfirmationOnCurrent(CommandChannel &channel, QByteArrayView code, int panelNo, const QByteArray &body)
+CommandOutcome sendConfirming(CommandChannel &channel, QByteArrayView code, const PanelAddress &to,
+                              const CommandBody &body)
 {
-    return runConfirmationOnCurrent(channel, code, panelNo, [body] { return body; });
+    if (!body.ok())
+        return notSent(body.reason());
+    const CommandSpec &spec = command(code);
+    const QByteArray bytes = body.bytes();
+    return outcomeOf(spec, channel.RunCommandExchange(spec, to, [bytes] { return bytes; }));
 }
 
 } // namespace vt::protocol

@@ -9,15 +9,20 @@ using A = AcceptTest;
 using K = ResultKind;
 
 // wholeReply: the length of the complete answer the panel sends. For the
-// confirmations that is "$" + code + serial + panel number + "O" + "**" = 13.
+// confirmations that is "$" + code + serial + panel number + "O" + "**" = 13;
+// a read adds its data: "%UR" twelve clock digits (24), "%PR" and "%LR" the
+// "O" and two digits (15), "%RC" five (17), "%MR" and "%GR" four (16), "%RP"
+// nine (21), "%ZR" the "O" and the 28-digit slot (41), "%UC" the 42-digit
+// card holder (54). Where M is larger ("%UR" 27, "%LR" 16) a panel's reply
+// never reaches it; the reply is taken at its "**".
 const std::vector<CommandSpec> kCommands = {
     // code  purpose                                         B    N     S   M   whole test  kind             sends
     {"DR", "set the panel clock",                           14, 2001,  2, 13, 13, A::Code, K::Confirm32Code, 1},
-    {"UR", "read the panel clock",                           0, 2001,  2, 27, 27, A::Code, K::Confirm32Code, 1},
+    {"UR", "read the panel clock",                           0, 2001,  2, 27, 24, A::Code, K::Confirm32Code, 1},
     {"PS", "set a UHF reader's output power",                3, 2001,  2, 13, 13, A::O, K::Confirm32O, 1},
     {"PR", "read a UHF reader's output power",               1, 2001,  2, 13, 15, A::O, K::ReadValue, 1},
     {"LW", "set a reader's buzzer and LED",                  3, 2001,  2, 13, 13, A::O, K::Confirm32O, 1},
-    {"LR", "read a reader's buzzer and LED",                 1, 2001,  2, 16, 16, A::O, K::ReadValue, 1},
+    {"LR", "read a reader's buzzer and LED",                 1, 2001,  2, 16, 15, A::O, K::ReadValue, 1},
     {"MU", "card-holder count",                              5, 2001,  2, 13, 13, A::O, K::Confirm32O, 1},
     {"RC", "number of stored access records",                0, 2001,  2, 13, 17, A::Code, K::Count, 1},
     {"EM", "erase the stored access records",                0, 2001,  2, 13, 13, A::Code, K::Confirm32Code, 1},

@@ -37,15 +37,18 @@ struct CommandSpec
     int settlePasses;   // N, or kTickSettle
     int deadlineSecs;   // S
     int minBytes;       // M as the panels were first spoken to
-    int wholeReply;     // bytes of a whole reply, from "$" through "**"; the wait
-                        // takes nothing shorter
+    int wholeReply;     // bytes of the reply the command's layout gives, from
+                        // "$" through "**"
     AcceptTest test;
     ResultKind kind;
     int sends;          // how often a silent exchange is repeated (1 but "%NC")
 
     QByteArrayView codeView() const { return QByteArrayView(code, 2); }
-    // The least that must have arrived before anything is judged.
-    int takeAtLeast() const { return minBytes > wholeReply ? minBytes : wholeReply; }
+    // What must have arrived by the deadline for a text without a whole
+    // reply in it to be judged at all. Never more than the layout has: a
+    // reply is whole at its "**", and an M longer than the reply the panel
+    // sends would only make every exchange wait out its deadline.
+    int takeAtLeast() const { return wholeReply; }
 };
 
 const std::vector<CommandSpec> &allCommands();

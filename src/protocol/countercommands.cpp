@@ -1,81 +1,93 @@
 #include "protocol/countercommands.h"
 
-#include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
-#include "protocol/fieldformat.h"
 #include "protocol/panelcommand.h"
 
 namespace vt::protocol {
 
 namespace {
 
-QByteArray zeroPad(int value, int width)
+CommandBody field(const QString &name, int value, int width)
 {
-    return fmt::ZeroPadLong(value, width).toLatin1();
+    CommandBody body;
+    body.number(name, value, width);
+    return body;
 }
 
+CommandBody groupBody(int groupNo) { return field(QStringLiteral("access group"), groupNo, 4); }
+CommandBody zoneBody(int zone) { return field(QStringLiteral("zone"), zone, 2); }
+CommandBody userBody(int userId) { return field(QStringLiteral("card holder ID"), userId, 5); }
+
 // The data of an accepted reply, at most width characters, unchecked.
-QByteArray readText(CommandChannel &channel, QByteArrayView code, int panel, const QByteArray &body, int width)
+ReadOutcome readText(CommandChannel &channel, QByteArrayView code, const PanelAddress &to,
+                     const CommandBody &body, int width)
 {
+    const QString error = QString::fromLatin1(kCounterError);
+    if (!body.ok())
+        return {error, body.reason()};
     const CommandSpec &spec = command(code);
-    const Reply r = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panel,
-                                               [body] { return body; });
+    const QByteArray bytes = body.bytes();
+    const Reply r = channel.RunCommandExchange(spec, to, [bytes] { return bytes; });
+    if (r.status == Reply::Status::Refused)
+        return {error, kChannelBusyReason};
     if (!accepted(spec, r))
-        return QByteArray(kCounterError);
-    return replyData(r.text, spec.codeView(), width);
+        return {error, {}};
+    return {QString::fromLatin1(replyData(r.text, spec.codeView(), width)), {}};
 }
 
 } // namespace
 
-int EraseAllMaxIn(CommandChannel &channel, int panel)
+int EraseAllMaxIn(CommandChannel &channel, const PanelAddress &to)
 {
-    return runConfirmationOnCurrent(channel, "MA", panel);
+    return runConfirmation(channel, "MA", to);
 }
 
-int EraseMaxIn(CommandChannel &channel, int panel, int groupNo)
+CommandOutcome EraseMaxIn(CommandChannel &channel, const PanelAddress &to, int groupNo)
 {
-    return runConfirmationOnCurrent(channel, "MS", panel, zeroPad(groupNo, 4));
+    return sendConfirming(channel, "MS", to, groupBody(groupNo));
 }
 
-QByteArray ReadMaxIn(CommandChannel &channel, int panel, int groupNo)
+ReadOutcome ReadMaxIn(CommandChannel &channel, const PanelAddress &to, int groupNo)
 {
-    return readText(channel, "MR", panel, zeroPad(groupNo, 4), 4);
+    return readText(channel, "MR", to, groupBody(groupNo), 4);
 }
 
-QByteArray ReadCapacityCounter(CommandChannel &channel, int panel, int zone)
+ReadOutcome ReadCapacityCounter(CommandChannel &channel, const PanelAddress &to, int zone)
 {
-    return readText(channel, "GR", panel, zeroPad(zone, 2), 4);
+    return readText(channel, "GR", to, zoneBody(zone), 4);
 }
 
-int WriteCapacityCounter(CommandChannel &channel, int panel, int zone, int value)
+CommandOutcome WriteCapacityCounter(CommandChannel &channel, const PanelAddress &to, int zone, int value)
 {
-    return runConfirmationOnCurrent(channel, "GW", panel, zeroPad(zone, 2) + zeroPad(value, 4));
+    CommandBody body = zoneBody(zone);
+    body.number(QStringLiteral("count"), value, 4);
+    return sendConfirming(channel, "GW", to, body);
 }
 
-int ResetUserAntiPassback(CommandChannel &channel, int panel, int userId)
+CommandOutcome ResetUserAntiPassback(CommandChannel &channel, const PanelAddress &to, int userId)
 {
-    return runConfirmationOnCurrent(channel, "SA", panel, zeroPad(userId, 5));
+    return sendConfirming(channel, "SA", to, userBody(userId));
 }
 
-int ResetAllAntiPassback(CommandChannel &channel, int panel)
+int ResetAllAntiPassback(CommandChannel &channel, const PanelAddress &to)
 {
-    return runConfirmationOnCurrent(channel, "PA", panel);
+    return runConfirmation(channel, "PA", to);
 }
 
-int EraseAllAccessCounters(CommandChannel &channel, int panel)
+int EraseAllAccessCounters(CommandChannel &channel, const PanelAddress &to)
 {
-    return runConfirmationOnCurrent(channel, "ES", panel);
+    return runConfirmation(channel, "ES", to);
 }
 
-int EraseUserAccessCounter(CommandChannel &channel, int panel, int userId)
+CommandOutcome EraseUserAccessCounter(CommandChannel &channel, const PanelAddress &to, int userId)
 {
-    return runConfirmationOnCurrent(channel, "EP", panel, zeroPad(userId, 5));
+    return sendConfirming(channel, "EP", to, userBody(userId));
 }
 
-QByteArray ReadUserAccessCounter(CommandChannel &channel, int panel, int userId)
+ReadOutcome ReadUserAccessCounter(CommandChannel &channel, const PanelAddress &to, int userId)
 {
-    return readText(channel, "RP", panel, zeroPad(userId, 5), 9);
+    return readText(channel, "RP", to, userBody(userId), 9);
 }
 
 } // namespace vt::protocol

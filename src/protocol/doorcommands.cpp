@@ -1,6 +1,5 @@
 #include "protocol/doorcommands.h"
 
-#include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
 
@@ -52,25 +51,42 @@ QByteArray RelayMask::text() const
     return t;
 }
 
-int SendDoorCommand(CommandChannel &channel, int panel, DoorCommand command, const RelayMask &relayMask)
+namespace {
+
+bool isPanelNumber(int n)
 {
-    const std::optional<QByteArray> code = doorCommandCode(command);
-    if (!code || !PanelTable::isValidSlot(panel)) {
-        // Callers are paced by the settle whether or not a frame goes out.
-        channel.settle(protocol::command("DT").settlePasses);
-        return 0;
-    }
-    const QByteArray mask = relayMask.text();
-    return runConfirmation(channel, *code, panel, panel, [mask] { return mask; });
+    return n >= 1 && n <= 255;
 }
 
-int CancelFireAlarm(CommandChannel &channel, int panel)
+QString badPanel(int n)
 {
-    if (!PanelTable::isValidSlot(panel)) {
-        channel.settle(command("AS").settlePasses);
-        return -1;
+    return QStringLiteral("panel %1 is not a panel number of 1..255").arg(n);
+}
+
+} // namespace
+
+CommandOutcome SendDoorCommand(CommandChannel &channel, const PanelAddress &to, DoorCommand command,
+                               const RelayMask &relayMask)
+{
+    const std::optional<QByteArray> code = doorCommandCode(command);
+    if (!code || !isPanelNumber(to.panelNo)) {
+        // Callers are paced by the settle whether or not a frame goes out.
+        channel.settle(protocol::command("DT").settlePasses);
+        return {0, code ? badPanel(to.panelNo) : QStringLiteral("unknown door command %1").arg(int(command))};
     }
-    return runConfirmation(channel, "AS", panel, panel);
+    const QByteArray mask = relayMask.text();
+    const CommandSpec &spec = protocol::command(*code);
+    return outcomeOf(spec, channel.RunCommandExchange(spec, to, [mask] { return mask; }));
+}
+
+CommandOutcome CancelFireAlarm(CommandChannel &channel, const PanelAddress &to)
+{
+    if (!isPanelNumber(to.panelNo)) {
+        channel.settle(command("AS").settlePasses);
+        return {-1, badPanel(to.panelNo)};
+    }
+    const CommandSpec &spec = command("AS");
+    return outcomeOf(spec, channel.RunCommandExchange(spec, to));
 }
 
 } // namespace vt::protocol

@@ -2,16 +2,17 @@
 
 // Commands that act on a panel's outputs: pulsing, holding and releasing
 // relays by a relay mask, and taking a panel out of its fire-alarm state.
-// Both address the panel-table slot numbered like their panel argument, not
-// the current slot: the monitoring board and the door page pass a Panel ID.
+// Their callers (the monitoring board, the door page) pass a Panel ID and
+// take the header serial from the panel-table slot numbered like it, not
+// from the current slot.
+
+#include "protocol/commandresult.h"
 
 #include <QByteArray>
 #include <array>
 #include <optional>
 
 namespace vt::protocol {
-
-class CommandChannel;
 
 enum class DoorCommand : int {
     Trigger = 0,    // "%DT", "Tetikle"
@@ -54,11 +55,13 @@ private:
 };
 
 // 1 accepted, -1 another reply, 0 no reply. An unknown command, or a panel
-// that names no panel-table slot (outside 1..255), sends nothing and gives 0.
-int SendDoorCommand(CommandChannel &channel, int panel, DoorCommand command, const RelayMask &relayMask);
+// number outside 1..255 (no panel-table slot, and no three-digit header
+// field), sends nothing and gives 0 with the reason.
+CommandOutcome SendDoorCommand(CommandChannel &channel, const PanelAddress &to, DoorCommand command,
+                               const RelayMask &relayMask);
 
-// 1 confirmed, 0 another reply, -1 no reply (or a panel outside 1..255, for
-// which nothing is sent).
-int CancelFireAlarm(CommandChannel &channel, int panel);
+// 1 confirmed, 0 another reply, -1 no reply (or a panel number outside
+// 1..255, for which nothing is sent; reason says so).
+CommandOutcome CancelFireAlarm(CommandChannel &channel, const PanelAddress &to);
 
 } // namespace vt::protocol

@@ -2,6 +2,8 @@
 
 #include "platform/legacynumbers.h"
 
+#include <cmath>
+
 namespace vt::fmt {
 
 QString zeroPadText(QString s, int width)
@@ -35,8 +37,12 @@ QString ZeroPadVariant(const QVariant &value, int width)
         const double d = value.typeId() == QMetaType::QString ? legacy::Val(value.toString())
                                                                : value.toDouble();
         // Whole numbers only: the access-file fields are IDs, codes and card
-        // numbers, so a fraction is rounded the runtime's way.
-        s = QString::number(static_cast<long long>(legacy::RoundHalfEven(d)));
+        // numbers, so a fraction is rounded the runtime's way. What no
+        // 64-bit integer holds (1e55, infinity, NaN) is no such number and
+        // is written like any other non-number.
+        const double r = legacy::RoundHalfEven(d);
+        if (std::isfinite(r) && r >= -9.2e18 && r <= 9.2e18)
+            s = QString::number(static_cast<long long>(r));
     }
     return zeroPadText(s, width);
 }

@@ -14,7 +14,8 @@ namespace vt::fmt {
 QString ZeroPad(std::int16_t value, int width);
 QString ZeroPadLong(std::int32_t value, int width);
 // Numbers and numeric texts are written as whole numbers; anything else
-// (Null, text that is no number) gives width zeros.
+// (Null, text that is no number, a number beyond 64 bits, NaN) gives width
+// zeros.
 QString ZeroPadVariant(const QVariant &value, int width);
 QString SpacePad(const QString &text, int width);
 QString FormatPanelNo(int n);

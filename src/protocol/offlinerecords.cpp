@@ -1,6 +1,5 @@
 #include "protocol/offlinerecords.h"
 
-#include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
@@ -33,6 +32,25 @@ std::optional<qint64> decimal(QByteArrayView text)
     return v;
 }
 
+// The steps of a download the operator follows.
+enum class Phase { Receiving, Splitting, SplitDone, Parsing };
+
+// A step's text in the operator's language.
+QString phaseText(const DownloadProgress &sink, Phase phase)
+{
+    switch (phase) {
+    case Phase::Receiving:
+        return sink.translate(QStringLiteral("Offline Kayıtlar Alınıyor..."));
+    case Phase::Splitting:
+        return sink.translate(QStringLiteral("Offline Geçici Kayıtlar Düzenleniyor..."));
+    case Phase::SplitDone:
+        return sink.translate(QStringLiteral("Offline Geçici Kayıtlar Düzenlendi"));
+    case Phase::Parsing:
+        return sink.translate(QStringLiteral("Offline Gerçek Kayıtlar Oluşturuluyor..."));
+    }
+    return {};
+}
+
 // The progress texts: one counter over reception, split and parse. The long
 // form (with the waiting text) shows at 0, the short form at 100, so the
 // waiting text blinks on a long download.
@@ -41,18 +59,18 @@ class ProgressTicker
 public:
     ProgressTicker(DownloadProgress *sink, int panelId) : m_sink(sink), m_panelId(panelId) {}
 
-    void step(const QString &source)
+    void step(Phase phase)
     {
         if (m_sink && (m_counter == 0 || m_counter == 100))
-            show(source, QStringLiteral(" Panel:"), m_counter == 0);
+            show(phase, QStringLiteral(" Panel:"), m_counter == 0);
         m_counter = m_counter >= 200 ? 0 : m_counter + 1;
     }
 
-    void show(const QString &source, const QString &panelLabel, bool withWait)
+    void show(Phase phase, const QString &panelLabel, bool withWait)
     {
         if (!m_sink)
             return;
-        QString text = m_sink->translate(source) + panelLabel + u' ' + QString::number(m_panelId);
+        QString text = phaseText(*m_sink, phase) + panelLabel + u' ' + QString::number(m_panelId);
         if (withWait)
             text += QStringLiteral(",   ") + m_sink->translate(QStringLiteral("BEKLEYİNİZ..."));
         m_sink->showProgress(text);
@@ -64,11 +82,6 @@ private:
     int m_counter = 0;
 };
 
-const QString kReceiving = QStringLiteral("Offline Kayıtlar Alınıyor...");
-const QString kSplitting = QStringLiteral("Offline Geçici Kayıtlar Düzenleniyor...");
-const QString kSplitDone = QStringLiteral("Offline Geçici Kayıtlar Düzenlendi");
-const QString kParsing = QStringLiteral("Offline Gerçek Kayıtlar Oluşturuluyor...");
-
 struct Stream
 {
     QByteArray text;
@@ -78,13 +91,12 @@ struct Stream
 
 // Phase 1: everything the panel sends, until the end marker or until it has
 // been idle for the command's deadline.
-Stream receive(CommandChannel &channel, int panel, ProgressTicker &ticker)
+Stream receive(CommandChannel &channel, const PanelAddress &to, ProgressTicker &ticker)
 {
     const CommandSpec &spec = command("DD");
     Stream s;
     channel.settle(spec.settlePasses);
-    const PanelRecord &rec = channel.panels().current();
-    const QByteArray frame = PanelCommand("DD", rec.serialHigh, rec.serialLow, panel);
+    const QByteArray frame = PanelCommand("DD", to);
     // Whatever came late for an earlier command is no part of this stream.
     channel.discardPending();
     QDeadlineTimer idle(channel.scaledMs(spec.deadlineSecs), Qt::PreciseTimer);
@@ -102,7 +114,7 @@ Stream receive(CommandChannel &channel, int panel, ProgressTicker &ticker)
             break;
         }
         idle = QDeadlineTimer(channel.scaledMs(spec.deadlineSecs), Qt::PreciseTimer);
-        ticker.step(kReceiving);
+        ticker.step(Phase::Receiving);
     }
     return s;
 }
@@ -137,7 +149,7 @@ std::vector<QByteArrayView> split(CommandChannel &channel, QByteArrayView stream
             break;
         if (code == "DD") {
             messages.push_back(stream.sliced(at, end + 2 - at));
-            ticker.step(kSplitting);
+            ticker.step(Phase::Splitting);
         }
         pos = end + 2;
     }
@@ -199,10 +211,10 @@ void OfflineRecordBuffer::replaceFront(std::vector<OfflineAccessRecord> records)
     std::move(records.begin(), records.end(), m_entries.begin());
 }
 
-int GetOfflineRecordCount(CommandChannel &channel, int panel)
+int GetOfflineRecordCount(CommandChannel &channel, const PanelAddress &to)
 {
     const CommandSpec &spec = command("RC");
-    const Reply reply = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panel);
+    const Reply reply = channel.RunCommandExchange(spec, to);
     if (!accepted(spec, reply))
         return -1;
     const QByteArray field = replyData(reply.text, spec.codeView(), 5);
@@ -214,16 +226,17 @@ int GetOfflineRecordCount(CommandChannel &channel, int panel)
     return *n - 1;
 }
 
-int ClearOfflineRecords(CommandChannel &channel, int panel)
+int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to)
 {
-    return runConfirmationOnCurrent(channel, "EM", panel);
+    return runConfirmation(channel, "EM", to);
 }
 
-OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, OfflineRecordBuffer &buffer,
-                                      const QSqlDatabase &db, DownloadProgress *progress)
+OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
+                                      OfflineRecordBuffer &buffer, const db::Database &db,
+                                      DownloadProgress *progress)
 {
     OfflineDownload result;
-    ProgressTicker ticker(progress, channel.panels().current().panelId);
+    ProgressTicker ticker(progress, panelId);
 
     Stream stream;
     {
@@ -232,14 +245,14 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, Offlin
         ExchangeScope scope(channel);
         if (!scope.held())
             return result; // another command is waiting for its reply: send nothing
-        stream = receive(channel, panel, ticker);
+        stream = receive(channel, to, ticker);
     }
     result.endReceived = stream.complete;
     result.chunks = stream.chunks;
     result.bytes = stream.text.size();
 
     const std::vector<QByteArrayView> messages = split(channel, stream.text, result.malformed, ticker);
-    ticker.show(kSplitDone, QStringLiteral(", Panel:"), true);
+    ticker.show(Phase::SplitDone, QStringLiteral(", Panel:"), true);
     if (!stream.complete)
         return result; // a stream that stopped short is no download
 
@@ -248,7 +261,7 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, Offlin
     UserCardLookup lookup(db);
     for (const QByteArrayView m : messages) {
         channel.settle(1);
-        ticker.step(kParsing);
+        ticker.step(Phase::Parsing);
         std::optional<OfflineAccessRecord> r = parseOfflineRecordReply(m);
         if (!r) {
             ++result.malformed;
@@ -270,7 +283,7 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, Offlin
     return result;
 }
 
-UserCardLookup::UserCardLookup(const QSqlDatabase &db) : m_query(db)
+UserCardLookup::UserCardLookup(const db::Database &db) : m_query(db.connection())
 {
     m_query.setForwardOnly(true);
     m_prepared = db.isOpen()
@@ -291,7 +304,7 @@ qint64 UserCardLookup::operator()(qint64 userId)
     return card;
 }
 
-qint64 LookupUserCardId(const QSqlDatabase &db, qint64 userId)
+qint64 LookupUserCardId(const db::Database &db, qint64 userId)
 {
     UserCardLookup lookup(db);
     return lookup(userId);

@@ -9,9 +9,11 @@
 // message is cut from the joined stream, so where a chunk boundary fell never
 // matters. Writing the records into AccessDatas is the caller's work.
 
+#include "database/database.h"
+#include "protocol/paneladdress.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <optional>
@@ -45,10 +47,13 @@ std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView messag
 
 // What the program calls gOfflineRecords: the records of the latest
 // download, entries 1..n. The main window owns one; tests make their own.
+// It grows with the download: a full record memory is taken whole. The
+// panel's count field (five digits, the number of its next record) allows
+// 99,998 stored records; a stream holding more is a truncated download.
 class OfflineRecordBuffer
 {
 public:
-    static constexpr int kCapacity = 40000;
+    static constexpr int kCapacity = 99998;
 
     // Entry i (1-based); an empty record outside what has been stored.
     const OfflineAccessRecord &at(int i) const;
@@ -88,34 +93,36 @@ struct OfflineDownload
 
     // The count callers test: the records stored when at least one was,
     // otherwise -1 (failed or empty download). A truncated download still
-    // stores its first kCapacity records; complete() tells it apart.
+    // holds its first kCapacity records; complete() tells it apart.
     int result() const { return endReceived && stored >= 1 ? stored : -1; }
 };
 
 // "%RC": the number the panel reports less one; -1 for another reply, a
-// count that is not a positive number, or no reply. The serial is the
-// current slot's, the panel number the argument.
-int GetOfflineRecordCount(CommandChannel &channel, int panel);
+// count that is not a positive number, or no reply. The callers address
+// the current slot's serial with the panel number they pass.
+int GetOfflineRecordCount(CommandChannel &channel, const PanelAddress &to);
 
 // "%EM": 1 erased, 0 another reply, -1 no reply.
-int ClearOfflineRecords(CommandChannel &channel, int panel);
+int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to);
 
 // "%DD": downloads every stored record into buffer, with each record's card
 // number from the Users table of db. A failed download (the stream went
-// idle before its end marker) leaves buffer as it was.
-OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, int panel, OfflineRecordBuffer &buffer,
-                                      const QSqlDatabase &db, DownloadProgress *progress = nullptr);
+// idle before its end marker) leaves buffer as it was. The progress texts
+// name the panel by panelId (the slot's Panel ID).
+OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
+                                      OfflineRecordBuffer &buffer, const db::Database &db,
+                                      DownloadProgress *progress = nullptr);
 
 // The card number of a card holder: IDs 20001..20007 come back unchanged
 // (the other-terminal transfer passes its own codes through), an ID without
 // a Users row or a failing query gives 0.
-qint64 LookupUserCardId(const QSqlDatabase &db, qint64 userId);
+qint64 LookupUserCardId(const db::Database &db, qint64 userId);
 
 // The same lookup with its statement prepared once, for a whole download.
 class UserCardLookup
 {
 public:
-    explicit UserCardLookup(const QSqlDatabase &db);
+    explicit UserCardLookup(const db::Database &db);
     qint64 operator()(qint64 userId);
 
 private:

@@ -2,11 +2,23 @@
 
 #include "protocol/fieldformat.h"
 
+#include <algorithm>
+
 namespace vt::protocol {
+
+QByteArray serialDigits(int serialHigh, int serialLow)
+{
+    return (fmt::HexByte(serialHigh) + fmt::HexByte(serialLow)).toLatin1();
+}
 
 QByteArray headerAddress(int serialHigh, int serialLow, int panelNo)
 {
-    return (fmt::HexByte(serialHigh) + fmt::HexByte(serialLow) + fmt::FormatPanelNo(panelNo)).toLatin1();
+    return serialDigits(serialHigh, serialLow) + fmt::FormatPanelNo(panelNo).toLatin1();
+}
+
+QByteArray headerAddress(const PanelAddress &to)
+{
+    return headerAddress(to.serialHigh, to.serialLow, to.panelNo);
 }
 
 QByteArray PanelCommand(QByteArrayView code, int serialHigh, int serialLow, int panelNo,
@@ -20,6 +32,11 @@ QByteArray PanelCommand(QByteArrayView code, int serialHigh, int serialLow, int 
     f.append(body.data(), body.size());
     f.append("**\r");
     return f;
+}
+
+QByteArray PanelCommand(QByteArrayView code, const PanelAddress &to, QByteArrayView body)
+{
+    return PanelCommand(code, to.serialHigh, to.serialLow, to.panelNo, body);
 }
 
 qsizetype findReply(QByteArrayView r, QByteArrayView code)
@@ -47,7 +64,25 @@ bool oTest(QByteArrayView r, QByteArrayView code)
 
 bool codeAnywhereTest(QByteArrayView r, QByteArrayView code)
 {
-    return r.indexOf(code) >= 0;
+    // Look between the whole replies of other codes, never inside them.
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype dollar = r.indexOf('$', from);
+        const QByteArrayView before = r.sliced(from, (dollar < 0 ? r.size() : dollar) - from);
+        if (before.indexOf(code) >= 0)
+            return true;
+        if (dollar < 0)
+            return false;
+        const qsizetype end = r.indexOf("**", dollar + 1);
+        const bool otherCode = r.sliced(dollar + 1).first(std::min<qsizetype>(2, r.size() - dollar - 1)) != code;
+        if (end < 0 || !otherCode) {
+            // Our own reply, or a piece that never closed: read on from
+            // just after its "$".
+            from = dollar + 1;
+            continue;
+        }
+        from = end + 2;
+    }
 }
 
 QByteArray replyData(QByteArrayView r, QByteArrayView code, int width)

@@ -7,6 +7,8 @@
 // A reply is "$" code serial(4 hex) panel(3) data "**"; its data begins ten
 // bytes after the "$".
 
+#include "protocol/paneladdress.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -17,10 +19,13 @@ inline constexpr int kDataOffset = 10;
 // The frame for a command; serial digits by HexByte, panel by FormatPanelNo.
 QByteArray PanelCommand(QByteArrayView code, int serialHigh, int serialLow, int panelNo,
                         QByteArrayView body = {});
+QByteArray PanelCommand(QByteArrayView code, const PanelAddress &to, QByteArrayView body = {});
 
-// The header part after the code: serial digits and panel number, as the
-// addressed panel must echo them.
+// The header part after the code: serial digits and panel number.
 QByteArray headerAddress(int serialHigh, int serialLow, int panelNo);
+QByteArray headerAddress(const PanelAddress &to);
+// The serial digits alone.
+QByteArray serialDigits(int serialHigh, int serialLow);
 
 // Position of the first "$" + code in r, or -1.
 qsizetype findReply(QByteArrayView r, QByteArrayView code);
@@ -28,6 +33,9 @@ qsizetype findReply(QByteArrayView r, QByteArrayView code);
 // Accept tests on the whole received text r.
 bool codeTest(QByteArrayView r, QByteArrayView code);
 bool oTest(QByteArrayView r, QByteArrayView code);
+// The code anywhere in r once every whole reply of another code ("$",
+// two other letters, through its "**") is taken out: a late "$NC...**"
+// whose serial happens to hold "EC" confirms no erase.
 bool codeAnywhereTest(QByteArrayView r, QByteArrayView code);
 
 // The data of the first "$" + code in r from the data offset on (at most

@@ -9,7 +9,7 @@
 // A name character that code page cannot hold is refused, never sent as
 // some other byte.
 
-#include "panels/panelrecord.h"
+#include "protocol/panelrecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -30,7 +30,9 @@ struct EncodedSettings
 };
 
 // The whole body. The four digits at offset 1 carry cardCount, not the
-// record's Kart Sayisi: the settings editor always sends 1.
+// record's Kart Sayisi: the settings editor always sends 1. A number that
+// does not fit its field (negative, or too many digits) is refused with the
+// column it came from, never cut.
 EncodedSettings encodePanelSettingsRecord(const PanelRecord &record, int cardCount);
 
 // The block of door index 0..3 (door 1..4).

@@ -9,8 +9,6 @@
 
 namespace vt::protocol {
 
-const QString kChannelBusyReason = QStringLiteral("another exchange holds the command channel");
-
 namespace rowfields {
 
 QVariant value(const QSqlRecord &row, const QString &column)
@@ -116,11 +114,8 @@ void FieldWriter::fail(const QString &reason)
 
 void FieldWriter::number(const QString &name, std::int64_t value, int width)
 {
-    std::int64_t limit = 1;
-    for (int i = 0; i < width; ++i)
-        limit *= 10;
-    if (value < 0 || value >= limit) {
-        fail(QStringLiteral("%1 %2 does not fit its %3-digit field").arg(name).arg(value).arg(width));
+    if (!fitsDigits(value, width)) {
+        fail(doesNotFit(name, value, width));
         m_text.append(QByteArray(width, '0')); // keeps the offsets of later fields
         return;
     }
@@ -162,14 +157,5 @@ RecordBuild FieldWriter::finish(int length) const
 }
 
 } // namespace rowfields
-
-CommandOutcome outcomeOf(const CommandSpec &spec, const Reply &reply)
-{
-    CommandOutcome out;
-    out.value = confirmation(spec, reply);
-    if (reply.status == Reply::Status::Refused)
-        out.reason = kChannelBusyReason;
-    return out;
-}
 
 } // namespace vt::protocol

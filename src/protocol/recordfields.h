@@ -1,11 +1,13 @@
 #pragma once
 
 // What the record-carrying commands share: a record built from a database
-// row (or why it cannot be written), the outcome of a command that may send
-// nothing, and the column readers and field writer the records are built
-// with. A value that does not fit its fixed-width field fails the whole
+// row (or why it cannot be written) and the column readers and field writer
+// the records are built with (the outcome of a command that may send
+// nothing is in protocol/commandresult.h). A value that does not fit its fixed-width field fails the whole
 // record: cut digits would make the panel store another card, PIN or ID
 // than the database holds.
+
+#include "protocol/commandresult.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -19,9 +21,6 @@
 
 namespace vt::protocol {
 
-struct CommandSpec;
-struct Reply;
-
 // A record built from a row: its text, or why the row cannot be written.
 struct RecordBuild
 {
@@ -29,20 +28,6 @@ struct RecordBuild
     QString reason; // empty when text is the record
     bool ok() const { return reason.isEmpty(); }
 };
-
-// The result of a command that carries a record or an argument that must
-// fit its field. value is the documented result (1 accepted, -1 another
-// reply, 0 no reply). When nothing could be sent (the record does not fit,
-// or another exchange holds the channel) reason says why; a record that
-// does not fit gives -1, so callers that test for 1 see a failed record.
-struct CommandOutcome
-{
-    int value = 0;
-    QString reason;
-    bool accepted() const { return value == 1; }
-    bool sent() const { return reason.isEmpty(); }
-};
-
 
 // Reading stored columns the way the command records need them.
 namespace rowfields {
@@ -87,11 +72,5 @@ private:
 };
 
 } // namespace rowfields
-
-// Why nothing was sent when another exchange held the channel.
-extern const QString kChannelBusyReason;
-
-// The value of a confirming exchange with the reason when nothing was sent.
-CommandOutcome outcomeOf(const CommandSpec &spec, const Reply &reply);
 
 } // namespace vt::protocol

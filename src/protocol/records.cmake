@@ -8,4 +8,4 @@ add_library(vt_protocol_records STATIC
   doorcommands.cpp doorcommands.h
 )
 target_include_directories(vt_protocol_records PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_protocol_records PUBLIC vt_protocol Qt6::Core Qt6::Sql)
+target_link_libraries(vt_protocol_records PUBLIC vt_protocol vt_database Qt6::Core Qt6::Sql)

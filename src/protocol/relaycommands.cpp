@@ -1,6 +1,5 @@
 #include "protocol/relaycommands.h"
 
-#include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
@@ -72,39 +71,42 @@ RelayScheduleRecord RelayScheduleRecord::fromRow(const QSqlRecord &row, int day,
     return r;
 }
 
-QByteArray RelayScheduleRecord::body() const
+CommandBody RelayScheduleRecord::body() const
 {
     // A missing time goes out as 00:00 rather than shifting the record.
     const QTime t1 = time1.isValid() ? time1 : QTime(0, 0);
     const QTime t2 = time2.isValid() ? time2 : QTime(0, 0);
-    QByteArray b;
-    b.reserve(kWidth);
-    b += pad(day, 1);
-    b += pad(slot, 2);
-    b += active ? "1" : "0";
-    b += pad(t1.hour(), 2) + pad(t1.minute(), 2);
-    b += pad(t2.hour(), 2) + pad(t2.minute(), 2);
-    b += relays.text();
+    CommandBody b;
+    b.number(QStringLiteral("day"), day, 1);
+    b.number(QStringLiteral("slot"), slot, 2);
+    b.text(active ? "1" : "0");
+    b.text(pad(t1.hour(), 2) + pad(t1.minute(), 2));
+    b.text(pad(t2.hour(), 2) + pad(t2.minute(), 2));
+    b.text(relays.text());
     return b;
 }
 
-int SendRelaySchedule(CommandChannel &channel, int panel, const RelayScheduleRecord &record)
+CommandOutcome SendRelaySchedule(CommandChannel &channel, const PanelAddress &to, const RelayScheduleRecord &record)
 {
-    const QByteArray body = record.body();
-    return runConfirmationOnCurrent(channel, "ZW", panel, body);
+    return sendConfirming(channel, "ZW", to, record.body());
 }
 
-QString ReadRelaySchedule(CommandChannel &channel, int panel, int day, int slot)
+ReadOutcome ReadRelaySchedule(CommandChannel &channel, const PanelAddress &to, int day, int slot)
 {
+    CommandBody body;
+    body.number(QStringLiteral("day"), day, 1).number(QStringLiteral("slot"), slot, 2);
+    if (!body.ok())
+        return {QStringLiteral("ERROR"), body.reason()};
     const CommandSpec &spec = command("ZR");
-    const QByteArray body = pad(day, 1) + pad(slot, 2);
-    const Reply reply = channel.RunCommandExchange(spec, channel.panels().currentPanel(), panel,
-                                                   [body] { return body; });
+    const QByteArray bytes = body.bytes();
+    const Reply reply = channel.RunCommandExchange(spec, to, [bytes] { return bytes; });
+    if (reply.status == Reply::Status::Refused)
+        return {QStringLiteral("ERROR"), kChannelBusyReason};
     if (!reply.received())
-        return QStringLiteral("TIMEOUT");
+        return {QStringLiteral("TIMEOUT"), {}};
     if (!accepted(spec, reply))
-        return QStringLiteral("ERROR");
-    return QString::fromLatin1(reply.text);
+        return {QStringLiteral("ERROR"), {}};
+    return {QString::fromLatin1(reply.text), {}};
 }
 
 std::optional<RelayScheduleRecord> ParseRelayScheduleReply(QByteArrayView reply)

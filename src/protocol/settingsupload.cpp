@@ -1,6 +1,5 @@
 #include "protocol/settingsupload.h"
 
-#include "panels/paneltable.h"
 #include "protocol/commandresult.h"
 #include "protocol/panelcommand.h"
 #include "protocol/panelsettingsrecord.h"
@@ -19,11 +18,6 @@ namespace {
 
 const QByteArrayView kCode("DS");
 
-QString badSlot(int slot)
-{
-    return QStringLiteral("Geçersiz panel sırası: %1").arg(slot);
-}
-
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -32,28 +26,24 @@ void setError(QString *error, const QString &text)
 
 } // namespace
 
-SettingsFrame panelSettingsFrame(const PanelTable &panels, int slot, int panelNo, int cardCount)
+SettingsFrame panelSettingsFrame(const PanelRecord &settings, const PanelAddress &to, int cardCount)
 {
-    // A slot outside the table would send a record of zeros to serial 0000.
-    if (!PanelTable::isValidSlot(slot))
-        return {{}, badSlot(slot)};
-    const PanelRecord &rec = panels.slot(slot);
-    const EncodedSettings body = encodePanelSettingsRecord(rec, cardCount);
+    const EncodedSettings body = encodePanelSettingsRecord(settings, cardCount);
     if (!body.ok())
         return {{}, body.error};
-    return {PanelCommand(kCode, rec.serialHigh, rec.serialLow, panelNo, body.bytes), {}};
+    return {PanelCommand(kCode, to, body.bytes), {}};
 }
 
-bool isSettingsAcknowledgement(QByteArrayView datagram, QByteArrayView address)
+bool isSettingsAcknowledgement(QByteArrayView datagram, QByteArrayView serial)
 {
     if (datagram.size() > SettingsBroadcastChannel::kMaxAckBytes)
         return false;
     const qsizetype dollar = datagram.indexOf('$');
     const qsizetype at = dollar < 0 ? 0 : dollar + 1;
-    if (datagram.size() < at + kCode.size() + address.size())
+    if (datagram.size() < at + kCode.size() + serial.size())
         return false;
     return datagram.sliced(at, kCode.size()) == kCode
-        && datagram.sliced(at + kCode.size(), address.size()) == address;
+        && datagram.sliced(at + kCode.size(), serial.size()) == serial;
 }
 
 bool isBroadcastAddress(const QHostAddress &address)
@@ -68,9 +58,8 @@ bool isBroadcastAddress(const QHostAddress &address)
     return false;
 }
 
-SettingsBroadcastChannel::SettingsBroadcastChannel(PanelTable &panels, const NetworkTargets &targets,
-                                                   QObject *parent)
-    : QObject(parent), m_panels(panels), m_targets(targets)
+SettingsBroadcastChannel::SettingsBroadcastChannel(const NetworkTargets &targets, QObject *parent)
+    : QObject(parent), m_targets(targets)
 {
 }
 
@@ -110,16 +99,15 @@ void SettingsBroadcastChannel::onReadyRead()
         if (!m_sentToBroadcast
             && !d.senderAddress().isEqual(m_sentTo, QHostAddress::ConvertV4MappedToIPv4))
             continue; // someone else answering for the panel we wrote to
-        if (!isSettingsAcknowledgement(d.data(), m_ackAddress))
+        if (!isSettingsAcknowledgement(d.data(), m_ackSerial))
             continue;
         m_acknowledged = true;
-        m_panels.setSettingsBroadcastAck(-1);
         if (m_wait)
             m_wait->quit();
     }
 }
 
-int SettingsBroadcastChannel::broadcastAndWait(const QByteArray &frame, const QByteArray &ackAddress,
+int SettingsBroadcastChannel::broadcastAndWait(const QByteArray &frame, const QByteArray &ackSerial,
                                                QString *error)
 {
     if (m_socket) {
@@ -135,7 +123,9 @@ int SettingsBroadcastChannel::broadcastAndWait(const QByteArray &frame, const QB
     QUdpSocket *s = m_socket;
     connect(s, &QUdpSocket::readyRead, this, &SettingsBroadcastChannel::onReadyRead);
     if (!s->bind(bindTo, m_targets.pcBroadcastPort)) {
-        setError(error, QStringLiteral("UDP portu açılamadı (%1): %2")
+        // Said as the panel search says it: which port, where, and why.
+        setError(error, QStringLiteral("Panel ayarları için UDP portu açılamadı: %1:%2\n%3")
+                            .arg(bindTo.toString())
                             .arg(m_targets.pcBroadcastPort)
                             .arg(s->errorString()));
         closeSocket();
@@ -144,10 +134,9 @@ int SettingsBroadcastChannel::broadcastAndWait(const QByteArray &frame, const QB
 
     m_sentTo = m_targets.broadcastAddress;
     m_sentToBroadcast = isBroadcastAddress(m_sentTo);
-    m_ackAddress = ackAddress;
-    m_acknowledged = false;
+    m_ackSerial = ackSerial;
     // An acknowledgement from before this upload is not this upload's.
-    m_panels.setSettingsBroadcastAck(0);
+    m_acknowledged = false;
     emit opened(s->localPort());
 
     m_awaiting = true;
@@ -173,37 +162,31 @@ int SettingsBroadcastChannel::broadcastAndWait(const QByteArray &frame, const QB
     m_wait = nullptr;
 
     const bool acknowledged = m_acknowledged;
-    if (acknowledged)
-        m_panels.setSettingsBroadcastAck(0); // consumed
+    m_acknowledged = false; // consumed
     closeSocket();
     return acknowledged ? 1 : 0;
 }
 
-int SendPanelSettings(CommandChannel &channel, int slot, int panelNo, int cardCount, QString *error)
+int SendPanelSettings(CommandChannel &channel, const PanelRecord &settings, const PanelAddress &to,
+                      int cardCount, QString *error)
 {
-    if (!PanelTable::isValidSlot(slot)) {
-        setError(error, badSlot(slot));
-        return -1;
-    }
-    const EncodedSettings body = encodePanelSettingsRecord(channel.panels().slot(slot), cardCount);
+    const EncodedSettings body = encodePanelSettingsRecord(settings, cardCount);
     if (!body.ok()) {
         setError(error, body.error);
         return -1;
     }
-    const QByteArray bytes = body.bytes;
-    return runConfirmation(channel, kCode, slot, panelNo, [bytes] { return bytes; });
+    return runConfirmation(channel, kCode, to, body.bytes);
 }
 
-int BroadcastPanelSettings(SettingsBroadcastChannel &udp, int slot, int panelNo, int cardCount,
-                           QString *error)
+int BroadcastPanelSettings(SettingsBroadcastChannel &udp, const PanelRecord &settings, const PanelAddress &to,
+                           int cardCount, QString *error)
 {
-    const SettingsFrame frame = panelSettingsFrame(udp.panels(), slot, panelNo, cardCount);
+    const SettingsFrame frame = panelSettingsFrame(settings, to, cardCount);
     if (!frame.ok()) {
         setError(error, frame.error);
         return -1;
     }
-    const PanelRecord &rec = udp.panels().slot(slot);
-    return udp.broadcastAndWait(frame.bytes, headerAddress(rec.serialHigh, rec.serialLow, panelNo), error);
+    return udp.broadcastAndWait(frame.bytes, serialDigits(to.serialHigh, to.serialLow), error);
 }
 
 } // namespace vt::protocol

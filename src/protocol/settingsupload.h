@@ -5,12 +5,15 @@
 // a panel that cannot be reached by TCP yet (a new or misaddressed one).
 //
 // The UDP acknowledgement is believed only while we wait for it and only
-// from the panel we addressed: its serial and panel number must be echoed,
-// and when the settings went to one address rather than a broadcast
-// address, the answer must come from there.
+// from the panel we addressed: its serial must be echoed (not its panel
+// number: the upload may be what changes it), and when the settings went to
+// one address rather than a broadcast address, the answer must come from
+// there.
 
 #include "platform/networktargets.h"
 #include "protocol/commandchannel.h"
+#include "protocol/paneladdress.h"
+#include "protocol/panelrecord.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -20,27 +23,24 @@
 class QUdpSocket;
 class QEventLoop;
 
-namespace vt {
-class PanelTable;
-}
-
 namespace vt::protocol {
 
-// The "%DS" frame for slot's serial, panelNo and the settings of slot.
-// bytes is empty and error says why when the record cannot be sent.
+// The "%DS" frame addressed to `to` carrying `settings` (the callers pass
+// the slot's own record and serial). bytes is empty and error says why when
+// the record cannot be sent.
 struct SettingsFrame
 {
     QByteArray bytes;
     QString error;
     bool ok() const { return error.isEmpty(); }
 };
-SettingsFrame panelSettingsFrame(const PanelTable &panels, int slot, int panelNo, int cardCount);
+SettingsFrame panelSettingsFrame(const PanelRecord &settings, const PanelAddress &to, int cardCount);
 
-// A datagram that acknowledges a settings upload to the panel whose header
-// address (serial digits + panel number) is `address`: at most 18 bytes,
-// "DS" after its first "$" (or at its start when it has none), followed by
-// that address.
-bool isSettingsAcknowledgement(QByteArrayView datagram, QByteArrayView address);
+// A datagram that acknowledges a settings upload to the panel whose serial
+// digits are `serial`: at most 18 bytes, "DS" after its first "$" (or at its
+// start when it has none), followed by that serial. The panel number after
+// it is not compared.
+bool isSettingsAcknowledgement(QByteArrayView datagram, QByteArrayView serial);
 
 // True for 255.255.255.255 and for the broadcast address of any local
 // network this machine is on.
@@ -56,21 +56,20 @@ public:
     static constexpr int kAckDeadlineSecs = 10;
     static constexpr int kMaxAckBytes = 18;
 
-    SettingsBroadcastChannel(PanelTable &panels, const NetworkTargets &targets,
-                             QObject *parent = nullptr);
+    explicit SettingsBroadcastChannel(const NetworkTargets &targets, QObject *parent = nullptr);
     ~SettingsBroadcastChannel() override;
 
-    PanelTable &panels() { return m_panels; }
     void setTargets(const NetworkTargets &t) { m_targets = t; }
     const NetworkTargets &targets() const { return m_targets; }
     // Only deadlineScale is used: tests shrink the ten-second wait.
     void setTiming(const ChannelTiming &t) { m_timing = t; }
 
     // Sends frame and waits for the acknowledgement of the panel whose
-    // header address is ackAddress. 1 acknowledged, 0 none by the
-    // deadline, -1 the socket could not be bound or the send failed (error
-    // tells which). The socket is closed again in every case.
-    int broadcastAndWait(const QByteArray &frame, const QByteArray &ackAddress, QString *error = nullptr);
+    // serial digits are ackSerial. 1 acknowledged, 0 none by the deadline,
+    // -1 the socket could not be bound or the send failed (error tells
+    // which). The socket is closed again in every case; an acknowledgement
+    // counts only for the upload that is waiting for it.
+    int broadcastAndWait(const QByteArray &frame, const QByteArray &ackSerial, QString *error = nullptr);
 
     bool isOpen() const { return m_socket != nullptr; }
     // The bound port while open (tests that bind port 0 read it here).
@@ -84,12 +83,11 @@ private:
     void onReadyRead();
     void closeSocket();
 
-    PanelTable &m_panels;
     NetworkTargets m_targets;
     ChannelTiming m_timing;
     QUdpSocket *m_socket = nullptr; // only while an upload runs
     QEventLoop *m_wait = nullptr;
-    QByteArray m_ackAddress;
+    QByteArray m_ackSerial;
     QHostAddress m_sentTo;
     bool m_sentToBroadcast = true;
     bool m_awaiting = false;
@@ -99,12 +97,12 @@ private:
 // Over the connected command channel. 1 the panel answered "$DS", -1 another
 // reply (or a record that cannot be sent: nothing goes out, error says
 // why), 0 no reply by the deadline.
-int SendPanelSettings(CommandChannel &channel, int slot, int panelNo, int cardCount,
-                      QString *error = nullptr);
+int SendPanelSettings(CommandChannel &channel, const PanelRecord &settings, const PanelAddress &to,
+                      int cardCount, QString *error = nullptr);
 
 // By UDP. 1 acknowledged in time, -1 nothing could be sent (error says
 // why), 0 no acknowledgement.
-int BroadcastPanelSettings(SettingsBroadcastChannel &udp, int slot, int panelNo, int cardCount,
-                           QString *error = nullptr);
+int BroadcastPanelSettings(SettingsBroadcastChannel &udp, const PanelRecord &settings, const PanelAddress &to,
+                           int cardCount, QString *error = nullptr);
 
 } // namespace vt::protocol

@@ -1,6 +1,5 @@
 #include "protocol/timegroupcommands.h"
 
-#include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/commandresult.h"
@@ -162,19 +161,18 @@ RecordBuild TimeGroupRecord(const QSqlRecord &row)
     return w.finish(kTimeGroupRecordLength);
 }
 
-CommandOutcome SendTimeGroup(CommandChannel &channel, int panelNo, const QSqlRecord &row)
+CommandOutcome SendTimeGroup(CommandChannel &channel, const PanelAddress &to, const QSqlRecord &row)
 {
     const RecordBuild record = TimeGroupRecord(row);
     if (!record.ok())
         return {-1, record.reason};
     const CommandSpec &spec = command("NG");
-    return outcomeOf(spec, channel.RunCommandExchange(spec, channel.panels().currentPanel(), panelNo,
-                                                      [&record] { return record.text; }));
+    return outcomeOf(spec, channel.RunCommandExchange(spec, to, [&record] { return record.text; }));
 }
 
-int EraseAllTimeGroups(CommandChannel &channel, int panelNo)
+int EraseAllTimeGroups(CommandChannel &channel, const PanelAddress &to)
 {
-    return runConfirmationOnCurrent(channel, "EG", panelNo);
+    return runConfirmation(channel, "EG", to);
 }
 
 } // namespace vt::protocol

@@ -43,10 +43,10 @@ inline constexpr int kTimeGroupBodyLength = 60;
 RecordBuild TimeGroupRecord(const QSqlRecord &row);
 
 // "%NG" with the row's record: 1 accepted, -1 another reply, 0 no reply.
-CommandOutcome SendTimeGroup(CommandChannel &channel, int panelNo, const QSqlRecord &row);
+CommandOutcome SendTimeGroup(CommandChannel &channel, const PanelAddress &to, const QSqlRecord &row);
 
 // "%EG": 1 when the reply holds "EG" anywhere, -1 another reply, 0 none.
 // The panel needs several seconds to erase its table.
-int EraseAllTimeGroups(CommandChannel &channel, int panelNo);
+int EraseAllTimeGroups(CommandChannel &channel, const PanelAddress &to);
 
 } // namespace vt::protocol

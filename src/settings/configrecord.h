@@ -55,6 +55,10 @@ std::optional<QByteArray> encodeConfigRecord(const ConfigRecord &record, QString
 // bytes after the record are ignored.
 ConfigRecord decodeConfigRecord(const QByteArray &bytes);
 
+// The longest record the format can hold: the fixed fields and two texts of
+// 65535 bytes each. Nothing after it is ever read.
+inline constexpr qint64 kMaxConfigRecordBytes = 292 + 2 * 65535;
+
 // Time of day <-> OLE date fraction (08:30:00 <-> 0.3541666...), to the second.
 double timeOfDayToOle(const QTime &time);
 QTime oleToTimeOfDay(double oleDate);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace vt {
@@ -19,13 +20,17 @@ bool ConfigStore::LoadConfig()
     m_config.ServerName.clear();
 
     QFile file(filePath());
+    const bool existed = file.exists();
     // ReadWrite creates the file when it is missing, as the stations always
     // did: the empty file then marks a start that has not been set up yet.
     if (!file.open(QIODevice::ReadWrite) && !file.open(QIODevice::ReadOnly)) {
         m_lastError = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    m_created = !existed;
+    // A record is never longer than this; whatever follows it is not ours
+    // to read (a damaged or hostile file may be gigabytes long).
+    const QByteArray bytes = file.read(kMaxConfigRecordBytes);
     if (file.error() != QFileDevice::NoError) {
         m_lastError = file.errorString();
         return false;
@@ -33,6 +38,16 @@ bool ConfigStore::LoadConfig()
     m_config = decodeConfigRecord(bytes);
     m_lastError.clear();
     return true;
+}
+
+void ConfigStore::discardCreatedFile()
+{
+    if (!m_created)
+        return;
+    m_created = false;
+    const QFileInfo info(filePath());
+    if (info.isFile() && info.size() == 0)
+        QFile::remove(filePath());
 }
 
 bool ConfigStore::SaveConfig()
@@ -57,6 +72,7 @@ bool ConfigStore::SaveConfig()
         m_lastError = file.errorString();
         return false;
     }
+    m_created = false;
     m_lastError.clear();
     return true;
 }

@@ -26,9 +26,15 @@ public:
 
     // Reads Config.cfg into config(). The two texts are emptied first. A
     // missing file is created empty and reads as all zeros; a file that
-    // cannot be read leaves the numbers as they were. Returns whether the
-    // file was read (callers may ignore it, as start-up does).
+    // cannot be read leaves the numbers as they were. Only the first
+    // kMaxConfigRecordBytes are read, however long the file is. Returns
+    // whether the file was read (callers may ignore it, as start-up does).
     bool LoadConfig();
+
+    // Removes the empty Config.cfg the last LoadConfig() created, for a
+    // start that ends before anything was set up; a file that has been
+    // written since, or that was there before, stays.
+    void discardCreatedFile();
 
     // Writes the whole of config() to Config.cfg. The new record goes to a
     // new file that then replaces the old one, so a failure half way never
@@ -42,6 +48,7 @@ private:
     QString m_dataFolder;
     ConfigRecord m_config;
     QString m_lastError;
+    bool m_created = false;
 };
 
 } // namespace vt

@@ -45,7 +45,14 @@ frmPassword::frmPassword(const OperatorServices &services, QWidget *parent)
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     lblAccounts = new QLabel(QStringLiteral("Kullanıcı Hesapları"));
     lblAccounts->setObjectName(QStringLiteral("lblAccounts"));
+    // It opens the accounts editor: drawn as a link, so it is seen as one.
     lblAccounts->setCursor(Qt::PointingHandCursor);
+    QFont linkFont = lblAccounts->font();
+    linkFont.setUnderline(true);
+    lblAccounts->setFont(linkFont);
+    QPalette linkPalette = lblAccounts->palette();
+    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
+    lblAccounts->setPalette(linkPalette);
 
     // Enter belongs to the password box, not to a default button.
     for (QPushButton *b : {cmdOK, cmdClose}) {
@@ -101,10 +108,14 @@ void frmPassword::showEvent(QShowEvent *event)
 
 void frmPassword::askForFirstAdministratorPassword()
 {
-    m_services.messages.inform(
-        Msg("Yönetici şifresi henüz belirlenmedi. Lütfen önce yönetici şifresini belirleyiniz."));
+    // The accounts editor says itself what is missing and starts in the
+    // administrator's new password.
     if (m_runAccountsEditor)
         m_runAccountsEditor(this);
+    // The administrator logs in next: with the name in place only the new
+    // password is left to type.
+    if (!m_check.needsAdministratorPassword() && trimBlanks(txtUserName->text()).isEmpty())
+        txtUserName->setText(m_services.admin.name());
     focusFirstEmptyBox();
 }
 
@@ -120,9 +131,21 @@ void frmPassword::focusFirstEmptyBox()
 
 bool frmPassword::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && watched == lblAccounts) {
-        lblAccounts_Click();
-        return true;
+    if (watched == lblAccounts) {
+        // As a link: the left button pressed and released on it.
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_accountsPressed = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const bool click = m_accountsPressed && mouse->button() == Qt::LeftButton
+                               && lblAccounts->rect().contains(mouse->position().toPoint());
+            m_accountsPressed = false;
+            if (click)
+                lblAccounts_Click();
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseButtonPress && (watched == txtUserName || watched == txtPassword)) {
         auto *box = static_cast<QLineEdit *>(watched);
@@ -141,8 +164,7 @@ void frmPassword::cmdOK_Click()
         return;
     }
     if (result.outcome == LoginOutcome::NoAdministratorPassword) {
-        if (m_runAccountsEditor)
-            m_runAccountsEditor(this);
+        askForFirstAdministratorPassword();
         return;
     }
     txtPassword->setSelection(0, int(txtPassword->text().size()));

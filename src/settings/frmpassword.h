@@ -66,6 +66,7 @@ private:
     LoginCheck m_check;
     AccountsEditorRunner m_runAccountsEditor;
     bool m_firstShowDone = false;
+    bool m_accountsPressed = false;
 
     QLabel *lblUserName;
     QLineEdit *txtUserName;

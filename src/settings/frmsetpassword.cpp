@@ -54,7 +54,14 @@ frmSetPassword::frmSetPassword(const OperatorServices &services, QWidget *parent
     txtNewRAdmin = passwordBox("txtNewRAdmin");
     cmdChangeAdminPassword = named(new QPushButton(QStringLiteral("Değiştir")), QStringLiteral("cmdChangeAdminPassword"));
 
+    // A new database: what to do first, said where it is done.
+    lblFirstAdmin = named(new QLabel(services.translator.Translate(QStringLiteral(
+                              "Yönetici şifresi henüz belirlenmedi. Lütfen önce yönetici şifresini belirleyiniz."))),
+                          QStringLiteral("lblFirstAdmin"));
+    lblFirstAdmin->setWordWrap(true);
+
     auto *adminForm = new QFormLayout(frAdmin);
+    adminForm->addRow(lblFirstAdmin);
     adminForm->addRow(lblAdminNameCaption, lblAdminName);
     adminForm->addRow(lblOldAdmin, txtOldAdmin);
     adminForm->addRow(lblNewAdmin, txtNewAdmin);
@@ -83,6 +90,10 @@ frmSetPassword::frmSetPassword(const OperatorServices &services, QWidget *parent
     cmdClose = named(new QPushButton(QStringLiteral("Kapat")), QStringLiteral("cmdClose"));
     for (QPushButton *b : {cmdChangeAdminPassword, cmdChangePassword, cmdClose})
         b->setAutoDefault(false);
+    // Every password is a number; each box says so before anything is typed.
+    const QString numbersOnly = services.translator.Translate(QStringLiteral("Sadece rakam"));
+    for (QLineEdit *box : {txtOldAdmin, txtNewAdmin, txtNewRAdmin, txtOld, txtNew, txtNewR, txtAdminPassword})
+        box->setPlaceholderText(numbersOnly);
 
     auto *userForm = new QFormLayout(frUser);
     auto *types = new QHBoxLayout;
@@ -105,6 +116,8 @@ frmSetPassword::frmSetPassword(const OperatorServices &services, QWidget *parent
     bottom->addStretch();
     bottom->addWidget(cmdClose);
     layout->addLayout(bottom);
+    // As big as what it shows: the first-run hint leaves no gap behind.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(TabUsers, &QTabBar::currentChanged, this, [this] { TabUsers_Click(); });
     connect(cmdChangeAdminPassword, &QPushButton::clicked, this, [this] { cmdChangeAdminPassword_Click(); });
@@ -126,7 +139,17 @@ int frmSetPassword::currentSlot() const
 void frmSetPassword::refreshAdminFrame()
 {
     // Before the first administrator password there is no current one.
-    txtOldAdmin->setEnabled(m_editor.administratorPasswordSet());
+    const bool set = m_editor.administratorPasswordSet();
+    txtOldAdmin->setEnabled(set);
+    lblFirstAdmin->setVisible(!set);
+}
+
+void frmSetPassword::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A new database starts with the administrator's new password.
+    if (!m_editor.administratorPasswordSet())
+        txtNewAdmin->setFocus();
 }
 
 void frmSetPassword::showSlot(int n)

@@ -33,6 +33,9 @@ public:
     void cmdChangePassword_Click();
     void cmdClose_Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showSlot(int n);
     void focusBox(const AccountsEditor::Result &result);
@@ -43,6 +46,7 @@ private:
     AccountsEditor m_editor;
 
     QGroupBox *frAdmin;
+    QLabel *lblFirstAdmin;
     QLabel *lblAdminNameCaption;
     QLabel *lblAdminName;
     QLabel *lblOldAdmin;

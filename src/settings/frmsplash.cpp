@@ -7,6 +7,7 @@
 #include "settings/translator.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -97,8 +98,11 @@ bool frmSplash::Form_Load()
     m_picVeltranoLogo->setVisible(true);
     m_lblProductName->setText(m_translator.Translate(QStringLiteral("VT-480 Geçiş Kontrol Sistemi")));
     if (!m_translator.open(m_config.dataFolder())) {
+        // Nothing has been set up: the empty Config.cfg the load above may
+        // have made would only greet the next start as a new station.
+        m_config.discardCreatedFile();
         m_messages.inform(Msg("Dil seçenekleri veritabanına bağlantı sağlanamadı") + ". "
-                          + Msg("Program kapatılacak") + "!");
+                          + Msg("Program kapatılacak") + "!" + "\n" + m_translator.openFailureDetail());
         return false;
     }
     TranslateForm(this, m_translator);
@@ -145,12 +149,24 @@ void frmSplash::closeOnce()
         return;
     m_closing = true;
     m_tmSplash->stop();
-    if (!m_instance.tryLock()) {
+    switch (m_instance.acquire()) {
+    case InstanceGuard::Lock::HeldElsewhere:
         m_messages.inform(Msg("Veltrano VT-480 Geçiş Kontrol Paneli Yazılımı V2.1 şu anda zaten çalışıyor, veya düzgün kapatılmamış.")
                           + "\n" + Msg("Windows Görev Yöneticisi -> İşlemler sekmesini kullanarak sonlandırınız!"));
         emit secondCopyRefused();
-    } else {
+        emit startRefused(kExitSecondCopy);
+        break;
+    case InstanceGuard::Lock::CannotCreate:
+        // Not another copy: the data folder cannot be written.
+        m_messages.inform(Msg("Kilit dosyası oluşturulamadı, veri klasörüne yazılamıyor:") + "\n"
+                              + QDir::toNativeSeparators(m_instance.lockFilePath()) + "\n" + Msg("Program kapatılacak")
+                              + "!",
+                          MsgIcon::Critical);
+        emit startRefused(kExitNoLockFile);
+        break;
+    case InstanceGuard::Lock::Held:
         emit mainWindowRequested();
+        break;
     }
     close();
 }

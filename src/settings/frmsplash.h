@@ -9,7 +9,8 @@
 //     if (!splash.Form_Load()) return 0;          // message already shown
 //     connect(&splash, &frmSplash::mainWindowRequested, ...show frmMain...);
 //     splash.show();
-// A refused second copy leaves no window, so the program ends.
+// A refused second copy leaves no window, so the program ends; so does a
+// data folder in which the lock file cannot be made, with exit code 1.
 
 #include <QWidget>
 
@@ -29,6 +30,11 @@ class frmSplash : public QWidget
 public:
     static constexpr int kTickMs = 300;
     static constexpr int kTicksShown = 5; // closes on the tick after the fifth
+    // Exit codes of a start the splash refuses: a second copy ends as the
+    // running copy's message asks; a lock file that cannot be made ends as
+    // a failed start-up check does.
+    static constexpr int kExitSecondCopy = 0;
+    static constexpr int kExitNoLockFile = 1;
 
     frmSplash(ConfigStore &config, Translator &translator, MessageService &messages,
               InstanceGuard &instance, QWidget *parent = nullptr);
@@ -50,6 +56,9 @@ signals:
     void mainWindowRequested();
     // Another copy runs; the message has been shown.
     void secondCopyRefused();
+    // The start is refused (second copy, or no lock file could be made);
+    // its message has been shown. The program ends with exitCode.
+    void startRefused(int exitCode);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -14,9 +14,13 @@ InstanceGuard::InstanceGuard(const QString &dataFolder)
 
 InstanceGuard::~InstanceGuard() = default;
 
-bool InstanceGuard::tryLock()
+InstanceGuard::Lock InstanceGuard::acquire()
 {
-    return m_lock->isLocked() || m_lock->tryLock(0);
+    if (m_lock->isLocked() || m_lock->tryLock(0))
+        return Lock::Held;
+    // Only a lock another process holds means another copy runs; missing
+    // rights or a folder that is none mean the file could not be made.
+    return m_lock->error() == QLockFile::LockFailedError ? Lock::HeldElsewhere : Lock::CannotCreate;
 }
 
 bool InstanceGuard::isLocked() const

@@ -4,7 +4,8 @@
 // first copy takes a lock file there and holds it until it ends; the
 // operating system's own file lock and the holder's process id tell a live
 // holder from a lock left behind by a copy that crashed, so a crash never
-// locks the station out.
+// locks the station out. A lock file that cannot be made at all (a folder
+// that cannot be written) is told apart from one another copy holds.
 
 #include <QLockFile>
 #include <QString>
@@ -20,9 +21,14 @@ public:
     explicit InstanceGuard(const QString &dataFolder);
     ~InstanceGuard();
 
-    // True when this process now holds the lock (also when it already did);
-    // false when another running copy holds it.
-    bool tryLock();
+    enum class Lock {
+        Held,           // this process holds the lock (also when it already did)
+        HeldElsewhere,  // another running copy holds it
+        CannotCreate,   // the lock file cannot be made in the folder
+    };
+    Lock acquire();
+    // True only for Held.
+    bool tryLock() { return acquire() == Lock::Held; }
     bool isLocked() const;
     void unlock();
 

@@ -3,8 +3,8 @@
 #include "settings/configstore.h"
 #include "settings/controlnames.h"
 #include "settings/language.h"
-#include "settings/languagehooks.h"
 #include "settings/messageservice.h"
+#include "settings/qttranslations.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
 
@@ -15,13 +15,13 @@
 namespace vt {
 
 LanguageMenu::LanguageMenu(QWidget *mainWindow, ConfigStore &config, const Translator &translator,
-                           MessageService &messages, LanguageHooks &hooks)
+                           MessageService &messages, LanguageChanged &changed)
     : QObject(mainWindow),
       m_mainWindow(mainWindow),
       m_config(config),
       m_translator(translator),
       m_messages(messages),
-      m_hooks(hooks),
+      m_changed(changed),
       m_menu(new QMenu(QStringLiteral("Dil"), mainWindow))
 {
     m_menu->setObjectName(QStringLiteral("mnuLang"));
@@ -55,9 +55,11 @@ void LanguageMenu::mnuChangeLanguage_Click(int index)
 {
     m_config.config().Language = qint16(index);
     const bool saved = m_config.SaveConfig();
+    if (m_qt)
+        m_qt->apply(index);
     tick(index);
     TranslateForm(m_mainWindow, m_translator);
-    m_hooks.runAll();
+    m_changed.raise();
     // The switch holds for this run either way; the operator learns that the
     // next start will not remember it.
     if (!saved)

@@ -2,9 +2,11 @@
 
 // The main window's language menu mnuLang ("Dil") with the items
 // mnuChangeLanguage(0) .. mnuChangeLanguage(10), and the switch it runs:
-// save the choice, tick its item, translate the main window, then run the
-// other subsystems' LanguageHooks in their fixed order. Windows that are
-// open elsewhere take the new language the next time they load.
+// save the choice, tick its item, translate the main window, then raise
+// the language-changed event, whose steps run in their fixed order. Windows
+// that are open elsewhere take the new language the next time they load.
+
+#include "settings/languagechanged.h"
 
 #include <QObject>
 #include <array>
@@ -16,8 +18,8 @@ class QWidget;
 namespace vt {
 
 class ConfigStore;
-class LanguageHooks;
 class MessageService;
+class QtTranslations;
 class Translator;
 
 class LanguageMenu : public QObject
@@ -26,13 +28,16 @@ class LanguageMenu : public QObject
 public:
     // mainWindow owns the menu; the caller adds menu() to its menu bar.
     LanguageMenu(QWidget *mainWindow, ConfigStore &config, const Translator &translator,
-                 MessageService &messages, LanguageHooks &hooks);
+                 MessageService &messages, LanguageChanged &changed);
 
     QMenu *menu() const { return m_menu; }
     QAction *item(int index) const;
 
     // Ticks the item of the saved language (none for a value outside 0..10).
     void tickSaved();
+
+    // Qt's own texts follow every switch (none installed: they stay as they are).
+    void setQtTranslations(QtTranslations *qt) { m_qt = qt; }
 
     void mnuChangeLanguage_Click(int index);
 
@@ -43,7 +48,8 @@ private:
     ConfigStore &m_config;
     const Translator &m_translator;
     MessageService &m_messages;
-    LanguageHooks &m_hooks;
+    LanguageChanged &m_changed;
+    QtTranslations *m_qt = nullptr;
     QMenu *m_menu;
     std::array<QAction *, 11> m_items{};
 };

@@ -2,8 +2,8 @@
 
 #include "platform/legacynumbers.h"
 #include "settings/passwordhash.h"
+#include "settings/stationsettings.h"
 
-#include <QSettings>
 #include <QSqlQuery>
 
 namespace vt {
@@ -39,9 +39,9 @@ AdministratorName::AdministratorName(const QString &name)
     m_forms << lower << (lower.left(1).toUpper() + lower.mid(1)) << m_name.toUpper();
 }
 
-AdministratorName AdministratorName::load(const QSettings &settings)
+AdministratorName AdministratorName::load(const StationSettings &settings)
 {
-    return AdministratorName(settings.value(QLatin1String(kSettingsKey)).toString());
+    return AdministratorName(settings.text(StationSettings::Key::AdministratorName));
 }
 
 bool AdministratorName::isLoginForm(const QString &name) const
@@ -166,17 +166,32 @@ db::Status OperatorAccounts::updateRow(const QString &assignments, const db::Bin
 }
 
 bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColumn, std::int32_t password,
-                             bool upgradeClear)
+                             bool upgradeStored)
 {
     const auto secret = readSecret(clearColumn, hashColumn);
     if (!secret)
         return false;
     if (!isEmptyValue(secret->hash)) {
-        if (!PasswordHash::verify(QString::number(password), secret->hash.toString()))
+        const QString stored = secret->hash.toString();
+        if (!PasswordHash::verify(QString::number(password), stored))
             return false;
-        // A clear value left beside a hash (by an older tool) goes too.
-        if (upgradeClear && !isEmptyValue(secret->clear))
-            updateRow(QStringLiteral("%1 = NULL").arg(bracket(clearColumn)), {});
+        if (!upgradeStored)
+            return true;
+        // A hash of another count is made again with the current one, and a
+        // clear value left beside a hash (by an older tool) goes too.
+        QStringList assignments;
+        db::Bindings bindings;
+        if (PasswordHash::needsRehash(stored, m_iterations)) {
+            const QString renewed = hashOf(password);
+            if (!renewed.isEmpty()) {
+                assignments << QStringLiteral("%1 = :hash").arg(bracket(hashColumn));
+                bindings.append({QStringLiteral(":hash"), renewed});
+            }
+        }
+        if (!isEmptyValue(secret->clear))
+            assignments << QStringLiteral("%1 = NULL").arg(bracket(clearColumn));
+        if (!assignments.isEmpty())
+            updateRow(assignments.join(QStringLiteral(", ")), bindings);
         return true;
     }
     if (isEmptyValue(secret->clear) || !legacy::IsNumeric(secret->clear))
@@ -185,9 +200,12 @@ bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColu
     // never matches, as before.
     if (secret->clear.toDouble() != double(password))
         return false;
-    if (upgradeClear)
-        updateRow(QStringLiteral("%1 = :hash, %2 = NULL").arg(bracket(hashColumn), bracket(clearColumn)),
-                  {{QStringLiteral(":hash"), hashOf(password)}});
+    if (upgradeStored) {
+        const QString hash = hashOf(password);
+        if (!hash.isEmpty())
+            updateRow(QStringLiteral("%1 = :hash, %2 = NULL").arg(bracket(hashColumn), bracket(clearColumn)),
+                      {{QStringLiteral(":hash"), hash}});
+    }
     return true;
 }
 
@@ -198,18 +216,21 @@ bool OperatorAccounts::hasAdministratorPassword() const
     return secret && (!isEmptyValue(secret->hash) || !isEmptyValue(secret->clear));
 }
 
-bool OperatorAccounts::checkAdministratorPassword(std::int32_t password, bool upgradeClear)
+bool OperatorAccounts::checkAdministratorPassword(std::int32_t password, bool upgradeStored)
 {
     return check(QString::fromLatin1(kAdminPasswordColumn), QString::fromLatin1(kAdminPasswordHashColumn), password,
-                 upgradeClear);
+                 upgradeStored);
 }
 
 db::Status OperatorAccounts::setAdministratorPassword(std::int32_t password)
 {
+    const QString hash = hashOf(password);
+    if (hash.isEmpty())
+        return db::Status::failure(QStringLiteral("The password could not be hashed"));
     return updateRow(QStringLiteral("%1 = :hash, %2 = NULL")
                          .arg(bracket(QString::fromLatin1(kAdminPasswordHashColumn)),
                               bracket(QString::fromLatin1(kAdminPasswordColumn))),
-                     {{QStringLiteral(":hash"), hashOf(password)}});
+                     {{QStringLiteral(":hash"), hash}});
 }
 
 OperatorAccounts::Slot OperatorAccounts::slot(int n) const
@@ -228,22 +249,25 @@ OperatorAccounts::Slot OperatorAccounts::slot(int n) const
     return s;
 }
 
-bool OperatorAccounts::checkSlotPassword(int n, std::int32_t password, bool upgradeClear)
+bool OperatorAccounts::checkSlotPassword(int n, std::int32_t password, bool upgradeStored)
 {
     if (!validSlot(n))
         return false;
-    return check(passwordColumn(n), passwordHashColumn(n), password, upgradeClear);
+    return check(passwordColumn(n), passwordHashColumn(n), password, upgradeStored);
 }
 
 db::Status OperatorAccounts::writeSlot(int n, const QString &name, std::int32_t password, int type)
 {
     if (!validSlot(n))
         return db::Status::failure(QStringLiteral("No account slot %1").arg(n));
+    const QString hash = hashOf(password);
+    if (hash.isEmpty())
+        return db::Status::failure(QStringLiteral("The password could not be hashed"));
     return updateRow(QStringLiteral("%1 = :name, %2 = :hash, %3 = NULL, %4 = :type")
                          .arg(bracket(nameColumn(n)), bracket(passwordHashColumn(n)), bracket(passwordColumn(n)),
                               bracket(typeColumn(n))),
                      {{QStringLiteral(":name"), name},
-                      {QStringLiteral(":hash"), hashOf(password)},
+                      {QStringLiteral(":hash"), hash},
                       {QStringLiteral(":type"), type}});
 }
 

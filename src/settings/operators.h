@@ -10,7 +10,8 @@
 // hashes (passwordhash.h) of the number's plain decimal form, in the columns
 // AdminPasswordHash and "Password Hash " + n. Older files keep the number in
 // the clear in AdminPassword / "Password " + n; such a value still logs in,
-// and is replaced by its hash and erased at the first successful log-in.
+// and is replaced by its hash and erased at the first successful log-in. A
+// hash made with another iteration count is made again the same way.
 
 #include "database/database.h"
 #include "settings/passwordhash.h"
@@ -21,23 +22,21 @@
 #include <cstdint>
 #include <optional>
 
-class QSettings;
-
 namespace vt {
+
+class StationSettings;
 
 // The administrator's log-in name. It has no account slot; the log-in knows
 // it in three letter-case forms ("david", "David", "DAVID" for the default).
-// Kept in the program's settings, section "Settings", value
-// "AdministratorName".
+// Kept in the station's settings (StationSettings::Key::AdministratorName).
 class AdministratorName
 {
 public:
     static constexpr const char *kDefault = "david";
-    static constexpr const char *kSettingsKey = "Settings/AdministratorName";
 
     explicit AdministratorName(const QString &name = QString::fromLatin1(kDefault));
     // The stored setting; the default when it is missing or blank.
-    static AdministratorName load(const QSettings &settings);
+    static AdministratorName load(const StationSettings &settings);
 
     const QString &name() const { return m_name; }
     // All lower case, first letter capital, all upper case.
@@ -87,8 +86,9 @@ public:
     // A new database has none; nothing can log in with administrator rights
     // until one is set.
     bool hasAdministratorPassword() const;
-    // upgradeClear: a matching clear value is replaced by its hash.
-    bool checkAdministratorPassword(std::int32_t password, bool upgradeClear);
+    // upgradeStored (a log-in): a matching clear value is replaced by its
+    // hash, a matching hash of another iteration count is made again.
+    bool checkAdministratorPassword(std::int32_t password, bool upgradeStored);
     db::Status setAdministratorPassword(std::int32_t password);
 
     struct Slot
@@ -99,7 +99,7 @@ public:
     };
     // n = 1..10; an empty Slot for any other n or an unreadable row.
     Slot slot(int n) const;
-    bool checkSlotPassword(int n, std::int32_t password, bool upgradeClear);
+    bool checkSlotPassword(int n, std::int32_t password, bool upgradeStored);
     // Writes name, password (hashed, the clear column erased) and type of
     // slot n together.
     db::Status writeSlot(int n, const QString &name, std::int32_t password, int type);
@@ -111,7 +111,7 @@ private:
         QVariant hash;
     };
     std::optional<Secret> readSecret(const QString &clearColumn, const QString &hashColumn) const;
-    bool check(const QString &clearColumn, const QString &hashColumn, std::int32_t password, bool upgradeClear);
+    bool check(const QString &clearColumn, const QString &hashColumn, std::int32_t password, bool upgradeStored);
     std::optional<qint64> rowId() const;
     // Runs an UPDATE of the row with deleted cell contents overwritten, so
     // an erased clear password does not linger in the file's free space.

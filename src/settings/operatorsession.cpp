@@ -1,6 +1,6 @@
 #include "settings/operatorsession.h"
 
-#include <QSettings>
+#include "settings/stationsettings.h"
 
 namespace vt {
 
@@ -26,14 +26,14 @@ void OperatorSession::clockTick()
         m_supervisor = 0;
 }
 
-void OperatorSession::loadLastUser(const QSettings &settings)
+void OperatorSession::loadLastUser(const StationSettings &settings)
 {
-    m_lastUserName = settings.value(QLatin1String(kLastUserKey)).toString();
+    m_lastUserName = settings.text(StationSettings::Key::LastUser);
 }
 
-void OperatorSession::saveLastUser(QSettings &settings) const
+void OperatorSession::saveLastUser(StationSettings &settings) const
 {
-    settings.setValue(QLatin1String(kLastUserKey), m_lastUserName);
+    settings.setValue(StationSettings::Key::LastUser, m_lastUserName);
 }
 
 } // namespace vt

@@ -8,18 +8,15 @@
 #include <QString>
 #include <cstdint>
 
-class QSettings;
-
 namespace vt {
+
+class StationSettings;
 
 class OperatorSession
 {
 public:
     // Seconds of administrator rights after a log-in that grants them.
     static constexpr std::int16_t kSupervisorSeconds = 600;
-    // Where the last operator's name is kept between runs.
-    static constexpr const char *kLastUserKey = "Settings/LastUser";
-
     // gLoggedIn: 1 after a successful log-in in the current dialog.
     std::int16_t loggedIn() const { return m_loggedIn; }
     // gSupervisor: 1 while the operator holds administrator rights.
@@ -43,8 +40,8 @@ public:
 
     // Start-up reads the last name (empty when missing); shut-down writes it
     // back whatever it holds then.
-    void loadLastUser(const QSettings &settings);
-    void saveLastUser(QSettings &settings) const;
+    void loadLastUser(const StationSettings &settings);
+    void saveLastUser(StationSettings &settings) const;
 
 private:
     std::int16_t m_loggedIn = 0;

@@ -1,10 +1,10 @@
 #include "settings/passwordhash.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
 
 namespace vt {
 
@@ -39,10 +39,16 @@ bool parse(const QString &stored, Parsed *out)
     return true;
 }
 
+// PBKDF2-HMAC-SHA256; empty when OpenSSL refuses (never for valid input).
 QByteArray derive(const QString &secret, const QByteArray &salt, int iterations, int keyBytes)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret.toUtf8(), salt, iterations,
-                                              quint64(keyBytes));
+    const QByteArray pass = secret.toUtf8();
+    QByteArray key(keyBytes, Qt::Uninitialized);
+    const int ok = PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()),
+                                     reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                                     iterations, EVP_sha256(), keyBytes,
+                                     reinterpret_cast<unsigned char *>(key.data()));
+    return ok == 1 ? key : QByteArray();
 }
 
 // Compares without stopping at the first difference.
@@ -64,6 +70,8 @@ QString PasswordHash::make(const QString &secret, int iterations)
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QByteArray key = derive(secret, salt, iterations, kKeyBytes);
+    if (key.isEmpty())
+        return {};
     return QStringLiteral("%1$%2$%3$%4")
         .arg(QLatin1String(kScheme))
         .arg(iterations)
@@ -75,7 +83,17 @@ bool PasswordHash::verify(const QString &secret, const QString &stored)
     Parsed p;
     if (!parse(stored, &p))
         return false;
-    return sameBytes(derive(secret, p.salt, p.iterations, int(p.key.size())), p.key);
+    const QByteArray key = derive(secret, p.salt, p.iterations, int(p.key.size()));
+    return !key.isEmpty() && sameBytes(key, p.key);
+}
+
+bool PasswordHash::needsRehash(const QString &stored, int iterations)
+{
+    Parsed p;
+    if (!parse(stored, &p))
+        return false;
+    return p.iterations != qBound(1, iterations, kMaxIterations) || p.salt.size() != kSaltBytes
+           || p.key.size() != kKeyBytes;
 }
 
 bool PasswordHash::isHash(const QString &stored)

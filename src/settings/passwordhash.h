@@ -1,9 +1,11 @@
 #pragma once
 
-// Operator and administrator passwords are kept as salted PBKDF2-SHA256
-// hashes, never in the clear. The stored text carries everything needed to
-// check a password again, so the iteration count can be raised later without
-// breaking stored hashes:
+// Operator and administrator passwords are kept as salted PBKDF2-HMAC-SHA256
+// hashes (OpenSSL), never in the clear. The stored text carries everything
+// needed to check a password again, so the iteration count can be raised
+// without breaking stored hashes; a hash made with another count (or by the
+// program's earlier hashing code, which wrote the same form) still verifies
+// and is made again with the current count at the next successful log-in:
 //
 //     pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>
 
@@ -15,9 +17,9 @@ class PasswordHash
 {
 public:
     static constexpr const char *kScheme = "pbkdf2-sha256";
-    // About a fifth of a second per check on an ordinary PC: a log-in checks
-    // one or two hashes, a guessing attack has to pay it for every try.
-    static constexpr int kDefaultIterations = 120000;
+    // The count recommended for PBKDF2-HMAC-SHA256 today. A log-in checks
+    // one or two hashes; a guessing attack pays the count for every try.
+    static constexpr int kDefaultIterations = 600000;
     static constexpr int kSaltBytes = 16;
     static constexpr int kKeyBytes = 32;
 
@@ -31,6 +33,10 @@ public:
 
     // True when stored has the form make() writes.
     static bool isHash(const QString &stored);
+
+    // True when stored verifies but should be made again: another iteration
+    // count, or a salt or key of another size than make() writes.
+    static bool needsRehash(const QString &stored, int iterations = kDefaultIterations);
 };
 
 } // namespace vt

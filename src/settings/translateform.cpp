@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace vt {
 
@@ -30,14 +31,45 @@ void applyArial(QWidget *w)
     w->setFont(f);
 }
 
-void translateTabs(const QString &form, const QString &name, const Translator &tr,
-                   int count, const std::function<void(int, const QString &)> &setText)
+// The design (Turkish) caption of an object is kept beside it the first time
+// a translation replaces it, so that a later language without a translation
+// for it shows the design caption again instead of the last language's.
+const char *const kDesignCaption = "vtDesignCaption";
+const char *const kDesignTabs = "vtDesignTabs";
+
+// cap replaces current unless it is blank; a blank cap brings back the
+// design caption, if a translation ever replaced it. The text to show, or
+// nothing when the object keeps what it shows.
+std::optional<QString> captionToShow(QObject *holder, const char *property, const QString &cap,
+                                     const QString &current)
 {
+    const QVariant design = holder->property(property);
+    if (isBlank(cap))
+        return design.isValid() ? std::optional<QString>(design.toString()) : std::nullopt;
+    if (!design.isValid())
+        holder->setProperty(property, current);
+    return cap;
+}
+
+void translateTabs(QObject *strip, const QString &form, const QString &name, const Translator &tr, int count,
+                   const std::function<QString(int)> &text, const std::function<void(int, const QString &)> &setText)
+{
+    QVariantList design = strip->property(kDesignTabs).toList();
+    while (design.size() < count)
+        design.append(QVariant());
     for (int i = 1; i <= count; ++i) {
         const QString cap = tr.LookupCaption(form, tabCaptionName(name, i));
-        if (!isBlank(cap))
-            setText(i - 1, cap);
+        QVariant &kept = design[i - 1];
+        if (isBlank(cap)) {
+            if (kept.isValid())
+                setText(i - 1, kept.toString());
+            continue;
+        }
+        if (!kept.isValid())
+            kept = text(i - 1);
+        setText(i - 1, cap);
     }
+    strip->setProperty(kDesignTabs, design);
 }
 
 // Sets the caption of a control that has one; false for every other kind.
@@ -56,6 +88,21 @@ bool setCaption(QObject *o, const QString &cap)
     else
         return false;
     return true;
+}
+
+QString captionOf(QObject *o)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(o))
+        return b->text();
+    if (auto *l = qobject_cast<QLabel *>(o))
+        return l->text();
+    if (auto *g = qobject_cast<QGroupBox *>(o))
+        return g->title();
+    if (auto *m = qobject_cast<QMenu *>(o))
+        return m->title();
+    if (auto *a = qobject_cast<QAction *>(o))
+        return a->text();
+    return {};
 }
 
 bool hasCaption(QObject *o)
@@ -99,8 +146,8 @@ void TranslateForm(QWidget *window, const Translator &tr)
         applyArial(window);
 
     const QString title = tr.LookupCaption(form, QStringLiteral("Me"));
-    if (!isBlank(title))
-        window->setWindowTitle(title);
+    if (const auto shown = captionToShow(window, kDesignCaption, title, window->windowTitle()))
+        window->setWindowTitle(*shown);
 
     for (QObject *o : controlsOf(window)) {
         const QString name = o->objectName();
@@ -112,20 +159,22 @@ void TranslateForm(QWidget *window, const Translator &tr)
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
             continue;
         if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
-            translateTabs(form, name, tr, tabs->count(),
-                          [tabs](int i, const QString &cap) { tabs->setTabText(i, cap); });
+            translateTabs(
+                tabs, form, name, tr, tabs->count(), [tabs](int i) { return tabs->tabText(i); },
+                [tabs](int i, const QString &cap) { tabs->setTabText(i, cap); });
             continue;
         }
         if (auto *bar = qobject_cast<QTabBar *>(o)) {
-            translateTabs(form, name, tr, bar->count(),
-                          [bar](int i, const QString &cap) { bar->setTabText(i, cap); });
+            translateTabs(
+                bar, form, name, tr, bar->count(), [bar](int i) { return bar->tabText(i); },
+                [bar](int i, const QString &cap) { bar->setTabText(i, cap); });
             continue;
         }
         if (!hasCaption(o))
             continue;
         const QString cap = tr.LookupCaption(form, name);
-        if (!isBlank(cap))
-            setCaption(o, cap);
+        if (const auto shown = captionToShow(o, kDesignCaption, cap, captionOf(o)))
+            setCaption(o, *shown);
     }
 }
 

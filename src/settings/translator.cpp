@@ -81,22 +81,64 @@ bool Translator::open(const QString &dataFolder)
 {
     close();
     const QString path = QDir(dataFolder).filePath(QString::fromLatin1(kFileName));
-    if (!QFileInfo(path).isFile())
+    m_path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        m_failure = OpenFailure::Missing;
         return false;
+    }
+    // SQLite takes an empty file for an empty database: it is no language
+    // database all the same.
+    if (info.size() == 0) {
+        m_failure = OpenFailure::Empty;
+        return false;
+    }
+    m_failure = OpenFailure::Unreadable;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
         if (db.open()) {
             // SQLite opens any file lazily; reading the schema tells a
-            // database from a stray file of that name.
+            // database from a stray file of that name, and a language
+            // database from another database.
             QSqlQuery probe(db);
-            m_open = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                          "AND lower(name) IN ('chls', 'chpo')"))
+                && probe.next()) {
+                m_open = probe.value(0).toInt() == 2;
+                if (!m_open)
+                    m_failure = OpenFailure::NoTables;
+            }
         }
     }
-    if (!m_open)
+    if (m_open)
+        m_failure = OpenFailure::None;
+    else
         close();
     return m_open;
+}
+
+Msg Translator::openFailureDetail() const
+{
+    Msg reason;
+    switch (m_failure) {
+    case OpenFailure::None:
+        return {};
+    case OpenFailure::Missing:
+        reason = Msg("Dosya bulunamadı:");
+        break;
+    case OpenFailure::Empty:
+        reason = Msg("Dosya boş:");
+        break;
+    case OpenFailure::Unreadable:
+        reason = Msg("Dosya okunamadı:");
+        break;
+    case OpenFailure::NoTables:
+        reason = Msg("Dosyada ChLS ve ChPO tabloları yok:");
+        break;
+    }
+    return reason + " " + m_path;
 }
 
 bool Translator::isOpen() const

@@ -13,6 +13,7 @@
 // the source.
 
 #include "settings/configrecord.h"
+#include "settings/messageservice.h"
 
 #include <QString>
 
@@ -30,11 +31,21 @@ public:
     Translator &operator=(const Translator &) = delete;
 
     // Opens dataFolder/VT-480_Lang.db read-only, releasing any previous
-    // connection. A missing or unreadable file is not open; it is never
-    // created. The caller decides what happens then.
+    // connection. A file that is missing, empty, unreadable or without the
+    // ChLS and ChPO tables is not open; it is never created. The caller
+    // decides what happens then.
     bool open(const QString &dataFolder);
     bool isOpen() const;
     void close();
+
+    // Why the last open() failed.
+    enum class OpenFailure { None, Missing, Empty, Unreadable, NoTables };
+    OpenFailure openFailure() const { return m_failure; }
+    // The file the last open() looked for, in the platform's form.
+    QString filePath() const { return m_path; }
+    // The reason of the last failed open() with that file, for the message
+    // that ends the start: "Dosya bulunamadı: /station/VT-480_Lang.db".
+    Msg openFailureDetail() const;
 
     int language() const { return m_config.Language; }
 
@@ -54,6 +65,8 @@ public:
 private:
     const ConfigRecord &m_config;
     QString m_connectionName;
+    QString m_path;
+    OpenFailure m_failure = OpenFailure::None;
     bool m_open = false;
 };
 

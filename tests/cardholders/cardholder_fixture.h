@@ -6,7 +6,7 @@
 // flags: what the card-holder tab is handed by the main window.
 
 #include "cardholders/cardholderservices.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "mainwindow/startupstate.h"
 #include "platform/clock.h"
 #include "settings/messageservice.h"
@@ -106,7 +106,7 @@ public:
                                 session.loggedInAs(QStringLiteral("david"), true);
                         }};
     ManualClock clock{QDateTime(QDate(2025, 3, 17), QTime(9, 41, 27))};
-    mainwindow::EditorFlags flags;
+    cardholders::EditorFlags flags;
 };
 
 } // namespace vt::test

@@ -7,7 +7,7 @@
 
 #include "cardholders/cardholdereditor.h"
 #include "cardholders/cardholderlist.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 
 using namespace vt;
 using namespace vt::cardholders;

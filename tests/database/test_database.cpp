@@ -156,6 +156,95 @@ TEST_F(DatabaseTest, ATransactionNotCommittedLeavesNoTrace)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]"))->toInt(), 0);
 }
 
+// A helper that opens its own transaction joins its caller's: the caller's
+// rollback takes the helper's rows back too, and a helper that rolls back
+// sinks the caller's commit instead of leaving half of it on the file.
+TEST_F(DatabaseTest, InnerTransactionsJoinTheOutermostOne)
+{
+    auto db = Database::open(makeDb());
+    ASSERT_TRUE(db.ok());
+    auto count = [&db] { return db->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]"))->toInt(); };
+    auto helper = [&db](bool succeed) {
+        Transaction inner(*db);
+        EXPECT_TRUE(inner.begun().ok());
+        EXPECT_TRUE(db->exec(QStringLiteral("INSERT INTO [Access Datas] ([Aktif]) VALUES (1)")).ok());
+        return succeed ? inner.commit() : Status::failure(QStringLiteral("gave up"));
+    };
+
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(helper(true).ok());
+        EXPECT_TRUE(db->inTransaction()) << "the helper's commit must not end the caller's transaction";
+    } // the caller does not commit
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(count(), 1);
+
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM [Access Datas]")).ok());
+        EXPECT_FALSE(helper(false).ok());
+        const Status committed = outer.commit();
+        EXPECT_FALSE(committed.ok());
+    }
+    EXPECT_EQ(count(), 1);
+
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(helper(true).ok());
+        ASSERT_TRUE(helper(true).ok());
+        ASSERT_TRUE(outer.commit().ok());
+    }
+    EXPECT_EQ(count(), 3);
+    EXPECT_FALSE(db->inTransaction());
+}
+
+// Each failure says what kind it is, so an editor can tell the operator
+// whether the number is taken, the file is busy or cannot be written.
+TEST_F(DatabaseTest, FailuresCarryTheirKind)
+{
+    const QString file = path(QStringLiteral("kinds.db"));
+    {
+        auto made = Database::create(file, {QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, "
+                                                           "[Kart ID] INTEGER UNIQUE, Adi TEXT NOT NULL)"),
+                                            QStringLiteral("INSERT INTO Users VALUES (1, 100, 'Ali')")});
+        ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    }
+    OpenOptions quick;
+    quick.journal = JournalMode::Rollback;
+    quick.busyTimeoutMs = 0;
+    auto db = Database::open(file, quick);
+    auto other = Database::open(file, quick);
+    ASSERT_TRUE(db.ok() && other.ok());
+
+    struct Case { const char *sql; ErrorKind kind; };
+    const Case cases[] = {
+        {"INSERT INTO Users VALUES (1, 200, 'Veli')", ErrorKind::DuplicateKey},  // primary key
+        {"INSERT INTO Users VALUES (2, 100, 'Veli')", ErrorKind::DuplicateKey},  // unique column
+        {"INSERT INTO Users VALUES (3, 300, NULL)", ErrorKind::Other},           // another constraint
+        {"INSERT INTO Nowhere VALUES (1)", ErrorKind::Other},
+    };
+    for (const Case &c : cases) {
+        const Status st = db->exec(QString::fromLatin1(c.sql));
+        EXPECT_EQ(st.kind(), c.kind) << c.sql << ": " << st.error().toStdString();
+        EXPECT_FALSE(st.ok());
+    }
+    EXPECT_EQ(db->exec(QStringLiteral("INSERT INTO Users VALUES (4, 400, 'Can')")).kind(), ErrorKind::None);
+
+    // Another station holds the file: busy, not a broken statement.
+    ASSERT_TRUE(other->beginTransaction().ok());
+    ASSERT_TRUE(other->exec(QStringLiteral("UPDATE Users SET Adi = 'Ayşe' WHERE ID = 1")).ok());
+    const Status busy = db->exec(QStringLiteral("UPDATE Users SET Adi = 'Veli' WHERE ID = 4"));
+    EXPECT_EQ(busy.kind(), ErrorKind::BusyOrLocked) << busy.error().toStdString();
+    other->rollback();
+
+    auto readOnly = Database::openReadOnly(file, {QStringLiteral("Users")});
+    ASSERT_TRUE(readOnly.ok());
+    const Status refused = readOnly->exec(QStringLiteral("DELETE FROM Users"));
+    EXPECT_EQ(refused.kind(), ErrorKind::ReadOnly) << refused.error().toStdString();
+    const auto missing = readOnly->scalar(QStringLiteral("SELECT x FROM Nowhere"));
+    EXPECT_EQ(missing.kind(), ErrorKind::Other);
+}
+
 TEST(DatabaseValues, DatesAndTimesAreStoredAsIsoText)
 {
     const QDateTime dt(QDate(2024, 12, 31), QTime(23, 59, 58));
@@ -230,7 +319,7 @@ TEST_F(DatabaseTest, RefusedWritesSayWhyAndCountWhatChanged)
     ASSERT_TRUE(db.beginTransaction());
     ASSERT_TRUE(db.exec(QStringLiteral("UPDATE T SET [Flag] = 0")));
     const Status busy = other->exec(QStringLiteral("UPDATE T SET [Flag] = -1"));
-    EXPECT_EQ(busy.kind(), ErrorKind::Busy) << busy.error().toStdString();
+    EXPECT_EQ(busy.kind(), ErrorKind::BusyOrLocked) << busy.error().toStdString();
     db.rollback();
 
     auto reader = Database::openReadOnly(file, {QStringLiteral("T")});

@@ -4,8 +4,8 @@
 
 #include "database/rowset.h"
 #include "database/rowsetmodel.h"
-#include "mainwindow/schema.h"
-#include "mainwindow/views.h"
+#include "database/schema.h"
+#include "database/views.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

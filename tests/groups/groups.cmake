@@ -7,3 +7,6 @@ vt_add_test(test_groups_editor
 vt_add_test(test_groups_page GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_accessgrouppage.cpp ${CMAKE_CURRENT_LIST_DIR}/groups_fixture.h
   LIBS vt_groups_ui Qt6::Test)
+vt_add_test(test_groups_send
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_accessgroupsend.cpp
+  LIBS vt_groups_panelops vt_schema vt_fakepanel)

@@ -15,7 +15,7 @@
 //   every other slot: empty (serial 0)
 
 #include "groups/groupservices.h"
-#include "mainwindow/schema.h"
+#include "database/schema.h"
 #include "panels/paneltable.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"

@@ -8,7 +8,7 @@
 #include "doors/doorcaptions.h"
 #include "groups/accessgroupeditor.h"
 #include "groups/doorrights.h"
-#include "mainwindow/views.h"
+#include "database/views.h"
 #include "panels/panelrecord.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 # loopback, and the vt-fakepanel program answering the window's search.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 vt_add_test(test_mainwindow_panels GUI
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_frmmain_panels.cpp ${CMAKE_CURRENT_LIST_DIR}/test_startup_fixture.h
-  LIBS vt_mainwindow_ui vt_fakepanel Qt6::Test)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_frmmain_panels.cpp
+  LIBS vt_modules vt_test_schema vt_fakepanel Qt6::Test)
 target_compile_definitions(test_mainwindow_panels PRIVATE VT_FAKEPANEL_PATH="$<TARGET_FILE:vt-fakepanel>")
 add_dependencies(test_mainwindow_panels vt-fakepanel)

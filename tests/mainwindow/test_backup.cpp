@@ -1,7 +1,8 @@
 // The automatic backup: when it is due, the copy it writes, and that no
 // record is deleted unless a checked copy holds it.
 
-#include "test_startup_fixture.h"
+#include "stationfixture.h"
+#include "testsupport.h"
 
 #include "mainwindow/backup.h"
 #include "mainwindow/clocktimer.h"
@@ -10,6 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <optional>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -153,6 +159,93 @@ TEST_F(Backup, UnwritableBackupFolderKeepsEveryRecord)
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
 }
 
+// A copy killed half way left its scratch file; the next backup clears
+// every such file away, its own name's included.
+TEST_F(Backup, ACopyThatWasKilledLeavesNothingBehindTheNextBackup)
+{
+    QDir().mkpath(folder().backupFolder());
+    const QDir yedek(folder().backupFolder());
+    const QStringList leftovers{QStringLiteral("Yedek-01_02_2025 - 101010.db.part"),
+                                backupFileName(now) + QStringLiteral(".part")};
+    for (const QString &name : leftovers) {
+        QFile f(yedek.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    QFile keep(yedek.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+
+    const BackupResult r = runBackup(db, folder().backupFolder(), now);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(yedek.entryList(QDir::Files, QDir::Name),
+              (QStringList{QFileInfo(r.file).fileName(), QStringLiteral("notes.txt")}));
+}
+
+// The copy runs on a thread of its own: while it is held, the window's
+// event loop turns (a timer fires) and the window's thread is not the one
+// copying. The deletion then runs on the window's thread.
+TEST_F(Backup, TheCopyRunsOffTheWindowsThread)
+{
+    BackupRunner runner;
+    std::atomic<bool> timerFired{false};
+    std::atomic<bool> firedBeforeTheCopy{false};
+    Qt::HANDLE copyThread = nullptr;
+    runner.beforeCopy = [&](const std::atomic<bool> &) {
+        copyThread = QThread::currentThreadId();
+        // Holds the copy until the window's loop has turned, or gives up.
+        QDeadlineTimer deadline(20000);
+        while (!timerFired.load() && !deadline.hasExpired())
+            QThread::msleep(1);
+        firedBeforeTheCopy = timerFired.load();
+    };
+    Qt::HANDLE deleteThread = nullptr;
+    runner.afterCopy = [&deleteThread] { deleteThread = QThread::currentThreadId(); };
+    std::optional<BackupResult> result;
+    QObject::connect(&runner, &BackupRunner::finished, [&result](const BackupResult &r) { result = r; });
+
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&timerFired] { timerFired = true; });
+    tick.start(5);
+    ASSERT_TRUE(runner.start(db, folder().backupFolder(), now));
+    EXPECT_FALSE(runner.start(db, folder().backupFolder(), now)) << "one backup at a time";
+    ASSERT_TRUE(test::waitUntil([&result] { return result.has_value(); }, 30000));
+
+    EXPECT_TRUE(firedBeforeTheCopy);
+    EXPECT_NE(copyThread, QThread::currentThreadId());
+    EXPECT_EQ(deleteThread, QThread::currentThreadId());
+    ASSERT_TRUE(result->ok()) << result->error.toStdString();
+    EXPECT_EQ(result->copiedRecords, 4);
+    EXPECT_EQ(result->deletedRecords, 2);
+    EXPECT_EQ(count(db), 2);
+    EXPECT_FALSE(runner.isRunning());
+}
+
+// Ending the program while a copy runs stops it: no half copy is left,
+// nothing is deleted, and no result arrives afterwards.
+TEST_F(Backup, EndingDuringTheCopyStopsItAndDeletesNothing)
+{
+    int finished = 0;
+    std::atomic<bool> holding{false};
+    {
+        BackupRunner runner;
+        runner.beforeCopy = [&holding](const std::atomic<bool> &cancel) {
+            holding = true;
+            QDeadlineTimer deadline(20000);
+            while (!cancel.load() && !deadline.hasExpired())
+                QThread::msleep(1);
+        };
+        QObject::connect(&runner, &BackupRunner::finished, [&finished] { ++finished; });
+        ASSERT_TRUE(runner.start(db, folder().backupFolder(), now));
+        ASSERT_TRUE(test::waitUntil([&holding] { return holding.load(); }, 20000));
+    }
+    test::pump(20);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(QDir(folder().backupFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(count(db), 4);
+    EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
+}
+
 // The clock timer runs the backup on a SERVER when it is due, once; a
 // failure is reported once and not retried every second.
 TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
@@ -165,13 +258,25 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
     ClockTimer timer(s->context);
     int requeried = 0;
-    timer.afterBackup = [&requeried] { ++requeried; };
+    QObject records;
+    s->context.events.requeryAccessDatas.join(&records, [&requeried] { ++requeried; });
+
+    int finished = 0;
+    QObject::connect(&timer, &ClockTimer::backupFinished, [&finished] { ++finished; });
 
     timer.ClockTimer_Timer();
+    EXPECT_TRUE(timer.isBackupRunning());
+    // Ticks during the copy neither start another nor wait for it.
+    clock.advanceSecs(1);
+    timer.ClockTimer_Timer();
+    ASSERT_TRUE(test::waitUntil([&] { return finished == 1; }, 30000));
+    EXPECT_FALSE(timer.isBackupRunning());
     EXPECT_TRUE(timer.lastBackup().ok()) << timer.lastBackup().error.toStdString();
     EXPECT_EQ(requeried, 1);
     clock.advanceSecs(1);
     timer.ClockTimer_Timer();
+    test::pump(20);
+    EXPECT_EQ(finished, 1);
     EXPECT_EQ(requeried, 1);
     EXPECT_EQ(QDir(folder().backupFolder()).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(s->messages.shown().isEmpty());
@@ -184,8 +289,10 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     clock.set(QDateTime(d(2025, 4, 17), QTime(9, 0)));
     for (int i = 0; i < 5; ++i) {
         timer.ClockTimer_Timer();
+        test::waitUntil([&] { return !timer.isBackupRunning(); }, 30000);
         clock.advanceSecs(1);
     }
+    EXPECT_EQ(finished, 2);
     EXPECT_EQ(s->messages.shown().size(), 1);
     EXPECT_EQ(s->messages.texts().value(0),
               QStringLiteral("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi."));
@@ -205,14 +312,15 @@ TEST_F(Backup, ClientNeverBacksUpButCountsDownTheAdministrator)
     auto s = station(clock);
     ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
     ClockTimer timer(s->context);
-    QString shownTime;
-    timer.showClock = [&shownTime](const QString &date, const QString &time) { shownTime = date + u' ' + time; };
+    QDateTime shownTime;
+    QObject window;
+    s->context.events.clockTick.join(&window, [&shownTime](const QDateTime &t) { shownTime = t; });
     for (int i = 0; i < 600; ++i)
         timer.ClockTimer_Timer();
     EXPECT_TRUE(s->context.session.hasAdministratorRights());
     timer.ClockTimer_Timer();
     EXPECT_FALSE(s->context.session.hasAdministratorRights());
-    EXPECT_EQ(shownTime, QStringLiteral("17/03/2025 14:05:09"));
+    EXPECT_EQ(shownTime, QDateTime(QDate(2025, 3, 17), QTime(14, 5, 9)));
     EXPECT_FALSE(QFileInfo::exists(folder().backupFolder()));
     EXPECT_EQ(count(s->context.db), 4);
 }

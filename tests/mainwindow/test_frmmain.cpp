@@ -2,23 +2,37 @@
 // start, the pages and menus with their SERVER and administrator checks, the
 // daily-job controls, the busy state and the shut-down.
 
-#include "test_window_fixture.h"
+#include "windowfixture.h"
+
+#include "cardholders/cardholdersmodule.h"
+#include "devices/devicesmodule.h"
+#include "monitoring/monitoringmodule.h"
+
+#include "settings/languagemenu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QSettings>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimeEdit>
 
+inline void PrintTo(const QSize &s, std::ostream *os)
+{
+    *os << s.width() << 'x' << s.height();
+}
+
 using namespace vt;
 using namespace vt::mainwindow;
 
 namespace {
 
-class RecordingSdk final : public CameraSdk
+class RecordingSdk final : public devices::CameraSdk
 {
 public:
     std::vector<std::string> calls;
@@ -68,6 +82,13 @@ TEST_F(MainWindow, GoodStartShowsTheTitleAndOpensOnPageOne)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(visible(*w, QStringLiteral("frMainWindow(%1)").arg(i)), i == 0) << i;
     EXPECT_TRUE(visible(*w, QStringLiteral("frSettings(0)")));
+    // The modules' state as the start-up leaves it: no door reported, no
+    // camera open.
+    const monitoring::MonitorState &monitor = module<monitoring::MonitoringModule>(*w).state();
+    EXPECT_EQ(monitor.gDoorState[64][4], 3);
+    EXPECT_EQ(monitor.gDoorLineState[1][1], 2);
+    EXPECT_EQ(monitor.gMonitorMode, 1);
+    EXPECT_EQ(module<devices::DevicesModule>(*w).cameras().gCameraLoginId[255], -1);
     // The panel lists show the panel table.
     EXPECT_EQ(w->control<QTableView>(QStringLiteral("FlexPanel"))->model()->rowCount(), 64);
     EXPECT_EQ(w->control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount(), 1);
@@ -75,6 +96,33 @@ TEST_F(MainWindow, GoodStartShowsTheTitleAndOpensOnPageOne)
     w->selectPage(3);
     w->Form_Activate();
     EXPECT_EQ(w->selectedPage(), 3);
+    w->close();
+}
+
+TEST_F(MainWindow, TheLogoShowsInTheBannerFromTheLoadOn)
+{
+    writeGoodServerFolder();
+    s = station();
+    auto w = std::make_unique<frmMain>(s->context);
+    auto *logo = w->control<QLabel>(QStringLiteral("PicVT"));
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->isHidden()) << "hidden in the design";
+    w.reset();
+
+    auto started = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+    w = std::move(started);
+    logo = w->control<QLabel>(QStringLiteral("PicVT"));
+    w->show();
+    auto *banner = w->control<QWidget>(QStringLiteral("picMain"));
+    auto *clock = w->control<QWidget>(QStringLiteral("lblClock"));
+    EXPECT_TRUE(logo->isVisible());
+    EXPECT_EQ(logo->parentWidget(), banner);
+    EXPECT_GT(logo->x(), clock->geometry().right()) << "right of the date and the clock";
+    EXPECT_LE(banner->width(), 10650 / 15);
+    // The banner begins where the page strip ends, at the top of the window.
+    auto *tabs = w->control<QWidget>(QStringLiteral("TabMainWindow"));
+    EXPECT_GE(banner->mapTo(w.get(), QPoint(0, 0)).x(), tabs->mapTo(w.get(), QPoint(tabs->width(), 0)).x());
     w->close();
 }
 
@@ -98,10 +146,11 @@ TEST_F(MainWindow, ClosedLogInUnloadsAndWritesBackTheNameItRead)
         ini.setValue(QStringLiteral("Settings/LastUser"), QStringLiteral("mehmet"));
     }
     s = station();
+    auto window = makeWindow();
+    frmMain &w = *window;
     auto sdk = std::make_unique<RecordingSdk>();
     RecordingSdk *calls = sdk.get();
-    s->context.setCameraSdk(std::move(sdk));
-    frmMain w(s->context);
+    module<devices::DevicesModule>(w).setCameraSdk(std::move(sdk));
     QString nameInDialog;
     w.logIn = [this, &nameInDialog](const QString &name) {
         nameInDialog = name;
@@ -128,13 +177,14 @@ TEST_F(MainWindow, UnloadReleasesEveryCameraThenTheLibrary)
     writeGoodServerFolder();
     auto w = startWindow();
     ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    devices::DevicesModule &devices = module<devices::DevicesModule>(*w);
     auto sdk = std::make_unique<RecordingSdk>();
     RecordingSdk *calls = sdk.get();
-    s->context.setCameraSdk(std::move(sdk));
-    s->context.cameras.gCameraPlayHandle[255] = 9;
-    s->context.cameras.gCameraLoginId[255] = 4;
-    s->context.cameras.gCameraLoginId[3] = 0;
-    s->context.cameras.gCameraViewOpen[255] = 1;
+    devices.setCameraSdk(std::move(sdk));
+    devices.cameras().gCameraPlayHandle[255] = 9;
+    devices.cameras().gCameraLoginId[255] = 4;
+    devices.cameras().gCameraLoginId[3] = 0;
+    devices.cameras().gCameraViewOpen[255] = 1;
     s->context.session.loggedInAs(QStringLiteral("zeynep"), false);
     QList<int> ended;
     QObject::connect(w.get(), &frmMain::programEnded, [&ended](int code) { ended << code; });
@@ -144,8 +194,8 @@ TEST_F(MainWindow, UnloadReleasesEveryCameraThenTheLibrary)
     EXPECT_EQ(s->context.gClosing, -1);
     EXPECT_FALSE(w->clockTimer()->isActive());
     EXPECT_EQ(calls->calls, (std::vector<std::string>{"logout 0", "stop 9", "logout 4", "cleanup"}));
-    EXPECT_EQ(s->context.cameras.gCameraPlayHandle[255], -1);
-    EXPECT_EQ(s->context.cameras.gCameraViewOpen[255], 0);
+    EXPECT_EQ(devices.cameras().gCameraPlayHandle[255], -1);
+    EXPECT_EQ(devices.cameras().gCameraViewOpen[255], 0);
     QSettings ini(folder().settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(ini.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("zeynep"));
 }
@@ -177,19 +227,82 @@ TEST_F(MainWindow, SubPageChangeShowsOneFrameAndDropsEditorEdits)
     writeGoodServerFolder();
     auto w = startWindow();
     w->show();
-    int groupDrops = 0, userDrops = 0;
-    w->dropAccessGroupEdits = [&groupDrops] { ++groupDrops; };
-    w->dropCardHolderEdits = [&userDrops] { ++userDrops; };
+    QStringList drops;
+    QObject editors;
+    // Joined in the other order: the access groups still go first.
+    s->context.events.TabMain_Click.join(&editors, SubPageStep::dropCardHolderEdits, [&drops] { drops << "users"; });
+    s->context.events.TabMain_Click.join(&editors, SubPageStep::dropAccessGroupEdits, [&drops] { drops << "groups"; });
     w->selectPage(4);
-    s->context.editors.gUserEditMode = -1;
+    cardholders::EditorFlags &flags = module<cardholders::CardHoldersModule>(*w).editors();
+    flags.gUserEditMode = -1;
     for (int sub : {3, 3, 2}) {
         w->selectSubPage(sub);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(visible(*w, QStringLiteral("frSettings(%1)").arg(i)), i == sub - 1);
     }
-    EXPECT_EQ(groupDrops, 3);
-    EXPECT_EQ(userDrops, 3);
-    EXPECT_EQ(s->context.editors.gUserEditMode, 0);
+    EXPECT_EQ(drops, (QStringList{"groups", "users", "groups", "users", "groups", "users"}));
+    EXPECT_EQ(flags.gUserEditMode, 0);
+    w->close();
+}
+
+TEST_F(MainWindow, KeepsItsOuterSizeOnEveryPageAndWhenMadeSmall)
+{
+    writeGoodServerFolder();
+    auto w = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    w->show();
+    QApplication::processEvents();
+    // 18990 x 10530 twips, the frame around the window included.
+    const QSize start(1266, 702);
+    EXPECT_EQ(w->frameGeometry().size(), start);
+    EXPECT_NE(w->size(), start) << "the offscreen frame is part of the size";
+
+    auto everyPage = [&](const QSize &expected) {
+        for (int page : {4, 3, 2, 1}) {
+            w->selectPage(page);
+            for (int sub : {4, 3, 2, 1}) {
+                if (page == 4)
+                    w->selectSubPage(sub);
+                QApplication::processEvents();
+                EXPECT_EQ(w->frameGeometry().size(), expected) << "page " << page << " sub-page " << sub;
+            }
+        }
+    };
+    everyPage(start);
+    const QSize small(700, 420);
+    w->resize(small);
+    QApplication::processEvents();
+    ASSERT_EQ(w->size(), small);
+    everyPage(w->frameGeometry().size());
+    EXPECT_EQ(w->size(), small);
+    w->close();
+}
+
+TEST_F(MainWindow, PanelListsHaveTheirDesignedWidths)
+{
+    writeGoodServerFolder();
+    auto w = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    struct Case
+    {
+        const char *list;
+        std::array<int, 4> columns; // pixels: twips / 15
+    };
+    for (const Case &c : {Case{"FlexPanel", {36, 46, 66, 80}}, Case{"FlexPanelVisitor", {36, 46, 70, 80}},
+                          Case{"FlexPanelGate", {36, 46, 70, 80}}}) {
+        SCOPED_TRACE(c.list);
+        auto *list = w->control<QTableView>(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->width(), 259); // 3885 twips
+        // A language switch writes the headers and the widths again.
+        list->horizontalHeader()->resizeSection(2, 200);
+        w->languageMenu()->mnuChangeLanguage_Click(1);
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(list->horizontalHeader()->sectionSize(col), c.columns[size_t(col)]) << col;
+        // The address takes the rest of the list, at least its designed width.
+        EXPECT_GE(list->horizontalHeader()->sectionSize(3), c.columns[3]);
+        EXPECT_LE(list->horizontalHeader()->length(), list->viewport()->width());
+    }
     w->close();
 }
 
@@ -237,10 +350,14 @@ TEST_F(MainWindow, MenuItemsCheckStationAndAdministratorFirst)
         adminLogsInAtGate = c.adminLogsInAtGate;
         auto w = startWindow(c.administrator);
         ASSERT_EQ(result.outcome, StartupOutcome::Ready);
-        int opened = 0, refreshed = 0, boardRebuilt = 0;
+        int opened = 0, refreshed = 0, boardRebuilt = 0, boardRowSelected = 0;
         w->setWindowOpener(c.item, [&opened] { ++opened; });
-        w->cmdRefresh_Click = [&refreshed] { ++refreshed; };
-        w->rebuildMonitorBoard = [&boardRebuilt] { ++boardRebuilt; };
+        QObject followers;
+        s->context.events.cmdRefresh_Click.join(&followers, [&refreshed] { ++refreshed; });
+        s->context.events.initFlexMonitor.join(&followers, panels::MonitorBoardStep::InitFlexMonitor,
+                                               [&boardRebuilt] { ++boardRebuilt; });
+        s->context.events.initFlexMonitor.join(&followers, panels::MonitorBoardStep::SelectMonitorPanel,
+                                               [&boardRowSelected] { ++boardRowSelected; });
         s->messages.clear();
         w->openMenuWindow(c.item);
         EXPECT_EQ(opened, c.opens ? 1 : 0);
@@ -254,6 +371,7 @@ TEST_F(MainWindow, MenuItemsCheckStationAndAdministratorFirst)
         // What runs after a modal window closes.
         EXPECT_EQ(refreshed, c.opens && c.item == MenuWindow::Sirketler ? 1 : 0);
         EXPECT_EQ(boardRebuilt, c.opens && c.item == MenuWindow::Cameras ? 1 : 0);
+        EXPECT_EQ(boardRowSelected, boardRebuilt);
         w->close();
     }
 }
@@ -294,11 +412,12 @@ TEST_F(MainWindow, DailyJobRunsOnTheAllPanelsOptionAndReturnsToSelected)
     auto w = startWindow();
     QString optionDuringJob;
     bool busyDuringJob = false;
-    w->runDailyJob = [&](DailyJob) {
+    QObject jobs;
+    s->context.events.runDailyJob.join(&jobs, DailyJobStep::runDailyJob, [&](DailyJob) {
         busyDuringJob = !w->isEnabled();
         optionDuringJob = w->control<QRadioButton>(QStringLiteral("opsPanelOption(1)"))->isChecked()
                               ? QStringLiteral("all") : QStringLiteral("selected");
-    };
+    });
     s->config.config().DailySendUsers = 1;
     s->config.config().DailySendUsersTime = timeOfDayToOle(QTime(7, 0, 0));
     w->clockTimer()->dailyJobs().tick(QDateTime(QDate(2025, 1, 2), QTime(6, 59, 59)));
@@ -307,6 +426,24 @@ TEST_F(MainWindow, DailyJobRunsOnTheAllPanelsOptionAndReturnsToSelected)
     EXPECT_TRUE(busyDuringJob);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(w->control<QRadioButton>(QStringLiteral("opsPanelOption(0)"))->isChecked());
+    w->close();
+}
+
+} // namespace
+
+namespace {
+
+// The clock labels show the tick's own time, as the clock timer reads it.
+TEST_F(MainWindow, ClockTickShowsDateAndTime)
+{
+    writeGoodServerFolder();
+    ManualClock clock(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)));
+    s = station(clock);
+    auto w = loadWindow(false, result);
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    w->clockTimer()->ClockTimer_Timer();
+    EXPECT_EQ(w->control<QLabel>(QStringLiteral("lblDate"))->text(), QStringLiteral("07/03/2025"));
+    EXPECT_EQ(w->control<QLabel>(QStringLiteral("lblClock"))->text(), QStringLiteral("14:05:09"));
     w->close();
 }
 

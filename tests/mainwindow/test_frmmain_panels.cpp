@@ -4,12 +4,14 @@
 // on the lists, the CLIENT refusal, and the vt-fakepanel program found by a
 // search as in the quick start.
 
-#include "test_window_fixture.h"
+#include "windowfixture.h"
 
 #include "fakesearch.h"
 #include "mainwindow/frmmain.h"
+#include "monitoring/monitoringmodule.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
+#include "panels/panelsmodule.h"
 #include "platform/wincolor.h"
 #include "protocol/panelsettingsrecord.h"
 #include "settings/supervisorgate.h"
@@ -104,12 +106,18 @@ protected:
     std::unique_ptr<frmMain> startWindow(bool administrator)
     {
         s = station();
-        s->context.followUps.UpdateGroupsDetailTable = [this] { followUps << "UpdateGroupsDetailTable"; };
-        s->context.followUps.UpdateAllGroups = [this] { followUps << "UpdateAllGroups"; };
-        s->context.followUps.InitFlexMonitor = [this] { followUps << "InitFlexMonitor"; };
-        s->context.followUps.SelectMonitorPanel = [this](int row) {
-            followUps << QStringLiteral("SelectMonitorPanel %1").arg(row);
-        };
+        // The later parts' work, in the steps they will join.
+        MainEvents &events = s->context.events;
+        using panels::MonitorBoardStep;
+        using panels::PanelTableFollowUp;
+        events.PanelTableFollowUps.join(&laterParts, PanelTableFollowUp::UpdateGroupsDetailTable,
+                                        [this] { followUps << "UpdateGroupsDetailTable"; });
+        events.PanelTableFollowUps.join(&laterParts, PanelTableFollowUp::UpdateAllGroups,
+                                        [this] { followUps << "UpdateAllGroups"; });
+        events.initFlexMonitor.join(&laterParts, MonitorBoardStep::InitFlexMonitor,
+                                    [this] { followUps << "InitFlexMonitor"; });
+        events.initFlexMonitor.join(&laterParts, MonitorBoardStep::SelectMonitorPanel,
+                                    [this] { followUps << "SelectMonitorPanel"; });
         StartupResult r;
         auto w = loadWindow(administrator, r);
         EXPECT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
@@ -122,9 +130,12 @@ protected:
 
     // The ticks come from the test once the replies are in, so nothing
     // waits for three real seconds.
+    static panels::PanelsModule &panelsOf(frmMain &w) { return module<panels::PanelsModule>(w); }
+    static panels::PanelSearch *searchOf(frmMain &w) { return panelsOf(w).panelSearch(); }
+
     void finishSearch(frmMain &w)
     {
-        panels::PanelSearch *search = w.panelSearch();
+        panels::PanelSearch *search = searchOf(w);
         for (int i = 0; i < panels::kSearchTicks; ++i)
             search->TimerS_Timer();
         ASSERT_FALSE(search->isSearching());
@@ -158,6 +169,7 @@ protected:
 
     FakeSearchSegment segment;
     std::vector<std::unique_ptr<FakeSearchPanel>> fakes;
+    QObject laterParts;
     QStringList followUps;
 };
 
@@ -177,14 +189,14 @@ TEST_F(PanelWindow, SearchFillsTheListsAndAClickMakesARowTheCurrentPanel)
     w->control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
     EXPECT_EQ(loginDialogs, 1);
     EXPECT_EQ(s->messages.texts(), QStringList{kConfirm});
-    ASSERT_TRUE(w->panelSearch()->isSearching());
+    ASSERT_TRUE(searchOf(*w)->isSearching());
     EXPECT_FALSE(w->isEnabled());
     EXPECT_TRUE(s->context.channel->isBusy());
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->maximum(), 3);
     EXPECT_EQ(bar->value(), 0);
 
-    ASSERT_TRUE(test::waitUntil([&] { return w->panelSearch()->foundCount() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return searchOf(*w)->foundCount() == 2; }));
     ASSERT_EQ(segment.requests().size(), 1);
     EXPECT_EQ(segment.requests()[0].data, QByteArray("%US8264**\r"));
     EXPECT_TRUE(segment.requests()[0].sender.isLoopback());
@@ -209,8 +221,8 @@ TEST_F(PanelWindow, SearchFillsTheListsAndAClickMakesARowTheCurrentPanel)
     EXPECT_EQ(s->context.panels.currentPanel(), 1);
     EXPECT_EQ(s->context.panelLists.highlightedSlot(), 1);
     EXPECT_EQ(followUps, (QStringList{"InitFlexMonitor", "UpdateGroupsDetailTable", "InitFlexMonitor",
-                                      "SelectMonitorPanel 2", "UpdateAllGroups"}));
-    EXPECT_EQ(s->context.monitor.gMonitorPanel, 1);
+                                      "SelectMonitorPanel", "UpdateAllGroups"}));
+    EXPECT_EQ(module<monitoring::MonitoringModule>(*w).state().gMonitorPanel, 1);
     EXPECT_EQ(s->messages.texts(), QStringList{kConfirm});
 
     // A click on panel 5's row.
@@ -242,7 +254,7 @@ TEST_F(PanelWindow, NoAnswerLeavesTheListAndStillSavesTheGroups)
     w->control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
     ASSERT_TRUE(test::waitUntil([&] { return !segment.requests().isEmpty(); }));
     finishSearch(*w);
-    EXPECT_EQ(w->panelSearch()->foundCount(), 0);
+    EXPECT_EQ(searchOf(*w)->foundCount(), 0);
     EXPECT_EQ(followUps, QStringList{"UpdateAllGroups"});
     EXPECT_EQ(cell(*w, 1, panels::PanelListModel::SerialColumn), before);
     EXPECT_TRUE(w->isEnabled());
@@ -260,8 +272,8 @@ TEST_F(PanelWindow, ClientStationRefusesTheSearchAndSendsNothing)
 
     w->control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
     EXPECT_EQ(s->messages.texts(), QStringList{kServerOnly});
-    EXPECT_FALSE(w->panelSearch()->isSearching());
-    EXPECT_EQ(w->panelSearch()->localPort(), 0);
+    EXPECT_FALSE(searchOf(*w)->isSearching());
+    EXPECT_EQ(searchOf(*w)->localPort(), 0);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(loginDialogs, 0);
     test::pump(50);
@@ -297,11 +309,12 @@ TEST_F(PanelWindow, DoubleClickSelectsAndOpensTheEditorOnlyWhereAllowed)
         auto w = startWindow(false);
         int opened = 0;
         int currentWhenOpened = 0;
+        QObject editor;
         if (c.editorInstalled)
-            w->openPanelSettingsEditor = [&] {
+            s->context.events.openPanelSettingsEditor.join(&editor, [&] {
                 ++opened;
                 currentWhenOpened = s->context.panels.currentPanel();
-            };
+            });
         s->context.panels.setCurrentDoor(3);
         clickRow(list(*w, "FlexPanel"), c.slot, true);
         EXPECT_EQ(s->context.panels.currentPanel(), c.slot);
@@ -334,10 +347,10 @@ TEST_F(PanelWindow, DoorAndVisitorListsSelectTheClickedPanel)
         ++slot;
     }
     // The public calls other windows use.
-    w->SelectPanel(12);
+    panelsOf(*w).SelectPanel(12);
     EXPECT_EQ(s->context.panels.currentPanel(), 5);
     EXPECT_EQ(s->context.panelLists.highlightedSlot(), 12);
-    EXPECT_EQ(w->FindFirstPanelAtTheList(), 1);
+    EXPECT_EQ(panelsOf(*w).FindFirstPanelAtTheList(), 1);
     w->close();
 }
 
@@ -370,7 +383,7 @@ TEST_F(PanelWindow, FakePanelProgramIsFoundBySearch)
     auto w = startWindow(true);
     s->messages.answerNext(true);
     w->control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
-    ASSERT_TRUE(test::waitUntil([&] { return w->panelSearch()->foundCount() == 1; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return searchOf(*w)->foundCount() == 1; }, 10000));
     finishSearch(*w);
 
     EXPECT_EQ(cell(*w, 1, panels::PanelListModel::SerialColumn), QStringLiteral("1A2B"));

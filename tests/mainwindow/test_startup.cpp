@@ -2,16 +2,18 @@
 // message and opens nothing after it; a good start leaves the station ready;
 // a CLIENT's watch flags are pruned in memory only.
 
-#include "test_startup_fixture.h"
+#include "stationfixture.h"
+#include "testsupport.h"
 
 #include "mainwindow/startup.h"
-#include "mainwindow/startupviews.h"
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlRecord>
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -24,18 +26,19 @@ protected:
     // Runs the start-up; the log-in succeeds unless told otherwise.
     StartupResult start(Station &s, bool logInSucceeds = true)
     {
-        StartupHooks hooks;
-        hooks.firstRunDialog = [this] { ++firstRunShown; };
-        hooks.logIn = [this, &s, logInSucceeds](const QString &name) {
+        StartupDialogs dialogs;
+        dialogs.firstRunDialog = [this] { ++firstRunShown; };
+        dialogs.logIn = [this, &s, logInSucceeds](const QString &name) {
             nameInDialog = name;
             if (logInSucceeds)
                 s.context.session.loggedInAs(QStringLiteral("operator"), false);
             return logInSucceeds;
         };
-        hooks.startClockTimer = [this] { ++timerStarted; };
-        return StartupSequence(s.context, hooks).run();
+        s.context.events.startup.join(&clock, StartupStep::StartClockTimer, [this] { ++timerStarted; });
+        return StartupSequence(s.context, dialogs).run();
     }
 
+    QObject clock;   // stands in for the window's clock timer
     int firstRunShown = 0;
     int timerStarted = 0;
     QString nameInDialog;
@@ -59,7 +62,25 @@ TEST_F(Startup, EachFailedCheckEndsWithItsMessageAndGoesNoFurther)
          StartupCheck::Settings, "Başlangıç ayarları yapılmadı.Program kapatılacak!"},
         {"no language database", [](Startup &t) { t.writeServerConfig(); t.makeDatabase(); },
          StartupCheck::LanguageDatabase,
-         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!\nDosya bulunamadı: %1"},
+        {"an empty language database",
+         [](Startup &t) {
+             t.writeServerConfig();
+             t.makeDatabase();
+             QFile f(t.folder().languageDatabase());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         StartupCheck::LanguageDatabase,
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!\nDosya boş: %1"},
+        {"a database without the language tables",
+         [](Startup &t) {
+             t.writeServerConfig();
+             t.makeDatabase();
+             t.makeDatabase(t.folder().languageDatabase());
+         },
+         StartupCheck::LanguageDatabase,
+         "Program dil seçenekleri veritabanına bağlantı sağlanamadı.Program kapatılacak!\n"
+         "Dosyada ChLS ve ChPO tabloları yok: %1"},
         {"SERVER without its database", [](Startup &t) { t.writeServerConfig(); t.writeLanguageDatabase(); },
          StartupCheck::MainDatabase, "Veritabanına bağlantı sağlanamadı.Program kapatılacak!"},
         {"CLIENT with an empty remote path",
@@ -102,7 +123,10 @@ TEST_F(Startup, EachFailedCheckEndsWithItsMessageAndGoesNoFurther)
         EXPECT_EQ(r.failedCheck, c.check);
         EXPECT_EQ(r.exitCode(), kExitStartupFailed);
         ASSERT_EQ(s->messages.shown().size(), 1);
-        EXPECT_EQ(s->messages.texts().value(0), QString::fromUtf8(c.message));
+        QString want = QString::fromUtf8(c.message);
+        if (want.contains(QLatin1String("%1")))
+            want = want.arg(QDir::toNativeSeparators(folder().languageDatabase()));
+        EXPECT_EQ(s->messages.texts().value(0), want);
         EXPECT_TRUE(nameInDialog.isNull()) << "the log-in must not be reached";
         EXPECT_EQ(timerStarted, 0);
         EXPECT_FALSE(s->context.channel);
@@ -119,13 +143,17 @@ TEST_F(Startup, FirstRunDialogThatSavesLetsTheStartGoOn)
     writeLanguageDatabase();
     makeDatabase();
     auto s = station();
-    StartupHooks hooks;
-    hooks.firstRunDialog = [&s] {
+    StartupDialogs dialogs;
+    dialogs.firstRunDialog = [&s] {
         s->config.config().Configured = 255;
         s->config.config().StationMode = 1;
         s->config.SaveConfig();
     };
-    EXPECT_EQ(startLoggedIn(*s, false, hooks, QStringLiteral("ali")).outcome, StartupOutcome::Ready);
+    dialogs.logIn = [&s](const QString &) {
+        s->context.session.loggedInAs(QStringLiteral("ali"), false);
+        return true;
+    };
+    EXPECT_EQ(StartupSequence(s->context, dialogs).run().outcome, StartupOutcome::Ready);
     EXPECT_TRUE(s->messages.shown().isEmpty());
 }
 
@@ -159,26 +187,93 @@ TEST_F(Startup, GoodServerStartIsReady)
     EXPECT_EQ(s->context.panels.currentPanel(), 1);
     EXPECT_EQ(s->context.panelLists.highlightedSlot(), 1);
     EXPECT_TRUE(s->context.station.server);
-    EXPECT_EQ(s->context.monitor.gDoorState[64][4], 3);
-    EXPECT_EQ(s->context.monitor.gDoorLineState[1][1], 2);
-    EXPECT_EQ(s->context.cameras.gCameraLoginId[255], -1);
     EXPECT_EQ(mainWindowTitle(s->translator, s->context.isServer()),
               QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
+}
+
+// A file the upgrade cannot bring up to date (here an index sits where the
+// camera table belongs) still starts, and the operator is told what failed
+// instead of meeting the missing table later without a word.
+TEST_F(Startup, AnUpgradeThatFailsIsShownAndTheStartGoesOn)
+{
+    writeGoodServerFolder();
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened->exec(QStringLiteral("DROP TABLE Cameras")));
+        ASSERT_TRUE(opened->exec(QStringLiteral("CREATE INDEX Cameras ON Users ([Adi])")));
+    }
+    auto s = station();
+    const StartupResult r = start(*s);
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    ASSERT_EQ(r.upgrade.failed.size(), 1);
+    EXPECT_TRUE(r.upgrade.failed.first().contains(QStringLiteral("CREATE TABLE Cameras")));
+    ASSERT_EQ(s->messages.texts().size(), 1);
+    EXPECT_TRUE(s->messages.texts().first().startsWith(QStringLiteral("Veritabanı yapısı güncellenemedi:\n")));
+    EXPECT_TRUE(s->messages.texts().first().contains(r.upgrade.failed.first()));
+    EXPECT_EQ(timerStarted, 1);
+}
+
+TEST_F(Startup, PanelRowsWithoutASlotAreShownOnce)
+{
+    writeGoodServerFolder();
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened->exec(QStringLiteral("INSERT INTO PanelSettings ([Sira No], [Panel ID]) "
+                                                "VALUES (0, 7), (300, 8), (-2, 9)")));
+    }
+    auto s = station();
+    const StartupResult r = start(*s);
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    EXPECT_EQ(s->messages.texts(),
+              QStringList{QStringLiteral("PanelSettings tablosunda panel sırası (Sira No) geçersiz veya tekrarlanan "
+                                         "satırlar yüklenmedi: -2, 0, 300")});
+    EXPECT_EQ(s->context.panels.slot(1).panelId, 0) << "the rows with a slot are loaded as ever";
+}
+
+TEST_F(Startup, AReadOnlyMainDatabaseIsSaidAndTheStartGoesOn)
+{
+    writeGoodServerFolder();
+    // The file cannot be written; its folder can (for SQLite's own files).
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(folder().mainDatabase(), readOnly));
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path()).constData(), 65534, 65534), 0);
+    }
+
+    StartupResult r;
+    QStringList said;
+    {
+        test::WithoutRootRights asAnOperator;
+        auto s = station();
+        r = start(*s);
+        said = s->messages.texts();
+        EXPECT_TRUE(isReadOnlyDatabase(s->context.db));
+    }
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:\n")
+                                + QDir::toNativeSeparators(folder().mainDatabase())});
+    EXPECT_EQ(timerStarted, 1);
 }
 
 TEST_F(Startup, ClosedLogInEndsWithoutMessageOrViews)
 {
     writeGoodServerFolder();
     auto s = station();
-    bool viewsOpened = false;
-    StartupHooks hooks;
-    hooks.logIn = [](const QString &) { return false; };
-    hooks.openViews = [&viewsOpened] { viewsOpened = true; };
-    const StartupResult r = StartupSequence(s->context, hooks).run();
+    QStringList stepsRun;
+    QObject views;
+    for (StartupStep step : {StartupStep::ClearState, StartupStep::Lookups, StartupStep::TimeGroups,
+                             StartupStep::CardHolders, StartupStep::AccessDatas, StartupStep::StartClockTimer})
+        s->context.events.startup.join(&views, step, [&stepsRun, step] { stepsRun << QString::number(int(step)); });
+    StartupDialogs dialogs;
+    dialogs.logIn = [](const QString &) { return false; };
+    const StartupResult r = StartupSequence(s->context, dialogs).run();
     EXPECT_EQ(r.outcome, StartupOutcome::LoginFailed);
     EXPECT_EQ(r.exitCode(), kExitNormal);
     EXPECT_TRUE(s->messages.shown().isEmpty());
-    EXPECT_FALSE(viewsOpened);
+    EXPECT_EQ(stepsRun, QStringList{QString::number(int(StartupStep::ClearState))}) << "no view opens";
 }
 
 // The remote file of a CLIENT, its panel slots and its ticked panels.
@@ -240,55 +335,3 @@ TEST_F(Startup, ClientKeepsItsStoredWatchFlagsWhilePruningTheEffectiveSet)
 }
 
 } // namespace
-
-// The views the start-up opens: a CLIENT's access-record filter stays the
-// one of its settings through a requery (a watched panel without an address
-// keeps its records in the grid), and the relay schedule opens on the panel
-// number of slot 1 and the first weekday.
-TEST_F(Startup, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
-{
-    const QString remote = filePath(QStringLiteral("server/VT480_DB200.db"));
-    QDir().mkpath(QFileInfo(remote).path());
-    {
-        db::Database db = makeDatabase(remote);
-        ASSERT_TRUE(db.exec(QStringLiteral(
-            "UPDATE PanelSettings SET [Panel ID] = 9, [Seri No] = 4660, [Panel IP1] = 10, [Panel IP4] = 1, "
-            "[Panel TCP Port] = 5600 WHERE [Sira No] = 1")));
-        for (int panel : {1, 4, 7})
-            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
-                                               "VALUES (%1, 1, 1, '2026-01-0%1 08:00:00', 1)")
-                                    .arg(panel)));
-    }
-    writeLanguageDatabase();
-    writeConfig([&remote](ConfigRecord &c) {
-        c.Configured = 255;
-        c.StationMode = 0;
-        c.RemoteDbPath = remote;
-        c.setWatchPanel(1, 1);
-        c.setWatchPanel(4, 1); // slot 4 has no address: pruned from the effective set
-    });
-
-    auto s = station();
-    StartupViews views;
-    StartupHooks hooks;
-    hooks.openViews = [&] { views.open(s->context); };
-    ASSERT_EQ(startLoggedIn(*s, false, hooks).outcome, StartupOutcome::Ready);
-    ASSERT_FALSE(s->context.station.watches(4));
-
-    auto panelsShown = [&views] {
-        QList<int> shown;
-        for (int r = 0; r < views.accessDatas()->rowCount(); ++r)
-            shown << views.accessDatas()->rowSet()->value(r, QStringLiteral("Panel")).toInt();
-        return shown;
-    };
-    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
-    views.requeryAccessDatas(s->context);
-    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
-
-    const db::RowSet *relay = views.relaySchedule()->rowSet();
-    ASSERT_GT(relay->rowCount(), 0);
-    for (int r = 0; r < relay->rowCount(); ++r) {
-        EXPECT_EQ(relay->value(r, QStringLiteral("Panel No")).toInt(), 9);
-        EXPECT_EQ(relay->value(r, QStringLiteral("Haftanin Gunu")).toInt(), 1);
-    }
-}

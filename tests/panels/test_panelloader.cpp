@@ -17,7 +17,7 @@ class PanelLoading : public PanelDbFixture
 protected:
     PanelLoadReport refresh(const StationAccess &station = StationAccess::serverStation())
     {
-        return RefreshPanelList(db, panels, lists, station, [this] { ++monitorRebuilds; });
+        return RefreshPanelList(database, panels, lists, station, [this] { ++monitorRebuilds; });
     }
 
     PanelTable panels;
@@ -37,6 +37,8 @@ QList<QPair<QString, QVariant>> panelRow(int sira, int panelId, qint64 serial, c
 
 TEST_F(PanelLoading, RowConversions)
 {
+    // Nulls as a file from an older tool may hold them.
+    dropConstraints(QStringLiteral("PanelSettings"));
     struct Case {
         const char *what;
         QList<QPair<QString, QVariant>> columns;
@@ -179,6 +181,9 @@ TEST_F(PanelLoading, RowsLandInTheSlotOfTheirSiraNo)
 
 TEST_F(PanelLoading, RowsThatNameNoSlotAreReportedNotLoaded)
 {
+    // A file from an older tool, without the key on [Sira No] and with a
+    // Null in it.
+    dropConstraints(QStringLiteral("PanelSettings"));
     insertRow(panelRow(4, 4, 0x1111));
     insertRow(panelRow(4, 9, 0x2222)); // the same slot again
     insertRow(panelRow(0, 7, 0x3333));

@@ -43,7 +43,7 @@ TEST_F(PanelRebuild, SixtyFourRowsWithEachFoundPanelInItsOwnRow)
     seven.butonAktif = 1;
     seven.kapiAktif = {1, 0, 2, 1};
     seven.panelTcpPort = 40000;
-    const RebuildReport report = rebuildPanelSettings(db, {seven, foundPanel(20, 0xFF, 0xFF)});
+    const RebuildReport report = rebuildPanelSettings(database, {seven, foundPanel(20, 0xFF, 0xFF)});
     ASSERT_TRUE(report.ok) << report.error.toStdString();
     EXPECT_EQ(report.slotsWritten, (QList<int>{7, 20}));
     EXPECT_TRUE(report.dropped.isEmpty());
@@ -65,7 +65,7 @@ TEST_F(PanelRebuild, SixtyFourRowsWithEachFoundPanelInItsOwnRow)
 
     // What the panel table loads back from the rebuilt rows.
     PanelTable panels;
-    loadPanelTable(db, panels);
+    loadPanelTable(database, panels);
     EXPECT_TRUE(panels.isPanelConfigured(7));
     EXPECT_EQ(panels.slot(7).ipText.trimmed(), "127.0.0.1");
     EXPECT_EQ(panels.slot(7).connectPort, 40000);
@@ -74,7 +74,7 @@ TEST_F(PanelRebuild, SixtyFourRowsWithEachFoundPanelInItsOwnRow)
 
 TEST_F(PanelRebuild, DefaultRow)
 {
-    ASSERT_TRUE(rebuildPanelSettings(db, {foundPanel(1, 0, 1)}).ok);
+    ASSERT_TRUE(rebuildPanelSettings(database, {foundPanel(1, 0, 1)}).ok);
     struct Expect { const char *column; int value; };
     const Expect expected[] = {
         {"Panel ID", 0}, {"Seri No", 0}, {"Panel Local Capacity Value1", 1000}, {"Panel Local Capacity Value2", 1000},
@@ -111,7 +111,7 @@ TEST_F(PanelRebuild, FoundPanelConversions)
         SCOPED_TRACE(c.what);
         PanelRecord p = foundPanel(9, 1, 2);
         c.set(p);
-        ASSERT_TRUE(rebuildPanelSettings(db, {p}).ok);
+        ASSERT_TRUE(rebuildPanelSettings(database, {p}).ok);
         if (c.doors.size() == 1) {
             EXPECT_EQ(cell(9, c.column).toInt(), c.doors[0]);
             continue;
@@ -124,7 +124,7 @@ TEST_F(PanelRebuild, FoundPanelConversions)
 TEST_F(PanelRebuild, PanelsWithoutARowOfTheirOwnAreReported)
 {
     const RebuildReport report = rebuildPanelSettings(
-        db, {foundPanel(0, 0, 1), foundPanel(3, 0xA, 0xA, "Birinci"), foundPanel(65, 0, 2),
+        database, {foundPanel(0, 0, 1), foundPanel(3, 0xA, 0xA, "Birinci"), foundPanel(65, 0, 2),
              foundPanel(3, 0xB, 0xB, "İkinci"), foundPanel(-4, 0, 3)});
     ASSERT_TRUE(report.ok);
     EXPECT_EQ(cell(3, "Panel Adi").toString().trimmed(), "İkinci");
@@ -152,7 +152,7 @@ TEST_F(PanelRebuild, AFailureHalfWayLeavesTheOldTableIntact)
     exec("CREATE TRIGGER refuse_13 BEFORE UPDATE ON PanelSettings WHEN NEW.[Panel ID] = 13 "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
-    const RebuildReport report = rebuildPanelSettings(db, {foundPanel(2, 0, 1), foundPanel(13, 0, 2)});
+    const RebuildReport report = rebuildPanelSettings(database, {foundPanel(2, 0, 1), foundPanel(13, 0, 2)});
     EXPECT_FALSE(report.ok);
     EXPECT_TRUE(report.error.contains("refused")) << report.error.toStdString();
     EXPECT_TRUE(report.slotsWritten.isEmpty());
@@ -164,6 +164,6 @@ TEST_F(PanelRebuild, AFailureHalfWayLeavesTheOldTableIntact)
     }
     // The connection is usable again: the next rebuild goes through.
     exec("DROP TRIGGER refuse_13");
-    EXPECT_TRUE(rebuildPanelSettings(db, {foundPanel(13, 0, 2)}).ok);
+    EXPECT_TRUE(rebuildPanelSettings(database, {foundPanel(13, 0, 2)}).ok);
     EXPECT_EQ(rowCount(), 64);
 }

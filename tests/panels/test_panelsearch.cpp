@@ -9,8 +9,17 @@
 #include "test_panelfixture.h"
 #include "testsupport.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QTimer>
 #include <QUdpSocket>
+#include <arpa/inet.h>
+#include <atomic>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::panels;
@@ -61,6 +70,13 @@ protected:
         targets.panelBroadcastPort = segment.port();
         lists.writeRows(panels, StationAccess::serverStation());
         makeSearch(StationAccess::serverStation(), targets);
+        using panels::MonitorBoardStep;
+        using panels::PanelTableFollowUp;
+        board.join(&owner, MonitorBoardStep::InitFlexMonitor, [this] { calls << "InitFlexMonitor"; });
+        board.join(&owner, MonitorBoardStep::SelectMonitorPanel, [this] { calls << "SelectMonitorPanel"; });
+        followUps.join(&owner, PanelTableFollowUp::UpdateAllGroups, [this] { calls << "UpdateAllGroups"; });
+        followUps.join(&owner, PanelTableFollowUp::UpdateGroupsDetailTable,
+                       [this] { calls << "UpdateGroupsDetailTable"; });
     }
 
     void TearDown() override
@@ -69,19 +85,19 @@ protected:
         PanelDbFixture::TearDown();
     }
 
-    void makeSearch(const StationAccess &station, const NetworkTargets &targets)
+    void makeSearch(const StationAccess &searchStation, const NetworkTargets &searchTargets)
     {
+        search.reset();
+        station = searchStation;
+        targets = searchTargets;
         PanelSearch::Hooks hooks;
         hooks.requireSupervisor = [this] { calls << "gate"; return supervisor; };
-        hooks.initFlexMonitor = [this] { calls << "InitFlexMonitor"; };
-        hooks.updateGroupsDetailTable = [this] { calls << "UpdateGroupsDetailTable"; };
-        hooks.rebuildMonitoringBoard = [this] { calls << "board"; };
-        hooks.updateAllGroups = [this] { calls << "UpdateAllGroups"; };
-        hooks.progress = [this](int value, int maximum, bool visible) {
+        search = std::make_unique<PanelSearch>(PanelSearch::Context{database, panels, lists, selection, station,
+                                                                    messages, targets, &busy, followUps, board},
+                                               hooks);
+        QObject::connect(search.get(), &PanelSearch::progress, [this](int value, int maximum, bool visible) {
             progress << QStringLiteral("%1/%2%3").arg(value).arg(maximum).arg(visible ? "" : " hidden");
-        };
-        search = std::make_unique<PanelSearch>(
-            PanelSearch::Context{db, panels, lists, selection, station, messages, targets, &busy}, hooks);
+        });
         search->setTickInterval(3600 * 1000); // the test gives the ticks itself
     }
 
@@ -112,7 +128,13 @@ protected:
     PanelTable panels;
     PanelListModel lists;
     ScriptedMessages messages;
-    PanelSelection selection{panels, lists, StationAccess::serverStation(), messages};
+    StationAccess station = StationAccess::serverStation();
+    NetworkTargets targets;
+    QObject owner;
+    panels::PanelTableFollowUps followUps;
+    panels::MonitorBoardRebuild board;
+    panels::OpenPanelSettingsEditor openEditor;
+    PanelSelection selection{panels, lists, station, messages, openEditor};
     RecordingBusy busy;
     bool supervisor = true;
     QStringList calls;
@@ -147,6 +169,36 @@ TEST(PanelSearchReplies, CuttingTheBuffer)
     EXPECT_EQ(cut.size(), 200);
     EXPECT_EQ(cut.last(), "$US199\r");
     EXPECT_TRUE(many.isEmpty());
+}
+
+TEST(PanelSearchReplies, UnfinishedTextPerSender)
+{
+    SearchReplyBuffers buffers;
+    const QByteArray whole = "$US" + QByteArray(kSearchReplyLength - 3, '0') + "\r";
+
+    // A reply split over two datagrams of one sender is joined; another
+    // sender's piece in between neither completes nor spoils it.
+    EXPECT_TRUE(buffers.take("a", whole.left(100)).isEmpty());
+    EXPECT_TRUE(buffers.take("b", whole.mid(100)).isEmpty());
+    EXPECT_EQ(buffers.take("a", whole.mid(100)), QList<QByteArray>{whole});
+    EXPECT_EQ(buffers.pendingBytes("a"), 0);
+    EXPECT_EQ(buffers.senderCount(), 1) << "a sender with nothing unfinished is forgotten";
+
+    // However much unfinished text arrives, a few replies' worth is kept:
+    // the newest, so a reply that begins at the end can still complete.
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(buffers.take("b", QByteArray(60000, '$')).isEmpty());
+    EXPECT_EQ(buffers.pendingBytes("b"), kMaxPendingBytes);
+    EXPECT_TRUE(buffers.take("b", whole.left(200)).isEmpty());
+    EXPECT_EQ(buffers.take("b", whole.mid(200)).size(), 1);
+
+    // Senders beyond the limit keep nothing, but their whole replies count.
+    buffers.clear();
+    for (int i = 0; i < kMaxPendingSenders + 50; ++i)
+        buffers.take(QString::number(i), "$US");
+    EXPECT_EQ(buffers.senderCount(), kMaxPendingSenders);
+    EXPECT_EQ(buffers.take("late", whole + "$US").size(), 1);
+    EXPECT_EQ(buffers.pendingBytes("late"), 0);
 }
 
 TEST(PanelSearchReplies, ParsingOneReply)
@@ -186,6 +238,17 @@ TEST(PanelSearchReplies, TrustedOnlyFromTheReportedAddress)
     EXPECT_FALSE(replyFromReportedAddress(p, QHostAddress("127.0.0.2")));
     p.panelIp = {127, 0, 0, 257};
     EXPECT_FALSE(replyFromReportedAddress(p, QHostAddress("127.0.1.1")));
+
+    // The test on the text agrees with the test on the parsed reply.
+    for (const std::array<int, 4> ip : {std::array<int, 4>{127, 0, 0, 1}, std::array<int, 4>{10, 9, 8, 7}}) {
+        const QByteArray text = reply("0101", 1, settings("y", ip));
+        for (const char *sender : {"127.0.0.1", "10.9.8.7"}) {
+            const QHostAddress from{QString::fromLatin1(sender)};
+            EXPECT_EQ(replyTextFromReportedAddress(text, from), replyFromReportedAddress(*parseSearchReply(text), from))
+                << sender;
+        }
+    }
+    EXPECT_FALSE(replyTextFromReportedAddress("$US\r", QHostAddress("127.0.0.1")));
 }
 
 TEST_F(PanelSearchTest, ThreePanelsAnswerOneRequest)
@@ -220,7 +283,8 @@ TEST_F(PanelSearchTest, ThreePanelsAnswerOneRequest)
     EXPECT_EQ(panels.currentPanel(), 1);
     EXPECT_EQ(panels.currentDoor(), 0);
     EXPECT_EQ(lists.highlightedSlot(), 1);
-    EXPECT_EQ(calls, (QStringList{"gate", "InitFlexMonitor", "UpdateGroupsDetailTable", "board", "UpdateAllGroups"}));
+    EXPECT_EQ(calls, (QStringList{"gate", "InitFlexMonitor", "UpdateGroupsDetailTable", "InitFlexMonitor",
+                                  "SelectMonitorPanel", "UpdateAllGroups"}));
     EXPECT_EQ(progress, (QStringList{"0/3", "1/3", "2/3", "3/3", "3/3 hidden"}));
     EXPECT_EQ(busy.states, (QList<bool>{true, false}));
     EXPECT_TRUE(messages.shown().size() == 1); // only the confirmation
@@ -295,6 +359,26 @@ TEST_F(PanelSearchTest, AFailedRebuildKeepsTheOldPanelList)
     EXPECT_EQ(busy.states, (QList<bool>{true, false}));
 }
 
+TEST_F(PanelSearchTest, RowsTheReloadSkipsAreShown)
+{
+    // Something beside the program (another station's tool, a trigger)
+    // leaves rows in the new table that name no slot (the key keeps a slot
+    // from being named twice).
+    exec("CREATE TRIGGER stray AFTER INSERT ON PanelSettings WHEN NEW.[Sira No] = 64 "
+         "BEGIN INSERT INTO PanelSettings ([Sira No], [Panel ID]) VALUES (300, 99), (0, 98); END");
+    addPanel({reply("0A05", 5, settings("Beşinci"))});
+
+    runSearch(1);
+
+    ASSERT_TRUE(search->lastOutcome().rebuilt);
+    EXPECT_EQ(panels.slot(5).panelAdi.trimmed(), "Beşinci");
+    ASSERT_EQ(messages.shown().size(), 2);
+    const auto &said = messages.shown()[1];
+    EXPECT_EQ(said.keys,
+              QStringList{"PanelSettings tablosunda panel sırası (Sira No) geçersiz veya tekrarlanan satırlar yüklenmedi:"});
+    EXPECT_TRUE(said.text.endsWith(": 0, 300")) << said.text.toStdString();
+}
+
 TEST_F(PanelSearchTest, NoAnswerChangesNothing)
 {
     insertRow({{"Sira No", 1}, {"Panel ID", 1}, {"Seri No", 77}});
@@ -357,4 +441,125 @@ TEST_F(PanelSearchTest, RepliesAfterTheSearchAreNotRead)
     vt::test::pump(20);
     EXPECT_EQ(search->foundCount(), 0);
     EXPECT_TRUE(panels.foundPanels().empty());
+}
+
+namespace {
+
+// Sends datagrams of `size` copies of "$" from its own loopback socket to
+// 127.0.0.1:port, as fast as it can, until stopped.
+class LoopbackFlood
+{
+public:
+    LoopbackFlood(quint16 port, int size) : m_data(size_t(size), '$')
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&local), sizeof local);
+        socklen_t len = sizeof local;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&local), &len);
+        m_port = ntohs(local.sin_port);
+        m_to.sin_family = AF_INET;
+        m_to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_to.sin_port = htons(port);
+        m_thread = std::thread([this] {
+            while (!m_stop.load())
+                ::sendto(m_fd, m_data.data(), m_data.size(), 0, reinterpret_cast<const sockaddr *>(&m_to), sizeof m_to);
+        });
+    }
+    ~LoopbackFlood()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    std::string m_data;
+    int m_fd = -1;
+    quint16 m_port = 0;
+    sockaddr_in m_to{};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(PanelSearchTest, AFloodOfDollarsLeavesTheWindowResponsive)
+{
+    // Big datagrams cost the most per datagram, small ones pile up in the
+    // socket by the hundred: neither may hold the event loop.
+    for (const int size : {60000, kSearchReplyLength}) {
+        SCOPED_TRACE(size);
+        messages.answerNext(true);
+        ASSERT_EQ(search->cmdSearchPanel_Click(), PanelSearch::Start::Started);
+        const int target = 400;
+        int turns = 0;
+        int seen = 0;
+        int mostBetweenTurns = 0;
+        bool floodRan = false;
+        qsizetype pending = 0;
+        {
+            LoopbackFlood flood(search->localPort(), size);
+            QEventLoop loop;
+            // A turn is one pass of the loop: the dispatcher wakes, serves
+            // what is ready (timers, posted events, sockets) and may sleep.
+            const QMetaObject::Connection counting =
+                QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+                    ++turns;
+                    mostBetweenTurns = std::max(mostBetweenTurns, search->datagramsRead() - seen);
+                    seen = search->datagramsRead();
+                    if (seen >= target) {
+                        floodRan = true;
+                        loop.quit();
+                    }
+                });
+            QTimer giveUp;
+            giveUp.setSingleShot(true);
+            QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+            giveUp.start(60000);
+            loop.exec();
+            QObject::disconnect(counting);
+            pending = search->pendingBytes(QHostAddress::LocalHost, flood.port());
+        }
+        ASSERT_TRUE(floodRan) << "read " << search->datagramsRead() << " datagrams in " << turns << " turns";
+        // Each turn of the loop reads its share and no more.
+        EXPECT_LE(mostBetweenTurns, kDatagramsPerTurn);
+        EXPECT_GE(turns, target / kDatagramsPerTurn);
+        EXPECT_LE(pending, kMaxPendingBytes);
+        EXPECT_EQ(search->foundCount(), 0);
+        for (int i = 0; i < kSearchTicks; ++i)
+            search->TimerS_Timer();
+        ASSERT_FALSE(search->isSearching());
+    }
+}
+
+TEST_F(PanelSearchTest, APortThatCannotBeOpenedIsReported)
+{
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
+    NetworkTargets t = NetworkTargets::loopback();
+    t.pcBroadcastPort = holder.localPort();
+    t.panelBroadcastPort = segment.port();
+    makeSearch(StationAccess::serverStation(), t);
+    addPanel({reply("0F01", 1, settings("P"))});
+
+    messages.answerNext(true);
+    ASSERT_EQ(search->cmdSearchPanel_Click(), PanelSearch::Start::Started);
+    vt::test::pump(20);
+    for (int i = 0; i < kSearchTicks; ++i)
+        search->TimerS_Timer();
+    ASSERT_FALSE(search->isSearching());
+
+    EXPECT_FALSE(search->lastOutcome().bindError.isEmpty());
+    EXPECT_TRUE(segment.requests().isEmpty()) << "nothing is asked that could not be heard";
+    ASSERT_EQ(messages.shown().size(), 2);
+    const auto &said = messages.shown()[1];
+    EXPECT_EQ(said.keys, QStringList{"Panel arama için UDP portu açılamadı:"});
+    EXPECT_TRUE(said.text.contains(QString::number(holder.localPort()))) << said.text.toStdString();
+    // The search itself ran its course: the window takes input again.
+    EXPECT_EQ(calls, (QStringList{"gate", "UpdateAllGroups"}));
+    EXPECT_EQ(busy.states, (QList<bool>{true, false}));
 }

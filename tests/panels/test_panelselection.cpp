@@ -28,15 +28,18 @@ QColor background(const PanelListModel &m, int slot, int column)
 
 struct Selection
 {
-    explicit Selection(const StationAccess &station = StationAccess::serverStation())
-        : selection(panels, lists, station, messages)
+    explicit Selection(const StationAccess &access = StationAccess::serverStation())
+        : station(access), selection(panels, lists, station, messages, openEditor)
     {
         lists.writeRows(panels, station);
-        selection.openPanelSettingsEditor = [this] { opened.append(panels.currentPanel()); };
+        openEditor.join(&editor, [this] { opened.append(panels.currentPanel()); });
     }
     PanelTable panels;
     PanelListModel lists;
     ScriptedMessages messages;
+    StationAccess station;
+    QObject editor;
+    OpenPanelSettingsEditor openEditor;
     PanelSelection selection;
     QList<int> opened;
 };

@@ -214,7 +214,7 @@ TEST_F(GlobalZoneLookup, NamesAreFoundByZoneNumberNotByRowPosition)
     // Zones 1 and 2 are missing: by row position zone 3 would be the third
     // row, which does not exist, and zone 1 the row of zone 3.
     exec("INSERT INTO GlobalZones VALUES (3, 'Üçüncü'), (7, 'Yedinci'), (9, 'Dokuzuncu')");
-    const GlobalZoneNames zones = loadGlobalZoneNames(db);
+    const GlobalZoneNames zones = loadGlobalZoneNames(database);
     PanelRecord slot = defaultSlot();
     slot.panelGlobalBolge = {7, 1};
     const PanelLoad load = SelectPanelNEW(slot, 0, zones);

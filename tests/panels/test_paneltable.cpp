@@ -57,3 +57,22 @@ TEST(PanelTable, SlotsAndScratch)
     EXPECT_EQ(vt::fixedText(QStringLiteral("abc"), 5), QStringLiteral("abc  "));
     EXPECT_EQ(vt::fixedText(QString(20, u'x'), 16).size(), 16);
 }
+
+TEST(PanelTable, CommandAddresses)
+{
+    // Most commands carry the current slot's serial whatever panel number
+    // the caller writes; the door commands take the slot numbered like the
+    // Panel ID they are given, which for a panel whose Panel ID differs from
+    // its slot is another slot's serial.
+    PanelTable t;
+    t.slot(1) = usable();
+    t.slot(5).serialHigh = 0x0C;
+    t.slot(5).serialLow = 0x0D;
+    t.setCurrentPanel(1);
+    using vt::protocol::PanelAddress;
+    EXPECT_EQ(t.currentAddress(9), (PanelAddress{0x1A, 0x2B, 9}));
+    EXPECT_EQ(t.address(5, 5), (PanelAddress{0x0C, 0x0D, 5}));
+    EXPECT_EQ(t.address(1, t.slot(1).panelId), (PanelAddress{0x1A, 0x2B, 3}));
+    // A slot outside the table has no serial.
+    EXPECT_EQ(t.address(256, 256), (PanelAddress{0, 0, 256}));
+}

@@ -160,7 +160,7 @@ TEST_F(EditingModelTest, ALockedOrReadOnlyFileIsToldApart)
 
     ASSERT_TRUE(db.beginTransaction());
     ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [Cards] SET [Level] = 1")));
-    EXPECT_EQ(m->save().kind(), db::ErrorKind::Busy);
+    EXPECT_EQ(m->save().kind(), db::ErrorKind::BusyOrLocked);
     db.rollback();
     EXPECT_TRUE(m->hasPending());
     ASSERT_TRUE(m->save().ok());

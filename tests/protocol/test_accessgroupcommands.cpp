@@ -115,7 +115,7 @@ TEST_F(AccessGroupCommands, SendAccessGroupFrameAndResults)
     const std::pair<B, int> cases[] = {{B::Accept, 1}, {B::Refuse, -1}, {B::Silent, 0}};
     for (const auto &[behaviour, want] : cases) {
         panel.behave("TN", behaviour);
-        EXPECT_EQ(SendAccessGroup(channel, kPanelNo, detailRow(), {}).value, want) << int(behaviour);
+        EXPECT_EQ(SendAccessGroup(channel, kTo, detailRow(), {}).value, want) << int(behaviour);
     }
     const auto frames = panel.framesWithCode("TN");
     ASSERT_EQ(frames.size(), 3);
@@ -123,7 +123,7 @@ TEST_F(AccessGroupCommands, SendAccessGroupFrameAndResults)
     EXPECT_EQ(frames[0].raw.size(), 65);
 
     panel.clearFrames();
-    const CommandOutcome bad = SendAccessGroup(channel, kPanelNo, detailRow({{"Grup No", 12345}}), {});
+    const CommandOutcome bad = SendAccessGroup(channel, kTo, detailRow({{"Grup No", 12345}}), {});
     EXPECT_EQ(bad.value, -1);
     EXPECT_FALSE(bad.sent());
     EXPECT_TRUE(panel.frames().isEmpty());
@@ -135,10 +135,10 @@ TEST_F(AccessGroupCommands, EraseAllAccessGroupsWaitsItsLongDeadline)
     channel.setTiming(protocol::ChannelTiming::fast(0.02));
     connectChannel();
     panel.late("TE", 170); // "after 10 seconds" of 12
-    EXPECT_EQ(EraseAllAccessGroups(channel, kPanelNo), 1);
+    EXPECT_EQ(EraseAllAccessGroups(channel, kTo), 1);
     EXPECT_EQ(panel.framesWithCode("TE")[0].raw, QByteArray("%TE1A2B001**\r"));
     panel.rawReply("TE", "$XX1A2B001O**");
-    EXPECT_EQ(EraseAllAccessGroups(channel, kPanelNo), -1);
+    EXPECT_EQ(EraseAllAccessGroups(channel, kTo), -1);
     panel.silent("TE");
-    EXPECT_EQ(EraseAllAccessGroups(channel, kPanelNo), 0);
+    EXPECT_EQ(EraseAllAccessGroups(channel, kTo), 0);
 }

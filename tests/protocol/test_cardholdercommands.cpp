@@ -1,5 +1,6 @@
 #include "channelfixture.h"
 #include "protocol/cardholdercommands.h"
+#include "schemafixture.h"
 #include "testsupport.h"
 
 #include <QSqlDatabase>
@@ -121,30 +122,22 @@ TEST(UserRecord, RowsReadBackFromSqlite)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "users-record");
-        db.setDatabaseName(dir.filePath("VT480_DB200.db"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE Users ([ID] INTEGER, [Kart ID] INTEGER, [Sifre] INTEGER,"
-                           " [Gecis Modu] INTEGER, [Grup No] INTEGER, [Grup Takvimi Aktif] INTEGER,"
-                           " [Gecici Grup Aktif] INTEGER, [Grup Takvimi No] INTEGER,"
-                           " [Gecici Grup No] INTEGER, [Gecici Grup Saat] TEXT, [Gecici Grup Tarih] TEXT)"))
-            << q.lastError().text().toStdString();
-        ASSERT_TRUE(q.prepare("INSERT INTO Users VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
-        const QVariantList values = {7, qlonglong(4000000001LL), 12, 1, 3, -1, -1, QVariant(), 2,
-                                     QStringLiteral("06:07:00"), QVariant()};
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    db::Database db = test::copySchemaDatabase(dir.filePath("VT480_DB200.db"));
+    ASSERT_TRUE(db.isOpen());
+    const db::Status stored = db.exec(
+        "INSERT INTO Users ([ID], [Kart ID], [Sifre], [Gecis Modu], [Grup No], [Grup Takvimi Aktif],"
+        " [Gecici Grup Aktif], [Grup Takvimi No], [Gecici Grup No], [Gecici Grup Saat], [Gecici Grup Tarih])"
+        " VALUES (7, :card, 12, 1, 3, -1, -1, NULL, 2, '06:07:00', NULL)",
+        {{":card", qlonglong(4000000001LL)}});
+    ASSERT_TRUE(stored.ok()) << stored.error().toStdString();
 
-        ASSERT_TRUE(q.exec("SELECT * FROM Users WHERE [ID] > 0 ORDER BY [ID]"));
-        ASSERT_TRUE(q.next());
-        const RecordBuild r = UserRecord(q.record(), kNow);
-        ASSERT_TRUE(r.ok()) << r.reason.toStdString();
-        EXPECT_EQ(r.text, "00007" "4000000001" "0012" "01" "0003" "1" "1" "1" "0002" "0607" "311224");
-    }
-    QSqlDatabase::removeDatabase("users-record");
+    auto q = db.select("SELECT * FROM Users WHERE [ID] > 0 ORDER BY [ID]");
+    ASSERT_TRUE(q.ok()) << q.error().toStdString();
+    ASSERT_TRUE(q->next());
+    const RecordBuild r = UserRecord(q->record(), kNow);
+    q->finish();
+    ASSERT_TRUE(r.ok()) << r.reason.toStdString();
+    EXPECT_EQ(r.text, "00007" "4000000001" "0012" "01" "0003" "1" "1" "1" "0002" "0607" "311224");
 }
 
 TEST(UserCount, ClampsAsThePanelsExpect)
@@ -164,7 +157,7 @@ TEST_F(CardHolderCommands, SendUserRecordCarriesTheRecordAndJudgesTheReply)
     connectChannel();
     const QSqlRecord row = usersRow({{"Gecici Grup Saat", null()}});
     panel.accept("NC");
-    const CommandOutcome ok = SendUserRecord(channel, kPanelNo, row);
+    const CommandOutcome ok = SendUserRecord(channel, kTo, row);
     EXPECT_EQ(ok.value, 1);
     EXPECT_TRUE(ok.sent());
     auto frames = panel.framesWithCode("NC");
@@ -177,7 +170,7 @@ TEST_F(CardHolderCommands, SendUserRecordCarriesTheRecordAndJudgesTheReply)
     // Another reply: -1 after one send, no repeat.
     panel.clearFrames();
     panel.refuse("NC", "E");
-    EXPECT_EQ(SendUserRecord(channel, kPanelNo, row).value, -1);
+    EXPECT_EQ(SendUserRecord(channel, kTo, row).value, -1);
     EXPECT_EQ(panel.framesWithCode("NC").size(), 1);
 }
 
@@ -185,7 +178,7 @@ TEST_F(CardHolderCommands, SendUserRecordToASilentPanelSendsThreeTimes)
 {
     connectChannel();
     panel.silent("NC");
-    EXPECT_EQ(SendUserRecord(channel, kPanelNo, usersRow()).value, 0);
+    EXPECT_EQ(SendUserRecord(channel, kTo, usersRow()).value, 0);
     const auto frames = panel.framesWithCode("NC");
     ASSERT_EQ(frames.size(), 3);
     for (const auto &f : frames) {
@@ -197,21 +190,21 @@ TEST_F(CardHolderCommands, SendUserRecordToASilentPanelSendsThreeTimes)
 TEST_F(CardHolderCommands, RecordThatDoesNotFitSendsNothing)
 {
     connectChannel();
-    const CommandOutcome card = SendUserRecord(channel, kPanelNo, usersRow({{"Kart ID", qlonglong(12345678901LL)}}));
+    const CommandOutcome card = SendUserRecord(channel, kTo, usersRow({{"Kart ID", qlonglong(12345678901LL)}}));
     EXPECT_EQ(card.value, -1);
     EXPECT_FALSE(card.sent());
     EXPECT_TRUE(card.reason.contains("Kart ID"));
 
-    const CommandOutcome del = DeleteUserRecord(channel, kPanelNo, 100000);
+    const CommandOutcome del = DeleteUserRecord(channel, kTo, 100000);
     EXPECT_EQ(del.value, -1);
     EXPECT_FALSE(del.sent());
-    const ReadOutcome read = ReadUserRecord(channel, kPanelNo, -1);
+    const ReadOutcome read = ReadUserRecord(channel, kTo, -1);
     EXPECT_EQ(read.text, "ERROR");
     EXPECT_FALSE(read.reason.isEmpty());
 
     // A command afterwards proves nothing was queued before it.
     panel.accept("DC");
-    EXPECT_EQ(DeleteUserRecord(channel, kPanelNo, 5).value, 1);
+    EXPECT_EQ(DeleteUserRecord(channel, kTo, 5).value, 1);
     ASSERT_EQ(panel.frames().size(), 1);
     EXPECT_EQ(panel.frames()[0].raw, QByteArray("%DC1A2B00100005**\r"));
 }
@@ -226,11 +219,12 @@ TEST_F(CardHolderCommands, ReadUserRecordJudgesEchoAndCard)
         {"another ID's echo", "00043" "1234567890" + tail, "ERROR"},
         {"card field with '-'", "00042" "-000000001" + tail, "ERROR"},
         {"zero card", "00042" "0000000000" + tail, "INVALID"},
-        {"too short", "O", "TIMEOUT"},
+        // A whole reply without the card holder is an answer, not silence.
+        {"whole but without a record", "O", "ERROR"},
     };
     for (const auto &c : cases) {
         panel.replyData("UC", c.data);
-        const ReadOutcome r = ReadUserRecord(channel, kPanelNo, 42);
+        const ReadOutcome r = ReadUserRecord(channel, kTo, 42);
         if (c.want) {
             EXPECT_EQ(r.text, QString::fromLatin1(c.want)) << c.name;
         } else {
@@ -241,11 +235,15 @@ TEST_F(CardHolderCommands, ReadUserRecordJudgesEchoAndCard)
     EXPECT_EQ(panel.framesWithCode("UC").last().raw, QByteArray("%UC1A2B00100042**\r"));
 
     panel.silent("UC");
-    EXPECT_EQ(ReadUserRecord(channel, kPanelNo, 42).text, "TIMEOUT");
+    EXPECT_EQ(ReadUserRecord(channel, kTo, 42).text, "TIMEOUT");
+    // Fewer than 54 characters and no end by the deadline: no reply.
+    panel.rawReply("UC", "$UC1A2B00100042" "1234567890");
+    EXPECT_EQ(ReadUserRecord(channel, kTo, 42).text, "TIMEOUT");
 
-    // Another panel answering holds another card holder.
+    // A reply with another serial in its header is still this panel's
+    // answer: the ID echo decides.
     panel.wrongSerial("UC", "00042" "1234567890" + tail);
-    EXPECT_EQ(ReadUserRecord(channel, kPanelNo, 42).text, "ERROR");
+    EXPECT_TRUE(ReadUserRecord(channel, kTo, 42).text.startsWith("$UCF"));
 }
 
 TEST_F(CardHolderCommands, DeleteAcceptsOnlyOAtTheDataOffset)
@@ -255,7 +253,7 @@ TEST_F(CardHolderCommands, DeleteAcceptsOnlyOAtTheDataOffset)
     const std::pair<B, int> cases[] = {{B::Accept, 1}, {B::Refuse, -1}, {B::Silent, 0}};
     for (const auto &[behaviour, want] : cases) {
         panel.behave("DC", behaviour);
-        EXPECT_EQ(DeleteUserRecord(channel, kPanelNo, 17).value, want) << int(behaviour);
+        EXPECT_EQ(DeleteUserRecord(channel, kTo, 17).value, want) << int(behaviour);
     }
 }
 
@@ -265,14 +263,14 @@ TEST_F(CardHolderCommands, SendUserCountSendsTheClampedCount)
     const std::pair<int, const char *> cases[] = {{0, "02000"}, {25000, "20000"}, {20000, "20000"}, {1, "00001"}};
     for (const auto &[count, body] : cases) {
         panel.clearFrames();
-        EXPECT_EQ(SendUserCount(channel, kPanelNo, count), 1) << count;
+        EXPECT_EQ(SendUserCount(channel, kTo, count), 1) << count;
         ASSERT_EQ(panel.framesWithCode("MU").size(), 1);
         EXPECT_EQ(panel.framesWithCode("MU")[0].body, QByteArray(body));
     }
     panel.refuse("MU");
-    EXPECT_EQ(SendUserCount(channel, kPanelNo, 5), -1);
+    EXPECT_EQ(SendUserCount(channel, kTo, 5), -1);
     panel.silent("MU");
-    EXPECT_EQ(SendUserCount(channel, kPanelNo, 5), -1);
+    EXPECT_EQ(SendUserCount(channel, kTo, 5), -1);
 }
 
 TEST_F(CardHolderCommands, EraseAllUsersWaitsItsLongDeadline)
@@ -281,14 +279,14 @@ TEST_F(CardHolderCommands, EraseAllUsersWaitsItsLongDeadline)
     channel.setTiming(protocol::ChannelTiming::fast(0.01));
     connectChannel();
     panel.late("EC", 150);
-    EXPECT_EQ(EraseAllUsers(channel, kPanelNo), 1);
+    EXPECT_EQ(EraseAllUsers(channel, kTo), 1);
     EXPECT_EQ(panel.framesWithCode("EC")[0].raw, QByteArray("%EC1A2B001**\r"));
 
     // "EC" anywhere in the text will do, even without "$EC".
     panel.rawReply("EC", "#xxEC-done-ok");
-    EXPECT_EQ(EraseAllUsers(channel, kPanelNo), 1);
+    EXPECT_EQ(EraseAllUsers(channel, kTo), 1);
     panel.rawReply("EC", "$XX1A2B001O**");
-    EXPECT_EQ(EraseAllUsers(channel, kPanelNo), -1);
+    EXPECT_EQ(EraseAllUsers(channel, kTo), -1);
     panel.silent("EC");
-    EXPECT_EQ(EraseAllUsers(channel, kPanelNo), 0);
+    EXPECT_EQ(EraseAllUsers(channel, kTo), 0);
 }

@@ -1,6 +1,7 @@
 #include "channelfixture.h"
 #include "protocol/clockcommands.h"
 
+#include <QElapsedTimer>
 #include <functional>
 
 using namespace vt;
@@ -68,7 +69,7 @@ TEST_F(ClockCommands, SetClockSendsOneInstant)
 {
     SteppingClock stepping(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
     channel.setClock(stepping);
-    EXPECT_EQ(SetPanelClock(channel, kPanelNo), 1);
+    EXPECT_EQ(SetPanelClock(channel, kTo), 1);
     EXPECT_EQ(lastBody("DR"), QByteArray("31122423595901"));
     EXPECT_EQ(panel.framesWithCode("DR").last().raw.size(), 27);
     channel.setClock(clock);
@@ -84,7 +85,7 @@ TEST_F(ClockCommands, SetClockResults)
     };
     for (const auto &c : cases) {
         c.script();
-        EXPECT_EQ(SetPanelClock(channel, kPanelNo), c.want) << c.what;
+        EXPECT_EQ(SetPanelClock(channel, kTo), c.want) << c.what;
     }
     EXPECT_EQ(lastBody("DR"), QByteArray("31122423595801")); // the fixture's clock
 }
@@ -101,7 +102,7 @@ TEST_F(ClockCommands, ReadClockFillsTheLabelOnlyWhenAccepted)
     for (const auto &c : cases) {
         c.script();
         RecordingLabel label;
-        EXPECT_EQ(ReadPanelClock(channel, kPanelNo, &label), c.want) << c.what;
+        EXPECT_EQ(ReadPanelClock(channel, kTo, &label), c.want) << c.what;
         EXPECT_EQ(label.text, QString::fromUtf8(c.label)) << c.what;
     }
     EXPECT_EQ(panel.framesWithCode("UR").last().raw.size(), 13);
@@ -112,13 +113,13 @@ TEST_F(ClockCommands, ReaderPowerIsClampedTo30)
     struct Case { int power; const char *body; };
     const Case cases[] = {{14, "230"}, {15, "215"}, {31, "231"}, {32, "230"}, {0, "230"}, {-20, "230"}, {22, "222"}};
     for (const auto &c : cases) {
-        EXPECT_EQ(SetReaderPower(channel, kPanelNo, 2, c.power), 1) << c.power;
+        EXPECT_EQ(SetReaderPower(channel, kTo, 2, c.power).value, 1) << c.power;
         EXPECT_EQ(lastBody("PS"), QByteArray(c.body)) << c.power;
     }
     panel.refuse("PS");
-    EXPECT_EQ(SetReaderPower(channel, kPanelNo, 2, 20), -1);
+    EXPECT_EQ(SetReaderPower(channel, kTo, 2, 20).value, -1);
     panel.silent("PS");
-    EXPECT_EQ(SetReaderPower(channel, kPanelNo, 2, 20), -1);
+    EXPECT_EQ(SetReaderPower(channel, kTo, 2, 20).value, -1);
 }
 
 TEST_F(ClockCommands, BuzzerAndLedSwitches)
@@ -126,11 +127,11 @@ TEST_F(ClockCommands, BuzzerAndLedSwitches)
     struct Case { int buzzer; int led; const char *body; };
     const Case cases[] = {{0, 0, "100"}, {1, 0, "110"}, {0, 1, "101"}, {2, 0, "110"}, {-1, 2, "111"}};
     for (const auto &c : cases) {
-        EXPECT_EQ(SetReaderBuzzerLed(channel, kPanelNo, 1, c.buzzer, c.led), 1) << c.body;
+        EXPECT_EQ(SetReaderBuzzerLed(channel, kTo, 1, c.buzzer, c.led).value, 1) << c.body;
         EXPECT_EQ(lastBody("LW"), QByteArray(c.body));
     }
     panel.refuse("LW");
-    EXPECT_EQ(SetReaderBuzzerLed(channel, kPanelNo, 1, 1, 1), -1);
+    EXPECT_EQ(SetReaderBuzzerLed(channel, kTo, 1, 1, 1).value, -1);
 }
 
 TEST_F(ClockCommands, ReaderReads)
@@ -151,17 +152,55 @@ TEST_F(ClockCommands, ReaderReads)
     };
     for (const auto &c : cases) {
         c.script();
-        const int got = c.code == "PR" ? ReadReaderPower(channel, kPanelNo, 3)
-                                       : ReadReaderBuzzerLed(channel, kPanelNo, 3);
+        const int got = c.code == "PR" ? ReadReaderPower(channel, kTo, 3).value
+                                       : ReadReaderBuzzerLed(channel, kTo, 3).value;
         EXPECT_EQ(got, c.want) << c.what;
         EXPECT_EQ(lastBody(c.code), QByteArray("3")) << c.what;
     }
 }
 
-TEST_F(ClockCommands, SerialComesFromTheCurrentSlot)
+TEST_F(ClockCommands, ReaderReplyIsTakenAsSoonAsItIsWhole)
 {
-    table.slot(9).serialHigh = 0xBE;
-    table.slot(9).serialLow = 0xEF;
-    EXPECT_EQ(SetReaderPower(channel, 9, 1, 20), 1);
-    EXPECT_EQ(panel.framesWithCode("PS").last().address, QByteArray("1A2B009"));
+    // "%LR" is answered with 15 bytes ("O", buzzer, LED): the read must not
+    // wait for a sixteenth. Deadlines here are five times the real ones.
+    channel.setTiming(ChannelTiming::fast(5.0));
+    const qint64 deadlineMs = channel.scaledMs(2);
+    struct Case { QByteArray code; QByteArray data; int want; };
+    const Case cases[] = {{"LR", "O10", 10}, {"LR", "O01", 1}, {"PR", "O25", 25}};
+    for (const auto &c : cases) {
+        panel.replyData(c.code, c.data);
+        QElapsedTimer t;
+        t.start();
+        const CommandOutcome got = c.code == "LR" ? ReadReaderBuzzerLed(channel, kTo, 1)
+                                                  : ReadReaderPower(channel, kTo, 1);
+        EXPECT_EQ(got.value, c.want) << c.code.constData();
+        EXPECT_LT(t.elapsed(), deadlineMs / 2) << c.code.constData() << ": waited for the deadline";
+    }
+    // The clock reply carries twelve digits (24 bytes), fewer than the 27
+    // first asked for.
+    panel.replyData("UR", "311224235959");
+    RecordingLabel label;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(ReadPanelClock(channel, kTo, &label), 1);
+    EXPECT_LT(t.elapsed(), deadlineMs / 2);
+    EXPECT_EQ(label.text, QStringLiteral("31/12/2024 23:59:59"));
+}
+
+TEST_F(ClockCommands, ReaderNumberTooWideSendsNothing)
+{
+    // Cut to one digit, reader 12 would be reader 1.
+    for (int reader : {10, 12, -1}) {
+        const CommandOutcome outcomes[] = {
+            SetReaderPower(channel, kTo, reader, 20),
+            ReadReaderPower(channel, kTo, reader),
+            SetReaderBuzzerLed(channel, kTo, reader, 1, 1),
+            ReadReaderBuzzerLed(channel, kTo, reader),
+        };
+        for (const CommandOutcome &o : outcomes) {
+            EXPECT_EQ(o.value, -1) << reader;
+            EXPECT_TRUE(o.reason.contains(QStringLiteral("reader"))) << o.reason.toStdString();
+        }
+    }
+    EXPECT_TRUE(panel.frames().isEmpty());
 }

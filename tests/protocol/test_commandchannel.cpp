@@ -40,7 +40,7 @@ TEST_F(ChannelFixture, ResultsFollowTheTableForEachKind)
             panel.refuse(code);
         else
             panel.silent(code);
-        EXPECT_EQ(runConfirmation(channel, code, kSlot, kPanelNo), c.want) << c.code << " " << c.script;
+        EXPECT_EQ(runConfirmation(channel, code, kTo), c.want) << c.code << " " << c.script;
     }
 }
 
@@ -50,14 +50,14 @@ TEST_F(ChannelFixture, CodeTestFailsOnAnotherCode)
     panel.setScript("EM", [](const fake::ReceivedFrame &f) {
         return fake::Answer{"$XX" + f.address + "O**"};
     });
-    EXPECT_EQ(runConfirmation(channel, "EM", kSlot, kPanelNo), 0);
+    EXPECT_EQ(runConfirmation(channel, "EM", kTo), 0);
 }
 
 TEST_F(ChannelFixture, ReplyInThreePiecesIsJoined)
 {
     connectChannel();
     panel.inPieces("DC", 3, 10);
-    EXPECT_EQ(runConfirmation(channel, "DC", kSlot, kPanelNo), 1);
+    EXPECT_EQ(runConfirmation(channel, "DC", kTo), 1);
 }
 
 TEST_F(ChannelFixture, LateReplyIsNotTheAnswerToTheNextCommand)
@@ -65,25 +65,88 @@ TEST_F(ChannelFixture, LateReplyIsNotTheAnswerToTheNextCommand)
     connectChannel();
     // S = 2 s scaled to 100 ms; the answer to k comes at 150 ms.
     panel.late("DC", 150);
-    EXPECT_EQ(runConfirmation(channel, "DC", kSlot, kPanelNo), 0);
+    EXPECT_EQ(runConfirmation(channel, "DC", kTo), 0);
     panel.silent("DT");
     vt::test::pump(100); // the late "$DC...O**" is now waiting in the buffer
-    EXPECT_EQ(runConfirmation(channel, "DT", kSlot, kPanelNo, [] { return QByteArray(16, '0'); }), 0);
+    EXPECT_EQ(runConfirmation(channel, "DT", kTo, [] { return QByteArray(16, '0'); }), 0);
     // Same code: a late confirmation of k does not confirm k + 1 either.
     panel.late("DC", 150);
-    EXPECT_EQ(runConfirmation(channel, "DC", kSlot, kPanelNo), 0);
+    EXPECT_EQ(runConfirmation(channel, "DC", kTo), 0);
     panel.silent("DC");
     vt::test::pump(100);
-    EXPECT_EQ(runConfirmation(channel, "DC", kSlot, kPanelNo), 0);
+    EXPECT_EQ(runConfirmation(channel, "DC", kTo), 0);
 }
 
-TEST_F(ChannelFixture, ReplyOfAnotherPanelIsNotAcceptance)
+TEST_F(ChannelFixture, ReplyOfAnotherSerialOrPanelNumberIsHeard)
 {
+    // The connection names the panel; what it writes in its reply header is
+    // its own affair (a panel whose Panel ID differs from its slot).
     connectChannel();
     panel.wrongSerial("DC");
-    EXPECT_EQ(runConfirmation(channel, "DC", kSlot, kPanelNo), -1);
+    EXPECT_EQ(runConfirmation(channel, "DC", kTo), 1);
     panel.wrongSerial("EM");
-    EXPECT_EQ(runConfirmation(channel, "EM", kSlot, kPanelNo), 0);
+    EXPECT_EQ(runConfirmation(channel, "EM", kTo), 1);
+    panel.setScript("DC", [](const fake::ReceivedFrame &f) {
+        return fake::Answer{"$DC" + f.address.left(4) + "042O**"};
+    });
+    EXPECT_EQ(runConfirmation(channel, "DC", kTo), 1);
+}
+
+TEST_F(ChannelFixture, EveryReplyIsJudgedAtItsEndNotAtTheDeadline)
+{
+    // Deadlines five times the real ones: a reply waited out to its deadline
+    // would take ten seconds or more; a reply judged when whole takes a
+    // round trip.
+    channel.setTiming(ChannelTiming::fast(5.0));
+    connectChannel();
+    for (const CommandSpec &c : allCommands()) {
+        const QByteArray code = c.codeView().toByteArray();
+        if (code == "DD")
+            continue; // the record stream has its own end
+        // The reply as long as the command's layout makes it: "$" code
+        // serial panel, the data, "**".
+        const QByteArray reply = "$" + code + headerAddress(kTo) + "O"
+            + QByteArray(c.wholeReply - 13, '0') + "**";
+        ASSERT_EQ(reply.size(), c.wholeReply) << c.code;
+        panel.rawReply(code, reply);
+        QElapsedTimer t;
+        t.start();
+        const Reply r = channel.RunCommandExchange(c, kTo, [&c] { return QByteArray(c.bodyLength, '0'); });
+        const qint64 deadlineMs = channel.scaledMs(c.deadlineSecs);
+        EXPECT_TRUE(r.received()) << c.code;
+        EXPECT_EQ(r.text, reply) << c.code;
+        EXPECT_LT(t.elapsed(), deadlineMs / 2) << c.code << ": the reply waited for its deadline";
+    }
+
+    // A reply shorter than its layout is whole at its "**" too, and judged.
+    panel.rawReply("LR", "$LR1A2B001X**");
+    QElapsedTimer t;
+    t.start();
+    const Reply r = channel.RunCommandExchange(command("LR"), kTo, [] { return QByteArray("1"); });
+    EXPECT_LT(t.elapsed(), channel.scaledMs(2) / 2);
+    EXPECT_EQ(r.text, QByteArray("$LR1A2B001X**"));
+    EXPECT_FALSE(accepted(command("LR"), r));
+}
+
+TEST_F(ChannelFixture, LateReplyOfAnotherCodeConfirmsNoErase)
+{
+    // The answer to an earlier "%NC" comes in while the erase waits; the
+    // panel's serial 12EC puts "EC" inside it.
+    channel.setTiming(ChannelTiming::fast(0.01)); // the erase waits 500 ms
+    connectChannel();
+    const PanelAddress to{0x12, 0xEC, 1};
+    struct Case { const char *what; QByteArray arrives; int want; };
+    const Case cases[] = {
+        {"only the late $NC", "$NC12EC001O**", -1},
+        {"late $NC, then the erase's own answer", "$NC12EC001O**$EC12EC001O**", 1},
+        {"late $NC, then EC outside any reply", "$NC12EC001O**EC", 1},
+    };
+    for (const auto &c : cases) {
+        panel.rawReply("EC", c.arrives);
+        EXPECT_EQ(runConfirmation(channel, "EC", to), c.want) << c.what;
+    }
+    panel.silent("EC");
+    EXPECT_EQ(runConfirmation(channel, "EC", to), 0);
 }
 
 TEST_F(ChannelFixture, WholeReplyIsAwaitedBeyondM)
@@ -94,7 +157,7 @@ TEST_F(ChannelFixture, WholeReplyIsAwaitedBeyondM)
     panel.setScript("ZR", [data](const fake::ReceivedFrame &f) {
         return fake::Answer{fake::FakePanel::reply(f, data), 0, 2, 20};
     });
-    const Reply r = channel.RunCommandExchange(command("ZR"), kSlot, kPanelNo, [] { return QByteArray("101"); });
+    const Reply r = channel.RunCommandExchange(command("ZR"), kTo, [] { return QByteArray("101"); });
     ASSERT_TRUE(r.received());
     EXPECT_EQ(r.text.size(), 41);
     EXPECT_TRUE(r.text.endsWith("**"));
@@ -105,7 +168,7 @@ TEST_F(ChannelFixture, NcResendsTheSameFrameThreeTimesToASilentPanel)
     connectChannel();
     panel.silent("NC");
     const CommandSpec &nc = command("NC");
-    const Reply r = channel.RunCommandExchange(nc, kSlot, kPanelNo, [] { return QByteArray(42, '0'); });
+    const Reply r = channel.RunCommandExchange(nc, kTo, [] { return QByteArray(42, '0'); });
     EXPECT_EQ(confirmation(nc, r), 0);
     EXPECT_EQ(r.sendsMade, 3);
     const auto frames = panel.framesWithCode("NC");
@@ -115,7 +178,7 @@ TEST_F(ChannelFixture, NcResendsTheSameFrameThreeTimesToASilentPanel)
 
     panel.clearFrames();
     panel.refuse("NC");
-    const Reply r2 = channel.RunCommandExchange(nc, kSlot, kPanelNo, [] { return QByteArray(42, '0'); });
+    const Reply r2 = channel.RunCommandExchange(nc, kTo, [] { return QByteArray(42, '0'); });
     EXPECT_EQ(confirmation(nc, r2), -1);
     EXPECT_EQ(panel.framesWithCode("NC").size(), 1);
 }
@@ -126,7 +189,7 @@ TEST_F(ChannelFixture, DeadlineLastsTheWholeScaledTime)
     panel.silent("PA"); // S = 5 s, scaled to 250 ms
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(runConfirmation(channel, "PA", kSlot, kPanelNo), -1);
+    EXPECT_EQ(runConfirmation(channel, "PA", kTo), -1);
     EXPECT_GE(t.elapsed(), 240);
     EXPECT_LT(t.elapsed(), 2000);
 }
@@ -138,10 +201,10 @@ TEST_F(ChannelFixture, SecondExchangeWhileOneRunsIsRefused)
     Reply inner;
     bool ran = false;
     QTimer::singleShot(10, &channel, [&] {
-        inner = channel.RunCommandExchange(command("EM"), kSlot, kPanelNo);
+        inner = channel.RunCommandExchange(command("EM"), kTo);
         ran = true;
     });
-    EXPECT_EQ(runConfirmation(channel, "DC", kSlot, kPanelNo), 1);
+    EXPECT_EQ(runConfirmation(channel, "DC", kTo), 1);
     ASSERT_TRUE(ran);
     EXPECT_EQ(inner.status, Reply::Status::Refused);
     EXPECT_EQ(panel.framesWithCode("EM").size(), 0);
@@ -193,13 +256,13 @@ TEST_F(ChannelFixture, CloseDiscardsWhatWaits)
 {
     connectChannel();
     panel.late("DC", 200);
-    EXPECT_EQ(runConfirmation(channel, "DC", kSlot, kPanelNo), 0);
+    EXPECT_EQ(runConfirmation(channel, "DC", kTo), 0);
     channel.CloseCommandSocket();
     EXPECT_FALSE(channel.isConnected());
     connectChannel();
     panel.silent("EM");
     vt::test::pump(200);
-    EXPECT_EQ(runConfirmation(channel, "EM", kSlot, kPanelNo), -1);
+    EXPECT_EQ(runConfirmation(channel, "EM", kTo), -1);
 }
 
 TEST_F(ChannelFixture, BusyStateDoesNotNestAndTheRoadAlwaysCloses)
@@ -219,21 +282,33 @@ TEST_F(ChannelFixture, BusyStateDoesNotNestAndTheRoadAlwaysCloses)
         EXPECT_TRUE(channel.isBusy());
         PanelOperation second(channel, QStringLiteral("daily job"));
         EXPECT_FALSE(second.acquired());
-        table.slot(kSlot).ipText = QStringLiteral("  127.0.0.1 ");
-        EXPECT_TRUE(op.connectSlot(kSlot));
-        EXPECT_EQ(table.slot(kSlot).ipText, QStringLiteral("127.0.0.1"));
+        QString ipText = QStringLiteral("  127.0.0.1 ");
+        EXPECT_TRUE(op.connectPanel(ipText, panel.port()));
+        EXPECT_EQ(ipText, QStringLiteral("127.0.0.1"));
     }
     EXPECT_FALSE(channel.isBusy());
     EXPECT_FALSE(channel.isConnected());
     EXPECT_FALSE(channel.isHeld());
 }
 
-TEST_F(ChannelFixture, FrameIsBuiltAfterTheSettleFromTheSlotSerial)
+TEST_F(ChannelFixture, FrameCarriesTheAddressItIsGiven)
 {
     connectChannel();
-    table.slot(kSlot).serialHigh = 0xAB;
-    table.slot(kSlot).serialLow = 0x01;
-    EXPECT_EQ(runConfirmation(channel, "EC", kSlot, 300), 1);
+    EXPECT_EQ(runConfirmation(channel, "EC", PanelAddress{0xAB, 0x01, 300}), 1);
     ASSERT_EQ(panel.framesWithCode("EC").size(), 1);
     EXPECT_EQ(panel.framesWithCode("EC")[0].raw, QByteArray("%ECAB01300**\r"));
+}
+
+TEST_F(ChannelFixture, FakePanelLogsACopyOfEachFrame)
+{
+    // A frame kept as a slice of the socket's read buffer keeps that whole
+    // buffer alive: thousands of logged frames would hold megabytes.
+    connectChannel();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(runConfirmation(channel, "DC", kTo, QByteArray("00001")), 1);
+    ASSERT_EQ(panel.frames().size(), 3);
+    for (const fake::ReceivedFrame &f : panel.frames()) {
+        EXPECT_EQ(f.raw.size(), 18);
+        EXPECT_LT(f.raw.capacity(), 256);
+    }
 }

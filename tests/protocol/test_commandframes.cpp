@@ -17,7 +17,8 @@ TEST(CommandFrames, EveryCommandBuildsThirteenPlusBodyBytes)
         EXPECT_EQ(frame.size(), 13 + c.bodyLength) << code.constData();
         EXPECT_TRUE(frame.startsWith("%" + code + "1A2B007")) << frame.constData();
         EXPECT_TRUE(frame.endsWith("**\r"));
-        EXPECT_GE(c.takeAtLeast(), c.minBytes);
+        // Nothing waits for more than the reply the panel sends.
+        EXPECT_LE(c.takeAtLeast(), c.wholeReply) << code.constData();
         EXPECT_EQ(findCommand("%" + code), &c);
     }
     EXPECT_EQ(seen.size(), 37);
@@ -53,7 +54,10 @@ TEST(CommandFrames, ExchangeParametersOfTheTable)
         EXPECT_EQ(s.kind, c.kind) << c.code;
         EXPECT_EQ(s.sends, c.sends) << c.code;
     }
-    // Reads wait for their whole reply, not just the first bytes.
+    // Reads wait for their whole reply, not just the first bytes, and never
+    // for more than it holds: "%LR" answers 15 bytes, "%UR" 24.
+    EXPECT_EQ(command("LR").takeAtLeast(), 15);
+    EXPECT_EQ(command("UR").takeAtLeast(), 24);
     EXPECT_EQ(command("ZR").takeAtLeast(), 41);
     EXPECT_EQ(command("RP").takeAtLeast(), 21);
     EXPECT_EQ(command("DS").takeAtLeast(), 13);
@@ -73,6 +77,13 @@ TEST(CommandFrames, AcceptTests)
         {"AB1A2B001O**", "NC", false, true, false},
         {"$DC1A2B001O**$NC1A2B001O**", "NC", false, true, true},
         {"garbage EC here", "EC", false, false, true},
+        // Whole replies of other codes are no place to find the code in.
+        {"$NC12EC001O**", "EC", false, false, false},
+        {"$NC12EC001O**$DC1AEC001O**", "EC", false, false, false},
+        {"$NC12EC001O**$EC12EC001O**", "EC", false, true, true},
+        {"$NC12EC001O**EC", "EC", false, false, true},
+        {"$NC12EC001O", "EC", false, false, true},          // not whole: still read
+        {"$EC12EC001X**", "EC", true, false, true},
         {"", "NC", false, false, false},
     };
     for (const auto &c : cases) {

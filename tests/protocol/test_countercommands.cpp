@@ -19,6 +19,8 @@ protected:
     }
 };
 
+constexpr PanelAddress kTo{0x1A, 0x2B, 1}; // the fixture's panel
+
 using Confirm = std::function<int(CommandChannel &)>;
 
 struct ConfirmCase
@@ -28,13 +30,13 @@ struct ConfirmCase
 };
 
 const ConfirmCase kConfirmations[] = {
-    {"MA", [](CommandChannel &c) { return EraseAllMaxIn(c, 1); }},
-    {"MS", [](CommandChannel &c) { return EraseMaxIn(c, 1, 7); }},
-    {"GW", [](CommandChannel &c) { return WriteCapacityCounter(c, 1, 1, 150); }},
-    {"SA", [](CommandChannel &c) { return ResetUserAntiPassback(c, 1, 12); }},
-    {"PA", [](CommandChannel &c) { return ResetAllAntiPassback(c, 1); }},
-    {"ES", [](CommandChannel &c) { return EraseAllAccessCounters(c, 1); }},
-    {"EP", [](CommandChannel &c) { return EraseUserAccessCounter(c, 1, 12); }},
+    {"MA", [](CommandChannel &c) { return EraseAllMaxIn(c, kTo); }},
+    {"MS", [](CommandChannel &c) { return EraseMaxIn(c, kTo, 7).value; }},
+    {"GW", [](CommandChannel &c) { return WriteCapacityCounter(c, kTo, 1, 150).value; }},
+    {"SA", [](CommandChannel &c) { return ResetUserAntiPassback(c, kTo, 12).value; }},
+    {"PA", [](CommandChannel &c) { return ResetAllAntiPassback(c, kTo); }},
+    {"ES", [](CommandChannel &c) { return EraseAllAccessCounters(c, kTo); }},
+    {"EP", [](CommandChannel &c) { return EraseUserAccessCounter(c, kTo, 12).value; }},
 };
 
 } // namespace
@@ -46,19 +48,19 @@ TEST_F(CounterCommands, Bodies)
     panel.replyData("RP", "000000000");
     struct Case { const char *code; std::function<void()> run; const char *body; };
     const Case cases[] = {
-        {"MA", [&] { EraseAllMaxIn(channel, 1); }, ""},
-        {"MS", [&] { EraseMaxIn(channel, 1, 7); }, "0007"},
-        {"MS", [&] { EraseMaxIn(channel, 1, 1280); }, "1280"},
-        {"MR", [&] { ReadMaxIn(channel, 1, 3); }, "0003"},
-        {"GR", [&] { ReadCapacityCounter(channel, 1, 2); }, "02"},
-        {"GW", [&] { WriteCapacityCounter(channel, 1, 2, 0); }, "020000"},
-        {"GW", [&] { WriteCapacityCounter(channel, 1, 1, 150); }, "010150"},
-        {"SA", [&] { ResetUserAntiPassback(channel, 1, 12); }, "00012"},
-        {"SA", [&] { ResetUserAntiPassback(channel, 1, 20000); }, "20000"},
-        {"PA", [&] { ResetAllAntiPassback(channel, 1); }, ""},
-        {"ES", [&] { EraseAllAccessCounters(channel, 1); }, ""},
-        {"EP", [&] { EraseUserAccessCounter(channel, 1, 345); }, "00345"},
-        {"RP", [&] { ReadUserAccessCounter(channel, 1, 7); }, "00007"},
+        {"MA", [&] { EraseAllMaxIn(channel, kTo); }, ""},
+        {"MS", [&] { EraseMaxIn(channel, kTo, 7); }, "0007"},
+        {"MS", [&] { EraseMaxIn(channel, kTo, 1280); }, "1280"},
+        {"MR", [&] { ReadMaxIn(channel, kTo, 3); }, "0003"},
+        {"GR", [&] { ReadCapacityCounter(channel, kTo, 2); }, "02"},
+        {"GW", [&] { WriteCapacityCounter(channel, kTo, 2, 0); }, "020000"},
+        {"GW", [&] { WriteCapacityCounter(channel, kTo, 1, 150); }, "010150"},
+        {"SA", [&] { ResetUserAntiPassback(channel, kTo, 12); }, "00012"},
+        {"SA", [&] { ResetUserAntiPassback(channel, kTo, 20000); }, "20000"},
+        {"PA", [&] { ResetAllAntiPassback(channel, kTo); }, ""},
+        {"ES", [&] { EraseAllAccessCounters(channel, kTo); }, ""},
+        {"EP", [&] { EraseUserAccessCounter(channel, kTo, 345); }, "00345"},
+        {"RP", [&] { ReadUserAccessCounter(channel, kTo, 7); }, "00007"},
     };
     for (const auto &c : cases) {
         panel.clearFrames();
@@ -88,10 +90,10 @@ TEST_F(CounterCommands, ConfirmationResults)
 TEST_F(CounterCommands, ReadsGiveTheDataOrError)
 {
     struct Case { const char *what; const char *code; std::function<void()> script;
-                  std::function<QByteArray()> run; QByteArray want; };
-    auto maxIn = [&] { return ReadMaxIn(channel, 1, 5); };
-    auto capacity = [&] { return ReadCapacityCounter(channel, 1, 1); };
-    auto counter = [&] { return ReadUserAccessCounter(channel, 1, 12); };
+                  std::function<QString()> run; QString want; };
+    auto maxIn = [&] { return ReadMaxIn(channel, kTo, 5).text; };
+    auto capacity = [&] { return ReadCapacityCounter(channel, kTo, 1).text; };
+    auto counter = [&] { return ReadUserAccessCounter(channel, kTo, 12).text; };
     const Case cases[] = {
         {"inside count", "MR", [&] { panel.replyData("MR", "0012"); }, maxIn, "0012"},
         {"inside count, another code", "MR", [&] { panel.rawReply("MR", "$XX1A2B0010012**"); }, maxIn, "ERROR"},
@@ -114,20 +116,45 @@ TEST_F(CounterCommands, LongOperationsWaitLonger)
 {
     // Deadlines scaled by 1/20: 5 s -> 250 ms, 15 s -> 750 ms.
     panel.late("ES", 450);
-    EXPECT_EQ(EraseAllAccessCounters(channel, 1), 1);
+    EXPECT_EQ(EraseAllAccessCounters(channel, kTo), 1);
     panel.late("PA", 450);
-    EXPECT_EQ(ResetAllAntiPassback(channel, 1), -1);
+    EXPECT_EQ(ResetAllAntiPassback(channel, kTo), -1);
 }
 
-TEST_F(CounterCommands, SerialComesFromTheCurrentSlotAndOtherPanelsDoNotAnswer)
+TEST_F(CounterCommands, RepliesOfAnotherPanelNumberAreHeard)
 {
-    table.slot(5).serialHigh = 0xBE;
-    table.slot(5).serialLow = 0xEF;
-    EXPECT_EQ(EraseMaxIn(channel, 5, 1), 1);
-    EXPECT_EQ(panel.framesWithCode("MS").last().address, QByteArray("1A2B005"));
-
-    panel.wrongSerial("MA");
-    EXPECT_EQ(EraseAllMaxIn(channel, 1), 0);
+    // A panel whose Panel ID differs from its slot answers with its own.
+    panel.setScript("MA", [](const fake::ReceivedFrame &f) { return fake::Answer{"$MA" + f.address.left(4) + "042O**"}; });
+    EXPECT_EQ(EraseAllMaxIn(channel, kTo), 1);
     panel.wrongSerial("MR", "0012");
-    EXPECT_EQ(ReadMaxIn(channel, 1, 1), QByteArray("ERROR"));
+    EXPECT_EQ(ReadMaxIn(channel, kTo, 1).text, QStringLiteral("0012"));
+}
+
+TEST_F(CounterCommands, ValuesTooWideForTheirFieldsSendNothing)
+{
+    // Cut to its field, group 12345 would clear group 1234's count and card
+    // holder 123456 another card holder's state.
+    struct Case { const char *what; std::function<QString()> run; const char *mentions; };
+    const Case cases[] = {
+        {"MS group", [&] { return EraseMaxIn(channel, kTo, 12345).reason; }, "access group"},
+        {"MS negative group", [&] { return EraseMaxIn(channel, kTo, -1).reason; }, "access group"},
+        {"MR group", [&] { return ReadMaxIn(channel, kTo, 10000).reason; }, "access group"},
+        {"GR zone", [&] { return ReadCapacityCounter(channel, kTo, 100).reason; }, "zone"},
+        {"GW zone", [&] { return WriteCapacityCounter(channel, kTo, 123, 5).reason; }, "zone"},
+        {"GW count", [&] { return WriteCapacityCounter(channel, kTo, 1, 10000).reason; }, "count"},
+        {"GW negative count", [&] { return WriteCapacityCounter(channel, kTo, 1, -5).reason; }, "count"},
+        {"SA user", [&] { return ResetUserAntiPassback(channel, kTo, 123456).reason; }, "card holder"},
+        {"EP user", [&] { return EraseUserAccessCounter(channel, kTo, 100000).reason; }, "card holder"},
+        {"RP user", [&] { return ReadUserAccessCounter(channel, kTo, -12).reason; }, "card holder"},
+    };
+    for (const auto &c : cases) {
+        const QString reason = c.run();
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(c.mentions))) << c.what << ": " << reason.toStdString();
+    }
+    EXPECT_EQ(EraseMaxIn(channel, kTo, 12345).value, -1);
+    EXPECT_EQ(ReadMaxIn(channel, kTo, 12345).text, QStringLiteral("ERROR"));
+    EXPECT_TRUE(panel.frames().isEmpty());
+    // The widest values that fit go out whole.
+    EXPECT_EQ(WriteCapacityCounter(channel, kTo, 99, 9999).value, 1);
+    EXPECT_EQ(panel.frames().last().body, QByteArray("999999"));
 }

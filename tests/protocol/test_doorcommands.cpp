@@ -34,7 +34,7 @@ TEST_F(DoorFixture, EachCommandSendsItsCodeAndMask)
     };
     for (const auto &c : cases) {
         panel.clearFrames();
-        EXPECT_EQ(SendDoorCommand(channel, kPanelNo, c.cmd, door1), 1) << c.frame;
+        EXPECT_EQ(SendDoorCommand(channel, kTo, c.cmd, door1).value, 1) << c.frame;
         ASSERT_EQ(panel.frames().size(), 1);
         EXPECT_EQ(panel.frames().at(0).raw, QByteArray(c.frame));
         EXPECT_EQ(panel.frames().at(0).raw.size(), 29);
@@ -43,27 +43,40 @@ TEST_F(DoorFixture, EachCommandSendsItsCodeAndMask)
 
 TEST_F(DoorFixture, InvalidCommandOrPanelSendsNothing)
 {
+    // A panel number outside 1..255 has no three-digit header field: the
+    // frame would shift and the panel read the mask from the wrong place.
     connectChannel();
-    EXPECT_EQ(SendDoorCommand(channel, kPanelNo, static_cast<DoorCommand>(3), door1), 0);
-    EXPECT_EQ(SendDoorCommand(channel, kPanelNo, static_cast<DoorCommand>(-1), door1), 0);
-    EXPECT_EQ(SendDoorCommand(channel, 0, DoorCommand::Trigger, door1), 0);
-    EXPECT_EQ(SendDoorCommand(channel, 256, DoorCommand::Trigger, door1), 0);
-    EXPECT_EQ(CancelFireAlarm(channel, 0), -1);
+    struct Case { const char *what; PanelAddress to; DoorCommand cmd; const char *mentions; };
+    const Case cases[] = {
+        {"command 3", kTo, static_cast<DoorCommand>(3), "3"},
+        {"command -1", kTo, static_cast<DoorCommand>(-1), "-1"},
+        {"panel 0", to(0), DoorCommand::Trigger, "0"},
+        {"panel 256", to(256), DoorCommand::ForceOpen, "256"},
+        {"panel 1000", to(1000), DoorCommand::ForceClose, "1000"},
+    };
+    for (const auto &c : cases) {
+        const CommandOutcome out = SendDoorCommand(channel, c.to, c.cmd, door1);
+        EXPECT_EQ(out.value, 0) << c.what;
+        EXPECT_TRUE(out.reason.contains(QString::fromLatin1(c.mentions))) << c.what << ": " << out.reason.toStdString();
+    }
+    for (int panelNo : {0, 256, -3}) {
+        const CommandOutcome out = CancelFireAlarm(channel, to(panelNo));
+        EXPECT_EQ(out.value, -1) << panelNo;
+        EXPECT_FALSE(out.sent()) << panelNo;
+    }
     EXPECT_TRUE(panel.frames().isEmpty());
 }
 
-TEST_F(DoorFixture, SerialComesFromTheSlotNumberedLikeThePanel)
+TEST_F(DoorFixture, HeaderCarriesTheAddressItIsGiven)
 {
+    // The callers take the serial from the slot numbered like the Panel ID.
     connectChannel();
-    PanelRecord &other = table.slot(5);
-    other.serialHigh = 0x0C;
-    other.serialLow = 0x0D;
-    EXPECT_EQ(SendDoorCommand(channel, 5, DoorCommand::Trigger, door1), 1);
-    EXPECT_EQ(CancelFireAlarm(channel, 5), 1);
+    const PanelAddress other{0x0C, 0x0D, 5};
+    EXPECT_EQ(SendDoorCommand(channel, other, DoorCommand::Trigger, door1).value, 1);
+    EXPECT_EQ(CancelFireAlarm(channel, other).value, 1);
     ASSERT_EQ(panel.frames().size(), 2);
     EXPECT_EQ(panel.frames().at(0).raw, QByteArray("%DT0C0D0051000000010000000**\r"));
     EXPECT_EQ(panel.frames().at(1).raw, QByteArray("%AS0C0D005**\r"));
-    EXPECT_EQ(table.currentPanel(), kSlot);
 }
 
 TEST_F(DoorFixture, RepliesAreJudgedByTheCodeSent)
@@ -71,14 +84,14 @@ TEST_F(DoorFixture, RepliesAreJudgedByTheCodeSent)
     connectChannel();
     // An accepting reply under another door command's code is no acceptance.
     panel.setScript("DT", [](const fake::ReceivedFrame &f) { return fake::Answer{"$FO" + f.address + "O**"}; });
-    EXPECT_EQ(SendDoorCommand(channel, kPanelNo, DoorCommand::Trigger, door1), -1);
+    EXPECT_EQ(SendDoorCommand(channel, kTo, DoorCommand::Trigger, door1).value, -1);
     panel.refuse("FO");
-    EXPECT_EQ(SendDoorCommand(channel, kPanelNo, DoorCommand::ForceOpen, door1), -1);
+    EXPECT_EQ(SendDoorCommand(channel, kTo, DoorCommand::ForceOpen, door1).value, -1);
     panel.silent("FC");
-    EXPECT_EQ(SendDoorCommand(channel, kPanelNo, DoorCommand::ForceClose, door1), 0);
+    EXPECT_EQ(SendDoorCommand(channel, kTo, DoorCommand::ForceClose, door1).value, 0);
     // Fewer than 13 bytes by the deadline is no reply.
     panel.rawReply("FC", "$FC1A2B00O*");
-    EXPECT_EQ(SendDoorCommand(channel, kPanelNo, DoorCommand::ForceClose, door1), 0);
+    EXPECT_EQ(SendDoorCommand(channel, kTo, DoorCommand::ForceClose, door1).value, 0);
 
     struct Case { const char *script; int want; };
     for (const Case &c : {Case{"accept", 1}, Case{"other", 0}, Case{"silent", -1}}) {
@@ -89,6 +102,6 @@ TEST_F(DoorFixture, RepliesAreJudgedByTheCodeSent)
             panel.setScript("AS", [](const fake::ReceivedFrame &f) { return fake::Answer{"$DT" + f.address + "O**"}; });
         else
             panel.silent("AS");
-        EXPECT_EQ(CancelFireAlarm(channel, kPanelNo), c.want) << c.script;
+        EXPECT_EQ(CancelFireAlarm(channel, kTo).value, c.want) << c.script;
     }
 }

@@ -1,6 +1,7 @@
 #include "protocol/fieldformat.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vt::fmt;
 
@@ -19,6 +20,18 @@ TEST(FieldFormat, EdgeTable)
         {ZeroPadVariant(QVariant(QStringLiteral("abc")), 3), "000"},
         {ZeroPadVariant(QVariant(QStringLiteral("42")), 5), "00042"},
         {ZeroPadVariant(QVariant(1234567890LL), 10), "1234567890"},
+        // Numbers beyond any 64-bit integer, and NaN, are no such number:
+        // zeros, not the digits of whatever an overflowing cast gives.
+        {ZeroPadVariant(QVariant(QStringLiteral("1e55")), 4), "0000"},
+        {ZeroPadVariant(QVariant(QStringLiteral("-1e55")), 4), "0000"},
+        {ZeroPadVariant(QVariant(QStringLiteral("9E99")), 4), "0000"},
+        {ZeroPadVariant(QVariant(QStringLiteral("nan")), 4), "0000"},
+        {ZeroPadVariant(QVariant(QStringLiteral("inf")), 4), "0000"},
+        {ZeroPadVariant(QVariant(1e55), 4), "0000"},
+        {ZeroPadVariant(QVariant(-1e55), 4), "0000"},
+        {ZeroPadVariant(QVariant(std::numeric_limits<double>::quiet_NaN()), 4), "0000"},
+        {ZeroPadVariant(QVariant(std::numeric_limits<double>::infinity()), 4), "0000"},
+        {ZeroPadVariant(QVariant(QStringLiteral("1e15")), 16), "1000000000000000"},
         {SpacePad(QStringLiteral("ABC"), 5), "ABC  "},
         {SpacePad(QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 16), "ABCDEFGHIJKLMNOP"},
         {SpacePad(QStringLiteral(" x"), 3), " x "},

@@ -1,13 +1,12 @@
 #include "channelfixture.h"
 #include "protocol/accessfile.h"
 #include "protocol/offlinerecords.h"
+#include "schemafixture.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace vt;
@@ -29,40 +28,28 @@ protected:
     {
         ChannelFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        connName = QStringLiteral("records-%1").arg(quintptr(this));
+        database = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+        ASSERT_TRUE(database.isOpen());
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
-            db.setDatabaseName(dir.filePath(QStringLiteral("VT480_DB200.db")));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, [Kart ID] INTEGER)")));
-            db.transaction();
-            q.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (?, ?)"));
+            db::Transaction t(database);
             // Users 1..300, 20008 and one above the 16-bit range.
             QList<qint64> ids;
             for (qint64 id = 1; id <= 300; ++id)
                 ids << id;
             ids << 20008 << 40000;
-            for (qint64 id : ids) {
-                q.addBindValue(id);
-                q.addBindValue(cardOf(id));
-                ASSERT_TRUE(q.exec());
-            }
-            db.commit();
+            for (qint64 id : ids)
+                ASSERT_TRUE(database.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (:id, :card)"),
+                                          {{QStringLiteral(":id"), id}, {QStringLiteral(":card"), cardOf(id)}}));
+            ASSERT_TRUE(t.commit());
         }
         connectChannel();
     }
 
-    void TearDown() override
-    {
-        QSqlDatabase::removeDatabase(connName);
-    }
-
-    QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
+    const db::Database &db() const { return database; }
 
     OfflineDownload download(DownloadProgress *progress = nullptr)
     {
-        return ReceiveOfflineRecords(channel, kPanelNo, buffer, db(), progress);
+        return ReceiveOfflineRecords(channel, address, panelId, buffer, db(), progress);
     }
 
     static QList<QByteArray> bodies(int n, int firstUser = 1)
@@ -74,8 +61,10 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString connName;
+    db::Database database;
     OfflineRecordBuffer buffer;
+    PanelAddress address = kTo;
+    int panelId = kPanelNo;
 };
 
 class RecordingProgress : public DownloadProgress
@@ -174,8 +163,8 @@ TEST_F(RecordsFixture, SerialHoldingTheCodeLettersDownloadsNormally)
 {
     struct Case { int high; int low; };
     for (const Case c : {Case{0xFD, 0xDD}, Case{0xDD, 0xFD}, Case{0x0F, 0xD0}}) {
-        table.slot(kSlot).serialHigh = c.high;
-        table.slot(kSlot).serialLow = c.low;
+        address.serialHigh = c.high;
+        address.serialLow = c.low;
         RecordStream how;
         how.chunkSizes = {5};
         how.gapMs = 1;
@@ -286,7 +275,7 @@ TEST_F(RecordsFixture, MoreRecordsThanTheBufferHoldsIsATruncatedDownload)
 
 TEST_F(RecordsFixture, ProgressTextsNameThePanelAndBlink)
 {
-    table.slot(kSlot).panelId = 9;
+    panelId = 9;
     RecordingProgress progress;
     panel.holdRecords(bodies(3));
     ASSERT_EQ(download(&progress).result(), 3);
@@ -328,19 +317,19 @@ TEST_F(RecordsFixture, CountReadsTheWholeCountField)
         panel.setScript("RC", [data, pieces](const fake::ReceivedFrame &f) {
             return fake::Answer{FakePanel::reply(f, data), 0, pieces, 20};
         });
-        EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), c.want) << c.what;
+        EXPECT_EQ(GetOfflineRecordCount(channel, kTo), c.want) << c.what;
     }
     panel.setScript("RC", [](const fake::ReceivedFrame &f) {
         return fake::Answer{"$EM" + f.address + "00005**"};
     });
-    EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), -1);
+    EXPECT_EQ(GetOfflineRecordCount(channel, kTo), -1);
     panel.silent("RC");
-    EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), -1);
+    EXPECT_EQ(GetOfflineRecordCount(channel, kTo), -1);
 
     panel.holdRecords(bodies(12));
-    EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), 12);
-    EXPECT_EQ(ClearOfflineRecords(channel, kPanelNo), 1);
-    EXPECT_EQ(GetOfflineRecordCount(channel, kPanelNo), 0);
+    EXPECT_EQ(GetOfflineRecordCount(channel, kTo), 12);
+    EXPECT_EQ(ClearOfflineRecords(channel, kTo), 1);
+    EXPECT_EQ(GetOfflineRecordCount(channel, kTo), 0);
 }
 
 TEST_F(RecordsFixture, CardLookupBindsTheWholeId)
@@ -360,7 +349,7 @@ TEST_F(RecordsFixture, CardLookupBindsTheWholeId)
         EXPECT_EQ(LookupUserCardId(db(), c.id), c.want) << c.id;
 
     // A database that is not open gives 0; the pass-through needs none.
-    const QSqlDatabase none;
+    const db::Database none;
     EXPECT_EQ(LookupUserCardId(none, 1), 0);
     EXPECT_EQ(LookupUserCardId(none, 20003), 20003);
 }

@@ -68,9 +68,9 @@ TEST(PanelSettingsRecord, EncodeThenDecodeGivesTheSameSettings)
              p.panelLocalCapacityValue = {1, 0}; p.panelTcpPort = 32767;
          }},
         {"Turkish names in every slot", [](PanelRecord &p) {
-             p.panelAdi = fixedText(QStringLiteral("İĞÜŞÖÇığüşöç €"), 16);
-             p.kapiAdi = {fixedText(QStringLiteral("Yemekhane Girişi"), 16), fixedText(QStringLiteral("Arka Kapı"), 16),
-                          fixedText(QStringLiteral("Ofis-2 (Üst Kat)"), 16), fixedText(QStringLiteral("Bahçe"), 16)};
+             p.panelAdi = vt::test::padded(QStringLiteral("İĞÜŞÖÇığüşöç €"), 16);
+             p.kapiAdi = {vt::test::padded(QStringLiteral("Yemekhane Girişi"), 16), vt::test::padded(QStringLiteral("Arka Kapı"), 16),
+                          vt::test::padded(QStringLiteral("Ofis-2 (Üst Kat)"), 16), vt::test::padded(QStringLiteral("Bahçe"), 16)};
          }},
         {"card count carried", [](PanelRecord &p) { p.kartSayisi = 9876; }},
     };
@@ -111,6 +111,13 @@ TEST(PanelSettingsRecord, PanelReportIsReadByItsRules)
         {"port 70000 is no port", 38, "70000", [](const PanelRecord &p) { return p.panelTcpPort; }, 0},
         {"port 0 is no port", 38, "00000", [](const PanelRecord &p) { return p.panelTcpPort; }, 0},
         {"leading blanks skipped", 38, "  560", [](const PanelRecord &p) { return p.panelTcpPort; }, 560},
+        // Numbers no integer holds are no port, and read without overflow.
+        {"port 9E99", 38, "9E99 ", [](const PanelRecord &p) { return p.panelTcpPort; }, 0},
+        {"port 1E4", 38, "1E4  ", [](const PanelRecord &p) { return p.panelTcpPort; }, 10000},
+        {"port -1E9", 38, "-1E9 ", [](const PanelRecord &p) { return p.panelTcpPort; }, 0},
+        {"port 56.5", 38, "56.5 ", [](const PanelRecord &p) { return p.panelTcpPort; }, 0},
+        {"octet 9E99", 26, "9E9", [](const PanelRecord &p) { return p.panelIp[0]; }, 0},
+        {"capacity 9E99", 71, "9E99", [](const PanelRecord &p) { return p.panelLocalCapacityValue[0]; }, 0},
         {"octet that is no number", 26, "x92", [](const PanelRecord &p) { return p.panelIp[0]; }, 0},
         {"loop trigger blank", 87, " ", [](const PanelRecord &p) { return p.loopTriggerTime; }, 1},
         {"loop trigger 7", 87, "7", [](const PanelRecord &p) { return p.loopTriggerTime; }, 7},
@@ -144,7 +151,7 @@ TEST(PanelSettingsRecord, ShortReportReadsMissingFieldsAsEmpty)
     EXPECT_EQ(p.kontrolModu, 1);
     EXPECT_EQ(p.panelAdi, QStringLiteral("Şişli Güvenlik  "));
     EXPECT_EQ(p.kapiAktif[0], 1);
-    EXPECT_EQ(p.kapiAdi[0], fixedText(QStringLiteral("Gir"), 16));
+    EXPECT_EQ(p.kapiAdi[0], vt::test::padded(QStringLiteral("Gir"), 16));
     EXPECT_EQ(p.kapiRole[0], 0);
     EXPECT_EQ(p.kapiKapiTipi[0], 2);   // the value after "else"
     EXPECT_EQ(p.kapiRoleSecimi[1], 3);
@@ -193,17 +200,36 @@ TEST(PanelSettingsRecord, NameCharacterWithoutAWindows1254ByteIsRefused)
     EXPECT_TRUE(encodePanelSettingsRecord(p, 1).ok());
 }
 
-TEST(PanelSettingsRecord, OutOfRangeValuesKeepTheLength)
+TEST(PanelSettingsRecord, ValuesTooWideForTheirFieldsAreRefused)
 {
+    // Cut to its field, port 123456 would be port 12345 and a 100-second
+    // relay time ten seconds: nothing is sent, and the column is named.
+    struct Case { const char *what; std::function<void(PanelRecord &)> change; int cardCount; const char *mentions; };
+    const Case cases[] = {
+        {"port of six digits", [](PanelRecord &p) { p.panelTcpPort = 123456; }, 1, "Panel TCP Port"},
+        {"relay time 100", [](PanelRecord &p) { p.panelMRole[0] = 100; }, 1, "Panel M1 Role"},
+        {"octet 1000", [](PanelRecord &p) { p.panelIp[3] = 1000; }, 1, "Panel IP4"},
+        {"negative flag", [](PanelRecord &p) { p.singleUart = -1; }, 1, "SingleUart"},
+        {"capacity 10000", [](PanelRecord &p) { p.panelLocalCapacityValue[1] = 10000; }, 1, "Panel Local Capacity Value2"},
+        {"door 2 relay time negative", [](PanelRecord &p) { p.kapiRole[1] = -5; }, 1, "Kapi2 Role"},
+        {"door 4 zone 10", [](PanelRecord &p) { p.kapiLokalBolge[3] = 10; }, 1, "Kapi4 Lokal Bolge"},
+        {"card count of five digits", [](PanelRecord &) {}, 99999, "Kart Sayisi"},
+    };
+    for (const auto &c : cases) {
+        PanelRecord p = samplePanelSettings();
+        c.change(p);
+        const EncodedSettings e = encodePanelSettingsRecord(p, c.cardCount);
+        EXPECT_FALSE(e.ok()) << c.what;
+        EXPECT_TRUE(e.bytes.isEmpty()) << c.what;
+        EXPECT_TRUE(e.error.contains(QString::fromLatin1(c.mentions))) << c.what << ": " << e.error.toStdString();
+    }
+    // The widest values that fit go out whole.
     PanelRecord p = samplePanelSettings();
-    p.panelTcpPort = 123456;
-    p.panelMRole[0] = 100;
-    p.kapiRole[1] = -5;
-    p.singleUart = -1;
-    const EncodedSettings e = encodePanelSettingsRecord(p, 99999);
-    ASSERT_TRUE(e.ok());
-    EXPECT_EQ(e.bytes.size(), kPanelSettingsRecordLength);
-    EXPECT_EQ(e.bytes.mid(38, 5), QByteArray("12345"));
+    p.panelTcpPort = 65535;
+    p.panelMRole[0] = 99;
+    const EncodedSettings e = encodePanelSettingsRecord(p, 9999);
+    ASSERT_TRUE(e.ok()) << e.error.toStdString();
+    EXPECT_EQ(e.bytes.mid(38, 5), QByteArray("65535"));
     EXPECT_EQ(e.bytes.mid(1, 4), QByteArray("9999"));
-    EXPECT_EQ(e.bytes.mid(5, 2), QByteArray("10"));
+    EXPECT_EQ(e.bytes.mid(5, 2), QByteArray("99"));
 }

@@ -3,9 +3,15 @@
 // One panel with every settings field set to something telling, shared by
 // the record and upload tests.
 
-#include "panels/panelrecord.h"
+#include "protocol/panelrecord.h"
 
 namespace vt::test {
+
+// A name as the table keeps it: cut or blank-filled to width.
+inline QString padded(const QString &text, int width = PanelRecord::kNameWidth)
+{
+    return text.leftJustified(width, u' ', true);
+}
 
 inline PanelRecord samplePanelSettings()
 {
@@ -40,9 +46,9 @@ inline PanelRecord samplePanelSettings()
     p.panelSameTagBlockType = 1;
     p.panelSameTagBlockMinSec = 0;
     p.geciciGrupAktif = 1;
-    p.panelAdi = fixedText(QStringLiteral("Şişli Güvenlik"), 16);
+    p.panelAdi = padded(QStringLiteral("Şişli Güvenlik"));
     p.kapiAktif = {1, 1, 0, 0};
-    p.kapiAdi = {fixedText(QStringLiteral("Giriş"), 16), fixedText(QStringLiteral("Çıkış Kapısı"), 16),
+    p.kapiAdi = {padded(QStringLiteral("Giriş")), padded(QStringLiteral("Çıkış Kapısı")),
                  QString(16, u' '), QStringLiteral("Otopark Bariyeri")};
     p.kapiRole = {5, 30, 1, 10};
     p.kapiKapiTipi = {1, 2, 1, 2};

@@ -17,23 +17,12 @@ namespace {
 class SettingsUpload : public ChannelFixture
 {
 protected:
-    static constexpr int kSettingsPanelNo = 7;
+    static constexpr PanelAddress kSettingsTo{0x12, 0xAB, 7};
 
     void SetUp() override
     {
         ChannelFixture::SetUp();
-        PanelRecord &p = table.slot(kSlot);
-        const PanelRecord addressing = p;
-        p = vt::test::samplePanelSettings();
-        p.panelId = addressing.panelId;
-        p.ipText = addressing.ipText;
-        p.connectPort = addressing.connectPort;
-        p.serialHigh = 0x12;
-        p.serialLow = 0xAB;
-        // The current slot is another panel: the upload must use its own slot.
-        table.slot(2).serialHigh = 0xBE;
-        table.slot(2).serialLow = 0xEF;
-        table.setCurrentPanel(2);
+        settings = vt::test::samplePanelSettings();
 
         ASSERT_TRUE(udpPanel.bind(QHostAddress::LocalHost, 0));
         targets = NetworkTargets::loopback();
@@ -45,12 +34,13 @@ protected:
 
     QByteArray expectedFrame() const
     {
-        return "%DS12AB007" + encodePanelSettingsRecord(table.slot(kSlot), 1).bytes + "**\r";
+        return "%DS12AB007" + encodePanelSettingsRecord(settings, 1).bytes + "**\r";
     }
 
+    PanelRecord settings;
     fake::FakeUdpPanel udpPanel;
     NetworkTargets targets;
-    SettingsBroadcastChannel udp{table, NetworkTargets::loopback()};
+    SettingsBroadcastChannel udp{NetworkTargets::loopback()};
 };
 
 } // namespace
@@ -58,13 +48,11 @@ protected:
 TEST_F(SettingsUpload, FrameIs237BytesForEveryPanelNumber)
 {
     for (int panelNo : {0, 7, 99, 255}) {
-        const SettingsFrame f = panelSettingsFrame(table, kSlot, panelNo, 1);
+        const SettingsFrame f = panelSettingsFrame(settings, PanelAddress{0x12, 0xAB, panelNo}, 1);
         ASSERT_TRUE(f.ok());
         EXPECT_EQ(f.bytes.size(), 237) << panelNo;
     }
-    EXPECT_EQ(panelSettingsFrame(table, kSlot, 7, 1).bytes, expectedFrame());
-    EXPECT_FALSE(panelSettingsFrame(table, 0, 7, 1).ok());
-    EXPECT_FALSE(panelSettingsFrame(table, 256, 7, 1).ok());
+    EXPECT_EQ(panelSettingsFrame(settings, kSettingsTo, 1).bytes, expectedFrame());
 }
 
 TEST_F(SettingsUpload, OverTheCommandChannel)
@@ -83,7 +71,7 @@ TEST_F(SettingsUpload, OverTheCommandChannel)
         c.script();
         panel.clearFrames();
         QString error;
-        EXPECT_EQ(SendPanelSettings(channel, kSlot, kSettingsPanelNo, 1, &error), c.want) << c.what;
+        EXPECT_EQ(SendPanelSettings(channel, settings, kSettingsTo, 1, &error), c.want) << c.what;
         EXPECT_TRUE(error.isEmpty()) << c.what;
         const auto frames = panel.framesWithCode("DS");
         ASSERT_EQ(frames.size(), 1) << c.what;
@@ -94,11 +82,11 @@ TEST_F(SettingsUpload, OverTheCommandChannel)
 TEST_F(SettingsUpload, UnsendableNameSendsNothing)
 {
     connectChannel();
-    table.slot(kSlot).kapiAdi[1] = QStringLiteral("Kapı ā");
+    settings.kapiAdi[1] = QStringLiteral("Kapı ā");
     QString error;
-    EXPECT_EQ(SendPanelSettings(channel, kSlot, kSettingsPanelNo, 1, &error), -1);
+    EXPECT_EQ(SendPanelSettings(channel, settings, kSettingsTo, 1, &error), -1);
     EXPECT_TRUE(error.contains(QStringLiteral("Kapı 2 adı"))) << error.toStdString();
-    EXPECT_EQ(BroadcastPanelSettings(udp, kSlot, kSettingsPanelNo, 1, &error), -1);
+    EXPECT_EQ(BroadcastPanelSettings(udp, settings, kSettingsTo, 1, &error), -1);
     vt::test::pump(20);
     EXPECT_TRUE(panel.framesWithCode("DS").isEmpty());
     EXPECT_TRUE(udpPanel.datagrams().isEmpty());
@@ -109,12 +97,16 @@ TEST_F(SettingsUpload, UdpAcknowledgementOfTheAddressedPanel)
     quint16 pcPort = 0;
     QObject::connect(&udp, &SettingsBroadcastChannel::opened, [&](quint16 p) { pcPort = p; });
     QString error;
-    EXPECT_EQ(BroadcastPanelSettings(udp, kSlot, kSettingsPanelNo, 1, &error), 1) << error.toStdString();
+    EXPECT_EQ(BroadcastPanelSettings(udp, settings, kSettingsTo, 1, &error), 1) << error.toStdString();
     ASSERT_EQ(udpPanel.datagrams().size(), 1);
     EXPECT_EQ(udpPanel.datagrams()[0].data, expectedFrame());
     EXPECT_EQ(udpPanel.datagrams()[0].senderPort, pcPort);
-    EXPECT_EQ(table.settingsBroadcastAck(), 0); // consumed
     EXPECT_FALSE(udp.isOpen());
+
+    // The upload may be what gives the panel its new number: an answer
+    // under another panel number is still the addressed panel's.
+    udpPanel.ackSettingsAsPanel(8);
+    EXPECT_EQ(BroadcastPanelSettings(udp, settings, kSettingsTo, 1), 1);
 }
 
 TEST_F(SettingsUpload, UdpAnswersThatDoNotCount)
@@ -123,7 +115,6 @@ TEST_F(SettingsUpload, UdpAnswersThatDoNotCount)
     const Case cases[] = {
         {"silent", [&] { udpPanel.silentSettings(); }},
         {"another serial", [&] { udpPanel.ackSettingsAsSerial("12AC"); }},
-        {"another panel number", [&] { udpPanel.ackSettingsAsPanel(8); }},
         {"longer than 18 bytes", [&] { udpPanel.rawSettingsAnswer("$DS12AB007O**......"); }},
         {"search reply", [&] { udpPanel.rawSettingsAnswer("$US12AB007O**"); }},
         {"after the wait", [&] { udpPanel.ackSettings(350); }},
@@ -131,16 +122,15 @@ TEST_F(SettingsUpload, UdpAnswersThatDoNotCount)
     for (const auto &c : cases) {
         c.script();
         udpPanel.clearDatagrams();
-        // A flag left set from earlier does not count for this upload.
-        table.setSettingsBroadcastAck(-1);
-        EXPECT_EQ(BroadcastPanelSettings(udp, kSlot, kSettingsPanelNo, 1), 0) << c.what;
+        EXPECT_EQ(BroadcastPanelSettings(udp, settings, kSettingsTo, 1), 0) << c.what;
         EXPECT_EQ(udpPanel.datagrams().size(), 1) << c.what;
         EXPECT_FALSE(udp.isOpen()) << c.what;
-        EXPECT_EQ(table.settingsBroadcastAck(), 0) << c.what;
     }
-    // The late acknowledgement finds no one listening.
+    // The late acknowledgement finds no one listening, and counts for no
+    // later upload either.
     vt::test::pump(250);
-    EXPECT_EQ(table.settingsBroadcastAck(), 0);
+    udpPanel.silentSettings();
+    EXPECT_EQ(BroadcastPanelSettings(udp, settings, kSettingsTo, 1), 0);
 }
 
 TEST_F(SettingsUpload, UdpAcknowledgementFromAnotherSenderIsIgnored)
@@ -152,9 +142,8 @@ TEST_F(SettingsUpload, UdpAcknowledgementFromAnotherSenderIsIgnored)
     QObject::connect(&udpPanel, &fake::FakeUdpPanel::datagramReceived, [&](const fake::UdpDatagram &d) {
         sent = impostor.sendTo(d.sender, d.senderPort, fake::FakeUdpPanel::settingsAck(d));
     });
-    EXPECT_EQ(BroadcastPanelSettings(udp, kSlot, kSettingsPanelNo, 1), 0);
+    EXPECT_EQ(BroadcastPanelSettings(udp, settings, kSettingsTo, 1), 0);
     EXPECT_TRUE(sent);
-    EXPECT_EQ(table.settingsBroadcastAck(), 0);
 }
 
 TEST_F(SettingsUpload, UdpPortInUseFailsAtOnce)
@@ -165,8 +154,11 @@ TEST_F(SettingsUpload, UdpPortInUseFailsAtOnce)
     t.pcBroadcastPort = holder.localPort();
     udp.setTargets(t);
     QString error;
-    EXPECT_EQ(BroadcastPanelSettings(udp, kSlot, kSettingsPanelNo, 1, &error), -1);
-    EXPECT_TRUE(error.contains(QString::number(holder.localPort()))) << error.toStdString();
+    EXPECT_EQ(BroadcastPanelSettings(udp, settings, kSettingsTo, 1, &error), -1);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Panel ayarları için UDP portu açılamadı: 127.0.0.1:%1\n")
+                                     .arg(holder.localPort())))
+        << error.toStdString();
+    EXPECT_GT(error.size(), error.indexOf(u'\n') + 1) << "the system's reason follows";
     EXPECT_FALSE(udp.isOpen());
     vt::test::pump(20);
     EXPECT_TRUE(udpPanel.datagrams().isEmpty());
@@ -180,16 +172,17 @@ TEST(SettingsAcknowledgement, ShapeOfAnAcknowledgement)
         {"$DS12AB007O**\r", true},
         {"\n$DS12AB007", true},
         {"DS12AB007O**", true},          // no "$": read from the start
-        {"$DS12AB008O**", false},        // another panel number
+        {"$DS12AB008O**", true},         // another panel number: the upload may set it
+        {"$DS12AB", true},               // the serial is all that is compared
         {"$DS12AC007O**", false},        // another serial
         {"$US12AB007O**", false},
-        {"$DS12AB", false},              // too short to name the panel
+        {"$DS12A", false},               // too short to name the panel
         {"$DS12AB007O**.....", true},    // 18 bytes
         {"$DS12AB007O**......", false},  // 19 bytes
         {"xx$US$DS12AB007", false},      // only the first "$" is read
     };
     for (const auto &c : cases)
-        EXPECT_EQ(isSettingsAcknowledgement(c.datagram, "12AB007"), c.want) << c.datagram.constData();
+        EXPECT_EQ(isSettingsAcknowledgement(c.datagram, "12AB"), c.want) << c.datagram.constData();
 }
 
 TEST(SettingsAcknowledgement, BroadcastAddresses)

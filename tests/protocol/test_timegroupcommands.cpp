@@ -181,7 +181,7 @@ TEST_F(TimeGroupCommands, SendTimeGroupFrameAndResults)
     const std::pair<B, int> cases[] = {{B::Accept, 1}, {B::Refuse, -1}, {B::Silent, 0}};
     for (const auto &[behaviour, want] : cases) {
         panel.behave("NG", behaviour);
-        EXPECT_EQ(SendTimeGroup(channel, kPanelNo, row).value, want) << int(behaviour);
+        EXPECT_EQ(SendTimeGroup(channel, kTo, row).value, want) << int(behaviour);
     }
     const auto frames = panel.framesWithCode("NG");
     ASSERT_EQ(frames.size(), 3);
@@ -189,7 +189,7 @@ TEST_F(TimeGroupCommands, SendTimeGroupFrameAndResults)
     EXPECT_EQ(frames[0].raw, "%NG1A2B001" + TimeGroupRecord(row).text + "**\r");
 
     panel.clearFrames();
-    const CommandOutcome bad = SendTimeGroup(channel, kPanelNo, timeGroupRow(5, {{"Zaman Grup No", 12345}}));
+    const CommandOutcome bad = SendTimeGroup(channel, kTo, timeGroupRow(5, {{"Zaman Grup No", 12345}}));
     EXPECT_EQ(bad.value, -1);
     EXPECT_FALSE(bad.sent());
     EXPECT_TRUE(panel.frames().isEmpty());
@@ -200,12 +200,12 @@ TEST_F(TimeGroupCommands, EraseAllTimeGroupsWaitsItsDeadline)
     // S = 5 s scaled to 250 ms; a two-second command would give up at 100 ms.
     connectChannel();
     panel.late("EG", 160);
-    EXPECT_EQ(EraseAllTimeGroups(channel, kPanelNo), 1);
+    EXPECT_EQ(EraseAllTimeGroups(channel, kTo), 1);
     EXPECT_EQ(panel.framesWithCode("EG")[0].raw, QByteArray("%EG1A2B001**\r"));
     panel.rawReply("EG", "..EG.........");
-    EXPECT_EQ(EraseAllTimeGroups(channel, kPanelNo), 1);
+    EXPECT_EQ(EraseAllTimeGroups(channel, kTo), 1);
     panel.rawReply("EG", "$XX1A2B001O**");
-    EXPECT_EQ(EraseAllTimeGroups(channel, kPanelNo), -1);
+    EXPECT_EQ(EraseAllTimeGroups(channel, kTo), -1);
     panel.silent("EG");
-    EXPECT_EQ(EraseAllTimeGroups(channel, kPanelNo), 0);
+    EXPECT_EQ(EraseAllTimeGroups(channel, kTo), 0);
 }

@@ -1,8 +1,10 @@
 #include "settings/configrecord.h"
 #include "settings/configstore.h"
+#include "settings/stationsettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -212,6 +214,68 @@ TEST_F(ConfigFileTest, MissingFileIsCreatedEmptyAndReadsAsNotSetUp)
     EXPECT_FALSE(store.config().isConfigured());
     EXPECT_TRUE(QFile::exists(store.filePath()));
     EXPECT_EQ(QFileInfo(store.filePath()).size(), 0);
+
+    // A start that ends before anything is set up takes its empty file back.
+    store.discardCreatedFile();
+    EXPECT_FALSE(QFile::exists(store.filePath()));
+}
+
+TEST_F(ConfigFileTest, OnlyTheFileTheLoadCreatedIsTakenBack)
+{
+    // There before the load (even empty): stays.
+    writeFile(store.filePath(), {});
+    store.LoadConfig();
+    store.discardCreatedFile();
+    EXPECT_TRUE(QFile::exists(store.filePath()));
+
+    // Created, then saved: stays.
+    QFile::remove(store.filePath());
+    store.LoadConfig();
+    store.config().Configured = 255;
+    ASSERT_TRUE(store.SaveConfig());
+    store.discardCreatedFile();
+    EXPECT_TRUE(QFile::exists(store.filePath()));
+}
+
+namespace {
+
+// Bytes this process has read from files so far (Linux), -1 when unknown.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+TEST_F(ConfigFileTest, AnOversizedFileIsReadOnlyAsFarAsARecordCanReach)
+{
+    ConfigRecord c;
+    c.Configured = 255;
+    c.StationMode = 1;
+    c.RemoteDbPath = QString(65535, QLatin1Char('p'));
+    c.ServerName = QStringLiteral("SRV");
+    const QByteArray record = *encodeConfigRecord(c);
+    EXPECT_EQ(record.size(), kMaxConfigRecordBytes - 65535 + 3);
+    writeFile(store.filePath(), record);
+    {
+        // Three gigabytes after the record; sparse, so the disk holds little.
+        QFile f(store.filePath());
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+
+    const qint64 before = bytesReadSoFar();
+    ASSERT_TRUE(store.LoadConfig());
+    const qint64 after = bytesReadSoFar();
+    EXPECT_EQ(store.config(), c);
+    if (before >= 0 && after >= 0) {
+        EXPECT_LE(after - before, kMaxConfigRecordBytes + 64 * 1024) << "read past the longest record";
+    }
 }
 
 TEST_F(ConfigFileTest, UnreadableFileKeepsTheNumbersAndEmptiesTheTexts)
@@ -248,4 +312,52 @@ TEST_F(ConfigFileTest, FailedSaveIsReportedAndLeavesTheOldFile)
     nowhere.config().Configured = 255;
     EXPECT_FALSE(nowhere.SaveConfig());
     EXPECT_FALSE(nowhere.lastError().isEmpty());
+}
+
+// VT-480.ini through its one keyed object: every key's default when the file
+// is empty, values other tools wrote under the file's names, and the network
+// targets, whose unreadable ports fall back to the site defaults rather than
+// sending to port 0.
+TEST(StationSettingsTest, KeysDefaultsAndNetworkTargets)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VT-480.ini"));
+    using Key = StationSettings::Key;
+    {
+        StationSettings empty(file);
+        struct Case { Key key; QVariant value; };
+        const Case defaults[] = {
+            {Key::LastUser, QString()},
+            {Key::AdministratorName, QStringLiteral("david")},
+            {Key::BroadcastAddress, QStringLiteral("255.255.255.255")},
+            {Key::PcBroadcastPort, 4114},
+            {Key::PanelBroadcastPort, 4113},
+            {Key::LiveEventPort, 11001},
+            {Key::LiveProbePort, 11000},
+            {Key::DefaultCommandPort, 5600},
+        };
+        for (const Case &c : defaults)
+            EXPECT_EQ(empty.value(c.key).toString(), c.value.toString()) << StationSettings::name(c.key).toStdString();
+    }
+    {
+        QSettings raw(file, QSettings::IniFormat);
+        raw.setValue(QStringLiteral("Settings/LastUser"), QStringLiteral("Ayşe"));
+        raw.setValue(QStringLiteral("Network/BroadcastAddress"), QStringLiteral("127.0.0.1"));
+        raw.setValue(QStringLiteral("Network/LiveEventPort"), 12001);
+        raw.setValue(QStringLiteral("Network/PcBroadcastPort"), 70000);          // no port
+        raw.setValue(QStringLiteral("Network/PanelBroadcastPort"), QStringLiteral("x"));
+    }
+    StationSettings settings(file);
+    EXPECT_EQ(settings.text(Key::LastUser), QStringLiteral("Ayşe"));
+    NetworkTargets t = settings.networkTargets();
+    EXPECT_EQ(t.broadcastAddress, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(t.liveEventPort, 12001);
+    EXPECT_EQ(t.pcBroadcastPort, 4114);
+    EXPECT_EQ(t.panelBroadcastPort, 4113);
+
+    t.defaultCommandPort = 5700;
+    settings.setNetworkTargets(t);
+    ASSERT_TRUE(settings.sync());
+    EXPECT_EQ(StationSettings(file).networkTargets().defaultCommandPort, 5700);
+    EXPECT_EQ(StationSettings(file).networkTargets().liveEventPort, 12001);
 }

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -107,24 +108,108 @@ TEST_F(WindowsTest, TheGateShowsTheRealDialogPrefilledWithTheLastName)
     EXPECT_EQ(session.lastUserName(), QStringLiteral("DAVID"));
 }
 
-TEST_F(WindowsTest, ANewDatabaseAsksForTheAdministratorPasswordFirst)
+TEST_F(WindowsTest, ANewDatabaseGoesStraightToTheAdministratorPassword)
 {
     ASSERT_TRUE(db->exec(QStringLiteral("UPDATE ProgInit SET AdminPasswordHash = NULL, AdminPassword = NULL")).ok());
     frmPassword dlg(*services);
     int editors = 0;
-    dlg.setAccountsEditorRunner([&](QWidget *) { ++editors; });
+    bool setInEditor = false;
+    dlg.setAccountsEditorRunner([&](QWidget *) {
+        ++editors;
+        if (setInEditor) {
+            ASSERT_TRUE(accounts->setAdministratorPassword(2468).ok());
+        }
+    });
     dlg.show();
     ASSERT_TRUE(vt::test::waitUntil([&] { return editors == 1; }));
-    EXPECT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown().first().keys,
-              QStringList{QStringLiteral("Yönetici şifresi henüz belirlenmedi. Lütfen önce yönetici şifresini belirleyiniz.")});
-    // Trying to log in meanwhile opens the editor again.
-    dlg.userNameBox()->setText(QStringLiteral("david"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << "the editor says itself what to do";
+    // Closed without a password: nothing to log in with yet.
+    EXPECT_TRUE(dlg.userNameBox()->text().isEmpty());
+    EXPECT_EQ(dlg.focusWidget(), dlg.userNameBox());
+
+    // Trying to log in meanwhile says why and opens the editor again; this
+    // time the password is set, and the administrator's name is filled in.
+    setInEditor = true;
+    dlg.userNameBox()->setText(QStringLiteral("  "));
     dlg.passwordBox()->setText(QStringLiteral("0"));
     child<QPushButton>(&dlg, "cmdOK")->click();
     EXPECT_EQ(editors, 2);
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("Yönetici şifresi henüz belirlenmedi. Lütfen önce yönetici şifresini belirleyiniz.")});
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(session.loggedIn(), 0);
+    EXPECT_EQ(dlg.userNameBox()->text(), QStringLiteral("david"));
+    EXPECT_EQ(dlg.focusWidget(), dlg.passwordBox());
+
+    dlg.passwordBox()->setText(QStringLiteral("2468"));
+    emit dlg.passwordBox()->returnPressed();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(session.supervisor(), 1);
+}
+
+TEST_F(WindowsTest, TheAccountsEditorOfANewDatabaseStartsInTheNewAdministratorPassword)
+{
+    ASSERT_TRUE(db->exec(QStringLiteral("UPDATE ProgInit SET AdminPasswordHash = NULL, AdminPassword = NULL")).ok());
+    frmSetPassword dlg(*services);
+    auto box = [&](const char *name) { return child<QLineEdit>(&dlg, name); };
+    auto *hint = child<QLabel>(&dlg, "lblFirstAdmin");
+    dlg.show();
+    EXPECT_EQ(dlg.focusWidget(), box("txtNewAdmin"));
+    EXPECT_FALSE(box("txtOldAdmin")->isEnabled());
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(),
+              QStringLiteral("Yönetici şifresi henüz belirlenmedi. Lütfen önce yönetici şifresini belirleyiniz."));
+    // Every password box says that it takes numbers only.
+    for (const char *name : {"txtOldAdmin", "txtNewAdmin", "txtNewRAdmin", "txtOld", "txtNew", "txtNewR",
+                             "txtAdminPassword"})
+        EXPECT_EQ(box(name)->placeholderText(), QStringLiteral("Sadece rakam")) << name;
+
+    box("txtNewAdmin")->setText(QStringLiteral("2468"));
+    box("txtNewRAdmin")->setText(QStringLiteral("2468"));
+    child<QPushButton>(&dlg, "cmdChangeAdminPassword")->click();
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Yönetici şifresi değiştirildi!"));
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(box("txtOldAdmin")->isEnabled());
+    EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("2468")).succeeded());
+}
+
+TEST_F(WindowsTest, TheAccountsLabelLooksAndWorksLikeALink)
+{
+    frmPassword dlg(*services);
+    int editors = 0;
+    dlg.setAccountsEditorRunner([&](QWidget *) { ++editors; });
+    auto *link = child<QLabel>(&dlg, "lblAccounts");
+    dlg.show();
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), link->palette().color(QPalette::Link));
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+
+    auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        QMouseEvent e(type, at, link->mapToGlobal(at), button, type == QEvent::MouseButtonPress ? button : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(link, &e);
+    };
+    const QPoint inside = link->rect().center();
+    const QPoint outside(link->width() + 20, inside.y());
+    struct Case
+    {
+        const char *name;
+        bool press;
+        QPoint releaseAt;
+        Qt::MouseButton button;
+        int opens;
+    };
+    for (const Case &c : {Case{"click", true, inside, Qt::LeftButton, 1},
+                          Case{"dragged off before release", true, outside, Qt::LeftButton, 0},
+                          Case{"release without a press", false, inside, Qt::LeftButton, 0},
+                          Case{"right button", true, inside, Qt::RightButton, 0}}) {
+        SCOPED_TRACE(c.name);
+        editors = 0;
+        if (c.press)
+            mouse(QEvent::MouseButtonPress, inside, c.button);
+        mouse(QEvent::MouseButtonRelease, c.releaseAt, c.button);
+        EXPECT_EQ(editors, c.opens);
+    }
 }
 
 TEST_F(WindowsTest, AccountsEditorClearsPasswordBoxesAfterAChange)

@@ -1,12 +1,16 @@
-// Every message key the code passes to Translate(...), TranslateText(...) or
-// Msg(...) must have its ChLS row in the language sources, so a typo in a
-// Turkish key fails here instead of showing an untranslated text in the field.
+// Every key the code passes to a call that translates must have its ChLS row
+// in the language sources, so a typo in a Turkish key fails here instead of
+// showing an untranslated text in the field. The calls that translate:
+// Translate(...), TranslateText(...), Msg(...), and the small forwarding
+// helpers named translate(...), tr(...) and T(...).
 //
-// The rule the scanner relies on: write the key as ONE plain string literal
-// directly inside the call, optionally wrapped in QStringLiteral(...):
-//     Translate("Kaydet")   Msg("Geçersiz dosya adı!")   Translate(QStringLiteral("Kaydet"))
-// Whole-line // comments are skipped. Keys built at run time ("Kapi" + n)
-// are outside the scan; keep them few.
+// The rule the scanner relies on: write the key as plain string literals
+// directly inside the call, optionally wrapped in QStringLiteral(...) or
+// QString::fromUtf8(...); the call may run over several lines and adjacent
+// literals are joined:
+//     Translate("Kaydet")   Msg("Geçersiz dosya adı!")   tr(QStringLiteral("Aktif"))
+// Comments are skipped. Keys built at run time ("Kapi" + n) are outside the
+// scan; keep them few.
 
 #include "langsource.h"
 
@@ -40,18 +44,75 @@ QString unescapeLiteral(const QString &body)
     return out;
 }
 
+// The source with its comments blanked out (line breaks kept, so offsets
+// still give line numbers); string and character literals stay whole.
+QString withoutComments(const QString &source)
+{
+    QString out = source;
+    enum { Code, Line, Block, String, Char } state = Code;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        const QChar next = i + 1 < out.size() ? out.at(i + 1) : QChar();
+        switch (state) {
+        case Code:
+            if (c == u'/' && next == u'/') {
+                state = Line;
+                out[i] = u' ';
+            } else if (c == u'/' && next == u'*') {
+                state = Block;
+                out[i] = u' ';
+            } else if (c == u'"') {
+                state = String;
+            } else if (c == u'\'') {
+                state = Char;
+            }
+            break;
+        case Line:
+            if (c == u'\n')
+                state = Code;
+            else
+                out[i] = u' ';
+            break;
+        case Block:
+            if (c == u'*' && next == u'/') {
+                out[i] = out[i + 1] = u' ';
+                ++i;
+                state = Code;
+            } else if (c != u'\n') {
+                out[i] = u' ';
+            }
+            break;
+        case String:
+        case Char:
+            if (c == u'\\')
+                ++i;
+            else if ((state == String && c == u'"') || (state == Char && c == u'\''))
+                state = Code;
+            break;
+        }
+    }
+    return out;
+}
+
 QList<Use> scanKeys(const QString &source)
 {
-    static const QRegularExpression call(QStringLiteral(
-        R"re(\b(?:Translate|TranslateText|Msg)\s*\(\s*(?:QStringLiteral\s*\(\s*)?u?"((?:[^"\\]|\\.)*)")re"));
+    static const QString literal = QStringLiteral(R"re(u?"(?:[^"\\\n]|\\.)*")re");
+    static const QRegularExpression call(
+        QStringLiteral(R"re(\b(?:Translate|TranslateText|Msg|translate|tr|T)\s*\(\s*)re")
+        + QStringLiteral(R"re((?:QStringLiteral\s*\(\s*|QString::fromUtf8\s*\(\s*)?)re")
+        + QStringLiteral("(%1(?:\\s*%1)*)").arg(literal));
+    static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    const QString code = withoutComments(source);
     QList<Use> uses;
-    const QStringList lines = source.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).trimmed().startsWith(QLatin1String("//")))
-            continue;
-        auto it = call.globalMatch(lines.at(i));
-        while (it.hasNext())
-            uses.append({i + 1, unescapeLiteral(it.next().captured(1))});
+    auto it = call.globalMatch(code);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        QString key;
+        auto parts = piece.globalMatch(m.captured(1));
+        while (parts.hasNext())
+            key += unescapeLiteral(parts.next().captured(1));
+        const int line = int(code.left(m.capturedStart(1)).count(QLatin1Char('\n'))) + 1;
+        uses.append({line, key});
     }
     return uses;
 }
@@ -66,13 +127,24 @@ TEST(MessageKeyScanner, FindsTheKeysInEveryWrittenForm)
         "messages.inform(Msg(\"Bir \\\"alıntı\\\"\") + \". \" + Msg(\"Program kapatılacak\") + \"!\");\n"
         "// Translate(\"in a comment\")\n"
         "explicit Msg(const QString &key); auto m = Msg::raw(\"raw\"); Translate(text);\n"
-        "z = TranslateText(u\"Kamera\");\n");
+        "z = TranslateText(u\"Kamera\");\n"
+        "a = tr(QStringLiteral(\"Aktif\")) + m_sink->translate(QStringLiteral(\"BEKLEYİNİZ...\"));\n"
+        "b = T(\"Evet\"); c = sort(\"x\"); d = attr(\"y\"); /* Msg(\"in a block\") */\n"
+        "e = translator.Translate(QStringLiteral(\n"
+        "        \"Uzun bir \"\n"
+        "        \"anahtar\"));\n"
+        "f = QString(\"// not a comment\") + Msg(\"Son\");\n");
     QStringList keys;
-    for (const Use &u : scanKeys(code))
+    QList<int> lines;
+    for (const Use &u : scanKeys(code)) {
         keys << u.key;
+        lines << u.line;
+    }
     EXPECT_EQ(keys, (QStringList{QStringLiteral("Kaydet"), QStringLiteral("Veritabanı Konumu"), QStringLiteral("İki"),
                                  QStringLiteral("Bir \"alıntı\""), QStringLiteral("Program kapatılacak"),
-                                 QStringLiteral("Kamera")}));
+                                 QStringLiteral("Kamera"), QStringLiteral("Aktif"), QStringLiteral("BEKLEYİNİZ..."),
+                                 QStringLiteral("Evet"), QStringLiteral("Uzun bir anahtar"), QStringLiteral("Son")}));
+    EXPECT_EQ(lines, (QList<int>{1, 2, 2, 3, 3, 6, 7, 7, 8, 10, 12}));
 }
 
 TEST(MessageKeyScanner, EveryKeyInTheSourceTreeHasARow)

@@ -5,10 +5,13 @@
 
 #include "settings/operatorseditor.h"
 #include "settings/passwordhash.h"
+#include "settings/stationsettings.h"
 #include "settings/supervisorgate.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QPasswordDigestor>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -86,8 +89,8 @@ TEST_F(LoginTest, TableOfLogIns)
     for (const LoginCase &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.password);
         session = OperatorSession();
-        QSettings seeded(dir.filePath(QStringLiteral("seed.ini")), QSettings::IniFormat);
-        seeded.setValue(QLatin1String(OperatorSession::kLastUserKey), QStringLiteral("önceki"));
+        StationSettings seeded(dir.filePath(QStringLiteral("seed.ini")));
+        seeded.setValue(StationSettings::Key::LastUser, QStringLiteral("önceki"));
         session.loadLastUser(seeded);
         messages.clear();
 
@@ -148,18 +151,21 @@ TEST(OperatorSessionTest, LastUserRoundTripsThroughTheSettingsFile)
     const QString file = dir.filePath(QStringLiteral("vt.ini"));
     OperatorSession s;
     {
-        QSettings empty(file, QSettings::IniFormat);
+        StationSettings empty(file);
         s.loadLastUser(empty);
         EXPECT_EQ(s.lastUserName(), QString());
     }
     s.loggedInAs(QStringLiteral("Ayşe"), false);
     {
-        QSettings out(file, QSettings::IniFormat);
+        StationSettings out(file);
         s.saveLastUser(out);
+        ASSERT_TRUE(out.sync());
     }
-    QSettings in(file, QSettings::IniFormat);
-    EXPECT_EQ(in.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("Ayşe"));
+    // The file keeps the name where the registry kept it.
+    QSettings raw(file, QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("Ayşe"));
     OperatorSession t;
+    StationSettings in(file);
     t.loadLastUser(in);
     EXPECT_EQ(t.lastUserName(), QStringLiteral("Ayşe"));
 }
@@ -167,14 +173,14 @@ TEST(OperatorSessionTest, LastUserRoundTripsThroughTheSettingsFile)
 TEST(AdministratorNameTest, IsASettingWithTheOldDefault)
 {
     QTemporaryDir dir;
-    QSettings settings(dir.filePath(QStringLiteral("vt.ini")), QSettings::IniFormat);
+    StationSettings settings(dir.filePath(QStringLiteral("vt.ini")));
     const AdministratorName byDefault = AdministratorName::load(settings);
     EXPECT_EQ(byDefault.loginForms(), (QStringList{QStringLiteral("david"), QStringLiteral("David"),
                                                    QStringLiteral("DAVID")}));
     EXPECT_TRUE(byDefault.isReservedAccountName(QStringLiteral("DAVIR")));
     EXPECT_FALSE(byDefault.isReservedAccountName(QStringLiteral("DaviD")));
 
-    settings.setValue(QLatin1String(AdministratorName::kSettingsKey), QStringLiteral("yonetici"));
+    settings.setValue(StationSettings::Key::AdministratorName, QStringLiteral("yonetici"));
     const AdministratorName custom = AdministratorName::load(settings);
     EXPECT_TRUE(custom.isLoginForm(QStringLiteral("Yonetici")));
     EXPECT_TRUE(custom.isLoginForm(QStringLiteral("YONETICI")));
@@ -327,6 +333,90 @@ TEST(PasswordHashTest, VerifiesOnlyTheSameSecretAndRefusesDamagedText)
     for (const QString &stored : damaged) {
         EXPECT_FALSE(PasswordHash::verify(QStringLiteral("4711"), stored)) << stored.toStdString();
         EXPECT_FALSE(PasswordHash::isHash(stored)) << stored.toStdString();
+    }
+}
+
+namespace {
+
+QString storedForm(int iterations, const QByteArray &salt, const QByteArray &key)
+{
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+// The form the program's earlier hashing code (Qt's digestor) wrote.
+QString digestorHash(const QString &secret, int iterations)
+{
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    return storedForm(iterations, salt,
+                      QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret.toUtf8(), salt,
+                                                         iterations, 32));
+}
+
+} // namespace
+
+TEST(PasswordHashTest, PublishedVectorsAndEarlierHashesVerify)
+{
+    // PBKDF2-HMAC-SHA256 of "password" with the salt "salt".
+    struct Case { int iterations; const char *key; };
+    const Case vectors[] = {
+        {1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+    };
+    for (const Case &c : vectors) {
+        const QString stored = storedForm(c.iterations, "salt", QByteArray::fromHex(c.key));
+        EXPECT_TRUE(PasswordHash::verify(QStringLiteral("password"), stored)) << c.iterations;
+        EXPECT_FALSE(PasswordHash::verify(QStringLiteral("passwort"), stored)) << c.iterations;
+    }
+
+    const QString earlier = digestorHash(QStringLiteral("4711"), 120000 / 100);
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("4711"), earlier));
+    EXPECT_TRUE(PasswordHash::needsRehash(earlier));
+    EXPECT_FALSE(PasswordHash::needsRehash(earlier, 1200));
+    EXPECT_TRUE(PasswordHash::needsRehash(storedForm(1200, "salt", QByteArray(32, 'k')), 1200)) << "a short salt";
+    EXPECT_EQ(PasswordHash::kDefaultIterations, 600000);
+    EXPECT_TRUE(PasswordHash::make(QStringLiteral("1"), 3).startsWith(QStringLiteral("pbkdf2-sha256$3$")));
+    EXPECT_FALSE(PasswordHash::needsRehash(PasswordHash::make(QStringLiteral("1"), 3), 3));
+    EXPECT_FALSE(PasswordHash::needsRehash(QStringLiteral("not a hash"), 3));
+}
+
+TEST_F(OperatorsFixture, AHashOfAnotherCountIsMadeAgainAtTheNextLogIn)
+{
+    struct Case { const char *what; QString admin; QString slot; };
+    const Case cases[] = {
+        {"earlier hashing code", digestorHash(QStringLiteral("4711"), 1000), digestorHash(QStringLiteral("73914"), 1000)},
+        {"a lower count", PasswordHash::make(QStringLiteral("4711"), 20), PasswordHash::make(QStringLiteral("73914"), 20)},
+    };
+    const QString ours = QStringLiteral("pbkdf2-sha256$%1$").arg(kTestIterations);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE ProgInit SET AdminPasswordHash = :a, [User Name 2] = 'veli', "
+                            "[Password Hash 2] = :s, [User Type 2] = 0"),
+             {{QStringLiteral(":a"), c.admin}, {QStringLiteral(":s"), c.slot}});
+
+        // Checking a password for the accounts editor, or a failed log-in,
+        // leaves the stored form as it is.
+        EXPECT_TRUE(accounts->checkAdministratorPassword(4711, false));
+        EXPECT_FALSE(logIn(QStringLiteral("veli"), QStringLiteral("73915")).succeeded());
+        EXPECT_EQ(column(QStringLiteral("AdminPasswordHash")).toString(), c.admin);
+        EXPECT_EQ(column(QStringLiteral("Password Hash 2")).toString(), c.slot);
+
+        ASSERT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+        const QString admin = column(QStringLiteral("AdminPasswordHash")).toString();
+        EXPECT_TRUE(admin.startsWith(ours)) << admin.toStdString();
+        EXPECT_EQ(column(QStringLiteral("Password Hash 2")).toString(), c.slot) << "each waits for its own log-in";
+
+        ASSERT_TRUE(logIn(QStringLiteral("veli"), QStringLiteral("73914")).succeeded());
+        const QString slot = column(QStringLiteral("Password Hash 2")).toString();
+        EXPECT_TRUE(slot.startsWith(ours)) << slot.toStdString();
+
+        // Made once: the next log-in finds the current count and keeps it.
+        EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+        EXPECT_TRUE(logIn(QStringLiteral("veli"), QStringLiteral("73914")).succeeded());
+        EXPECT_EQ(column(QStringLiteral("AdminPasswordHash")).toString(), admin);
+        EXPECT_EQ(column(QStringLiteral("Password Hash 2")).toString(), slot);
     }
 }
 

@@ -4,7 +4,8 @@
 // operator session and scripted messages. Hashes use few iterations so a
 // table of log-ins stays quick; the stored form is the same.
 
-#include "mainwindow/schema.h"
+#include "database/schema.h"
+#include "schemafixture.h"
 #include "settings/messageservice.h"
 #include "settings/operatorlogin.h"
 #include "settings/operators.h"
@@ -27,9 +28,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("VT480_DB200.db"));
-        auto created = schema::createMainDatabase(path);
-        ASSERT_TRUE(created.ok()) << created.error().toStdString();
-        db.emplace(std::move(*created));
+        db.emplace(test::copySchemaDatabase(path));
+        ASSERT_TRUE(db->isOpen());
         accounts = std::make_unique<OperatorAccounts>(*db, kTestIterations);
         ASSERT_TRUE(accounts->ensureColumns().ok());
     }

@@ -6,6 +6,8 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,6 +32,7 @@ protected:
             splashVisibleAtHandOver = splash->isVisible();
         });
         QObject::connect(splash.get(), &frmSplash::secondCopyRefused, [this] { ++refused; });
+        QObject::connect(splash.get(), &frmSplash::startRefused, [this](int code) { exitCodes.append(code); });
     }
 
     void saveLanguage(int language)
@@ -46,6 +49,7 @@ protected:
     std::unique_ptr<frmSplash> splash;
     int handedOver = 0;
     int refused = 0;
+    QList<int> exitCodes;
     int ticksAtHandOver = -1;
     bool splashVisibleAtHandOver = false;
 };
@@ -63,14 +67,37 @@ TEST_F(SplashTest, LoadReadsTheSettingsAndTranslatesItself)
     EXPECT_FALSE(splash->findChild<QLabel *>(QStringLiteral("picVeltranoLogo"))->isHidden());
 }
 
-TEST_F(SplashTest, WithoutTheLanguageDatabaseTheTurkishMessageEndsTheProgram)
+TEST_F(SplashTest, WithoutAUsableLanguageDatabaseTheTurkishMessageNamesTheFileAndEndsTheProgram)
 {
-    saveLanguage(1);
-    QFile::remove(dir.filePath(QString::fromLatin1(Translator::kFileName)));
-    EXPECT_FALSE(splash->Form_Load());
-    EXPECT_EQ(messages.texts(),
-              QStringList{QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı. Program kapatılacak!")});
-    EXPECT_EQ(handedOver + refused, 0);
+    const QString langFile = dir.filePath(QString::fromLatin1(Translator::kFileName));
+    struct Case { const char *what; std::function<void()> spoil; const char *reason; };
+    // Each spoils the file a little further.
+    const Case cases[] = {
+        {"without its tables", [&] { exec(QStringLiteral("DROP TABLE IF EXISTS ChPO")); },
+         "Dosyada ChLS ve ChPO tabloları yok:"},
+        {"empty", [&] { QFile f(langFile); ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)); },
+         "Dosya boş:"},
+        {"missing", [&] { QFile::remove(langFile); }, "Dosya bulunamadı:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool configured : {false, true}) {
+            SCOPED_TRACE(configured ? "Config.cfg saved before" : "first start");
+            QFile::remove(store.filePath());
+            if (configured)
+                saveLanguage(1);
+            c.spoil();
+            messages.clear();
+            splash = std::make_unique<frmSplash>(store, lang, messages, guard);
+            EXPECT_FALSE(splash->Form_Load());
+            EXPECT_EQ(messages.texts(),
+                      QStringList{QStringLiteral("Dil seçenekleri veritabanına bağlantı sağlanamadı. Program kapatılacak!\n")
+                                  + QString::fromUtf8(c.reason) + u' ' + QDir::toNativeSeparators(langFile)});
+            EXPECT_EQ(handedOver + refused, 0);
+            // A first start leaves nothing behind; saved settings stay.
+            EXPECT_EQ(QFile::exists(store.filePath()), configured);
+        }
+    }
 }
 
 TEST_F(SplashTest, HandsOverOnTheSixthTickOnce)
@@ -145,6 +172,65 @@ TEST_F(SplashTest, ASecondCopyShowsTheMessageAndNeverHandsOver)
     EXPECT_FALSE(splash->isVisible());
     splash->tmSplash_Timer();
     EXPECT_EQ(refused, 1);
+    EXPECT_EQ(exitCodes, QList<int>{frmSplash::kExitSecondCopy});
+}
+
+// A data folder in which the lock file cannot be made: the second of the
+// two is a file where the folder should be.
+class LockFolderTest : public SplashTest
+{
+protected:
+    QString unwritableFolder(bool notAFolder)
+    {
+        const QString path = dir.filePath(notAFolder ? QStringLiteral("file") : QStringLiteral("readonly"));
+        if (notAFolder) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        } else {
+            EXPECT_TRUE(QDir().mkdir(path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                            | QFile::ReadOther | QFile::ExeOther);
+        }
+        // The temporary folder itself must be open for the unprivileged user.
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+        return path;
+    }
+};
+
+TEST_F(LockFolderTest, ALockFileThatCannotBeMadeIsNoSecondCopy)
+{
+    for (const bool notAFolder : {false, true}) {
+        SCOPED_TRACE(notAFolder ? "not a folder" : "folder without write permission");
+        const QString folder = unwritableFolder(notAFolder);
+        {
+            vt::test::WithoutRootRights asAnOperator;
+            InstanceGuard guard(folder);
+            EXPECT_EQ(guard.acquire(), InstanceGuard::Lock::CannotCreate);
+        }
+
+        InstanceGuard blocked(folder);
+        messages.clear();
+        handedOver = refused = 0;
+        exitCodes.clear();
+        splash = std::make_unique<frmSplash>(store, lang, messages, blocked);
+        QObject::connect(splash.get(), &frmSplash::mainWindowRequested, [this] { ++handedOver; });
+        QObject::connect(splash.get(), &frmSplash::secondCopyRefused, [this] { ++refused; });
+        QObject::connect(splash.get(), &frmSplash::startRefused, [this](int code) { exitCodes.append(code); });
+        ASSERT_TRUE(splash->Form_Load());
+        splash->show();
+        {
+            vt::test::WithoutRootRights asAnOperator;
+            splash->close();
+        }
+        EXPECT_EQ(handedOver, 0);
+        EXPECT_EQ(refused, 0) << "it is not reported as another running copy";
+        EXPECT_EQ(exitCodes, QList<int>{frmSplash::kExitNoLockFile});
+        EXPECT_NE(frmSplash::kExitNoLockFile, 0);
+        ASSERT_EQ(messages.shown().size(), 1);
+        const auto &said = messages.shown()[0];
+        EXPECT_EQ(said.keys, (QStringList{"Kilit dosyası oluşturulamadı, veri klasörüne yazılamıyor:", "Program kapatılacak"}));
+        EXPECT_TRUE(said.text.contains(QDir::toNativeSeparators(blocked.lockFilePath()))) << said.text.toStdString();
+    }
 }
 
 TEST(InstanceLock, OneHolderPerDataFolder)

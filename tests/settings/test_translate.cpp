@@ -1,7 +1,7 @@
 #include "langfixture.h"
 #include "settings/controlnames.h"
 #include "settings/language.h"
-#include "settings/languagehooks.h"
+#include "settings/languagechanged.h"
 #include "settings/messageservice.h"
 #include "settings/servername.h"
 
@@ -123,25 +123,28 @@ TEST(LanguageTable, ColumnsComeOnlyFromTheFixedList)
     EXPECT_EQ(gLanguageCharset, charset);
 }
 
-TEST(LanguageHooksTest, RunInTheirFixedOrderAndDropWithTheirWindow)
+// Whatever order the subsystems join in, the switch of language lays the
+// lists and grids out before it requeries the editors, and selects the
+// record tabs last.
+TEST(LanguageChangedTest, StepsRunInTheirFixedOrderAndLeaveWithTheirWindow)
 {
-    LanguageHooks hooks;
+    LanguageChanged changed;
     QStringList calls;
+    QObject program;
     auto *window = new QObject;
-    hooks.install(LanguageHook::TabLastDaysData, [&] { calls << QStringLiteral("tabs"); });
-    hooks.install(LanguageHook::RefreshGrid, [&] { calls << QStringLiteral("grid"); }, window);
-    hooks.install(LanguageHook::InitAllFlexPanelLists, [&] { calls << QStringLiteral("panels"); });
-    hooks.install(LanguageHook::InitFlexMonitor, [&] { calls << QStringLiteral("monitor"); });
-    hooks.runAll();
-    EXPECT_EQ(calls, (QStringList{"panels", "monitor", "grid", "tabs"}));
+    changed.join(&program, LanguageStep::TabLastDaysData, [&] { calls << QStringLiteral("tabs"); });
+    changed.join(&program, LanguageStep::cmdRefresh_Click, [&] { calls << QStringLiteral("refresh"); });
+    changed.join(window, LanguageStep::RefreshGrid, [&] { calls << QStringLiteral("grid"); });
+    changed.join(&program, LanguageStep::RefreshMonitorGrid, [&] { calls << QStringLiteral("events"); });
+    changed.join(&program, LanguageStep::InitAllFlexPanelLists, [&] { calls << QStringLiteral("panels"); });
+    changed.join(&program, LanguageStep::InitFlexMonitor, [&] { calls << QStringLiteral("monitor"); });
+    changed.raise();
+    EXPECT_EQ(calls, (QStringList{"panels", "monitor", "grid", "events", "refresh", "tabs"}));
 
     calls.clear();
     delete window;
-    EXPECT_FALSE(hooks.isInstalled(LanguageHook::RefreshGrid));
-    hooks.install(LanguageHook::InitFlexMonitor, [&] { calls << QStringLiteral("monitor2"); });
-    hooks.remove(LanguageHook::TabLastDaysData);
-    hooks.runAll();
-    EXPECT_EQ(calls, (QStringList{"panels", "monitor2"}));
+    changed.raise();
+    EXPECT_EQ(calls, (QStringList{"panels", "monitor", "events", "refresh", "tabs"}));
 }
 
 TEST(ControlNames, ArrayMembersAndTabs)

@@ -1,7 +1,7 @@
 #include "langfixture.h"
 #include "settings/configstore.h"
 #include "settings/controlnames.h"
-#include "settings/languagehooks.h"
+#include "settings/languagechanged.h"
 #include "settings/languagemenu.h"
 #include "settings/messageservice.h"
 #include "settings/translateform.h"
@@ -138,14 +138,14 @@ TEST_F(LangFixture, LanguageMenuSavesTicksTranslatesAndRunsTheHooksInOrder)
     Translator tr(store.config());
     ASSERT_TRUE(tr.open(dir.path()));
     ScriptedMessages messages;
-    LanguageHooks hooks;
+    LanguageChanged changed;
     QStringList calls;
     QMainWindow main;
     main.setObjectName(QStringLiteral("frmMain"));
-    LanguageMenu menu(&main, store, tr, messages, hooks);
+    LanguageMenu menu(&main, store, tr, messages, changed);
     main.menuBar()->addMenu(menu.menu());
-    hooks.install(LanguageHook::cmdRefresh_Click, [&] { calls << QStringLiteral("refresh"); });
-    hooks.install(LanguageHook::InitAllFlexPanelLists, [&] {
+    changed.join(&main, LanguageStep::cmdRefresh_Click, [&] { calls << QStringLiteral("refresh"); });
+    changed.join(&main, LanguageStep::InitAllFlexPanelLists, [&] {
         // The main window is already translated when the hooks run.
         calls << QStringLiteral("panels:") + menu.menu()->title();
     });
@@ -175,12 +175,12 @@ TEST_F(LangFixture, LanguageMenuSwitchesEvenWhenTheChoiceCannotBeSaved)
     Translator tr(store.config());
     ASSERT_TRUE(tr.open(dir.path()));
     ScriptedMessages messages;
-    LanguageHooks hooks;
+    LanguageChanged changed;
     int ran = 0;
-    hooks.install(LanguageHook::TabLastDaysData, [&] { ++ran; });
     QMainWindow main;
     main.setObjectName(QStringLiteral("frmMain"));
-    LanguageMenu menu(&main, store, tr, messages, hooks);
+    changed.join(&main, LanguageStep::TabLastDaysData, [&] { ++ran; });
+    LanguageMenu menu(&main, store, tr, messages, changed);
 
     menu.mnuChangeLanguage_Click(1);
     EXPECT_EQ(store.config().Language, 1);
@@ -188,4 +188,45 @@ TEST_F(LangFixture, LanguageMenuSwitchesEvenWhenTheChoiceCannotBeSaved)
     EXPECT_EQ(ran, 1);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].keys, QStringList{QStringLiteral("Ayarlar kaydedilemedi!")});
+}
+
+TEST_F(LangFixture, ALanguageWithoutTranslationsShowsTheDesignCaptionsAgain)
+{
+    ASSERT_TRUE(translator.open(dir.path()));
+    TestWindow w;
+    // Set in code, never translated: no language takes it away.
+    auto *lblClock = new QLabel(QStringLiteral("12:00:00"), w.window.centralWidget());
+    lblClock->setObjectName(QStringLiteral("lblClock"));
+
+    config.Language = 1;
+    TranslateForm(&w.window, translator);
+    ASSERT_EQ(w.cmdSave->text(), QStringLiteral("Save"));
+    lblClock->setText(QStringLiteral("12:00:01"));
+
+    // The fixture's rows have no Arabic text (Null): every translated
+    // object shows its Turkish design caption, not the English one.
+    for (int language : {2, 0, 42}) {
+        SCOPED_TRACE(language);
+        config.Language = qint16(language);
+        TranslateForm(&w.window, translator);
+        EXPECT_EQ(w.window.windowTitle(), QStringLiteral("Deneme"));
+        EXPECT_EQ(w.cmdSave->text(), QStringLiteral("Kaydet"));
+        EXPECT_EQ(w.ops[1]->text(), QStringLiteral("Mod 1"));
+        EXPECT_EQ(w.tabs->tabText(1), QStringLiteral("Sekme 2"));
+        EXPECT_EQ(w.mnuFile->title(), QStringLiteral("Dosya"));
+        EXPECT_EQ(w.items[3]->text(), QStringLiteral("Öğe 3"));
+        EXPECT_EQ(lblClock->text(), QStringLiteral("12:00:01"));
+
+        // And back: the translation applies again, the design stays known.
+        config.Language = 1;
+        TranslateForm(&w.window, translator);
+        EXPECT_EQ(w.cmdSave->text(), QStringLiteral("Save"));
+        EXPECT_EQ(w.tabs->tabText(1), QStringLiteral("Second"));
+        EXPECT_EQ(w.tabs->tabText(2), QStringLiteral("Sekme 3"));
+    }
+    // A blank text for the language counts as none.
+    exec(QStringLiteral("UPDATE ChPO SET Arabic = '  ' WHERE OName = 'cmdSave'"));
+    config.Language = 2;
+    TranslateForm(&w.window, translator);
+    EXPECT_EQ(w.cmdSave->text(), QStringLiteral("Kaydet"));
 }

@@ -139,7 +139,9 @@ void FakePanel::onReadyRead()
             m_rx.remove(0, start);
             return;
         }
-        const QByteArray raw = m_rx.mid(start, end + 3 - start);
+        // A copy of its own bytes, not a slice that keeps the whole read
+        // buffer alive for as long as the frame log holds it.
+        const QByteArray raw(m_rx.constData() + start, end + 3 - start);
         m_rx.remove(0, end + 3);
         ReceivedFrame f;
         if (!parseFrame(raw, f))
@@ -240,6 +242,54 @@ void FakePanel::holdRecords(const QList<QByteArray> &bodies, const RecordStream 
     });
     setScript("EM", [this](const ReceivedFrame &f) {
         m_records.clear();
+        return Answer{reply(f, "O")};
+    });
+}
+
+namespace {
+constexpr int kCardRecordLength = 42;
+} // namespace
+
+QByteArray FakePanel::emptyCardRecord(int id)
+{
+    return digits(id, 5) + QByteArray(kCardRecordLength - 5, '0');
+}
+
+void FakePanel::keepCards()
+{
+    setScript("NC", [this](const ReceivedFrame &f) {
+        bool ok = false;
+        const int id = f.body.left(5).toInt(&ok);
+        if (!ok || f.body.size() != kCardRecordLength)
+            return Answer{reply(f, "X")};
+        m_cards[id] = f.body;
+        return Answer{reply(f, "O")};
+    });
+    setScript("MU", [this](const ReceivedFrame &f) {
+        bool ok = false;
+        const int n = f.body.left(5).toInt(&ok);
+        if (!ok)
+            return Answer{reply(f, "X")};
+        m_cardCount = n;
+        return Answer{reply(f, "O")};
+    });
+    setScript("UC", [this](const ReceivedFrame &f) {
+        bool ok = false;
+        const int id = f.body.left(5).toInt(&ok);
+        if (!ok)
+            return Answer{reply(f, "X")};
+        return Answer{reply(f, m_cards.value(id, emptyCardRecord(id)))};
+    });
+    setScript("DC", [this](const ReceivedFrame &f) {
+        bool ok = false;
+        const int id = f.body.left(5).toInt(&ok);
+        if (!ok)
+            return Answer{reply(f, "X")};
+        m_cards.remove(id);
+        return Answer{reply(f, "O")};
+    });
+    setScript("EC", [this](const ReceivedFrame &f) {
+        m_cards.clear();
         return Answer{reply(f, "O")};
     });
 }

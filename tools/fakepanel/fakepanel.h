@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -110,6 +111,19 @@ public:
     // Chunks still to be written of a stream in progress.
     bool streaming() const;
 
+    // A card memory, as a panel keeps its card holders: "%NC" stores the
+    // 42-character record under its ID, "%MU" the card-holder count, "%UC"
+    // answers the stored record (an empty slot: the ID with a zero card and
+    // zero fields), "%DC" removes one, "%EC" clears all. Scripts set for
+    // these codes afterwards take their place.
+    void keepCards();
+    // The stored records by ID, and the last count received (-1: none).
+    const QMap<int, QByteArray> &cards() const { return m_cards; }
+    void setCard(int id, const QByteArray &record) { m_cards[id] = record; }
+    int cardCount() const { return m_cardCount; }
+    // The record "%UC" gives for an ID the memory does not hold.
+    static QByteArray emptyCardRecord(int id);
+
 signals:
     void frameReceived(const vt::fake::ReceivedFrame &frame);
 
@@ -130,6 +144,8 @@ private:
     int m_connections = 0;
     bool m_muted = false;
     QList<QByteArray> m_records;
+    QMap<int, QByteArray> m_cards;
+    int m_cardCount = -1;
     RecordStream m_recordStream;
     QTimer *m_streamTimer = nullptr;
     QByteArray m_streamBytes;

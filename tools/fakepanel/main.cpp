@@ -1,7 +1,9 @@
 // vt-fakepanel: a panel on loopback for trying the program without hardware.
-// It accepts every command with "O" and prints the frames it receives, and
+// It accepts every command with "O" and prints the frames it receives, keeps
+// the card holders it is sent (to be read back and erased again), and
 // answers a panel search on its search port with its own settings, so the
-// program's "Panel Ara" finds it.
+// program's "Panel Ara" finds it. Its record memory holds a few hundred
+// sample access records (--records), for the record download to fetch.
 
 #include "fakepanel.h"
 #include "fakesearch.h"
@@ -44,6 +46,21 @@ QByteArray searchReply(const QHostAddress &host, quint16 commandPort, QString &e
     return vt::fake::FakeSearchPanel::searchReply("1A2B", 1, body.bytes);
 }
 
+// Access records of the last days, the newest now: card holders 1..20 at
+// the four doors, mostly granted, some denied, an anti-passback violation
+// and an unknown card now and then.
+QList<QByteArray> sampleRecords(int count, const QDateTime &newest)
+{
+    QList<QByteArray> bodies;
+    bodies.reserve(count);
+    for (int i = count - 1; i >= 0; --i) {
+        const int code = i % 17 == 0 ? 0 : i % 29 == 0 ? 2 : i % 41 == 0 ? 4 : 1;
+        bodies << vt::fake::FakePanel::recordBody(1 + i % 4, i % 2 == 0 ? 1 : 0, code, 1 + (i * 7) % 20,
+                                                  newest.addSecs(-qint64(i) * 7 * 60));
+    }
+    return bodies;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,7 +70,8 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("A panel on loopback that accepts every command and answers a panel search."));
+        QStringLiteral("A panel on loopback that accepts every command, keeps the card holders it is sent "
+                       "and answers a panel search."));
     parser.addHelpOption();
     QCommandLineOption hostOpt(QStringLiteral("host"), QStringLiteral("Loopback address to listen on."),
                                QStringLiteral("address"), QStringLiteral("127.0.0.1"));
@@ -62,9 +80,13 @@ int main(int argc, char **argv)
     QCommandLineOption searchPortOpt(QStringLiteral("search-port"),
                                      QStringLiteral("UDP port on which the panel answers a panel search."),
                                      QStringLiteral("port"), QString::number(kSearchPort));
+    QCommandLineOption recordsOpt(QStringLiteral("records"),
+                                  QStringLiteral("Sample access records held in the record memory (0 to 99998)."),
+                                  QStringLiteral("count"), QStringLiteral("300"));
     parser.addOption(hostOpt);
     parser.addOption(portOpt);
     parser.addOption(searchPortOpt);
+    parser.addOption(recordsOpt);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -80,13 +102,24 @@ int main(int argc, char **argv)
         out << "ports are numbers from 0 to 65535\n";
         return 2;
     }
+    bool recordsOk = false;
+    const int records = parser.value(recordsOpt).toInt(&recordsOk);
+    if (!recordsOk || records < 0 || records > 99998) {
+        out << "the record count is a number from 0 to 99998\n";
+        return 2;
+    }
 
     vt::fake::FakePanel panel;
     if (!panel.listen(host, quint16(port))) {
         out << "cannot listen on " << host.toString() << ':' << port << '\n';
         return 1;
     }
+    // Card holders sent to it can be read back and erased again.
+    panel.keepCards();
     out << "fake panel listening on " << panel.address().toString() << ':' << panel.port() << Qt::endl;
+    // Erased by "%EM" until the next start.
+    panel.holdRecords(sampleRecords(records, QDateTime::currentDateTime()));
+    out << "holding " << records << " access records" << Qt::endl;
     QObject::connect(&panel, &vt::fake::FakePanel::frameReceived, [&out](const vt::fake::ReceivedFrame &f) {
         // Card-holder frames carry PINs: show the code and length only.
         out << "frame %" << f.code << " (" << f.raw.size() << " bytes)" << Qt::endl;

@@ -1,0 +1,179 @@
+// "Backup now" (frmAccessDataProc's cmdBackup, both questions answered Yes)
+// on an AccessDatas of 1,000,000 rows spread over the year before today
+// plus today's first records, against a bare VACUUM INTO of the same file
+// followed by a bare DELETE of the same records, in the same run. Each turn
+// starts both from a fresh copy of one prepared file, in alternating order;
+// the ratio of the two times is the measure.
+
+#include "mainwindow/backup.h"
+#include "database/schema.h"
+#include "platform/clock.h"
+#include "database/database.h"
+#include "records/accessdataproc.h"
+#include "settings/messageservice.h"
+#include "settings/operatorsession.h"
+#include "settings/supervisorgate.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vt;
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kToday = 2'000; // records of today, which stay
+const QDateTime kNow(QDate(2025, 3, 17), QTime(14, 5, 9));
+
+struct Prepared
+{
+    QTemporaryDir dir;
+    QString templatePath;
+    QString error;
+};
+
+Prepared &prepared()
+{
+    static Prepared *p = [] {
+        auto *p = new Prepared;
+        p->templatePath = p->dir.filePath(QStringLiteral("template.db"));
+        auto created = schema::createMainDatabase(p->templatePath);
+        if (!created) {
+            p->error = created.error();
+            return p;
+        }
+        db::Database &db = created.value();
+        QSqlDatabase c = db.connection();
+        QSqlQuery q(c);
+        db.beginTransaction();
+        q.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
+                                 "[Gecis Tipi], Kod, [Kullanici Tipi], [Visitor No], [Lokal Bolge No], "
+                                 "[Global Bolge No]) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 1, 1)"));
+        const QDateTime start = QDateTime(kNow.date(), QTime(0, 0)).addDays(-365);
+        const qint64 spacing = 365LL * 24 * 3600 / kRows;
+        quint32 seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) & 0xFFFFFF;
+        };
+        for (int i = 0; i < kRows + kToday; ++i) {
+            const int id = 1 + int(next() % 20000);
+            const QDateTime when = i < kRows ? start.addSecs(i * spacing)
+                                             : QDateTime(kNow.date(), QTime(6, 0)).addSecs(i - kRows);
+            q.addBindValue(1 + int(next() % 8));
+            q.addBindValue(1 + int(next() % 4));
+            q.addBindValue(id);
+            q.addBindValue(3'000'000'000LL + id);
+            q.addBindValue(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            q.addBindValue(int(next() % 2));
+            q.addBindValue(next() % 10 == 0 ? 0 : 1);
+            if (!q.exec()) {
+                p->error = q.lastError().text();
+                return p;
+            }
+        }
+        if (!db.commit()) {
+            p->error = QStringLiteral("cannot commit the starting table");
+            return p;
+        }
+        QSqlQuery(c).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return p;
+    }();
+    return *p;
+}
+
+db::Database freshCopy(const QString &path, QString &error)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    if (!QFile::copy(prepared().templatePath, path)) {
+        error = QStringLiteral("cannot copy the starting file");
+        return {};
+    }
+    auto opened = db::Database::open(path);
+    if (!opened) {
+        error = opened.error();
+        return {};
+    }
+    return std::move(opened.value());
+}
+
+qint64 rows(const db::Database &db)
+{
+    auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
+    return n ? n->toLongLong() : -1;
+}
+
+} // namespace
+
+static void BM_BackupNowAgainstBareCopyAndDelete(benchmark::State &state)
+{
+    Prepared &p = prepared();
+    if (!p.error.isEmpty()) {
+        state.SkipWithError(p.error.toStdString().c_str());
+        return;
+    }
+    const QString work = p.dir.filePath(QStringLiteral("work.db"));
+    const QString folder = p.dir.filePath(QStringLiteral("Yedek"));
+    const QString bareCopy = p.dir.filePath(QStringLiteral("bare-copy.db"));
+    ManualClock clock(kNow);
+    OperatorSession session;
+    session.loggedInAs(QStringLiteral("admin"), true);
+    double backupSecs = 0, bareSecs = 0;
+    int failures = 0;
+    std::int64_t turns = 0;
+    QString error;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool bare = (k == 0) == (turns % 2 == 0);
+            QDir(folder).removeRecursively();
+            QFile::remove(bareCopy);
+            db::Database db = freshCopy(work, error);
+            if (!db.isOpen()) {
+                state.SkipWithError(error.toStdString().c_str());
+                return;
+            }
+            QElapsedTimer t;
+            if (bare) {
+                t.start();
+                const bool copied = db.exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), bareCopy}}).ok();
+                const bool deleted = db.exec(QStringLiteral("DELETE FROM AccessDatas WHERE [Tarih] < :today"),
+                                             {{QStringLiteral(":today"), db::dateValue(kNow.date())}})
+                                         .ok();
+                bareSecs += t.nsecsElapsed() / 1e9;
+                if (!copied || !deleted)
+                    ++failures;
+            } else {
+                ScriptedMessages messages;
+                messages.setDefaultAnswer(true);
+                SupervisorGate gate(session, messages, [] {});
+                records::AccessDataProcServices s;
+                s.db = &db;
+                s.messages = &messages;
+                s.gate = &gate;
+                s.clock = &clock;
+                s.isServer = [] { return true; };
+                s.backupFolder = folder;
+                records::AccessDataProc proc(s);
+                t.start();
+                const auto outcome = proc.cmdBackup_Click();
+                backupSecs += t.nsecsElapsed() / 1e9;
+                if (outcome != records::AccessDataProc::Outcome::Done)
+                    ++failures;
+            }
+            if (rows(db) != kToday)
+                ++failures;
+        }
+        ++turns;
+    }
+    state.counters["backup_now_ms"] = 1000.0 * backupSecs / double(turns);
+    state.counters["bare_copy_delete_ms"] = 1000.0 * bareSecs / double(turns);
+    state.counters["backup_vs_bare"] = backupSecs / bareSecs;
+    state.counters["failures"] = failures;
+}
+BENCHMARK(BM_BackupNowAgainstBareCopyAndDelete)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

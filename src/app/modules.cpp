@@ -1,0 +1,28 @@
+#include "app/modules.h"
+
+#include "cardholders/cardholdersmodule.h"
+#include "devices/devicesmodule.h"
+#include "doors/doorsmodule.h"
+#include "groups/groupsmodule.h"
+#include "monitoring/monitoringmodule.h"
+#include "panels/panelsmodule.h"
+#include "records/recordsmodule.h"
+#include "reports/reportsmodule.h"
+#include "timegroups/timegroupsmodule.h"
+
+namespace vt::mainwindow {
+
+void installModules(MainWindowShell &shell, MainContext &context)
+{
+    panels::install(shell, context);
+    monitoring::install(shell, context);
+    timegroups::install(shell, context);
+    groups::install(shell, context);
+    cardholders::install(shell, context);
+    records::install(shell, context);
+    doors::install(shell, context);
+    devices::install(shell, context);
+    reports::install(shell, context);
+}
+
+} // namespace vt::mainwindow

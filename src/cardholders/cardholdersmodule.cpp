@@ -1,0 +1,85 @@
+#include "cardholders/cardholdersmodule.h"
+
+#include "database/views.h"
+#include "mainwindow/pagewidgets.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimeEdit>
+
+namespace vt::cardholders {
+
+using mainwindow::tw;
+
+CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
+    : QObject(shell.owner()), m_ctx(context)
+{
+    setObjectName(QStringLiteral("cardHoldersModule"));
+    placeCardHolderPage(shell);
+    placeVisitorPage(shell);
+
+    using mainwindow::StartupStep;
+    mainwindow::MainEvents &events = m_ctx.events;
+    events.startup.join(this, StartupStep::ClearState, [this] { m_editors = EditorFlags{}; });
+    // A grid that cannot be read shows empty; the start-up goes on.
+    events.startup.join(this, StartupStep::CardHolders,
+                        [this] { m_users.query(m_ctx.db, schema::views::cardHolderList()); });
+    events.startup.join(this, StartupStep::Visitors,
+                        [this] { m_visitors.query(m_ctx.db, schema::views::visitors()); });
+    events.TabMain_Click.join(this, mainwindow::SubPageStep::dropCardHolderEdits,
+                              [this] { m_editors.gUserEditMode = 0; });
+}
+
+void CardHoldersModule::placeCardHolderPage(mainwindow::MainWindowShell &shell)
+{
+    QGroupBox *f = shell.frame(QStringLiteral("frSettings(2)"));
+    auto *col = new QVBoxLayout;
+    shell.frameRow(QStringLiteral("frSettings(2)"))->addLayout(col);
+    auto *top = new QHBoxLayout;
+    top->addWidget(mainwindow::pageArea(f, tw(6765 - 150)));
+    QTableView *grdRecords = mainwindow::pageGrid(QStringLiteral("grdRecords"), f);
+    grdRecords->setModel(&m_usersModel);
+    top->addWidget(grdRecords, 1);
+    col->addLayout(top, 1);
+
+    // The all-panels option and the daily send are the window's controls;
+    // they sit below the list.
+    auto *picUsers = new QFrame(f);
+    picUsers->setObjectName(QStringLiteral("picUsers"));
+    picUsers->setFrameShape(QFrame::StyledPanel);
+    picUsers->setFixedHeight(tw(1680));
+    auto *grid = new QGridLayout(picUsers);
+    for (int i = 0; i < 2; ++i)
+        if (auto *option = shell.control<QRadioButton>(QStringLiteral("opsPanelOption(%1)").arg(i)))
+            grid->addWidget(option, i, 0);
+    if (auto *daily = shell.control<QCheckBox>(QStringLiteral("chkDailySendUser")))
+        grid->addWidget(daily, 0, 1);
+    if (auto *time = shell.control<QTimeEdit>(QStringLiteral("dtDailySendUserTime")))
+        grid->addWidget(time, 1, 1, Qt::AlignLeft);
+    grid->setColumnStretch(2, 1);
+    col->addWidget(picUsers);
+}
+
+void CardHoldersModule::placeVisitorPage(mainwindow::MainWindowShell &shell)
+{
+    QGroupBox *page = shell.frame(QStringLiteral("frMainWindow(1)"));
+    QGroupBox *entry = mainwindow::pageFrame(QStringLiteral("frVisitorEntry"), QString(), page);
+    auto *col = new QVBoxLayout(entry);
+    col->addWidget(mainwindow::pageArea(entry, -1, tw(5040 - 300)));
+    QTableView *grdVRecords = mainwindow::pageGrid(QStringLiteral("grdVRecords"), entry);
+    grdVRecords->setModel(&m_visitorsModel);
+    col->addWidget(grdVRecords, 1);
+    shell.frameRow(QStringLiteral("frMainWindow(1)"))->addWidget(entry, 1);
+}
+
+CardHoldersModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
+{
+    return new CardHoldersModule(shell, context);
+}
+
+} // namespace vt::cardholders

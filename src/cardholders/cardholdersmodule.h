@@ -1,0 +1,46 @@
+#pragma once
+
+// Card holders and visitors on the main window: the card-holder list
+// grdRecords on the settings sub-page frSettings(2) (with the all-panels
+// option and the daily send below it) and the visits grdVRecords in the
+// visitor entry of frMainWindow(1); and the editors' flags.
+//
+// Joins: the start-up's ClearState (the editors add nothing), CardHolders
+// (the card-holder list) and Visitors (the visits); the sub-page change's
+// dropCardHolderEdits.
+
+#include "cardholders/editorflags.h"
+#include "database/rowset.h"
+#include "database/rowsetmodel.h"
+#include "mainwindow/mainwindowshell.h"
+#include "mainwindow/startupstate.h"
+
+#include <QObject>
+
+namespace vt::cardholders {
+
+class CardHoldersModule : public QObject
+{
+    Q_OBJECT
+public:
+    CardHoldersModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+
+    EditorFlags &editors() { return m_editors; }
+    db::RowSet &cardHolders() { return m_users; }
+    db::RowSet &visitors() { return m_visitors; }
+
+private:
+    void placeCardHolderPage(mainwindow::MainWindowShell &shell);
+    void placeVisitorPage(mainwindow::MainWindowShell &shell);
+
+    mainwindow::MainContext &m_ctx;
+    EditorFlags m_editors;
+    db::RowSet m_users;
+    db::RowSetModel m_usersModel{&m_users};
+    db::RowSet m_visitors;
+    db::RowSetModel m_visitorsModel{&m_visitors};
+};
+
+CardHoldersModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+
+} // namespace vt::cardholders

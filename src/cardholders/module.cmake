@@ -1,0 +1,8 @@
+# Card holders and visitors on the main window: their grids and the editors'
+# flags.
+add_library(vt_cardholders_module STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/cardholdersmodule.cpp ${CMAKE_CURRENT_LIST_DIR}/cardholdersmodule.h
+)
+set_target_properties(vt_cardholders_module PROPERTIES AUTOMOC ON)
+target_include_directories(vt_cardholders_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(vt_cardholders_module PUBLIC vt_mainwindow_ui Qt6::Widgets)

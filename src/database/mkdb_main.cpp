@@ -1,0 +1,28 @@
+// vt-mkdb <path>: creates an empty, up-to-date main database file. The
+// first-run set-up and the tests use it; an existing file is never touched.
+
+#include "database/schema.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 2 || args.at(1).startsWith(u'-')) {
+        err << "usage: vt-mkdb <path>\n";
+        return 2;
+    }
+    // Rollback journal: the file stands alone until a station opens it, and
+    // a SERVER switches it to WAL then.
+    vt::db::OpenOptions options;
+    options.journal = vt::db::JournalMode::Rollback;
+    auto db = vt::schema::createMainDatabase(args.at(1), options);
+    if (!db) {
+        err << "vt-mkdb: " << db.error() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,277 @@
+#include "database/upgrade.h"
+
+namespace vt::schema {
+
+namespace {
+
+const QStringList kDays{QStringLiteral("Pazartesi"), QStringLiteral("Sali"),     QStringLiteral("Carsamba"),
+                        QStringLiteral("Persembe"),  QStringLiteral("Cuma"),     QStringLiteral("Cumartesi"),
+                        QStringLiteral("Pazar")};
+
+ColumnUpgrade column(const QString &table, const QString &name, const QString &definition)
+{
+    return {table, name, QStringLiteral("ALTER TABLE %1 ADD COLUMN [%2] %3").arg(table, name, definition)};
+}
+
+void run(db::Database &db, const QString &statement, const db::Bindings &bindings, UpgradeReport &report)
+{
+    const db::Status s = db.exec(statement, bindings);
+    if (s)
+        report.executed << statement;
+    else
+        report.failed << statement + QStringLiteral(": ") + s.error();
+}
+
+bool containsColumn(const QStringList &columns, const QString &name)
+{
+    for (const QString &c : columns)
+        if (c.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+qint64 rowCount(const db::Database &db, const QString &table, bool *ok)
+{
+    auto v = db.scalar(QStringLiteral("SELECT count(*) FROM [%1]").arg(table));
+    *ok = v.ok();
+    return v ? v->toLongLong() : 0;
+}
+
+void seedCameraTypes(db::Database &db, StationMode mode, UpgradeReport &report)
+{
+    if (mode != StationMode::Server)
+        return;
+    bool ok = false;
+    if (rowCount(db, QStringLiteral("CameraTypes"), &ok) > 0 || !ok)
+        return;
+    const QString insert = QStringLiteral(
+        "INSERT INTO CameraTypes ([Kamera Tipi], [Adi], [Marka], [Model]) VALUES (:tip, :adi, :marka, :model)");
+    run(db, insert,
+        {{QStringLiteral(":tip"), 1},
+         {QStringLiteral(":adi"), QStringLiteral("Zavio-BiGES / Compact IP Cameras")},
+         {QStringLiteral(":marka"), QStringLiteral("Zavio")},
+         {QStringLiteral(":model"), QStringLiteral("F32-F31 Series")}},
+        report);
+    run(db, insert,
+        {{QStringLiteral(":tip"), 2},
+         {QStringLiteral(":adi"), QStringLiteral("Haikon / IR Bullet 1.3M")},
+         {QStringLiteral(":marka"), QStringLiteral("Haikon")},
+         {QStringLiteral(":model"), QStringLiteral("IR Bullet 1.3M")}},
+        report);
+}
+
+// The restriction types that later versions added; an empty table stays
+// empty (the file then has no type list at all to complete).
+void addTimeZoneIds(db::Database &db, UpgradeReport &report)
+{
+    bool ok = false;
+    if (rowCount(db, QStringLiteral("TimeZoneIDs"), &ok) <= 0 || !ok)
+        return;
+    const QList<QPair<int, QString>> rows{{10, QStringLiteral("Çoklu Saat Geçiş - Yemekhane")},
+                                          {11, QStringLiteral("Altılı Saat Geçiş")},
+                                          {12, QStringLiteral("Altılı Saat Yasak")}};
+    for (const auto &[type, name] : rows) {
+        auto found = db.scalar(QStringLiteral("SELECT count(*) FROM TimeZoneIDs WHERE [Gecis Sinirlama Tipi] = :t"),
+                               {{QStringLiteral(":t"), type}});
+        if (!found || found->toInt() > 0)
+            continue;
+        run(db, QStringLiteral("INSERT INTO TimeZoneIDs ([Gecis Sinirlama Tipi], [Adi]) VALUES (:t, :adi)"),
+            {{QStringLiteral(":t"), type}, {QStringLiteral(":adi"), name}}, report);
+    }
+}
+
+void addMissingIndexes(db::Database &db, UpgradeReport &report)
+{
+    if (!db.hasTable(QStringLiteral("AccessDatas")))
+        return;
+    for (const IndexUpgrade &index : accessDatasIndexes())
+        if (!db.hasIndex(index.name))
+            run(db, index.statement, {}, report);
+}
+
+} // namespace
+
+void AddMissingColumn(db::Database &db, const QString &table, const QString &column, const QString &statement,
+                      UpgradeReport &report)
+{
+    // A table that is not there has no column to miss: only a table that
+    // exists and lacks the column leads to its statement.
+    const QStringList columns = db.columnNames(table);
+    if (columns.isEmpty() || containsColumn(columns, column))
+        return;
+    run(db, statement, {}, report);
+}
+
+bool OpenOrCreateTable(db::Database &db, const QString &table, const QString &createStatement,
+                       UpgradeReport &report)
+{
+    auto probe = db.select(QStringLiteral("SELECT * FROM [%1] LIMIT 0").arg(table));
+    if (probe) {
+        probe->finish();
+        return false;
+    }
+    const int before = report.executed.size();
+    run(db, createStatement, {}, report);
+    return report.executed.size() > before;
+}
+
+QList<ColumnUpgrade> progInitColumns()
+{
+    QList<ColumnUpgrade> list;
+    for (const char *name : {"LiveAPBInvalid", "LiveDeniedInvalid", "LiveUnknownInvalid", "UpdateAccessFile"})
+        list << column(QStringLiteral("ProgInit"), QLatin1String(name), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+    return list;
+}
+
+QList<ColumnUpgrade> panelSettingsColumns()
+{
+    const QString t = QStringLiteral("PanelSettings");
+    QList<ColumnUpgrade> list{column(t, QStringLiteral("Yangin Aktif"), QStringLiteral("INTEGER DEFAULT 0")),
+                              column(t, QStringLiteral("Yangin Yayin Aktif"), QStringLiteral("INTEGER DEFAULT 0")),
+                              column(t, QStringLiteral("Gece Kapasiteyi Sil"), QStringLiteral("INTEGER DEFAULT 0")),
+                              column(t, QStringLiteral("Button Loop"), QStringLiteral("INTEGER DEFAULT 0")),
+                              column(t, QStringLiteral("Loop Trigger Time"), QStringLiteral("INTEGER DEFAULT 1"))};
+    for (int door = 1; door <= 8; ++door)
+        list << column(t, QStringLiteral("Kapi%1 Button Loop").arg(door), QStringLiteral("INTEGER DEFAULT 1"));
+    for (int door = 1; door <= 8; ++door)
+        list << column(t, QStringLiteral("Kapi%1 Lokal Bolge").arg(door), QStringLiteral("INTEGER DEFAULT 1"));
+    for (int zone = 1; zone <= 2; ++zone)
+        list << column(t, QStringLiteral("Panel Global Bolge%1").arg(zone), QStringLiteral("INTEGER DEFAULT 1"));
+    return list;
+}
+
+QList<ColumnUpgrade> timeGroupsColumns()
+{
+    const QString t = QStringLiteral("TimeGroups");
+    QList<ColumnUpgrade> list;
+    for (int n = 1; n <= 6; ++n)
+        list << column(t, QStringLiteral("Saat %1").arg(n), QStringLiteral("INTEGER DEFAULT %1").arg(2 * n + 4));
+    list << column(t, QStringLiteral("Ek Saat 2"), QStringLiteral("INTEGER DEFAULT 1"));
+    for (const QString &day : kDays) {
+        list << column(t, day + QStringLiteral(" Baslangic Saati"), QStringLiteral("TEXT NOT NULL DEFAULT '08:00:00'"));
+        list << column(t, day + QStringLiteral(" Bitis Saati"), QStringLiteral("TEXT NOT NULL DEFAULT '18:00:00'"));
+    }
+    return list;
+}
+
+QList<ColumnUpgrade> rawUsersColumns()
+{
+    const QString t = QStringLiteral("RawUsers");
+    return {column(t, QStringLiteral("Plaka"), QStringLiteral("VARCHAR(50)")),
+            column(t, QStringLiteral("Sirket No"), QStringLiteral("INTEGER")),
+            column(t, QStringLiteral("Departman No"), QStringLiteral("INTEGER"))};
+}
+
+QList<ColumnUpgrade> visitorsColumns()
+{
+    const QString t = QStringLiteral("Visitors");
+    return {column(t, QStringLiteral("Plaka"), QStringLiteral("VARCHAR(25)")),
+            column(t, QStringLiteral("Resim"), QStringLiteral("VARCHAR(50)"))};
+}
+
+QList<ColumnUpgrade> accessDatasColumns()
+{
+    const QString t = QStringLiteral("AccessDatas");
+    return {column(t, QStringLiteral("Lokal Bolge No"), QStringLiteral("INTEGER DEFAULT 1")),
+            column(t, QStringLiteral("Global Bolge No"), QStringLiteral("INTEGER DEFAULT 1")),
+            column(t, QStringLiteral("Canli Resim"), QStringLiteral("VARCHAR(50)"))};
+}
+
+QString cameraTypesCreateStatement()
+{
+    return QStringLiteral(
+        "CREATE TABLE CameraTypes ([Kayit No] INTEGER CONSTRAINT CameraTypes_PK PRIMARY KEY AUTOINCREMENT, "
+        "[Kamera Tipi] INTEGER NOT NULL CONSTRAINT CameraTypes_U1 UNIQUE, [Adi] VARCHAR(50), [Marka] VARCHAR(50), "
+        "[Model] VARCHAR(50))");
+}
+
+QString camerasCreateStatement()
+{
+    return QStringLiteral(
+        "CREATE TABLE Cameras ([Kayit No] INTEGER CONSTRAINT Cameras_PK PRIMARY KEY AUTOINCREMENT, "
+        "[Kamera No] INTEGER NOT NULL CONSTRAINT Cameras_U1 UNIQUE, [Kamera Adi] VARCHAR(50), "
+        "[Kamera Tipi] INTEGER DEFAULT 1, [IP Adres] VARCHAR(50), [TCP Port] INTEGER, [UDP Port] INTEGER, "
+        "[Kamera Admin] VARCHAR(50), [Kamera Password] VARCHAR(50), [Aciklama] VARCHAR(50), "
+        "[Geciste Resim Kayit] INTEGER DEFAULT 0, [Geciste Video Kayit] INTEGER DEFAULT 0, "
+        "[Antipassback Resim Kayit] INTEGER DEFAULT 0, [Antipassback Video Kayit] INTEGER DEFAULT 0, "
+        "[Engellenen Resim Kayit] INTEGER DEFAULT 0, [Engellenen Video Kayit] INTEGER DEFAULT 0, "
+        "[Tanimsiz Resim Kayit] INTEGER DEFAULT 0, [Tanimsiz Video Kayit] INTEGER DEFAULT 0, "
+        "[Panel ID] INTEGER DEFAULT 1, [Kapi ID] INTEGER DEFAULT 1)");
+}
+
+QString rawGroupsCreateStatement()
+{
+    return QStringLiteral(
+        "CREATE TABLE RawGroups ([Kayit No] INTEGER CONSTRAINT RawGroups_PK PRIMARY KEY AUTOINCREMENT, "
+        "[Grup No] INTEGER NOT NULL CONSTRAINT RawGroups_U1 UNIQUE, [Grup Adi] VARCHAR(50))");
+}
+
+QString rawUsersCreateStatement()
+{
+    return QStringLiteral(
+        "CREATE TABLE RawUsers ([Kayit No] INTEGER CONSTRAINT RawUsers_PK PRIMARY KEY AUTOINCREMENT, "
+        "[ID] INTEGER NOT NULL CONSTRAINT RawUsers_U1 UNIQUE, [Kart ID] INTEGER NOT NULL CONSTRAINT RawUsers_U2 UNIQUE, "
+        "[Adi] VARCHAR(50), [Soyadi] VARCHAR(50), [Grup No] INTEGER, [Plaka] VARCHAR(50), [Sirket No] INTEGER, "
+        "[Departman No] INTEGER)");
+}
+
+QList<IndexUpgrade> accessDatasIndexes()
+{
+    return {{QStringLiteral("AccessDatas_Tarih"),
+             QStringLiteral("CREATE INDEX AccessDatas_Tarih ON AccessDatas ([Tarih])")},
+            {QStringLiteral("AccessDatas_KartTarih"),
+             QStringLiteral("CREATE INDEX AccessDatas_KartTarih ON AccessDatas ([Kart ID], [Tarih])")},
+            {QStringLiteral("AccessDatas_PanelTarihKapi"),
+             QStringLiteral("CREATE INDEX AccessDatas_PanelTarihKapi ON AccessDatas ([Panel ID], [Tarih], [Kapi ID])")},
+            {QStringLiteral("AccessDatas_Duplicate"),
+             QStringLiteral("CREATE INDEX AccessDatas_Duplicate ON AccessDatas ([ID], [Panel ID], [Tarih])")},
+            {QStringLiteral("AccessDatas_KodTarih"),
+             QStringLiteral("CREATE INDEX AccessDatas_KodTarih ON AccessDatas ([Kod], [Tarih])")},
+            {QStringLiteral("AccessDatas_KodPanelTarih"),
+             QStringLiteral("CREATE INDEX AccessDatas_KodPanelTarih ON AccessDatas ([Kod], [Panel ID], [Tarih])")}};
+}
+
+UpgradeReport upgradeSchema(db::Database &db, StationMode mode)
+{
+    UpgradeReport report;
+    db::Transaction transaction(db);
+    if (!transaction.begun()) {
+        report.failed << QStringLiteral("BEGIN: ") + transaction.begun().error();
+        return report;
+    }
+
+    // Program options.
+    for (const ColumnUpgrade &c : progInitColumns())
+        AddMissingColumn(db, c, report);
+
+    // Panel, camera, zone and time-group tables.
+    for (const ColumnUpgrade &c : panelSettingsColumns())
+        AddMissingColumn(db, c, report);
+    OpenOrCreateTable(db, QStringLiteral("CameraTypes"), cameraTypesCreateStatement(), report);
+    seedCameraTypes(db, mode, report);
+    OpenOrCreateTable(db, QStringLiteral("Cameras"), camerasCreateStatement(), report);
+    addTimeZoneIds(db, report);
+    for (const ColumnUpgrade &c : timeGroupsColumns())
+        AddMissingColumn(db, c, report);
+
+    // Import staging tables: a freshly created RawUsers already has every column.
+    OpenOrCreateTable(db, QStringLiteral("RawGroups"), rawGroupsCreateStatement(), report);
+    if (!OpenOrCreateTable(db, QStringLiteral("RawUsers"), rawUsersCreateStatement(), report))
+        for (const ColumnUpgrade &c : rawUsersColumns())
+            AddMissingColumn(db, c, report);
+
+    // Visitors and access records.
+    for (const ColumnUpgrade &c : visitorsColumns())
+        AddMissingColumn(db, c, report);
+    for (const ColumnUpgrade &c : accessDatasColumns())
+        AddMissingColumn(db, c, report);
+    addMissingIndexes(db, report);
+
+    const db::Status committed = transaction.commit();
+    report.committed = committed.ok();
+    if (!committed)
+        report.failed << QStringLiteral("COMMIT: ") + committed.error();
+    return report;
+}
+
+} // namespace vt::schema

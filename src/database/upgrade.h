@@ -1,0 +1,73 @@
+#pragma once
+
+// The start-up schema upgrade. The program keeps no schema version: every
+// start probes a fixed list of columns and tables, adds what an older file
+// lacks and seeds a few rows. On an up-to-date file it executes nothing.
+
+#include "database/schema.h"
+#include "database/database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vt::schema {
+
+// What one upgrade did.
+struct UpgradeReport
+{
+    QStringList executed;   // statements that succeeded, in order
+    QStringList failed;     // statements the database refused, each with its reason
+    bool committed = false;
+};
+
+// One column that the upgrade adds when it is missing.
+struct ColumnUpgrade
+{
+    QString table;
+    QString column;
+    QString statement;
+};
+
+// Adds column to table with statement when, and only when, the table exists
+// and its column list lacks the column. A refused statement is noted in the
+// report and the caller goes on.
+void AddMissingColumn(db::Database &db, const QString &table, const QString &column,
+                      const QString &statement, UpgradeReport &report);
+inline void AddMissingColumn(db::Database &db, const ColumnUpgrade &c, UpgradeReport &report)
+{
+    AddMissingColumn(db, c.table, c.column, c.statement, report);
+}
+
+// Creates table with createStatement when a query on it fails. True when the
+// table had to be created and was.
+bool OpenOrCreateTable(db::Database &db, const QString &table, const QString &createStatement,
+                       UpgradeReport &report);
+
+// The column lists, in probe order.
+QList<ColumnUpgrade> progInitColumns();
+QList<ColumnUpgrade> panelSettingsColumns();
+QList<ColumnUpgrade> timeGroupsColumns();
+QList<ColumnUpgrade> rawUsersColumns();
+QList<ColumnUpgrade> visitorsColumns();
+QList<ColumnUpgrade> accessDatasColumns();
+
+// The tables created when missing.
+QString cameraTypesCreateStatement();
+QString camerasCreateStatement();
+QString rawGroupsCreateStatement();
+QString rawUsersCreateStatement();
+
+// Indexes that the access-record queries need, created when missing.
+struct IndexUpgrade
+{
+    QString name;
+    QString statement;
+};
+QList<IndexUpgrade> accessDatasIndexes();
+
+// The whole start-up upgrade, in start-up order, in one transaction. Only the
+// seeding of CameraTypes depends on the station mode.
+UpgradeReport upgradeSchema(db::Database &db, StationMode mode);
+
+} // namespace vt::schema

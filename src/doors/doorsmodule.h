@@ -1,0 +1,44 @@
+#pragma once
+
+// Doors and programmed relays on the doors' page (frMainWindow(2)): the
+// frame of the manual door operations, and the weekly relay schedule with
+// its weekday strip TabRingDays and grid grdProgRelay.
+//
+// Joins: the start-up's ClearState and ProgRelay (the schedule of the panel
+// in slot 1 on the selected weekday); the first activation's TabRingDays.
+
+#include "database/rowset.h"
+#include "database/rowsetmodel.h"
+#include "mainwindow/mainwindowshell.h"
+#include "mainwindow/startupstate.h"
+
+#include <QObject>
+
+class QTabBar;
+
+namespace vt::doors {
+
+class DoorsModule : public QObject
+{
+    Q_OBJECT
+public:
+    DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+
+    // The highlighted tab of TabRingDays: 1 = Monday.
+    int relayWeekday = 1;
+
+    db::RowSet &relaySchedule() { return m_relay; }
+
+private:
+    void placePage(mainwindow::MainWindowShell &shell);
+    void selectFirstWeekday();
+
+    mainwindow::MainContext &m_ctx;
+    QTabBar *TabRingDays = nullptr;
+    db::RowSet m_relay;
+    db::RowSetModel m_relayModel{&m_relay};
+};
+
+DoorsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+
+} // namespace vt::doors

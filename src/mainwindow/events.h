@@ -1,0 +1,119 @@
+#pragma once
+
+// The program's events: every operation that crosses subsystems exists once,
+// here, as an ordered list that the subsystems' modules join (EventList in
+// platform/event.h). A handler joins at a named step and leaves with the
+// object that owns it. The main context holds one MainEvents for the life
+// of the process.
+//
+// Event                    raised by                      order
+// -----------------------  -----------------------------  ----------------------------------------------
+// startup                  StartupSequence, each step at  StartupStep: the load's steps, each raised at
+//                          its place in the load          its place (raiseAt), between the sequence's own
+//                                                         work; within a step, in the order modules joined
+// languageChanged          the language menu, after the   LanguageStep (settings/languagechanged.h)
+//                          window's captions
+// PanelTableFollowUps      the panel search               PanelTableFollowUp: UpdateGroupsDetailTable
+//                                                         after the reload, UpdateAllGroups at the end
+// initFlexMonitor          every reload of the panel      MonitorBoardStep: InitFlexMonitor alone after a
+//                          table, the start-up, the       reload and at start-up step 36; the start-up's
+//                          search, the camera editor      SelectMonitorPanel at step 38; a whole rebuild
+//                                                         (the search's and the camera editor's
+//                                                         rebuildMonitorBoard) raises both
+// openPanelSettingsEditor  a double click on FlexPanel    join order
+// requeryAccessDatas       the automatic backup (after    join order
+//                          it deleted records; the
+//                          clock timer's afterBackup)
+// clockTick                ClockTimer, every tick, after  join order
+//                          the administrator countdown
+// ensureLiveEventSocket    ClockTimer, every tick, after  join order
+//                          the clock
+// runDailyJob              ClockTimer, when a daily job   DailyJobStep: before, the job, after; raised
+//                          is due                         only when somebody does the job, inside the
+//                                                         busy state
+// cmdRefresh_Click         the master-data and calendar   join order
+//                          windows of the menu, after
+//                          they closed
+// TabMain_Click            a change of settings sub-page  SubPageStep: dropAccessGroupEdits, then
+//                          (after the frames changed)     dropCardHolderEdits
+// Form_Activate            the window's first activation  ActivationStep: relay weekday tabs, record
+//                          (after the page tabs)          tabs, then the monitoring board's rows
+// shutdown                 the window's unload            ShutdownStep: the search first; after the
+//                                                         command socket, the live-event socket, then
+//                                                         the cameras
+
+#include "mainwindow/dailyjobs.h"
+#include "panels/paneltableevents.h"
+#include "platform/event.h"
+#include "settings/languagechanged.h"
+
+#include <QDateTime>
+
+namespace vt::mainwindow {
+
+// The start-up steps that other subsystems join, numbered as the load's
+// steps. The sequence's own work runs between them: the databases, the
+// log-in and the schema upgrade before Lookups; the panel table between
+// RawTables and Visitors and again after PanelListHeaders; the command
+// channel between RefreshMonitorGrid and PanelListHeaders.
+enum class StartupStep {
+    ClearState = 3,              // shared switches cleared, camera handles reset, camera library started
+    Lookups = 17,                // Departmanlar, Sirketler, Bloklar
+    PanelSettings = 18,          // gPanelSettingsRS
+    Cameras = 19,                // CameraTypes, Cameras
+    GlobalZones = 20,            // GlobalZones, TimeZoneIDs
+    TimeGroups = 21,             // RefreshTimeGroupGrid
+    AccessGroups = 22,           // RefreshGroupGrid, RefreshGroupsDetailGrid, the group calendars
+    CardHolders = 23,            // UserTypes, AccessModes, the editor's Users, RefreshGrid
+    RawTables = 24,              // RawGroups, RawUsers
+    Visitors = 26,               // RefreshVisitorGrid
+    AccessDatas = 27,            // RefreshAccessGrid
+    ProgRelay = 28,              // InitProgRelayGrid
+    RefreshMonitorGrid = 30,     // gMonitorMode = 1 and the event list
+    PanelListHeaders = 32,       // the three panel lists' header rows
+    UpdateLocalDoorsGroups = 33, // door captions of the current panel, modes 1 and 2
+    DoorStates = 34,             // every door not reported yet
+    StartClockTimer = 37,
+};
+
+enum class DailyJobStep {
+    Before = 10,       // the window shows "Tüm Paneller"
+    runDailyJob = 20,  // the job itself (card holders, access records)
+    After = 30,        // the window shows "Seçilen Panel" again
+};
+
+enum class SubPageStep {
+    dropAccessGroupEdits = 10,
+    dropCardHolderEdits = 20,
+};
+
+enum class ActivationStep {
+    TabRingDays = 10,          // the relay schedule's weekday tabs
+    TabLastDays = 20,          // the access records' day tabs
+    activateMonitoring = 30,   // board rows of the configured panels, status request
+};
+
+enum class ShutdownStep {
+    EndPanelSearch = 10,         // before anything else: the search socket and its busy state
+    closeLiveEventSocket = 20,   // after the command socket
+    ReleaseCameras = 30,         // views, log-ins, then the camera library
+};
+
+struct MainEvents
+{
+    EventList<StartupStep> startup;
+    LanguageChanged languageChanged;
+    panels::PanelTableFollowUps PanelTableFollowUps;
+    panels::MonitorBoardRebuild initFlexMonitor;
+    panels::OpenPanelSettingsEditor openPanelSettingsEditor;
+    Event<> requeryAccessDatas;
+    Event<const QDateTime &> clockTick;
+    Event<> ensureLiveEventSocket;
+    EventList<DailyJobStep, DailyJob> runDailyJob;
+    Event<> cmdRefresh_Click;
+    EventList<SubPageStep> TabMain_Click;
+    EventList<ActivationStep> Form_Activate;
+    EventList<ShutdownStep> shutdown;
+};
+
+} // namespace vt::mainwindow

@@ -1,0 +1,32 @@
+#pragma once
+
+// The pieces the main window's pages are built of, shared by the shell and
+// the modules that fill its frames, so every grid and frame looks and
+// behaves alike.
+
+#include <QString>
+#include <QStringList>
+
+class QGroupBox;
+class QTabBar;
+class QTableView;
+class QWidget;
+
+namespace vt::mainwindow {
+
+// Designed sizes of the controls that keep their size, from twips.
+constexpr int tw(int twips)
+{
+    return twips / 15;
+}
+
+// A read-only grid that selects whole rows.
+QTableView *pageGrid(const QString &name, QWidget *parent);
+// A named frame with its caption.
+QGroupBox *pageFrame(const QString &name, const QString &caption, QWidget *parent);
+// Room kept for controls that other parts of the page will hold.
+QWidget *pageArea(QWidget *parent, int width = -1, int height = -1);
+// A tab strip with its captions, not stretched.
+QTabBar *pageTabs(const QString &name, const QStringList &captions, QWidget *parent);
+
+} // namespace vt::mainwindow

@@ -1,0 +1,391 @@
+#include "monitoring/monitoringpage.h"
+
+#include "devices/cameraicon.h"
+#include "devices/cameralookup.h"
+#include "monitoring/monitorboardview.h"
+#include "panels/panelstation.h"
+#include "platform/gridmodel.h"
+#include "platform/gridview.h"
+#include "settings/controlnames.h"
+#include "settings/messageservice.h"
+#include "settings/supervisorgate.h"
+#include "settings/translator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vt::monitoring {
+
+// flexAccessRecords: row 0 of the list is the view's header.
+class ColourListModel : public QAbstractTableModel
+{
+public:
+    explicit ColourListModel(const ColourList &list, QObject *parent) : QAbstractTableModel(parent), m_list(list) {}
+
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : qMax(0, m_list.rowCount() - 1);
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_list.columnCount();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return m_list.text(index.row() + 1, index.column());
+        if (role == Qt::BackgroundRole) {
+            const QColor c = m_list.background(index.row() + 1, index.column());
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
+        if (role == Qt::ForegroundRole && m_list.background(index.row() + 1, index.column()).isValid())
+            return QColor(Qt::black);
+        return QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal)
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return m_list.text(0, section);
+        if (role == Qt::FontRole)
+            return ColourList::headerFont();
+        return QVariant();
+    }
+
+private:
+    const ColourList &m_list;
+};
+
+namespace {
+
+// A small button at the right edge of a cell.
+class CellButtonDelegate : public QStyledItemDelegate
+{
+public:
+    CellButtonDelegate(std::function<void(int row)> pressed, QObject *parent)
+        : QStyledItemDelegate(parent), m_pressed(std::move(pressed))
+    {
+    }
+
+    static QRect buttonRect(const QRect &cell)
+    {
+        const int w = qMin(18, cell.width());
+        return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionButton button;
+        button.rect = buttonRect(option.rect);
+        button.text = QStringLiteral("...");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        const QWidget *w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() == Qt::LeftButton && buttonRect(option.rect).contains(e->position().toPoint())) {
+                if (m_pressed)
+                    m_pressed(index.row());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    std::function<void(int row)> m_pressed;
+};
+
+QTableView *listView(const QString &name, QWidget *parent)
+{
+    auto *g = new QTableView(parent);
+    g->setObjectName(name);
+    // The designed widths are for an 8 point font.
+    QFont f = g->font();
+    f.setPointSize(8);
+    g->setFont(f);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(18);
+    return g;
+}
+
+} // namespace
+
+MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *parent)
+    : QWidget(parent), m_services(services)
+{
+    const Translator &translator = services.translator;
+    const auto translate = [&translator](const QString &text) { return translator.Translate(text); };
+    const db::Database &db = services.db;
+    m_board = new MonitorBoard(services.panels, services.station, services.lineState, services.doorState,
+                               [&db](int panel, int door) { return devices::CheckCamera(db, panel, door); },
+                               translate, this);
+    m_board->setCameraIconFile(devices::cameraIconFile(services.dataFolder));
+    m_lists = new MonitorLists(services.db, services.station, translate, services.monitorMode,
+                               services.fillingAccessRecords, this);
+
+    // The board and its two controls.
+    FlexMonitor = new FlexMonitorView(*m_board, this);
+    chkAllDetails = new QCheckBox(QStringLiteral("Tüm Detayları Göster"), this);
+    chkAllDetails->setObjectName(QStringLiteral("chkAllDetails"));
+    cmdMonitorSetup = new QPushButton(QStringLiteral("Canlı İzleme Ayarları"), this);
+    cmdMonitorSetup->setObjectName(QStringLiteral("cmdMonitorSetup"));
+    cmdMonitorSetup->setEnabled(false);
+    auto *boardColumn = new QVBoxLayout;
+    boardColumn->addWidget(FlexMonitor, 1);
+    auto *options = new QHBoxLayout;
+    options->addWidget(chkAllDetails);
+    options->addStretch(1);
+    options->addWidget(cmdMonitorSetup);
+    boardColumn->addLayout(options);
+
+    // The tab strip of monitor modes.
+    TabMonitoring = new QTabBar(this);
+    TabMonitoring->setObjectName(QStringLiteral("TabMonitoring"));
+    TabMonitoring->setExpanding(false);
+    TabMonitoring->setUsesScrollButtons(true);
+    for (const char *caption : {"Normal Geçişler", "Antipassback İhlal", "Engellenenler", "Tanımsız", "Tüm Geçişler",
+                                "Manuel Tetikleme", "Manuel Aç/Kapa", "Programlı Aç/Kapa", "Buton İşlemleri",
+                                "Tüm Operasyonlar"})
+        TabMonitoring->addTab(QString::fromUtf8(caption));
+
+    // The detail pane of the current record.
+    auto *details = new QWidget(this);
+    details->setObjectName(QStringLiteral("picRecords"));
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(6);
+    fields->setVerticalSpacing(1);
+    for (int i = 0; i < DetailPane::kFields; ++i) {
+        lblMonLabels[size_t(i)] = new QLabel(DetailPane::designCaption(i), details);
+        lblMonLabels[size_t(i)]->setObjectName(controlArrayName(QStringLiteral("lblMonLabels"), i));
+        txtMonFields[size_t(i)] = new QLabel(details);
+        txtMonFields[size_t(i)]->setObjectName(controlArrayName(QStringLiteral("txtMonFields"), i));
+        txtMonFields[size_t(i)]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QFont bold = txtMonFields[size_t(i)]->font();
+        bold.setBold(true);
+        txtMonFields[size_t(i)]->setFont(bold);
+        fields->addWidget(lblMonLabels[size_t(i)], i, 0);
+        fields->addWidget(txtMonFields[size_t(i)], i, 1);
+    }
+    fields->setColumnStretch(1, 1);
+    picMonitorA = new QFrame(details);
+    picMonitorA->setObjectName(QStringLiteral("picMonitorA"));
+    picMonitorA->setFrameShape(QFrame::Box);
+    auto *pictures = new QHBoxLayout(picMonitorA);
+    pictures->setContentsMargins(2, 2, 2, 2);
+    m_picMonitor = new QLabel(picMonitorA);
+    m_picMonitor->setObjectName(QStringLiteral("picMonitor"));
+    m_picMonitorLive = new QLabel(picMonitorA);
+    m_picMonitorLive->setObjectName(QStringLiteral("picMonitorLive"));
+    for (QLabel *p : {m_picMonitor, m_picMonitorLive}) {
+        p->setFixedSize(160, 200);
+        p->setAlignment(Qt::AlignCenter);
+        p->setScaledContents(false);
+        pictures->addWidget(p);
+    }
+    auto *detailRow = new QHBoxLayout(details);
+    detailRow->setContentsMargins(0, 0, 0, 0);
+    detailRow->addLayout(fields, 1);
+    detailRow->addWidget(picMonitorA, 0, Qt::AlignTop);
+
+    // The event list: the data grid and the colour-coded list in one place.
+    grdMonitor = listView(QStringLiteral("grdMonitor"), this);
+    m_gridModel = new grid::GridModel(&m_lists->records(), this);
+    grdMonitor->setModel(m_gridModel);
+    m_buttonDelegate = new CellButtonDelegate([this](int row) { cardButtonClicked(row); }, grdMonitor);
+    flexAccessRecords = listView(QStringLiteral("flexAccessRecords"), this);
+    flexAccessRecords->verticalHeader()->hide();
+    QFont listFont = flexAccessRecords->font();
+    listFont.setPointSize(8);
+    flexAccessRecords->setFont(listFont);
+    flexAccessRecords->verticalHeader()->setDefaultSectionSize(
+        qMax(grid::twipsToPixels(ColourList::kRowHeightTwips), QFontMetrics(listFont).height() + 2));
+    m_colourModel = new ColourListModel(m_lists->colourList(), this);
+    flexAccessRecords->setModel(m_colourModel);
+    flexAccessRecords->hide();
+    auto *events = new QGridLayout;
+    events->addWidget(grdMonitor, 0, 0);
+    events->addWidget(flexAccessRecords, 0, 0);
+
+    auto *listColumn = new QVBoxLayout;
+    listColumn->addWidget(TabMonitoring);
+    listColumn->addWidget(details);
+    listColumn->addLayout(events, 1);
+
+    auto *page = new QHBoxLayout(this);
+    page->addLayout(boardColumn);
+    page->addLayout(listColumn, 1);
+
+    FlexMonitor->setToolTip(T(QStringLiteral("Lütfen tetiklemek istediğiniz kapıya çift tıklayınız")));
+
+    connect(FlexMonitor, &FlexMonitorView::cellClicked, this, &MonitoringPage::boardClicked);
+    connect(FlexMonitor, &FlexMonitorView::cellDoubleClicked, this, &MonitoringPage::boardDoubleClicked);
+    connect(chkAllDetails, &QCheckBox::clicked, this, [this] { chkAllDetails_Click(); });
+    connect(cmdMonitorSetup, &QPushButton::clicked, this, [this] { cmdMonitorSetup_Click(); });
+    // A tab chosen by mouse or keyboard, and a click on the chosen one.
+    connect(TabMonitoring, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            TabMonitoring_Click(index + 1);
+    });
+    connect(TabMonitoring, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == TabMonitoring->currentIndex())
+            TabMonitoring_Click(index + 1);
+    });
+    connect(m_lists, &MonitorLists::listChanged, this, &MonitoringPage::showList);
+    connect(m_lists, &MonitorLists::detailChanged, this, &MonitoringPage::showDetail);
+    connect(grdMonitor->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_syncing && current.isValid())
+                    m_lists->setCurrentRecord(current.row());
+            });
+
+    showList();
+    showDetail();
+}
+
+MonitoringPage::~MonitoringPage() = default;
+
+QString MonitoringPage::T(const QString &text) const
+{
+    return m_services.translator.Translate(text);
+}
+
+void MonitoringPage::InitFlexMonitor()
+{
+    m_board->InitFlexMonitor();
+}
+
+void MonitoringPage::languageChanged()
+{
+    FlexMonitor->hide();
+    m_board->InitFlexMonitor();
+    FlexMonitor->show();
+    FlexMonitor->setToolTip(T(QStringLiteral("Lütfen tetiklemek istediğiniz kapıya çift tıklayınız")));
+    m_lists->languageChanged();
+}
+
+void MonitoringPage::chkAllDetails_Click()
+{
+    m_lists->setAllDetails(chkAllDetails->isChecked());
+    m_lists->chkAllDetails_Click();
+}
+
+void MonitoringPage::cmdMonitorSetup_Click()
+{
+    if (!m_services.station.server) {
+        m_services.messages.inform(Msg("Canlı İzleme Ayarları sadece server üzerinde yapılabilir."));
+        return;
+    }
+    if (!m_services.gate.RequireSupervisor())
+        return;
+    if (m_openMonitorSetup)
+        m_openMonitorSetup();
+}
+
+void MonitoringPage::TabMonitoring_Click(int tab)
+{
+    if (tab >= 1 && tab <= TabMonitoring->count() && TabMonitoring->currentIndex() != tab - 1) {
+        const QSignalBlocker block(TabMonitoring);
+        TabMonitoring->setCurrentIndex(tab - 1);
+    }
+    m_lists->setAllDetails(chkAllDetails->isChecked());
+    m_lists->TabMonitoring_Click(tab);
+}
+
+void MonitoringPage::setMonitorSetupOpener(std::function<void()> open)
+{
+    m_openMonitorSetup = std::move(open);
+    cmdMonitorSetup->setEnabled(bool(m_openMonitorSetup));
+}
+
+void MonitoringPage::setCardButtonHandler(std::function<void()> handler)
+{
+    m_cardButton = std::move(handler);
+    showList();
+}
+
+void MonitoringPage::cardButtonClicked(int row)
+{
+    m_lists->setCurrentRecord(row);
+    if (m_cardButton)
+        m_cardButton();
+}
+
+void MonitoringPage::showList()
+{
+    m_syncing = true;
+    // The details switch as the lists left it (cleared on operation tabs).
+    chkAllDetails->setEnabled(m_lists->allDetailsEnabled());
+    chkAllDetails->setChecked(m_lists->allDetails());
+
+    // The data grid.
+    m_gridModel->setLayout(m_lists->monitorLayout());
+    grid::applyLayout(grdMonitor, m_lists->monitorLayout());
+    QPalette p = grdMonitor->palette();
+    p.setColor(QPalette::Base, m_lists->monitorBackground());
+    p.setColor(QPalette::Text, Qt::black);
+    grdMonitor->setPalette(p);
+    for (int c = 0; c < m_lists->monitorLayout().columnCount(); ++c)
+        grdMonitor->setItemDelegateForColumn(c, nullptr);
+    const int buttonColumn = m_lists->monitorLayout().indexOf(QStringLiteral("Kart ID"));
+    if (m_lists->cardButtonOn() && m_cardButton && buttonColumn >= 0)
+        grdMonitor->setItemDelegateForColumn(buttonColumn, m_buttonDelegate);
+    grdMonitor->setVisible(m_lists->monitorGridVisible());
+    if (m_lists->monitorGridVisible() && m_lists->currentRecord() >= 0)
+        grdMonitor->setCurrentIndex(m_gridModel->index(m_lists->currentRecord(), 0));
+
+    // The colour-coded list.
+    m_colourModel->reset();
+    const ColourList &list = m_lists->colourList();
+    QHeaderView *header = flexAccessRecords->horizontalHeader();
+    for (int c = 0; c < list.columnCount(); ++c) {
+        const int w = list.columnWidthTwips(c);
+        flexAccessRecords->setColumnHidden(c, w == 0);
+        if (w > 0)
+            header->resizeSection(c, grid::twipsToPixels(w));
+    }
+    flexAccessRecords->setVisible(m_lists->colourListVisible());
+    if (m_lists->colourListVisible() && list.rowCount() > 1)
+        flexAccessRecords->setCurrentIndex(m_colourModel->index(0, qMax(1, flexAccessRecords->currentIndex().column())));
+    m_syncing = false;
+}
+
+void MonitoringPage::showDetail()
+{
+    const DetailPane &d = m_lists->detail();
+    for (int i = 0; i < DetailPane::kFields; ++i) {
+        lblMonLabels[size_t(i)]->setText(d.captions[size_t(i)]);
+        lblMonLabels[size_t(i)]->setVisible(d.captionVisible[size_t(i)]);
+        txtMonFields[size_t(i)]->setText(d.values[size_t(i)]);
+        txtMonFields[size_t(i)]->setVisible(d.valueVisible[size_t(i)]);
+    }
+    picMonitorA->setVisible(d.pictureVisible);
+}
+
+} // namespace vt::monitoring

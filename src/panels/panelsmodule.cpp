@@ -1,0 +1,234 @@
+#include "panels/panelsmodule.h"
+
+#include "mainwindow/pagewidgets.h"
+#include "panels/panellistmodel.h"
+#include "panels/panelsearch.h"
+#include "panels/panelselection.h"
+#include "protocol/commandchannel.h"
+#include "settings/supervisorgate.h"
+#include "settings/translator.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace vt::panels {
+
+using mainwindow::tw;
+
+namespace {
+
+void setPanelListColumnWidths(QTableView *list, PanelList which)
+{
+    const std::array<int, 4> widths = panelListColumnWidthsTwips(which);
+    for (int c = 0; c < PanelListModel::kColumns; ++c)
+        list->horizontalHeader()->resizeSection(c, tw(widths[size_t(c)]));
+}
+
+// One of the three panel lists over the shared model, 3885 twips wide with
+// its designed column widths; the operator may widen a column.
+QTableView *panelList(PanelList which, PanelListModel *model, QWidget *parent)
+{
+    QTableView *list = mainwindow::pageGrid(QString::fromLatin1(panelListObjectName(which)), parent);
+    list->setFixedWidth(tw(3885));
+    list->setModel(model);
+    list->verticalHeader()->hide();
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    // The current row follows the selected panel without scrolling the list.
+    list->setAutoScroll(false);
+    // The designed widths hold the serial, the panel number and an address
+    // in a small font, as in the design.
+    QFont font = list->font();
+    font.setPointSizeF(7.5);
+    list->setFont(font);
+    list->horizontalHeader()->setFont(font);
+    list->horizontalHeader()->setMinimumSectionSize(tw(300));
+    // The address column takes what the list has left beside the scroll bar.
+    list->horizontalHeader()->setStretchLastSection(true);
+    setPanelListColumnWidths(list, which);
+    return list;
+}
+
+} // namespace
+
+// The busy state of the search goes through the command channel, so the
+// channel knows the window is taken; before the channel exists, the window
+// itself turns busy.
+class PanelsModule::ChannelBusy final : public protocol::BusyIndicator
+{
+public:
+    ChannelBusy(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
+        : m_shell(shell), m_ctx(context)
+    {
+    }
+    void setBusy(bool busy) override
+    {
+        protocol::CommandChannel *channel = m_ctx.channel.get();
+        if (!channel)
+            m_shell.setBusy(busy);
+        else if (busy)
+            channel->BeginBusy();
+        else
+            channel->EndBusy();
+    }
+
+private:
+    mainwindow::MainWindowShell &m_shell;
+    mainwindow::MainContext &m_ctx;
+};
+
+PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
+      m_searchBusy(std::make_unique<ChannelBusy>(shell, context))
+{
+    setObjectName(QStringLiteral("panelsModule"));
+    mainwindow::MainEvents &events = m_ctx.events;
+    m_selection = std::make_unique<PanelSelection>(m_ctx.panels, m_ctx.panelLists, m_ctx.station, m_ctx.messages(),
+                                                   events.openPanelSettingsEditor);
+
+    PanelSearch::Hooks hooks;
+    hooks.requireSupervisor = [this] { return m_shell.supervisorGate() && m_shell.supervisorGate()->RequireSupervisor(); };
+    m_search = std::make_unique<PanelSearch>(
+        PanelSearch::Context{m_ctx.db, m_ctx.panels, m_ctx.panelLists, *m_selection, m_ctx.station, m_ctx.messages(),
+                             m_ctx.targets, m_searchBusy.get(), events.PanelTableFollowUps, events.initFlexMonitor},
+        std::move(hooks));
+    if (auto *bar = m_shell.control<QProgressBar>(QStringLiteral("PrBar")))
+        connect(m_search.get(), &PanelSearch::progress, bar, [bar](int value, int maximum, bool visible) {
+            bar->setRange(0, maximum);
+            bar->setValue(value);
+            bar->setVisible(visible);
+        });
+
+    placeLists();
+
+    events.startup.join(this, mainwindow::StartupStep::PanelListHeaders, [this] { writeHeaders(); });
+    events.languageChanged.join(this, LanguageStep::InitAllFlexPanelLists, [this] {
+        writeHeaders();
+        // New headers lay the columns out again: back to the designed widths.
+        setPanelListColumnWidths(m_lists[0], PanelList::FlexPanel);
+        setPanelListColumnWidths(m_lists[1], PanelList::FlexPanelVisitor);
+        setPanelListColumnWidths(m_lists[2], PanelList::FlexPanelGate);
+    });
+    events.shutdown.join(this, mainwindow::ShutdownStep::EndPanelSearch, [this] { endSearch(); });
+}
+
+PanelsModule::~PanelsModule() = default;
+
+void PanelsModule::placeLists()
+{
+    QWidget *visitorPage = m_shell.frame(QStringLiteral("frMainWindow(1)"));
+    QWidget *doorPage = m_shell.frame(QStringLiteral("frMainWindow(2)"));
+    QWidget *settingsPage = m_shell.frame(QStringLiteral("frMainWindow(3)"));
+
+    m_shell.frameRow(QStringLiteral("frMainWindow(1)"))
+        ->insertWidget(0, panelList(PanelList::FlexPanelVisitor, &m_ctx.panelLists, visitorPage));
+    m_shell.frameRow(QStringLiteral("frMainWindow(2)"))
+        ->insertWidget(0, panelList(PanelList::FlexPanelGate, &m_ctx.panelLists, doorPage));
+
+    // "Panel Ara" sits above the panel list it fills.
+    auto *listCol = new QVBoxLayout;
+    auto *cmdSearchPanel = new QPushButton(QStringLiteral("Panel Ara"), settingsPage);
+    cmdSearchPanel->setObjectName(QStringLiteral("cmdSearchPanel"));
+    cmdSearchPanel->setFixedHeight(tw(660 - 240));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSearchPanel);
+    buttons->addStretch();
+    listCol->addLayout(buttons);
+    listCol->addWidget(panelList(PanelList::FlexPanel, &m_ctx.panelLists, settingsPage), 1);
+    m_shell.frameRow(QStringLiteral("frMainWindow(3)"))->insertLayout(0, listCol);
+    connect(cmdSearchPanel, &QPushButton::clicked, this, [this] { cmdSearchPanel_Click(); });
+
+    m_lists = {m_shell.control<QTableView>(QStringLiteral("FlexPanel")),
+               m_shell.control<QTableView>(QStringLiteral("FlexPanelVisitor")),
+               m_shell.control<QTableView>(QStringLiteral("FlexPanelGate"))};
+    connectList(m_lists[0], &PanelsModule::FlexPanel_Click, &PanelsModule::FlexPanel_DblClick);
+    connectList(m_lists[1], &PanelsModule::FlexPanelVisitor_Click, nullptr);
+    connectList(m_lists[2], &PanelsModule::FlexPanelGate_Click, nullptr);
+    connect(&m_ctx.panelLists, &PanelListModel::highlightedSlotChanged, this,
+            [this](int slot) { followHighlight(slot); });
+}
+
+void PanelsModule::connectList(QTableView *list, void (PanelsModule::*click)(int),
+                               void (PanelsModule::*doubleClick)(int))
+{
+    connect(list, &QTableView::clicked, this, [this, click](const QModelIndex &index) {
+        (this->*click)(PanelListModel::slotOfRow(index.row()));
+    });
+    if (doubleClick)
+        connect(list, &QTableView::doubleClicked, this, [this, doubleClick](const QModelIndex &index) {
+            (this->*doubleClick)(PanelListModel::slotOfRow(index.row()));
+        });
+}
+
+void PanelsModule::followHighlight(int slot)
+{
+    const QModelIndex current =
+        m_ctx.panelLists.index(PanelListModel::rowOfSlot(slot), PanelListModel::AddressColumn);
+    if (!current.isValid())
+        return;
+    for (QTableView *list : m_lists)
+        list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
+
+void PanelsModule::writeHeaders()
+{
+    const Translator &tr = m_ctx.translator();
+    m_ctx.panelLists.InitAllFlexPanelLists([&tr](const QString &t) { return tr.Translate(t); });
+}
+
+void PanelsModule::endSearch()
+{
+    // The search socket and its hold on the window go with the window.
+    if (m_search && m_search->isSearching())
+        m_searchBusy->setBusy(false);
+    m_search.reset();
+}
+
+int PanelsModule::FindFirstPanelAtTheList() const
+{
+    return panels::FindFirstPanelAtTheList(m_ctx.panels);
+}
+
+void PanelsModule::SelectPanel(int TPIndex)
+{
+    m_selection->SelectPanel(TPIndex);
+}
+
+void PanelsModule::FlexPanel_Click(int row)
+{
+    m_selection->FlexPanel_Click(row);
+}
+
+void PanelsModule::FlexPanel_DblClick(int row)
+{
+    if (m_selection->hasPanelSettingsEditor())
+        m_selection->FlexPanel_DblClick(row);
+    else
+        m_selection->FlexPanel_Click(row);
+}
+
+void PanelsModule::FlexPanelGate_Click(int row)
+{
+    m_selection->FlexPanel_Click(row);
+}
+
+void PanelsModule::FlexPanelVisitor_Click(int row)
+{
+    m_selection->FlexPanel_Click(row);
+}
+
+void PanelsModule::cmdSearchPanel_Click()
+{
+    if (m_search)
+        m_search->cmdSearchPanel_Click();
+}
+
+PanelsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
+{
+    return new PanelsModule(shell, context);
+}
+
+} // namespace vt::panels

@@ -1,0 +1,23 @@
+#include "platform/gridview.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace vt::grid {
+
+void applyLayout(QTableView *view, const GridLayout &layout)
+{
+    if (!view)
+        return;
+    QHeaderView *header = view->horizontalHeader();
+    bool wrap = false;
+    for (int i = 0; i < layout.columnCount(); ++i) {
+        const ColumnLook &c = layout.column(i);
+        view->setColumnHidden(i, c.hidden);
+        header->resizeSection(i, c.width >= 0 ? c.width : header->defaultSectionSize());
+        wrap = wrap || c.wrap;
+    }
+    view->setWordWrap(wrap);
+}
+
+} // namespace vt::grid

@@ -1,0 +1,208 @@
+#include "records/accessdataproc.h"
+
+#include "platform/clock.h"
+#include "database/database.h"
+#include "protocol/commandchannel.h"
+#include "settings/supervisorgate.h"
+
+#include <QDir>
+
+namespace vt::records {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+std::optional<int> readSetting(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// The busy state for a scope: the main window disabled, the hourglass.
+class Busy
+{
+public:
+    explicit Busy(protocol::BusyIndicator *b) : m_b(b)
+    {
+        if (m_b)
+            m_b->setBusy(true);
+    }
+    ~Busy() { end(); }
+    void end()
+    {
+        if (m_b)
+            m_b->setBusy(false);
+        m_b = nullptr;
+    }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    protocol::BusyIndicator *m_b;
+};
+
+} // namespace
+
+QString backupCutOffText(const QDate &today)
+{
+    return today.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 23:59:59");
+}
+
+QString backupQuestion(int language, const QString &cutOff, const QString &backupFolder, const QString &fileName)
+{
+    const QString folder = QDir::toNativeSeparators(backupFolder);
+    if (language == 1)
+        return QStringLiteral("THE EVENT LOGS BEFORE THAN ") + cutOff + QStringLiteral(" WILL BE MOVED TO ") + kCrLf
+               + u'\'' + QDir::toNativeSeparators(QDir(backupFolder).filePath(fileName)) + QStringLiteral("' ")
+               + QStringLiteral("DATABASE FILE!!! ");
+    return QStringLiteral("MEVCUT GEÇİŞ VERİLERİNİN ") + cutOff + QStringLiteral(" TARİHİ VE ÖNCEKİ KISMI ") + kCrLf
+           + u'\'' + folder + QStringLiteral("' KLASÖRÜNDE OLUŞTURULACAK OLAN ") + kCrLf + u'\'' + fileName
+           + QStringLiteral("' ") + QStringLiteral("VERİTABANI DOSYASINA KAYDEDİLECEKTİR!!! ");
+}
+
+QString deleteAllQuestion(int language)
+{
+    if (language == 1)
+        return QStringLiteral("WARNING!!! ") + kCrLf + QStringLiteral("THE EVENT LOGS WILL BE DELETED !!! ")
+               + QStringLiteral("Do you want to delete all the event logs?");
+    return QStringLiteral("UYARI!!! ") + kCrLf
+           + QStringLiteral("GEÇİŞ VERİLERİ GERİ DÖNÜŞÜ OLMAYACAK ŞEKİLDE SİLİNECEK !!! ")
+           + QStringLiteral("Tüm geçiş verilerini silmek istiyor musunuz?");
+}
+
+AccessDataProc::AccessDataProc(const AccessDataProcServices &services) : m_s(services) {}
+
+QDateTime AccessDataProc::now() const
+{
+    return (m_s.clock ? *m_s.clock : systemClock()).now();
+}
+
+BackupSettings AccessDataProc::loadSettings() const
+{
+    BackupSettings s;
+    if (!m_s.db)
+        return s;
+    auto q = m_s.db->select(QStringLiteral("SELECT [BackupPeriode], [BackupDay] FROM ProgInit ORDER BY rowid LIMIT 1"));
+    if (!q || !q->next())
+        return s;
+    s.periode = readSetting(q->value(0));
+    s.day = readSetting(q->value(1));
+    return s;
+}
+
+bool AccessDataProc::saveSettings(const BackupSettings &settings)
+{
+    QStringList assignments;
+    db::Bindings values;
+    if (settings.periode) {
+        assignments << QStringLiteral("[BackupPeriode] = :periode");
+        values.append({QStringLiteral(":periode"), *settings.periode});
+    }
+    if (settings.day) {
+        assignments << QStringLiteral("[BackupDay] = :day");
+        values.append({QStringLiteral(":day"), *settings.day});
+    }
+    if (assignments.isEmpty())
+        return true;
+    db::Status saved = db::Status::failure(QStringLiteral("no database"));
+    if (m_s.db) {
+        saved = m_s.db->exec(QStringLiteral("UPDATE ProgInit SET ") + assignments.join(QStringLiteral(", "))
+                                 + QStringLiteral(" WHERE rowid = (SELECT rowid FROM ProgInit ORDER BY rowid LIMIT 1)"),
+                             values);
+        // An update of no row changes nothing and fails nothing.
+        auto rows = m_s.db->scalar(QStringLiteral("SELECT COUNT(*) FROM ProgInit"));
+        if (saved && (!rows || rows->toInt() < 1))
+            saved = db::Status::failure(QStringLiteral("ProgInit has no row"));
+    }
+    if (!saved)
+        m_s.messages->inform(Msg("Yedekleme ayarları kaydedilemedi:") + kCrLf + saved.error(), MsgIcon::Warning);
+    return saved.ok();
+}
+
+bool AccessDataProc::onServer()
+{
+    if (m_s.isServer && m_s.isServer())
+        return true;
+    m_s.messages->inform(Msg("Bu işlem ancak server üzerinde yapılabilir"));
+    return false;
+}
+
+AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
+{
+    if (!onServer())
+        return Outcome::NotOnServer;
+
+    // One moment names the file, sets the cut-off and is told in the question.
+    const QDateTime at = now();
+    const QString fileName = mainwindow::backupFileName(at);
+    const int language = m_s.language ? m_s.language() : 0;
+    if (!m_s.messages->ask(Msg::raw(backupQuestion(language, backupCutOffText(at.date()), m_s.backupFolder, fileName))))
+        return Outcome::Declined;
+    if (!m_s.messages->ask(Msg("ONAYLIYOR MUSUNUZ?")))
+        return Outcome::Declined;
+    if (!m_s.gate || !m_s.gate->RequireSupervisor())
+        return Outcome::NoRights;
+    Busy busy(m_s.busy);
+    if (m_s.db) {
+        m_lastBackup = mainwindow::runBackup(*m_s.db, m_s.backupFolder, at, {},
+                                             mainwindow::BackupStamp::KeepLastBackupDate);
+    } else {
+        m_lastBackup = {};
+        m_lastBackup.status = mainwindow::BackupResult::Status::CopyFailed;
+        m_lastBackup.error = QStringLiteral("no database");
+    }
+    if (m_lastBackup.ok()) {
+        if (m_s.refreshAccessView)
+            m_s.refreshAccessView();
+        if (m_s.refreshMonitorGrid)
+            m_s.refreshMonitorGrid();
+    }
+    busy.end();
+
+    switch (m_lastBackup.status) {
+    case mainwindow::BackupResult::Status::Done:
+        m_s.messages->inform(
+            Msg("Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı"));
+        return Outcome::Done;
+    case mainwindow::BackupResult::Status::CopyFailed:
+        m_s.messages->inform(Msg("Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:") + kCrLf
+                                 + QDir::toNativeSeparators(m_lastBackup.file) + kCrLf + m_lastBackup.error,
+                             MsgIcon::Critical);
+        return Outcome::Failed;
+    case mainwindow::BackupResult::Status::DeleteFailed:
+        m_s.messages->inform(Msg("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:") + kCrLf
+                                 + QDir::toNativeSeparators(m_lastBackup.file) + kCrLf + m_lastBackup.error,
+                             MsgIcon::Warning);
+        return Outcome::Failed;
+    }
+    return Outcome::Failed;
+}
+
+AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
+{
+    if (!onServer())
+        return Outcome::NotOnServer;
+    const int language = m_s.language ? m_s.language() : 0;
+    if (!m_s.messages->ask(Msg::raw(deleteAllQuestion(language))))
+        return Outcome::Declined;
+    if (!m_s.messages->ask(Msg("ONAYLIYOR MUSUNUZ?")))
+        return Outcome::Declined;
+    if (!m_s.gate || !m_s.gate->RequireSupervisor())
+        return Outcome::NoRights;
+
+    const db::Status deleted =
+        m_s.db ? m_s.db->exec(QStringLiteral("DELETE FROM AccessDatas")) : db::Status::failure(QStringLiteral("no database"));
+    if (m_s.refreshAccessView)
+        m_s.refreshAccessView();
+    if (!deleted) {
+        m_s.messages->inform(Msg("Geçiş verileri silinemedi:") + kCrLf + deleted.error(), MsgIcon::Warning);
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+} // namespace vt::records

@@ -1,0 +1,108 @@
+#pragma once
+
+// Keeping AccessDatas in check (the dialog frmAccessDataProc "Veritabanı
+// İşlemleri ve Yedekleme"): the two settings of the automatic backup in
+// the ProgInit row, a backup made now, and deleting every access record.
+//
+// Backup now copies the whole database into Yedek (made when missing)
+// through the automatic backup's checked copy, and only then deletes, in
+// one transaction, the records dated before today that the copy holds:
+// the first question names the end of yesterday and the file, and the
+// closing message says that only today's records remain. A copy that
+// fails deletes nothing and says so. LastBackupDate stays as it is: only
+// the automatic backup moves its schedule.
+//
+// Both operations work only on a SERVER station, ask twice (the first
+// question in English or Turkish by the user-interface language) and pass
+// the administrator gate.
+
+#include "mainwindow/backup.h"
+#include "settings/messageservice.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vt {
+class Clock;
+class SupervisorGate;
+}
+namespace vt::db {
+class Database;
+}
+namespace vt::protocol {
+class BusyIndicator;
+}
+
+namespace vt::records {
+
+struct AccessDataProcServices
+{
+    db::Database *db = nullptr;            // gDb
+    MessageService *messages = nullptr;
+    SupervisorGate *gate = nullptr;
+    protocol::BusyIndicator *busy = nullptr; // the main window's busy state
+    const Clock *clock = nullptr;          // nullptr: the system clock
+    std::function<bool()> isServer;        // StationMode = 1
+    std::function<int()> language;         // Language of gConfig (1 English)
+    QString backupFolder;                  // the data folder's Yedek
+    // After AccessDatas changed: requery the access views (raise the
+    // events' requeryAccessDatas) ...
+    std::function<void()> refreshAccessView;
+    // ... and, after a backup, RefreshMonitorGrid(gMonitorMode).
+    std::function<void()> refreshMonitorGrid;
+};
+
+// BackupPeriode (months, the list offers 1..12) and BackupDay (1..15) of
+// the ProgInit row; nullopt where the row holds nothing usable.
+struct BackupSettings
+{
+    std::optional<int> periode;
+    std::optional<int> day;
+    friend bool operator==(const BackupSettings &, const BackupSettings &) = default;
+};
+
+// The end of the last day whose records a backup made at `now` moves out:
+// "dd/MM/yyyy 23:59:59" of the day before.
+QString backupCutOffText(const QDate &today);
+
+// The first questions, untranslated: English for language 1, Turkish for
+// every other. fileName is the backup's bare name.
+QString backupQuestion(int language, const QString &cutOff, const QString &backupFolder, const QString &fileName);
+QString deleteAllQuestion(int language);
+
+class AccessDataProc
+{
+public:
+    enum class Outcome {
+        NotOnServer, // a CLIENT: the server-only message, nothing changed
+        Declined,    // a question answered other than Yes
+        NoRights,    // the administrator gate refused
+        Done,
+        Failed,      // told to the operator; see lastBackup() for a backup
+    };
+
+    explicit AccessDataProc(const AccessDataProcServices &services);
+
+    // Form_Load: the row's current values.
+    BackupSettings loadSettings() const;
+    // cmdSave_Click: writes the values given (a missing one is left as
+    // stored). A failed write is told.
+    bool saveSettings(const BackupSettings &settings);
+
+    Outcome cmdBackup_Click();
+    Outcome cmdDeleteLogs_Click();
+
+    const mainwindow::BackupResult &lastBackup() const { return m_lastBackup; }
+
+private:
+    bool onServer();
+    QDateTime now() const;
+
+    AccessDataProcServices m_s;
+    mainwindow::BackupResult m_lastBackup;
+};
+
+} // namespace vt::records

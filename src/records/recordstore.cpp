@@ -1,0 +1,274 @@
+#include "records/recordstore.h"
+
+#include "panels/panelrecord.h"
+#include "protocol/accessfile.h"
+#include "records/downloadfeedback.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <optional>
+
+namespace vt::records {
+
+namespace {
+
+const QString kDateTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kDateText = QStringLiteral("yyyy-MM-dd");
+
+QString failure(const QSqlQuery &q)
+{
+    const QString text = q.lastError().text();
+    return text.isEmpty() ? QStringLiteral("the statement failed") : text;
+}
+
+// The statements of one download, prepared once.
+class Statements
+{
+public:
+    explicit Statements(const QSqlDatabase &db) : m_duplicate(db), m_kind(db), m_visit(db), m_insert(db)
+    {
+        for (QSqlQuery *q : {&m_duplicate, &m_kind, &m_visit})
+            q->setForwardOnly(true);
+        m_ok = prepare(m_duplicate,
+                       QStringLiteral("SELECT 1 FROM AccessDatas WHERE ID = ? AND [Panel ID] = ? AND [Kapi ID] = ? "
+                                      "AND Kod = ? AND Tarih = ? LIMIT 1"))
+            && prepare(m_kind,
+                       QStringLiteral("SELECT [Kullanici Tipi] FROM Users WHERE [Kart ID] = ? "
+                                      "ORDER BY [Kayit No] LIMIT 1"))
+            && prepare(m_visit,
+                       QStringLiteral("SELECT [Kayit No] FROM Visitors WHERE [Kart ID] = ? AND Tarih >= ? "
+                                      "AND Tarih < ? ORDER BY [Kayit No] DESC LIMIT 1"))
+            && prepare(m_insert,
+                       QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Lokal Bolge No], [Global Bolge No], "
+                                      "[Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], Kod, [Kullanici Tipi], "
+                                      "[Visitor No]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    }
+
+    bool ok() const { return m_ok; }
+    const QString &error() const { return m_error; }
+
+    // Whether the row is there; nothing when the test itself failed.
+    std::optional<bool> isPresent(const protocol::OfflineAccessRecord &r, const QString &when)
+    {
+        m_duplicate.bindValue(0, r.userId);
+        m_duplicate.bindValue(1, r.panel);
+        m_duplicate.bindValue(2, r.door);
+        m_duplicate.bindValue(3, r.eventCode);
+        m_duplicate.bindValue(4, when);
+        if (!m_duplicate.exec()) {
+            m_error = failure(m_duplicate);
+            return std::nullopt;
+        }
+        const bool found = m_duplicate.next();
+        m_duplicate.finish();
+        return found;
+    }
+
+    // The holder kind of a card; a failed look-up counts as staff.
+    int holderKind(qint64 card)
+    {
+        if (card == 0)
+            return 0; // no card: nobody's
+        const auto cached = m_kinds.constFind(card);
+        if (cached != m_kinds.cend())
+            return *cached;
+        int kind = 0;
+        m_kind.bindValue(0, card);
+        if (m_kind.exec() && m_kind.next())
+            kind = m_kind.value(0).toInt();
+        m_kind.finish();
+        m_kinds.insert(card, kind);
+        return kind;
+    }
+
+    // The visit of a visitor card on a day: its highest Kayit No, 0 without one.
+    qint64 visitNumber(qint64 card, const QDate &day)
+    {
+        const QPair<qint64, qint64> key{card, day.toJulianDay()};
+        const auto cached = m_visits.constFind(key);
+        if (cached != m_visits.cend())
+            return *cached;
+        qint64 visit = 0;
+        m_visit.bindValue(0, card);
+        m_visit.bindValue(1, day.toString(kDateText));
+        m_visit.bindValue(2, day.addDays(1).toString(kDateText));
+        if (m_visit.exec() && m_visit.next())
+            visit = m_visit.value(0).toLongLong();
+        m_visit.finish();
+        m_visits.insert(key, visit);
+        return visit;
+    }
+
+    bool insert(const protocol::OfflineAccessRecord &r, const QString &when, const DoorZones &zones, int kind,
+                qint64 visit)
+    {
+        m_insert.bindValue(0, r.panel);
+        m_insert.bindValue(1, zones.local);
+        m_insert.bindValue(2, zones.global);
+        m_insert.bindValue(3, r.door);
+        m_insert.bindValue(4, r.userId);
+        m_insert.bindValue(5, r.card);
+        m_insert.bindValue(6, when);
+        m_insert.bindValue(7, passDirection(r.direction));
+        m_insert.bindValue(8, r.eventCode);
+        m_insert.bindValue(9, kind);
+        m_insert.bindValue(10, visit);
+        if (m_insert.exec())
+            return true;
+        m_error = failure(m_insert);
+        return false;
+    }
+
+    void release()
+    {
+        for (QSqlQuery *q : {&m_duplicate, &m_kind, &m_visit, &m_insert})
+            q->finish();
+    }
+
+private:
+    bool prepare(QSqlQuery &q, const QString &sql)
+    {
+        if (q.prepare(sql))
+            return true;
+        m_error = failure(q);
+        return false;
+    }
+
+    QSqlQuery m_duplicate;
+    QSqlQuery m_kind;
+    QSqlQuery m_visit;
+    QSqlQuery m_insert;
+    bool m_ok = false;
+    QString m_error;
+    QHash<qint64, int> m_kinds;
+    QHash<QPair<qint64, qint64>, qint64> m_visits;
+};
+
+bool run(const QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = failure(q);
+    return false;
+}
+
+// The progress line, painted directly and not more often than asked.
+class Painter
+{
+public:
+    explicit Painter(const StoreOptions &o) : m_options(o) {}
+
+    void record(int i)
+    {
+        if (!m_options.label || !m_options.recordText)
+            return;
+        if (m_clock.isValid() && m_clock.elapsed() < m_options.paintIntervalMs)
+            return;
+        m_clock.start();
+        m_options.label->paintNow(m_options.recordText(i));
+    }
+
+private:
+    const StoreOptions &m_options;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+DoorZones doorZones(const PanelRecord &slot, int door)
+{
+    DoorZones z;
+    const int local = door >= 1 && door <= 4 ? slot.kapiLokalBolge[size_t(door - 1)] : 1;
+    z.local = local == 1 || local == 2 ? local : 1;
+    const int global = slot.panelGlobalBolge[size_t(z.local - 1)];
+    z.global = global >= 1 && global <= 999 ? global : 1;
+    return z;
+}
+
+OfflineRecordStore::OfflineRecordStore(db::Database &db) : m_db(db) {}
+
+StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffer &buffer, int count,
+                                              const PanelRecord &slot, const StoreOptions &options)
+{
+    StoreResult result;
+    count = std::max(0, count);
+    auto rolledBack = [&](const QString &why) {
+        result.stored = 0;
+        result.present = 0;
+        result.failed = count;
+        result.committed = false;
+        result.error = why;
+        return result;
+    };
+    if (!m_db.isOpen())
+        return rolledBack(QStringLiteral("the database is not open"));
+
+    // The write lock from the start: the duplicate tests see what the
+    // commit will be measured against.
+    const QSqlDatabase conn = m_db.connection();
+    QString error;
+    if (!run(conn, QStringLiteral("BEGIN IMMEDIATE"), &error))
+        return rolledBack(error);
+
+    bool ok = true;
+    {
+        Statements st(conn);
+        ok = st.ok();
+        if (!ok)
+            error = st.error();
+        Painter painter(options);
+        for (int i = 1; ok && i <= count; ++i) {
+            const protocol::OfflineAccessRecord &r = buffer.at(i);
+            painter.record(i);
+            const QString when = r.date.toString(kDateTimeText);
+            const std::optional<bool> present = st.isPresent(r, when);
+            if (!present) {
+                ok = false;
+                error = st.error();
+                break;
+            }
+            if (*present) {
+                ++result.present;
+                continue;
+            }
+            const int kind = st.holderKind(r.card);
+            const qint64 visit = kind == 1 ? st.visitNumber(r.card, r.date.date()) : 0;
+            if (!st.insert(r, when, doorZones(slot, r.door), kind, visit)) {
+                ok = false;
+                error = st.error();
+                break;
+            }
+            ++result.stored;
+        }
+        st.release();
+    }
+
+    if (ok && !run(conn, QStringLiteral("COMMIT"), &error))
+        ok = false;
+    if (!ok) {
+        run(conn, QStringLiteral("ROLLBACK"), nullptr);
+        return rolledBack(error);
+    }
+    result.committed = true;
+
+    // The file follows the table: its lines only for a committed download.
+    if (options.updateAccessFile && !options.accessFileFolder.isEmpty()) {
+        protocol::AccessFileWriter file(options.accessFileFolder);
+        for (int i = 1; i <= count; ++i) {
+            const protocol::OfflineAccessRecord &r = buffer.at(i);
+            if (r.eventCode == 1)
+                file.append(r.panel, r.door, r.userId, r.card, r.direction, r.date.date(), r.date.time());
+        }
+        result.fileLines = file.linesWritten();
+        result.fileLinesLost = file.linesLost();
+        result.fileError = file.firstError();
+    }
+    return result;
+}
+
+} // namespace vt::records

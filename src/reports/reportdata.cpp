@@ -1,0 +1,277 @@
+#include "reports/reportdata.h"
+
+#include "settings/translator.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace vt {
+
+namespace {
+
+QStringList columns(std::initializer_list<const char *> names)
+{
+    QStringList list;
+    for (const char *n : names)
+        list << QString::fromUtf8(n);
+    return list;
+}
+
+// A column name as an SQL identifier; only names the result itself carries
+// reach here.
+QString quoted(const QString &identifier)
+{
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// Reports read columns by their exact names; QSqlRecord::indexOf ignores
+// letter case, so compare here.
+bool hasColumn(const QSqlRecord &record, const QString &name)
+{
+    for (int i = 0; i < record.count(); ++i)
+        if (record.fieldName(i) == name)
+            return true;
+    return false;
+}
+
+bool hasColumn(const db::RowSet &rows, const QString &name)
+{
+    return rows.columns().contains(name);
+}
+
+QString withoutTrailingSemicolons(QString sql)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.left(sql.size() - 1).trimmed();
+    return sql;
+}
+
+} // namespace
+
+const QList<ReportCommandContract> &ReportDataEnvironment::contracts()
+{
+    static const QList<ReportCommandContract> list{
+        {"repGenel",
+         columns({"ID", "Kart ID", "Adi", "Soyadi", "TCKimlik", "Sirket", "Departman", "Plaka_Sicil", "Blok", "Daire",
+                  "Grup Adi", "Panel", "Kapi", "Gecis", "Tarih"})},
+        {"repGenelV",
+         columns({"ID", "Kart ID", "Adi", "Soyadi", "TCKimlik", "Ziyaret Sebebi", "Grup Adi", "Panel", "Kapi", "Gecis",
+                  "Tarih", "Personel Adi", "Personel Soyadi"})},
+        {"repOther", columns({"ID", "Panel ID", "Kapi ID", "Gecis", "Operasyon", "Tarih"})},
+        {"repUserInOut", columns({"ID", "Kart ID", "Adi", "Soyadi", "Sirket", "Departman"})},
+        {"repVisitorsInOut", columns({"Kart ID", "Adi", "Soyadi", "Ziyaret Sebebi", "Tarih"})},
+        {"repPersonelListesi",
+         columns({"ID", "Kart ID", "Adi", "Soyadi", "TCKimlik", "Şirket", "Departman", "Plaka_Sicil", "Blok", "Daire",
+                  "Geçiş Grubu"})},
+        {"repFirstInLastOut",
+         columns({"ID", "Kart ID", "Adi", "Soyadi", "Şirket", "Departman", "Blok", "Grup", "İlk Kayıt", "Son Kayıt"})},
+    };
+    return list;
+}
+
+QStringList ReportDataEnvironment::requiredTables()
+{
+    return {QStringLiteral("ProgInit"), QStringLiteral("Users"), QStringLiteral("Visitors"),
+            QStringLiteral("AccessDatas")};
+}
+
+ReportDataEnvironment::ReportDataEnvironment(const QString &mainDbPath, const QString &connectionName)
+    : m_connectionName(connectionName.isEmpty() ? QString::fromLatin1(kConnectionName) : connectionName)
+{
+    // The server station's path carries a trailing ";" from the old
+    // connection string; it is not part of the file name.
+    QString path = trimBlanks(mainDbPath);
+    while (path.endsWith(QLatin1Char(';')))
+        path.chop(1);
+    m_mainPath = trimBlanks(path);
+    m_dataSource = m_mainPath;
+    for (const ReportCommandContract &contract : contracts()) {
+        Command &c = m_commands[QString::fromLatin1(contract.name)];
+        c.contract = &contract;
+    }
+}
+
+ReportDataEnvironment::~ReportDataEnvironment()
+{
+    closeConnection();
+}
+
+void ReportDataEnvironment::closeAll()
+{
+    for (auto &[name, command] : m_commands)
+        command.recordset.reset();
+}
+
+void ReportDataEnvironment::closeConnection()
+{
+    closeAll();
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase conn = QSqlDatabase::database(m_connectionName, false);
+            conn.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_open = false;
+}
+
+db::Status ReportDataEnvironment::pointAt(const QString &path, bool unchanging)
+{
+    closeConnection();
+    m_dataSource = path;
+    if (path.isEmpty())
+        return db::Status::failure(QStringLiteral("No database file given"));
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return db::Status::failure(QStringLiteral("Database file not found: %1").arg(path));
+    if (!db::looksLikeSqliteFile(path))
+        return db::Status::failure(QStringLiteral("Not a database file: %1").arg(path));
+
+    // Read-only through a URI. A backup is a file nobody writes while a
+    // report reads it: "immutable" keeps SQLite from making -wal/-shm files
+    // beside it, which a read-only open of a WAL-mode copy would otherwise
+    // leave behind in the backup folder.
+    QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + QStringLiteral("?mode=ro");
+    if (unchanging)
+        uri += QStringLiteral("&immutable=1");
+    QString error;
+    {
+        QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        conn.setDatabaseName(uri);
+        conn.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                                   .arg(kDefaultTimeoutSeconds * 1000));
+        if (!conn.open()) {
+            error = conn.lastError().text();
+        } else {
+            // The header can be right while the rest is not; reading the
+            // table list settles it.
+            QSqlQuery q(conn);
+            QStringList tables;
+            if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+                error = q.lastError().text();
+            while (error.isEmpty() && q.next())
+                tables << q.value(0).toString();
+            QStringList missing;
+            for (const QString &table : requiredTables())
+                if (!tables.contains(table, Qt::CaseInsensitive))
+                    missing << table;
+            if (error.isEmpty() && !missing.isEmpty())
+                error = QStringLiteral("%1 lacks the tables: %2").arg(path, missing.join(QStringLiteral(", ")));
+        }
+    }
+    if (!error.isEmpty()) {
+        closeConnection();
+        return db::Status::failure(error);
+    }
+    m_open = true;
+    return db::Status::success();
+}
+
+db::Status ReportDataEnvironment::pointAtMainDatabase()
+{
+    return pointAt(m_mainPath, false);
+}
+
+db::Status ReportDataEnvironment::pointAtBackup(const QString &path)
+{
+    return pointAt(trimBlanks(path), true);
+}
+
+db::Status ReportDataEnvironment::setCommand(const QString &name, const db::Statement &statement, int timeoutSeconds)
+{
+    const auto it = m_commands.find(name);
+    if (it == m_commands.end())
+        return db::Status::failure(QStringLiteral("No report command %1").arg(name));
+    it->second.statement = statement;
+    it->second.timeoutSeconds = timeoutSeconds;
+    it->second.sortColumn.clear();
+    return db::Status::success();
+}
+
+db::Status ReportDataEnvironment::run(const QString &name)
+{
+    const auto it = m_commands.find(name);
+    if (it == m_commands.end())
+        return db::Status::failure(QStringLiteral("No report command %1").arg(name));
+    it->second.recordset.reset();
+    it->second.sortColumn.clear();
+    return execute(it->second);
+}
+
+db::Status ReportDataEnvironment::execute(Command &command)
+{
+    command.recordset.reset();
+    if (!m_open)
+        return db::Status::failure(QStringLiteral("The report connection is not open"));
+    const QString sql = withoutTrailingSemicolons(command.statement.sql);
+    if (sql.isEmpty())
+        return db::Status::failure(QStringLiteral("%1 has no statement").arg(QLatin1String(command.contract->name)));
+
+    QSqlDatabase conn = QSqlDatabase::database(m_connectionName, false);
+    {
+        QSqlQuery pragma(conn);
+        pragma.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qBound(0, command.timeoutSeconds, 3600) * 1000));
+    }
+    QSqlQuery query(conn);
+    // Read whole at once: the recordset holds no read open on the file.
+    query.setForwardOnly(true);
+    const QString text = command.sortColumn.isEmpty()
+        ? sql
+        : QStringLiteral("SELECT * FROM (%1) ORDER BY %2").arg(sql, quoted(command.sortColumn));
+    if (!query.prepare(text))
+        return db::Status::failure(query.lastError().text());
+    for (const auto &binding : command.statement.bindings)
+        query.bindValue(binding.first, binding.second);
+    if (!query.exec())
+        return db::Status::failure(query.lastError().text());
+
+    const QSqlRecord record = query.record();
+    QStringList missing;
+    for (const QString &column : command.contract->columns)
+        if (!hasColumn(record, column))
+            missing << column;
+    if (!missing.isEmpty())
+        return db::Status::failure(QStringLiteral("%1 lacks the columns: %2")
+                                       .arg(QLatin1String(command.contract->name), missing.join(QStringLiteral(", "))));
+
+    auto rows = std::make_unique<db::RowSet>();
+    if (db::Status read = rows->read(query); !read)
+        return read;
+    command.recordset = std::move(rows);
+    return db::Status::success();
+}
+
+db::RowSet *ReportDataEnvironment::recordset(const QString &name) const
+{
+    const auto it = m_commands.find(name);
+    return it == m_commands.end() ? nullptr : it->second.recordset.get();
+}
+
+void ReportDataEnvironment::closeRecordset(const QString &name)
+{
+    const auto it = m_commands.find(name);
+    if (it != m_commands.end())
+        it->second.recordset.reset();
+}
+
+db::Status ReportDataEnvironment::setSort(const QString &name, const QString &column)
+{
+    const auto it = m_commands.find(name);
+    if (it == m_commands.end() || !it->second.recordset)
+        return db::Status::failure(QStringLiteral("%1 is not open").arg(name));
+    // Only a column of the result may order it.
+    if (!hasColumn(*it->second.recordset, column))
+        return db::Status::failure(QStringLiteral("%1 has no column %2").arg(name, column));
+    it->second.sortColumn = column;
+    return execute(it->second);
+}
+
+} // namespace vt

@@ -1,0 +1,56 @@
+#include "devices/cameraicon.h"
+#include "devices/cameralookup.h"
+#include "database/schema.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vt;
+
+TEST(CameraLookup, TheFirstCameraOfTheDoorByNumber)
+{
+    QTemporaryDir dir;
+    auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("m.db")));
+    ASSERT_TRUE(created.ok()) << created.error().toStdString();
+    db::Database &db = created.value();
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Panel ID], [Kapi ID]) VALUES "
+                                       "(9, 3, 2), (4, 3, 2), (5, 3, 1), (6, 12, 2)"))
+                    .ok());
+    const struct
+    {
+        int panel, door, camera;
+    } cases[] = {{3, 2, 4}, {3, 1, 5}, {3, 3, 0}, {12, 2, 6}, {2, 3, 0}, {0, 0, 0}, {-1, 2, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(devices::CheckCamera(db, c.panel, c.door), c.camera) << c.panel << "/" << c.door;
+
+    // A failing query counts as no camera.
+    ASSERT_TRUE(db.exec(QStringLiteral("DROP TABLE Cameras")).ok());
+    EXPECT_EQ(devices::CheckCamera(db, 3, 2), 0);
+}
+
+TEST(CameraIcon, SeedingWritesAnIconOnceAndKeepsTheSitesOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(devices::seedCameraIcon(dir.path()));
+    const QString path = devices::cameraIconFile(dir.path());
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/Resimler/Cam1.ico")));
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), QByteArray("ico"));
+    const QImage icon = reader.read();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    // Something is drawn, and the corners stay transparent.
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    EXPECT_GT(qAlpha(icon.pixel(16, 18)), 200);
+
+    // A site's own icon is left alone.
+    QFile own(path);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write("own");
+    own.close();
+    EXPECT_TRUE(devices::seedCameraIcon(dir.path()));
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("own"));
+}

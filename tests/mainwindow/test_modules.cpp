@@ -1,0 +1,166 @@
+// The modules on the main-window shell: where they put their pages, how two
+// modules that join one event run, that a module's handlers leave with it,
+// and the views the modules open at start-up.
+
+#include "windowfixture.h"
+
+#include "doors/doorsmodule.h"
+#include "records/recordsmodule.h"
+#include "settings/languagemenu.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace vt;
+using namespace vt::mainwindow;
+
+namespace {
+
+class Modules : public test::WindowFolder
+{
+protected:
+    static bool inside(const QWidget *w, const QWidget *frame)
+    {
+        for (const QWidget *p = w; p; p = p->parentWidget())
+            if (p == frame)
+                return true;
+        return false;
+    }
+};
+
+// Every page's contents come from its module, inside the frame the shell
+// handed out; the window's shared controls end up on the pages that show
+// them.
+TEST_F(Modules, EachModulePlacesItsPageInItsFrame)
+{
+    writeGoodServerFolder();
+    s = station();
+    StartupResult result;
+    auto w = loadWindow(false, result);
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    w->show();
+
+    struct Case { const char *control; const char *frame; };
+    const Case cases[] = {
+        {"FlexMonitor", "frMainWindow(0)"},      {"grdMonitor", "frMainWindow(0)"},
+        {"FlexPanelVisitor", "frMainWindow(1)"}, {"grdVRecords", "frMainWindow(1)"},
+        {"FlexPanelGate", "frMainWindow(2)"},    {"grdProgRelay", "frMainWindow(2)"},
+        {"FlexPanel", "frMainWindow(3)"},        {"cmdSearchPanel", "frMainWindow(3)"},
+        {"grdTimeGroups", "frSettings(0)"},      {"grdGroups", "frSettings(1)"},
+        {"grdGroupsDetail", "frSettings(1)"},    {"grdRecords", "frSettings(2)"},
+        {"opsPanelOption(1)", "frSettings(2)"},  {"chkDailySendUser", "frSettings(2)"},
+        {"grdAccessDatas", "frSettings(3)"},     {"chkDailyReceiveLogs", "frSettings(3)"},
+        {"lblProcess", "frSettings(3)"},         {"chkAppendToTextFile", "frSettings(3)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        auto *control = w->control<QWidget>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(inside(control, w->frame(QString::fromLatin1(c.frame))));
+        EXPECT_FALSE(control->isHidden());
+    }
+    // The grids show their row sets.
+    for (const char *grid : {"grdTimeGroups", "FlexPanel"})
+        EXPECT_GT(w->control<QTableView>(QString::fromLatin1(grid))->model()->rowCount(), 0) << grid;
+    w->close();
+}
+
+// Two modules join the language change at their own steps: whatever order
+// they were installed in, the card holders' grid goes before the access
+// records' grid, and a module that goes takes its handlers with it.
+class RecordingModule : public QObject
+{
+public:
+    RecordingModule(MainWindowShell &shell, MainContext &context, const char *name, LanguageStep step,
+                    QStringList &log)
+        : QObject(shell.owner())
+    {
+        context.events.languageChanged.join(this, step, [&log, name] { log << QString::fromLatin1(name); });
+    }
+};
+
+TEST_F(Modules, TwoModulesOnOneEventRunInStepOrderAndLeaveWithTheirOwner)
+{
+    writeGoodServerFolder();
+    s = station();
+    StartupResult result;
+    auto w = loadWindow(false, result);
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+
+    QStringList log;
+    new RecordingModule(*w, s->context, "records", LanguageStep::RefreshAccessGrid, log);
+    auto *cardHolders = new RecordingModule(*w, s->context, "card holders", LanguageStep::RefreshGrid, log);
+    new RecordingModule(*w, s->context, "records again", LanguageStep::RefreshAccessGrid, log);
+
+    w->languageMenu()->item(1)->trigger();
+    EXPECT_EQ(log, (QStringList{"card holders", "records", "records again"}));
+
+    log.clear();
+    delete cardHolders;
+    w->languageMenu()->item(0)->trigger();
+    EXPECT_EQ(log, (QStringList{"records", "records again"}));
+
+    // The whole window goes: nothing of it stays joined.
+    const int joined = s->context.events.languageChanged.size();
+    EXPECT_GE(joined, 2);
+    w.reset();
+    EXPECT_TRUE(s->context.events.languageChanged.isEmpty());
+    EXPECT_TRUE(s->context.events.startup.isEmpty());
+}
+
+// The views the modules open at start-up: a CLIENT's access-record filter
+// stays the one of its settings through a requery (a watched panel without
+// an address keeps its records in the grid), and the relay schedule opens
+// on the panel number of slot 1 and the first weekday.
+TEST_F(Modules, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
+{
+    const QString remote = filePath(QStringLiteral("server/VT480_DB200.db"));
+    QDir().mkpath(QFileInfo(remote).path());
+    {
+        db::Database db = makeDatabase(remote);
+        ASSERT_TRUE(db.exec(QStringLiteral(
+            "UPDATE PanelSettings SET [Panel ID] = 9, [Seri No] = 4660, [Panel IP1] = 10, [Panel IP4] = 1, "
+            "[Panel TCP Port] = 5600 WHERE [Sira No] = 1")));
+        for (int panel : {1, 4, 7})
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                               "VALUES (%1, 1, 1, '2026-01-0%1 08:00:00', 1)")
+                                    .arg(panel)));
+    }
+    writeLanguageDatabase();
+    writeConfig([&remote](ConfigRecord &c) {
+        c.Configured = 255;
+        c.StationMode = 0;
+        c.RemoteDbPath = remote;
+        c.setWatchPanel(1, 1);
+        c.setWatchPanel(4, 1); // slot 4 has no address: pruned from the effective set
+    });
+
+    s = station();
+    StartupResult result;
+    auto w = loadWindow(false, result);
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    ASSERT_FALSE(s->context.station.watches(4));
+
+    db::RowSet &records = module<records::RecordsModule>(*w).accessDatas().rows();
+    auto panelsShown = [&records] {
+        QList<int> shown;
+        for (int r = 0; r < records.rowCount(); ++r)
+            shown << records.value(r, QStringLiteral("Panel")).toInt();
+        return shown;
+    };
+    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
+    s->context.events.requeryAccessDatas.raise();
+    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
+    EXPECT_EQ(w->control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount(), 2);
+
+    const db::RowSet &relay = module<doors::DoorsModule>(*w).relaySchedule();
+    ASSERT_GT(relay.rowCount(), 0);
+    for (int r = 0; r < relay.rowCount(); ++r) {
+        EXPECT_EQ(relay.value(r, QStringLiteral("Panel No")).toInt(), 9);
+        EXPECT_EQ(relay.value(r, QStringLiteral("Haftanin Gunu")).toInt(), 1);
+    }
+}
+
+} // namespace

@@ -1,0 +1,8 @@
+# The monitoring board, the event lists and the monitoring page.
+vt_add_test(test_monitorlists
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_monitorqueries.cpp ${CMAKE_CURRENT_LIST_DIR}/test_monitorlists.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/test_monitorboard.cpp
+  LIBS vt_monitorlists vt_cameralookup)
+vt_add_test(test_monitoringpage GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_monitoringpage.cpp
+  LIBS vt_monitorpage_ui)

@@ -1,0 +1,258 @@
+#include "accessdatasfixture.h"
+#include "devices/cameraicon.h"
+#include "monitoring/monitorboardview.h"
+#include "monitoring/monitoringpage.h"
+#include "panels/panelstation.h"
+#include "settings/configrecord.h"
+#include "settings/messageservice.h"
+#include "settings/operatorsession.h"
+#include "settings/supervisorgate.h"
+#include "settings/translator.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace vt;
+using namespace vt::monitoring;
+
+namespace {
+
+class Page : public test::AccessDatasFixture
+{
+protected:
+    void SetUp() override
+    {
+        AccessDatasFixture::SetUp();
+        ASSERT_TRUE(devices::seedCameraIcon(dir.path()));
+        for (int slot : {1, 2}) {
+            PanelRecord &p = panels.slot(slot);
+            p.panelId = slot;
+            p.ipText = fixedText(QStringLiteral("127.0.0.%1").arg(slot), PanelRecord::kIpTextWidth);
+            p.connectPort = 1001;
+            p.serialHigh = 1;
+            p.serialLow = slot;
+            p.panelAdi = QStringLiteral("Panel %1").arg(slot);
+            p.kapiAdi = {QStringLiteral("Giris"), QStringLiteral("Cikis"), QString(), QString()};
+        }
+        for (auto &panel : line)
+            panel.fill(2);
+        for (auto &panel : door)
+            panel.fill(3);
+        exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Panel ID], [Kapi ID]) VALUES (1, 2, 1)"));
+    }
+
+    void makePage()
+    {
+        MonitoringServices services{db,       panels, station, line, door, translator, messages, gate,
+                                    dir.path(), &gMonitorMode, &gFilling};
+        page = std::make_unique<MonitoringPage>(services);
+        page->resize(1400, 800);
+    }
+
+    template <typename T>
+    T *control(const QString &name) const
+    {
+        T *c = page->findChild<T *>(name);
+        EXPECT_TRUE(c) << name.toStdString();
+        return c;
+    }
+
+    // A click on a tab: the strip moves to it, or the chosen tab is clicked again.
+    void clickTab(int tab)
+    {
+        QTabBar *tabs = control<QTabBar>("TabMonitoring");
+        if (tabs->currentIndex() == tab - 1)
+            emit tabs->tabBarClicked(tab - 1);
+        else
+            tabs->setCurrentIndex(tab - 1);
+    }
+
+    PanelTable panels;
+    panels::StationAccess station = panels::StationAccess::serverStation();
+    DoorStates line{};
+    DoorStates door{};
+    ConfigRecord config;
+    Translator translator{config};
+    ScriptedMessages messages;
+    OperatorSession session;
+    int loginDialogs = 0;
+    bool adminLogsIn = false;
+    SupervisorGate gate{session, messages, [this] {
+                            ++loginDialogs;
+                            if (adminLogsIn)
+                                session.loggedInAs(QStringLiteral("david"), true);
+                        }};
+    int gMonitorMode = 1;
+    int gFilling = 0;
+    std::unique_ptr<MonitoringPage> page;
+};
+
+} // namespace
+
+TEST_F(Page, ControlsCarryTheirNamesAndTheBoardItsPanelsUnderAFixedHeader)
+{
+    makePage();
+    for (const char *name : {"FlexMonitor", "chkAllDetails", "cmdMonitorSetup", "TabMonitoring", "grdMonitor",
+                             "flexAccessRecords", "picMonitorA", "picMonitor", "picMonitorLive"})
+        EXPECT_TRUE(page->findChild<QWidget *>(QString::fromLatin1(name))) << name;
+    for (int i = 0; i <= 12; ++i) {
+        EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("lblMonLabels(%1)").arg(i))) << i;
+        EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("txtMonFields(%1)").arg(i))) << i;
+    }
+    EXPECT_EQ(control<QTabBar>("TabMonitoring")->count(), 10);
+    EXPECT_EQ(control<QTabBar>("TabMonitoring")->tabText(4), "Tüm Geçişler");
+    EXPECT_EQ(control<QCheckBox>("chkAllDetails")->text(), "Tüm Detayları Göster");
+
+    page->InitFlexMonitor();
+    page->UpdateStatusData(2);
+    page->SelectMonitorPanel(3);
+    auto *flex = control<FlexMonitorView>("FlexMonitor");
+    QAbstractItemModel *m = flex->model();
+    EXPECT_EQ(m->rowCount(), 66);
+    EXPECT_EQ(m->columnCount(), 15);
+    EXPECT_EQ(m->index(3, 0).data().toString(), "2");
+    EXPECT_EQ(m->index(3, 2).data().toString(), "Giris - Off");
+    EXPECT_FALSE(m->index(3, 4).data(Qt::UserRole + 1).value<QImage>().isNull()) << "camera of panel 2, door 1";
+    EXPECT_TRUE(m->index(2, 4).data(Qt::UserRole + 1).value<QImage>().isNull());
+    EXPECT_EQ(m->index(3, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 128, 128));
+    EXPECT_TRUE(m->index(3, 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(flex->currentIndex().row(), 3);
+    EXPECT_FALSE(flex->toolTip().isEmpty());
+
+    // The header rows stand in their own view with the merges.
+    QTableView *header = flex->headerRows();
+    EXPECT_TRUE(flex->isRowHidden(0) && flex->isRowHidden(1));
+    EXPECT_FALSE(header->isRowHidden(1));
+    EXPECT_TRUE(header->isRowHidden(2));
+    EXPECT_EQ(header->rowSpan(0, 0), 2);
+    EXPECT_EQ(header->rowSpan(0, 1), 2);
+    EXPECT_EQ(header->columnSpan(0, 2), 12);
+    EXPECT_EQ(header->columnSpan(1, 5), 3);
+    EXPECT_EQ(header->rowSpan(0, 14), 1);
+    EXPECT_EQ(flex->columnWidth(2), 1000 / 15);
+}
+
+TEST_F(Page, TheOptionsButtonOnAClientOnlySaysSo)
+{
+    station = panels::StationAccess::clientStation({1});
+    makePage();
+    auto *button = control<QPushButton>("cmdMonitorSetup");
+    EXPECT_FALSE(button->isEnabled()) << "nothing to open yet";
+    int opened = 0;
+    page->setMonitorSetupOpener([&opened] { ++opened; });
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(messages.texts(), QStringList{"Canlı İzleme Ayarları sadece server üzerinde yapılabilir."});
+    EXPECT_EQ(loginDialogs, 0);
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(Page, TheOptionsButtonOnTheServerPassesTheGate)
+{
+    makePage();
+    int opened = 0;
+    page->setMonitorSetupOpener([&opened] { ++opened; });
+    auto *button = control<QPushButton>("cmdMonitorSetup");
+    button->click();
+    EXPECT_EQ(loginDialogs, 1);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(messages.texts(), QStringList{"Yetki hatası, Yönetici şifresi gerekli!"});
+    adminLogsIn = true;
+    button->click();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(Page, TabsSwitchBetweenTheGridAndTheColourListAndTheDetailsSwitchFollows)
+{
+    add({.kod = 1});
+    add({.panel = 2, .id = 5, .kod = 5});
+    makePage();
+    page->RefreshMonitorGrid(1);
+    auto *grid = control<QTableView>("grdMonitor");
+    auto *colour = control<QTableView>("flexAccessRecords");
+    auto *details = control<QCheckBox>("chkAllDetails");
+    EXPECT_FALSE(grid->isHidden());
+    EXPECT_TRUE(colour->isHidden());
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    const int departman = 5;
+    EXPECT_EQ(grid->model()->headerData(departman, Qt::Horizontal).toString(), "Departman");
+    EXPECT_TRUE(grid->isColumnHidden(departman));
+    EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(128, 255, 128));
+    details->click();
+    EXPECT_FALSE(grid->isColumnHidden(departman));
+    EXPECT_TRUE(grid->isColumnHidden(15)) << "Kod";
+
+    clickTab(5);
+    EXPECT_EQ(gMonitorMode, 20);
+    EXPECT_TRUE(grid->isHidden());
+    EXPECT_FALSE(colour->isHidden());
+    EXPECT_EQ(colour->model()->rowCount(), 1);
+    EXPECT_EQ(colour->model()->headerData(1, Qt::Horizontal).toString(), "ID");
+    EXPECT_EQ(colour->model()->index(0, 3).data().toString(), "Ali");
+    EXPECT_EQ(colour->model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(128, 255, 128));
+    EXPECT_TRUE(colour->isColumnHidden(16)) << "Kod is 0 wide";
+    EXPECT_TRUE(details->isEnabled());
+    EXPECT_TRUE(details->isChecked());
+    EXPECT_EQ(control<QLabel>("txtMonFields(1)")->text(), "Ali");
+
+    clickTab(10);
+    EXPECT_EQ(gMonitorMode, 21);
+    EXPECT_FALSE(details->isEnabled());
+    EXPECT_FALSE(details->isChecked());
+    EXPECT_TRUE(control<QLabel>("lblMonLabels(1)")->isHidden());
+    EXPECT_TRUE(control<QWidget>("picMonitorA")->isHidden());
+    EXPECT_FALSE(control<QLabel>("txtMonFields(9)")->isHidden());
+    EXPECT_EQ(control<QLabel>("txtMonFields(9)")->text(), "2");
+    EXPECT_TRUE(control<QLabel>("lblMonLabels(9)")->text().startsWith("Panel:      "));
+
+    clickTab(6);
+    EXPECT_EQ(gMonitorMode, 5);
+    EXPECT_FALSE(grid->isHidden());
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Panel ID");
+    EXPECT_EQ(grid->palette().color(QPalette::Base), QColor(255, 192, 255));
+}
+
+TEST_F(Page, TheCardButtonOfTheUndefinedCardsAppearsOnceAHandlerIsInstalled)
+{
+    add({.id = 0, .card = 4444, .kod = 4});
+    add({.id = 0, .card = 5555, .kod = 4});
+    makePage();
+    page->show();
+    page->TabMonitoring_Click(4);
+    auto *grid = control<QTableView>("grdMonitor");
+    EXPECT_EQ(grid->itemDelegateForColumn(1), nullptr);
+
+    int pressed = 0;
+    QString card;
+    page->setCardButtonHandler([&] {
+        ++pressed;
+        card = page->lists().records().value(page->lists().currentRecord(), "Kart ID").toString();
+    });
+    ASSERT_NE(grid->itemDelegateForColumn(1), nullptr);
+    EXPECT_EQ(grid->itemDelegateForColumn(0), nullptr);
+
+    // Press the button of the second row.
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    ASSERT_TRUE(cell.isValid());
+    const QPoint at(cell.right() - 4, cell.center().y());
+    const QPoint global = grid->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QApplication::sendEvent(grid->viewport(), &release);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(card, "4444");
+
+    page->TabMonitoring_Click(1);
+    EXPECT_EQ(grid->itemDelegateForColumn(1), nullptr);
+}

@@ -1,0 +1,272 @@
+#pragma once
+
+// A real main database in a temporary folder, fake panels on loopback in
+// chosen slots, scripted questions and log-in, and recorders for the
+// progress lines, the beep, the progress bar and the busy state: what the
+// record download tests share.
+
+#include "fakepanel.h"
+#include "database/schema.h"
+#include "panels/panellistmodel.h"
+#include "panels/paneloperationrun.h"
+#include "panels/panelselection.h"
+#include "panels/paneltable.h"
+#include "protocol/commandchannel.h"
+#include "protocol/offlinerecords.h"
+#include "records/downloadfeedback.h"
+#include "records/recorddownload.h"
+#include "settings/messageservice.h"
+#include "settings/operatorsession.h"
+#include "settings/supervisorgate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace vt::test {
+
+struct RecordingLabel final : records::StatusLabel
+{
+    void setText(const QString &t) override
+    {
+        current = t;
+        texts << t;
+    }
+    void paintNow(const QString &t) override
+    {
+        current = t;
+        painted << t;
+    }
+    QString text() const override { return current; }
+    QString current;
+    QStringList texts;
+    QStringList painted;
+};
+
+struct RecordingBeeper final : records::Beeper
+{
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+struct RecordingBar final : panels::RunProgress
+{
+    void showProgress(int maximum) override
+    {
+        events << QStringLiteral("show %1").arg(maximum);
+        visible = true;
+    }
+    void setProgressValue(int value) override { last = value; }
+    void hideProgress() override
+    {
+        events << QStringLiteral("hide");
+        visible = false;
+    }
+    QStringList events;
+    int last = 0;
+    bool visible = false;
+};
+
+struct RecordingBusy final : protocol::BusyIndicator
+{
+    void setBusy(bool busy) override { changes << busy; }
+    QList<bool> changes;
+};
+
+// A file with the whole schema; the tests talk to it on their own
+// connection (short busy timeout, so a held lock fails fast).
+class RecordDb
+{
+public:
+    RecordDb()
+    {
+        EXPECT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("VT480_DB200.db"));
+        {
+            auto created = schema::createMainDatabase(path);
+            EXPECT_TRUE(created.ok()) << created.error().toStdString();
+        }
+        db::OpenOptions options;
+        options.busyTimeoutMs = 100;
+        auto opened = db::Database::open(path, options);
+        EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
+        if (opened)
+            db = std::move(opened.value());
+    }
+
+    void exec(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+
+    QVariant value(const QString &sql)
+    {
+        QSqlQuery q(db.connection());
+        if (!q.exec(sql) || !q.next())
+            return {};
+        return q.value(0);
+    }
+
+    int accessRows() { return value(QStringLiteral("SELECT COUNT(*) FROM AccessDatas")).toInt(); }
+
+    void addUser(int id, qint64 card, int kind = 0)
+    {
+        exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (?, ?, ?)"), {id, card, kind});
+    }
+
+    QString accessFile() const { return dir.filePath(QStringLiteral("AccessFile.txt")); }
+    QStringList accessFileLines() const
+    {
+        QFile f(accessFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    db::Database db;
+};
+
+// A record body at 2025-03-17 08:00 plus `second` seconds.
+inline QByteArray body(int door, int direction, int code, int user, int second = 0)
+{
+    return fake::FakePanel::recordBody(door, direction, code, user,
+                                       QDateTime(QDate(2025, 3, 17), QTime(8, 0)).addSecs(second));
+}
+
+// n granted records, users 1..50 in turn, one second apart from `first`.
+inline QList<QByteArray> bodies(int n, int first = 0)
+{
+    QList<QByteArray> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out << body(1 + i % 4, 1 + i % 2, 1, 1 + i % 50, first + i);
+    return out;
+}
+
+class DownloadFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        channel.setTiming(protocol::ChannelTiming::fast(0.05));
+        channel.setBusyIndicator(&busy);
+        session.loggedInAs(QStringLiteral("admin"), true);
+        for (int id = 1; id <= 50; ++id)
+            store.addUser(id, 1000 + id);
+    }
+
+    static int serialHigh() { return 0x4C; }
+
+    // A fake panel in `slot`: serial 4C + slot, panel number = slot.
+    fake::FakePanel &addPanel(int slot)
+    {
+        auto p = std::make_unique<fake::FakePanel>();
+        EXPECT_TRUE(p->listen(QHostAddress::LocalHost, 0));
+        configure(slot, p->port());
+        fake::FakePanel &ref = *p;
+        fakes[slot] = std::move(p);
+        return ref;
+    }
+
+    // A configured slot whose loopback port nobody listens on.
+    void addUnreachable(int slot)
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = s.serverPort();
+        s.close();
+        configure(slot, port);
+    }
+
+    void configure(int slot, int port)
+    {
+        PanelRecord &r = table.slot(slot);
+        r.ipText = fixedText(QStringLiteral("127.0.0.1"), PanelRecord::kIpTextWidth);
+        r.connectPort = port;
+        r.serialHigh = serialHigh();
+        r.serialLow = slot;
+        r.panelId = slot;
+        lists.writeRows(table, panels::StationAccess::serverStation());
+    }
+
+    // "%EM" unanswered `times` times, then acknowledged (the fake keeps its
+    // records; the tests count the frames).
+    static void refuseErase(fake::FakePanel &p, int times)
+    {
+        auto left = std::make_shared<int>(times);
+        p.setScript("EM", [left](const fake::ReceivedFrame &f) {
+            if ((*left)-- > 0)
+                return fake::Answer{};
+            return fake::Answer{fake::FakePanel::reply(f, "O")};
+        });
+    }
+
+    records::RecordServices services()
+    {
+        records::RecordServices s;
+        s.channel = &channel;
+        s.selection = &selection;
+        s.messages = &messages;
+        s.db = &store.db;
+        s.buffer = &buffer;
+        s.gate = &gate;
+        s.progressBar = &bar;
+        s.cancelRequested = &cancel;
+        s.beeper = &beeper;
+        s.accessFileFolder = store.dir.path();
+        s.updateAccessFile = [this] { return updateAccessFile; };
+        s.refreshAccessView = [this] {
+            ++refreshes;
+            if (afterRefresh)
+                afterRefresh();
+        };
+        return s;
+    }
+
+    int frames(int slot, const char *code) { return int(fakes.at(slot)->framesWithCode(code).size()); }
+
+    RecordDb store;
+    PanelTable table;
+    panels::PanelListModel lists;
+    ScriptedMessages messages;
+    panels::StationAccess station = panels::StationAccess::serverStation();
+    panels::OpenPanelSettingsEditor openEditor;
+    panels::PanelSelection selection{table, lists, station, messages, openEditor};
+    protocol::CommandChannel channel;
+    RecordingBusy busy;
+    OperatorSession session;
+    std::function<void()> login;
+    SupervisorGate gate{session, messages, [this] {
+                            if (login)
+                                login();
+                        }};
+    RecordingBar bar;
+    RecordingBeeper beeper;
+    RecordingLabel lblProcess;
+    int cancel = 0;
+    protocol::OfflineRecordBuffer buffer;
+    bool updateAccessFile = false;
+    int refreshes = 0;
+    std::function<void()> afterRefresh;
+    std::map<int, std::unique_ptr<fake::FakePanel>> fakes;
+};
+
+} // namespace vt::test

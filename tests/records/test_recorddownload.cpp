@@ -1,0 +1,424 @@
+// The operator's record download against fake panels on loopback, with a
+// real database file, scripted questions and a scripted log-in.
+
+#include "recordfixture.h"
+#include "records/recorddownload.h"
+#include "settings/configrecord.h"
+#include "settings/translator.h"
+
+using namespace vt;
+using namespace vt::records;
+using panels::RunOutcome;
+using panels::RunScope;
+
+namespace {
+
+const QString kAsk = QStringLiteral(", \r\nDevam Etmek İstiyor musunuz?");
+
+QString erasedOnePanel(int p) { return QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Panel: %1").arg(p); }
+QString erased(int p) { return QStringLiteral("İşlem başarı ile tamamlandı! Panel: %1").arg(p); }
+QString eraseFailed(int p)
+{
+    return QStringLiteral("İşlem başarı ile tamamlandı!, Fakat Offline Kayıtlar Silinemedi! Panel: %1").arg(p);
+}
+QString readFailed(int p) { return QStringLiteral("Offline Kayıtlar Alınamadı... Panel: %1").arg(p); }
+QString storeFailed(int p) { return QStringLiteral("Offline Kayıtlar Veritabanına Eklenemedi! Panel: %1").arg(p); }
+const QString kKept = QStringLiteral("İşlem başarı ile tamamlandı!, Offline Kayıtları Silmeyi Unutmayın!");
+
+class Download : public test::DownloadFixture
+{
+protected:
+    RunOutcome read(RunScope scope, bool clearRam)
+    {
+        download = std::make_unique<RecordDownload>(services(), lblProcess);
+        return download->cmdReadData_Click(scope, clearRam);
+    }
+    const PanelReadReport &report(size_t i) const { return download->lastReports().at(i); }
+
+    std::unique_ptr<RecordDownload> download;
+};
+
+} // namespace
+
+TEST_F(Download, SelectedPanelIsReadStoredAndErasedAfterTheGateAndTheQuestion)
+{
+    addPanel(1);
+    fake::FakePanel &panel = addPanel(2);
+    addPanel(3);
+    table.setCurrentPanel(2);
+    panel.holdRecords(test::bodies(5));
+    // Without rights the log-in dialog comes first; the question after it.
+    session.loginDialogCreated();
+    qsizetype shownAtLogin = -1;
+    login = [&] {
+        shownAtLogin = messages.shown().size();
+        session.loggedInAs(QStringLiteral("admin"), true);
+    };
+    messages.answerNext(true);
+    lblProcess.setText(QStringLiteral("left over"));
+
+    EXPECT_EQ(read(RunScope::SelectedPanel, true), RunOutcome::Completed);
+
+    EXPECT_EQ(shownAtLogin, 0);
+    EXPECT_EQ(messages.texts(), QStringList{" 2. Panelden Offline Kayıtları Almak İstiyor musunuz?"});
+    EXPECT_EQ(store.accessRows(), 5);
+    QByteArrayList codes;
+    for (const fake::ReceivedFrame &f : panel.frames())
+        codes << f.code;
+    EXPECT_EQ(codes, (QByteArrayList{"RC", "DD", "EM"}));
+    EXPECT_EQ(fakes[1]->connectionCount() + fakes[3]->connectionCount(), 0);
+    EXPECT_EQ(lblProcess.texts.value(1), QString()) << "the run starts with an empty line";
+    EXPECT_TRUE(lblProcess.texts.contains("Offline Kayıtlar Alınıyor... Panel: 2,   BEKLEYİNİZ..."));
+    EXPECT_TRUE(lblProcess.texts.contains("Offline Kayıtlar Veritabanına Ekleniyor... Panel: 2,   BEKLEYİNİZ..."));
+    EXPECT_EQ(lblProcess.painted.value(0), "Offline Kayıtlar Veritabanına Ekleniyor... Panel: 2,   Kayıt: : 1");
+    EXPECT_TRUE(lblProcess.texts.contains("Offline Kayıtlar Siliniyor... Panel: 2,   BEKLEYİNİZ..."));
+    EXPECT_EQ(lblProcess.current, erasedOnePanel(2));
+    EXPECT_EQ(beeper.beeps, 1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(bar.events.isEmpty()) << "the selected panel leaves the progress bar alone";
+    EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
+    EXPECT_FALSE(channel.isConnected());
+    EXPECT_FALSE(channel.isHeld());
+}
+
+TEST_F(Download, RefusedGateOrQuestionSendsNothing)
+{
+    fake::FakePanel &panel = addPanel(1);
+    panel.holdRecords(test::bodies(3));
+
+    session.loginDialogCreated();
+    EXPECT_EQ(read(RunScope::AllPanels, true), RunOutcome::Declined);
+    EXPECT_EQ(messages.texts(), QStringList{"Yetki hatası, Yönetici şifresi gerekli!"});
+
+    messages.clear();
+    session.loggedInAs(QStringLiteral("admin"), true);
+    messages.answerNext(false);
+    EXPECT_EQ(read(RunScope::AllPanels, true), RunOutcome::Declined);
+    EXPECT_EQ(messages.texts(), QStringList{"Tüm Panellerden Offline Kayıtları Almak İstiyor musunuz?"});
+    EXPECT_EQ(panel.connectionCount(), 0);
+    EXPECT_EQ(beeper.beeps, 0);
+}
+
+TEST_F(Download, EraseStepInBothScopes)
+{
+    struct Case
+    {
+        const char *what;
+        RunScope scope;
+        bool clearRam;
+        int refusals;
+        QString text;
+        int eraseFrames;
+        EraseOutcome erase;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"one panel, kept", RunScope::SelectedPanel, false, 0, kKept, 0, EraseOutcome::NotAsked, false},
+        {"one panel, erased", RunScope::SelectedPanel, true, 0, erasedOnePanel(1), 1, EraseOutcome::Erased, false},
+        {"one panel, erased on retry", RunScope::SelectedPanel, true, 1, erased(1), 2, EraseOutcome::ErasedOnRetry, false},
+        {"one panel, refused twice", RunScope::SelectedPanel, true, 2, eraseFailed(1), 2, EraseOutcome::Failed, false},
+        {"all panels, kept", RunScope::AllPanels, false, 0, kKept, 0, EraseOutcome::NotAsked, false},
+        {"all panels, erased", RunScope::AllPanels, true, 0, erased(1), 1, EraseOutcome::Erased, false},
+        {"all panels, erased on retry", RunScope::AllPanels, true, 1, erased(1), 2, EraseOutcome::ErasedOnRetry, false},
+        {"all panels, refused twice", RunScope::AllPanels, true, 2, eraseFailed(1), 2, EraseOutcome::Failed, true},
+    };
+    int second = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        fake::FakePanel &panel = addPanel(1);
+        panel.holdRecords(test::bodies(4, second));
+        second += 10;
+        if (c.refusals > 0)
+            refuseErase(panel, c.refusals);
+        messages.answerNext(true);
+        if (c.asks)
+            messages.answerNext(true);
+        const int before = store.accessRows();
+
+        EXPECT_EQ(read(c.scope, c.clearRam), RunOutcome::Completed);
+
+        EXPECT_EQ(store.accessRows(), before + 4) << "the records are stored whatever the erase does";
+        EXPECT_EQ(report(0).erase, c.erase);
+        EXPECT_EQ(int(panel.framesWithCode("EM").size()), c.eraseFrames);
+        QStringList want{messages.shown().value(0).text};
+        if (c.asks)
+            want << c.text + kAsk;
+        if (c.scope == RunScope::AllPanels)
+            want << QStringLiteral("Tüm işlemler tamamlandı!");
+        EXPECT_EQ(messages.texts(), want);
+        EXPECT_EQ(lblProcess.current, c.text);
+        EXPECT_EQ(messages.unscriptedQuestions(), 0);
+    }
+}
+
+TEST_F(Download, OnePanelShowsItsEraseTextUntranslatedAndTheOthersInTheOperatorsLanguage)
+{
+    ConfigRecord english;
+    english.Language = 1;
+    Translator translator(english);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), store.dir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(translator.open(store.dir.path()));
+    messages.setTranslator(&translator);
+
+    fake::FakePanel &panel = addPanel(1);
+    panel.holdRecords(test::bodies(2));
+    messages.answerNext(true);
+    read(RunScope::SelectedPanel, true);
+    EXPECT_EQ(lblProcess.current, erasedOnePanel(1));
+    EXPECT_TRUE(lblProcess.texts.contains("Receiving offline records... Panel: 1,   PLEASE WAIT..."));
+
+    panel.holdRecords(test::bodies(2, 100));
+    messages.answerNext(true);
+    read(RunScope::AllPanels, true);
+    EXPECT_TRUE(lblProcess.texts.contains("The operation was completed successfully! Panel: 1"));
+    messages.setTranslator(nullptr);
+}
+
+TEST_F(Download, AllPanelsReadsTheConfiguredSlotsInOrderAndSelectsTheFirstAgain)
+{
+    for (int slot : {1, 3, 5})
+        addPanel(slot).holdRecords(test::bodies(3, slot * 100));
+    table.setCurrentPanel(5);
+    messages.answerNext(true);
+
+    EXPECT_EQ(read(RunScope::AllPanels, true), RunOutcome::Completed);
+
+    EXPECT_EQ(messages.texts(), (QStringList{"Tüm Panellerden Offline Kayıtları Almak İstiyor musunuz?",
+                                             "Tüm işlemler tamamlandı!"}));
+    ASSERT_EQ(download->lastReports().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(report(i).slot, int(1 + 2 * i));
+        EXPECT_EQ(report(i).erase, EraseOutcome::Erased);
+        EXPECT_EQ(int(fakes[report(i).slot]->framesWithCode("EM").size()), 1);
+    }
+    EXPECT_EQ(store.accessRows(), 9);
+    EXPECT_EQ(store.value("SELECT COUNT(DISTINCT [Panel ID]) FROM AccessDatas").toInt(), 3);
+    EXPECT_EQ(lblProcess.current, erased(5));
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(bar.events.first(), "show 64");
+    EXPECT_EQ(bar.events.last(), "hide");
+    EXPECT_EQ(table.currentPanel(), 1);
+    EXPECT_EQ(lists.highlightedSlot(), 1);
+    EXPECT_EQ(beeper.beeps, 1);
+}
+
+TEST_F(Download, AnUnreachablePanelEndsTheOperatorsRunThere)
+{
+    addPanel(1).holdRecords(test::bodies(3));
+    addUnreachable(2);
+    fake::FakePanel &third = addPanel(3);
+    third.holdRecords(test::bodies(3, 50));
+    messages.answerNext(true);
+
+    EXPECT_EQ(read(RunScope::AllPanels, true), RunOutcome::Unreachable);
+
+    EXPECT_EQ(messages.texts(), (QStringList{"Tüm Panellerden Offline Kayıtları Almak İstiyor musunuz?",
+                                             "TCPIP Portu Açılamadı"}));
+    EXPECT_EQ(store.accessRows(), 3);
+    EXPECT_EQ(int(fakes[1]->framesWithCode("EM").size()), 1) << "the panel before it stays read and erased";
+    EXPECT_EQ(third.connectionCount(), 0);
+    EXPECT_EQ(beeper.beeps, 0);
+    EXPECT_FALSE(channel.isConnected());
+}
+
+TEST_F(Download, EmptyMemoryIsPassedOverWithoutDownloadOrErase)
+{
+    addPanel(1).holdRecords({}); // the count field says 00001: no record
+    addPanel(2).holdRecords(test::bodies(2));
+    messages.answerNext(true);
+
+    EXPECT_EQ(read(RunScope::AllPanels, true), RunOutcome::Completed);
+
+    EXPECT_EQ(frames(1, "RC"), 1);
+    EXPECT_EQ(frames(1, "DD") + frames(1, "EM"), 0);
+    EXPECT_TRUE(lblProcess.texts.contains("Kayıt Bulunamadı... Panel: 1"));
+    EXPECT_EQ(frames(2, "EM"), 1);
+    EXPECT_EQ(messages.unscriptedQuestions(), 0);
+    EXPECT_EQ(messages.texts().last(), "Tüm işlemler tamamlandı!");
+}
+
+TEST_F(Download, ACountThatCannotBeReadIsAFailedRead)
+{
+    struct Case
+    {
+        const char *what;
+        RunScope scope;
+        bool silent; // no reply; otherwise a count that is not a number
+        bool goOn;
+        RunOutcome want;
+    };
+    const Case cases[] = {
+        {"one panel, silent", RunScope::SelectedPanel, true, false, RunOutcome::Completed},
+        {"one panel, garbage", RunScope::SelectedPanel, false, false, RunOutcome::Completed},
+        {"all panels, No", RunScope::AllPanels, true, false, RunOutcome::Stopped},
+        {"all panels, Yes", RunScope::AllPanels, false, true, RunOutcome::Completed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        fake::FakePanel &first = addPanel(1);
+        first.holdRecords(test::bodies(2));
+        if (c.silent)
+            first.silent("RC");
+        else
+            first.replyData("RC", "ABCDE");
+        fake::FakePanel &second = addPanel(2);
+        second.holdRecords(test::bodies(2, 500));
+        messages.answerNext(true);
+        if (c.scope == RunScope::AllPanels)
+            messages.answerNext(c.goOn);
+        const int before = store.accessRows();
+
+        EXPECT_EQ(read(c.scope, true), c.want);
+
+        EXPECT_EQ(first.framesWithCode("DD").size() + first.framesWithCode("EM").size(), 0);
+        EXPECT_TRUE(lblProcess.texts.contains(readFailed(1)));
+        EXPECT_FALSE(lblProcess.texts.contains("Kayıt Bulunamadı... Panel: 1"));
+        QStringList want{messages.shown().value(0).text};
+        if (c.scope == RunScope::AllPanels)
+            want << readFailed(1) + kAsk;
+        if (c.goOn)
+            want << QStringLiteral("Tüm işlemler tamamlandı!");
+        EXPECT_EQ(messages.texts(), want);
+        EXPECT_EQ(second.connectionCount() > 0, c.goOn);
+        EXPECT_EQ(store.accessRows(), before + (c.goOn ? 2 : 0));
+        EXPECT_EQ(beeper.beeps > 0, c.want == RunOutcome::Completed);
+        beeper.beeps = 0;
+    }
+}
+
+TEST_F(Download, AStreamCutShortStoresAndErasesNothing)
+{
+    fake::FakePanel &panel = addPanel(1);
+    fake::RecordStream how;
+    how.stopAfter = 500;
+    panel.holdRecords(test::bodies(1000), how);
+    messages.answerNext(true);
+
+    EXPECT_EQ(read(RunScope::SelectedPanel, true), RunOutcome::Completed);
+
+    EXPECT_EQ(store.accessRows(), 0);
+    EXPECT_EQ(frames(1, "EM"), 0);
+    EXPECT_EQ(lblProcess.current, readFailed(1));
+    EXPECT_FALSE(report(0).storeRan);
+}
+
+TEST_F(Download, AnUnreadableRecordKeepsThePanelsMemory)
+{
+    QList<QByteArray> held = test::bodies(20);
+    held[7] = "110100A17170325080007"; // a user ID that is not a number
+    for (RunScope scope : {RunScope::SelectedPanel, RunScope::AllPanels}) {
+        SCOPED_TRACE(scope == RunScope::AllPanels ? "all panels" : "one panel");
+        messages.clear();
+        fake::FakePanel &panel = addPanel(1);
+        panel.holdRecords(held);
+        messages.answerNext(true);
+        if (scope == RunScope::AllPanels)
+            messages.answerNext(true);
+
+        EXPECT_EQ(read(scope, true), RunOutcome::Completed);
+
+        EXPECT_EQ(store.accessRows(), 19) << "the readable records are stored (once)";
+        EXPECT_EQ(report(0).download.malformed, 1);
+        EXPECT_EQ(report(0).erase, EraseOutcome::Withheld);
+        EXPECT_EQ(panel.framesWithCode("EM").size(), 0);
+        EXPECT_TRUE(lblProcess.texts.contains(eraseFailed(1)));
+        if (scope == RunScope::AllPanels) {
+            EXPECT_EQ(messages.texts().value(1), eraseFailed(1) + kAsk);
+        }
+        EXPECT_EQ(messages.unscriptedQuestions(), 0);
+    }
+}
+
+TEST_F(Download, AFullMemoryIsStoredWholeThenErased)
+{
+    fake::FakePanel &panel = addPanel(1);
+    fake::RecordStream how;
+    how.chunkSizes = {1460};
+    panel.holdRecords(test::bodies(45000), how);
+    messages.answerNext(true);
+
+    EXPECT_EQ(read(RunScope::SelectedPanel, true), RunOutcome::Completed);
+
+    EXPECT_EQ(report(0).count, 45000);
+    EXPECT_EQ(report(0).store.stored, 45000);
+    EXPECT_EQ(store.accessRows(), 45000);
+    EXPECT_EQ(report(0).erase, EraseOutcome::Erased);
+    EXPECT_TRUE(panel.heldRecords().isEmpty());
+    EXPECT_EQ(lblProcess.current, erasedOnePanel(1));
+}
+
+TEST_F(Download, AFailedStoreErasesNothingAsksAndTheNextDownloadStoresEveryRecordOnce)
+{
+    updateAccessFile = true;
+    store.exec("CREATE TRIGGER stop_after_four AFTER INSERT ON AccessDatas "
+               "WHEN (SELECT COUNT(*) FROM AccessDatas) >= 4 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    fake::FakePanel &first = addPanel(1);
+    first.holdRecords(test::bodies(10));
+    fake::FakePanel &second = addPanel(2);
+    second.holdRecords(test::bodies(10, 100));
+    messages.answerNext({true, false});
+
+    EXPECT_EQ(read(RunScope::AllPanels, true), RunOutcome::Stopped);
+
+    EXPECT_EQ(store.accessRows(), 0);
+    EXPECT_TRUE(store.accessFileLines().isEmpty());
+    EXPECT_EQ(first.framesWithCode("EM").size(), 0);
+    EXPECT_EQ(second.connectionCount(), 0);
+    EXPECT_EQ(lblProcess.current, storeFailed(1));
+    EXPECT_EQ(messages.texts().value(1), storeFailed(1) + kAsk);
+    EXPECT_EQ(report(0).store.failed, 10);
+    EXPECT_EQ(refreshes, 0);
+
+    store.exec("DROP TRIGGER stop_after_four");
+    messages.answerNext(true);
+    EXPECT_EQ(read(RunScope::AllPanels, true), RunOutcome::Completed);
+    EXPECT_EQ(store.accessRows(), 20);
+    EXPECT_EQ(store.value("SELECT COUNT(*) FROM (SELECT DISTINCT ID, [Panel ID], Tarih FROM AccessDatas)").toInt(), 20);
+    EXPECT_EQ(store.accessFileLines().size(), 20);
+    EXPECT_EQ(first.framesWithCode("EM").size(), 1);
+}
+
+TEST_F(Download, ADatabaseLockedByAnotherWriterErasesNothing)
+{
+    const QString other = QStringLiteral("lock-holder");
+    {
+        QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        w.setDatabaseName(store.path);
+        ASSERT_TRUE(w.open());
+        QSqlQuery q(w);
+        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
+        fake::FakePanel &panel = addPanel(1);
+        panel.holdRecords(test::bodies(6));
+        messages.answerNext(true);
+
+        EXPECT_EQ(read(RunScope::SelectedPanel, true), RunOutcome::Completed);
+        EXPECT_EQ(panel.framesWithCode("EM").size(), 0);
+        EXPECT_EQ(lblProcess.current, storeFailed(1));
+
+        ASSERT_TRUE(q.exec("COMMIT"));
+        messages.answerNext(true);
+        EXPECT_EQ(read(RunScope::SelectedPanel, true), RunOutcome::Completed);
+        EXPECT_EQ(store.accessRows(), 6);
+        EXPECT_EQ(panel.framesWithCode("EM").size(), 1);
+        w.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+}
+
+TEST_F(Download, ReadingAPanelTwiceWithoutEraseStoresNothingNew)
+{
+    fake::FakePanel &panel = addPanel(1);
+    panel.holdRecords(test::bodies(8));
+    messages.answerNext({true});
+    read(RunScope::SelectedPanel, false);
+    messages.answerNext({true});
+    read(RunScope::SelectedPanel, false);
+
+    EXPECT_EQ(store.accessRows(), 8);
+    EXPECT_EQ(report(0).store.stored, 0);
+    EXPECT_EQ(report(0).store.present, 8);
+    EXPECT_EQ(panel.framesWithCode("EM").size(), 0);
+    EXPECT_EQ(lblProcess.current, kKept);
+}

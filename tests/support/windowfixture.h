@@ -1,0 +1,62 @@
+#pragma once
+
+// A main window over a fixture data folder, with every module installed as
+// the program installs them and a scripted log-in: the operator "ali" logs
+// in (with administrator rights when asked), and at the administrator gate
+// the administrator logs in when adminLogsInAtGate.
+
+#include "stationfixture.h"
+
+#include "app/modules.h"
+#include "mainwindow/frmmain.h"
+#include "settings/supervisorgate.h"
+
+namespace vt::test {
+
+class WindowFolder : public StationFolder
+{
+protected:
+    // A window over s (made with station() beforehand) with its modules,
+    // not loaded yet.
+    std::unique_ptr<mainwindow::frmMain> makeWindow()
+    {
+        auto w = std::make_unique<mainwindow::frmMain>(s->context);
+        mainwindow::installModules(*w, s->context);
+        gate = std::make_unique<SupervisorGate>(s->context.session, s->messages, [this] {
+            ++loginDialogs;
+            if (adminLogsInAtGate)
+                s->context.session.loggedInAs(QStringLiteral("david"), true);
+        });
+        w->setSupervisorGate(gate.get());
+        w->setCloseWaitMs(10);
+        return w;
+    }
+
+    // Loads a window over s (made with station() beforehand).
+    std::unique_ptr<mainwindow::frmMain> loadWindow(bool administrator, mainwindow::StartupResult &result)
+    {
+        auto w = makeWindow();
+        w->logIn = [this, administrator](const QString &) {
+            s->context.session.loggedInAs(QStringLiteral("ali"), administrator);
+            return true;
+        };
+        result = w->Form_Load();
+        return w;
+    }
+
+    // The installed module of type M.
+    template <typename M>
+    static M &module(mainwindow::frmMain &w)
+    {
+        M *m = w.findChild<M *>();
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+
+    std::unique_ptr<Station> s;
+    std::unique_ptr<SupervisorGate> gate;
+    int loginDialogs = 0;
+    bool adminLogsInAtGate = false;
+};
+
+} // namespace vt::test
