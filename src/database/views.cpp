@@ -81,7 +81,7 @@ db::Statement doorRights(int grupNo)
                 "GD.[Kapi3 Global Bolge No] AS [Kapi3 Global Bolge No], GD.[Kapi4 Global Bolge No] AS [Kapi4 Global Bolge No], "
                 "GD.[Kapi1 Zaman Grup No] AS [Kapi1 Zaman Grup No], GD.[Kapi2 Zaman Grup No] AS [Kapi2 Zaman Grup No], "
                 "GD.[Kapi3 Zaman Grup No] AS [Kapi3 Zaman Grup No], GD.[Kapi4 Zaman Grup No] AS [Kapi4 Zaman Grup No] "
-                "FROM GroupsDetail GD LEFT JOIN PanelSettings PS ON GD.[Panel No] = PS.[Panel ID] "
+                "FROM GroupsDetail GD LEFT JOIN PanelSettings PS ON GD.[Panel No] = PS.[Sira No] "
                 "WHERE GD.[Grup No] = :grupNo AND GD.[Seri No] > 0 AND GD.[Panel No] > 0 AND GD.[Panel No] <= 64 "
                 "ORDER BY GD.[Panel No]"),
             {{QStringLiteral(":grupNo"), grupNo}}};

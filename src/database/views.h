@@ -32,7 +32,8 @@ db::Statement timeGroups();
 // Access groups by number.
 db::Statement accessGroups();
 // Door rights of one group on the panels that have a serial number, with the
-// panel's and doors' names.
+// names of the panel and doors in that panel-table slot: a row's Panel No is
+// the slot ([Sira No]), whatever number the panel itself reports.
 db::Statement doorRights(int grupNo);
 // Group calendars 1..8 with the names of their three groups.
 db::Statement groupCalendars();

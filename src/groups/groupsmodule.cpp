@@ -43,16 +43,20 @@ void GroupsModule::placePage(mainwindow::MainWindowShell &shell)
     groups->setModel(&m_groupsModel);
     top->addWidget(groups, 1);
     col->addLayout(top);
-    QGroupBox *rights = mainwindow::pageFrame(QStringLiteral("frAccessGroups"), QString(), f);
+    QGroupBox *rights = mainwindow::pageFrame(QStringLiteral("frAccessGroups"),
+                                              QStringLiteral("Bu Geçiş Grubu İçin Kapı ve Geçiş Ayarları"), f);
     auto *rightsRow = new QHBoxLayout(rights);
-    QGroupBox *detail = mainwindow::pageFrame(QStringLiteral("frGroupsDetail"), QString(), rights);
+    QGroupBox *detail =
+        mainwindow::pageFrame(QStringLiteral("frGroupsDetail"), QStringLiteral("Panel 1:  Geçiş Ayarları"), rights);
     detail->setFixedWidth(tw(5340));
     rightsRow->addWidget(detail);
     QTableView *grdGroupsDetail = mainwindow::pageGrid(QStringLiteral("grdGroupsDetail"), rights);
     grdGroupsDetail->setModel(&m_doorRightsModel);
     rightsRow->addWidget(grdGroupsDetail, 1);
     col->addWidget(rights, 1);
-    QGroupBox *maxIn = mainwindow::pageFrame(QStringLiteral("frGroupsMaxInProcess"), QString(), f);
+    QGroupBox *maxIn = mainwindow::pageFrame(
+        QStringLiteral("frGroupsMaxInProcess"),
+        QStringLiteral("Seçilen Panel (Soldaki Listeden) İçin İçerdeki Kullanıcı Sayısı İşlemleri"), f);
     maxIn->setFixedHeight(tw(915));
     col->addWidget(maxIn);
 }

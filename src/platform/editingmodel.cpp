@@ -237,6 +237,19 @@ QHash<QString, QVariant> EditingModel::pendingValues() const
     return m_edits.value(keyText(m_currentKey));
 }
 
+QList<std::pair<QVariant, QHash<QString, QVariant>>> EditingModel::pendingEdits() const
+{
+    QList<std::pair<QVariant, Values>> out;
+    const int keyColumn = m_rows.column(m_target.keyColumn);
+    for (int r = 0; r < m_rows.rowCount() && keyColumn >= 0; ++r) {
+        const QVariant key = m_rows.value(r, keyColumn);
+        const auto edit = m_edits.constFind(keyText(key));
+        if (edit != m_edits.constEnd() && !edit->isEmpty())
+            out.append({key, *edit});
+    }
+    return out;
+}
+
 // -------------------------------------------------- new rows, save, cancel
 
 bool EditingModel::addNew()

@@ -104,6 +104,11 @@ public:
     bool hasPending() const { return m_newRow.has_value() || !m_edits.isEmpty(); }
     // The current row's own pending values, by column.
     QHash<QString, QVariant> pendingValues() const;
+    // Every pending edit of a stored row, with the row's key as the view
+    // holds it, in view order (Keep: several rows). For an editor that
+    // writes them with more of its own in one transaction, then reads the
+    // view again.
+    QList<std::pair<QVariant, QHash<QString, QVariant>>> pendingEdits() const;
 
     // --- new rows, save, cancel ---
     // A new empty row becomes current (the row-change rule applies to the

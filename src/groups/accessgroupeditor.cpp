@@ -1,0 +1,699 @@
+#include "groups/accessgroupeditor.h"
+
+#include "database/rowsetmodel.h"
+#include "doors/doorcaptions.h"
+#include "database/views.h"
+#include "panels/paneltable.h"
+#include "platform/legacynumbers.h"
+#include "settings/messageservice.h"
+#include "settings/supervisorgate.h"
+
+#include <QScopedValueRollback>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vt::groups {
+
+namespace {
+
+namespace views = schema::views;
+
+const QString kGroupNo = QStringLiteral("Grup No");
+const QString kGroupName = QStringLiteral("Grup Adi");
+const QString kPassCount = QStringLiteral("Grup Gecis Sayisi");
+const QString kPassCountZone = QStringLiteral("Grup Gecis Sayisi Global Bolge No");
+const QString kInsideLimit = QStringLiteral("Grup Icerdeki Kisi Sayisi");
+const QString kInsideLimitZone = QStringLiteral("Grup Icerdeki Kisi Sayisi Global Bolge No");
+const QString kKayitNo = QStringLiteral("Kayit No");
+const QString kPanelNo = QStringLiteral("Panel No");
+const char *kSavepoint = "SAVEPOINT group_save";
+const char *kRelease = "RELEASE group_save";
+const char *kRollbackTo = "ROLLBACK TO group_save";
+
+// The text a box shows for a value: numbers read from the file without a
+// fraction show as whole numbers.
+QString textOf(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+    }
+    return v.toString();
+}
+
+bool isNumberType(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a numeric column keeps of a typed text: an empty box is Null; any
+// other text goes as typed (the column's affinity keeps a number as one).
+QVariant numericColumnValue(const QVariant &typed)
+{
+    if (typed.typeId() == QMetaType::QString && typed.toString().trimmed().isEmpty())
+        return {};
+    return typed;
+}
+
+db::Status failureOf(const QSqlQuery &query)
+{
+    return db::Status::failure(query.lastError());
+}
+
+db::Statement groupPickStatement()
+{
+    return {QStringLiteral("SELECT [Grup No], [Grup Adi] FROM GroupsMaster ORDER BY [Grup No]"), {}};
+}
+
+} // namespace
+
+// ------------------------------------------------------------- the checks
+
+std::optional<int> groupNumberOf(const QVariant &typed)
+{
+    if (typed.isNull())
+        return std::nullopt;
+    if (isNumberType(typed)) {
+        const double v = typed.toDouble();
+        if (v != double(qint64(v)) || v < 1 || v > kHighestGroup)
+            return std::nullopt;
+        return int(v);
+    }
+    const QString text = typed.toString().trimmed();
+    if (text.isEmpty() || text.size() > 8)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int n = text.toInt();
+    if (n < 1 || n > kHighestGroup)
+        return std::nullopt;
+    return n;
+}
+
+qlonglong insideLimitOf(const QVariant &typed)
+{
+    if (typed.isNull() || !legacy::IsNumeric(typed))
+        return 0;
+    const double v = isNumberType(typed) ? typed.toDouble() : legacy::Val(typed.toString());
+    if (v > 9999)
+        return 0;
+    const auto whole = legacy::CInt(v);
+    return whole ? qlonglong(*whole) : 0;
+}
+
+// ----------------------------------------------------------------- editor
+
+QStringList AccessGroupEditor::groupColumns()
+{
+    return {kGroupNo,
+            kGroupName,
+            kPassCount,
+            kPassCountZone,
+            kInsideLimit,
+            kInsideLimitZone,
+            QStringLiteral("Gunluk Onay Gerekli"),
+            QStringLiteral("Mukerrer Engelleme Gecersiz"),
+            QStringLiteral("Lokal Kapasite Gecersiz"),
+            QStringLiteral("Gece Icerdeki Kisi Sayisini Sil"),
+            QStringLiteral("Antipassback Gecersiz")};
+}
+
+QStringList AccessGroupEditor::lockedControlNames()
+{
+    return {QStringLiteral("cmdDeleteGroup"),       QStringLiteral("cmdRefreshGroup"),
+            QStringLiteral("cmdFindGroup"),         QStringLiteral("grdGroups"),
+            QStringLiteral("frGroupsDetail"),       QStringLiteral("cmdSendZoneSelectedPanel"),
+            QStringLiteral("cmdSendTimeZoneAllPanels"), QStringLiteral("cmdEraseAllGroups"),
+            QStringLiteral("TabMainWindow"),        QStringLiteral("TabMain"),
+            QStringLiteral("cmdSearchPanel"),       QStringLiteral("cmdPanelSettings"),
+            QStringLiteral("FlexPanel"),            QStringLiteral("frGroupsMaxInProcess"),
+            // A walk over all groups cannot start while a new group is
+            // pending: it would save stored groups on the new group's road.
+            QStringLiteral("cmdUpdateAllGroups")};
+}
+
+QString AccessGroupEditor::textFieldColumn(int index)
+{
+    switch (index) {
+    case 12: return kGroupNo;
+    case 26: return kGroupName;
+    case 27: return kPassCount;
+    case 6: return kInsideLimit;
+    default: return {};
+    }
+}
+
+QList<int> AccessGroupEditor::textFieldIndexes()
+{
+    return {12, 26, 27, 6};
+}
+
+QList<std::pair<QString, QString>> AccessGroupEditor::optionChecks()
+{
+    return {{QStringLiteral("chkDailyPermission"), QStringLiteral("Gunluk Onay Gerekli")},
+            {QStringLiteral("chkSameTagInvalid"), QStringLiteral("Mukerrer Engelleme Gecersiz")},
+            {QStringLiteral("chkLocalCapacityInvalid"), QStringLiteral("Lokal Kapasite Gecersiz")},
+            {QStringLiteral("chkClearMaxInCounter"), QStringLiteral("Gece Icerdeki Kisi Sayisini Sil")},
+            {QStringLiteral("chkAPBInvalid"), QStringLiteral("Antipassback Gecersiz")}};
+}
+
+AccessGroupEditor::AccessGroupEditor(GroupServices services, db::RowSet *timeGroups, QObject *parent)
+    : QObject(parent),
+      m_s(services),
+      m_groups(m_s.db, WriteTarget{QStringLiteral("GroupsMaster"), kGroupNo, groupColumns()},
+               EditingModel::OnRowChange::Drop),
+      m_rights(m_s.db, WriteTarget{QStringLiteral("GroupsDetail"), kKayitNo, doorRightsEditColumns()},
+               EditingModel::OnRowChange::Keep),
+      m_lock(lockedControlNames()),
+      m_sharedTimeGroups(timeGroups)
+{
+    m_doorColours.fill(kDoorDeniedColour);
+    for (int d = 0; d < 4; ++d)
+        m_doorCaptions[size_t(d)] = QStringLiteral("Kapı %1").arg(d + 1);
+    m_addCaption = m_s.Translate(QStringLiteral("Yeni"));
+    connect(&m_groups, &EditingModel::currentChanged, this, &AccessGroupEditor::datGroupsMaster_MoveComplete);
+    connect(&m_rights, &EditingModel::currentChanged, this, &AccessGroupEditor::datGroupsDetail_MoveComplete);
+}
+
+AccessGroupEditor::~AccessGroupEditor() = default;
+
+void AccessGroupEditor::open()
+{
+    m_newRecordGroup = 0;
+    {
+        const QScopedValueRollback<int> suspended(m_s.suspendGroupEvents, -1);
+        m_globalZones.query(m_s.db, views::globalZones());
+        if (!m_sharedTimeGroups)
+            m_timeGroups.query(m_s.db, views::timeGroups());
+        m_groups.open(views::accessGroups());
+        RefreshGroupGrid();
+        m_rights.open(doorRightsOf(currentGroupNo()));
+    }
+    RefreshGroupsDetailGrid();
+    datGroupsDetail_MoveComplete();
+    endNewMode();
+}
+
+// ------------------------------------------------------------------ state
+
+QVariant AccessGroupEditor::currentGroupNo() const
+{
+    return m_groups.storedValue(kGroupNo);
+}
+
+QString AccessGroupEditor::currentGroupName() const
+{
+    return textOf(m_groups.value(kGroupName));
+}
+
+QString AccessGroupEditor::fieldText(int index) const
+{
+    const QString column = textFieldColumn(index);
+    return column.isEmpty() ? QString() : textOf(m_groups.value(column));
+}
+
+bool AccessGroupEditor::setFieldText(int index, const QString &text)
+{
+    const QString column = textFieldColumn(index);
+    return !column.isEmpty() && m_groups.setValue(column, text);
+}
+
+QList<GridColumn> AccessGroupEditor::groupGridColumns() const
+{
+    return groupGridLayout(m_groups.rows().columns(), [this](const QString &t) { return m_s.Translate(t); });
+}
+
+QList<GridColumn> AccessGroupEditor::doorRightsGridColumns() const
+{
+    return doorRightsGridLayout([this](const QString &t) { return m_s.Translate(t); });
+}
+
+void AccessGroupEditor::RefreshGroupGrid()
+{
+    emit groupGridLaidOut();
+}
+
+void AccessGroupEditor::RefreshGroupsDetailGrid()
+{
+    emit doorRightsGridLaidOut();
+}
+
+void AccessGroupEditor::setNewMode(bool on)
+{
+    m_newRecordGroup = on ? -1 : 0;
+    m_addCaption = on ? m_s.Translate(QStringLiteral("Vazgeç")) : m_s.Translate(QStringLiteral("Yeni"));
+    m_lock.setEnabled(!on);
+    emit stateChanged();
+}
+
+void AccessGroupEditor::endNewMode()
+{
+    setNewMode(false);
+}
+
+// --------------------------------------------------------- row changes
+
+void AccessGroupEditor::datGroupsMaster_MoveComplete()
+{
+    m_groupCaption = QLatin1Char('"') + textOf(m_groups.value(kGroupName)) + QStringLiteral("\" ")
+        + m_s.Translate(QStringLiteral("Geçiş Grubu İçin Kapı ve Geçiş Ayarları"));
+    emit stateChanged();
+    if (m_s.suspendGroupEvents == -1)
+        return;
+    reopenRights();
+}
+
+void AccessGroupEditor::reopenRights()
+{
+    // A new group has no door rights until its save.
+    m_rights.open(doorRightsOf(currentGroupNo()));
+    RefreshGroupsDetailGrid();
+}
+
+void AccessGroupEditor::datGroupsDetail_MoveComplete()
+{
+    if (m_s.suspendGroupEvents == -1 || m_rights.rowCount() == 0)
+        return;
+    const int row = m_rights.currentRow();
+    const QVariant panelNo = row >= 0 ? m_rights.value(kPanelNo) : m_rights.rows().value(0, kPanelNo);
+    UpdateLocalDoorsGroups(panelNo.toInt(), 1);
+    if (row >= 0) {
+        m_detailCaption = m_s.Translate(QStringLiteral("Grup")) + QStringLiteral(":\"")
+            + textOf(m_groups.value(kGroupName)) + QStringLiteral("\", Panel: ") + QString::number(row + 1);
+        for (int d = 0; d < 4; ++d)
+            m_doorColours[size_t(d)] =
+                legacy::YesNo(m_rights.value(doorColumn(d + 1))) ? kDoorAllowedColour : kDoorDeniedColour;
+    }
+    emit stateChanged();
+}
+
+void AccessGroupEditor::UpdateLocalDoorsGroups(int slot, int mode)
+{
+    // Modes 2 and 3 caption the door page's controls, not these.
+    if (mode == 2 || mode == 3)
+        return;
+    m_doorCaptions = doors::localDoorCaptions(m_s.panels.slot(slot), [this](const QString &t) { return m_s.Translate(t); });
+    emit stateChanged();
+}
+
+// ---------------------------------------------------- new, cancel, number
+
+void AccessGroupEditor::cmdAddNewGroup_Click()
+{
+    if (!m_s.gate.RequireSupervisor())
+        return;
+    if (m_newRecordGroup != 0) {
+        m_groups.cancel();
+        endNewMode();
+        return;
+    }
+    m_newRecordGroup = -1;
+    m_groups.addNew();
+    setNewMode(true);
+}
+
+void AccessGroupEditor::cmdLastGroupNo_Click()
+{
+    if (m_newRecordGroup != -1)
+        return;
+    auto highest = m_s.db.scalar(QStringLiteral("SELECT MAX([Grup No]) FROM GroupsMaster"));
+    if (!highest || highest->isNull())
+        return;
+    const qlonglong last = highest->toLongLong();
+    if (last < kHighestGroup)
+        m_groups.setValue(kGroupNo, QString::number(last + 1));
+    else
+        m_s.messages.inform(Msg("Grup No değeri 1280'i geçemez!"));
+}
+
+void AccessGroupEditor::dropAccessGroupEdits()
+{
+    const bool wasNew = newMode();
+    m_groups.cancel();
+    if (!wasNew)
+        m_rights.cancel();
+    endNewMode();
+}
+
+// ------------------------------------------------------- refresh, find
+
+void AccessGroupEditor::reloadGroups(const QVariant &key)
+{
+    {
+        const QScopedValueRollback<int> suspended(m_s.suspendGroupEvents, -1);
+        m_groups.cancel();
+        m_groups.requery();
+        if (key.isNull() || !m_groups.moveToKey(key) || m_groups.currentRow() < 0)
+            m_groups.moveFirst();
+        RefreshGroupGrid();
+    }
+    reopenRights();
+}
+
+void AccessGroupEditor::cmdRefreshGroup_Click()
+{
+    // A pending new group and every unsaved edit go first.
+    m_globalZones.requery(m_s.db);
+    reloadGroups({});
+    endNewMode();
+}
+
+PickAnswer AccessGroupEditor::pick(db::RowSet &rows, const QString &title, const QString &field,
+                                   const QString &field2, bool translateHeaders)
+{
+    if (!runPickList)
+        return {};
+    db::RowSetModel model(&rows);
+    if (translateHeaders)
+        for (int c = 0; c < rows.columnCount(); ++c)
+            model.setHeader(c, m_s.Translate(rows.columns().at(c)));
+    return runPickList(PickRequest{&model, title, field, field2});
+}
+
+void AccessGroupEditor::cmdFindGroup_Click()
+{
+    if (newMode()) {
+        // The pending new group goes first, as "Vazgeç" drops it.
+        m_groups.cancel();
+        endNewMode();
+    }
+    m_newRecordGroup = 0;
+    db::RowSet rows;
+    if (!rows.query(m_s.db, groupPickStatement()))
+        return;
+    const PickAnswer answer = pick(rows, m_s.Translate(QStringLiteral("Grup Arama")), kGroupNo, QString(), true);
+    if (!answer.chosen)
+        return;
+    // A group another station added since the list was read is read too.
+    if (m_groups.rows().findRow(kGroupNo, answer.value) < 0)
+        m_groups.requery();
+    if (m_groups.rows().findRow(kGroupNo, answer.value) >= 0)
+        m_groups.moveToKey(answer.value);
+}
+
+// -------------------------------------------------------------- zones
+
+void AccessGroupEditor::pickZone(const QString &column)
+{
+    db::RowSet rows;
+    if (!rows.query(m_s.db, views::globalZones()))
+        return;
+    const PickAnswer answer = pick(rows, m_s.Translate(QStringLiteral("Global Bölge Seçimi")),
+                                   QStringLiteral("Global Bolge No"), QStringLiteral("Global Bolge Adi"), false);
+    if (answer.chosen)
+        m_groups.setValue(column, answer.value);
+}
+
+void AccessGroupEditor::cmdSelectAccessCountZone_Click()
+{
+    pickZone(kPassCountZone);
+}
+
+void AccessGroupEditor::cmdSelectMaxInCountZone_Click()
+{
+    pickZone(kInsideLimitZone);
+}
+
+// ------------------------------------------------------------- delete
+
+void AccessGroupEditor::cmdDeleteGroup_Click()
+{
+    if (!m_s.gate.RequireSupervisor())
+        return;
+    const QVariant grupNo = currentGroupNo();
+    if (grupNo.isNull())
+        return;
+    if (!m_s.messages.ask(Msg("Bu grubu silmek istiyor musunuz?")))
+        return;
+
+    const QScopedValueRollback<int> suspended(m_s.suspendGroupEvents, -1);
+    // The group's door rights and the group row go together, or neither.
+    db::Status deleted = [&] {
+        db::Transaction transaction(m_s.db);
+        if (!transaction.begun())
+            return transaction.begun();
+        const db::Bindings key{{QStringLiteral(":grupNo"), grupNo}};
+        if (db::Status s = m_s.db.exec(QStringLiteral("DELETE FROM GroupsDetail WHERE [Grup No] = :grupNo"), key); !s)
+            return s;
+        if (db::Status s = m_s.db.exec(QStringLiteral("DELETE FROM GroupsMaster WHERE [Grup No] = :grupNo"), key); !s)
+            return s;
+        return transaction.commit();
+    }();
+
+    if (!deleted) {
+        m_s.messages.inform(Msg("Sınırlama seçenekleri silinemediği için grup silinemedi, Tekrar deneyiniz!"));
+        m_rights.requery();
+        RefreshGroupsDetailGrid();
+    } else {
+        // The next group becomes current; after the last one, the new last.
+        const int row = m_groups.currentRow();
+        const QVariant next = m_groups.rows().value(row + 1, kGroupNo);
+        m_groups.cancel();
+        m_groups.requery();
+        if (next.isNull() || !m_groups.moveToKey(next) || m_groups.currentRow() < 0) {
+            m_groups.moveLast();
+            RefreshGroupGrid();
+        }
+        // The door-rights list keeps showing the deleted group's rows (none)
+        // until the current group changes again.
+        m_rights.requery();
+        RefreshGroupsDetailGrid();
+    }
+    endNewMode();
+}
+
+// --------------------------------------------------------------- save
+
+AccessGroupEditor::GroupWrite AccessGroupEditor::currentWrite(int grupNo) const
+{
+    GroupWrite w;
+    w.storedNo = m_groups.atNewRow() ? QVariant() : currentGroupNo();
+    w.grupNo = grupNo;
+    w.grupAdi = m_groups.value(kGroupName);
+    const QHash<QString, QVariant> pending = m_groups.pendingValues();
+    for (const QString &column : groupColumns()) {
+        const auto it = pending.constFind(column);
+        if (it == pending.constEnd())
+            continue;
+        w.values.insert(column, column == kGroupName ? *it : numericColumnValue(*it));
+    }
+    w.values.insert(kGroupNo, grupNo);
+    w.values.insert(kInsideLimit, insideLimitOf(m_groups.value(kInsideLimit)));
+    if (!m_groups.atNewRow())
+        w.rightsEdits = m_rights.pendingEdits();
+    return w;
+}
+
+db::Status AccessGroupEditor::writeGroup(DoorRightsWriter &writer, const GroupWrite &w)
+{
+    QStringList columns;
+    QList<QVariant> values;
+    for (const QString &column : groupColumns()) {
+        const auto it = w.values.constFind(column);
+        if (it == w.values.constEnd())
+            continue;
+        columns << QStringLiteral("[%1]").arg(column);
+        values << *it;
+    }
+    QSqlQuery q(m_s.db.connection());
+    if (w.storedNo.isNull()) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        if (!q.prepare(QStringLiteral("INSERT INTO GroupsMaster (%1) VALUES (%2)")
+                           .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+            return failureOf(q);
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        if (!q.exec())
+            return failureOf(q);
+        return writer.rebuildNew(w.grupNo, w.grupAdi);
+    }
+
+    QStringList sets;
+    for (const QString &c : std::as_const(columns))
+        sets << c + QStringLiteral(" = ?");
+    if (!q.prepare(QStringLiteral("UPDATE GroupsMaster SET %1 WHERE [Grup No] = ?").arg(sets.join(QStringLiteral(", ")))))
+        return failureOf(q);
+    for (const QVariant &v : std::as_const(values))
+        q.addBindValue(v);
+    q.addBindValue(w.storedNo);
+    if (!q.exec())
+        return failureOf(q);
+    if (q.numRowsAffected() == 0)
+        return db::Status::failure(QStringLiteral("The group is no longer stored"));
+    const int storedNo = w.storedNo.toInt();
+    for (const auto &[key, edit] : w.rightsEdits)
+        if (db::Status s = writer.applyEdit(key, edit, storedNo); !s)
+            return s;
+    if (db::Status s = writer.carry(storedNo, w.grupNo); !s)
+        return s;
+    return writer.rebuildExisting(w.grupNo, w.grupAdi);
+}
+
+void AccessGroupEditor::tellRefusal(const db::Status &why)
+{
+    if (why.kind() == db::ErrorKind::DuplicateKey)
+        m_s.messages.inform(Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!"));
+    else
+        m_s.messages.inform(Msg("Çoklu hatalı işlem yürütüldü, Tekrar deneyiniz!"));
+}
+
+void AccessGroupEditor::cmdUpdateGroup_Click()
+{
+    if (!m_s.gate.RequireSupervisor())
+        return;
+    const std::optional<int> grupNo = m_groups.hasCurrent() ? groupNumberOf(m_groups.value(kGroupNo)) : std::nullopt;
+    if (!grupNo) {
+        m_s.messages.inform(Msg("Grup numarası 1-1280 arasında sayısal bir ifade olmalıdır!"));
+        return;
+    }
+    const GroupWrite w = currentWrite(*grupNo);
+    db::Status saved = [&] {
+        const QScopedValueRollback<int> suspended(m_s.suspendGroupEvents, -1);
+        db::Transaction transaction(m_s.db);
+        if (!transaction.begun())
+            return transaction.begun();
+        DoorRightsWriter writer(m_s.db, m_s.panels);
+        if (db::Status s = writeGroup(writer, w); !s)
+            return s;
+        return transaction.commit();
+    }();
+    if (!saved) {
+        // Nothing was written; every typed value stays for a correction.
+        tellRefusal(saved);
+        return;
+    }
+    reloadGroups(*grupNo);
+    endNewMode();
+}
+
+// -------------------------------------------------------------- walks
+
+void AccessGroupEditor::cmdUpdateAllGroups_Click()
+{
+    walk(true);
+}
+
+void AccessGroupEditor::UpdateAllGroups()
+{
+    walk(false);
+}
+
+void AccessGroupEditor::walk(bool asButton)
+{
+    // A pending new group would take the walk onto the new group's road.
+    if (newMode() || m_groups.rowCount() <= 0)
+        return;
+    if (!m_s.gate.RequireSupervisor())
+        return;
+    if (asButton)
+        followUps.busy(true);
+
+    // The groups as stored at the start; each is saved once. The group on
+    // screen goes with the operator's unsaved edits.
+    struct Stored
+    {
+        QVariant number;
+        QVariant name;
+        QVariant insideLimit;
+    };
+    QList<Stored> stored;
+    db::Status outcome = db::Status::success();
+    if (auto q = m_s.db.select(QStringLiteral("SELECT [Grup No], [Grup Adi], [Grup Icerdeki Kisi Sayisi] "
+                                              "FROM GroupsMaster ORDER BY [Grup No]"));
+        q) {
+        while (q->next())
+            stored.append({q->value(0), q->value(1), q->value(2)});
+    } else {
+        outcome = db::Status::failure(q.error());
+    }
+    const QVariant onScreen = currentGroupNo();
+
+    QList<Msg> refusals;
+    bool otherFailures = false;
+    if (outcome) {
+        const QScopedValueRollback<int> suspended(m_s.suspendGroupEvents, -1);
+        outcome = [&] {
+            db::Transaction transaction(m_s.db);
+            if (!transaction.begun())
+                return transaction.begun();
+            DoorRightsWriter writer(m_s.db, m_s.panels);
+            for (const Stored &g : std::as_const(stored)) {
+                const bool current = !onScreen.isNull() && g.number.toLongLong() == onScreen.toLongLong();
+                const std::optional<int> grupNo =
+                    groupNumberOf(current ? m_groups.value(kGroupNo) : g.number);
+                if (!grupNo) {
+                    refusals << Msg("Grup numarası 1-1280 arasında sayısal bir ifade olmalıdır!");
+                    continue;
+                }
+                GroupWrite w;
+                if (current) {
+                    w = currentWrite(*grupNo);
+                } else {
+                    w.storedNo = g.number;
+                    w.grupNo = *grupNo;
+                    w.grupAdi = g.name;
+                    w.values.insert(kGroupNo, *grupNo);
+                    w.values.insert(kInsideLimit, insideLimitOf(g.insideLimit));
+                }
+                if (db::Status s = m_s.db.exec(QString::fromLatin1(kSavepoint)); !s)
+                    return s;
+                const db::Status s = writeGroup(writer, w);
+                if (s) {
+                    m_s.db.exec(QString::fromLatin1(kRelease));
+                    continue;
+                }
+                m_s.db.exec(QString::fromLatin1(kRollbackTo));
+                m_s.db.exec(QString::fromLatin1(kRelease));
+                // A file another station holds or that cannot be written
+                // would refuse every group alike: the walk ends here.
+                if (s.kind() == db::ErrorKind::BusyOrLocked || s.kind() == db::ErrorKind::ReadOnly)
+                    return s;
+                if (s.kind() == db::ErrorKind::DuplicateKey)
+                    refusals << Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!");
+                else
+                    otherFailures = true;
+            }
+            return transaction.commit();
+        }();
+    }
+
+    // The list stands on its first group, read again with its door rights.
+    reloadGroups({});
+    for (const Msg &m : std::as_const(refusals))
+        m_s.messages.inform(m);
+    if (!outcome || otherFailures)
+        m_s.messages.inform(Msg("Çoklu hatalı işlem yürütüldü, Tekrar deneyiniz!"));
+    followUps.refreshVisitors();
+    if (asButton)
+        followUps.busy(false);
+}
+
+// ----------------------------------------------------- serial numbers
+
+void AccessGroupEditor::UpdateGroupsDetailTable()
+{
+    // A slot that cannot be written keeps its rows as they were.
+    writeSlotSerials(m_s.db, m_s.panels);
+    // The current group's door rights as stored now; the operator's
+    // unsaved edits of rows still listed stay.
+    m_rights.requery();
+    RefreshGroupsDetailGrid();
+}
+
+} // namespace vt::groups
