@@ -1,64 +1,157 @@
 #include "groups/groupsmodule.h"
 
-#include "database/views.h"
-#include "mainwindow/pagewidgets.h"
+#include "groups/accessgrouppage.h"
+#include "groups/accessgroupsend.h"
+#include "panels/paneloperationrun.h"
+#include "panels/panelsmodule.h"
+#include "records/groupsmaxinbuttons.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
-#include <QTableView>
+#include <QProgressBar>
 
 namespace vt::groups {
 
-using mainwindow::tw;
+namespace {
+
+// The main window's PrBar as a run's progress.
+class ProgressBarRun final : public panels::RunProgress
+{
+public:
+    explicit ProgressBarRun(QProgressBar *bar) : m_bar(bar) {}
+    void showProgress(int maximum) override
+    {
+        if (!m_bar)
+            return;
+        m_bar->setRange(0, maximum);
+        m_bar->setValue(0);
+        m_bar->setVisible(true);
+    }
+    void setProgressValue(int value) override
+    {
+        if (m_bar)
+            m_bar->setValue(value);
+    }
+    void hideProgress() override
+    {
+        if (m_bar)
+            m_bar->setVisible(false);
+    }
+
+private:
+    QProgressBar *m_bar;
+};
+
+} // namespace
 
 GroupsModule::GroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-    : QObject(shell.owner()), m_ctx(context)
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
+      m_noGate(context.session, context.messages(), [] {}),
+      m_progress(std::make_unique<ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar"))))
 {
     setObjectName(QStringLiteral("groupsModule"));
-    placePage(shell);
+    mainwindow::MainEvents &events = m_ctx.events;
 
     using mainwindow::StartupStep;
-    m_ctx.events.startup.join(this, StartupStep::ClearState, [this] { SuspendGroupEvents = 0; });
-    m_ctx.events.startup.join(this, StartupStep::AccessGroups, [this] { openViews(); });
-}
-
-void GroupsModule::openViews()
-{
-    namespace v = schema::views;
+    events.startup.join(this, StartupStep::ClearState, [this] {
+        SuspendGroupEvents = 0;
+        buildPage();
+    });
     // Grids that cannot be read show empty; the start-up goes on.
-    m_groups.query(m_ctx.db, v::accessGroups());
-    const int firstGroup = m_groups.value(0, QStringLiteral("Grup No")).toInt();
-    m_doorRights.query(m_ctx.db, v::doorRights(firstGroup));
+    events.startup.join(this, StartupStep::AccessGroups, [this] { m_page->open(); });
+    events.startup.join(this, StartupStep::PanelListHeaders, [this] { placeMaxInButtons(); });
+    events.startup.join(this, StartupStep::UpdateLocalDoorsGroups, [this] {
+        const int slot = m_ctx.panels.currentPanel();
+        if (slot >= 0)
+            m_page->UpdateLocalDoorsGroups(slot, 1);
+    });
+
+    events.languageChanged.join(this, LanguageStep::RefreshGroupsDetailGrid, [this] {
+        if (m_page)
+            m_page->RefreshGroupsDetailGrid();
+    });
+    events.languageChanged.join(this, LanguageStep::cmdRefreshGroup_Click, [this] {
+        if (m_page)
+            m_page->cmdRefreshGroup_Click();
+    });
+    events.TabMain_Click.join(this, mainwindow::SubPageStep::dropAccessGroupEdits, [this] {
+        if (m_page)
+            m_page->dropAccessGroupEdits();
+    });
+    events.PanelTableFollowUps.join(this, panels::PanelTableFollowUp::UpdateGroupsDetailTable, [this] {
+        if (m_page)
+            m_page->UpdateGroupsDetailTable();
+    });
+    events.PanelTableFollowUps.join(this, panels::PanelTableFollowUp::UpdateAllGroups, [this] {
+        if (m_page)
+            m_page->UpdateAllGroups();
+    });
 }
 
-void GroupsModule::placePage(mainwindow::MainWindowShell &shell)
+GroupsModule::~GroupsModule() = default;
+
+SupervisorGate &GroupsModule::gate()
 {
-    QGroupBox *f = shell.frame(QStringLiteral("frSettings(1)"));
-    auto *col = new QVBoxLayout;
-    shell.frameRow(QStringLiteral("frSettings(1)"))->addLayout(col);
-    auto *top = new QHBoxLayout;
-    top->addWidget(mainwindow::pageArea(f, tw(7485 - 150)));
-    QTableView *groups = mainwindow::pageGrid(QStringLiteral("grdGroups"), f);
-    groups->setFixedHeight(tw(3510));
-    groups->setModel(&m_groupsModel);
-    top->addWidget(groups, 1);
-    col->addLayout(top);
-    QGroupBox *rights = mainwindow::pageFrame(QStringLiteral("frAccessGroups"),
-                                              QStringLiteral("Bu Geçiş Grubu İçin Kapı ve Geçiş Ayarları"), f);
-    auto *rightsRow = new QHBoxLayout(rights);
-    QGroupBox *detail =
-        mainwindow::pageFrame(QStringLiteral("frGroupsDetail"), QStringLiteral("Panel 1:  Geçiş Ayarları"), rights);
-    detail->setFixedWidth(tw(5340));
-    rightsRow->addWidget(detail);
-    QTableView *grdGroupsDetail = mainwindow::pageGrid(QStringLiteral("grdGroupsDetail"), rights);
-    grdGroupsDetail->setModel(&m_doorRightsModel);
-    rightsRow->addWidget(grdGroupsDetail, 1);
-    col->addWidget(rights, 1);
-    QGroupBox *maxIn = mainwindow::pageFrame(
-        QStringLiteral("frGroupsMaxInProcess"),
-        QStringLiteral("Seçilen Panel (Soldaki Listeden) İçin İçerdeki Kullanıcı Sayısı İşlemleri"), f);
-    maxIn->setFixedHeight(tw(915));
-    col->addWidget(maxIn);
+    SupervisorGate *g = m_shell.supervisorGate();
+    return g ? *g : m_noGate;
+}
+
+void GroupsModule::buildPage()
+{
+    if (m_page)
+        return;
+    const QString frame = QStringLiteral("frSettings(1)");
+    GroupServices services{m_ctx.db, m_ctx.messages(), gate(), m_ctx.panels, SuspendGroupEvents,
+                           &m_ctx.translator()};
+    m_page = new AccessGroupPage(services, nullptr, m_shell.frame(frame));
+    m_shell.frameRow(frame)->addWidget(m_page, 1);
+    wirePanelButtons();
+}
+
+void GroupsModule::wirePanelButtons()
+{
+    using Button = AccessGroupPage::PanelButton;
+    auto run = [this](Button which) {
+        return [this, which] {
+            auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
+            if (!m_ctx.channel || !panelsModule)
+                return;
+            AccessGroupSend send(GroupPanelServices{m_ctx.db, *m_ctx.channel, panelsModule->selection(),
+                                                    m_ctx.messages(), gate(), m_progress.get()});
+            switch (which) {
+            case Button::SendSelectedPanel: send.cmdSendZoneSelectedPanel_Click(); break;
+            case Button::SendAllPanels: send.cmdSendTimeZoneAllPanels_Click(); break;
+            case Button::EraseSelectedPanel: send.cmdEraseAllGroups_Click(); break;
+            }
+        };
+    };
+    for (Button b : {Button::SendSelectedPanel, Button::SendAllPanels, Button::EraseSelectedPanel})
+        m_page->setPanelOperation(b, run(b));
+}
+
+void GroupsModule::placeMaxInButtons()
+{
+    if (m_maxIn || !m_page)
+        return;
+    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
+    records::CounterServices services;
+    services.channel = m_ctx.channel.get();
+    services.selection = panelsModule ? &panelsModule->selection() : nullptr;
+    services.messages = &m_ctx.messages();
+    services.gate = &gate();
+    services.progressBar = m_progress.get();
+    services.db = &m_ctx.db;
+    AccessGroupPage *page = m_page;
+    records::CurrentAccessGroup current = [page]() -> std::optional<records::AccessGroupRef> {
+        const QVariant no = page->editor().currentGroupNo();
+        if (!no.isValid() || no.isNull())
+            return std::nullopt;
+        return records::AccessGroupRef{no.toInt(), page->editor().currentGroupName()};
+    };
+    QGroupBox *frame = m_page->frGroupsMaxInProcess();
+    m_maxIn = new records::GroupsMaxInButtons(services, std::move(current), frame);
+    auto *layout = frame->layout() ? frame->layout() : new QHBoxLayout(frame);
+    layout->addWidget(m_maxIn);
 }
 
 GroupsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)

@@ -1,41 +1,59 @@
 #pragma once
 
-// Access groups on the settings sub-page frSettings(1): the group list
-// grdGroups, the door rights grdGroupsDetail of the first group, and the
-// frames of the group editor; and the editor's SuspendGroupEvents switch.
+// Access groups on the settings sub-page frSettings(1): the access-group
+// page (the group list grdGroups, the door rights grdGroupsDetail, the
+// editor's frames and buttons), with the inside-count buttons in its frame
+// frGroupsMaxInProcess and the three panel buttons on the command channel.
 //
-// Joins: the start-up's ClearState and AccessGroups (the two grids).
+// Joins: the start-up's ClearState (the page is built once the window's
+// administrator gate is known), AccessGroups (the two grids),
+// PanelListHeaders (the inside-count buttons, once the command channel
+// exists) and UpdateLocalDoorsGroups; the language change
+// (RefreshGroupsDetailGrid, cmdRefreshGroup_Click); the change of settings
+// sub-page (dropAccessGroupEdits); the panel search's follow-ups
+// (UpdateGroupsDetailTable, UpdateAllGroups).
 
-#include "database/rowset.h"
-#include "database/rowsetmodel.h"
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/startupstate.h"
+#include "settings/supervisorgate.h"
 
 #include <QObject>
+#include <memory>
+
+namespace vt::panels {
+class RunProgress;
+}
 
 namespace vt::groups {
+
+class AccessGroupPage;
 
 class GroupsModule : public QObject
 {
     Q_OBJECT
 public:
     GroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+    ~GroupsModule() override;
 
-    // Holds off the group list's move event while the start-up fills it.
+    // Holds off the group list's move event while the group views are read.
     int SuspendGroupEvents = 0;
 
-    db::RowSet &accessGroups() { return m_groups; }
-    db::RowSet &doorRights() { return m_doorRights; }
+    // Null until the start-up has built it.
+    AccessGroupPage *page() const { return m_page; }
 
 private:
-    void placePage(mainwindow::MainWindowShell &shell);
-    void openViews();
+    SupervisorGate &gate();
+    void buildPage();
+    void placeMaxInButtons();
+    void wirePanelButtons();
 
+    mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    db::RowSet m_groups;
-    db::RowSetModel m_groupsModel{&m_groups};
-    db::RowSet m_doorRights;
-    db::RowSetModel m_doorRightsModel{&m_doorRights};
+    // Used only while the window has no gate of its own: it refuses.
+    SupervisorGate m_noGate;
+    std::unique_ptr<panels::RunProgress> m_progress;
+    AccessGroupPage *m_page = nullptr;
+    QWidget *m_maxIn = nullptr;
 };
 
 GroupsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -164,3 +164,35 @@ TEST_F(Modules, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
 }
 
 } // namespace
+
+namespace {
+
+// The access-group page sits in its sub-page with the inside-count buttons
+// in its frame, and the panel search's first follow-up reaches it.
+TEST_F(Modules, AccessGroupPageSitsInItsSubPageAndFollowsThePanelSearch)
+{
+    writeGoodServerFolder();
+    s = station();
+    StartupResult result;
+    auto w = loadWindow(false, result);
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    w->show();
+
+    auto *groups = w->control<QTableView>(QStringLiteral("grdGroups"));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_TRUE(inside(groups, w->frame(QStringLiteral("frSettings(1)"))));
+    auto *maxIn = w->control<QGroupBox>(QStringLiteral("frGroupsMaxInProcess"));
+    ASSERT_NE(maxIn, nullptr);
+    auto *erase = w->control<QWidget>(QStringLiteral("cmdEraseMaxIn"));
+    ASSERT_NE(erase, nullptr);
+    EXPECT_TRUE(inside(erase, maxIn));
+
+    auto *detail = w->control<QTableView>(QStringLiteral("grdGroupsDetail"));
+    ASSERT_NE(detail, nullptr);
+    const int rows = detail->model()->rowCount();
+    s->context.events.PanelTableFollowUps.raiseAt(panels::PanelTableFollowUp::UpdateGroupsDetailTable);
+    EXPECT_EQ(detail->model()->rowCount(), rows);
+    w->close();
+}
+
+} // namespace
