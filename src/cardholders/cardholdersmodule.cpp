@@ -1,7 +1,9 @@
 #include "cardholders/cardholdersmodule.h"
 
+#include "cardholders/cardholderpage.h"
 #include "database/views.h"
 #include "mainwindow/pagewidgets.h"
+#include "settings/supervisorgate.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -17,7 +19,13 @@ namespace vt::cardholders {
 using mainwindow::tw;
 
 CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-    : QObject(shell.owner()), m_ctx(context)
+    : QObject(shell.owner()), m_ctx(context),
+      // The window's gate is set after the modules are installed; this one
+      // asks it for the log-in when rights are missing.
+      m_gate(std::make_unique<SupervisorGate>(context.session, context.messages(), [&shell] {
+          if (SupervisorGate *gate = shell.supervisorGate())
+              gate->RequireSupervisor(true);
+      }))
 {
     setObjectName(QStringLiteral("cardHoldersModule"));
     placeCardHolderPage(shell);
@@ -27,25 +35,32 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
     mainwindow::MainEvents &events = m_ctx.events;
     events.startup.join(this, StartupStep::ClearState, [this] { m_editors = EditorFlags{}; });
     // A grid that cannot be read shows empty; the start-up goes on.
-    events.startup.join(this, StartupStep::CardHolders,
-                        [this] { m_users.query(m_ctx.db, schema::views::cardHolderList()); });
+    events.startup.join(this, StartupStep::CardHolders, [this] { m_cardHolderPage->open(); });
     events.startup.join(this, StartupStep::Visitors,
                         [this] { m_visitors.query(m_ctx.db, schema::views::visitors()); });
     events.TabMain_Click.join(this, mainwindow::SubPageStep::dropCardHolderEdits,
-                              [this] { m_editors.gUserEditMode = 0; });
+                              [this] { m_cardHolderPage->dropCardHolderEdits(); });
+    events.cmdRefresh_Click.join(this, [this] { m_cardHolderPage->cmdRefresh_Click(); });
+    events.languageChanged.join(this, LanguageStep::RefreshGrid, [this] { m_cardHolderPage->RefreshGrid(); });
+    events.languageChanged.join(this, LanguageStep::cmdRefresh_Click, [this] { m_cardHolderPage->cmdRefresh_Click(); });
 }
+
+CardHoldersModule::~CardHoldersModule() = default;
 
 void CardHoldersModule::placeCardHolderPage(mainwindow::MainWindowShell &shell)
 {
     QGroupBox *f = shell.frame(QStringLiteral("frSettings(2)"));
     auto *col = new QVBoxLayout;
     shell.frameRow(QStringLiteral("frSettings(2)"))->addLayout(col);
-    auto *top = new QHBoxLayout;
-    top->addWidget(mainwindow::pageArea(f, tw(6765 - 150)));
-    QTableView *grdRecords = mainwindow::pageGrid(QStringLiteral("grdRecords"), f);
-    grdRecords->setModel(&m_usersModel);
-    top->addWidget(grdRecords, 1);
-    col->addLayout(top, 1);
+    CardHolderServices services{m_ctx.db,
+                                m_ctx.messages(),
+                                *m_gate,
+                                m_ctx.clock(),
+                                m_editors,
+                                m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
+                                &m_ctx.translator()};
+    m_cardHolderPage = new CardHolderPage(services, &m_users, f);
+    col->addWidget(m_cardHolderPage, 1);
 
     // The all-panels option and the daily send are the window's controls;
     // they sit below the list.

@@ -1,13 +1,14 @@
 #pragma once
 
-// Card holders and visitors on the main window: the card-holder list
-// grdRecords on the settings sub-page frSettings(2) (with the all-panels
-// option and the daily send below it) and the visits grdVRecords in the
-// visitor entry of frMainWindow(1); and the editors' flags.
+// Card holders and visitors on the main window: the card-holder page
+// (CardHolderPage) on the settings sub-page frSettings(2) (with the
+// all-panels option and the daily send below it) and the visits grdVRecords
+// in the visitor entry of frMainWindow(1); and the editors' flags.
 //
 // Joins: the start-up's ClearState (the editors add nothing), CardHolders
-// (the card-holder list) and Visitors (the visits); the sub-page change's
-// dropCardHolderEdits.
+// (the page opens) and Visitors (the visits); the sub-page change's
+// dropCardHolderEdits; cmdRefresh_Click; the language change's RefreshGrid
+// and cmdRefresh_Click.
 
 #include "cardholders/editorflags.h"
 #include "database/rowset.h"
@@ -16,14 +17,24 @@
 #include "mainwindow/startupstate.h"
 
 #include <QObject>
+#include <memory>
+
+namespace vt {
+class SupervisorGate;
+}
 
 namespace vt::cardholders {
+
+class CardHolderPage;
 
 class CardHoldersModule : public QObject
 {
     Q_OBJECT
 public:
     CardHoldersModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+    ~CardHoldersModule() override;
+
+    CardHolderPage *cardHolderPage() const { return m_cardHolderPage; }
 
     EditorFlags &editors() { return m_editors; }
     db::RowSet &cardHolders() { return m_users; }
@@ -34,9 +45,10 @@ private:
     void placeVisitorPage(mainwindow::MainWindowShell &shell);
 
     mainwindow::MainContext &m_ctx;
+    std::unique_ptr<SupervisorGate> m_gate;
+    CardHolderPage *m_cardHolderPage = nullptr;
     EditorFlags m_editors;
     db::RowSet m_users;
-    db::RowSetModel m_usersModel{&m_users};
     db::RowSet m_visitors;
     db::RowSetModel m_visitorsModel{&m_visitors};
 };

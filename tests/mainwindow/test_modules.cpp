@@ -51,6 +51,8 @@ TEST_F(Modules, EachModulePlacesItsPageInItsFrame)
         {"grdTimeGroups", "frSettings(0)"},      {"grdGroups", "frSettings(1)"},
         {"grdGroupsDetail", "frSettings(1)"},    {"grdRecords", "frSettings(2)"},
         {"opsPanelOption(1)", "frSettings(2)"},  {"chkDailySendUser", "frSettings(2)"},
+        {"frAllUsers", "frSettings(2)"},         {"frSingleUser", "frSettings(2)"},
+        {"TabKimlik", "frSettings(2)"},
         {"grdAccessDatas", "frSettings(3)"},     {"chkDailyReceiveLogs", "frSettings(3)"},
         {"lblProcess", "frSettings(3)"},         {"chkAppendToTextFile", "frSettings(3)"},
     };
