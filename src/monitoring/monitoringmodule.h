@@ -1,33 +1,48 @@
 #pragma once
 
-// The live monitoring page (frMainWindow(0)): the board FlexMonitor and the
-// event panel picRecords with its picture, the event grid and the coloured
-// event list; and the monitoring state the start-up puts in place.
+// The live monitoring page (frMainWindow(0)): MonitoringPage with the board
+// FlexMonitor, the mode tabs, the event list and the detail pane; and the
+// monitoring state the start-up puts in place.
 //
-// Joins: the start-up's ClearState, RefreshMonitorGrid (the event list in
-// mode Granted) and DoorStates (no door reported yet); the board's
-// SelectMonitorPanel step (panel 1 is the monitored panel).
+// Joins: the start-up's ClearState, InitFlexMonitor's place (the board),
+// RefreshMonitorGrid (the event list in mode Granted) and DoorStates (no
+// door reported yet); the board's InitFlexMonitor and SelectMonitorPanel
+// steps; the language steps InitFlexMonitor and RefreshMonitorGrid.
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/startupstate.h"
 #include "monitoring/monitorstate.h"
 
 #include <QObject>
+#include <memory>
+
+namespace vt {
+class SupervisorGate;
+}
 
 namespace vt::monitoring {
+
+class MonitoringPage;
 
 class MonitoringModule : public QObject
 {
     Q_OBJECT
 public:
     MonitoringModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+    ~MonitoringModule() override;
 
     MonitorState &state() { return m_state; }
+    MonitoringPage &page() { return *m_page; }
+
+    // The event list again in the current monitor mode.
+    void RefreshMonitorGrid();
 
 private:
-    void placePage(mainwindow::MainWindowShell &shell);
+    void placePage(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
 
     MonitorState m_state;
+    std::unique_ptr<SupervisorGate> m_ownGate; // when the window has none
+    MonitoringPage *m_page = nullptr;
 };
 
 MonitoringModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
