@@ -1,6 +1,7 @@
 #include "cardholders/cardholdersmodule.h"
 
 #include "cardholders/cardholderpage.h"
+#include "cardholders/visitorpage.h"
 #include "database/views.h"
 #include "mainwindow/pagewidgets.h"
 #include "settings/supervisorgate.h"
@@ -36,8 +37,7 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
     events.startup.join(this, StartupStep::ClearState, [this] { m_editors = EditorFlags{}; });
     // A grid that cannot be read shows empty; the start-up goes on.
     events.startup.join(this, StartupStep::CardHolders, [this] { m_cardHolderPage->open(); });
-    events.startup.join(this, StartupStep::Visitors,
-                        [this] { m_visitors.query(m_ctx.db, schema::views::visitors()); });
+    events.startup.join(this, StartupStep::Visitors, [this] { m_visitorPage->open(); });
     events.TabMain_Click.join(this, mainwindow::SubPageStep::dropCardHolderEdits,
                               [this] { m_cardHolderPage->dropCardHolderEdits(); });
     events.cmdRefresh_Click.join(this, [this] { m_cardHolderPage->cmdRefresh_Click(); });
@@ -82,14 +82,16 @@ void CardHoldersModule::placeCardHolderPage(mainwindow::MainWindowShell &shell)
 
 void CardHoldersModule::placeVisitorPage(mainwindow::MainWindowShell &shell)
 {
-    QGroupBox *page = shell.frame(QStringLiteral("frMainWindow(1)"));
-    QGroupBox *entry = mainwindow::pageFrame(QStringLiteral("frVisitorEntry"), QString(), page);
-    auto *col = new QVBoxLayout(entry);
-    col->addWidget(mainwindow::pageArea(entry, -1, tw(5040 - 300)));
-    QTableView *grdVRecords = mainwindow::pageGrid(QStringLiteral("grdVRecords"), entry);
-    grdVRecords->setModel(&m_visitorsModel);
-    col->addWidget(grdVRecords, 1);
-    shell.frameRow(QStringLiteral("frMainWindow(1)"))->addWidget(entry, 1);
+    QGroupBox *f = shell.frame(QStringLiteral("frMainWindow(1)"));
+    CardHolderServices services{m_ctx.db,
+                                m_ctx.messages(),
+                                *m_gate,
+                                m_ctx.clock(),
+                                m_editors,
+                                m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
+                                &m_ctx.translator()};
+    m_visitorPage = new VisitorPage(services, m_ctx.panels, &m_visitors, nullptr, nullptr, f);
+    shell.frameRow(QStringLiteral("frMainWindow(1)"))->addWidget(m_visitorPage, 1);
 }
 
 CardHoldersModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)

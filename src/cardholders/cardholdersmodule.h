@@ -26,6 +26,7 @@ class SupervisorGate;
 namespace vt::cardholders {
 
 class CardHolderPage;
+class VisitorPage;
 
 class CardHoldersModule : public QObject
 {
@@ -50,7 +51,7 @@ private:
     EditorFlags m_editors;
     db::RowSet m_users;
     db::RowSet m_visitors;
-    db::RowSetModel m_visitorsModel{&m_visitors};
+    VisitorPage *m_visitorPage = nullptr;
 };
 
 CardHoldersModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -53,6 +53,8 @@ TEST_F(Modules, EachModulePlacesItsPageInItsFrame)
         {"opsPanelOption(1)", "frSettings(2)"},  {"chkDailySendUser", "frSettings(2)"},
         {"frAllUsers", "frSettings(2)"},         {"frSingleUser", "frSettings(2)"},
         {"TabKimlik", "frSettings(2)"},
+        {"grdVisitorGroup", "frMainWindow(1)"},   {"dateVisitor", "frMainWindow(1)"},
+        {"cmdManualAccess", "frMainWindow(1)"},
         {"grdAccessDatas", "frSettings(3)"},     {"chkDailyReceiveLogs", "frSettings(3)"},
         {"lblProcess", "frSettings(3)"},         {"chkAppendToTextFile", "frSettings(3)"},
     };
