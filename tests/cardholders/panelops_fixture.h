@@ -7,6 +7,7 @@
 // editor and scope option as plain values.
 
 #include "cardholders/cardholderpanelops.h"
+#include "loopbackslots.h"
 #include "fakepanel.h"
 #include "database/schema.h"
 #include "panels/panellistmodel.h"
@@ -22,7 +23,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -176,21 +176,14 @@ protected:
     // A configured slot whose port on loopback nobody listens on.
     void addUnreachable(int slot)
     {
-        QTcpServer s;
-        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = s.serverPort();
-        s.close();
+        const quint16 port = test::unusedLoopbackPort();
+        ASSERT_NE(port, 0);
         configure(slot, port);
     }
 
     void configure(int slot, int port)
     {
-        PanelRecord &r = table.slot(slot);
-        r.ipText = QStringLiteral("127.0.0.1").leftJustified(PanelRecord::kIpTextWidth);
-        r.connectPort = port;
-        r.serialHigh = 0x4C;
-        r.serialLow = slot;
-        r.panelId = slot;
+        test::configureLoopbackSlot(table, slot, port, 0x4C);
     }
 
     QByteArray address(int slot) const { return protocol::headerAddress(0x4C, slot, slot); }

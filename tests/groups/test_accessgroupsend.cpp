@@ -5,6 +5,7 @@
 // erase with its long deadline.
 
 #include "fakepanel.h"
+#include "loopbackslots.h"
 #include "groups/accessgroupsend.h"
 #include "database/schema.h"
 #include "panels/panellistmodel.h"
@@ -18,7 +19,6 @@
 #include "settings/supervisorgate.h"
 
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -126,21 +126,14 @@ protected:
 
     void addUnreachable(int slot)
     {
-        QTcpServer s;
-        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = s.serverPort();
-        s.close();
+        const quint16 port = test::unusedLoopbackPort();
+        ASSERT_NE(port, 0);
         configure(slot, port);
     }
 
     void configure(int slot, int port)
     {
-        PanelRecord &r = table.slot(slot);
-        r.ipText = QStringLiteral("127.0.0.1").leftJustified(PanelRecord::kIpTextWidth);
-        r.connectPort = port;
-        r.serialHigh = 0x4C;
-        r.serialLow = slot;
-        r.panelId = slot;
+        test::configureLoopbackSlot(table, slot, port, 0x4C);
     }
 
     GroupPanelServices services() { return {db, channel, selection, messages, gate, &progress, &cancel}; }

@@ -3,6 +3,7 @@
 // as the sample operation, scripted questions and a scripted log-in.
 
 #include "fakepanel.h"
+#include "loopbackslots.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelselection.h"
@@ -16,7 +17,6 @@
 #include "settings/supervisorgate.h"
 #include "sqlrow.h"
 
-#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -119,21 +119,14 @@ protected:
     // A configured slot whose port on loopback nobody listens on.
     void addUnreachable(int slot)
     {
-        QTcpServer s;
-        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = s.serverPort();
-        s.close();
+        const quint16 port = test::unusedLoopbackPort();
+        ASSERT_NE(port, 0);
         configure(slot, port);
     }
 
     void configure(int slot, int port)
     {
-        PanelRecord &r = table.slot(slot);
-        r.ipText = fixedText(QStringLiteral("127.0.0.1"), PanelRecord::kIpTextWidth);
-        r.connectPort = port;
-        r.serialHigh = serialHigh();
-        r.serialLow = slot;
-        r.panelId = slot;
+        test::configureLoopbackSlot(table, slot, port, serialHigh());
     }
 
     QByteArray address(int slot) const { return protocol::headerAddress(serialHigh(), slot, slot); }

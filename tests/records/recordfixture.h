@@ -6,6 +6,7 @@
 // record download tests share.
 
 #include "fakepanel.h"
+#include "loopbackslots.h"
 #include "database/schema.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
@@ -24,7 +25,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
@@ -189,21 +189,14 @@ protected:
     // A configured slot whose loopback port nobody listens on.
     void addUnreachable(int slot)
     {
-        QTcpServer s;
-        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = s.serverPort();
-        s.close();
+        const quint16 port = test::unusedLoopbackPort();
+        ASSERT_NE(port, 0);
         configure(slot, port);
     }
 
     void configure(int slot, int port)
     {
-        PanelRecord &r = table.slot(slot);
-        r.ipText = fixedText(QStringLiteral("127.0.0.1"), PanelRecord::kIpTextWidth);
-        r.connectPort = port;
-        r.serialHigh = serialHigh();
-        r.serialLow = slot;
-        r.panelId = slot;
+        test::configureLoopbackSlot(table, slot, port, serialHigh());
         lists.writeRows(table, panels::StationAccess::serverStation());
     }
 
