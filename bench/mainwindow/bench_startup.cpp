@@ -14,7 +14,7 @@
 #include "panels/panellistmodel.h"
 #include "panels/panelloader.h"
 #include "panels/paneltable.h"
-#include "records/accessdataview.h"
+#include "records/accessview.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
@@ -39,6 +39,8 @@ constexpr int kBatch = 20'000;
 struct GridViews
 {
     explicit GridViews(MainContext &context)
+        : accessDatas(context.db,
+                      [&context] { return panels::StationAccess::fromConfig(context.config().config()); })
     {
         namespace v = schema::views;
         auto &startup = context.events.startup;
@@ -50,13 +52,13 @@ struct GridViews
         });
         startup.join(&owner, StartupStep::CardHolders, [&, read] { read(users, v::cardHolderList()); });
         startup.join(&owner, StartupStep::Visitors, [&, read] { read(visitors, v::visitors()); });
-        startup.join(&owner, StartupStep::AccessDatas, [&] { accessDatas.open(context); });
+        startup.join(&owner, StartupStep::AccessDatas, [&] { accessDatas.open(); });
         startup.join(&owner, StartupStep::ProgRelay,
                      [&, read] { read(relay, v::relaySchedule(context.panels.slot(1).panelId, 1)); });
     }
     QObject owner;
     db::RowSet timeGroups, groups, doorRights, users, visitors, relay;
-    records::AccessDataView accessDatas;
+    records::AccessView accessDatas;
 };
 
 struct Folder

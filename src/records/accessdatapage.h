@@ -35,7 +35,7 @@ namespace vt::records {
 struct AccessDataServices
 {
     const db::Database &db;
-    const panels::StationAccess &station;
+    StationSource station;   // the view's filter, asked at each opening
     const Translator &translator;
     MessageService &messages;
     SupervisorGate &gate;

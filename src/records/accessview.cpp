@@ -35,19 +35,20 @@ grid::GridLayout accessGridLayout(const QStringList &columns, bool allDetails, c
     return layout;
 }
 
-AccessView::AccessView(const db::Database &db, const panels::StationAccess &station)
-    : m_db(db), m_station(station)
+AccessView::AccessView(const db::Database &db, StationSource station)
+    : m_db(db), m_station(std::move(station))
 {
 }
 
 void AccessView::open()
 {
+    const panels::StationAccess station = m_station ? m_station() : panels::StationAccess::serverStation();
     QList<int> watched;
     for (int n = 1; n <= 64; ++n)
-        if (m_station.watches(n))
+        if (station.watches(n))
             watched << n;
     m_statement = schema::views::lastAccessRecords(
-        m_station.server ? schema::StationMode::Server : schema::StationMode::Client, watched);
+        station.server ? schema::StationMode::Server : schema::StationMode::Client, watched);
     m_opened = true;
     read();
 }

@@ -10,19 +10,25 @@
 #include "database/database.h"
 #include "database/rowset.h"
 #include "database/schema.h"
+#include "panels/panelstation.h"
 #include "platform/gridlayout.h"
 
 #include <QList>
+#include <functional>
 
 namespace vt {
 class FileOpener;
 class MessageService;
 }
-namespace vt::panels {
-struct StationAccess;
-}
 
 namespace vt::records {
+
+// Where the view's filter comes from, asked each time the view is opened:
+// the station's mode and the panels its settings tick (WatchPanel entries
+// of exactly 1), not the set the start-up later narrows to the slots it
+// can reach. A CLIENT keeps the records of a panel it watches even while
+// that panel has no address.
+using StationSource = std::function<panels::StationAccess()>;
 
 // grdAccessDatas' layout over the view's columns; allDetails is the value of
 // chkAllDetailsAccess.
@@ -31,10 +37,10 @@ grid::GridLayout accessGridLayout(const QStringList &columns, bool allDetails, c
 class AccessView
 {
 public:
-    AccessView(const db::Database &db, const panels::StationAccess &station);
+    AccessView(const db::Database &db, StationSource station);
 
-    // Opens the view again: the query is built for the station as it is
-    // now (a CLIENT's watched panels) and its rows read.
+    // Opens the view again: the query is built for the station as its
+    // source gives it now (a CLIENT's watched panels) and its rows read.
     void open();
     // Runs the query the view was opened with again; the filter stays.
     void requery();
@@ -49,7 +55,7 @@ private:
     void read();
 
     const db::Database &m_db;
-    const panels::StationAccess &m_station;
+    StationSource m_station;
     db::Statement m_statement;
     db::RowSet m_rows;
     bool m_opened = false;

@@ -81,7 +81,7 @@ LogMemoryPanel::LogMemoryPanel(const RecordServices &services, StatusLabel *proc
     g->addWidget(chkClearRAM, 1, 1);
     g->addWidget(cmdReadCounter, 0, 2);
     g->addWidget(cmdClearCounter, 1, 2);
-    auto *count = new QHBoxLayout;
+    auto *count = m_countRow = new QHBoxLayout;
     count->addWidget(lblRecordCount);
     if (lblRecordCounter)
         count->addWidget(lblRecordCounter);
@@ -100,6 +100,12 @@ LogMemoryPanel::LogMemoryPanel(const RecordServices &services, StatusLabel *proc
 }
 
 LogMemoryPanel::~LogMemoryPanel() = default;
+
+void LogMemoryPanel::placeCounterLabel(QLabel *label)
+{
+    if (label && !lblRecordCounter)
+        m_countRow->insertWidget(1, label);
+}
 
 panels::RunScope LogMemoryPanel::scope() const
 {

@@ -22,6 +22,7 @@
 #include <memory>
 
 class QCheckBox;
+class QHBoxLayout;
 class QPushButton;
 class QRadioButton;
 
@@ -73,6 +74,10 @@ public:
     // chkClearRAM ticked (also read by the daily download).
     bool clearAfterRead() const;
 
+    // Shows another window's count label (the one `counter` writes) beside
+    // lblRecordCount, where the panel's own would stand.
+    void placeCounterLabel(QLabel *label);
+
     StatusLabel &processLabel() { return *m_process; }
     StatusLabel &counterLabel() { return *m_counter; }
 
@@ -85,6 +90,7 @@ public:
     RecordMemory &memory() { return *m_memory; }
 
 private:
+    QHBoxLayout *m_countRow = nullptr;
     LabelStatus m_ownProcess;
     LabelStatus m_ownCounter;
     StatusLabel *m_process;

@@ -1,60 +1,247 @@
 #include "records/recordsmodule.h"
 
+#include "cardholders/cardholdersmodule.h"
 #include "mainwindow/pagewidgets.h"
+#include "monitoring/monitoringmodule.h"
+#include "panels/panelsmodule.h"
+#include "protocol/commandchannel.h"
+#include "records/accessdatapage.h"
+#include "records/dailydownload.h"
+#include "records/frmaccessdataproc.h"
+#include "records/frmreceivingalllogsallpanels.h"
+#include "settings/configstore.h"
+#include "settings/supervisorgate.h"
+#include "settings/translator.h"
 
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTableView>
-#include <QTimeEdit>
+#include <QProgressBar>
 
 namespace vt::records {
 
 using mainwindow::tw;
 
+// The main window's PrBar as a run's progress.
+class RecordsModule::ProgressBar final : public panels::RunProgress
+{
+public:
+    explicit ProgressBar(QProgressBar *bar) : m_bar(bar) {}
+    void showProgress(int maximum) override
+    {
+        if (!m_bar)
+            return;
+        m_bar->setRange(0, maximum);
+        m_bar->setValue(0);
+        m_bar->setVisible(true);
+    }
+    void setProgressValue(int value) override
+    {
+        if (m_bar)
+            m_bar->setValue(value);
+    }
+    void hideProgress() override
+    {
+        if (m_bar)
+            m_bar->setVisible(false);
+    }
+
+private:
+    QPointer<QProgressBar> m_bar;
+};
+
+// The busy state of the backup dialog's work: the command channel's, so no
+// daily job starts meanwhile; the window's own before the channel exists.
+class RecordsModule::WindowBusy final : public protocol::BusyIndicator
+{
+public:
+    WindowBusy(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context) : m_shell(shell), m_ctx(context) {}
+    void setBusy(bool busy) override
+    {
+        protocol::CommandChannel *channel = m_ctx.channel.get();
+        if (!channel)
+            m_shell.setBusy(busy);
+        else if (busy)
+            channel->BeginBusy();
+        else
+            channel->EndBusy();
+    }
+
+private:
+    mainwindow::MainWindowShell &m_shell;
+    mainwindow::MainContext &m_ctx;
+};
+
 RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-    : QObject(shell.owner()), m_ctx(context)
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
+      m_gate(std::make_unique<SupervisorGate>(context.session, context.messages(), [&shell] {
+          if (SupervisorGate *gate = shell.supervisorGate())
+              gate->RequireSupervisor(true);
+      })),
+      m_progress(std::make_unique<ProgressBar>(shell.control<QProgressBar>(QStringLiteral("PrBar")))),
+      m_busy(std::make_unique<WindowBusy>(shell, context)),
+      m_lblProcess(shell.control<QLabel>(QStringLiteral("lblProcess"))),
+      m_lblRecordCounter(shell.control<QLabel>(QStringLiteral("lblRecordCounter")))
 {
     setObjectName(QStringLiteral("recordsModule"));
-    placePage(shell);
+    placePage();
 
-    m_ctx.events.startup.join(this, mainwindow::StartupStep::AccessDatas, [this] { m_accessDatas.open(m_ctx); });
-    m_ctx.events.requeryAccessDatas.join(this, [this] { m_accessDatas.requery(m_ctx); });
+    using mainwindow::StartupStep;
+    mainwindow::MainEvents &events = m_ctx.events;
+    // A view that cannot be read shows empty; the start-up goes on.
+    events.startup.join(this, StartupStep::AccessDatas, [this] { buildAccessDataPage(); });
+    events.startup.join(this, StartupStep::PanelListHeaders, [this] { buildLogMemoryPanel(); });
+    events.requeryAccessDatas.join(this, [this] {
+        if (m_page)
+            m_page->Refresh();
+    });
+    events.languageChanged.join(this, LanguageStep::RefreshAccessGrid, [this] {
+        if (m_page)
+            m_page->RefreshAccessGrid();
+    });
+    events.runDailyJob.join(this, mainwindow::DailyJobStep::runDailyJob, [this](mainwindow::DailyJob job) {
+        if (job == mainwindow::DailyJob::ReceiveLogs)
+            ReceiveAllLogsAllPanel();
+    });
 }
 
-void RecordsModule::placePage(mainwindow::MainWindowShell &shell)
-{
-    QGroupBox *f = shell.frame(QStringLiteral("frSettings(3)"));
-    auto *col = new QVBoxLayout;
-    shell.frameRow(QStringLiteral("frSettings(3)"))->addLayout(col);
-    QTableView *grdAccessDatas = mainwindow::pageGrid(QStringLiteral("grdAccessDatas"), f);
-    grdAccessDatas->setModel(&m_accessDatasModel);
-    col->addWidget(grdAccessDatas, 1);
+RecordsModule::~RecordsModule() = default;
 
+void RecordsModule::placePage()
+{
+    const QString name = QStringLiteral("frSettings(3)");
+    QGroupBox *f = m_shell.frame(name);
+    m_column = new QVBoxLayout;
+    m_shell.frameRow(name)->addLayout(m_column);
+
+    // The access-data page goes above (built at the start-up's AccessDatas).
     auto *bottom = new QHBoxLayout;
     QGroupBox *memory =
         mainwindow::pageFrame(QStringLiteral("frLOGMemory"), QStringLiteral("Offline Olay-Geçiş Verilerinin Alınması"), f);
-    memory->setFixedHeight(tw(1815));
-    auto *g = new QGridLayout(memory);
-    // The daily download, AccessFile.txt and the progress labels are the
-    // window's controls.
-    auto place = [&shell, g](const char *name, int row, int column, int columns, Qt::Alignment align) {
-        if (QWidget *w = shell.control<QWidget>(QString::fromLatin1(name)))
-            g->addWidget(w, row, column, 1, columns, align);
+    memory->setMinimumHeight(tw(1815));
+    m_memoryGrid = new QGridLayout(memory);
+    // Row 0 takes the record-memory controls once the command channel
+    // exists; the daily download, AccessFile.txt and the progress line are
+    // the window's controls.
+    auto place = [this](const char *control, int row, int column, int columns, Qt::Alignment align) {
+        if (QWidget *w = m_shell.control<QWidget>(QString::fromLatin1(control)))
+            m_memoryGrid->addWidget(w, row, column, 1, columns, align);
     };
-    place("chkDailyReceiveLogs", 0, 0, 1, {});
-    place("dtDailyReceiveLogsTime", 0, 1, 1, Qt::AlignLeft);
-    place("chkAppendToTextFile", 0, 2, 1, {});
-    place("lblProcess", 1, 0, 2, {});
-    place("lblRecordCounter", 1, 2, 1, {});
-    g->setColumnStretch(3, 1);
+    place("chkDailyReceiveLogs", 1, 0, 1, {});
+    place("dtDailyReceiveLogsTime", 1, 1, 1, Qt::AlignLeft);
+    place("chkAppendToTextFile", 1, 2, 1, {});
+    place("lblProcess", 2, 0, 3, {});
+    m_memoryGrid->setColumnStretch(3, 1);
     bottom->addWidget(memory, 1);
     QGroupBox *other = mainwindow::pageFrame(QStringLiteral("frLOGMemoryOther"), QStringLiteral("Diğer Cihaz Verileri"), f);
-    other->setFixedSize(tw(3630), tw(1815));
+    other->setFixedWidth(tw(3630));
+    other->setMinimumHeight(tw(1815));
     bottom->addWidget(other);
-    col->addLayout(bottom);
+    m_column->addLayout(bottom);
+}
+
+void RecordsModule::buildAccessDataPage()
+{
+    if (m_page) {
+        // Opened again for the station as it is now.
+        m_page->TabLastDaysData_Click();
+        return;
+    }
+    mainwindow::MainContext &ctx = m_ctx;
+    // The view's filter is the station's settings as they are at each
+    // opening: its mode and the panels it ticks (see AccessView).
+    StationSource station = [&ctx] { return panels::StationAccess::fromConfig(ctx.config().config()); };
+    QGroupBox *f = m_shell.frame(QStringLiteral("frSettings(3)"));
+    m_page = new AccessDataPage(AccessDataServices{m_ctx.db, std::move(station), m_ctx.translator(), m_ctx.messages(),
+                                                   gate(), m_opener, m_ctx.folder().path()},
+                                f);
+    m_page->setObjectName(QStringLiteral("accessDataPage"));
+    m_page->setAccessDataProcOpener([this] { showAccessDataProc(); });
+    m_column->insertWidget(0, m_page, 1);
+}
+
+void RecordsModule::showAccessDataProc()
+{
+    AccessDataProcServices services;
+    services.db = &m_ctx.db;
+    services.messages = &m_ctx.messages();
+    services.gate = &gate();
+    services.busy = m_busy.get();
+    services.clock = &m_ctx.clock();
+    services.isServer = [this] { return m_ctx.isServer(); };
+    services.language = [this] { return m_ctx.translator().language(); };
+    services.backupFolder = m_ctx.folder().backupFolder();
+    services.refreshAccessView = [this] { m_ctx.events.requeryAccessDatas.raise(); };
+    services.refreshMonitorGrid = [this] {
+        if (auto *monitoring = m_shell.owner()->findChild<monitoring::MonitoringModule *>())
+            monitoring->RefreshMonitorGrid();
+    };
+    frmAccessDataProc dialog(services, &m_ctx.translator(), m_shell.window());
+    dialog.exec();
+}
+
+int *RecordsModule::cancelRequested()
+{
+    // gCancelRequested is one flag for the long runs: the card-holder
+    // module keeps it, and the card holders' daily window sets it too.
+    if (auto *cardHolders = m_shell.owner()->findChild<cardholders::CardHoldersModule *>())
+        return &cardHolders->editors().gCancelRequested;
+    return &m_ownCancel;
+}
+
+RecordServices RecordsModule::recordServices()
+{
+    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
+    RecordServices s;
+    s.channel = m_ctx.channel.get();
+    s.selection = panelsModule ? &panelsModule->selection() : nullptr;
+    s.messages = &m_ctx.messages();
+    s.db = &m_ctx.db;
+    s.buffer = &m_buffer;
+    s.gate = &gate();
+    s.progressBar = m_progress.get();
+    s.cancelRequested = cancelRequested();
+    s.beeper = &m_beeper;
+    s.accessFileFolder = m_ctx.folder().path();
+    s.updateAccessFile = [this] { return m_ctx.updateAccessFile; };
+    s.refreshAccessView = [this] { m_ctx.events.requeryAccessDatas.raise(); };
+    return s;
+}
+
+void RecordsModule::buildLogMemoryPanel()
+{
+    // Built on the command channel the start-up has just made: a later
+    // start-up with a new channel builds the controls again.
+    if (m_logMemory && m_logMemoryChannel == m_ctx.channel.get())
+        return;
+    const RecordServices services = recordServices();
+    if (!services.channel || !services.selection)
+        return;
+    QWidget *frame = m_memoryGrid->parentWidget();
+    auto *counter = m_shell.control<QLabel>(QStringLiteral("lblRecordCounter"));
+    if (m_logMemory) {
+        // The window's label stays the window's.
+        if (counter)
+            counter->setParent(frame);
+        delete m_logMemory;
+    }
+    m_logMemory = new LogMemoryPanel(services, &m_lblProcess, &m_lblRecordCounter, frame);
+    m_logMemory->placeCounterLabel(counter);
+    m_logMemoryChannel = services.channel;
+    m_memoryGrid->addWidget(m_logMemory, 0, 0, 1, 4);
+}
+
+panels::RunOutcome RecordsModule::ReceiveAllLogsAllPanel()
+{
+    if (!m_logMemory || !m_ctx.channel)
+        return panels::RunOutcome::NothingToDo;
+    DailyDownload daily(recordServices(), m_lblProcess);
+    // chkClearRAM of the page, read after each panel's records were stored.
+    QPointer<LogMemoryPanel> panel = m_logMemory;
+    daily.clearAfterRead = [panel] { return panel && panel->clearAfterRead(); };
+    return frmReceivingAllLogsAllPanels::runDailyJob(daily, cancelRequested(), &m_ctx.translator(), m_shell.window(),
+                                                     dailyWindowLingerMs);
 }
 
 RecordsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)

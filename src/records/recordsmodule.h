@@ -1,35 +1,92 @@
 #pragma once
 
-// Access records on the settings sub-page frSettings(3): the grid of the
-// last 100 records grdAccessDatas, and below it the download frame with the
-// window's daily download, AccessFile.txt and progress labels, and the
-// frame of the other devices' records.
+// Access records on the settings sub-page frSettings(3) "Geçiş Verileri":
+// the access-data page (the newest 100 records in grdAccessDatas, the
+// look-back tabs, the details switch, the AccessFile.txt viewer and the
+// database operations and backup dialog frmAccessDataProc), and below it
+// the frame frLOGMemory with the record-memory controls (the download
+// cmdReadData in both scopes, chkClearRAM, the record count and its erase)
+// beside the window's daily-download controls, AccessFile.txt switch and
+// progress labels; and the frame of the other devices' records.
 //
-// Joins: the start-up's AccessDatas (the grid) and requeryAccessDatas.
+// Joins: the start-up's AccessDatas (the page is built and opens its view)
+// and PanelListHeaders (the record-memory controls, once the command
+// channel exists); requeryAccessDatas (every writer of AccessDatas); the
+// language change's RefreshAccessGrid; the daily job's runDailyJob step for
+// DailyJob::ReceiveLogs.
 
-#include "database/rowsetmodel.h"
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/startupstate.h"
-#include "records/accessdataview.h"
+#include "panels/paneloperationrun.h"
+#include "platform/fileopener.h"
+#include "protocol/offlinerecords.h"
+#include "records/logmemorypanel.h"
 
 #include <QObject>
+#include <memory>
+
+class QGridLayout;
+class QVBoxLayout;
+
+namespace vt {
+class SupervisorGate;
+}
 
 namespace vt::records {
+
+class AccessDataPage;
 
 class RecordsModule : public QObject
 {
     Q_OBJECT
 public:
     RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+    ~RecordsModule() override;
 
-    AccessDataView &accessDatas() { return m_accessDatas; }
+    // Null until the start-up has built them.
+    AccessDataPage *accessDataPage() const { return m_page; }
+    LogMemoryPanel *logMemoryPanel() const { return m_logMemory; }
+
+    // ReceiveAllLogsAllPanel as the clock timer runs it for
+    // DailyJob::ReceiveLogs (inside the busy state the timer holds): the
+    // window frmReceivingAllLogsAllPanels around the job over every
+    // configured panel, left on screen dailyWindowLingerMs after it.
+    panels::RunOutcome ReceiveAllLogsAllPanel();
+    int dailyWindowLingerMs = 2000;
+
+    // frmAccessDataProc, modally (cmdAccessDataSetings after the gate).
+    void showAccessDataProc();
 
 private:
-    void placePage(mainwindow::MainWindowShell &shell);
+    class ProgressBar;
+    class WindowBusy;
 
+    void placePage();
+    void buildAccessDataPage();
+    void buildLogMemoryPanel();
+    SupervisorGate &gate() { return *m_gate; }
+    int *cancelRequested();
+    RecordServices recordServices();
+
+    mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    AccessDataView m_accessDatas;
-    db::RowSetModel m_accessDatasModel{&m_accessDatas.rows()};
+    // The window's gate is set after the modules are installed; this one
+    // asks it for the log-in when rights are missing.
+    std::unique_ptr<SupervisorGate> m_gate;
+    std::unique_ptr<ProgressBar> m_progress;
+    std::unique_ptr<WindowBusy> m_busy;
+    DesktopFileOpener m_opener;
+    ApplicationBeeper m_beeper;
+    protocol::OfflineRecordBuffer m_buffer;   // gOfflineRecords
+    LabelStatus m_lblProcess;                 // the window's lblProcess
+    LabelStatus m_lblRecordCounter;           // the window's lblRecordCounter
+    int m_ownCancel = 0;                      // when no card-holder module shares gCancelRequested
+
+    QVBoxLayout *m_column = nullptr;          // frSettings(3): the page above frLOGMemory
+    QGridLayout *m_memoryGrid = nullptr;      // frLOGMemory
+    AccessDataPage *m_page = nullptr;
+    LogMemoryPanel *m_logMemory = nullptr;
+    const protocol::CommandChannel *m_logMemoryChannel = nullptr;
 };
 
 RecordsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include "doors/doorsmodule.h"
+#include "records/accessdatapage.h"
 #include "records/recordsmodule.h"
 #include "settings/languagemenu.h"
 
@@ -147,7 +148,9 @@ TEST_F(Modules, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
     ASSERT_EQ(result.outcome, StartupOutcome::Ready);
     ASSERT_FALSE(s->context.station.watches(4));
 
-    db::RowSet &records = module<records::RecordsModule>(*w).accessDatas().rows();
+    records::AccessDataPage *page = module<records::RecordsModule>(*w).accessDataPage();
+    ASSERT_NE(page, nullptr);
+    const db::RowSet &records = page->view().rows();
     auto panelsShown = [&records] {
         QList<int> shown;
         for (int r = 0; r < records.rowCount(); ++r)
@@ -158,6 +161,9 @@ TEST_F(Modules, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
     s->context.events.requeryAccessDatas.raise();
     EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
     EXPECT_EQ(w->control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount(), 2);
+    // A look-back tab opens the view again, from the same settings.
+    page->TabLastDaysData_Click();
+    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
 
     const db::RowSet &relay = module<doors::DoorsModule>(*w).relaySchedule();
     ASSERT_GT(relay.rowCount(), 0);
