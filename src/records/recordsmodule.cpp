@@ -75,10 +75,7 @@ private:
 
 RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_gate(std::make_unique<SupervisorGate>(context.session, context.messages(), [&shell] {
-          if (SupervisorGate *gate = shell.supervisorGate())
-              gate->RequireSupervisor(true);
-      })),
+      m_noGate(std::make_unique<SupervisorGate>(context.session, context.messages(), [] {})),
       m_progress(std::make_unique<ProgressBar>(shell.control<QProgressBar>(QStringLiteral("PrBar")))),
       m_busy(std::make_unique<WindowBusy>(shell, context)),
       m_lblProcess(shell.control<QLabel>(QStringLiteral("lblProcess"))),
@@ -107,6 +104,14 @@ RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
 }
 
 RecordsModule::~RecordsModule() = default;
+
+SupervisorGate &RecordsModule::gate()
+{
+    // The window's gate is set after the modules are installed; the page,
+    // the record-memory controls and the dialog are made after that.
+    SupervisorGate *g = m_shell.supervisorGate();
+    return g ? *g : *m_noGate;
+}
 
 void RecordsModule::placePage()
 {

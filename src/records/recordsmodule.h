@@ -64,15 +64,14 @@ private:
     void placePage();
     void buildAccessDataPage();
     void buildLogMemoryPanel();
-    SupervisorGate &gate() { return *m_gate; }
+    SupervisorGate &gate();
     int *cancelRequested();
     RecordServices recordServices();
 
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    // The window's gate is set after the modules are installed; this one
-    // asks it for the log-in when rights are missing.
-    std::unique_ptr<SupervisorGate> m_gate;
+    // Used only while the window has no gate of its own: it refuses.
+    std::unique_ptr<SupervisorGate> m_noGate;
     std::unique_ptr<ProgressBar> m_progress;
     std::unique_ptr<WindowBusy> m_busy;
     DesktopFileOpener m_opener;

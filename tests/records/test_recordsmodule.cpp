@@ -1,0 +1,270 @@
+// The access-record pieces in the running main window, offscreen, against
+// fake panels on loopback: the download and the record count from the
+// frame frLOGMemory, the clock timer's daily download, and the access-data
+// page with its database operations and backup dialog.
+
+#include "windowfixture.h"
+
+#include "cardholders/cardholdersmodule.h"
+#include "fakepanel.h"
+#include "mainwindow/clocktimer.h"
+#include "protocol/commandchannel.h"
+#include "records/accessdatapage.h"
+#include "records/frmaccessdataproc.h"
+#include "records/logmemorypanel.h"
+#include "records/recordsmodule.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTimer>
+
+using namespace vt;
+using namespace vt::mainwindow;
+using records::RecordsModule;
+
+namespace {
+
+// n granted records of users 1..n at 2025-03-17 08:00, one second apart,
+// door 1 or 2 in turn.
+QList<QByteArray> records(int n, int first = 0)
+{
+    QList<QByteArray> out;
+    for (int i = 0; i < n; ++i)
+        out << fake::FakePanel::recordBody(1 + i % 2, 1, 1, 1 + i,
+                                           QDateTime(QDate(2025, 3, 17), QTime(8, 0)).addSecs(first + i));
+    return out;
+}
+
+class RecordsWindow : public test::WindowFolder
+{
+protected:
+    // A SERVER folder whose slots `panelSlots` hold fake panels on loopback
+    // (panel number = slot), with `stored` records already in AccessDatas.
+    void writeFolder(std::initializer_list<int> panelSlots, int stored = 0)
+    {
+        writeServerConfig();
+        writeLanguageDatabase();
+        db::Database db = makeDatabase();
+        for (int slot : panelSlots) {
+            auto panel = std::make_unique<fake::FakePanel>();
+            ASSERT_TRUE(panel->listen(QHostAddress::LocalHost, 0));
+            ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel ID] = %1, [Seri No] = %2, "
+                                               "[Panel IP1] = 127, [Panel IP2] = 0, [Panel IP3] = 0, [Panel IP4] = 1, "
+                                               "[Panel TCP Port] = %3 WHERE [Sira No] = %1")
+                                    .arg(slot)
+                                    .arg(0x4C00 + slot)
+                                    .arg(panel->port())));
+            fakes[slot] = std::move(panel);
+        }
+        for (int i = 0; i < stored; ++i)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
+                                               "VALUES (1, 1, %1, %2, '2025-03-0%1 08:00:00', 1)")
+                                    .arg(i + 1)
+                                    .arg(5000 + i)));
+    }
+
+    std::unique_ptr<frmMain> start(bool administrator = true)
+    {
+        s = station();
+        StartupResult result;
+        auto w = loadWindow(administrator, result);
+        EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+        if (s->context.channel)
+            s->context.channel->setTiming(protocol::ChannelTiming::fast(0.05));
+        module<RecordsModule>(*w).dailyWindowLingerMs = 0;
+        w->show();
+        w->selectPage(4);
+        w->selectSubPage(4);
+        s->messages.clear();
+        return w;
+    }
+
+    static bool inside(const QWidget *w, const QWidget *frame)
+    {
+        for (const QWidget *p = w; p; p = p->parentWidget())
+            if (p == frame)
+                return true;
+        return false;
+    }
+
+    int storedRecords()
+    {
+        QSqlQuery q(s->context.db.connection());
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM AccessDatas")) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+    static int gridRows(frmMain &w)
+    {
+        return w.control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount();
+    }
+    int frames(int slot, const char *code) const { return int(fakes.at(slot)->framesWithCode(code).size()); }
+
+    std::map<int, std::unique_ptr<fake::FakePanel>> fakes;
+};
+
+// The record-memory controls sit in frLOGMemory with the window's count
+// and progress labels; "Kayıt Sayısını Oku" and "Geçiş Verilerini Al -
+// Kaydet" on the selected panel count, store and show the records.
+TEST_F(RecordsWindow, TheRecordMemoryFrameDownloadsTheSelectedPanelIntoThePage)
+{
+    writeFolder({1});
+    fakes[1]->holdRecords(records(7));
+    auto w = start();
+
+    QGroupBox *frame = w->control<QGroupBox>(QStringLiteral("frLOGMemory"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(inside(frame, w->frame(QStringLiteral("frSettings(3)"))));
+    for (const char *name : {"cmdReadData", "opsPanelOptionR(0)", "opsPanelOptionR(1)", "chkClearRAM", "cmdReadCounter",
+                             "cmdClearCounter", "lblRecordCount", "lblRecordCounter", "lblProcess", "chkDailyReceiveLogs",
+                             "chkAppendToTextFile"}) {
+        SCOPED_TRACE(name);
+        auto *control = w->control<QWidget>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(inside(control, frame));
+        EXPECT_TRUE(control->isVisible());
+    }
+    // One of each: the window's labels are the ones the controls write.
+    EXPECT_EQ(w->findChildren<QLabel *>(QStringLiteral("lblProcess")).size(), 1);
+    EXPECT_EQ(w->findChildren<QLabel *>(QStringLiteral("lblRecordCounter")).size(), 1);
+    EXPECT_EQ(gridRows(*w), 0);
+
+    w->control<QPushButton>(QStringLiteral("cmdReadCounter"))->click();
+    EXPECT_EQ(w->control<QLabel>(QStringLiteral("lblRecordCounter"))->text(), "7");
+
+    s->messages.answerNext(true);
+    w->control<QPushButton>(QStringLiteral("cmdReadData"))->click();
+    EXPECT_EQ(s->messages.texts().value(0), " 1. Panelden Offline Kayıtları Almak İstiyor musunuz?");
+    EXPECT_EQ(storedRecords(), 7);
+    EXPECT_EQ(gridRows(*w), 7);
+    EXPECT_EQ(w->control<QLabel>(QStringLiteral("lblProcess"))->text(),
+              "İşlem başarı ile tamamlandı!, Offline Kayıtları Silmeyi Unutmayın!");
+    EXPECT_EQ(frames(1, "EM"), 0);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(s->context.channel->isHeld());
+
+    // Again with the erase: nothing stored twice, the memory erased.
+    w->control<QCheckBox>(QStringLiteral("chkClearRAM"))->setChecked(true);
+    s->messages.answerNext(true);
+    w->control<QPushButton>(QStringLiteral("cmdReadData"))->click();
+    EXPECT_EQ(storedRecords(), 7);
+    EXPECT_EQ(frames(1, "EM"), 1);
+    EXPECT_TRUE(fakes[1]->heldRecords().isEmpty());
+    w->close();
+}
+
+// The clock timer's daily download at its time reads every configured
+// panel through the progress window into AccessDatas and the page; the
+// card holders' daily job does not start it, and the shared cancel request
+// set before the first panel stops it before anyone is contacted.
+TEST_F(RecordsWindow, TheDailyJobReceivesTheLogsOfEveryPanel)
+{
+    writeFolder({1, 2});
+    fakes[1]->holdRecords(records(4));
+    fakes[2]->holdRecords(records(6, 100));
+    auto w = start();
+    ClockTimer &timer = *w->clockTimer();
+    ConfigRecord &config = s->config.config();
+    int &cancel = module<cardholders::CardHoldersModule>(*w).editors().gCancelRequested;
+
+    // The card holders' job: not this one.
+    QObject otherJob;
+    s->context.events.runDailyJob.join(&otherJob, DailyJobStep::runDailyJob, [](DailyJob) {});
+    s->context.events.runDailyJob.raise(DailyJob::SendUsers);
+    EXPECT_EQ(frames(1, "RC") + frames(2, "RC"), 0);
+
+    // A cancel pending: nobody is contacted and the request is cleared.
+    cancel = -1;
+    config.DailyReceiveLogs = 1;
+    config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
+    timer.dailyJobs().tick(QDateTime(QDate(2025, 3, 18), QTime(1, 59, 59)));
+    timer.dailyJobs().tick(QDateTime(QDate(2025, 3, 18), QTime(2, 0, 0)));
+    EXPECT_EQ(timer.dailyJobs().lastRunDay(DailyJob::ReceiveLogs), QDate(2025, 3, 18));
+    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(fakes[1]->connectionCount() + fakes[2]->connectionCount(), 0);
+
+    // The next day, with chkClearRAM ticked: both panels read and erased,
+    // no question, the window enabled and the progress window gone.
+    QStringList windowTexts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&windowTexts] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("frmReceivingAllLogsAllPanels") && top->isVisible())
+                windowTexts << top->windowTitle();
+    });
+    watch.start(5);
+    w->control<QCheckBox>(QStringLiteral("chkClearRAM"))->setChecked(true);
+    timer.dailyJobs().tick(QDateTime(QDate(2025, 3, 19), QTime(1, 59, 59)));
+    timer.dailyJobs().tick(QDateTime(QDate(2025, 3, 19), QTime(2, 0, 0)));
+    watch.stop();
+    EXPECT_EQ(storedRecords(), 10);
+    EXPECT_EQ(gridRows(*w), 10);
+    EXPECT_EQ(frames(1, "EM"), 1);
+    EXPECT_EQ(frames(2, "EM"), 1);
+    EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+    EXPECT_FALSE(windowTexts.isEmpty());
+    EXPECT_TRUE(windowTexts.contains(QStringLiteral("Tüm Panellerden Geçiş Kayıtları Alınıyor...")));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->objectName() == QStringLiteral("frmReceivingAllLogsAllPanels") && top->isVisible());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(s->context.channel->isBusy());
+    w->close();
+}
+
+// The access-data page stands in frSettings(3) above frLOGMemory with the
+// stored records; "Veritabanı İşlemleri ve Yedekleme" passes the window's
+// gate and opens frmAccessDataProc, whose "delete all" empties the page.
+TEST_F(RecordsWindow, TheAccessDataPageShowsTheRecordsAndOpensTheDatabaseDialog)
+{
+    writeFolder({}, 3);
+    auto w = start(false);
+
+    records::AccessDataPage *page = module<RecordsModule>(*w).accessDataPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(inside(page, w->frame(QStringLiteral("frSettings(3)"))));
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(gridRows(*w), 3);
+    EXPECT_EQ(page->view().rows().value(0, QStringLiteral("Kart ID")).toInt(), 5002);
+    for (const char *name : {"TabLastDaysData", "chkAllDetailsAccess", "cmdAccessFile", "cmdAccessDataSetings"})
+        EXPECT_TRUE(inside(w->control<QWidget>(QString::fromLatin1(name)), page)) << name;
+
+    auto *button = w->control<QPushButton>(QStringLiteral("cmdAccessDataSetings"));
+    ASSERT_TRUE(button->isEnabled());
+    QStringList opened;
+    auto onModal = [&opened, this] {
+        auto *dialog = qobject_cast<records::frmAccessDataProc *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        opened << dialog->windowTitle();
+        s->messages.answerNext({true, true});
+        dialog->cmdDeleteLogs->click();
+        dialog->cmdClose->click();
+    };
+
+    // Without rights and a log-in that fails: the refusal, no dialog.
+    QTimer::singleShot(0, onModal);
+    button->click();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(loginDialogs, 1);
+    EXPECT_EQ(s->messages.texts(), QStringList{"Yetki hatası, Yönetici şifresi gerekli!"});
+    QApplication::processEvents();
+
+    adminLogsInAtGate = true;
+    QTimer::singleShot(0, onModal);
+    button->click();
+    EXPECT_EQ(opened, QStringList{"Veritabanı İşlemleri ve Yedekleme"});
+    EXPECT_EQ(loginDialogs, 2);
+    EXPECT_EQ(storedRecords(), 0);
+    EXPECT_EQ(gridRows(*w), 0);
+    w->close();
+}
+
+} // namespace
