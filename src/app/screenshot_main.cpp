@@ -162,7 +162,7 @@ int main(int argc, char **argv)
                                        "[Gecis Tipi], Kod) VALUES (1, :door, :id, :card, :t, :dir, 1)"),
                         {{QStringLiteral(":door"), 1 + k % 2}, {QStringLiteral(":id"), i + 1},
                          {QStringLiteral(":card"), 1000 + i},
-                         {QStringLiteral(":t"), QStringLiteral("2025-03-17 0%1:%2:00").arg(8 + k).arg(10 + i * 7)},
+                         {QStringLiteral(":t"), QStringLiteral("2025-03-17 %1:%2:00").arg(8 + k, 2, 10, QLatin1Char('0')).arg(10 + i * 7)},
                          {QStringLiteral(":dir"), k % 2}});
         }
     }
