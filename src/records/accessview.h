@@ -24,10 +24,10 @@ class MessageService;
 namespace vt::records {
 
 // Where the view's filter comes from, asked each time the view is opened:
-// the station's mode and the panels its settings tick (WatchPanel entries
-// of exactly 1), not the set the start-up later narrows to the slots it
-// can reach. A CLIENT keeps the records of a panel it watches even while
-// that panel has no address.
+// the station's mode and the panels it watches as they stand then (the
+// main window gives the settings record's flags while the start-up runs,
+// and the set the start-up narrows them to afterwards). A requery keeps the
+// filter of the last opening.
 using StationSource = std::function<panels::StationAccess()>;
 
 // grdAccessDatas' layout over the view's columns; allDetails is the value of

@@ -87,7 +87,10 @@ RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     using mainwindow::StartupStep;
     mainwindow::MainEvents &events = m_ctx.events;
     // A view that cannot be read shows empty; the start-up goes on.
+    events.startup.join(this, StartupStep::ClearState, [this] { m_watchSetNarrowed = false; });
     events.startup.join(this, StartupStep::AccessDatas, [this] { buildAccessDataPage(); });
+    // MainContext::station holds the narrowed watch set from here on.
+    events.startup.join(this, StartupStep::StartClockTimer, [this] { m_watchSetNarrowed = true; });
     events.startup.join(this, StartupStep::PanelListHeaders, [this] { buildLogMemoryPanel(); });
     events.requeryAccessDatas.join(this, [this] {
         if (m_page)
@@ -153,10 +156,14 @@ void RecordsModule::buildAccessDataPage()
         m_page->TabLastDaysData_Click();
         return;
     }
-    mainwindow::MainContext &ctx = m_ctx;
-    // The view's filter is the station's settings as they are at each
-    // opening: its mode and the panels it ticks (see AccessView).
-    StationSource station = [&ctx] { return panels::StationAccess::fromConfig(ctx.config().config()); };
+    // The view's filter is the station's watch flags as they stand at each
+    // opening: while the start-up runs, as the settings record has them
+    // (the start-up opens the view before it drops the flags of slots it
+    // cannot reach); afterwards the start-up's narrowed set. A requery keeps
+    // the filter the view was opened with.
+    StationSource station = [this] {
+        return m_watchSetNarrowed ? m_ctx.station : panels::StationAccess::fromConfig(m_ctx.config().config());
+    };
     QGroupBox *f = m_shell.frame(QStringLiteral("frSettings(3)"));
     m_page = new AccessDataPage(AccessDataServices{m_ctx.db, std::move(station), m_ctx.translator(), m_ctx.messages(),
                                                    gate(), m_opener, m_ctx.folder().path()},

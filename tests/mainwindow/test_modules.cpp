@@ -116,9 +116,11 @@ TEST_F(Modules, TwoModulesOnOneEventRunInStepOrderAndLeaveWithTheirOwner)
 }
 
 // The views the modules open at start-up: a CLIENT's access-record filter
-// stays the one of its settings through a requery (a watched panel without
-// an address keeps its records in the grid), and the relay schedule opens
-// on the panel number of slot 1 and the first weekday.
+// is the one of its settings, before the start-up drops the slots it cannot
+// reach, and stays so through a requery (a watched panel without an address
+// keeps its records in the grid) until a look-back tab opens the view again;
+// the relay schedule opens on the panel number of slot 1 and the first
+// weekday.
 TEST_F(Modules, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
 {
     const QString remote = filePath(QStringLiteral("server/VT480_DB200.db"));
@@ -161,9 +163,11 @@ TEST_F(Modules, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
     s->context.events.requeryAccessDatas.raise();
     EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
     EXPECT_EQ(w->control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount(), 2);
-    // A look-back tab opens the view again, from the same settings.
+    // A look-back tab opens the view again for the watch set the start-up
+    // has narrowed: slot 4, without an address, is no longer watched.
     page->TabLastDaysData_Click();
-    EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
+    EXPECT_EQ(panelsShown(), (QList<int>{1}));
+    EXPECT_EQ(w->control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount(), 1);
 
     const db::RowSet &relay = module<doors::DoorsModule>(*w).relaySchedule();
     ASSERT_GT(relay.rowCount(), 0);
