@@ -213,6 +213,32 @@ TEST_F(RecordsWindow, TheDailyJobReceivesTheLogsOfEveryPanel)
         EXPECT_FALSE(top->objectName() == QStringLiteral("frmReceivingAllLogsAllPanels") && top->isVisible());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_FALSE(s->context.channel->isBusy());
+
+    // "İptal" of the progress window, pressed while the first panel is
+    // read, stops the job before the second.
+    fakes[1]->holdRecords(records(3, 200));
+    fakes[2]->holdRecords(records(3, 300));
+    const int secondsConnections = fakes[2]->connectionCount();
+    int pressed = 0;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&pressed] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("frmReceivingAllLogsAllPanels") && top->isVisible() && !pressed) {
+                auto *button = top->findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+                ASSERT_TRUE(button->isEnabled());
+                button->click();
+                ++pressed;
+            }
+    });
+    press.start(1);
+    timer.dailyJobs().tick(QDateTime(QDate(2025, 3, 20), QTime(1, 59, 59)));
+    timer.dailyJobs().tick(QDateTime(QDate(2025, 3, 20), QTime(2, 0, 0)));
+    press.stop();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(storedRecords(), 13);
+    EXPECT_EQ(fakes[2]->connectionCount(), secondsConnections);
+    EXPECT_EQ(fakes[2]->heldRecords().size(), 3);
+    EXPECT_EQ(cancel, 0);
     w->close();
 }
 
