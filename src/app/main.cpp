@@ -116,6 +116,10 @@ int main(int argc, char **argv)
     QObject::connect(&splash, &vt::frmSplash::startRefused, &app, [](int code) { QCoreApplication::exit(code); });
     QObject::connect(&splash, &vt::frmSplash::mainWindowRequested, &app, [&] {
         window = std::make_unique<vt::mainwindow::frmMain>(context);
+        // The modules take the window's gate when they are installed.
+        gate = std::make_unique<vt::SupervisorGate>(context.session, messages,
+                                                    [&] { showLogin(services(), window.get()); });
+        window->setSupervisorGate(gate.get());
         vt::mainwindow::installModules(*window, context);
         QObject::connect(window.get(), &vt::mainwindow::frmMain::programEnded, &app,
                          [](int code) { QCoreApplication::exit(code); });
@@ -127,10 +131,6 @@ int main(int argc, char **argv)
             showLogin(services(), nullptr);
             return context.session.loggedIn() == 1 || context.session.supervisor() == 1;
         };
-        gate = std::make_unique<vt::SupervisorGate>(context.session, messages,
-                                                    [&] { showLogin(services(), window.get()); });
-        window->setSupervisorGate(gate.get());
-
         const vt::mainwindow::StartupResult result = window->Form_Load();
         switch (result.outcome) {
         case vt::mainwindow::StartupOutcome::Ready:

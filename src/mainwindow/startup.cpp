@@ -88,6 +88,11 @@ StartupResult StartupSequence::run()
         return r;
     }
 
+    // Until the panel table is read, the station watches what its settings
+    // say; the views opened meanwhile filter by that, and the set is
+    // narrowed to the reachable slots further on.
+    ctx.station = panels::StationAccess::fromConfig(config.config());
+
     // The rest of the schema is brought up to date before any view opens on it.
     upgradeSchema();
     for (StartupStep s : {StartupStep::Lookups, StartupStep::PanelSettings, StartupStep::Cameras,

@@ -87,10 +87,7 @@ RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     using mainwindow::StartupStep;
     mainwindow::MainEvents &events = m_ctx.events;
     // A view that cannot be read shows empty; the start-up goes on.
-    events.startup.join(this, StartupStep::ClearState, [this] { m_watchSetNarrowed = false; });
     events.startup.join(this, StartupStep::AccessDatas, [this] { buildAccessDataPage(); });
-    // MainContext::station holds the narrowed watch set from here on.
-    events.startup.join(this, StartupStep::StartClockTimer, [this] { m_watchSetNarrowed = true; });
     events.startup.join(this, StartupStep::PanelListHeaders, [this] { buildLogMemoryPanel(); });
     events.requeryAccessDatas.join(this, [this] {
         if (m_page)
@@ -110,8 +107,7 @@ RecordsModule::~RecordsModule() = default;
 
 SupervisorGate &RecordsModule::gate()
 {
-    // The window's gate is set after the modules are installed; the page,
-    // the record-memory controls and the dialog are made after that.
+    // The window's gate; a window without one lets nobody pass.
     SupervisorGate *g = m_shell.supervisorGate();
     return g ? *g : *m_noGate;
 }
@@ -156,14 +152,11 @@ void RecordsModule::buildAccessDataPage()
         m_page->TabLastDaysData_Click();
         return;
     }
-    // The view's filter is the station's watch flags as they stand at each
-    // opening: while the start-up runs, as the settings record has them
-    // (the start-up opens the view before it drops the flags of slots it
-    // cannot reach); afterwards the start-up's narrowed set. A requery keeps
-    // the filter the view was opened with.
-    StationSource station = [this] {
-        return m_watchSetNarrowed ? m_ctx.station : panels::StationAccess::fromConfig(m_ctx.config().config());
-    };
+    // The view's filter is the station's watch set as it stands at each
+    // opening (during the start-up, the settings record's flags; afterwards
+    // the set narrowed to the reachable slots). A requery keeps the filter
+    // the view was opened with.
+    StationSource station = [this] { return m_ctx.station; };
     QGroupBox *f = m_shell.frame(QStringLiteral("frSettings(3)"));
     m_page = new AccessDataPage(AccessDataServices{m_ctx.db, std::move(station), m_ctx.translator(), m_ctx.messages(),
                                                    gate(), m_opener, m_ctx.folder().path()},

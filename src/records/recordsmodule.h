@@ -79,7 +79,6 @@ private:
     protocol::OfflineRecordBuffer m_buffer;   // gOfflineRecords
     LabelStatus m_lblProcess;                 // the window's lblProcess
     LabelStatus m_lblRecordCounter;           // the window's lblRecordCounter
-    bool m_watchSetNarrowed = false;          // the start-up has put MainContext::station in place
     int m_ownCancel = 0;                      // when no card-holder module shares gCancelRequested
 
     QVBoxLayout *m_column = nullptr;          // frSettings(3): the page above frLOGMemory

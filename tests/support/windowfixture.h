@@ -21,13 +21,13 @@ protected:
     std::unique_ptr<mainwindow::frmMain> makeWindow()
     {
         auto w = std::make_unique<mainwindow::frmMain>(s->context);
-        mainwindow::installModules(*w, s->context);
         gate = std::make_unique<SupervisorGate>(s->context.session, s->messages, [this] {
             ++loginDialogs;
             if (adminLogsInAtGate)
                 s->context.session.loggedInAs(QStringLiteral("david"), true);
         });
         w->setSupervisorGate(gate.get());
+        mainwindow::installModules(*w, s->context);
         w->setCloseWaitMs(10);
         return w;
     }
