@@ -16,7 +16,7 @@ const QString kNo = QStringLiteral("Zaman Grup No");
 const QString kName = QStringLiteral("Zaman Grup Adi");
 const QString kType = QStringLiteral("Gecis Sinirlama Tipi");
 
-// The type as a whole number; nothing for an empty or other value.
+// A type or a number as a whole number; nothing for an empty or other value.
 std::optional<int> typeNumber(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -185,7 +185,10 @@ void TimeGroupEditor::cmdFindTimeGroup_Click()
     if (!answer.chosen)
         return;
     // A number no longer listed leaves no current row.
-    m_groups.moveToKey(answer.value);
+    QVariant key = answer.value;
+    if (const std::optional<int> n = typeNumber(key))
+        key = *n;
+    m_groups.moveToKey(key);
 }
 
 } // namespace vt::timegroups
