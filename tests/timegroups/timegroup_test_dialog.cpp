@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -139,8 +140,12 @@ TEST_F(Dialog, ClosingTheStartCalendarWritesItsDateIntoTheBox)
     dialog->dtStart_CloseUp();
     EXPECT_EQ(box("txtFields(24)")->text(), "05/03/2024");
     EXPECT_EQ(pending("Baslangic Tarihi"), QVariant(QDate(2024, 3, 5)));
+    // The end picker's drop-down calendar closing is its close-up.
     dialog->dtEnd()->setDate(QDate(2024, 12, 31));
-    dialog->dtEnd_CloseUp();
+    QWidget *popup = dialog->dtEnd()->calendarWidget()->window();
+    popup->show();
+    popup->hide();
+    QTRY_COMPARE(box("txtFields(25)")->text(), QStringLiteral("31/12/2024"));
     dialog->cmdClose_Click();
     EXPECT_EQ(stored(1, QStringLiteral("Baslangic Tarihi")).toString(), "2024-03-05");
     EXPECT_EQ(stored(1, QStringLiteral("Bitis Tarihi")).toString(), "2024-12-31");
