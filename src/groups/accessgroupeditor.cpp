@@ -349,6 +349,19 @@ void AccessGroupEditor::dropAccessGroupEdits()
     endNewMode();
 }
 
+void AccessGroupEditor::reloadAfterTimeGroups()
+{
+    if (!m_sharedTimeGroups)
+        m_timeGroups.requery(m_s.db);
+    if (m_rights.rowCount() > 0) {
+        m_rights.moveLast();
+        m_rights.moveFirst();
+    }
+    const QScopedValueRollback<int> suspended(m_s.suspendGroupEvents, -1);
+    m_groups.requery();
+    RefreshGroupGrid();
+}
+
 // ------------------------------------------------------- refresh, find
 
 void AccessGroupEditor::reloadGroups(const QVariant &key)

@@ -100,6 +100,11 @@ public:
     QString currentGroupName() const;
     // A change of the settings sub-page: whatever was not saved goes.
     void dropAccessGroupEdits();
+    // After the time groups were saved or read again: the time groups the
+    // door combos list read again, the door-rights list moved to its last
+    // and then its first row, and the group list read again with the group
+    // events held off (the current group and unsaved edits stay).
+    void reloadAfterTimeGroups();
 
     // --- public methods of the main window ---
     void RefreshGroupGrid();

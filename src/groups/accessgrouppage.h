@@ -19,6 +19,7 @@
 //                               card-holder handlers, import
 //     cmdRefreshGroup_Click()   language change
 //     dropAccessGroupEdits()    change of the settings sub-page
+//     reloadAfterTimeGroups()   time-group editor's save and refresh
 //     UpdateAllGroups(), UpdateGroupsDetailTable()
 //                               end of a panel search, panel settings editor
 //     UpdateLocalDoorsGroups(slot, 1)
@@ -80,6 +81,7 @@ public:
     void RefreshGroupsDetailGrid() { m_editor->RefreshGroupsDetailGrid(); }
     void cmdRefreshGroup_Click() { m_editor->cmdRefreshGroup_Click(); }
     void dropAccessGroupEdits() { m_editor->dropAccessGroupEdits(); }
+    void reloadAfterTimeGroups() { m_editor->reloadAfterTimeGroups(); }
     void UpdateAllGroups() { m_editor->UpdateAllGroups(); }
     void UpdateGroupsDetailTable() { m_editor->UpdateGroupsDetailTable(); }
     // Mode 1 (and any mode but 2 and 3): the captions of

@@ -1,40 +1,110 @@
 #include "timegroups/timegroupsmodule.h"
 
-#include "database/views.h"
-#include "mainwindow/pagewidgets.h"
+#include "groups/accessgrouppage.h"
+#include "groups/groupsmodule.h"
+#include "panels/paneloperationrun.h"
+#include "panels/panelsmodule.h"
+#include "timegroups/timegrouppage.h"
+#include "timegroups/timegroupsend.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
-#include <QTableView>
+#include <QProgressBar>
 
 namespace vt::timegroups {
 
-using mainwindow::tw;
+namespace {
+
+// The main window's PrBar as a run's progress.
+class ProgressBarRun final : public panels::RunProgress
+{
+public:
+    explicit ProgressBarRun(QProgressBar *bar) : m_bar(bar) {}
+    void showProgress(int maximum) override
+    {
+        if (!m_bar)
+            return;
+        m_bar->setRange(0, maximum);
+        m_bar->setValue(0);
+        m_bar->setVisible(true);
+    }
+    void setProgressValue(int value) override
+    {
+        if (m_bar)
+            m_bar->setValue(value);
+    }
+    void hideProgress() override
+    {
+        if (m_bar)
+            m_bar->setVisible(false);
+    }
+
+private:
+    QProgressBar *m_bar;
+};
+
+} // namespace
 
 TimeGroupsModule::TimeGroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-    : QObject(shell.owner()), m_ctx(context)
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
+      m_noGate(context.session, context.messages(), [] {}),
+      m_progress(std::make_unique<ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar"))))
 {
     setObjectName(QStringLiteral("timeGroupsModule"));
-    placePage(shell);
+    placePage();
 
     using mainwindow::StartupStep;
     m_ctx.events.startup.join(this, StartupStep::ClearState, [this] { NewRecordTimeGroup = 0; });
-    // A grid that cannot be read shows empty; the start-up goes on.
-    m_ctx.events.startup.join(this, StartupStep::TimeGroups,
-                              [this] { m_timeGroups.query(m_ctx.db, schema::views::timeGroups()); });
+    // A list that cannot be read shows empty; the start-up goes on.
+    m_ctx.events.startup.join(this, StartupStep::TimeGroups, [this] { m_page->open(); });
+    m_ctx.events.languageChanged.join(this, LanguageStep::cmdRefreshTimeGroup_Click,
+                                      [this] { m_page->cmdRefreshTimeGroup_Click(); });
 }
 
-void TimeGroupsModule::placePage(mainwindow::MainWindowShell &shell)
+TimeGroupsModule::~TimeGroupsModule() = default;
+
+SupervisorGate &TimeGroupsModule::gate()
 {
-    QGroupBox *f = shell.frame(QStringLiteral("frSettings(0)"));
-    QBoxLayout *row = shell.frameRow(QStringLiteral("frSettings(0)"));
-    row->addWidget(mainwindow::pageArea(f, tw(6135 - 150)));
-    auto *col = new QVBoxLayout;
-    col->addSpacing(tw(1000 - 400));
-    QTableView *grid = mainwindow::pageGrid(QStringLiteral("grdTimeGroups"), f);
-    grid->setModel(&m_timeGroupsModel);
-    col->addWidget(grid, 1);
-    row->addLayout(col, 1);
+    SupervisorGate *g = m_shell.supervisorGate();
+    return g ? *g : m_noGate;
+}
+
+void TimeGroupsModule::placePage()
+{
+    const QString frame = QStringLiteral("frSettings(0)");
+    TimeGroupServices services{m_ctx.db, m_ctx.messages(), &m_ctx.translator()};
+    m_page = new TimeGroupPage(services, m_shell.frame(frame));
+    m_shell.frameRow(frame)->addWidget(m_page, 1);
+    m_page->setFollowUps(TimeGroupFollowUps{[this] { reloadAccessGroups(); }});
+    wirePanelButtons();
+}
+
+void TimeGroupsModule::reloadAccessGroups()
+{
+    auto *groupsModule = m_shell.owner()->findChild<groups::GroupsModule *>();
+    if (groupsModule && groupsModule->page())
+        groupsModule->page()->reloadAfterTimeGroups();
+}
+
+void TimeGroupsModule::wirePanelButtons()
+{
+    using Button = TimeGroupPage::PanelButton;
+    auto run = [this](Button which) {
+        return [this, which] {
+            auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
+            if (!m_ctx.channel || !panelsModule)
+                return;
+            TimeGroupSend send(TimeGroupPanelServices{m_ctx.db, *m_ctx.channel, panelsModule->selection(),
+                                                      m_ctx.messages(), gate(), m_progress.get()});
+            switch (which) {
+            case Button::SendSelectedPanel: send.cmdSendTimeGroups_Click(); break;
+            case Button::SendAllPanels: send.cmdSendTimeGroupsAllPanels_Click(); break;
+            case Button::EraseSelectedPanel: send.cmdEraseAllTimeGroups_Click(); break;
+            }
+        };
+    };
+    for (Button b : {Button::SendSelectedPanel, Button::SendAllPanels, Button::EraseSelectedPanel})
+        m_page->setPanelOperation(b, run(b));
 }
 
 TimeGroupsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)

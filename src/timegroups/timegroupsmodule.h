@@ -1,36 +1,53 @@
 #pragma once
 
-// Time groups on the settings sub-page frSettings(0): the time-group grid
-// grdTimeGroups; and the editor's add-record flag.
+// Time groups on the settings sub-page frSettings(0): the time-group page
+// (the grid grdTimeGroups, the editor's boxes and buttons, the type
+// settings dialog) with its three panel buttons on the command channel.
 //
-// Joins: the start-up's ClearState and TimeGroups (the grid).
+// Joins: the start-up's ClearState (the editor's add-record flag) and
+// TimeGroups (the type list, the time groups and the grid); the language
+// change (cmdRefreshTimeGroup_Click). After its save and refresh the page
+// has the access-group tab read its group list again.
 
-#include "database/rowset.h"
-#include "database/rowsetmodel.h"
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/startupstate.h"
+#include "settings/supervisorgate.h"
 
 #include <QObject>
+#include <memory>
+
+namespace vt::panels {
+class RunProgress;
+}
 
 namespace vt::timegroups {
+
+class TimeGroupPage;
 
 class TimeGroupsModule : public QObject
 {
     Q_OBJECT
 public:
     TimeGroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+    ~TimeGroupsModule() override;
 
     // The time-group editor's add-record flag.
     int NewRecordTimeGroup = 0;
 
-    db::RowSet &timeGroups() { return m_timeGroups; }
+    TimeGroupPage *page() const { return m_page; }
 
 private:
-    void placePage(mainwindow::MainWindowShell &shell);
+    SupervisorGate &gate();
+    void placePage();
+    void wirePanelButtons();
+    void reloadAccessGroups();
 
+    mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    db::RowSet m_timeGroups;
-    db::RowSetModel m_timeGroupsModel{&m_timeGroups};
+    // Used only while the window has no gate of its own: it refuses.
+    SupervisorGate m_noGate;
+    std::unique_ptr<panels::RunProgress> m_progress;
+    TimeGroupPage *m_page = nullptr;
 };
 
 TimeGroupsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -1,0 +1,124 @@
+#include "timegroups/timegroupsend.h"
+
+#include "database/database.h"
+#include "panels/panelselection.h"
+#include "panels/paneltable.h"
+#include "protocol/timegroupcommands.h"
+#include "settings/messageservice.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace vt::timegroups {
+
+using namespace panels;
+
+namespace {
+
+// The time group's number as the question names it: a number, no blank.
+QString numberText(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok && d == double(qint64(d)))
+        return QString::number(qint64(d));
+    return v.toString();
+}
+
+} // namespace
+
+TimeGroupSend::TimeGroupSend(const TimeGroupPanelServices &services) : m_s(services) {}
+
+RunOutcome TimeGroupSend::send(RunScope scope)
+{
+    const bool allPanels = scope == RunScope::AllPanels;
+    PanelTable &panels = m_s.selection.panels();
+    QList<QSqlRecord> rows;
+
+    PanelOperationPlan op;
+    op.owner = QStringLiteral("send time groups");
+    op.checks = {
+        RunCheck::question(allPanels ? Msg("Zaman grup ayarlarını tüm panellere göndermek istiyor musunuz?")
+                                     : Msg("Zaman grup ayarlarını seçilen panele göndermek istiyor musunuz?")),
+        RunCheck::supervisor(),
+    };
+    op.select = [&] {
+        rows.clear();
+        auto q = m_s.db.select(QStringLiteral("SELECT * FROM TimeGroups GD ORDER BY GD.[Zaman Grup No]"));
+        if (q)
+            while (q->next())
+                rows << q->record();
+        return int(rows.size());
+    };
+    // The selected panel reads the rows once connected; all panels before
+    // anything else.
+    op.selectAfterConnect = !allPanels;
+    op.emptyText = Msg("Zaman grup listesi boş!");
+    op.scope = scope;
+    if (allPanels) {
+        op.beforeRecords = [&](protocol::CommandChannel &ch, int slot) {
+            return stepResult(protocol::EraseAllTimeGroups(ch, panels.address(slot, slot)));
+        };
+        op.beforeRecordsFailure = [](int slot, RunScope) {
+            return RunFailure::ask(
+                Msg("Hata") + ", " + QString::number(slot) + " "
+                + Msg("nolu panelin zaman grup hafızası silinemedi! Sıradaki panelden devam etmek istiyor musunuz?"));
+        };
+    }
+    op.command = [&](protocol::CommandChannel &ch, int slot, int record) {
+        // A record that cannot be built is not sent and not accepted.
+        return stepResult(protocol::SendTimeGroup(ch, panels.address(slot, slot), rows.at(record)).value);
+    };
+    op.recordFailure = [&](int record, int, RunScope) {
+        return RunFailure::ask(numberText(rows.at(record).value(QStringLiteral("Zaman Grup No"))) + " "
+                               + Msg("nolu zaman grubu ayarları gönderilemedi, Devam etmek istiyor musunuz?"));
+    };
+    op.doneSelected = Msg("Tüm işlemler tamamlandı!");
+    op.doneAll = Msg("Tüm işlemler tamamlandı!");
+    // The selected panel hears it while the window is busy; all panels once
+    // the socket is closed and the busy state has ended.
+    op.finalMessage = allPanels ? PanelOperationPlan::FinalMessage::AfterBusy
+                                : PanelOperationPlan::FinalMessage::WhileBusy;
+    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
+        .withGate(&m_s.gate)
+        .withProgress(m_s.progress)
+        .run(op);
+}
+
+RunOutcome TimeGroupSend::cmdSendTimeGroups_Click()
+{
+    return send(RunScope::SelectedPanel);
+}
+
+RunOutcome TimeGroupSend::cmdSendTimeGroupsAllPanels_Click()
+{
+    return send(RunScope::AllPanels);
+}
+
+RunOutcome TimeGroupSend::cmdEraseAllTimeGroups_Click()
+{
+    PanelTable &panels = m_s.selection.panels();
+    PanelOperationPlan op;
+    op.owner = QStringLiteral("erase time groups");
+    op.checks = {
+        RunCheck::question(Msg("Tüm zaman grup hafızasını silmek istediğinizden emin misiniz?") + "\r\n"
+                           + Msg("(Not: Bu işlem 5-6 saniye sürecektir!)")),
+        RunCheck::supervisor(),
+    };
+    op.scope = RunScope::SelectedPanel;
+    op.progress = PanelOperationPlan::Progress::None;
+    op.command = [&](protocol::CommandChannel &ch, int slot, int) {
+        return stepResult(protocol::EraseAllTimeGroups(ch, panels.address(slot, slot)));
+    };
+    op.recordFailure = [](int, int, RunScope) { return RunFailure::inform(Msg("Hata, İşlem tamamlanamadı!")); };
+    op.doneSelected = Msg("İşlem başarı ile tamamlandı!");
+    // The busy state ends, the message is shown, then the socket closes.
+    op.finalMessage = PanelOperationPlan::FinalMessage::AfterBusy;
+    op.closing = PanelOperationPlan::Closing::BusyThenSocket;
+    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
+        .withGate(&m_s.gate)
+        .withProgress(m_s.progress)
+        .run(op);
+}
+
+} // namespace vt::timegroups
