@@ -356,7 +356,6 @@ void CardHolderPage::setPanelFrames(QGroupBox *singleUser, QGroupBox *allUsers)
         if (!frame || frame == place)
             return;
         frame->setParent(this);
-        frame->setMinimumHeight(place->minimumHeight());
         if (QLayoutItem *old = layout()->replaceWidget(place, frame, Qt::FindChildrenRecursively))
             delete old;
         delete place;

@@ -16,7 +16,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -140,22 +139,23 @@ void CardHoldersModule::placeCardHolderPage(mainwindow::MainWindowShell &shell)
     m_editorView = std::make_unique<EditorView>(*m_cardHolderPage);
     col->addWidget(m_cardHolderPage, 1);
 
-    // The all-panels option and the daily send are the window's controls;
-    // they sit below the list until the frame frAllUsers takes the daily
-    // send.
+    // The scope option is the window's control; it sits below the list and
+    // the panel frames, one row high. The daily send waits beside it until
+    // the frame frAllUsers takes it.
     auto *picUsers = new QFrame(f);
     picUsers->setObjectName(QStringLiteral("picUsers"));
     picUsers->setFrameShape(QFrame::StyledPanel);
-    picUsers->setFixedHeight(tw(1680));
-    auto *grid = new QGridLayout(picUsers);
+    picUsers->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(picUsers);
     for (int i = 0; i < 2; ++i)
         if (auto *option = shell.control<QRadioButton>(QStringLiteral("opsPanelOption(%1)").arg(i)))
-            grid->addWidget(option, i, 0);
+            row->addWidget(option);
+    row->addSpacing(tw(600));
     if (auto *daily = shell.control<QCheckBox>(QStringLiteral("chkDailySendUser")))
-        grid->addWidget(daily, 0, 1);
+        row->addWidget(daily);
     if (auto *time = shell.control<QTimeEdit>(QStringLiteral("dtDailySendUserTime")))
-        grid->addWidget(time, 1, 1, Qt::AlignLeft);
-    grid->setColumnStretch(2, 1);
+        row->addWidget(time);
+    row->addStretch(1);
     col->addWidget(picUsers);
 }
 
@@ -237,11 +237,9 @@ void CardHoldersModule::placeCounterButtons()
     inputs.chooseSelectedPanel = [this] { m_scope->select(0); };
 
     m_allCounters = new records::AllUsersCounterButtons(services, inputs, m_allUsers);
-    auto *grid = static_cast<QGridLayout *>(m_allUsers->layout());
-    grid->addWidget(m_allCounters, grid->rowCount(), 0, 1, 4);
+    m_allUsers->placeButtonColumn(m_allCounters);
     m_singleCounters = new records::SingleUserCounterButtons(services, inputs, m_singleUser);
-    auto *col = static_cast<QBoxLayout *>(m_singleUser->layout());
-    col->insertWidget(col->count() - 1, m_singleCounters); // above the closing stretch
+    m_singleUser->placeButtonColumn(m_singleCounters);
 }
 
 void CardHoldersModule::runDailyJob(mainwindow::DailyJob job)
