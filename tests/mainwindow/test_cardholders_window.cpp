@@ -12,6 +12,7 @@
 #include "cardholders/visitorpage.h"
 #include "fakepanel.h"
 #include "loopbackslots.h"
+#include "panels/panellistmodel.h"
 #include "settings/configstore.h"
 #include "settings/languagemenu.h"
 #include "settings/configrecord.h"
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -101,6 +103,16 @@ protected:
     static T *named(frmMain &w, const char *name)
     {
         return w.control<T>(QString::fromLatin1(name));
+    }
+
+    // Clicks the window's button by name; false when there is none.
+    static bool click(frmMain &w, const char *name)
+    {
+        auto *button = named<QPushButton>(w, name);
+        if (!button)
+            return false;
+        button->click();
+        return true;
     }
 
     static bool inside(const QWidget *w, const QWidget *frame)
@@ -179,7 +191,7 @@ TEST_F(CardHolderWindow, SendFromTheAllUsersFrameReachesThePanels)
     fake::FakePanel &first = addPanel(1);
     s->context.panels.setCurrentPanel(1);
 
-    named<QPushButton>(*w, "cmdSendUserAll")->click();
+    ASSERT_TRUE(click(*w, "cmdSendUserAll"));
     EXPECT_EQ(ids(first, "NC"), (QList<int>{1, 2, 3}));
     EXPECT_EQ(ids(first, "MU"), (QList<int>{3}));
     EXPECT_EQ(s->messages.texts().first(), QStringLiteral("Kullanıcı listesini göndermek istiyor musunuz?"));
@@ -190,7 +202,7 @@ TEST_F(CardHolderWindow, SendFromTheAllUsersFrameReachesThePanels)
     fake::FakePanel &third = addPanel(3);
     first.clearFrames();
     named<QRadioButton>(*w, "opsPanelOption(1)")->setChecked(true);
-    named<QPushButton>(*w, "cmdSendUserAll")->click();
+    ASSERT_TRUE(click(*w, "cmdSendUserAll"));
     EXPECT_EQ(ids(first, "NC"), (QList<int>{1, 2, 3}));
     EXPECT_EQ(ids(third, "NC"), (QList<int>{1, 2, 3}));
     EXPECT_EQ(ids(third, "MU"), (QList<int>{3}));
@@ -202,7 +214,7 @@ TEST_F(CardHolderWindow, SendFromTheAllUsersFrameReachesThePanels)
     list.setCurrentRow(list.rows().findRow(QStringLiteral("ID"), 2));
     named<QRadioButton>(*w, "opsPanelOption(0)")->setChecked(true);
     first.clearFrames();
-    named<QPushButton>(*w, "cmdSendUserSelected")->click();
+    ASSERT_TRUE(click(*w, "cmdSendUserSelected"));
     EXPECT_EQ(ids(first, "NC"), (QList<int>{2}));
     expectIdle(*w);
     EXPECT_EQ(s->messages.unscriptedQuestions(), 3);
@@ -219,7 +231,7 @@ TEST_F(CardHolderWindow, ReadBackFromTheFramesRefreshesThePageAndTheOtherGrids)
     fake::FakePanel &panel = addPanel(1);
     panel.keepCards();
     s->context.panels.setCurrentPanel(1);
-    named<QPushButton>(*w, "cmdSendUserAll")->click();
+    ASSERT_TRUE(click(*w, "cmdSendUserAll"));
     ASSERT_EQ(panel.cards().size(), 3);
 
     ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE Users SET [Kart ID] = 7, Sifre = 0")));
@@ -230,7 +242,7 @@ TEST_F(CardHolderWindow, ReadBackFromTheFramesRefreshesThePageAndTheOtherGrids)
     s->context.events.cardHoldersChanged.join(&otherGrids, CardHoldersChangedStep::RefreshGroupGrid,
                                               [&] { refreshed << QStringLiteral("groups"); });
     named<QLineEdit>(*w, "txtNumOfUser(1)")->setText(QStringLiteral("3"));
-    named<QPushButton>(*w, "cmdReceiveUser")->click();
+    ASSERT_TRUE(click(*w, "cmdReceiveUser"));
     for (int id : {1, 2, 3}) {
         EXPECT_EQ(usersValue(id, QStringLiteral("Kart ID")).toLongLong(), 1000000 + id) << id;
         EXPECT_EQ(usersValue(id, QStringLiteral("Adi")).toString(), QStringLiteral("Ad%1").arg(id));
@@ -245,7 +257,7 @@ TEST_F(CardHolderWindow, ReadBackFromTheFramesRefreshesThePageAndTheOtherGrids)
     list.setCurrentRow(list.rows().findRow(QStringLiteral("ID"), 3));
     ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE Users SET [Kart ID] = 7 WHERE ID = 3")));
     panel.clearFrames();
-    named<QPushButton>(*w, "cmdReceiveUserSelected")->click();
+    ASSERT_TRUE(click(*w, "cmdReceiveUserSelected"));
     EXPECT_EQ(ids(panel, "UC"), (QList<int>{3}));
     EXPECT_EQ(usersValue(3, QStringLiteral("Kart ID")).toLongLong(), 1000003);
     EXPECT_EQ(m.cardHolderPage()->currentId().toInt(), 3);
@@ -297,7 +309,7 @@ TEST_F(CardHolderWindow, CounterButtonWorksOnTheShownCardHolder)
     cardholders::CardHolderList &list = module<CardHoldersModule>(*w).cardHolderPage()->list();
     list.setCurrentRow(list.rows().findRow(QStringLiteral("ID"), 2));
 
-    named<QPushButton>(*w, "cmdAPBSelectedUser")->click();
+    ASSERT_TRUE(click(*w, "cmdAPBSelectedUser"));
     EXPECT_EQ(ids(panel, "SA"), (QList<int>{2}));
     EXPECT_EQ(s->messages.texts().last(), QStringLiteral("İşlem başarı ile tamamlandı!"));
     expectIdle(*w);
@@ -319,7 +331,7 @@ TEST_F(CardHolderWindow, PhotoButtonsSetTheShownCardHoldersPhoto)
     ScriptedDialogs dialogs;
     dialogs.open = photos + QStringLiteral("/ali.bmp");
     m.photos().setDialogs(&dialogs);
-    named<QPushButton>(*w, "cmdFromFile")->click();
+    ASSERT_TRUE(click(*w, "cmdFromFile"));
     EXPECT_EQ(m.cardHolderPage()->editor().model().value(QStringLiteral("Resim")).toString(), QStringLiteral("ali.bmp"));
     EXPECT_FALSE(named<QLabel>(*w, "picResim")->pixmap().isNull());
     EXPECT_EQ(&m.visitorPage()->photos(), &m.photos());
@@ -336,6 +348,11 @@ TEST_F(CardHolderWindow, VisitorPageFollowsThePanelListAndTheLanguage)
     cardholders::VisitorPage *visitors = module<CardHoldersModule>(*w).visitorPage();
     visitors->FlexPanelVisitor_Click(3);
     EXPECT_EQ(s->context.panels.currentPanel(), 3);
+    // A click on the page's panel list selects too.
+    auto *list = named<QTableView>(*w, "FlexPanelVisitor");
+    ASSERT_NE(list, nullptr);
+    emit list->clicked(list->model()->index(panels::PanelListModel::rowOfSlot(5), 0));
+    EXPECT_EQ(s->context.panels.currentPanel(), 5);
 
     visitors->visitors().cmdVAdd_Click();
     ASSERT_TRUE(visitors->visitors().addMode());
