@@ -11,4 +11,4 @@ add_dependencies(test_mainwindow_panels vt-fakepanel)
 # against fake panels on loopback.
 vt_add_test(test_mainwindow_cardholders GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cardholders_window.cpp
-  LIBS vt_modules vt_test_schema vt_fakepanel)
+  LIBS vt_modules vt_test_schema vt_fakepanel vt_fakewebcam)

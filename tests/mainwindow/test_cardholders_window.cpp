@@ -10,6 +10,7 @@
 #include "cardholders/cardholdersmodule.h"
 #include "cardholders/photobuttons.h"
 #include "cardholders/visitorpage.h"
+#include "fakecapturedevice.h"
 #include "fakepanel.h"
 #include "loopbackslots.h"
 #include "panels/panellistmodel.h"
@@ -336,6 +337,18 @@ TEST_F(CardHolderWindow, PhotoButtonsSetTheShownCardHoldersPhoto)
     EXPECT_FALSE(named<QLabel>(*w, "picResim")->pixmap().isNull());
     EXPECT_EQ(&m.visitorPage()->photos(), &m.photos());
     m.photos().setDialogs(nullptr);
+
+    // "Kameradan" opens the one webcam window, over the main window, for
+    // the shown card holder.
+    m.photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });
+    ASSERT_TRUE(click(*w, "cmdFromCamera"));
+    cardholders::frmWebcam *webcam = m.photos().webcam();
+    ASSERT_NE(webcam, nullptr);
+    EXPECT_TRUE(webcam->isVisible());
+    EXPECT_EQ(webcam->parentWidget(), w.get());
+    EXPECT_EQ(webcam->lblName()->text(), QStringLiteral("Ad1"));
+    EXPECT_EQ(webcam->lblSurname()->text(), QStringLiteral("Soyad1"));
+    webcam->close();
 }
 
 // The visitor page's panel list selects the panel; a language change lays
