@@ -1,11 +1,11 @@
 // vt480-screenshot <file.png>: the main window of a loopback station with a
 // few sample rows, drawn offscreen, for the documentation. It sends nothing
 // and leaves nothing behind but the picture.
-// vt480-screenshot --cardholders <file.png>: the card-holder page on its own,
-// with sample card holders and a photo.
+// vt480-screenshot --cardholders <file.png>: the main window on its
+// card-holder sub-page, with sample card holders, a photo and the panel
+// frames below the list.
 
 #include "app/modules.h"
-#include "cardholders/cardholderpage.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/startupstate.h"
@@ -41,26 +41,21 @@ bool drawPhoto(const QString &file)
     return photo.save(file, "JPG");
 }
 
-int cardHolderPage(const QString &target)
+// Sample card holders with their companies, departments, blocks and
+// groups, and a photo in the photo folder.
+bool seedCardHolders(const vt::mainwindow::DataFolder &folder, QTextStream &err)
 {
-    QTextStream err(stderr);
-    QTemporaryDir dir;
-    const vt::mainwindow::DataFolder folder(dir.path());
-    const auto report = vt::mainwindow::seedLoopbackFolder(folder, {});
-    if (!report.ok) {
-        err << report.error << Qt::endl;
-        return 1;
-    }
     auto opened = vt::db::Database::open(folder.mainDatabase());
     if (!opened) {
         err << opened.error() << Qt::endl;
-        return 1;
+        return false;
     }
     vt::db::Database &db = opened.value();
     const QString photos = QDir(folder.path()).filePath(QString::fromLatin1(vt::mainwindow::DataFolder::kPhotosFolder));
+    QDir().mkpath(photos);
     if (!drawPhoto(QDir(photos).filePath(QStringLiteral("ayse.jpg")))) {
         err << "cannot draw the sample photo" << Qt::endl;
-        return 1;
+        return false;
     }
     db.exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Veltrano'), ('Anadolu Lojistik')"));
     db.exec(QStringLiteral("INSERT INTO Departmanlar (Adi) VALUES ('Bilgi İşlem'), ('Muhasebe'), ('Güvenlik')"));
@@ -99,17 +94,7 @@ int cardHolderPage(const QString &target)
                  {QStringLiteral(":b"), u.block}, {QStringLiteral(":g"), u.group}, {QStringLiteral(":t"), u.type},
                  {QStringLiteral(":p"), QString::fromUtf8(u.plate)}, {QStringLiteral(":r"), QString::fromUtf8(u.photo)}});
 
-    vt::ScriptedMessages messages;
-    vt::OperatorSession session;
-    vt::SupervisorGate gate(session, messages, [] {});
-    vt::cardholders::EditorFlags flags;
-    vt::cardholders::CardHolderPage page(
-        vt::cardholders::CardHolderServices{db, messages, gate, vt::systemClock(), flags, photos});
-    page.open();
-    page.resize(1180, 640);
-    page.show();
-    QApplication::processEvents();
-    return page.grab().save(target) ? 0 : 1;
+    return true;
 }
 
 } // namespace
@@ -122,13 +107,12 @@ int main(int argc, char **argv)
         err << "usage: vt480-screenshot [--cardholders] <file.png>" << Qt::endl;
         return 64;
     }
-    if (QString::fromLocal8Bit(argv[1]) == QLatin1String("--cardholders")) {
-        if (argc < 3) {
-            err << "usage: vt480-screenshot --cardholders <file.png>" << Qt::endl;
-            return 64;
-        }
-        return cardHolderPage(QString::fromLocal8Bit(argv[2]));
+    const bool cardHolders = QString::fromLocal8Bit(argv[1]) == QLatin1String("--cardholders");
+    if (cardHolders && argc < 3) {
+        err << "usage: vt480-screenshot --cardholders <file.png>" << Qt::endl;
+        return 64;
     }
+    const QString target = QString::fromLocal8Bit(argv[cardHolders ? 2 : 1]);
     QTemporaryDir dir;
     const vt::mainwindow::DataFolder folder(dir.path());
     vt::mainwindow::SeedOptions seed;
@@ -140,7 +124,9 @@ int main(int argc, char **argv)
         err << report.error << Qt::endl;
         return 1;
     }
-    {
+    if (cardHolders && !seedCardHolders(folder, err))
+        return 1;
+    if (!cardHolders) {
         auto opened = vt::db::Database::open(folder.mainDatabase());
         if (!opened) {
             err << opened.error() << Qt::endl;
@@ -182,15 +168,18 @@ int main(int argc, char **argv)
         return 1;
     }
     window.show();
+    // The card-holder page needs more room than the start size gives it.
+    if (cardHolders)
+        window.resize(1400, 900);
     window.selectPage(4);
-    window.selectSubPage(4);
+    window.selectSubPage(cardHolders ? 3 : 4);
     // The clock as the first tick would show it (a tick here would also run
     // the sample station's first backup).
     const QDateTime now = QDateTime::currentDateTime();
     window.control<QLabel>(QStringLiteral("lblDate"))->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
     window.control<QLabel>(QStringLiteral("lblClock"))->setText(now.toString(QStringLiteral("HH:mm:ss")));
     QApplication::processEvents();
-    const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
+    const bool saved = window.grab().save(target);
     window.clockTimer()->stop();
     return saved ? 0 : 1;
 }

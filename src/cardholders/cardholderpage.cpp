@@ -350,6 +350,21 @@ void CardHolderPage::connectControls()
             });
 }
 
+void CardHolderPage::setPanelFrames(QGroupBox *singleUser, QGroupBox *allUsers)
+{
+    auto replace = [this](QGroupBox *&place, QGroupBox *frame) {
+        if (!frame || frame == place)
+            return;
+        frame->setParent(this);
+        if (QLayoutItem *old = layout()->replaceWidget(place, frame, Qt::FindChildrenRecursively))
+            delete old;
+        delete place;
+        place = frame;
+    };
+    replace(m_frSingleUser, singleUser);
+    replace(m_frAllUsers, allUsers);
+}
+
 void CardHolderPage::setFollowUps(const CardHolderFollowUps &followUps)
 {
     m_editor->followUps = followUps;

@@ -89,6 +89,9 @@ public:
     QVariant currentGroupNo() const { return m_editor->currentGroupNo(); }
 
     // Room for the other card-holder parts.
+    // The frames of the panel operations take the place of the empty
+    // frSingleUser and frAllUsers (null: that one stays); the page owns them.
+    void setPanelFrames(QGroupBox *singleUser, QGroupBox *allUsers);
     QGroupBox *frSingleUser() const { return m_frSingleUser; }
     QGroupBox *frAllUsers() const { return m_frAllUsers; }
     QGroupBox *frKimlik(int index) const { return m_frKimlik.at(size_t(index)); }

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,6 +103,14 @@ void AllUsersFrame::placeDailySendControls(QWidget *chkDailySendUser, QWidget *d
         grid->addWidget(dtDailySendUserTime, 3, 3);
 }
 
+void AllUsersFrame::placeButtonColumn(QWidget *buttons)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    if (buttons->layout())
+        buttons->layout()->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(buttons, 0, 5, grid->rowCount(), 1, Qt::AlignTop);
+}
+
 SingleUserFrame::SingleUserFrame(CardHolderPanelOps &ops, QWidget *parent)
     : QGroupBox(QStringLiteral("Seçilen Kullanıcı"), parent), m_ops(ops)
 {
@@ -109,15 +118,24 @@ SingleUserFrame::SingleUserFrame(CardHolderPanelOps &ops, QWidget *parent)
     cmdSendUserSelected = button("cmdSendUserSelected", QStringLiteral("Seçileni Gönder"), this);
     cmdReceiveUserSelected = button("cmdReceiveUserSelected", QStringLiteral("Seçileni Al"), this);
     cmdDeleteUserSelected = button("cmdDeleteUserSelected", QStringLiteral("Seçileni Sil"), this);
-    auto *col = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout(this);
+    auto *col = new QVBoxLayout;
     col->addWidget(cmdSendUserSelected);
     col->addWidget(cmdReceiveUserSelected);
     col->addWidget(cmdDeleteUserSelected);
     col->addStretch(1);
+    row->addLayout(col, 1);
 
     connect(cmdSendUserSelected, &QPushButton::clicked, this, [this] { cmdSendUserSelected_Click(); });
     connect(cmdReceiveUserSelected, &QPushButton::clicked, this, [this] { cmdReceiveUserSelected_Click(); });
     connect(cmdDeleteUserSelected, &QPushButton::clicked, this, [this] { cmdDeleteUserSelected_Click(); });
+}
+
+void SingleUserFrame::placeButtonColumn(QWidget *buttons)
+{
+    if (buttons->layout())
+        buttons->layout()->setContentsMargins(0, 0, 0, 0);
+    static_cast<QHBoxLayout *>(layout())->addWidget(buttons, 1, Qt::AlignTop);
 }
 
 void SingleUserFrame::cmdSendUserSelected_Click()

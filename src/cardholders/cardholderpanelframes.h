@@ -54,6 +54,9 @@ public:
     // (they edit the settings record) and may hand them over to be laid out
     // here.
     void placeDailySendControls(QWidget *chkDailySendUser, QWidget *dtDailySendUserTime);
+    // Other buttons on the card holders (the access counters) go in a
+    // column of their own on the right.
+    void placeButtonColumn(QWidget *buttons);
 
 private:
     CardHolderPanelOps &m_ops;
@@ -72,6 +75,10 @@ public:
     void cmdSendUserSelected_Click();
     void cmdReceiveUserSelected_Click();
     void cmdDeleteUserSelected_Click();
+
+    // Other buttons on the selected card holder (the access counters) go in
+    // a column of their own on the right.
+    void placeButtonColumn(QWidget *buttons);
 
 private:
     CardHolderPanelOps &m_ops;

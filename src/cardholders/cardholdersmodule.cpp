@@ -1,16 +1,24 @@
 #include "cardholders/cardholdersmodule.h"
 
 #include "cardholders/cardholderpage.h"
+#include "cardholders/cardholderpanelframes.h"
+#include "cardholders/cardholderpanelops.h"
+#include "cardholders/frmsendingusersallpanels.h"
+#include "cardholders/photobuttons.h"
 #include "cardholders/visitorpage.h"
 #include "database/views.h"
 #include "mainwindow/pagewidgets.h"
+#include "panels/panelsmodule.h"
+#include "panels/progressbarrun.h"
+#include "records/cardholdercounterbuttons.h"
 #include "settings/supervisorgate.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
+#include <QPointer>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimeEdit>
@@ -19,8 +27,57 @@ namespace vt::cardholders {
 
 using mainwindow::tw;
 
+// The card-holder page as the panel operations read it: the list's rows,
+// and the card holder the list and the editor stand on.
+class CardHoldersModule::EditorView final : public CardHolderEditorView
+{
+public:
+    explicit EditorView(CardHolderPage &page) : m_page(page) {}
+
+    int rowCount() const override { return m_page.cardHolderCount(); }
+    std::optional<SelectedCardHolder> current() const override
+    {
+        CardHolderList &list = m_page.list();
+        if (list.currentRow() < 0)
+            return std::nullopt;
+        return SelectedCardHolder{list.currentKey(), m_page.currentId()};
+    }
+    std::optional<records::CardHolderRef> counterRef() const
+    {
+        if (m_page.list().currentRow() < 0)
+            return std::nullopt;
+        return records::CardHolderRef{m_page.currentId().toInt(), m_page.currentGroupNo()};
+    }
+
+private:
+    CardHolderPage &m_page;
+};
+
+// The window's option pair opsPanelOption(0) "Seçilen Panel" and (1) "Tüm
+// Paneller".
+class CardHoldersModule::ScopeOption final : public PanelScopeOption
+{
+public:
+    explicit ScopeOption(const mainwindow::MainWindowShell &shell)
+    {
+        for (int i = 0; i < 2; ++i)
+            m_options[size_t(i)] = shell.control<QRadioButton>(QStringLiteral("opsPanelOption(%1)").arg(i));
+    }
+    int index() const override { return m_options[1] && m_options[1]->isChecked() ? 1 : 0; }
+    void select(int index) override
+    {
+        if (index < 0 || index > 1)
+            return;
+        if (QRadioButton *option = m_options[size_t(index)])
+            option->setChecked(true);
+    }
+
+private:
+    std::array<QPointer<QRadioButton>, 2> m_options;
+};
+
 CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-    : QObject(shell.owner()), m_ctx(context),
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
       // The window's gate is set after the modules are installed; this one
       // asks it for the log-in when rights are missing.
       m_gate(std::make_unique<SupervisorGate>(context.session, context.messages(), [&shell] {
@@ -29,6 +86,12 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
       }))
 {
     setObjectName(QStringLiteral("cardHoldersModule"));
+    // One photo station for both editors: one webcam window.
+    m_photos = new PhotoStation(m_ctx.messages(), &m_ctx.translator(),
+                                m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
+                                shell.window(), this);
+    m_progress = std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar")));
+    m_scope = std::make_unique<ScopeOption>(shell);
     placeCardHolderPage(shell);
     placeVisitorPage(shell);
 
@@ -38,11 +101,22 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
     // A grid that cannot be read shows empty; the start-up goes on.
     events.startup.join(this, StartupStep::CardHolders, [this] { m_cardHolderPage->open(); });
     events.startup.join(this, StartupStep::Visitors, [this] { m_visitorPage->open(); });
+    // The command channel exists from here on.
+    events.startup.join(this, StartupStep::PanelListHeaders, [this] {
+        placePanelFrames();
+        placeCounterButtons();
+    });
     events.TabMain_Click.join(this, mainwindow::SubPageStep::dropCardHolderEdits,
                               [this] { m_cardHolderPage->dropCardHolderEdits(); });
     events.cmdRefresh_Click.join(this, [this] { m_cardHolderPage->cmdRefresh_Click(); });
+    events.languageChanged.join(this, LanguageStep::VisitorGroupCaptions,
+                                [this] { m_visitorPage->captionVisitorGroupGrid(); });
     events.languageChanged.join(this, LanguageStep::RefreshGrid, [this] { m_cardHolderPage->RefreshGrid(); });
+    events.languageChanged.join(this, LanguageStep::RefreshVisitorGrid, [this] { m_visitorPage->RefreshVisitorGrid(); });
+    events.languageChanged.join(this, LanguageStep::cmdVRefresh_Click, [this] { m_visitorPage->cmdVRefresh_Click(); });
     events.languageChanged.join(this, LanguageStep::cmdRefresh_Click, [this] { m_cardHolderPage->cmdRefresh_Click(); });
+    events.runDailyJob.join(this, mainwindow::DailyJobStep::runDailyJob,
+                            [this](mainwindow::DailyJob job) { runDailyJob(job); });
 }
 
 CardHoldersModule::~CardHoldersModule() = default;
@@ -60,23 +134,28 @@ void CardHoldersModule::placeCardHolderPage(mainwindow::MainWindowShell &shell)
                                 m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
                                 &m_ctx.translator()};
     m_cardHolderPage = new CardHolderPage(services, &m_users, f);
+    m_cardHolderPage->setFollowUps(followUps());
+    m_cardHolderPhotos = addPhotoButtons(*m_cardHolderPage, *m_photos);
+    m_editorView = std::make_unique<EditorView>(*m_cardHolderPage);
     col->addWidget(m_cardHolderPage, 1);
 
-    // The all-panels option and the daily send are the window's controls;
-    // they sit below the list.
+    // The scope option is the window's control; it sits below the list and
+    // the panel frames, one row high. The daily send waits beside it until
+    // the frame frAllUsers takes it.
     auto *picUsers = new QFrame(f);
     picUsers->setObjectName(QStringLiteral("picUsers"));
     picUsers->setFrameShape(QFrame::StyledPanel);
-    picUsers->setFixedHeight(tw(1680));
-    auto *grid = new QGridLayout(picUsers);
+    picUsers->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(picUsers);
     for (int i = 0; i < 2; ++i)
         if (auto *option = shell.control<QRadioButton>(QStringLiteral("opsPanelOption(%1)").arg(i)))
-            grid->addWidget(option, i, 0);
+            row->addWidget(option);
+    row->addSpacing(tw(600));
     if (auto *daily = shell.control<QCheckBox>(QStringLiteral("chkDailySendUser")))
-        grid->addWidget(daily, 0, 1);
+        row->addWidget(daily);
     if (auto *time = shell.control<QTimeEdit>(QStringLiteral("dtDailySendUserTime")))
-        grid->addWidget(time, 1, 1, Qt::AlignLeft);
-    grid->setColumnStretch(2, 1);
+        row->addWidget(time);
+    row->addStretch(1);
     col->addWidget(picUsers);
 }
 
@@ -90,8 +169,86 @@ void CardHoldersModule::placeVisitorPage(mainwindow::MainWindowShell &shell)
                                 m_editors,
                                 m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
                                 &m_ctx.translator()};
-    m_visitorPage = new VisitorPage(services, m_ctx.panels, &m_visitors, nullptr, nullptr, f);
+    m_visitorPage = new VisitorPage(services, m_ctx.panels, &m_visitors, nullptr, m_photos, f);
+    // The panels module installs first; its selection is the one every
+    // panel list shares.
+    if (auto *panelsModule = shell.owner()->findChild<panels::PanelsModule *>())
+        m_visitorPage->setPanelSelection(&panelsModule->selection());
     shell.frameRow(QStringLiteral("frMainWindow(1)"))->addWidget(m_visitorPage, 1);
+}
+
+CardHolderFollowUps CardHoldersModule::followUps()
+{
+    using mainwindow::CardHoldersChangedStep;
+    CardHolderFollowUps f;
+    f.RefreshGroupGrid = [this] { m_ctx.events.cardHoldersChanged.raiseAt(CardHoldersChangedStep::RefreshGroupGrid); };
+    // The monitoring page refreshes in its own current mode.
+    f.RefreshMonitorGrid = [this](int) {
+        m_ctx.events.cardHoldersChanged.raiseAt(CardHoldersChangedStep::RefreshMonitorGrid);
+    };
+    f.EndBusy = [this] { m_shell.setBusy(false); };
+    return f;
+}
+
+void CardHoldersModule::placePanelFrames()
+{
+    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
+    if (m_panelOps || !m_ctx.channel || !panelsModule)
+        return;
+    PanelOpsServices services{m_ctx.db,
+                              *m_ctx.channel,
+                              panelsModule->selection(),
+                              m_ctx.messages(),
+                              *m_gate,
+                              *m_editorView,
+                              *m_scope,
+                              m_progress.get(),
+                              &m_editors.gCancelRequested,
+                              {},
+                              {}};
+    // After a read-back: the card-holder tab's refresh, whose follow-ups
+    // lay out the access groups' and the monitoring page's grids.
+    services.refresh = [this] { m_cardHolderPage->cmdRefresh_Click(); };
+    services.showCardHolder = [this](int id) { m_cardHolderPage->list().moveToId(id); };
+    m_panelOps = std::make_unique<CardHolderPanelOps>(services);
+
+    m_allUsers = new AllUsersFrame(*m_panelOps);
+    m_singleUser = new SingleUserFrame(*m_panelOps);
+    m_cardHolderPage->setPanelFrames(m_singleUser, m_allUsers);
+    m_allUsers->placeDailySendControls(m_shell.control<QWidget>(QStringLiteral("chkDailySendUser")),
+                                       m_shell.control<QWidget>(QStringLiteral("dtDailySendUserTime")));
+}
+
+void CardHoldersModule::placeCounterButtons()
+{
+    if (m_allCounters || !m_allUsers || !m_singleUser)
+        return;
+    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
+    records::CounterServices services;
+    services.channel = m_ctx.channel.get();
+    services.selection = panelsModule ? &panelsModule->selection() : nullptr;
+    services.messages = &m_ctx.messages();
+    services.gate = m_gate.get();
+    services.progressBar = m_progress.get();
+    services.db = &m_ctx.db;
+    records::CardHolderPageInputs inputs;
+    inputs.currentCardHolder = [this] { return m_editorView->counterRef(); };
+    inputs.panelOption = [this] { return m_scope->allPanels() ? panels::RunScope::AllPanels : panels::RunScope::SelectedPanel; };
+    inputs.chooseSelectedPanel = [this] { m_scope->select(0); };
+
+    m_allCounters = new records::AllUsersCounterButtons(services, inputs, m_allUsers);
+    m_allUsers->placeButtonColumn(m_allCounters);
+    m_singleCounters = new records::SingleUserCounterButtons(services, inputs, m_singleUser);
+    m_singleUser->placeButtonColumn(m_singleCounters);
+}
+
+void CardHoldersModule::runDailyJob(mainwindow::DailyJob job)
+{
+    // The access records' download is another module's.
+    if (job != mainwindow::DailyJob::SendUsers || !m_panelOps)
+        return;
+    frmSendingUsersAllPanels::runDailyJob(m_panelOps->dailySend(), &m_editors.gCancelRequested, &m_ctx.translator(),
+                                          m_shell.window());
 }
 
 CardHoldersModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)

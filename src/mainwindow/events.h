@@ -34,6 +34,9 @@
 // cmdRefresh_Click         the master-data and calendar   join order
 //                          windows of the menu, after
 //                          they closed
+// cardHoldersChanged       the card-holder editor, list   CardHoldersChangedStep: the access-group list,
+//                          and read-back, after Users     then the monitoring grid in its current mode
+//                          changed
 // TabMain_Click            a change of settings sub-page  SubPageStep: dropAccessGroupEdits, then
 //                          (after the frames changed)     dropCardHolderEdits
 // Form_Activate            the window's first activation  ActivationStep: relay weekday tabs, record
@@ -82,6 +85,11 @@ enum class DailyJobStep {
     After = 30,        // the window shows "Seçilen Panel" again
 };
 
+enum class CardHoldersChangedStep {
+    RefreshGroupGrid = 10,    // access groups: the group list laid out again
+    RefreshMonitorGrid = 20,  // live monitoring: the event list in its gMonitorMode
+};
+
 enum class SubPageStep {
     dropAccessGroupEdits = 10,
     dropCardHolderEdits = 20,
@@ -111,6 +119,7 @@ struct MainEvents
     Event<> ensureLiveEventSocket;
     EventList<DailyJobStep, DailyJob> runDailyJob;
     Event<> cmdRefresh_Click;
+    EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;
     EventList<ShutdownStep> shutdown;

@@ -30,6 +30,8 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     });
     events.languageChanged.join(this, LanguageStep::InitFlexMonitor, [this] { m_page->languageChanged(); });
     events.languageChanged.join(this, LanguageStep::RefreshMonitorGrid, [this] { RefreshMonitorGrid(); });
+    events.cardHoldersChanged.join(this, mainwindow::CardHoldersChangedStep::RefreshMonitorGrid,
+                                   [this] { RefreshMonitorGrid(); });
 }
 
 MonitoringModule::~MonitoringModule() = default;

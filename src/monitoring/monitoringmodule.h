@@ -7,7 +7,8 @@
 // Joins: the start-up's ClearState, InitFlexMonitor's place (the board),
 // RefreshMonitorGrid (the event list in mode Granted) and DoorStates (no
 // door reported yet); the board's InitFlexMonitor and SelectMonitorPanel
-// steps; the language steps InitFlexMonitor and RefreshMonitorGrid.
+// steps; the language steps InitFlexMonitor and RefreshMonitorGrid; the
+// change of card holders' RefreshMonitorGrid.
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/startupstate.h"

@@ -410,10 +410,14 @@ TEST_F(MainWindow, DailyJobRunsOnTheAllPanelsOptionAndReturnsToSelected)
 {
     writeGoodServerFolder();
     auto w = startWindow();
+    // The card holders' send is the job here (over no card holder and no
+    // configured panel); the state it starts in is what the window left
+    // after its own step.
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(0.05));
     QString optionDuringJob;
     bool busyDuringJob = false;
     QObject jobs;
-    s->context.events.runDailyJob.join(&jobs, DailyJobStep::runDailyJob, [&](DailyJob) {
+    s->context.events.runDailyJob.join(&jobs, DailyJobStep::Before, [&](DailyJob) {
         busyDuringJob = !w->isEnabled();
         optionDuringJob = w->control<QRadioButton>(QStringLiteral("opsPanelOption(1)"))->isChecked()
                               ? QStringLiteral("all") : QStringLiteral("selected");
