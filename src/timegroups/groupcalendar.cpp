@@ -152,21 +152,48 @@ grid::GridLayout GroupCalendarEditor::InitCalendarGrid() const
                               [this](const QString &text) { return m_s.Translate(text); });
 }
 
+bool GroupCalendarEditor::renumbered() const
+{
+    const QHash<QString, QVariant> pending = m_calendars.pendingValues();
+    const auto typed = pending.constFind(kNumber);
+    return typed != pending.constEnd()
+        && typed->toString().trimmed() != m_calendars.storedValue(kNumber).toString().trimmed();
+}
+
+bool GroupCalendarEditor::writeNumberChange()
+{
+    // The number is the row's key, which the editing model never writes:
+    // the row's other edits are written first, then the number by itself.
+    const QVariant oldNo = m_calendars.currentKey();
+    const QVariant newNo = m_calendars.value(kNumber);
+    if (const db::Status s = m_calendars.save(); !s) {
+        m_s.messages.inform(saveRefusal(s), MsgIcon::Warning);
+        return false;
+    }
+    const db::Status s = m_s.db.exec(QStringLiteral("UPDATE TimeZoneCalendar SET [Grup Takvimi No] = :newNo "
+                                                    "WHERE [Grup Takvimi No] = :oldNo"),
+                                     {{QStringLiteral(":newNo"), newNo}, {QStringLiteral(":oldNo"), oldNo}});
+    if (!s) {
+        // The typed number stays to be corrected.
+        m_calendars.setValue(kNumber, newNo);
+        m_s.messages.inform(saveRefusal(s), MsgIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
 bool GroupCalendarEditor::selectRow(int row)
 {
-    // A calendar whose number was changed leaves the rows under its old
-    // number: after writing it the rows are read again, so it shows under
-    // the new one (or, 9 and above, no longer).
-    const bool renumbered = m_calendars.pendingValues().contains(kNumber)
-        && m_calendars.pendingValues().value(kNumber).toString() != m_calendars.storedValue(kNumber).toString();
+    if (!renumbered())
+        return m_calendars.moveToRow(row);
+    // The rows are read again after a new number: the calendar shows under
+    // it (or, 9 and above, no longer).
     const QVariant target = m_calendars.rows().value(row, kNumber);
-    if (!m_calendars.moveToRow(row))
+    if (!writeNumberChange())
         return false;
-    if (renumbered) {
-        m_calendars.requery();
-        m_calendars.moveToKey(target);
-        emit rowsReloaded();
-    }
+    m_calendars.requery();
+    m_calendars.moveToKey(target);
+    emit rowsReloaded();
     return true;
 }
 
@@ -178,6 +205,15 @@ void GroupCalendarEditor::reload()
 
 bool GroupCalendarEditor::cmdUpdatePG_Click()
 {
+    if (renumbered()) {
+        const QVariant newNo = m_calendars.value(kNumber);
+        if (!writeNumberChange())
+            return false;
+        m_calendars.requery();
+        m_calendars.moveToKey(newNo);
+        emit rowsReloaded();
+        return true;
+    }
     const db::Status s = m_calendars.save();
     if (!s) {
         m_s.messages.inform(saveRefusal(s), MsgIcon::Warning);

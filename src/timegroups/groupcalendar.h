@@ -92,7 +92,7 @@ public:
     grid::GridLayout InitCalendarGrid() const;
 
     // Makes a row current; a pending edit of the shown row is written
-    // first. False when the database refused it: the operator has been
+    // first (a new calendar number too, after the row's other values). False when the database refused it: the operator has been
     // told why and the shown row stays current with its edit.
     bool selectRow(int row);
 
@@ -118,6 +118,9 @@ signals:
 
 private:
     void reload();
+    // The shown calendar's number was changed and not written yet.
+    bool renumbered() const;
+    bool writeNumberChange();
 
     GroupCalendarServices m_s;
     EditingModel m_calendars;
