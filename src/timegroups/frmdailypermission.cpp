@@ -15,6 +15,8 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace vt::timegroups {
 
@@ -25,12 +27,14 @@ constexpr int tw(int twips)
     return twips / 15;
 }
 
-QPushButton *button(const char *name, const QString &caption, QWidget *parent, int l, int t, int w, int h)
+// A button at least as wide and high as designed; wider where the caption
+// needs it in the window's font.
+QPushButton *button(const char *name, const QString &caption, QWidget *parent, int w, int h)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
-    b->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    b->setMinimumSize(tw(w), tw(h));
     return b;
 }
 
@@ -55,10 +59,13 @@ frmDailyPermission::~frmDailyPermission()
 
 void frmDailyPermission::build()
 {
-    setFixedSize(tw(7590), tw(6885));
+    // The designed client area of 7590 x 6885 twips is the least size.
+    setMinimumSize(tw(7590), tw(6885));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(tw(30), tw(30), tw(30), tw(30));
     grdDailyPerm = new QTableView(this);
     grdDailyPerm->setObjectName(QStringLiteral("grdDailyPerm"));
-    grdDailyPerm->setGeometry(tw(30), tw(30), tw(7545), tw(5775));
+    grdDailyPerm->setMinimumSize(tw(7545), tw(5775));
     grdDailyPerm->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDailyPerm->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDailyPerm->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -66,6 +73,7 @@ void frmDailyPermission::build()
     grdDailyPerm->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_model = std::make_unique<EditedRowsModel>(m_list.approvals());
     grdDailyPerm->setModel(m_model.get());
+    page->addWidget(grdDailyPerm, 1);
 
     // The approval box sits on the current row's approval cell.
     chkSave = new QCheckBox(QStringLiteral("Onay"), grdDailyPerm->viewport());
@@ -74,16 +82,25 @@ void frmDailyPermission::build()
     chkSave->resize(tw(885), tw(255));
     chkSave->hide();
 
-    cmdAllSign = button("cmdAllSign", QStringLiteral("Tümünü Onayla"), this, 60, 5880, 1350, 585);
-    cmdAllCancel = button("cmdAllCancel", QStringLiteral("Tümünü İptal Et"), this, 1395, 5880, 1350, 585);
-    cmdSave = button("cmdSave", QStringLiteral("Kaydet-Güncelle"), this, 2835, 5880, 1530, 585);
-    cmdSend = button("cmdSend", QStringLiteral("Seçilen Panele Gönder"), this, 4455, 5880, 1950, 585);
-    cmdClose = button("cmdClose", QStringLiteral("Kapat"), this, 6450, 5880, 1095, 585);
+    auto *buttons = new QHBoxLayout;
+    cmdAllSign = button("cmdAllSign", QStringLiteral("Tümünü Onayla"), this, 1350, 585);
+    cmdAllCancel = button("cmdAllCancel", QStringLiteral("Tümünü İptal Et"), this, 1350, 585);
+    cmdSave = button("cmdSave", QStringLiteral("Kaydet-Güncelle"), this, 1530, 585);
+    cmdSend = button("cmdSend", QStringLiteral("Seçilen Panele Gönder"), this, 1950, 585);
+    cmdClose = button("cmdClose", QStringLiteral("Kapat"), this, 1095, 585);
+    for (QPushButton *b : {cmdAllSign, cmdAllCancel, cmdSave, cmdSend, cmdClose})
+        buttons->addWidget(b);
+    page->addLayout(buttons);
     PR = new QProgressBar(this);
     PR->setObjectName(QStringLiteral("PR"));
-    PR->setGeometry(tw(60), tw(6540), tw(7485), tw(315));
+    PR->setFixedHeight(tw(315));
     PR->setTextVisible(false);
+    // Its room stays when hidden, so the buttons do not move.
+    QSizePolicy keep = PR->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    PR->setSizePolicy(keep);
     PR->hide();
+    page->addWidget(PR);
 
     m_binder = std::make_unique<WidgetBinder>(m_list.approvals());
     m_binder->bindCheck(chkSave, kApprovalColumn);
