@@ -12,6 +12,7 @@
 #include "timegroups/groupcalendar.h"
 #include "timegroups/groupcalendarsend.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -104,6 +105,21 @@ void CalendarsModule::installCardHolderOpener()
                                                        [this] { openGroupCalendars(); });
 }
 
+void CalendarsModule::showOverMainWindow(QDialog &dialog)
+{
+    // Not a child of the main window: a panel run's busy state disables
+    // that window and would take the dialog that runs it along. Modal over
+    // the whole program instead, centred on the window.
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (QWidget *main = m_shell.window()) {
+        dialog.adjustSize();
+        QRect r = dialog.frameGeometry();
+        r.moveCenter(main->frameGeometry().center());
+        dialog.move(r.topLeft());
+    }
+    runDialog(dialog);
+}
+
 void CalendarsModule::openGroupCalendars()
 {
     GroupCalendarServices services{m_ctx.db, m_ctx.messages(), &m_ctx.translator(), {}};
@@ -130,8 +146,8 @@ void CalendarsModule::openGroupCalendars()
                 run.cmdSendCalendarSelectedPanel_Click();
         };
     }
-    frmTimeZoneCalendar dialog(editor, &m_ctx.translator(), std::move(send), m_shell.window());
-    runDialog(dialog);
+    frmTimeZoneCalendar dialog(editor, &m_ctx.translator(), std::move(send));
+    showOverMainWindow(dialog);
 }
 
 void CalendarsModule::cmdDailyPermission_Click()
@@ -153,10 +169,10 @@ void CalendarsModule::cmdDailyPermission_Click()
         return;
     DailyPermissionList list(services, std::move(*opening));
     list.open();
-    frmDailyPermission dialog(list, &m_ctx.translator(), m_shell.window());
+    frmDailyPermission dialog(list, &m_ctx.translator());
     dialog.UpdateDailyPermGrid();
     dialog.setWindowTitle(list.caption());
-    runDialog(dialog);
+    showOverMainWindow(dialog);
 }
 
 } // namespace vt::timegroups

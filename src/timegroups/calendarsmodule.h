@@ -50,6 +50,7 @@ public:
 
 private:
     SupervisorGate &gate();
+    void showOverMainWindow(QDialog &dialog);
     void placeDailyPermissionButton();
     void installCardHolderOpener();
     int *cancelRequested() const;

@@ -153,6 +153,12 @@ TEST_F(CalendarWindow, ClosingTheCalendarsLeavesTheCardHolderEditorWithTheSavedN
             ++opened;
             auto &dialog = dynamic_cast<frmTimeZoneCalendar &>(d);
             dialog.show();
+            // A run's busy state disables the main window, never the
+            // dialog that runs it.
+            w->setBusy(true);
+            EXPECT_TRUE(dialog.isEnabled());
+            EXPECT_TRUE(dialog.cmdUpdatePG->isEnabled());
+            w->setBusy(false);
             dialog.txtCalendarName->setText(QString::fromUtf8(c.name));
             dialog.cmdUpdatePG->click();
             if (byMenu)
