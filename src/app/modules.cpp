@@ -8,6 +8,7 @@
 #include "panels/panelsmodule.h"
 #include "records/recordsmodule.h"
 #include "reports/reportsmodule.h"
+#include "timegroups/calendarsmodule.h"
 #include "timegroups/timegroupsmodule.h"
 
 namespace vt::mainwindow {
@@ -18,6 +19,7 @@ void installModules(MainWindowShell &shell, MainContext &context)
     monitoring::install(shell, context);
     timegroups::install(shell, context);
     groups::install(shell, context);
+    timegroups::calendars::install(shell, context);
     cardholders::install(shell, context);
     records::install(shell, context);
     doors::install(shell, context);

@@ -158,6 +158,12 @@ AccessGroupPage::~AccessGroupPage()
         m_rightsGrid->setModel(nullptr);
 }
 
+void AccessGroupPage::placeBesideDailyPermission(QWidget *w)
+{
+    if (w && m_optionsGrid)
+        m_optionsGrid->addWidget(w, 0, 1);
+}
+
 QLineEdit *AccessGroupPage::txtFields(int index) const
 {
     const auto it = m_fields.find(index);
@@ -229,12 +235,16 @@ void AccessGroupPage::build()
         {"chkAPBInvalid", QStringLiteral("Antipassback İptal")},
     };
     auto *options = new QGridLayout;
+    m_optionsGrid = options;
     int k = 0;
     for (const auto &[name, caption] : checks) {
         auto *c = new QCheckBox(caption, m_frGeneral);
         c->setObjectName(QString::fromLatin1(name));
         m_options[c->objectName()] = c;
-        options->addWidget(c, k / 2, k % 2);
+        // chkDailyPermission has its row to itself: its list's button goes
+        // beside it.
+        const int cell = k == 0 ? 0 : k + 1;
+        options->addWidget(c, cell / 2, cell % 2);
         ++k;
     }
     general->addLayout(options, 6, 0, 1, 3);

@@ -36,6 +36,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -90,6 +91,10 @@ public:
 
     // Room for the inside-count buttons.
     QGroupBox *frGroupsMaxInProcess() const { return m_frMaxIn; }
+    // Puts w beside chkDailyPermission in frGeneralGroupSettings (the
+    // daily-permission list's button).
+    void placeBesideDailyPermission(QWidget *w);
+    QGroupBox *frGeneralGroupSettings() const { return m_frGeneral; }
     QTableView *grdGroups() const { return m_groupGrid; }
     QTableView *grdGroupsDetail() const { return m_rightsGrid; }
     // txtFields(12), (26), (27), (6); null otherwise.
@@ -134,6 +139,7 @@ private:
     QPushButton *cmdSendTimeZoneAllPanels = nullptr;
     QPushButton *cmdEraseAllGroups = nullptr;
     QGroupBox *m_frGeneral = nullptr;
+    QGridLayout *m_optionsGrid = nullptr;
     QGroupBox *m_frAccessGroups = nullptr;
     QGroupBox *m_frGroupsDetail = nullptr;
     QGroupBox *m_frMaxIn = nullptr;

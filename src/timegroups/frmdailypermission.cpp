@@ -1,0 +1,213 @@
+#include "timegroups/frmdailypermission.h"
+
+#include "platform/gridview.h"
+#include "platform/widgetbinder.h"
+#include "settings/translateform.h"
+#include "timegroups/dailypermission.h"
+#include "timegroups/groupcalendargrid.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTableView>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace vt::timegroups {
+
+namespace {
+
+constexpr int tw(int twips)
+{
+    return twips / 15;
+}
+
+// A button at least as wide and high as designed; wider where the caption
+// needs it in the window's font.
+QPushButton *button(const char *name, const QString &caption, QWidget *parent, int w, int h)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumSize(tw(w), tw(h));
+    return b;
+}
+
+} // namespace
+
+frmDailyPermission::frmDailyPermission(DailyPermissionList &list, const Translator *translator, QWidget *parent)
+    : QDialog(parent), m_list(list)
+{
+    setObjectName(QStringLiteral("frmDailyPermission"));
+    setWindowTitle(QStringLiteral("Günlük Geçiş Onay Listesi"));
+    setModal(true);
+    build();
+    if (translator)
+        TranslateForm(this, *translator);
+}
+
+frmDailyPermission::~frmDailyPermission()
+{
+    m_binder.reset();
+    grdDailyPerm->setModel(nullptr);
+}
+
+void frmDailyPermission::build()
+{
+    // The designed client area of 7590 x 6885 twips is the least size.
+    setMinimumSize(tw(7590), tw(6885));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(tw(30), tw(30), tw(30), tw(30));
+    grdDailyPerm = new QTableView(this);
+    grdDailyPerm->setObjectName(QStringLiteral("grdDailyPerm"));
+    grdDailyPerm->setMinimumSize(tw(7545), tw(5775));
+    grdDailyPerm->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdDailyPerm->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdDailyPerm->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdDailyPerm->verticalHeader()->setDefaultSectionSize(tw(270));
+    grdDailyPerm->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_model = std::make_unique<EditedRowsModel>(m_list.approvals());
+    grdDailyPerm->setModel(m_model.get());
+    page->addWidget(grdDailyPerm, 1);
+
+    // The approval box sits on the current row's approval cell.
+    chkSave = new QCheckBox(QStringLiteral("Onay"), grdDailyPerm->viewport());
+    chkSave->setObjectName(QStringLiteral("chkSave"));
+    chkSave->setAutoFillBackground(true);
+    chkSave->resize(tw(885), tw(255));
+    chkSave->hide();
+
+    auto *buttons = new QHBoxLayout;
+    cmdAllSign = button("cmdAllSign", QStringLiteral("Tümünü Onayla"), this, 1350, 585);
+    cmdAllCancel = button("cmdAllCancel", QStringLiteral("Tümünü İptal Et"), this, 1350, 585);
+    cmdSave = button("cmdSave", QStringLiteral("Kaydet-Güncelle"), this, 1530, 585);
+    cmdSend = button("cmdSend", QStringLiteral("Seçilen Panele Gönder"), this, 1950, 585);
+    cmdClose = button("cmdClose", QStringLiteral("Kapat"), this, 1095, 585);
+    for (QPushButton *b : {cmdAllSign, cmdAllCancel, cmdSave, cmdSend, cmdClose})
+        buttons->addWidget(b);
+    page->addLayout(buttons);
+    PR = new QProgressBar(this);
+    PR->setObjectName(QStringLiteral("PR"));
+    PR->setFixedHeight(tw(315));
+    PR->setTextVisible(false);
+    // Its room stays when hidden, so the buttons do not move.
+    QSizePolicy keep = PR->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    PR->setSizePolicy(keep);
+    PR->hide();
+    page->addWidget(PR);
+
+    m_binder = std::make_unique<WidgetBinder>(m_list.approvals());
+    m_binder->bindCheck(chkSave, kApprovalColumn);
+
+    EditingModel &rows = m_list.approvals();
+    connect(&rows, &EditingModel::currentChanged, this, [this] { datDailyPerm_MoveComplete(); });
+    connect(&rows.rowSet(), &db::RowSet::reset, this, [this] { UpdateDailyPermGrid(); });
+    connect(grdDailyPerm->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!m_selecting && current.isValid())
+                    m_list.approvals().moveToRow(current.row());
+            });
+    connect(grdDailyPerm->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { datDailyPerm_MoveComplete(); });
+    connect(grdDailyPerm->verticalScrollBar(), &QAbstractSlider::valueChanged, this,
+            [this] { datDailyPerm_MoveComplete(); });
+    connect(&m_list, &DailyPermissionList::busyChanged, this, [this] { datDailyPerm_MoveComplete(); });
+    connect(&m_list, &DailyPermissionList::sendingChanged, this, [this](bool sending) { setButtonsEnabled(!sending); });
+
+    connect(cmdAllSign, &QPushButton::clicked, this, [this] { m_list.cmdAllSign_Click(); });
+    connect(cmdAllCancel, &QPushButton::clicked, this, [this] { m_list.cmdAllCancel_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { m_list.cmdSave_Click(); });
+    connect(cmdSend, &QPushButton::clicked, this, [this] { m_list.cmdSend_Click(this); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void frmDailyPermission::UpdateDailyPermGrid()
+{
+    const grid::GridLayout layout = m_list.UpdateDailyPermGrid();
+    m_model->setLayout(layout);
+    grid::applyLayout(grdDailyPerm, layout);
+    selectCurrentRow();
+    datDailyPerm_MoveComplete();
+}
+
+void frmDailyPermission::selectCurrentRow()
+{
+    QScopedValueRollback<bool> guard(m_selecting, true);
+    const int row = m_list.approvals().currentRow();
+    if (row < 0) {
+        grdDailyPerm->selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_model->index(row, 0);
+    grdDailyPerm->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void frmDailyPermission::datDailyPerm_MoveComplete()
+{
+    selectCurrentRow();
+    const int row = m_list.approvals().currentRow();
+    const int column = m_list.approvals().rows().column(kApprovalColumn);
+    if (m_list.DailyPermBusy() == -1 || row < 0 || column < 0 || m_list.sending()) {
+        chkSave->hide();
+        return;
+    }
+    const QRect cell = grdDailyPerm->visualRect(m_model->index(row, column));
+    if (!cell.isValid() || !grdDailyPerm->viewport()->rect().intersects(cell)) {
+        chkSave->hide();
+        return;
+    }
+    chkSave->setGeometry(cell.left() + 2, cell.top() + (cell.height() - chkSave->height()) / 2,
+                         std::min(cell.width() - 4, tw(885) + tw(400)), chkSave->height());
+    chkSave->show();
+    chkSave->raise();
+}
+
+void frmDailyPermission::setButtonsEnabled(bool enabled)
+{
+    for (QPushButton *b : {cmdAllSign, cmdAllCancel, cmdSave, cmdSend, cmdClose})
+        b->setEnabled(enabled);
+    datDailyPerm_MoveComplete();
+}
+
+void frmDailyPermission::reject()
+{
+    // A running send keeps its window.
+    if (m_list.sending())
+        return;
+    QDialog::reject();
+}
+
+void frmDailyPermission::closeEvent(QCloseEvent *event)
+{
+    if (m_list.sending()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmDailyPermission::showProgress(int maximum)
+{
+    PR->setRange(0, maximum);
+    PR->setValue(0);
+    PR->show();
+}
+
+void frmDailyPermission::setProgressValue(int value)
+{
+    PR->setValue(value);
+}
+
+void frmDailyPermission::hideProgress()
+{
+    PR->hide();
+}
+
+} // namespace vt::timegroups
