@@ -4,6 +4,7 @@
 #include "mainwindow/pagewidgets.h"
 #include "monitoring/monitoringmodule.h"
 #include "panels/panelsmodule.h"
+#include "panels/progressbarrun.h"
 #include "protocol/commandchannel.h"
 #include "records/accessdatapage.h"
 #include "records/dailydownload.h"
@@ -22,34 +23,6 @@
 namespace vt::records {
 
 using mainwindow::tw;
-
-// The main window's PrBar as a run's progress.
-class RecordsModule::ProgressBar final : public panels::RunProgress
-{
-public:
-    explicit ProgressBar(QProgressBar *bar) : m_bar(bar) {}
-    void showProgress(int maximum) override
-    {
-        if (!m_bar)
-            return;
-        m_bar->setRange(0, maximum);
-        m_bar->setValue(0);
-        m_bar->setVisible(true);
-    }
-    void setProgressValue(int value) override
-    {
-        if (m_bar)
-            m_bar->setValue(value);
-    }
-    void hideProgress() override
-    {
-        if (m_bar)
-            m_bar->setVisible(false);
-    }
-
-private:
-    QPointer<QProgressBar> m_bar;
-};
 
 // The busy state of the backup dialog's work: the command channel's, so no
 // daily job starts meanwhile; the window's own before the channel exists.
@@ -76,7 +49,7 @@ private:
 RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
       m_noGate(std::make_unique<SupervisorGate>(context.session, context.messages(), [] {})),
-      m_progress(std::make_unique<ProgressBar>(shell.control<QProgressBar>(QStringLiteral("PrBar")))),
+      m_progress(std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar")))),
       m_busy(std::make_unique<WindowBusy>(shell, context)),
       m_lblProcess(shell.control<QLabel>(QStringLiteral("lblProcess"))),
       m_lblRecordCounter(shell.control<QLabel>(QStringLiteral("lblRecordCounter")))

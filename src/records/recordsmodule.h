@@ -58,7 +58,6 @@ public:
     void showAccessDataProc();
 
 private:
-    class ProgressBar;
     class WindowBusy;
 
     void placePage();
@@ -72,7 +71,7 @@ private:
     mainwindow::MainContext &m_ctx;
     // Used only while the window has no gate of its own: it refuses.
     std::unique_ptr<SupervisorGate> m_noGate;
-    std::unique_ptr<ProgressBar> m_progress;
+    std::unique_ptr<panels::RunProgress> m_progress;
     std::unique_ptr<WindowBusy> m_busy;
     DesktopFileOpener m_opener;
     ApplicationBeeper m_beeper;

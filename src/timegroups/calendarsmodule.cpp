@@ -6,6 +6,7 @@
 #include "groups/groupsmodule.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelsmodule.h"
+#include "panels/progressbarrun.h"
 #include "timegroups/dailypermission.h"
 #include "timegroups/frmdailypermission.h"
 #include "timegroups/frmtimezonecalendar.h"
@@ -19,42 +20,10 @@
 
 namespace vt::timegroups {
 
-namespace {
-
-// The main window's PrBar as a run's progress.
-class MainProgressBar final : public panels::RunProgress
-{
-public:
-    explicit MainProgressBar(QProgressBar *bar) : m_bar(bar) {}
-    void showProgress(int maximum) override
-    {
-        if (!m_bar)
-            return;
-        m_bar->setRange(0, maximum);
-        m_bar->setValue(0);
-        m_bar->setVisible(true);
-    }
-    void setProgressValue(int value) override
-    {
-        if (m_bar)
-            m_bar->setValue(value);
-    }
-    void hideProgress() override
-    {
-        if (m_bar)
-            m_bar->setVisible(false);
-    }
-
-private:
-    QProgressBar *m_bar;
-};
-
-} // namespace
-
 CalendarsModule::CalendarsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
       m_noGate(context.session, context.messages(), [] {}),
-      m_progress(std::make_unique<MainProgressBar>(shell.control<QProgressBar>(QStringLiteral("PrBar"))))
+      m_progress(std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar"))))
 {
     setObjectName(QStringLiteral("calendarsModule"));
     runDialog = [](QDialog &dialog) { dialog.exec(); };

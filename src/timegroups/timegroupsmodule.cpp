@@ -4,6 +4,7 @@
 #include "groups/groupsmodule.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelsmodule.h"
+#include "panels/progressbarrun.h"
 #include "timegroups/timegrouppage.h"
 #include "timegroups/timegroupsend.h"
 
@@ -13,42 +14,10 @@
 
 namespace vt::timegroups {
 
-namespace {
-
-// The main window's PrBar as a run's progress.
-class ProgressBarRun final : public panels::RunProgress
-{
-public:
-    explicit ProgressBarRun(QProgressBar *bar) : m_bar(bar) {}
-    void showProgress(int maximum) override
-    {
-        if (!m_bar)
-            return;
-        m_bar->setRange(0, maximum);
-        m_bar->setValue(0);
-        m_bar->setVisible(true);
-    }
-    void setProgressValue(int value) override
-    {
-        if (m_bar)
-            m_bar->setValue(value);
-    }
-    void hideProgress() override
-    {
-        if (m_bar)
-            m_bar->setVisible(false);
-    }
-
-private:
-    QProgressBar *m_bar;
-};
-
-} // namespace
-
 TimeGroupsModule::TimeGroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
       m_noGate(context.session, context.messages(), [] {}),
-      m_progress(std::make_unique<ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar"))))
+      m_progress(std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar"))))
 {
     setObjectName(QStringLiteral("timeGroupsModule"));
     placePage();
