@@ -78,13 +78,13 @@ private:
 
 CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      // The window's gate is set after the modules are installed; this one
-      // asks it for the log-in when rights are missing.
-      m_gate(std::make_unique<SupervisorGate>(context.session, context.messages(), [&shell] {
-          if (SupervisorGate *gate = shell.supervisorGate())
-              gate->RequireSupervisor(true);
-      }))
+      m_gate(shell.supervisorGate())
 {
+    if (!m_gate) {
+        // A window without a gate: nobody passes without rights.
+        m_ownGate = std::make_unique<SupervisorGate>(context.session, context.messages(), [] {});
+        m_gate = m_ownGate.get();
+    }
     setObjectName(QStringLiteral("cardHoldersModule"));
     // One photo station for both editors: one webcam window.
     m_photos = new PhotoStation(m_ctx.messages(), &m_ctx.translator(),
@@ -228,7 +228,7 @@ void CardHoldersModule::placeCounterButtons()
     services.channel = m_ctx.channel.get();
     services.selection = panelsModule ? &panelsModule->selection() : nullptr;
     services.messages = &m_ctx.messages();
-    services.gate = m_gate.get();
+    services.gate = m_gate;
     services.progressBar = m_progress.get();
     services.db = &m_ctx.db;
     records::CardHolderPageInputs inputs;

@@ -182,6 +182,35 @@ TEST_F(CardHolderWindow, PanelFramesCountersAndPhotoButtonsSitOnTheCardHolderPag
     w->close();
 }
 
+// Without administrator rights a send asks the window's log-in once and,
+// refused, says so once and sends nothing; logged in at the gate, it goes.
+TEST_F(CardHolderWindow, SendWithoutRightsAsksTheWindowsLogInOnce)
+{
+    writeFolder({1, 2});
+    s = station();
+    StartupResult result;
+    auto w = loadWindow(false, result);
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    s->messages.setDefaultAnswer(true);
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(0.05));
+    fake::FakePanel &panel = addPanel(1);
+    s->context.panels.setCurrentPanel(1);
+    s->messages.clear();
+    loginDialogs = 0;
+
+    ASSERT_TRUE(click(*w, "cmdSendUserAll"));
+    EXPECT_EQ(loginDialogs, 1);
+    EXPECT_EQ(s->messages.texts().count(QStringLiteral("Yetki hatası, Yönetici şifresi gerekli!")), 1);
+    EXPECT_TRUE(ids(panel, "NC").isEmpty());
+    expectIdle(*w);
+
+    adminLogsInAtGate = true;
+    ASSERT_TRUE(click(*w, "cmdSendUserAll"));
+    EXPECT_EQ(loginDialogs, 2);
+    EXPECT_EQ(ids(panel, "NC"), (QList<int>{1, 2}));
+    w->close();
+}
+
 // "Tümünü Gönder" sends every card holder to the selected panel, then, with
 // "Tüm Paneller" chosen, to every configured panel; the window's progress
 // bar runs and hides.
