@@ -114,6 +114,7 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
     events.languageChanged.join(this, LanguageStep::RefreshGrid, [this] { m_cardHolderPage->RefreshGrid(); });
     events.languageChanged.join(this, LanguageStep::RefreshVisitorGrid, [this] { m_visitorPage->RefreshVisitorGrid(); });
     events.languageChanged.join(this, LanguageStep::cmdVRefresh_Click, [this] { m_visitorPage->cmdVRefresh_Click(); });
+    events.cmdVRefresh_Click.join(this, [this] { m_visitorPage->cmdVRefresh_Click(); });
     events.languageChanged.join(this, LanguageStep::cmdRefresh_Click, [this] { m_cardHolderPage->cmdRefresh_Click(); });
     events.runDailyJob.join(this, mainwindow::DailyJobStep::runDailyJob,
                             [this](mainwindow::DailyJob job) { runDailyJob(job); });

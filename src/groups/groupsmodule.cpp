@@ -5,6 +5,7 @@
 #include "panels/paneloperationrun.h"
 #include "panels/panelsmodule.h"
 #include "panels/progressbarrun.h"
+#include "protocol/commandchannel.h"
 #include "records/groupsmaxinbuttons.h"
 
 #include <QBoxLayout>
@@ -47,6 +48,10 @@ GroupsModule::GroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
         if (m_page)
             m_page->dropAccessGroupEdits();
     });
+    events.cardHoldersChanged.join(this, mainwindow::CardHoldersChangedStep::RefreshGroupGrid, [this] {
+        if (m_page)
+            m_page->RefreshGroupGrid();
+    });
     events.PanelTableFollowUps.join(this, panels::PanelTableFollowUp::UpdateGroupsDetailTable, [this] {
         if (m_page)
             m_page->UpdateGroupsDetailTable();
@@ -74,6 +79,17 @@ void GroupsModule::buildPage()
                            &m_ctx.translator()};
     m_page = new AccessGroupPage(services, nullptr, m_shell.frame(frame));
     m_shell.frameRow(frame)->addWidget(m_page, 1);
+    GroupFollowUps followUps;
+    followUps.cmdVRefresh_Click = [this] { m_ctx.events.cmdVRefresh_Click.raise(); };
+    followUps.setBusy = [this](bool busy) {
+        if (!m_ctx.channel)
+            m_shell.setBusy(busy);
+        else if (busy)
+            m_ctx.channel->BeginBusy();
+        else
+            m_ctx.channel->EndBusy();
+    };
+    m_page->setFollowUps(followUps);
     wirePanelButtons();
 }
 

@@ -34,6 +34,8 @@
 // cmdRefresh_Click         the master-data and calendar   join order
 //                          windows of the menu, after
 //                          they closed
+// cmdVRefresh_Click        the access-group walk over     join order (the visitor register reloads)
+//                          all groups, after it ended
 // cardHoldersChanged       the card-holder editor, list   CardHoldersChangedStep: the access-group list,
 //                          and read-back, after Users     then the monitoring grid in its current mode
 //                          changed
@@ -119,6 +121,7 @@ struct MainEvents
     Event<> ensureLiveEventSocket;
     EventList<DailyJobStep, DailyJob> runDailyJob;
     Event<> cmdRefresh_Click;
+    Event<> cmdVRefresh_Click;
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;

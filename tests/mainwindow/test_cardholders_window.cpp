@@ -211,6 +211,29 @@ TEST_F(CardHolderWindow, SendWithoutRightsAsksTheWindowsLogInOnce)
     w->close();
 }
 
+// "Tüm Gruplar Kaydet" on the access-group page reloads the visit list
+// when its walk over the groups has ended.
+TEST_F(CardHolderWindow, SavingAllGroupsReloadsTheVisitList)
+{
+    writeFolder({1});
+    auto w = start();
+    ASSERT_TRUE(
+        s->context.db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel')")).ok());
+    ASSERT_TRUE(click(*w, "cmdRefreshGroup"));
+    CardHoldersModule &m = module<CardHoldersModule>(*w);
+    const int before = m.visitorPage()->visitors().rows().rowCount();
+    ASSERT_TRUE(s->context.db
+                    .exec(QStringLiteral("INSERT INTO Visitors ([User ID], [Kart ID], Adi, Soyadi, Tarih) "
+                                         "VALUES (501, 9001, 'Ayse', 'Demir', :today)"),
+                          {{QStringLiteral(":today"), QDate::currentDate().toString(Qt::ISODate)}})
+                    .ok());
+
+    ASSERT_TRUE(click(*w, "cmdUpdateAllGroups"));
+    EXPECT_EQ(m.visitorPage()->visitors().rows().rowCount(), before + 1);
+    EXPECT_TRUE(w->isEnabled());
+    w->close();
+}
+
 // "Tümünü Gönder" sends every card holder to the selected panel, then, with
 // "Tüm Paneller" chosen, to every configured panel; the window's progress
 // bar runs and hides.
