@@ -5,6 +5,8 @@
 #include "windowfixture.h"
 
 #include "doors/doorsmodule.h"
+#include "monitoring/monitoringmodule.h"
+#include "monitoring/monitoringpage.h"
 #include "records/accessdatapage.h"
 #include "records/recordsmodule.h"
 #include "settings/languagemenu.h"
@@ -160,6 +162,8 @@ TEST_F(Modules, ViewsOpenOnTheStartUpFilterAndSlotOnesPanel)
         return shown;
     };
     EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
+    // The monitoring list of the start-up filters the same way.
+    EXPECT_EQ(module<monitoring::MonitoringModule>(*w).page().lists().records().rowCount(), 2);
     s->context.events.requeryAccessDatas.raise();
     EXPECT_EQ(panelsShown(), (QList<int>{4, 1}));
     EXPECT_EQ(w->control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount(), 2);
