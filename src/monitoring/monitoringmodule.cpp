@@ -2,6 +2,7 @@
 
 #include "devices/cameraicon.h"
 #include "monitoring/monitoringpage.h"
+#include "panels/paneltable.h"
 #include "settings/supervisorgate.h"
 
 #include <QBoxLayout>
@@ -27,6 +28,13 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     events.initFlexMonitor.join(this, panels::MonitorBoardStep::SelectMonitorPanel, [this] {
         m_state.gMonitorPanel = 1;
         m_page->SelectMonitorPanel(2);
+    });
+    // The first activation draws the board row of every configured slot:
+    // the row of the slot's panel number, which need not be the slot's own.
+    events.Form_Activate.join(this, mainwindow::ActivationStep::activateMonitoring, [this, &context] {
+        for (int slot = 1; slot <= PanelTable::kPanelSlots; ++slot)
+            if (context.panels.isPanelConfigured(slot))
+                m_page->UpdateStatusData(context.panels.slot(slot).panelId);
     });
     events.languageChanged.join(this, LanguageStep::InitFlexMonitor, [this] { m_page->languageChanged(); });
     events.languageChanged.join(this, LanguageStep::RefreshMonitorGrid, [this] { RefreshMonitorGrid(); });

@@ -90,6 +90,11 @@ void AccessDataPage::Refresh()
     RefreshAccessGrid();
 }
 
+void AccessDataPage::selectLastDaysTab(int index)
+{
+    TabLastDaysData->setCurrentIndex(index);
+}
+
 void AccessDataPage::TabLastDaysData_Click()
 {
     m_view.open();

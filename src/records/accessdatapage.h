@@ -59,6 +59,10 @@ public:
     // After AccessDatas changed: the view's query again, then the layout.
     void Refresh();
 
+    // Makes tab `index` (0-based) of TabLastDaysData the chosen one; choosing
+    // another tab than the chosen one runs its click.
+    void selectLastDaysTab(int index);
+
     // Handlers.
     void TabLastDaysData_Click();
     void chkAllDetailsAccess_Click();

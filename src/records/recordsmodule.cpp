@@ -70,6 +70,17 @@ RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
         if (m_page)
             m_page->RefreshAccessGrid();
     });
+    // The day tabs' captions come again by a round over another tab.
+    events.languageChanged.join(this, LanguageStep::TabLastDaysData, [this] {
+        if (m_page) {
+            m_page->selectLastDaysTab(2);
+            m_page->selectLastDaysTab(0);
+        }
+    });
+    events.Form_Activate.join(this, mainwindow::ActivationStep::TabLastDays, [this] {
+        if (m_page)
+            m_page->selectLastDaysTab(0);
+    });
     events.runDailyJob.join(this, mainwindow::DailyJobStep::runDailyJob, [this](mainwindow::DailyJob job) {
         if (job == mainwindow::DailyJob::ReceiveLogs)
             ReceiveAllLogsAllPanel();

@@ -6,7 +6,9 @@
 
 #include "cardholders/cardholdersmodule.h"
 #include "devices/devicesmodule.h"
+#include "monitoring/monitorboard.h"
 #include "monitoring/monitoringmodule.h"
+#include "monitoring/monitoringpage.h"
 
 #include "settings/languagemenu.h"
 
@@ -69,14 +71,22 @@ TEST_F(MainWindow, GoodStartShowsTheTitleAndOpensOnPageOne)
         db::Database db = makeDatabase();
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
                                            "VALUES (1, 1, 7, '2025-03-17 08:00:00', 1)")));
+        ASSERT_TRUE(db.exec(QStringLiteral(
+            "UPDATE PanelSettings SET [Panel ID] = 3, [Seri No] = 4660, [Panel IP1] = 127, [Panel IP4] = 1, "
+            "[Panel TCP Port] = 5600, [Kapi1 Adi] = 'Giris' WHERE [Sira No] = 1")));
     }
     auto w = startWindow();
     ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
     EXPECT_TRUE(w->clockTimer()->isActive());
     EXPECT_TRUE(w->firstActivationPending());
+    monitoring::MonitorBoard &board = module<monitoring::MonitoringModule>(*w).page().board();
+    const int boardRow = monitoring::MonitorBoard::rowOfPanel(3);
+    EXPECT_EQ(board.cell(boardRow, monitoring::MonitorBoard::nameColumn(1)).text, QStringLiteral("Giris"));
     w->show();
     EXPECT_FALSE(w->firstActivationPending());
+    // The first activation draws the configured panel's row as not reported.
+    EXPECT_EQ(board.cell(boardRow, monitoring::MonitorBoard::nameColumn(1)).text, QStringLiteral("Giris - Off"));
     EXPECT_EQ(w->selectedPage(), 1);
     EXPECT_EQ(w->selectedSubPage(), 1);
     for (int i = 0; i < 4; ++i)

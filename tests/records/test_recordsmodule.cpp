@@ -13,6 +13,7 @@
 #include "records/frmaccessdataproc.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
+#include "settings/languagemenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -290,6 +292,25 @@ TEST_F(RecordsWindow, TheAccessDataPageShowsTheRecordsAndOpensTheDatabaseDialog)
     EXPECT_EQ(loginDialogs, 2);
     EXPECT_EQ(storedRecords(), 0);
     EXPECT_EQ(gridRows(*w), 0);
+    w->close();
+}
+
+// A language change takes the day tabs round over the third to the first,
+// which opens the view again; so does the window's first activation.
+TEST_F(RecordsWindow, ALanguageChangeReturnsTheDayTabsToTheFirst)
+{
+    writeFolder({}, 3);
+    auto w = start(false);
+    auto *tabs = w->control<QTabBar>(QStringLiteral("TabLastDaysData"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(s->context.db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
+                                                  "VALUES (1, 1, 9, 5009, '2025-03-09 08:00:00', 1)")));
+
+    w->languageMenu()->item(1)->trigger();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(gridRows(*w), 4);
     w->close();
 }
 
