@@ -27,14 +27,27 @@ constexpr int tw(int twips)
     return twips / 15;
 }
 
-// A button at least as wide and high as designed; wider where the caption
-// needs it in the window's font.
+// A button at least as wide and high as designed, and never narrower than
+// its caption needs in the window's font, whatever language captions it.
+class DesignedButton final : public QPushButton
+{
+public:
+    DesignedButton(const QString &caption, QSize designed, QWidget *parent)
+        : QPushButton(caption, parent), m_designed(designed)
+    {
+    }
+    QSize sizeHint() const override { return QPushButton::sizeHint().expandedTo(m_designed); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QSize m_designed;
+};
+
 QPushButton *button(const char *name, const QString &caption, QWidget *parent, int w, int h)
 {
-    auto *b = new QPushButton(caption, parent);
+    auto *b = new DesignedButton(caption, QSize(tw(w), tw(h)), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
-    b->setMinimumSize(tw(w), tw(h));
     return b;
 }
 
@@ -59,8 +72,9 @@ frmDailyPermission::~frmDailyPermission()
 
 void frmDailyPermission::build()
 {
-    // The designed client area of 7590 x 6885 twips is the least size.
-    setMinimumSize(tw(7590), tw(6885));
+    // The least size is what the layout needs: the grid's designed area
+    // (with the margins, the designed client area of 7590 x 6885 twips),
+    // widened where the buttons' captions need it.
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(tw(30), tw(30), tw(30), tw(30));
     grdDailyPerm = new QTableView(this);

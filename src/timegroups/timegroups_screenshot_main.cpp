@@ -41,6 +41,11 @@ int main(int argc, char **argv)
 
     vt::ScriptedMessages messages;
     vt::timegroups::TimeGroupPage page(vt::timegroups::TimeGroupServices{db, messages});
+    // The panel buttons are enabled as on the main window; here they do
+    // nothing.
+    using Button = vt::timegroups::TimeGroupPage::PanelButton;
+    for (Button b : {Button::SendSelectedPanel, Button::SendAllPanels, Button::EraseSelectedPanel})
+        page.setPanelOperation(b, [] {});
     page.open();
     page.resize(1000, 420);
     page.show();

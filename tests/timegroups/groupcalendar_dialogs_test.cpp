@@ -8,8 +8,10 @@
 #include "windowfixture.h"
 
 #include "groupcalendar_fixture.h"
+#include "loopbackslots.h"
 
 #include "cardholders/cardholderpage.h"
+#include "protocol/commandchannel.h"
 #include "cardholders/cardholdersmodule.h"
 #include "groups/accessgrouppage.h"
 #include "groups/groupsmodule.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -185,6 +188,74 @@ TEST_F(CalendarWindow, ClosingTheCalendarsLeavesTheCardHolderEditorWithTheSavedN
     EXPECT_TRUE(takvimItems().contains(QStringLiteral("Grup Takvimi 2")));
 }
 
+// The calendar dialog as the window opens it sends with the window's
+// channel, panel selection and progress bar: the selected panel gets every
+// calendar below 9 in ascending number, as edited and saved in the dialog;
+// No to the question sends nothing.
+TEST_F(CalendarWindow, TheOpenedCalendarsSendToTheSelectedPanel)
+{
+    ASSERT_TRUE(s->context.channel);
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(0.05));
+    fake::FakePanel panel;
+    ASSERT_TRUE(panel.listen(QHostAddress::LocalHost, 0));
+    test::configureLoopbackSlot(s->context.panels, 2, panel.port());
+    s->context.panels.setCurrentPanel(2);
+    exec("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (3, 'Kantin')");
+    exec("INSERT INTO TimeZoneCalendar ([Grup Takvimi No], [Grup Takvimi Adi]) VALUES (9, 'Dokuz')");
+    auto *PrBar = w->control<QProgressBar>(QStringLiteral("PrBar"));
+    ASSERT_NE(PrBar, nullptr);
+
+    bool answer = true;
+    QStringList texts;
+    int opened = 0;
+    calendars->runDialog = [&](QDialog &d) {
+        ++opened;
+        auto &dialog = dynamic_cast<frmTimeZoneCalendar &>(d);
+        dialog.show();
+        ASSERT_TRUE(dialog.cmdSendCalendarSelectedPanel->isEnabled());
+        // Calendar 2 between two times for group 3, saved.
+        dialog.grdTimeZoneCalendar->selectRow(1);
+        dialog.cmbZoneCalendarType->setCurrentIndex(0);
+        dialog.dtTime[0]->setTime(QTime(12, 0));
+        dialog.dtTime[1]->setTime(QTime(13, 30));
+        dialog.cmbTimeZoneID[2]->setCurrentIndex(dialog.cmbTimeZoneID[2]->findText(QStringLiteral("Kantin")));
+        dialog.cmdUpdatePG->click();
+        s->messages.clear();
+        s->messages.answerNext(answer);
+        dialog.cmdSendCalendarSelectedPanel->click();
+        texts = s->messages.texts();
+        EXPECT_FALSE(PrBar->isVisible());
+        dialog.cmdClose->click();
+    };
+    w->selectPage(4);
+    QAction *entry = w->menuItem(MenuWindow::TimeZoneCalendar);
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    ASSERT_EQ(opened, 1);
+    QList<QByteArray> sent;
+    for (const fake::ReceivedFrame &f : panel.framesWithCode("CZ"))
+        sent << f.body;
+    ASSERT_EQ(sent.size(), 8);
+    EXPECT_EQ(sent.at(0), QByteArray("1100000000000000000000000000000000"));
+    EXPECT_EQ(sent.at(1), QByteArray("2012001330000000000000000300000000"));
+    for (int i = 2; i < 8; ++i)
+        EXPECT_EQ(sent.at(i), QByteArray::number(i + 1) + QByteArray("100000000000000000000000000000000"));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Geçiş grup takvimini seçilen panele göndermek istiyor musunuz?"),
+                                  QStringLiteral("Tüm işlemler tamamlandı!")}));
+    EXPECT_FALSE(s->context.channel->isConnected());
+    EXPECT_TRUE(w->isEnabled());
+
+    // No: nothing goes out, not even a connection.
+    answer = false;
+    panel.clearFrames();
+    const int connections = panel.connectionCount();
+    entry->trigger();
+    ASSERT_EQ(opened, 2);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Geçiş grup takvimini seçilen panele göndermek istiyor musunuz?")});
+    EXPECT_TRUE(panel.frames().isEmpty());
+    EXPECT_EQ(panel.connectionCount(), connections);
+}
+
 // ---------------------------------------------------------------- dialogs
 
 class CalendarDialogs : public test::CalendarFixture
@@ -271,6 +342,38 @@ TEST_F(CalendarDialogs, ACalendarSendKeepsItsWindowAndItsButtonsOff)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     dialog.cmdClose->click();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Shrunk as far as it goes, the permission dialog keeps its designed area
+// and every button its whole caption, also a longer one set later (as a
+// translation does).
+TEST_F(CalendarDialogs, ThePermissionDialogNeverClipsItsCaptions)
+{
+    DailyPermissionServices services{db, messages, gate, &channel, &selection, &cancel};
+    DailyPermissionList list(services, *openDailyPermission(2, QStringLiteral("Kantin"), services));
+    list.open();
+    frmDailyPermission dialog(list, nullptr);
+    dialog.UpdateDailyPermGrid();
+    dialog.show();
+    const auto captionsFit = [&] {
+        dialog.resize(1, 1);
+        QApplication::processEvents();
+        EXPECT_GE(dialog.width(), 7590 / 15);
+        EXPECT_GE(dialog.height(), 6885 / 15);
+        EXPECT_TRUE(dialog.minimumSize().expandedTo(dialog.layout()->minimumSize()) == dialog.minimumSize());
+        for (QPushButton *b : buttons(dialog)) {
+            QPushButton plain(b->text());
+            plain.setFont(b->font());
+            EXPECT_GE(b->width(), plain.sizeHint().width()) << b->text().toStdString();
+            EXPECT_GE(b->height(), 585 / 15) << b->text().toStdString();
+            EXPECT_TRUE(dialog.rect().contains(b->geometry())) << b->text().toStdString();
+        }
+    };
+    captionsFit();
+    dialog.cmdSend->setText(QStringLiteral("Send the approval list to the selected panel now"));
+    dialog.cmdAllCancel->setText(QStringLiteral("Cancel the approval of every card holder"));
+    captionsFit();
+    dialog.close();
 }
 
 TEST_F(CalendarDialogs, TheApprovalBoxEditsTheCurrentRowAndHidesWhileASendRuns)

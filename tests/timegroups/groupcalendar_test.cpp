@@ -259,7 +259,11 @@ TEST_F(GroupCalendarTest, TheSelectedPanelGetsEveryCalendarBelowNineAsSavedInAsc
     const QList<QByteArray> sent = bodies(p);
     ASSERT_EQ(sent.size(), 8);
     EXPECT_EQ(sent, expectedBodies());
-    EXPECT_EQ(sent.first(), QByteArray("1108301745010726310826000100770002"));
+    // Frames as the panel reads them: number, type digit (0 between two
+    // times), HHmm HHmm, ddMMyy ddMMyy (no date: zeros), three groups.
+    EXPECT_EQ(sent.at(0), QByteArray("1108301745010726310826000100770002"));
+    EXPECT_EQ(sent.at(1), QByteArray("2012001330000000000000000200000000"));
+    EXPECT_EQ(sent.at(2), QByteArray("3100000000000000000000000000000000"));
     EXPECT_EQ(messages.texts(),
               (QStringList{QStringLiteral("Geçiş grup takvimini seçilen panele göndermek istiyor musunuz?"), kDone}));
     EXPECT_EQ(progress.events.first(), QStringLiteral("show 8"));

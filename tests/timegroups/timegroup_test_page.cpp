@@ -224,10 +224,15 @@ TEST_F(Page, TheAccessGroupTabListsTheSavedNames)
     groups::AccessGroupPage groupsPage(groups::GroupServices{db, messages, gate, panels, suspend, nullptr});
     groupsPage.open();
     start();
-    int suspendDuringReload = 0;
+    // What the group events see while the group list is read again.
+    QList<int> suspendWhileListRead;
+    QObject::connect(&groupsPage.editor().groups(), &EditingModel::currentChanged,
+                     [&] { suspendWhileListRead << suspend; });
+    int suspendAfterReload = 0;
     page->setFollowUps(TimeGroupFollowUps{[&] {
+        suspendWhileListRead.clear();
         groupsPage.reloadAfterTimeGroups();
-        suspendDuringReload = suspend;
+        suspendAfterReload = suspend;
     }});
     auto *combo = groupsPage.findChild<QComboBox *>(QStringLiteral("cmbTimeGroups(0)"));
     ASSERT_NE(combo, nullptr);
@@ -237,7 +242,10 @@ TEST_F(Page, TheAccessGroupTabListsTheSavedNames)
     page->txtTimeGroupFields(1)->setText(QStringLiteral("Hafta Sonu"));
     click("cmdUpdateTimeGroup");
     EXPECT_EQ(combo->currentText(), "Hafta Sonu");
-    EXPECT_EQ(suspendDuringReload, 0) << "the group events are held off only while the list is read";
+    ASSERT_FALSE(suspendWhileListRead.isEmpty()) << "the group list was read again";
+    for (int value : suspendWhileListRead)
+        EXPECT_EQ(value, -1) << "the group events are held off while the list is read";
+    EXPECT_EQ(suspendAfterReload, 0) << "and only then";
     EXPECT_FALSE(groupsPage.editor().rights().hasPending()) << "the combo's refill stored nothing";
 }
 

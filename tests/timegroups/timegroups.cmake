@@ -16,3 +16,6 @@ vt_add_test(test_timegroup_send
 get_property(VT_LANG_DB_FOR_TIMEGROUPS GLOBAL PROPERTY VT_LANG_DB_FILE)
 target_compile_definitions(test_timegroup_page PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_TIMEGROUPS}")
 add_dependencies(test_timegroup_page vt_langdb)
+vt_add_test(test_timegroup_window GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/timegroup_test_window.cpp
+  LIBS vt_modules vt_test_schema vt_fakepanel Qt6::Test)
