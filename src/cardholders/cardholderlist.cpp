@@ -142,34 +142,33 @@ void CardHolderList::setPicture(const QString &file)
 
 // ----------------------------------------------------------- grid layout
 
-QList<GridColumn> CardHolderList::gridLayout() const
+grid::GridLayout CardHolderList::gridLayout() const
 {
-    const bool d = m_details;
-    const auto hidden = [](const char *field) { return GridColumn{QString::fromUtf8(field), false, 0, {}}; };
-    return {
-        hidden("Kayit No"),
-        {QStringLiteral("ID"), true, 600, {}},
-        {QStringLiteral("Kart ID"), true, 950, m_s.Translate(QStringLiteral("Kart ID"))},
-        {QStringLiteral("Adi"), true, 1250, m_s.Translate(QStringLiteral("Adı"))},
-        {QStringLiteral("Soyadi"), true, 1250, m_s.Translate(QStringLiteral("Soyadı"))},
-        {QStringLiteral("Sirket"), true, 1150, m_s.Translate(QStringLiteral("Şirket"))},
-        {QStringLiteral("Departman"), d, 1150, m_s.Translate(QStringLiteral("Departman"))},
-        {QStringLiteral("Blok"), true, 950, m_s.Translate(QStringLiteral("Blok"))},
-        {QStringLiteral("Daire"), d, 550, m_s.Translate(QStringLiteral("Daire"))},
-        {QStringLiteral("Plaka"), d, 950, m_s.Translate(QStringLiteral("Plaka"))},
-        hidden("Kullanici Tipi"),
-        hidden("Sifre"),
-        hidden("Gecis Modu"),
-        hidden("Grup No"),
-        hidden("Grup Takvimi Aktif"),
-        hidden("Grup Takvimi No"),
-        hidden("Gecici Grup Aktif"),
-        hidden("Gecici Grup No"),
-        hidden("Gecici Grup Tarih"),
-        hidden("Gecici Grup Saat"),
-        {QStringLiteral("Grup Adi"), true, 1200, m_s.Translate(QStringLiteral("Grup Adı"))},
-        hidden("Resim"),
-    };
+    grid::GridLayout layout(m_rows->columns());
+    for (const char *hidden : {"Kayit No", "Kullanici Tipi", "Sifre", "Gecis Modu", "Grup No", "Grup Takvimi Aktif",
+                               "Grup Takvimi No", "Gecici Grup Aktif", "Gecici Grup No", "Gecici Grup Tarih",
+                               "Gecici Grup Saat", "Resim"})
+        layout.setHidden(QString::fromLatin1(hidden), true);
+    // Field, width in twips, and the text whose translation captions it
+    // (none: the field name stays).
+    const struct
+    {
+        const char *field;
+        int twips;
+        const char *caption;
+    } shown[] = {{"ID", 600, nullptr},         {"Kart ID", 950, "Kart ID"},       {"Adi", 1250, "Adı"},
+                 {"Soyadi", 1250, "Soyadı"},   {"Sirket", 1150, "Şirket"},        {"Departman", 1150, "Departman"},
+                 {"Blok", 950, "Blok"},        {"Daire", 550, "Daire"},           {"Plaka", 950, "Plaka"},
+                 {"Grup Adi", 1200, "Grup Adı"}};
+    for (const auto &c : shown) {
+        const QString field = QString::fromLatin1(c.field);
+        layout.setWidthTwips(field, c.twips);
+        if (c.caption)
+            layout.setCaption(field, m_s.Translate(QString::fromUtf8(c.caption)));
+    }
+    for (const char *detail : {"Departman", "Daire", "Plaka"})
+        layout.setHidden(QString::fromLatin1(detail), !m_details);
+    return layout;
 }
 
 void CardHolderList::RefreshGrid()

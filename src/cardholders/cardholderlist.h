@@ -12,6 +12,7 @@
 
 #include "cardholders/cardholderservices.h"
 #include "database/rowset.h"
+#include "platform/gridlayout.h"
 
 #include <QList>
 #include <QObject>
@@ -21,15 +22,6 @@
 namespace vt::cardholders {
 
 class CardHolderEditor;
-
-// How one grid column is shown: found by its field name.
-struct GridColumn
-{
-    QString field;
-    bool visible = true;
-    int widthTwips = 0;   // 0: leave the width
-    QString caption;      // empty: the field name stays
-};
 
 // The bare file name a text makes: what follows its last slash or
 // backslash, with trailing blanks and dots dropped as the old file system
@@ -76,8 +68,10 @@ public:
     // Find: the first row from the top with this ID (none: no current row).
     void moveToId(const QVariant &id);
 
-    // The grid's columns as RefreshGrid lays them out.
-    QList<GridColumn> gridLayout() const;
+    // The grid's columns as RefreshGrid lays them out: the list's columns
+    // in their order, found by name (a column the list lacks is passed
+    // over); the details switch shows Departman, Daire and Plaka.
+    grid::GridLayout gridLayout() const;
     // The photo of the current row; empty for none.
     const QString &pictureFile() const { return m_picture; }
 

@@ -1,6 +1,7 @@
 #include "cardholders/cardholderpage.h"
 
 #include "database/rowsetmodel.h"
+#include "platform/gridview.h"
 #include "platform/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
@@ -416,16 +417,14 @@ void CardHolderPage::showEditorState()
 
 void CardHolderPage::layOutGrid()
 {
-    const db::RowSet &rows = m_list->rows();
-    for (const GridColumn &c : m_list->gridLayout()) {
-        const int column = rows.column(c.field);
-        if (column < 0)
-            continue;
-        m_grid->setColumnHidden(column, !c.visible);
-        if (c.widthTwips > 0)
-            m_grid->setColumnWidth(column, tw(c.widthTwips));
-        m_listModel->setHeader(column, c.caption);
-    }
+    // The layout runs over the list's columns in their order, so its
+    // columns are the grid's.
+    const grid::GridLayout layout = m_list->gridLayout();
+    grid::applyLayout(m_grid, layout);
+    // Long texts wrap in their cells, as the list has always shown them.
+    m_grid->setWordWrap(true);
+    for (int column = 0; column < layout.columnCount(); ++column)
+        m_listModel->setHeader(column, layout.column(column).caption);
 }
 
 void CardHolderPage::selectListRow(int row)

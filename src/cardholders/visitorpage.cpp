@@ -4,6 +4,7 @@
 #include "database/rowsetmodel.h"
 #include "panels/panelselection.h"
 #include "platform/clock.h"
+#include "platform/gridview.h"
 #include "platform/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
@@ -448,16 +449,14 @@ void VisitorPage::showPicture(const QString &file)
 
 void VisitorPage::layOutGrid()
 {
-    const db::RowSet &rows = m_register->rows();
-    for (const GridColumn &c : m_register->gridLayout()) {
-        const int column = rows.column(c.field);
-        if (column < 0)
-            continue;
-        m_grid->setColumnHidden(column, !c.visible);
-        if (c.widthTwips > 0)
-            m_grid->setColumnWidth(column, tw(c.widthTwips));
-        m_listModel->setHeader(column, c.caption);
-    }
+    // The layout runs over the register's columns in their order, so its
+    // columns are the grid's.
+    const grid::GridLayout layout = m_register->gridLayout();
+    grid::applyLayout(m_grid, layout);
+    // Long texts wrap in their cells, as the list has always shown them.
+    m_grid->setWordWrap(true);
+    for (int column = 0; column < layout.columnCount(); ++column)
+        m_listModel->setHeader(column, layout.column(column).caption);
 }
 
 void VisitorPage::selectListRow(int row)

@@ -239,26 +239,25 @@ void VisitorRegister::followList()
     m_model.moveToKey(key);
 }
 
-QList<GridColumn> VisitorRegister::gridLayout() const
+grid::GridLayout VisitorRegister::gridLayout() const
 {
-    const auto hidden = [](const char *field) { return GridColumn{QString::fromUtf8(field), false, 0, {}}; };
-    return {
-        hidden("Kayit No"),
-        hidden("User ID"),
-        hidden("Grup No"),
-        hidden("Saat"),
-        hidden("Resim"),
-        {kCard, true, 1200, m_s.Translate(QStringLiteral("Kart ID"))},
-        {QStringLiteral("Adi"), true, 1450, m_s.Translate(QStringLiteral("Adi"))},
-        {QStringLiteral("Soyadi"), true, 1450, m_s.Translate(QStringLiteral("Soyadi"))},
-        {QStringLiteral("TCKimlik"), true, 1200, m_s.Translate(QStringLiteral("TCKimlik"))},
-        {QStringLiteral("Plaka"), true, 1200, m_s.Translate(QStringLiteral("Plaka"))},
-        {kDate, true, 1300, m_s.Translate(QStringLiteral("Tarih"))},
-        {QStringLiteral("Ziyaret Sebebi"), true, 2900, m_s.Translate(QStringLiteral("Ziyaret Sebebi"))},
-        hidden("ID"),
-        {QStringLiteral("Personel Adı"), true, 1450, m_s.Translate(QStringLiteral("Personel Adı"))},
-        {QStringLiteral("Personel Soyadı"), true, 1450, m_s.Translate(QStringLiteral("Personel Soyadı"))},
-    };
+    grid::GridLayout layout(m_rows->columns());
+    for (const char *hidden : {"Kayit No", "User ID", "Grup No", "Saat", "Resim", "ID"})
+        layout.setHidden(QString::fromLatin1(hidden), true);
+    // Each shown column is captioned with the translation of its name.
+    const struct
+    {
+        const char *field;
+        int twips;
+    } shown[] = {{"Kart ID", 1200},        {"Adi", 1450},          {"Soyadi", 1450},
+                 {"TCKimlik", 1200},       {"Plaka", 1200},        {"Tarih", 1300},
+                 {"Ziyaret Sebebi", 2900}, {"Personel Adı", 1450}, {"Personel Soyadı", 1450}};
+    for (const auto &c : shown) {
+        const QString field = QString::fromUtf8(c.field);
+        layout.setWidthTwips(field, c.twips);
+        layout.translateCaption(field, [this](const QString &text) { return m_s.Translate(text); });
+    }
+    return layout;
 }
 
 void VisitorRegister::RefreshVisitorGrid()

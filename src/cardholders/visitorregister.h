@@ -19,6 +19,7 @@
 #include "cardholders/visitordoors.h"
 #include "database/rowset.h"
 #include "platform/editingmodel.h"
+#include "platform/gridlayout.h"
 
 #include <QDate>
 #include <QObject>
@@ -98,8 +99,10 @@ public:
     QVariant currentKey() const;
     // A click in the grid.
     void setCurrentRow(int row);
-    // The grid's columns as RefreshVisitorGrid lays them out.
-    QList<GridColumn> gridLayout() const;
+    // The grid's columns as RefreshVisitorGrid lays them out: the list's
+    // columns in their order, found by name (a column the list lacks is
+    // passed over).
+    grid::GridLayout gridLayout() const;
 
     // --- the shown visit ---
     EditingModel &model() { return m_model; }

@@ -8,9 +8,11 @@
 #include "cardholders/cardholderpage.h"
 #include "database/rowsetmodel.h"
 #include "settings/picklist.h"
+#include "settings/translator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -30,10 +32,11 @@ namespace {
 class Page : public test::CardHolderFixture
 {
 protected:
-    void start(db::Database *on = nullptr)
+    void start(db::Database *on = nullptr, const Translator *translator = nullptr)
     {
         auto s = services();
         CardHolderServices use{on ? *on : db, s.messages, s.gate, s.clock, s.flags, s.photosFolder};
+        use.translator = translator;
         page = std::make_unique<CardHolderPage>(use);
         page->setPickListRunner([this](const PickRequest &request) {
             PickAnswer answer = pickAnswer ? pickAnswer(request) : PickAnswer{};
@@ -439,6 +442,37 @@ TEST_F(Page, TheGridLaysItsColumnsOutByNameAndThePhotoFollowsTheRow)
     EXPECT_FALSE(page->picResim()->pixmap().isNull());
     clickRow(2);
     EXPECT_TRUE(page->picResim()->pixmap().isNull());
+}
+
+TEST_F(Page, ALanguageChangeCaptionsTheGridAgainAndKeepsItsColumns)
+{
+    addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
+    ConfigRecord config;
+    Translator translator(config);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(QString::fromLatin1(Translator::kFileName))));
+    ASSERT_TRUE(translator.open(dir.path()));
+    start(nullptr, &translator);
+    const auto shownCaptions = [this] {
+        QStringList shown;
+        for (int c = 0; c < grid()->model()->columnCount(); ++c)
+            if (!grid()->isColumnHidden(c))
+                shown << grid()->model()->headerData(c, Qt::Horizontal).toString();
+        return shown;
+    };
+    EXPECT_EQ(shownCaptions(), (QStringList{QStringLiteral("ID"), QStringLiteral("Kart ID"), QStringLiteral("Adı"),
+                                            QStringLiteral("Soyadı"), QStringLiteral("Şirket"), QStringLiteral("Blok"),
+                                            QStringLiteral("Grup Adı")}));
+
+    child<QCheckBox>(QStringLiteral("chkShowUserAll"))->click();
+    config.Language = 1;
+    page->RefreshGrid();
+    EXPECT_EQ(shownCaptions(),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("Card ID"), QStringLiteral("Name"),
+                           QStringLiteral("Surname"), QStringLiteral("Company"), QStringLiteral("Department"),
+                           QStringLiteral("Block"), QStringLiteral("Flat"), QStringLiteral("Plate"),
+                           QStringLiteral("Group Name")}))
+        << "the details stay shown";
+    EXPECT_EQ(grid()->columnWidth(gridColumn(QStringLiteral("Daire"))), 550 / 15);
 }
 
 TEST_F(Page, AddingSwitchesTheOtherControlsOffAndThePinIsMasked)
