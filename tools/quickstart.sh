@@ -16,7 +16,8 @@ FAKE_PID=$!
 trap 'kill $FAKE_PID 2>/dev/null || true' EXIT
 
 # A fresh folder becomes a SERVER station whose panel slot 1 is the fake
-# panel (serial 1A2B, panel 1, 127.0.0.1:5600). The first log-in asks for the
+# panel (serial 1A2B, panel 1, 127.0.0.1:5600), with five sample card holders
+# in the access group "Genel". The first log-in asks for the
 # administrator's password; the administrator's name is "david".
 echo "data folder: $DATA_DIR"
 "$BUILD_DIR/src/app/vt480" --data "$DATA_DIR" --loopback

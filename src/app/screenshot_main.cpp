@@ -4,8 +4,12 @@
 // vt480-screenshot --cardholders <file.png>: the main window on its
 // card-holder sub-page, with sample card holders, a photo and the panel
 // frames below the list.
+// vt480-screenshot --daily-send <file.png>: the daily send's progress window
+// in the middle of its job (one failure shown, the bar part way) over the
+// main window on its card-holder sub-page, which the job keeps disabled.
 
 #include "app/modules.h"
+#include "cardholders/frmsendingusersallpanels.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/startupstate.h"
@@ -16,11 +20,14 @@
 #include "settings/translator.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTimeEdit>
 #include <QDir>
 #include <QPainter>
 #include <QDateTime>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -97,25 +104,54 @@ bool seedCardHolders(const vt::mainwindow::DataFolder &folder, QTextStream &err)
     return true;
 }
 
+// The progress window as the window manager shows it: a title bar with
+// the window's caption and a thin frame, over the main window's picture.
+QPixmap composeOver(const QPixmap &main, QWidget &dialog)
+{
+    const QPixmap inner = dialog.grab();
+    const QPalette pal = dialog.palette();
+    constexpr int kBorder = 1;
+    const int title = dialog.fontMetrics().height() + 10;
+    const QSize outer(inner.width() + 2 * kBorder, inner.height() + title + 2 * kBorder);
+    const QPoint at((main.width() - outer.width()) / 2, (main.height() - outer.height()) / 2);
+
+    QPixmap picture = main;
+    QPainter p(&picture);
+    p.fillRect(QRect(at + QPoint(4, 4), outer), QColor(0, 0, 0, 60)); // a soft shadow
+    p.fillRect(QRect(at, outer), pal.color(QPalette::Dark));
+    p.fillRect(QRect(at + QPoint(kBorder, kBorder), QSize(inner.width(), title)), pal.color(QPalette::Highlight));
+    p.setPen(pal.color(QPalette::HighlightedText));
+    p.setFont(dialog.font());
+    p.drawText(QRect(at + QPoint(kBorder + 8, kBorder), QSize(inner.width() - 16, title)),
+               Qt::AlignVCenter | Qt::AlignLeft, dialog.windowTitle());
+    p.drawPixmap(at + QPoint(kBorder, kBorder + title), inner);
+    p.end();
+    return picture;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTextStream err(stderr);
+    const QString usage = QStringLiteral("usage: vt480-screenshot [--cardholders | --daily-send] <file.png>");
     if (argc < 2) {
-        err << "usage: vt480-screenshot [--cardholders] <file.png>" << Qt::endl;
+        err << usage << Qt::endl;
         return 64;
     }
-    const bool cardHolders = QString::fromLocal8Bit(argv[1]) == QLatin1String("--cardholders");
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const bool dailySend = mode == QLatin1String("--daily-send");
+    const bool cardHolders = dailySend || mode == QLatin1String("--cardholders");
     if (cardHolders && argc < 3) {
-        err << "usage: vt480-screenshot --cardholders <file.png>" << Qt::endl;
+        err << usage << Qt::endl;
         return 64;
     }
     const QString target = QString::fromLocal8Bit(argv[cardHolders ? 2 : 1]);
     QTemporaryDir dir;
     const vt::mainwindow::DataFolder folder(dir.path());
     vt::mainwindow::SeedOptions seed;
+    seed.sampleCardHolders = false; // the pictures bring samples of their own
 #ifdef VT_DEFAULT_LANG_DB
     seed.languageDatabaseSource = QStringLiteral(VT_DEFAULT_LANG_DB);
 #endif
@@ -179,7 +215,29 @@ int main(int argc, char **argv)
     window.control<QLabel>(QStringLiteral("lblDate"))->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
     window.control<QLabel>(QStringLiteral("lblClock"))->setText(now.toString(QStringLiteral("HH:mm:ss")));
     QApplication::processEvents();
-    const bool saved = window.grab().save(target);
+    bool saved = false;
+    if (dailySend) {
+        // The job's window, drawn as its job leaves it half way; nothing is
+        // sent.
+        int cancel = 0;
+        // The daily send as the operator set it up (shown only: nothing is
+        // saved).
+        window.control<QCheckBox>(QStringLiteral("chkDailySendUser"))->setChecked(true);
+        window.control<QTimeEdit>(QStringLiteral("dtDailySendUserTime"))->setTime(QTime(3, 0));
+        vt::cardholders::frmSendingUsersAllPanels progress(&cancel, &translator, &window);
+        window.setEnabled(false);
+        progress.openWindow();
+        // The bar counts the list's eight card holders; the fourth was refused.
+        progress.showProgress(8);
+        progress.setProgressValue(5);
+        progress.setProcessText(QStringLiteral("4 nolu kullanıcı 1 nolu panele gönderilemedi"));
+        progress.adjustSize();
+        QApplication::processEvents();
+        saved = composeOver(window.grab(), progress).save(target);
+        progress.closeWindow();
+    } else {
+        saved = window.grab().save(target);
+    }
     window.clockTimer()->stop();
     return saved ? 0 : 1;
 }

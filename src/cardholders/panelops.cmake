@@ -25,6 +25,4 @@ add_library(vt_cardholders_panelops_ui STATIC
 set_target_properties(vt_cardholders_panelops_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_cardholders_panelops_ui PUBLIC vt_cardholders_panelops vt_settings_ui Qt6::Widgets)
 
-# Draws the daily send's progress window for the documentation.
-add_executable(vt-dailysend-screenshot ${CMAKE_CURRENT_LIST_DIR}/dailysend_screenshot_main.cpp)
-target_link_libraries(vt-dailysend-screenshot PRIVATE vt_cardholders_panelops_ui Qt6::Widgets)
+# Its screenshot (over the main window): vt480-screenshot --daily-send.

@@ -51,7 +51,9 @@ struct Station
     bool open()
     {
         const mainwindow::DataFolder folder(dir.path());
-        const auto report = mainwindow::seedLoopbackFolder(folder, {});
+        mainwindow::SeedOptions seed;
+        seed.sampleCardHolders = false;
+        const auto report = mainwindow::seedLoopbackFolder(folder, seed);
         if (!report.ok) {
             error = report.error;
             return false;

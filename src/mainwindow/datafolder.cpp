@@ -1,5 +1,6 @@
 #include "mainwindow/datafolder.h"
 
+#include "database/database.h"
 #include "database/schema.h"
 #include "settings/configstore.h"
 #include "settings/stationsettings.h"
@@ -65,6 +66,56 @@ db::Status pointSlotOneAtFakePanel(db::Database &db, quint16 port)
                     {QStringLiteral(":name"), QStringLiteral("Deneme Paneli")}});
 }
 
+// A first access group, "Genel", with its door-rights rows for every slot
+// (as the access-group editor writes them for a new group), and five card
+// holders in it, so "Tümünü Gönder" has something to send to the fake panel
+// from the first minute.
+db::Status addSampleCardHolders(db::Database &db)
+{
+    db::Transaction transaction(db);
+    if (!transaction.begun())
+        return transaction.begun();
+    db::Status st = db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (:no, :name)"),
+                            {{QStringLiteral(":no"), 1}, {QStringLiteral(":name"), QStringLiteral("Genel")}});
+    if (!st)
+        return st;
+    st = db.exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], [Seri No], "
+                                "Kapi1, Kapi2, Kapi3, Kapi4, [Kapi1 Global Bolge No], [Kapi2 Global Bolge No], "
+                                "[Kapi3 Global Bolge No], [Kapi4 Global Bolge No], [Kapi1 Zaman Grup No], "
+                                "[Kapi2 Zaman Grup No], [Kapi3 Zaman Grup No], [Kapi4 Zaman Grup No], [Gecis Sayisi]) "
+                                "SELECT :no, :name, [Sira No], [Seri No], 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0 "
+                                "FROM PanelSettings WHERE [Sira No] BETWEEN 1 AND 64 ORDER BY [Sira No]"),
+                 {{QStringLiteral(":no"), 1}, {QStringLiteral(":name"), QStringLiteral("Genel")}});
+    if (!st)
+        return st;
+
+    struct Sample
+    {
+        int id;
+        qlonglong card;
+        const char *name;
+        const char *surname;
+        const char *pin;
+    };
+    static const Sample samples[] = {
+        {1, 1047211, "Ayşe", "Yılmaz", "1111"},  {2, 1047388, "Mehmet", "Demir", "2222"},
+        {3, 1049902, "Zeynep", "Kaya", "3333"},  {4, 1050017, "Ali", "Çelik", "4444"},
+        {5, 1050150, "Elif", "Şahin", "5555"},
+    };
+    for (const Sample &u : samples) {
+        st = db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Kullanici Tipi], Sifre, "
+                                    "[Gecis Modu], [Grup No]) VALUES (:id, :card, :name, :surname, 0, :pin, 1, 1)"),
+                     {{QStringLiteral(":id"), u.id},
+                      {QStringLiteral(":card"), u.card},
+                      {QStringLiteral(":name"), QString::fromUtf8(u.name)},
+                      {QStringLiteral(":surname"), QString::fromUtf8(u.surname)},
+                      {QStringLiteral(":pin"), QString::fromLatin1(u.pin)}});
+        if (!st)
+            return st;
+    }
+    return transaction.commit();
+}
+
 } // namespace
 
 SeedReport seedLoopbackFolder(const DataFolder &folder, const SeedOptions &options)
@@ -103,6 +154,10 @@ SeedReport seedLoopbackFolder(const DataFolder &folder, const SeedOptions &optio
         if (options.fakePanelPort != 0) {
             const db::Status st = pointSlotOneAtFakePanel(db, options.fakePanelPort);
             if (!st)
+                return fail(st.error());
+        }
+        if (options.sampleCardHolders) {
+            if (const db::Status st = addSampleCardHolders(db); !st)
                 return fail(st.error());
         }
         report.made << folder.mainDatabase();

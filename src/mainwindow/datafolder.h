@@ -46,6 +46,9 @@ struct SeedOptions
     QString languageDatabaseSource;
     // Panel slot 1 points at this loopback port (0: leave the slots empty).
     quint16 fakePanelPort = 5600;
+    // A new main database gets the access group "Genel" and five card
+    // holders in it (the screenshot tools bring samples of their own).
+    bool sampleCardHolders = true;
 };
 
 struct SeedReport
@@ -57,7 +60,9 @@ struct SeedReport
 
 // Prepares a loopback station: the folder and its sub-folders, the network
 // targets on 127.0.0.1, a SERVER Config.cfg, a new main database whose
-// panel slot 1 is the fake panel, and the language database.
+// panel slot 1 is the fake panel, with an access group "Genel" and five
+// sample card holders in it (a database that is already there is left as
+// it is), and the language database.
 SeedReport seedLoopbackFolder(const DataFolder &folder, const SeedOptions &options);
 
 } // namespace vt::mainwindow

@@ -232,6 +232,45 @@ TEST_F(CardHolderSendTest, ARefusedSelectedRecordOnTheCurrentPanelSendsNoCount)
     scope.select(0);
 }
 
+TEST_F(CardHolderSendTest, ARefusedRecordAsksAndNoEndsTheRunClosedAndIdle)
+{
+    struct Case
+    {
+        const char *what;
+        bool allPanels;
+        QString question;
+    };
+    const Case cases[] = {
+        {"current panel", false, "7 nolu kullanıcı bilgisi gönderilemedi, Devam etmek istiyor musunuz?"},
+        {"all panels", true, "7 nolu kullanıcı 2 nolu panele gönderilemedi, Devam etmek istiyor musunuz?"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes.clear();
+        fake::FakePanel &refusing = addPanel(2);
+        fake::FakePanel &next = addPanel(3);
+        refusing.setScript("NC", [](const fake::ReceivedFrame &f) {
+            return fake::Answer{fake::FakePanel::reply(f, f.body.startsWith("00007") ? "X" : "O")};
+        });
+        table.setCurrentPanel(2);
+        scope.select(c.allPanels ? 1 : 0);
+        clearRecords();
+        messages.answerNext({true, false});
+
+        EXPECT_EQ(sendAll({}), RunOutcome::Stopped);
+
+        EXPECT_EQ(messages.texts(), (QStringList{"Kullanıcı listesini göndermek istiyor musunuz?", c.question}));
+        EXPECT_EQ(messages.shown()[1].kind, ScriptedMessages::Kind::Question);
+        EXPECT_EQ(sentIds(refusing), (QList<int>{3, 5, 7})) << "nothing after the refused record";
+        EXPECT_TRUE(sentCounts(refusing).isEmpty()) << "No: no count either";
+        EXPECT_EQ(next.connectionCount(), 0);
+        EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
+        EXPECT_FALSE(busy.openWhenEnded) << "the socket closes before the busy state ends";
+        expectClosedAndIdle();
+    }
+    scope.select(0);
+}
+
 TEST_F(CardHolderSendTest, ACountRefusedTwiceFollowsItsBranch)
 {
     struct Case
@@ -342,6 +381,26 @@ TEST_F(CardHolderSendTest, AllPanelsStopsAtAnUnreachablePanel)
     EXPECT_EQ(messages.texts().last(), "TCPIP Portu Açılamadı");
     EXPECT_EQ(table.currentPanel(), 2);
     expectClosedAndIdle();
+}
+
+TEST_F(CardHolderSendTest, AllPanelsWithNoConfiguredSlotEndsDoneOnSlotOne)
+{
+    // A panel listens, but its slot has no panel number: not configured.
+    fake::FakePanel &unnumbered = addPanel(4);
+    table.slot(4).panelId = 0;
+    table.setCurrentPanel(4);
+    scope.select(1);
+    messages.answerNext(true);
+
+    EXPECT_EQ(sendAll({}), RunOutcome::Completed);
+
+    EXPECT_EQ(messages.texts(),
+              (QStringList{"Kullanıcı listesini göndermek istiyor musunuz?", "Tüm işlemler tamamlandı!"}));
+    EXPECT_EQ(unnumbered.connectionCount(), 0);
+    EXPECT_EQ(table.currentPanel(), 1);
+    EXPECT_EQ(lists.highlightedSlot(), 1);
+    expectClosedAndIdle();
+    scope.select(0);
 }
 
 TEST_F(CardHolderSendTest, AButtonRunForgetsACancelRequestLeftPending)

@@ -10,3 +10,9 @@ vt_add_test(test_mainwindow_backup
 vt_add_test(test_mainwindow_frmmain GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_frmmain.cpp ${CMAKE_CURRENT_LIST_DIR}/test_modules.cpp
   LIBS vt_modules vt_test_schema)
+# The quick start's data folder, and its sample card holders sent to a fake
+# panel on loopback.
+vt_add_test(test_mainwindow_datafolder
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_datafolder.cpp
+  LIBS vt_mainwindow vt_cardholders_panelops vt_schema vt_fakepanel)
+target_include_directories(test_mainwindow_datafolder PRIVATE ${CMAKE_SOURCE_DIR}/tests/cardholders)
