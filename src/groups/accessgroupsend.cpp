@@ -153,24 +153,11 @@ RunOutcome AccessGroupSend::cmdSendTimeZoneAllPanels_Click()
 
 RunOutcome AccessGroupSend::cmdEraseAllGroups_Click()
 {
-    PanelTable &panels = m_s.selection.panels();
-    PanelOperationPlan op;
-    op.owner = QStringLiteral("erase access groups");
-    op.checks = {
-        RunCheck::question(Msg("Tüm geçiş grup hafızasını silmek istediğinizden emin misiniz?") + "\r\n"
-                           + Msg("(Not: Bu işlem 5-6 saniye sürecektir!)")),
-        RunCheck::supervisor(),
-    };
-    op.scope = RunScope::SelectedPanel;
-    op.progress = PanelOperationPlan::Progress::None;
-    op.command = [&](protocol::CommandChannel &ch, int slot, int) {
-        return stepResult(protocol::EraseAllAccessGroups(ch, panels.address(slot, slot)));
-    };
-    op.recordFailure = [](int, int, RunScope) { return RunFailure::inform(Msg("Hata, İşlem tamamlanamadı!")); };
-    op.doneSelected = Msg("İşlem başarı ile tamamlandı!");
-    // The busy state ends, the message is shown, then the socket closes.
-    op.finalMessage = PanelOperationPlan::FinalMessage::AfterBusy;
-    op.closing = PanelOperationPlan::Closing::BusyThenSocket;
+    const PanelOperationPlan op = selectedPanelErase(
+        QStringLiteral("erase access groups"),
+        Msg("Tüm geçiş grup hafızasını silmek istediğinizden emin misiniz?") + "\r\n"
+            + Msg("(Not: Bu işlem 5-6 saniye sürecektir!)"),
+        m_s.selection.panels(), protocol::EraseAllAccessGroups);
     return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
         .withGate(&m_s.gate)
         .withProgress(m_s.progress)

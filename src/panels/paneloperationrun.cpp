@@ -339,4 +339,23 @@ RunOutcome PanelOperationRun::run(const PanelOperationPlan &op)
     return Runner(op, m_channel, m_selection, m_messages, m_gate, m_progress, m_cancel, m_held).run();
 }
 
+PanelOperationPlan selectedPanelErase(
+    const QString &owner, const Msg &question, const PanelTable &panels,
+    std::function<int(protocol::CommandChannel &, const protocol::PanelAddress &)> erase)
+{
+    PanelOperationPlan op;
+    op.owner = owner;
+    op.checks = {RunCheck::question(question), RunCheck::supervisor()};
+    op.scope = RunScope::SelectedPanel;
+    op.progress = PanelOperationPlan::Progress::None;
+    op.command = [&panels, erase = std::move(erase)](protocol::CommandChannel &ch, int slot, int) {
+        return stepResult(erase(ch, panels.address(slot, slot)));
+    };
+    op.recordFailure = [](int, int, RunScope) { return RunFailure::inform(Msg("Hata, İşlem tamamlanamadı!")); };
+    op.doneSelected = Msg("İşlem başarı ile tamamlandı!");
+    op.finalMessage = PanelOperationPlan::FinalMessage::AfterBusy;
+    op.closing = PanelOperationPlan::Closing::BusyThenSocket;
+    return op;
+}
+
 } // namespace vt::panels

@@ -45,12 +45,14 @@
 #include <vector>
 
 namespace vt {
+class PanelTable;
 class SupervisorGate;
 }
 
 namespace vt::protocol {
 class CommandChannel;
 class PanelOperation;
+struct PanelAddress;
 }
 
 namespace vt::panels {
@@ -242,5 +244,13 @@ private:
     int *m_cancel = nullptr;
     protocol::PanelOperation *m_held = nullptr;
 };
+
+// The erase of one memory of the selected panel behind an editor's erase
+// button: its question, the gate, then `erase` once to the panel's address.
+// Refused: "Hata, İşlem tamamlanamadı!"; done: "İşlem başarı ile
+// tamamlandı!" once the busy state has ended, and the socket closes last.
+PanelOperationPlan selectedPanelErase(
+    const QString &owner, const Msg &question, const PanelTable &panels,
+    std::function<int(protocol::CommandChannel &, const protocol::PanelAddress &)> erase);
 
 } // namespace vt::panels

@@ -97,24 +97,11 @@ RunOutcome TimeGroupSend::cmdSendTimeGroupsAllPanels_Click()
 
 RunOutcome TimeGroupSend::cmdEraseAllTimeGroups_Click()
 {
-    PanelTable &panels = m_s.selection.panels();
-    PanelOperationPlan op;
-    op.owner = QStringLiteral("erase time groups");
-    op.checks = {
-        RunCheck::question(Msg("Tüm zaman grup hafızasını silmek istediğinizden emin misiniz?") + "\r\n"
-                           + Msg("(Not: Bu işlem 5-6 saniye sürecektir!)")),
-        RunCheck::supervisor(),
-    };
-    op.scope = RunScope::SelectedPanel;
-    op.progress = PanelOperationPlan::Progress::None;
-    op.command = [&](protocol::CommandChannel &ch, int slot, int) {
-        return stepResult(protocol::EraseAllTimeGroups(ch, panels.address(slot, slot)));
-    };
-    op.recordFailure = [](int, int, RunScope) { return RunFailure::inform(Msg("Hata, İşlem tamamlanamadı!")); };
-    op.doneSelected = Msg("İşlem başarı ile tamamlandı!");
-    // The busy state ends, the message is shown, then the socket closes.
-    op.finalMessage = PanelOperationPlan::FinalMessage::AfterBusy;
-    op.closing = PanelOperationPlan::Closing::BusyThenSocket;
+    const PanelOperationPlan op = selectedPanelErase(
+        QStringLiteral("erase time groups"),
+        Msg("Tüm zaman grup hafızasını silmek istediğinizden emin misiniz?") + "\r\n"
+            + Msg("(Not: Bu işlem 5-6 saniye sürecektir!)"),
+        m_s.selection.panels(), protocol::EraseAllTimeGroups);
     return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
         .withGate(&m_s.gate)
         .withProgress(m_s.progress)
