@@ -2,10 +2,10 @@
 
 #include "groups/accessgrouppage.h"
 #include "groups/accessgroupsend.h"
+#include "mainwindow/windowbusy.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelsmodule.h"
 #include "panels/progressbarrun.h"
-#include "protocol/commandchannel.h"
 #include "records/groupsmaxinbuttons.h"
 
 #include <QBoxLayout>
@@ -81,13 +81,8 @@ void GroupsModule::buildPage()
     m_shell.frameRow(frame)->addWidget(m_page, 1);
     GroupFollowUps followUps;
     followUps.cmdVRefresh_Click = [this] { m_ctx.events.cmdVRefresh_Click.raise(); };
-    followUps.setBusy = [this](bool busy) {
-        if (!m_ctx.channel)
-            m_shell.setBusy(busy);
-        else if (busy)
-            m_ctx.channel->BeginBusy();
-        else
-            m_ctx.channel->EndBusy();
+    followUps.setBusy = [busy = std::make_shared<mainwindow::WindowBusy>(m_shell, m_ctx)](bool on) {
+        busy->setBusy(on);
     };
     m_page->setFollowUps(followUps);
     wirePanelButtons();

@@ -1,6 +1,7 @@
 #include "panels/panelsmodule.h"
 
 #include "mainwindow/pagewidgets.h"
+#include "mainwindow/windowbusy.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
@@ -57,32 +58,9 @@ QTableView *panelList(PanelList which, PanelListModel *model, QWidget *parent)
 // The busy state of the search goes through the command channel, so the
 // channel knows the window is taken; before the channel exists, the window
 // itself turns busy.
-class PanelsModule::ChannelBusy final : public protocol::BusyIndicator
-{
-public:
-    ChannelBusy(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-        : m_shell(shell), m_ctx(context)
-    {
-    }
-    void setBusy(bool busy) override
-    {
-        protocol::CommandChannel *channel = m_ctx.channel.get();
-        if (!channel)
-            m_shell.setBusy(busy);
-        else if (busy)
-            channel->BeginBusy();
-        else
-            channel->EndBusy();
-    }
-
-private:
-    mainwindow::MainWindowShell &m_shell;
-    mainwindow::MainContext &m_ctx;
-};
-
 PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_searchBusy(std::make_unique<ChannelBusy>(shell, context))
+      m_searchBusy(std::make_unique<mainwindow::WindowBusy>(shell, context))
 {
     setObjectName(QStringLiteral("panelsModule"));
     mainwindow::MainEvents &events = m_ctx.events;

@@ -18,6 +18,10 @@
 
 class QTableView;
 
+namespace vt::protocol {
+class BusyIndicator;
+}
+
 namespace vt::panels {
 
 class PanelSearch;
@@ -47,7 +51,6 @@ public:
     void cmdSearchPanel_Click();
 
 private:
-    class ChannelBusy;
 
     void placeLists();
     void connectList(QTableView *list, void (PanelsModule::*click)(int), void (PanelsModule::*doubleClick)(int));
@@ -57,7 +60,7 @@ private:
 
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    std::unique_ptr<ChannelBusy> m_searchBusy;
+    std::unique_ptr<protocol::BusyIndicator> m_searchBusy;
     std::unique_ptr<PanelSelection> m_selection;
     std::unique_ptr<PanelSearch> m_search;
     std::array<QTableView *, 3> m_lists{};   // FlexPanel, FlexPanelVisitor, FlexPanelGate

@@ -2,6 +2,7 @@
 
 #include "cardholders/cardholdersmodule.h"
 #include "mainwindow/pagewidgets.h"
+#include "mainwindow/windowbusy.h"
 #include "monitoring/monitoringmodule.h"
 #include "panels/panelsmodule.h"
 #include "panels/progressbarrun.h"
@@ -24,33 +25,11 @@ namespace vt::records {
 
 using mainwindow::tw;
 
-// The busy state of the backup dialog's work: the command channel's, so no
-// daily job starts meanwhile; the window's own before the channel exists.
-class RecordsModule::WindowBusy final : public protocol::BusyIndicator
-{
-public:
-    WindowBusy(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context) : m_shell(shell), m_ctx(context) {}
-    void setBusy(bool busy) override
-    {
-        protocol::CommandChannel *channel = m_ctx.channel.get();
-        if (!channel)
-            m_shell.setBusy(busy);
-        else if (busy)
-            channel->BeginBusy();
-        else
-            channel->EndBusy();
-    }
-
-private:
-    mainwindow::MainWindowShell &m_shell;
-    mainwindow::MainContext &m_ctx;
-};
-
 RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
       m_noGate(std::make_unique<SupervisorGate>(context.session, context.messages(), [] {})),
       m_progress(std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar")))),
-      m_busy(std::make_unique<WindowBusy>(shell, context)),
+      m_busy(std::make_unique<mainwindow::WindowBusy>(shell, context)),
       m_lblProcess(shell.control<QLabel>(QStringLiteral("lblProcess"))),
       m_lblRecordCounter(shell.control<QLabel>(QStringLiteral("lblRecordCounter")))
 {

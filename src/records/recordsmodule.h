@@ -32,6 +32,10 @@ namespace vt {
 class SupervisorGate;
 }
 
+namespace vt::protocol {
+class BusyIndicator;
+}
+
 namespace vt::records {
 
 class AccessDataPage;
@@ -58,7 +62,6 @@ public:
     void showAccessDataProc();
 
 private:
-    class WindowBusy;
 
     void placePage();
     void buildAccessDataPage();
@@ -72,7 +75,7 @@ private:
     // Used only while the window has no gate of its own: it refuses.
     std::unique_ptr<SupervisorGate> m_noGate;
     std::unique_ptr<panels::RunProgress> m_progress;
-    std::unique_ptr<WindowBusy> m_busy;
+    std::unique_ptr<protocol::BusyIndicator> m_busy;
     DesktopFileOpener m_opener;
     ApplicationBeeper m_beeper;
     protocol::OfflineRecordBuffer m_buffer;   // gOfflineRecords
