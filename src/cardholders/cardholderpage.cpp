@@ -1,6 +1,7 @@
 #include "cardholders/cardholderpage.h"
 
 #include "database/rowsetmodel.h"
+#include "platform/designsize.h"
 #include "platform/gridview.h"
 #include "platform/widgetbinder.h"
 #include "settings/controlnames.h"
@@ -27,21 +28,10 @@
 
 namespace vt::cardholders {
 
+using ui::tw;
+using ui::button;
+
 namespace {
-
-// Designed sizes of the controls that keep their size, from twips.
-constexpr int tw(int twips)
-{
-    return twips / 15;
-}
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QComboBox *combo(const char *name, QWidget *parent)
 {

@@ -1,5 +1,6 @@
 #include "cardholders/frmwebcam.h"
 
+#include "platform/designsize.h"
 #include "settings/translateform.h"
 
 #include <QCheckBox>
@@ -13,17 +14,7 @@
 
 namespace vt::cardholders {
 
-namespace {
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using ui::button;
 
 frmWebcam::frmWebcam(PhotoContext context, WebcamCapture::DeviceFactory factory, const Translator *translator,
                      QWidget *parent)

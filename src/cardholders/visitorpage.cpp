@@ -4,6 +4,7 @@
 #include "database/rowsetmodel.h"
 #include "panels/panelselection.h"
 #include "platform/clock.h"
+#include "platform/designsize.h"
 #include "platform/gridview.h"
 #include "platform/widgetbinder.h"
 #include "settings/controlnames.h"
@@ -28,20 +29,10 @@
 
 namespace vt::cardholders {
 
+using ui::tw;
+using ui::button;
+
 namespace {
-
-constexpr int tw(int twips)
-{
-    return twips / 15;
-}
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QGroupBox *frame(const char *name, const QString &caption, QWidget *parent)
 {

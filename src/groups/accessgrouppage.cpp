@@ -1,6 +1,7 @@
 #include "groups/accessgrouppage.h"
 
 #include "database/rowsetmodel.h"
+#include "platform/designsize.h"
 #include "platform/legacynumbers.h"
 #include "platform/widgetbinder.h"
 #include "platform/wincolor.h"
@@ -23,21 +24,10 @@
 
 namespace vt::groups {
 
+using ui::tw;
+using ui::button;
+
 namespace {
-
-// Designed sizes of the controls that keep their size, from twips.
-constexpr int tw(int twips)
-{
-    return twips / 15;
-}
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QComboBox *combo(const QString &name, QWidget *parent)
 {

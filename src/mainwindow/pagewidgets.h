@@ -4,6 +4,8 @@
 // the modules that fill its frames, so every grid and frame looks and
 // behaves alike.
 
+#include "platform/designsize.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,10 +17,7 @@ class QWidget;
 namespace vt::mainwindow {
 
 // Designed sizes of the controls that keep their size, from twips.
-constexpr int tw(int twips)
-{
-    return twips / 15;
-}
+using ui::tw;
 
 // A read-only grid that selects whole rows.
 QTableView *pageGrid(const QString &name, QWidget *parent);

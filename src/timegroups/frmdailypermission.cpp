@@ -1,5 +1,6 @@
 #include "timegroups/frmdailypermission.h"
 
+#include "platform/designsize.h"
 #include "platform/gridview.h"
 #include "platform/widgetbinder.h"
 #include "settings/translateform.h"
@@ -20,12 +21,9 @@
 
 namespace vt::timegroups {
 
-namespace {
+using ui::tw;
 
-constexpr int tw(int twips)
-{
-    return twips / 15;
-}
+namespace {
 
 // A button at least as wide and high as designed, and never narrower than
 // its caption needs in the window's font, whatever language captions it.

@@ -1,5 +1,6 @@
 #include "timegroups/frmtimegroupsettings.h"
 
+#include "platform/designsize.h"
 #include "platform/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
@@ -25,12 +26,9 @@
 
 namespace vt::timegroups {
 
-namespace {
+using ui::tw;
 
-constexpr int tw(int twips)
-{
-    return twips / 15;
-}
+namespace {
 
 // Lets into a box only what its column can hold, or the beginning of it.
 class InputValidator final : public QValidator

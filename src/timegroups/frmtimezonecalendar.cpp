@@ -1,5 +1,6 @@
 #include "timegroups/frmtimezonecalendar.h"
 
+#include "platform/designsize.h"
 #include "platform/gridview.h"
 #include "platform/widgetbinder.h"
 #include "settings/controlnames.h"
@@ -24,20 +25,10 @@
 
 namespace vt::timegroups {
 
+using ui::tw;
+using ui::button;
+
 namespace {
-
-constexpr int tw(int twips)
-{
-    return twips / 15;
-}
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString dateText(const QVariant &stored)
 {

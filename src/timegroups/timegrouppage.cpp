@@ -1,6 +1,7 @@
 #include "timegroups/timegrouppage.h"
 
 #include "database/rowsetmodel.h"
+#include "platform/designsize.h"
 #include "platform/widgetbinder.h"
 #include "settings/configrecord.h"
 #include "settings/controlnames.h"
@@ -22,20 +23,10 @@
 
 namespace vt::timegroups {
 
+using ui::tw;
+using ui::button;
+
 namespace {
-
-constexpr int tw(int twips)
-{
-    return twips / 15;
-}
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The translator frmParameter needs when the page was given none.
 const Translator &fallbackTranslator()
