@@ -7,7 +7,7 @@
 // editor and scope option as plain values.
 
 #include "cardholders/cardholderpanelops.h"
-#include "loopbackslots.h"
+#include "loopbackpanels.h"
 #include "fakepanel.h"
 #include "database/schema.h"
 #include "panels/panellistmodel.h"
@@ -165,12 +165,7 @@ protected:
     // A fake panel in slot `slot`: serial 4C/slot, panel number = slot.
     fake::FakePanel &addPanel(int slot)
     {
-        auto p = std::make_unique<fake::FakePanel>();
-        EXPECT_TRUE(p->listen(QHostAddress::LocalHost, 0));
-        configure(slot, p->port());
-        fake::FakePanel &ref = *p;
-        fakes[slot] = std::move(p);
-        return ref;
+        return test::addLoopbackPanel(table, fakes, slot);
     }
 
     // A configured slot whose port on loopback nobody listens on.

@@ -5,7 +5,7 @@
 // erase with its long deadline.
 
 #include "fakepanel.h"
-#include "loopbackslots.h"
+#include "loopbackpanels.h"
 #include "groups/accessgroupsend.h"
 #include "database/schema.h"
 #include "panels/panellistmodel.h"
@@ -116,12 +116,7 @@ protected:
     // A fake panel in slot `slot`: serial 4C/slot, panel number = slot.
     fake::FakePanel &addPanel(int slot)
     {
-        auto p = std::make_unique<fake::FakePanel>();
-        EXPECT_TRUE(p->listen(QHostAddress::LocalHost, 0));
-        configure(slot, p->port());
-        fake::FakePanel &ref = *p;
-        fakes[slot] = std::move(p);
-        return ref;
+        return test::addLoopbackPanel(table, fakes, slot);
     }
 
     void addUnreachable(int slot)

@@ -12,7 +12,7 @@
 #include "cardholders/visitorpage.h"
 #include "fakecapturedevice.h"
 #include "fakepanel.h"
-#include "loopbackslots.h"
+#include "loopbackpanels.h"
 #include "panels/panellistmodel.h"
 #include "settings/configstore.h"
 #include "settings/languagemenu.h"
@@ -93,11 +93,7 @@ protected:
     // A fake panel in `slot` of the window's panel table, on loopback.
     fake::FakePanel &addPanel(int slot)
     {
-        auto p = std::make_unique<fake::FakePanel>();
-        EXPECT_TRUE(p->listen(QHostAddress::LocalHost, 0));
-        test::configureLoopbackSlot(s->context.panels, slot, p->port());
-        fakes.push_back(std::move(p));
-        return *fakes.back();
+        return test::addLoopbackPanel(s->context.panels, fakes, slot);
     }
 
     template <typename T>
@@ -138,7 +134,7 @@ protected:
         return v ? v.value() : QVariant();
     }
 
-    std::vector<std::unique_ptr<fake::FakePanel>> fakes;
+    test::FakePanels fakes;
 };
 
 // Every control of the card holders' panel work sits in its frame on the

@@ -3,7 +3,7 @@
 // as the sample operation, scripted questions and a scripted log-in.
 
 #include "fakepanel.h"
-#include "loopbackslots.h"
+#include "loopbackpanels.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelselection.h"
@@ -108,12 +108,7 @@ protected:
     // A fake panel in slot `slot`, serial 4C + slot, panel number = slot.
     fake::FakePanel &addPanel(int slot)
     {
-        auto p = std::make_unique<fake::FakePanel>();
-        EXPECT_TRUE(p->listen(QHostAddress::LocalHost, 0));
-        configure(slot, p->port());
-        fake::FakePanel &ref = *p;
-        fakes[slot] = std::move(p);
-        return ref;
+        return test::addLoopbackPanel(table, fakes, slot, serialHigh());
     }
 
     // A configured slot whose port on loopback nobody listens on.

@@ -6,7 +6,7 @@
 // record download tests share.
 
 #include "fakepanel.h"
-#include "loopbackslots.h"
+#include "loopbackpanels.h"
 #include "database/schema.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
@@ -178,11 +178,8 @@ protected:
     // A fake panel in `slot`: serial 4C + slot, panel number = slot.
     fake::FakePanel &addPanel(int slot)
     {
-        auto p = std::make_unique<fake::FakePanel>();
-        EXPECT_TRUE(p->listen(QHostAddress::LocalHost, 0));
-        configure(slot, p->port());
-        fake::FakePanel &ref = *p;
-        fakes[slot] = std::move(p);
+        fake::FakePanel &ref = test::addLoopbackPanel(table, fakes, slot, serialHigh());
+        lists.writeRows(table, panels::StationAccess::serverStation());
         return ref;
     }
 

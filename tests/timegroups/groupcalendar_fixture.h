@@ -6,7 +6,7 @@
 // administrator gate that lets the logged-in administrator pass.
 
 #include "fakepanel.h"
-#include "loopbackslots.h"
+#include "loopbackpanels.h"
 
 #include "database/schema.h"
 #include "panels/panellistmodel.h"
@@ -73,12 +73,7 @@ protected:
     // A fake panel in slot `slot`: serial 4C/slot, panel number = slot.
     fake::FakePanel &addPanel(int slot)
     {
-        auto p = std::make_unique<fake::FakePanel>();
-        EXPECT_TRUE(p->listen(QHostAddress::LocalHost, 0));
-        configureLoopbackSlot(table, slot, p->port(), 0x4C);
-        fake::FakePanel &ref = *p;
-        fakes[slot] = std::move(p);
-        return ref;
+        return test::addLoopbackPanel(table, fakes, slot);
     }
 
     void addUnreachable(int slot)

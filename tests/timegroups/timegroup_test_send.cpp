@@ -5,7 +5,7 @@
 // button's question and two endings.
 
 #include "fakepanel.h"
-#include "loopbackslots.h"
+#include "loopbackpanels.h"
 #include "database/schema.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
@@ -77,12 +77,7 @@ protected:
 
     fake::FakePanel &addPanel(int slot)
     {
-        auto p = std::make_unique<fake::FakePanel>();
-        EXPECT_TRUE(p->listen(QHostAddress::LocalHost, 0));
-        test::configureLoopbackSlot(table, slot, p->port(), 0x4C);
-        fake::FakePanel &ref = *p;
-        fakes[slot] = std::move(p);
-        return ref;
+        return test::addLoopbackPanel(table, fakes, slot);
     }
 
     void addUnreachable(int slot)

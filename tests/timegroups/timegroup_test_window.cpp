@@ -7,7 +7,7 @@
 #include "windowfixture.h"
 
 #include "fakepanel.h"
-#include "loopbackslots.h"
+#include "loopbackpanels.h"
 
 #include "protocol/commandchannel.h"
 
@@ -62,11 +62,7 @@ protected:
 
     fake::FakePanel &addPanel(int slot)
     {
-        auto p = std::make_unique<fake::FakePanel>();
-        EXPECT_TRUE(p->listen(QHostAddress::LocalHost, 0));
-        test::configureLoopbackSlot(s->context.panels, slot, p->port());
-        fakes.push_back(std::move(p));
-        return *fakes.back();
+        return test::addLoopbackPanel(s->context.panels, fakes, slot);
     }
 
     QPushButton *button(const char *name) { return w->control<QPushButton>(QString::fromLatin1(name)); }
@@ -81,7 +77,7 @@ protected:
 
     std::unique_ptr<frmMain> w;
     QList<int> stored;
-    std::vector<std::unique_ptr<fake::FakePanel>> fakes;
+    test::FakePanels fakes;
 };
 
 TEST_F(TimeGroupWindow, ThePanelButtonsAreWiredToTheirRuns)
