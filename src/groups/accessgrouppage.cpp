@@ -335,14 +335,8 @@ void AccessGroupPage::connectControls()
     connect(cmdUpdateAllGroups, &QPushButton::clicked, e, [e] { e->cmdUpdateAllGroups_Click(); });
     connect(cmdSelectAccessCountZone, &QPushButton::clicked, e, [e] { e->cmdSelectAccessCountZone_Click(); });
     connect(cmdSelectMaxInCountZone, &QPushButton::clicked, e, [e] { e->cmdSelectMaxInCountZone_Click(); });
-    for (PanelButton which : {PanelButton::SendSelectedPanel, PanelButton::SendAllPanels, PanelButton::EraseSelectedPanel})
-        connect(panelButton(which), &QPushButton::clicked, this, [this, which] {
-            const auto it = m_panelOps.find(which);
-            if (it != m_panelOps.end() && it->second) {
-                const std::function<void()> run = it->second;
-                run();
-            }
-        });
+    m_panelButtons = std::make_unique<panels::PanelButtons>(cmdSendZoneSelectedPanel, cmdSendTimeZoneAllPanels,
+                                                            cmdEraseAllGroups, this);
 
     connect(e, &AccessGroupEditor::stateChanged, this, &AccessGroupPage::showState);
     connect(e, &AccessGroupEditor::groupGridLaidOut, this, &AccessGroupPage::layOutGroupGrid);
@@ -393,27 +387,13 @@ void AccessGroupPage::setPickListRunner(PickListRunner runner)
 
 void AccessGroupPage::setPanelOperation(PanelButton which, std::function<void()> run)
 {
-    m_panelOps[which] = std::move(run);
+    m_panelButtons->setOperation(which, std::move(run));
     updatePanelButtons();
-}
-
-QPushButton *AccessGroupPage::panelButton(PanelButton which) const
-{
-    switch (which) {
-    case PanelButton::SendSelectedPanel: return cmdSendZoneSelectedPanel;
-    case PanelButton::SendAllPanels: return cmdSendTimeZoneAllPanels;
-    case PanelButton::EraseSelectedPanel: return cmdEraseAllGroups;
-    }
-    return nullptr;
 }
 
 void AccessGroupPage::updatePanelButtons()
 {
-    for (PanelButton which : {PanelButton::SendSelectedPanel, PanelButton::SendAllPanels, PanelButton::EraseSelectedPanel}) {
-        const auto it = m_panelOps.find(which);
-        const bool installed = it != m_panelOps.end() && it->second;
-        panelButton(which)->setEnabled(installed && m_editor->lock().enabled());
-    }
+    m_panelButtons->update(m_editor->lock().enabled());
 }
 
 void AccessGroupPage::open()

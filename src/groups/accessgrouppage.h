@@ -27,6 +27,7 @@
 //                               the current group and its door rights
 
 #include "groups/accessgroupeditor.h"
+#include "panels/panelbuttons.h"
 
 #include <QWidget>
 #include <array>
@@ -74,7 +75,7 @@ public:
     void setPickListRunner(PickListRunner runner);
 
     // The three panel buttons' work. A button without it stays disabled.
-    enum class PanelButton { SendSelectedPanel, SendAllPanels, EraseSelectedPanel };
+    using PanelButton = panels::PanelButtons::Button;
     void setPanelOperation(PanelButton which, std::function<void()> run);
 
     // --- entry points for the main window ---
@@ -108,14 +109,13 @@ private:
     void layOutRightsGrid();
     void selectRow(QTableView *grid, int row);
     void updatePanelButtons();
-    QPushButton *panelButton(PanelButton which) const;
 
     std::unique_ptr<AccessGroupEditor> m_editor;
     std::unique_ptr<WidgetBinder> m_groupBinder;
     std::unique_ptr<WidgetBinder> m_rightsBinder;
     std::unique_ptr<db::RowSetModel> m_groupModel;
     std::unique_ptr<DoorRightsModel> m_rightsModel;
-    std::map<PanelButton, std::function<void()>> m_panelOps;
+    std::unique_ptr<panels::PanelButtons> m_panelButtons;
     GroupServices m_services;
     bool m_selecting = false;
 

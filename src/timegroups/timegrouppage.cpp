@@ -148,14 +148,8 @@ void TimeGroupPage::connectControls()
     connect(cmdRefreshTimeGroup, &QPushButton::clicked, e, [e] { e->cmdRefreshTimeGroup_Click(); });
     connect(cmdFindTimeGroup, &QPushButton::clicked, e, [e] { e->cmdFindTimeGroup_Click(); });
     connect(cmdTimeGroupSettings, &QPushButton::clicked, this, &TimeGroupPage::cmdTimeGroupSettings_Click);
-    for (PanelButton which : {PanelButton::SendSelectedPanel, PanelButton::SendAllPanels, PanelButton::EraseSelectedPanel})
-        connect(panelButton(which), &QPushButton::clicked, this, [this, which] {
-            const auto it = m_panelOps.find(which);
-            if (it != m_panelOps.end() && it->second) {
-                const std::function<void()> run = it->second;
-                run();
-            }
-        });
+    m_panelButtons = std::make_unique<panels::PanelButtons>(cmdSendTimeGroups, cmdSendTimeGroupsAllPanels,
+                                                            cmdEraseAllTimeGroups, this);
 
     connect(e, &TimeGroupEditor::stateChanged, this, &TimeGroupPage::showState);
     connect(e, &TimeGroupEditor::gridLaidOut, this, &TimeGroupPage::layOutGrid);
@@ -198,26 +192,13 @@ void TimeGroupPage::setPickListRunner(groups::PickListRunner runner)
 
 void TimeGroupPage::setPanelOperation(PanelButton which, std::function<void()> run)
 {
-    m_panelOps[which] = std::move(run);
+    m_panelButtons->setOperation(which, std::move(run));
     updatePanelButtons();
-}
-
-QPushButton *TimeGroupPage::panelButton(PanelButton which) const
-{
-    switch (which) {
-    case PanelButton::SendSelectedPanel: return cmdSendTimeGroups;
-    case PanelButton::SendAllPanels: return cmdSendTimeGroupsAllPanels;
-    case PanelButton::EraseSelectedPanel: return cmdEraseAllTimeGroups;
-    }
-    return nullptr;
 }
 
 void TimeGroupPage::updatePanelButtons()
 {
-    for (PanelButton which : {PanelButton::SendSelectedPanel, PanelButton::SendAllPanels, PanelButton::EraseSelectedPanel}) {
-        const auto it = m_panelOps.find(which);
-        panelButton(which)->setEnabled(it != m_panelOps.end() && it->second);
-    }
+    m_panelButtons->update(true);
 }
 
 void TimeGroupPage::open()

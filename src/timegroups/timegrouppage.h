@@ -13,6 +13,7 @@
 //     RefreshTimeGroupGrid()        start-up
 //     cmdRefreshTimeGroup_Click()   language change
 
+#include "panels/panelbuttons.h"
 #include "timegroups/timegroupeditor.h"
 
 #include <QWidget>
@@ -57,7 +58,7 @@ public:
     void setSettingsDialogRunner(SettingsDialogRunner runner) { m_runDialog = std::move(runner); }
 
     // The three panel buttons' work. A button without it stays disabled.
-    enum class PanelButton { SendSelectedPanel, SendAllPanels, EraseSelectedPanel };
+    using PanelButton = panels::PanelButtons::Button;
     void setPanelOperation(PanelButton which, std::function<void()> run);
 
     // --- entry points for the main window ---
@@ -77,13 +78,12 @@ private:
     void layOutGrid();
     void selectCurrentRow();
     void updatePanelButtons();
-    QPushButton *panelButton(PanelButton which) const;
 
     TimeGroupServices m_services;
     std::unique_ptr<TimeGroupEditor> m_editor;
     std::unique_ptr<WidgetBinder> m_binder;
     std::unique_ptr<db::RowSetModel> m_model;
-    std::map<PanelButton, std::function<void()>> m_panelOps;
+    std::unique_ptr<panels::PanelButtons> m_panelButtons;
     SettingsDialogRunner m_runDialog;
     bool m_selecting = false;
 
