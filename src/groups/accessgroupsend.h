@@ -27,36 +27,10 @@
 #include <QVariant>
 #include <functional>
 
-namespace vt {
-class MessageService;
-class SupervisorGate;
-namespace db {
-class Database;
-}
-namespace protocol {
-class CommandChannel;
-}
-namespace panels {
-class PanelSelection;
-class RunProgress;
-} // namespace panels
-} // namespace vt
-
 namespace vt::groups {
 
 // What the panel buttons are handed by the main window.
-struct GroupPanelServices
-{
-    db::Database &db;
-    protocol::CommandChannel &channel;
-    panels::PanelSelection &selection;
-    MessageService &messages;
-    SupervisorGate &gate;
-    // The main window's PrBar; none: no progress is shown.
-    panels::RunProgress *progress = nullptr;
-    // gCancelRequested: -1 requested, 0 not; none: never requested.
-    int *cancelRequested = nullptr;
-};
+using GroupPanelServices = panels::PanelRunServices;
 
 // The values a group's "%TN" carries, from its GroupsMaster row (value
 // reads a column): a count that is no number, below 0 or above its limit

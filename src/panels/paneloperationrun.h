@@ -47,6 +47,9 @@
 namespace vt {
 class PanelTable;
 class SupervisorGate;
+namespace db {
+class Database;
+}
 }
 
 namespace vt::protocol {
@@ -81,6 +84,20 @@ enum class StepResult {
     NextPanel, // leave this panel (no further record, no follow-up)
     EndRun,    // end the whole run without a further word (the step has
                // told the operator what it had to)
+};
+
+// What an editor's panel buttons are handed to send its rows.
+struct PanelRunServices
+{
+    db::Database &db;
+    protocol::CommandChannel &channel;
+    PanelSelection &selection;
+    MessageService &messages;
+    SupervisorGate &gate;
+    // The main window's PrBar; none: no progress is shown.
+    RunProgress *progress = nullptr;
+    // gCancelRequested: -1 requested, 0 not; none: never requested.
+    int *cancelRequested = nullptr;
 };
 
 // A command procedure's result: 1 is success, anything else a failure.

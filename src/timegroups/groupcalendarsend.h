@@ -15,32 +15,9 @@
 
 #include "panels/paneloperationrun.h"
 
-namespace vt {
-class MessageService;
-class SupervisorGate;
-namespace db {
-class Database;
-}
-namespace protocol {
-class CommandChannel;
-}
-namespace panels {
-class PanelSelection;
-}
-} // namespace vt
-
 namespace vt::timegroups {
 
-struct CalendarPanelServices
-{
-    db::Database &db;
-    protocol::CommandChannel &channel;
-    panels::PanelSelection &selection;
-    MessageService &messages;
-    SupervisorGate &gate;
-    // The main window's PrBar; none: no progress is shown.
-    panels::RunProgress *progress = nullptr;
-};
+using CalendarPanelServices = panels::PanelRunServices;
 
 class GroupCalendarSend
 {

@@ -19,33 +19,9 @@
 
 #include "panels/paneloperationrun.h"
 
-namespace vt {
-class MessageService;
-class SupervisorGate;
-namespace db {
-class Database;
-}
-namespace protocol {
-class CommandChannel;
-}
-namespace panels {
-class PanelSelection;
-class RunProgress;
-} // namespace panels
-} // namespace vt
-
 namespace vt::timegroups {
 
-struct TimeGroupPanelServices
-{
-    db::Database &db;
-    protocol::CommandChannel &channel;
-    panels::PanelSelection &selection;
-    MessageService &messages;
-    SupervisorGate &gate;
-    // The main window's PrBar; none: no progress is shown.
-    panels::RunProgress *progress = nullptr;
-};
+using TimeGroupPanelServices = panels::PanelRunServices;
 
 class TimeGroupSend
 {
