@@ -128,17 +128,8 @@ RunOutcome AccessGroupSend::send(RunScope scope)
         return RunFailure::ask(groupText(groups.value(record, QStringLiteral("Grup No"))) + " "
                                + Msg("nolu grup ayarları gönderilemedi, Devam etmek istiyor musunuz?"));
     };
-    op.doneSelected = Msg("Tüm işlemler tamamlandı!");
-    op.doneAll = Msg("Tüm işlemler tamamlandı!");
-    // The selected panel hears it while the window is busy; all panels once
-    // the socket is closed and the busy state has ended.
-    op.finalMessage = allPanels ? PanelOperationPlan::FinalMessage::AfterBusy
-                                : PanelOperationPlan::FinalMessage::WhileBusy;
-    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
-        .withGate(&m_s.gate)
-        .withProgress(m_s.progress)
-        .withCancelFlag(m_s.cancelRequested)
-        .run(op);
+    closeAsRowSend(op, scope);
+    return runWith(m_s, op);
 }
 
 RunOutcome AccessGroupSend::cmdSendZoneSelectedPanel_Click()
@@ -158,11 +149,7 @@ RunOutcome AccessGroupSend::cmdEraseAllGroups_Click()
         Msg("Tüm geçiş grup hafızasını silmek istediğinizden emin misiniz?") + "\r\n"
             + Msg("(Not: Bu işlem 5-6 saniye sürecektir!)"),
         m_s.selection.panels(), protocol::EraseAllAccessGroups);
-    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
-        .withGate(&m_s.gate)
-        .withProgress(m_s.progress)
-        .withCancelFlag(m_s.cancelRequested)
-        .run(op);
+    return runWith(m_s, op);
 }
 
 } // namespace vt::groups

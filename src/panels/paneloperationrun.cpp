@@ -339,6 +339,23 @@ RunOutcome PanelOperationRun::run(const PanelOperationPlan &op)
     return Runner(op, m_channel, m_selection, m_messages, m_gate, m_progress, m_cancel, m_held).run();
 }
 
+void closeAsRowSend(PanelOperationPlan &op, RunScope scope)
+{
+    op.doneSelected = Msg("Tüm işlemler tamamlandı!");
+    op.doneAll = Msg("Tüm işlemler tamamlandı!");
+    op.finalMessage = scope == RunScope::AllPanels ? PanelOperationPlan::FinalMessage::AfterBusy
+                                                   : PanelOperationPlan::FinalMessage::WhileBusy;
+}
+
+RunOutcome runWith(const PanelRunServices &services, const PanelOperationPlan &op)
+{
+    return PanelOperationRun(services.channel, services.selection, services.messages)
+        .withGate(&services.gate)
+        .withProgress(services.progress)
+        .withCancelFlag(services.cancelRequested)
+        .run(op);
+}
+
 PanelOperationPlan selectedPanelErase(
     const QString &owner, const Msg &question, const PanelTable &panels,
     std::function<int(protocol::CommandChannel &, const protocol::PanelAddress &)> erase)

@@ -262,6 +262,14 @@ private:
     protocol::PanelOperation *m_held = nullptr;
 };
 
+// The closing of an editor's row send: "Tüm işlemler tamamlandı!" in either
+// scope, heard while the window is busy for the selected panel and after
+// the busy state has ended for all panels.
+void closeAsRowSend(PanelOperationPlan &op, RunScope scope);
+
+// Runs op over an editor's services (gate, progress, cancel request).
+RunOutcome runWith(const PanelRunServices &services, const PanelOperationPlan &op);
+
 // The erase of one memory of the selected panel behind an editor's erase
 // button: its question, the gate, then `erase` once to the panel's address.
 // Refused: "Hata, İşlem tamamlanamadı!"; done: "İşlem başarı ile

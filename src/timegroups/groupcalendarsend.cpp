@@ -48,16 +48,8 @@ RunOutcome GroupCalendarSend::send(RunScope scope)
         return RunFailure::ask(rows.value(record, QStringLiteral("Grup Takvimi No")).toString() + " "
                                + Msg("nolu geçiş grup takvimi gönderilemedi, Devam etmek istiyor musunuz?"));
     };
-    op.doneSelected = Msg("Tüm işlemler tamamlandı!");
-    op.doneAll = Msg("Tüm işlemler tamamlandı!");
-    // The selected panel hears it while the window is busy; all panels once
-    // the socket is closed and the busy state has ended.
-    op.finalMessage = allPanels ? PanelOperationPlan::FinalMessage::AfterBusy
-                                : PanelOperationPlan::FinalMessage::WhileBusy;
-    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
-        .withGate(&m_s.gate)
-        .withProgress(m_s.progress)
-        .run(op);
+    closeAsRowSend(op, scope);
+    return runWith(m_s, op);
 }
 
 RunOutcome GroupCalendarSend::cmdSendCalendarSelectedPanel_Click()

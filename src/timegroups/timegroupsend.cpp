@@ -73,16 +73,8 @@ RunOutcome TimeGroupSend::send(RunScope scope)
         return RunFailure::ask(numberText(rows.at(record).value(QStringLiteral("Zaman Grup No"))) + " "
                                + Msg("nolu zaman grubu ayarları gönderilemedi, Devam etmek istiyor musunuz?"));
     };
-    op.doneSelected = Msg("Tüm işlemler tamamlandı!");
-    op.doneAll = Msg("Tüm işlemler tamamlandı!");
-    // The selected panel hears it while the window is busy; all panels once
-    // the socket is closed and the busy state has ended.
-    op.finalMessage = allPanels ? PanelOperationPlan::FinalMessage::AfterBusy
-                                : PanelOperationPlan::FinalMessage::WhileBusy;
-    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
-        .withGate(&m_s.gate)
-        .withProgress(m_s.progress)
-        .run(op);
+    closeAsRowSend(op, scope);
+    return runWith(m_s, op);
 }
 
 RunOutcome TimeGroupSend::cmdSendTimeGroups_Click()
@@ -102,10 +94,7 @@ RunOutcome TimeGroupSend::cmdEraseAllTimeGroups_Click()
         Msg("Tüm zaman grup hafızasını silmek istediğinizden emin misiniz?") + "\r\n"
             + Msg("(Not: Bu işlem 5-6 saniye sürecektir!)"),
         m_s.selection.panels(), protocol::EraseAllTimeGroups);
-    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
-        .withGate(&m_s.gate)
-        .withProgress(m_s.progress)
-        .run(op);
+    return runWith(m_s, op);
 }
 
 } // namespace vt::timegroups
