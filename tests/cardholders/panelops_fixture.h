@@ -17,6 +17,7 @@
 #include "database/database.h"
 #include "protocol/commandchannel.h"
 #include "protocol/panelcommand.h"
+#include "runrecorders.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -29,29 +30,6 @@
 #include <memory>
 
 namespace vt::test {
-
-struct RecordingProgress final : panels::RunProgress
-{
-    void showProgress(int maximum) override { events << QStringLiteral("show %1").arg(maximum); }
-    void setProgressValue(int value) override { events << QString::number(value); }
-    void hideProgress() override { events << QStringLiteral("hide"); }
-    QStringList events;
-};
-
-// Each change of the busy state, and whether the socket was still open
-// when the busy state ended.
-struct RecordingBusy final : protocol::BusyIndicator
-{
-    void setBusy(bool busy) override
-    {
-        changes << busy;
-        if (!busy && channel && channel->isConnected())
-            openWhenEnded = true;
-    }
-    QList<bool> changes;
-    const protocol::CommandChannel *channel = nullptr;
-    bool openWhenEnded = false;
-};
 
 struct EditorStub final : cardholders::CardHolderEditorView
 {

@@ -14,6 +14,7 @@
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 #include "protocol/panelcommand.h"
+#include "runrecorders.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -25,33 +26,14 @@
 #include <memory>
 
 using namespace vt;
+using test::RecordingBusy;
+using test::RecordingProgress;
 using namespace vt::groups;
 using namespace vt::panels;
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-struct RecordingProgress final : RunProgress
-{
-    void showProgress(int maximum) override { events << QStringLiteral("show %1").arg(maximum); }
-    void setProgressValue(int value) override { events << QString::number(value); }
-    void hideProgress() override { events << QStringLiteral("hide"); }
-    QStringList events;
-};
-
-struct RecordingBusy final : protocol::BusyIndicator
-{
-    void setBusy(bool busy) override
-    {
-        changes << busy;
-        if (!busy && channel && channel->isConnected())
-            openWhenEnded = true;
-    }
-    QList<bool> changes;
-    const protocol::CommandChannel *channel = nullptr;
-    bool openWhenEnded = false;
-};
 
 // A "%TN" body: the group number, the eight time groups, then the fields.
 struct SentGroup

@@ -12,6 +12,7 @@
 #include "protocol/commandchannel.h"
 #include "protocol/countercommands.h"
 #include "protocol/panelcommand.h"
+#include "runrecorders.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -22,32 +23,11 @@
 #include <memory>
 
 using namespace vt;
+using test::RecordingBusy;
+using test::RecordingProgress;
 using namespace vt::panels;
 
 namespace {
-
-struct RecordingProgress final : RunProgress
-{
-    void showProgress(int maximum) override { events << QStringLiteral("show %1").arg(maximum); }
-    void setProgressValue(int value) override { events << QString::number(value); }
-    void hideProgress() override { events << QStringLiteral("hide"); }
-    QStringList events;
-};
-
-// Records each change of the busy state and whether the command socket was
-// still open when the busy state ended.
-struct RecordingBusy final : protocol::BusyIndicator
-{
-    void setBusy(bool busy) override
-    {
-        changes << busy;
-        if (!busy && channel && channel->isConnected())
-            openWhenEnded = true;
-    }
-    QList<bool> changes;
-    const protocol::CommandChannel *channel = nullptr;
-    bool openWhenEnded = false;
-};
 
 QSqlRecord holder(int id)
 {

@@ -16,6 +16,7 @@
 #include "protocol/offlinerecords.h"
 #include "records/downloadfeedback.h"
 #include "records/recorddownload.h"
+#include "runrecorders.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -74,12 +75,6 @@ struct RecordingBar final : panels::RunProgress
     QStringList events;
     int last = 0;
     bool visible = false;
-};
-
-struct RecordingBusy final : protocol::BusyIndicator
-{
-    void setBusy(bool busy) override { changes << busy; }
-    QList<bool> changes;
 };
 
 // A file with the whole schema; the tests talk to it on their own

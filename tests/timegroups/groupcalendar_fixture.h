@@ -15,6 +15,7 @@
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 #include "protocol/panelcommand.h"
+#include "runrecorders.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -25,29 +26,6 @@
 #include <memory>
 
 namespace vt::test {
-
-struct RecordingProgress final : panels::RunProgress
-{
-    void showProgress(int maximum) override
-    {
-        events << QStringLiteral("show %1").arg(maximum);
-        visible = true;
-    }
-    void setProgressValue(int value) override { events << QString::number(value); }
-    void hideProgress() override
-    {
-        events << QStringLiteral("hide");
-        visible = false;
-    }
-    QStringList events;
-    bool visible = false;
-};
-
-struct RecordingBusy final : protocol::BusyIndicator
-{
-    void setBusy(bool busy) override { changes << busy; }
-    QList<bool> changes;
-};
 
 class CalendarFixture : public ::testing::Test
 {

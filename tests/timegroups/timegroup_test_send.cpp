@@ -13,6 +13,7 @@
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 #include "protocol/panelcommand.h"
+#include "runrecorders.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -24,20 +25,14 @@
 #include <memory>
 
 using namespace vt;
+using test::RecordingBusy;
+using test::RecordingProgress;
 using namespace vt::timegroups;
 using namespace vt::panels;
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-struct RecordingProgress final : RunProgress
-{
-    void showProgress(int maximum) override { events << QStringLiteral("show %1").arg(maximum); }
-    void setProgressValue(int value) override { events << QString::number(value); }
-    void hideProgress() override { events << QStringLiteral("hide"); }
-    QStringList events;
-};
 
 QList<int> sentGroups(const fake::FakePanel &p)
 {

@@ -1,0 +1,47 @@
+#pragma once
+
+// Stand-ins for what a panel-operation run drives, recording what it did:
+// the progress bar (shown with its maximum, values, hidden) and the busy
+// state (each change; whether the socket was still open when it ended).
+
+#include "panels/paneloperationrun.h"
+#include "protocol/commandchannel.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace vt::test {
+
+struct RecordingProgress final : panels::RunProgress
+{
+    void showProgress(int maximum) override
+    {
+        events << QStringLiteral("show %1").arg(maximum);
+        visible = true;
+    }
+    void setProgressValue(int value) override { events << QString::number(value); }
+    void hideProgress() override
+    {
+        events << QStringLiteral("hide");
+        visible = false;
+    }
+    QStringList events;
+    bool visible = false;
+};
+
+struct RecordingBusy final : protocol::BusyIndicator
+{
+    void setBusy(bool busy) override
+    {
+        changes << busy;
+        if (!busy && channel && channel->isConnected())
+            openWhenEnded = true;
+    }
+    QList<bool> changes;
+    // When set: the channel whose socket should be closed before the busy
+    // state ends.
+    const protocol::CommandChannel *channel = nullptr;
+    bool openWhenEnded = false;
+};
+
+} // namespace vt::test
