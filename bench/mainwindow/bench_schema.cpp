@@ -3,6 +3,7 @@
 
 #include "database/schema.h"
 #include "database/views.h"
+#include "samplerecords.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -52,23 +53,22 @@ Filled &filled()
         const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
         const qint64 spacing = 365LL * 24 * 3600 / kRows;   // ~31 s between records
         QSqlQuery insert(db.connection());
-        insert.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
-                                      "[Gecis Tipi], Kod, [Kullanici Tipi], [Visitor No], [Lokal Bolge No], "
-                                      "[Global Bolge No]) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 1, 1)"));
-        quint32 seed = 12345;
-        const auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 8) & 0xFFFFFF; };
+        insert.prepare(bench::insertSampleRecordSql());
+        bench::SampleSequence random;
         for (int done = 0; done < kRows;) {
             db::Transaction t(db);
             for (int i = 0; i < kBatch && done < kRows; ++i, ++done) {
-                const int user = 1 + int(next() % kUsers);
-                insert.addBindValue(1 + int(next() % 64));
-                insert.addBindValue(1 + int(next() % 4));
-                insert.addBindValue(user);
-                insert.addBindValue(100000 + user);
-                insert.addBindValue(db::dateTimeValue(start.addSecs(done * spacing)));
-                insert.addBindValue(int(next() % 2));
-                insert.addBindValue(next() % 20 == 0 ? 0 : 1);
-                if (!insert.exec()) {
+                const int user = 1 + int(random.next() % kUsers);
+                // Braced initialisation runs left to right: the sequence is
+                // drawn in the columns' order.
+                const bench::SampleRecord r{1 + int(random.next() % 64),
+                                            1 + int(random.next() % 4),
+                                            user,
+                                            100000 + user,
+                                            db::dateTimeValue(start.addSecs(done * spacing)),
+                                            int(random.next() % 2),
+                                            random.next() % 20 == 0 ? 0 : 1};
+                if (!bench::insertSampleRecord(insert, r)) {
                     f->error = insert.lastError().text();
                     return f;
                 }

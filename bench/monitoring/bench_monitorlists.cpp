@@ -7,6 +7,7 @@
 #include "database/schema.h"
 #include "database/views.h"
 #include "monitoring/monitorqueries.h"
+#include "samplerecords.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -97,28 +98,24 @@ bool fill(db::Database &db, QString &error)
         const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
         const qint64 spacing = 365LL * 24 * 3600 / kRows;   // ~31 s between records
         QSqlQuery insert(db.connection());
-        insert.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
-                                      "[Gecis Tipi], Kod, [Kullanici Tipi], [Visitor No], [Lokal Bolge No], "
-                                      "[Global Bolge No]) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 1, 1)"));
-        quint32 seed = 12345;
-        const auto next = [&seed] {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 8) & 0xFFFFFF;
-        };
+        insert.prepare(bench::insertSampleRecordSql());
+        bench::SampleSequence random;
         for (int done = 0; done < kRows;) {
             db::Transaction t(db);
             for (int i = 0; i < kBatch && done < kRows; ++i, ++done) {
-                const int kod = nextCode(next());
-                const int user = 1 + int(next() % kUsers);
+                const int kod = nextCode(random.next());
+                const int user = 1 + int(random.next() % kUsers);
                 const bool operation = kod >= 5;
-                insert.addBindValue(1 + int(next() % 64));
-                insert.addBindValue(1 + int(next() % 4));
-                insert.addBindValue(operation ? kod : user);
-                insert.addBindValue(operation ? 0 : 100000 + user);
-                insert.addBindValue(db::dateTimeValue(start.addSecs(done * spacing)));
-                insert.addBindValue(int(next() % 2));
-                insert.addBindValue(kod);
-                if (!insert.exec()) {
+                // Braced initialisation runs left to right: the sequence is
+                // drawn in the columns' order.
+                const bench::SampleRecord r{1 + int(random.next() % 64),
+                                            1 + int(random.next() % 4),
+                                            operation ? kod : user,
+                                            operation ? 0 : 100000 + user,
+                                            db::dateTimeValue(start.addSecs(done * spacing)),
+                                            int(random.next() % 2),
+                                            kod};
+                if (!bench::insertSampleRecord(insert, r)) {
                     error = insert.lastError().text();
                     return false;
                 }

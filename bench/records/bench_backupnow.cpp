@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "database/database.h"
 #include "records/accessdataproc.h"
+#include "samplerecords.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -51,28 +52,24 @@ Prepared &prepared()
         QSqlDatabase c = db.connection();
         QSqlQuery q(c);
         db.beginTransaction();
-        q.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
-                                 "[Gecis Tipi], Kod, [Kullanici Tipi], [Visitor No], [Lokal Bolge No], "
-                                 "[Global Bolge No]) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 1, 1)"));
+        q.prepare(bench::insertSampleRecordSql());
         const QDateTime start = QDateTime(kNow.date(), QTime(0, 0)).addDays(-365);
         const qint64 spacing = 365LL * 24 * 3600 / kRows;
-        quint32 seed = 12345;
-        const auto next = [&seed] {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 8) & 0xFFFFFF;
-        };
+        bench::SampleSequence random;
         for (int i = 0; i < kRows + kToday; ++i) {
-            const int id = 1 + int(next() % 20000);
+            const int id = 1 + int(random.next() % 20000);
             const QDateTime when = i < kRows ? start.addSecs(i * spacing)
                                              : QDateTime(kNow.date(), QTime(6, 0)).addSecs(i - kRows);
-            q.addBindValue(1 + int(next() % 8));
-            q.addBindValue(1 + int(next() % 4));
-            q.addBindValue(id);
-            q.addBindValue(3'000'000'000LL + id);
-            q.addBindValue(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-            q.addBindValue(int(next() % 2));
-            q.addBindValue(next() % 10 == 0 ? 0 : 1);
-            if (!q.exec()) {
+            // Braced initialisation runs left to right: the sequence is drawn
+            // in the columns' order.
+            const bench::SampleRecord r{1 + int(random.next() % 8),
+                                        1 + int(random.next() % 4),
+                                        id,
+                                        3'000'000'000LL + id,
+                                        db::dateTimeValue(when),
+                                        int(random.next() % 2),
+                                        random.next() % 10 == 0 ? 0 : 1};
+            if (!bench::insertSampleRecord(q, r)) {
                 p->error = q.lastError().text();
                 return p;
             }

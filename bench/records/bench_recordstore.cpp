@@ -9,6 +9,7 @@
 #include "protocol/offlinerecords.h"
 #include "panels/panelrecord.h"
 #include "records/recordstore.h"
+#include "samplerecords.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,26 +72,22 @@ Prepared &prepared()
                     q.addBindValue(kDownloadStart.date().addDays(day).toString(QStringLiteral("yyyy-MM-dd")));
                     q.exec();
                 }
-            q.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
-                                     "[Gecis Tipi], Kod, [Kullanici Tipi], [Visitor No], [Lokal Bolge No], "
-                                     "[Global Bolge No]) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 1, 1)"));
+            q.prepare(bench::insertSampleRecordSql());
             const QDateTime start = kDownloadStart.addDays(-365);
             const qint64 spacing = 365LL * 24 * 3600 / kRows;
-            quint32 seed = 12345;
-            const auto next = [&seed] {
-                seed = seed * 1103515245u + 12345u;
-                return (seed >> 8) & 0xFFFFFF;
-            };
+            bench::SampleSequence random;
             for (int i = 0; i < kRows; ++i) {
-                const int id = 1 + int(next() % kHolders);
-                q.addBindValue(1 + int(next() % 8));
-                q.addBindValue(1 + int(next() % 4));
-                q.addBindValue(id);
-                q.addBindValue(cardOf(id));
-                q.addBindValue(start.addSecs(i * spacing).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                q.addBindValue(int(next() % 2));
-                q.addBindValue(next() % 10 == 0 ? 0 : 1);
-                if (!q.exec()) {
+                const int id = 1 + int(random.next() % kHolders);
+                // Braced initialisation runs left to right: the sequence is
+                // drawn in the columns' order.
+                const bench::SampleRecord r{1 + int(random.next() % 8),
+                                            1 + int(random.next() % 4),
+                                            id,
+                                            qlonglong(cardOf(id)),
+                                            db::dateTimeValue(start.addSecs(i * spacing)),
+                                            int(random.next() % 2),
+                                            random.next() % 10 == 0 ? 0 : 1};
+                if (!bench::insertSampleRecord(q, r)) {
                     p->error = q.lastError().text();
                     return p;
                 }
