@@ -9,6 +9,7 @@
 //             against the bare ReadUserRecord loop over the same IDs.
 // The operation's own cost per record is the difference between the rates.
 
+#include "alternate.h"
 #include "cardholders/cardholderreadback.h"
 #include "cardholders/cardholdersend.h"
 #include "loopbackpanel.h"
@@ -34,13 +35,6 @@ using namespace vt::cardholders;
 namespace {
 
 constexpr int kHolders = 20000;
-
-double threadCpuSecs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 struct EditorRows final : CardHolderEditorView
 {
@@ -130,33 +124,13 @@ struct Station
     protocol::PanelAddress to() const { return table.address(1, 1); }
 };
 
-// Runs the two in alternation (which goes first alternates, so neither
-// always meets a warm cache) and reports both rates.
+// The operation against its bare command loop; each counts a failed turn.
 void compare(benchmark::State &state, const std::function<bool()> &bare, const std::function<bool()> &operation)
 {
-    double bareSecs = 0, opSecs = 0, bareCpu = 0, opCpu = 0;
-    std::int64_t turns = 0;
     int failures = 0;
-    for (auto _ : state) {
-        for (int k = 0; k < 2; ++k) {
-            const bool isBare = (k == 0) == (turns % 2 == 0);
-            QElapsedTimer t;
-            const double cpu0 = threadCpuSecs();
-            t.start();
-            if (!(isBare ? bare() : operation()))
-                ++failures;
-            (isBare ? bareSecs : opSecs) += t.nsecsElapsed() / 1e9;
-            (isBare ? bareCpu : opCpu) += threadCpuSecs() - cpu0;
-        }
-        ++turns;
-    }
-    const double records = double(turns) * kHolders;
-    state.counters["bare_records_per_s"] = records / bareSecs;
-    state.counters["op_records_per_s"] = records / opSecs;
-    state.counters["op_vs_bare_pct"] = 100.0 * bareSecs / opSecs;
-    state.counters["bare_cpu_us_per_record"] = 1e6 * bareCpu / records;
-    state.counters["op_cpu_us_per_record"] = 1e6 * opCpu / records;
-    state.counters["failures"] = failures;
+    bench::compareAlternating(
+        state, [&] { failures += bare() ? 0 : 1; }, [&] { failures += operation() ? 0 : 1; }, kHolders, "op",
+        failures);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // progress, failure handling, follow-up) and as the bare "%NC" loop. The
 // run's own cost per record is the difference between the two rates.
 
+#include "alternate.h"
 #include "loopbackpanel.h"
 #include "sampleholders.h"
 #include "panels/panellistmodel.h"
@@ -23,13 +24,6 @@ using namespace vt;
 namespace {
 
 constexpr int kHolders = 20000;
-
-double threadCpuSecs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 const std::vector<QSqlRecord> &holders()
 {
@@ -117,30 +111,6 @@ static void BM_CardHoldersRunAgainstBareLoop(benchmark::State &state)
             ++failures;
     };
 
-    // Wall time gives the rates; the thread's CPU time (the fake panel
-    // answers on the same thread) is the steadier measure of our own cost
-    // on a machine that other work shares.
-    double bareSecs = 0, runSecs = 0, bareCpu = 0, runCpu = 0;
-    std::int64_t turns = 0;
-    for (auto _ : state) {
-        // Alternate which goes first, so neither always meets a warm cache.
-        for (int k = 0; k < 2; ++k) {
-            const bool bare = (k == 0) == (turns % 2 == 0);
-            QElapsedTimer t;
-            const double cpu0 = threadCpuSecs();
-            t.start();
-            bare ? bareLoop() : throughRun();
-            (bare ? bareSecs : runSecs) += t.nsecsElapsed() / 1e9;
-            (bare ? bareCpu : runCpu) += threadCpuSecs() - cpu0;
-        }
-        ++turns;
-    }
-    const double records = double(turns) * kHolders;
-    state.counters["bare_records_per_s"] = records / bareSecs;
-    state.counters["run_records_per_s"] = records / runSecs;
-    state.counters["run_vs_bare_pct"] = 100.0 * bareSecs / runSecs;
-    state.counters["bare_cpu_us_per_record"] = 1e6 * bareCpu / records;
-    state.counters["run_cpu_us_per_record"] = 1e6 * runCpu / records;
-    state.counters["failures"] = failures;
+    bench::compareAlternating(state, bareLoop, throughRun, kHolders, "run", failures);
 }
 BENCHMARK(BM_CardHoldersRunAgainstBareLoop)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
