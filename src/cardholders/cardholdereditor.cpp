@@ -30,25 +30,11 @@ const QString kTempGroupOn = QStringLiteral("Gecici Grup Aktif");
 constexpr qlonglong kMaxId = 20000;
 constexpr qlonglong kMaxGroup = 1280;
 
-// The text a box shows for a value: numbers read from the file without a
-// fraction show as whole numbers.
-QString textOf(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = v.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
-    }
-    return v.toString();
-}
-
 // The whole trimmed text as a whole number: ASCII digits (leading zeros
 // aside at most maxDigits of them), a sign only when allowed.
 std::optional<qlonglong> wholeNumber(const QVariant &value, bool allowSign, int maxDigits)
 {
-    const QString text = textOf(value).trimmed();
+    const QString text = valueText(value).trimmed();
     qsizetype i = 0;
     bool negative = false;
     if (allowSign && !text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
@@ -297,7 +283,7 @@ void CardHolderEditor::showRowSwitches(bool calendarVisible, bool calendarEnable
 QString CardHolderEditor::fieldText(int index) const
 {
     const QString column = textFieldColumn(index);
-    return column.isEmpty() ? QString() : textOf(m_model.value(column));
+    return column.isEmpty() ? QString() : valueText(m_model.value(column));
 }
 
 bool CardHolderEditor::setFieldText(int index, const QString &text)

@@ -25,26 +25,12 @@ const QString kTime = QStringLiteral("Saat");
 const QString kGroup = QStringLiteral("Grup No");
 const QString kPhoto = QStringLiteral("Resim");
 
-// The text a box shows for a value: numbers read without a fraction show
-// as whole numbers.
-QString textOf(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = v.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
-    }
-    return v.toString();
-}
-
 // The whole trimmed text as a whole number of at most maxDigits digits.
 std::optional<qlonglong> wholeNumber(const QVariant &value, int maxDigits)
 {
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
         return value.toLongLong();
-    const QString text = textOf(value).trimmed();
+    const QString text = valueText(value).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     for (const QChar c : text)
@@ -132,7 +118,7 @@ QString VisitorRegister::dateText(const QVariant &value)
     const QDate stored = db::readDate(value);
     if (stored.isValid())
         return stored.toString(QStringLiteral("dd.MM.yyyy"));
-    return textOf(value);
+    return valueText(value);
 }
 
 QDate VisitorRegister::readTypedDate(const QString &text)
@@ -300,7 +286,7 @@ QString VisitorRegister::fieldText(int index) const
     default: break;
     }
     const QString column = textFieldColumn(index);
-    return column.isEmpty() ? QString() : textOf(m_model.value(column));
+    return column.isEmpty() ? QString() : valueText(m_model.value(column));
 }
 
 bool VisitorRegister::setFieldText(int index, const QString &text)
@@ -363,12 +349,12 @@ void VisitorRegister::datVisitors_MoveComplete()
         rebuildDoors();
         return;
     }
-    const double staff = legacy::Val(textOf(m_model.value(kStaff)));
+    const double staff = legacy::Val(valueText(m_model.value(kStaff)));
     if (staff > 0) {
         db::RowSet found;
         if (found.query(m_s.db, staffStatement(qlonglong(staff))) && found.rowCount() > 0)
-            setStaffNames(textOf(found.value(0, QStringLiteral("Adi"))),
-                          textOf(found.value(0, QStringLiteral("Soyadi"))));
+            setStaffNames(valueText(found.value(0, QStringLiteral("Adi"))),
+                          valueText(found.value(0, QStringLiteral("Soyadi"))));
     }
     rebuildDoors();
     const QString file = photoFile(m_s.photosFolder, trimBlanks(m_model.value(kPhoto).toString()));
@@ -582,7 +568,7 @@ void VisitorRegister::cmdSelectP_Click()
     if (!answer.chosen || !m_model.hasCurrent())
         return;
     m_model.setValue(kStaff, storedNumber(answer.values.at(0)));
-    setStaffNames(textOf(answer.values.at(1)), textOf(answer.values.at(2)));
+    setStaffNames(valueText(answer.values.at(1)), valueText(answer.values.at(2)));
     m_model.setValue(kGroup, storedNumber(answer.values.at(3)));
 }
 

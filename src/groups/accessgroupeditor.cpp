@@ -30,20 +30,6 @@ const char *kSavepoint = "SAVEPOINT group_save";
 const char *kRelease = "RELEASE group_save";
 const char *kRollbackTo = "ROLLBACK TO group_save";
 
-// The text a box shows for a value: numbers read from the file without a
-// fraction show as whole numbers.
-QString textOf(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = v.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
-    }
-    return v.toString();
-}
-
 bool isNumberType(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -217,13 +203,13 @@ QVariant AccessGroupEditor::currentGroupNo() const
 
 QString AccessGroupEditor::currentGroupName() const
 {
-    return textOf(m_groups.value(kGroupName));
+    return valueText(m_groups.value(kGroupName));
 }
 
 QString AccessGroupEditor::fieldText(int index) const
 {
     const QString column = textFieldColumn(index);
-    return column.isEmpty() ? QString() : textOf(m_groups.value(column));
+    return column.isEmpty() ? QString() : valueText(m_groups.value(column));
 }
 
 bool AccessGroupEditor::setFieldText(int index, const QString &text)
@@ -269,7 +255,7 @@ void AccessGroupEditor::endNewMode()
 
 void AccessGroupEditor::datGroupsMaster_MoveComplete()
 {
-    m_groupCaption = QLatin1Char('"') + textOf(m_groups.value(kGroupName)) + QStringLiteral("\" ")
+    m_groupCaption = QLatin1Char('"') + valueText(m_groups.value(kGroupName)) + QStringLiteral("\" ")
         + m_s.Translate(QStringLiteral("Geçiş Grubu İçin Kapı ve Geçiş Ayarları"));
     emit stateChanged();
     if (m_s.suspendGroupEvents == -1)
@@ -293,7 +279,7 @@ void AccessGroupEditor::datGroupsDetail_MoveComplete()
     UpdateLocalDoorsGroups(panelNo.toInt(), 1);
     if (row >= 0) {
         m_detailCaption = m_s.Translate(QStringLiteral("Grup")) + QStringLiteral(":\"")
-            + textOf(m_groups.value(kGroupName)) + QStringLiteral("\", Panel: ") + QString::number(row + 1);
+            + valueText(m_groups.value(kGroupName)) + QStringLiteral("\", Panel: ") + QString::number(row + 1);
         for (int d = 0; d < 4; ++d)
             m_doorColours[size_t(d)] =
                 legacy::YesNo(m_rights.value(doorColumn(d + 1))) ? kDoorAllowedColour : kDoorDeniedColour;

@@ -388,7 +388,6 @@ void AccessGroupPage::setPickListRunner(PickListRunner runner)
 void AccessGroupPage::setPanelOperation(PanelButton which, std::function<void()> run)
 {
     m_panelButtons->setOperation(which, std::move(run));
-    updatePanelButtons();
 }
 
 void AccessGroupPage::updatePanelButtons()

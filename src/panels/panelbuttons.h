@@ -20,6 +20,7 @@ public:
     // A click on a button runs its work; context owns the connections.
     PanelButtons(QPushButton *sendSelected, QPushButton *sendAll, QPushButton *erase, QObject *context);
 
+    // Installs the work of a button and enables it as the last update allowed.
     void setOperation(Button which, std::function<void()> run);
     // Enables the buttons that have work when allowed; disables the rest.
     void update(bool allowed);

@@ -51,7 +51,6 @@ public:
     void cmdSearchPanel_Click();
 
 private:
-
     void placeLists();
     void connectList(QTableView *list, void (PanelsModule::*click)(int), void (PanelsModule::*doubleClick)(int));
     void followHighlight(int slot);

@@ -5,6 +5,8 @@
 // carry the names the handlers and the translation find them by, and none
 // takes Enter as the dialog's default.
 
+#include "platform/gridlayout.h"
+
 #include <QPushButton>
 #include <QString>
 
@@ -12,7 +14,7 @@ namespace vt::ui {
 
 constexpr int tw(int twips)
 {
-    return twips / 15;
+    return grid::twipsToPixels(twips);
 }
 
 inline QPushButton *button(const char *name, const QString &caption, QWidget *parent)

@@ -439,4 +439,16 @@ void SwitchedControls::setEnabled(bool enabled)
     emit changed(enabled);
 }
 
+QString valueText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+    }
+    return v.toString();
+}
+
 } // namespace vt

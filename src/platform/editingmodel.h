@@ -31,6 +31,11 @@
 
 namespace vt {
 
+// The text an editor's box shows for a stored value: a number read without
+// a fraction shows as a whole number; anything else as it is; no value,
+// nothing.
+QString valueText(const QVariant &v);
+
 // Where a save writes: the table, its key column (assigned by the database
 // on insert unless the row sets it) and the view columns that are the
 // table's own and may be written. Names come from the program, never from

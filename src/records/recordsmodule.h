@@ -62,7 +62,6 @@ public:
     void showAccessDataProc();
 
 private:
-
     void placePage();
     void buildAccessDataPage();
     void buildLogMemoryPanel();

@@ -7,6 +7,7 @@
 #include "panels/paneloperationrun.h"
 #include "panels/panelsmodule.h"
 #include "panels/progressbarrun.h"
+#include "platform/designsize.h"
 #include "timegroups/dailypermission.h"
 #include "timegroups/frmdailypermission.h"
 #include "timegroups/frmtimezonecalendar.h"
@@ -58,10 +59,8 @@ void CalendarsModule::placeDailyPermissionButton()
     groups::AccessGroupPage *page = groupsModule ? groupsModule->page() : nullptr;
     if (!page)
         return;
-    m_cmdDailyPermission = new QPushButton(QStringLiteral("Günlük Geçiş Listesi (Hergün Güncellenmelidir)"),
-                                           page->frGeneralGroupSettings());
-    m_cmdDailyPermission->setObjectName(QStringLiteral("cmdDailyPermission"));
-    m_cmdDailyPermission->setAutoDefault(false);
+    m_cmdDailyPermission = ui::button("cmdDailyPermission", QStringLiteral("Günlük Geçiş Listesi (Hergün Güncellenmelidir)"),
+                                      page->frGeneralGroupSettings());
     page->placeBesideDailyPermission(m_cmdDailyPermission);
     connect(m_cmdDailyPermission, &QPushButton::clicked, this, [this] { cmdDailyPermission_Click(); });
 }

@@ -238,14 +238,10 @@ void frmTimeGroupSettings::build()
             ++k;
         }
         auto *buttons = new QHBoxLayout;
-        auto *selectAll = new QPushButton(QStringLiteral("Tümünü Seç"), f);
-        selectAll->setObjectName(QStringLiteral("cmdSelectAll"));
-        auto *cancelAll = new QPushButton(QStringLiteral("Tümünü İptal"), f);
-        cancelAll->setObjectName(QStringLiteral("cmdCancelAll"));
-        for (QPushButton *b : {selectAll, cancelAll}) {
-            b->setAutoDefault(false);
+        auto *selectAll = ui::button("cmdSelectAll", QStringLiteral("Tümünü Seç"), f);
+        auto *cancelAll = ui::button("cmdCancelAll", QStringLiteral("Tümünü İptal"), f);
+        for (QPushButton *b : {selectAll, cancelAll})
             buttons->addWidget(b);
-        }
         buttons->addStretch();
         g->addLayout(buttons, 5, 0, 1, 7);
         connect(selectAll, &QPushButton::clicked, this, &frmTimeGroupSettings::cmdSelectAll_Click);
@@ -311,9 +307,7 @@ void frmTimeGroupSettings::build()
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    cmdClose = new QPushButton(QStringLiteral("Kapat"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
+    cmdClose = ui::button("cmdClose", QStringLiteral("Kapat"), this);
     bottom->addWidget(cmdClose);
     page->addLayout(bottom);
     connect(cmdClose, &QPushButton::clicked, this, &frmTimeGroupSettings::cmdClose_Click);

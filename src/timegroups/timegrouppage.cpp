@@ -193,7 +193,6 @@ void TimeGroupPage::setPickListRunner(groups::PickListRunner runner)
 void TimeGroupPage::setPanelOperation(PanelButton which, std::function<void()> run)
 {
     m_panelButtons->setOperation(which, std::move(run));
-    updatePanelButtons();
 }
 
 void TimeGroupPage::updatePanelButtons()

@@ -25,7 +25,7 @@ add_library(vt_timegroups_panelops STATIC
 )
 target_include_directories(vt_timegroups_panelops PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_timegroups_panelops PUBLIC
-  vt_panelrun vt_protocol_cards vt_database vt_operators vt_settings Qt6::Core Qt6::Sql)
+  vt_timegroups vt_panelrun vt_protocol_cards vt_database vt_operators vt_settings Qt6::Core Qt6::Sql)
 
 # The module that places the page into frSettings(0).
 add_library(vt_timegroups_module STATIC

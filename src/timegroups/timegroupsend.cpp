@@ -5,6 +5,7 @@
 #include "panels/paneltable.h"
 #include "protocol/timegroupcommands.h"
 #include "settings/messageservice.h"
+#include "timegroups/timegroupsettings.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,20 +13,6 @@
 namespace vt::timegroups {
 
 using namespace panels;
-
-namespace {
-
-// The time group's number as the question names it: a number, no blank.
-QString numberText(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (ok && d == double(qint64(d)))
-        return QString::number(qint64(d));
-    return v.toString();
-}
-
-} // namespace
 
 TimeGroupSend::TimeGroupSend(const TimeGroupPanelServices &services) : m_s(services) {}
 

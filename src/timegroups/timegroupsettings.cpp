@@ -181,6 +181,8 @@ bool datePrefix(const QString &text)
     return true;
 }
 
+} // namespace
+
 QString numberText(const QVariant &stored)
 {
     bool ok = false;
@@ -189,8 +191,6 @@ QString numberText(const QVariant &stored)
         return QString::number(qint64(d));
     return stored.toString();
 }
-
-} // namespace
 
 QStringList settingsFrames()
 {

@@ -51,6 +51,10 @@ QStringList settingsFrames();
 // 11, 12 frGroupSixHourAllow; 13 frGroupWeeklyTimeLimit. Empty for 0, 7,
 // any other number and no number.
 QString frameOfType(const QVariant &type);
+
+// A stored number as its text: a whole value without decimals ("7" for
+// 7.0); anything else as it is.
+QString numberText(const QVariant &stored);
 // The frame's caption ("İki Tarih Arası", ...).
 QString frameCaption(const QString &frame);
 
