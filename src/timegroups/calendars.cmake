@@ -19,7 +19,7 @@ add_library(vt_calendars_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frmtimezonecalendar.cpp ${CMAKE_CURRENT_LIST_DIR}/frmtimezonecalendar.h
 )
 set_target_properties(vt_calendars_ui PROPERTIES AUTOMOC ON)
-target_link_libraries(vt_calendars_ui PUBLIC vt_calendars vt_editing_ui vt_gridlayout_ui vt_settings_ui Qt6::Widgets)
+target_link_libraries(vt_calendars_ui PUBLIC vt_calendars vt_editing_ui vt_gridlayout_ui vt_settings_ui vt_panelrun_ui Qt6::Widgets)
 
 # vt_calendars_module: the dialogs' openers on the main window.
 add_library(vt_calendars_module STATIC

@@ -104,6 +104,7 @@ void frmDailyPermission::build()
         buttons->addWidget(b);
     page->addLayout(buttons);
     PR = new QProgressBar(this);
+    m_progress = std::make_unique<panels::ProgressBarRun>(PR);
     PR->setObjectName(QStringLiteral("PR"));
     PR->setFixedHeight(tw(315));
     PR->setTextVisible(false);
@@ -135,7 +136,7 @@ void frmDailyPermission::build()
     connect(cmdAllSign, &QPushButton::clicked, this, [this] { m_list.cmdAllSign_Click(); });
     connect(cmdAllCancel, &QPushButton::clicked, this, [this] { m_list.cmdAllCancel_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { m_list.cmdSave_Click(); });
-    connect(cmdSend, &QPushButton::clicked, this, [this] { m_list.cmdSend_Click(this); });
+    connect(cmdSend, &QPushButton::clicked, this, [this] { m_list.cmdSend_Click(m_progress.get()); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -203,23 +204,6 @@ void frmDailyPermission::closeEvent(QCloseEvent *event)
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void frmDailyPermission::showProgress(int maximum)
-{
-    PR->setRange(0, maximum);
-    PR->setValue(0);
-    PR->show();
-}
-
-void frmDailyPermission::setProgressValue(int value)
-{
-    PR->setValue(value);
-}
-
-void frmDailyPermission::hideProgress()
-{
-    PR->hide();
 }
 
 } // namespace vt::timegroups

@@ -9,6 +9,7 @@
 // window does not close.
 
 #include "panels/paneloperationrun.h"
+#include "panels/progressbarrun.h"
 
 #include <QDialog>
 #include <memory>
@@ -28,7 +29,7 @@ namespace vt::timegroups {
 class DailyPermissionList;
 class EditedRowsModel;
 
-class frmDailyPermission : public QDialog, private panels::RunProgress
+class frmDailyPermission : public QDialog
 {
     Q_OBJECT
 public:
@@ -60,13 +61,10 @@ private:
     void selectCurrentRow();
     void setButtonsEnabled(bool enabled);
 
-    void showProgress(int maximum) override;
-    void setProgressValue(int value) override;
-    void hideProgress() override;
-
     DailyPermissionList &m_list;
     std::unique_ptr<EditedRowsModel> m_model;
     std::unique_ptr<WidgetBinder> m_binder;
+    std::unique_ptr<panels::ProgressBarRun> m_progress;   // PR as the send's progress
     bool m_selecting = false;
 };
 
