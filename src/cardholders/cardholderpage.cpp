@@ -409,12 +409,9 @@ void CardHolderPage::layOutGrid()
 {
     // The layout runs over the list's columns in their order, so its
     // columns are the grid's.
-    const grid::GridLayout layout = m_list->gridLayout();
-    grid::applyLayout(m_grid, layout);
+    grid::applyLayout(m_grid, *m_listModel, m_list->gridLayout());
     // Long texts wrap in their cells, as the list has always shown them.
     m_grid->setWordWrap(true);
-    for (int column = 0; column < layout.columnCount(); ++column)
-        m_listModel->setHeader(column, layout.column(column).caption);
 }
 
 void CardHolderPage::selectListRow(int row)

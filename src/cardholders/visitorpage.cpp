@@ -442,12 +442,9 @@ void VisitorPage::layOutGrid()
 {
     // The layout runs over the register's columns in their order, so its
     // columns are the grid's.
-    const grid::GridLayout layout = m_register->gridLayout();
-    grid::applyLayout(m_grid, layout);
+    grid::applyLayout(m_grid, *m_listModel, m_register->gridLayout());
     // Long texts wrap in their cells, as the list has always shown them.
     m_grid->setWordWrap(true);
-    for (int column = 0; column < layout.columnCount(); ++column)
-        m_listModel->setHeader(column, layout.column(column).caption);
 }
 
 void VisitorPage::selectListRow(int row)

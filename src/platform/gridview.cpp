@@ -1,5 +1,7 @@
 #include "platform/gridview.h"
 
+#include "database/rowsetmodel.h"
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -18,6 +20,13 @@ void applyLayout(QTableView *view, const GridLayout &layout)
         wrap = wrap || c.wrap;
     }
     view->setWordWrap(wrap);
+}
+
+void applyLayout(QTableView *view, db::RowSetModel &model, const GridLayout &layout)
+{
+    applyLayout(view, layout);
+    for (int column = 0; column < layout.columnCount(); ++column)
+        model.setHeader(column, layout.column(column).caption);
 }
 
 } // namespace vt::grid

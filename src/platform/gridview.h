@@ -7,8 +7,15 @@
 
 class QTableView;
 
+namespace vt::db {
+class RowSetModel;
+}
+
 namespace vt::grid {
 
 void applyLayout(QTableView *view, const GridLayout &layout);
+// The same over a grid that shows its rows through a RowSetModel, whose
+// headers then take the layout's captions.
+void applyLayout(QTableView *view, db::RowSetModel &model, const GridLayout &layout);
 
 } // namespace vt::grid
