@@ -39,8 +39,7 @@ constexpr int kBatch = 20'000;
 struct GridViews
 {
     explicit GridViews(MainContext &context)
-        : accessDatas(context.db,
-                      [&context] { return panels::StationAccess::fromConfig(context.config().config()); })
+        : accessDatas(context.db, context.station)
     {
         namespace v = schema::views;
         auto &startup = context.events.startup;

@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     }
     {
         NoOpener opener;
-        vt::records::AccessDataPage page({db, [station] { return station; }, translator, messages, gate, opener, dir.path()});
+        vt::records::AccessDataPage page({db, station, translator, messages, gate, opener, dir.path()});
         page.setAccessDataProcOpener([] {});
         page.resize(1180, 520);
         if (!save(page, out.filePath(QStringLiteral("accessdata.png")), err))

@@ -35,7 +35,7 @@ namespace vt::records {
 struct AccessDataServices
 {
     const db::Database &db;
-    StationSource station;   // the view's filter, asked at each opening
+    const panels::StationAccess &station;   // the view's filter, read at each opening
     const Translator &translator;
     MessageService &messages;
     SupervisorGate &gate;

@@ -35,14 +35,14 @@ grid::GridLayout accessGridLayout(const QStringList &columns, bool allDetails, c
     return layout;
 }
 
-AccessView::AccessView(const db::Database &db, StationSource station)
-    : m_db(db), m_station(std::move(station))
+AccessView::AccessView(const db::Database &db, const panels::StationAccess &station)
+    : m_db(db), m_station(station)
 {
 }
 
 void AccessView::open()
 {
-    const panels::StationAccess station = m_station ? m_station() : panels::StationAccess::serverStation();
+    const panels::StationAccess &station = m_station;
     QList<int> watched;
     for (int n = 1; n <= 64; ++n)
         if (station.watches(n))

@@ -23,13 +23,6 @@ class MessageService;
 
 namespace vt::records {
 
-// Where the view's filter comes from, asked each time the view is opened:
-// the station's mode and the panels it watches as they stand then (the
-// main window gives the settings record's flags while the start-up runs,
-// and the set the start-up narrows them to afterwards). A requery keeps the
-// filter of the last opening.
-using StationSource = std::function<panels::StationAccess()>;
-
 // grdAccessDatas' layout over the view's columns; allDetails is the value of
 // chkAllDetailsAccess.
 grid::GridLayout accessGridLayout(const QStringList &columns, bool allDetails, const grid::TranslateFn &translate);
@@ -37,7 +30,10 @@ grid::GridLayout accessGridLayout(const QStringList &columns, bool allDetails, c
 class AccessView
 {
 public:
-    AccessView(const db::Database &db, StationSource station);
+    // station: the view's filter, read each time the view is opened (the
+    // station's mode and the panels it watches as they stand then). A
+    // requery keeps the filter of the last opening.
+    AccessView(const db::Database &db, const panels::StationAccess &station);
 
     // Opens the view again: the query is built for the station as its
     // source gives it now (a CLIENT's watched panels) and its rows read.
@@ -55,7 +51,7 @@ private:
     void read();
 
     const db::Database &m_db;
-    StationSource m_station;
+    const panels::StationAccess &m_station;
     db::Statement m_statement;
     db::RowSet m_rows;
     bool m_opened = false;

@@ -119,9 +119,8 @@ void RecordsModule::buildAccessDataPage()
     // opening (during the start-up, the settings record's flags; afterwards
     // the set narrowed to the reachable slots). A requery keeps the filter
     // the view was opened with.
-    StationSource station = [this] { return m_ctx.station; };
     QGroupBox *f = m_shell.frame(QStringLiteral("frSettings(3)"));
-    m_page = new AccessDataPage(AccessDataServices{m_ctx.db, std::move(station), m_ctx.translator(), m_ctx.messages(),
+    m_page = new AccessDataPage(AccessDataServices{m_ctx.db, m_ctx.station, m_ctx.translator(), m_ctx.messages(),
                                                    gate(), m_opener, m_ctx.folder().path()},
                                 f);
     m_page->setObjectName(QStringLiteral("accessDataPage"));

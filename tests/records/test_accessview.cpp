@@ -48,7 +48,7 @@ protected:
     void makePage()
     {
         page = std::make_unique<AccessDataPage>(
-            AccessDataServices{db, [this] { return station; }, translator, messages, gate, opener, dir.path()});
+            AccessDataServices{db, station, translator, messages, gate, opener, dir.path()});
     }
 
     template <typename T>
