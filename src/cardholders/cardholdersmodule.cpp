@@ -78,13 +78,8 @@ private:
 
 CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_gate(shell.supervisorGate())
+      m_gate(&shell.supervisorGate())
 {
-    if (!m_gate) {
-        // A window without a gate: nobody passes without rights.
-        m_ownGate = std::make_unique<SupervisorGate>(context.session, context.messages(), [] {});
-        m_gate = m_ownGate.get();
-    }
     setObjectName(QStringLiteral("cardHoldersModule"));
     // One photo station for both editors: one webcam window.
     m_photos = new PhotoStation(m_ctx.messages(), &m_ctx.translator(),

@@ -86,7 +86,6 @@ private:
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
     SupervisorGate *m_gate;                    // the window's
-    std::unique_ptr<SupervisorGate> m_ownGate; // when the window has none
     PhotoStation *m_photos = nullptr;
     CardHolderPage *m_cardHolderPage = nullptr;
     CardHolderPhotos *m_cardHolderPhotos = nullptr;

@@ -50,7 +50,9 @@ QPixmap bannerLogo(int height)
 
 } // namespace
 
-frmMain::frmMain(MainContext &context, QWidget *parent) : QMainWindow(parent), m_ctx(context)
+frmMain::frmMain(MainContext &context, QWidget *parent)
+    : QMainWindow(parent), m_ctx(context),
+      m_noGate(std::make_unique<SupervisorGate>(context.session, context.messages(), [] {}))
 {
     setObjectName(QStringLiteral("frmMain"));
     buildMenus();

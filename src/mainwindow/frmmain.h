@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAction;
 class QBoxLayout;
@@ -87,7 +88,7 @@ public:
     // The busy state of a panel operation: window disabled, wait cursor.
     void setBusy(bool busy) override;
     bool isBusy() const { return m_busy; }
-    SupervisorGate *supervisorGate() const override { return m_gate; }
+    SupervisorGate &supervisorGate() const override { return m_gate ? *m_gate : *m_noGate; }
 
     using MainWindowShell::control;
 
@@ -142,6 +143,7 @@ private:
 
     MainContext &m_ctx;
     SupervisorGate *m_gate = nullptr;
+    std::unique_ptr<SupervisorGate> m_noGate;   // when no gate was set
     LanguageMenu *m_languageMenu = nullptr;
     ClockTimer *m_clockTimer = nullptr;
     std::map<MenuWindow, MenuEntry> m_menu;

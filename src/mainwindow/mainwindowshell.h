@@ -90,8 +90,10 @@ public:
 
     // The window's own busy state: disabled, wait cursor.
     virtual void setBusy(bool busy) = 0;
-    // The administrator gate of protected operations (null: nobody passes).
-    virtual SupervisorGate *supervisorGate() const = 0;
+    // The administrator gate of protected operations; a window that was
+    // given none has one that shows no log-in, so nobody without rights
+    // passes.
+    virtual SupervisorGate &supervisorGate() const = 0;
 };
 
 } // namespace vt::mainwindow

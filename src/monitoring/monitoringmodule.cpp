@@ -55,15 +55,10 @@ void MonitoringModule::placePage(mainwindow::MainWindowShell &shell, mainwindow:
     if (context.isServer())
         devices::seedCameraIcon(dataFolder);
 
-    SupervisorGate *gate = shell.supervisorGate();
-    if (!gate) {
-        m_ownGate = std::make_unique<SupervisorGate>(context.session, context.messages(), [] {});
-        gate = m_ownGate.get();
-    }
     QGroupBox *frame = shell.frame(QStringLiteral("frMainWindow(0)"));
     m_page = new MonitoringPage(MonitoringServices{context.db, context.panels, context.station, m_state.gDoorLineState,
                                                    m_state.gDoorState, context.translator(), context.messages(),
-                                                   *gate, dataFolder, &m_state.gMonitorMode,
+                                                   shell.supervisorGate(), dataFolder, &m_state.gMonitorMode,
                                                    &m_state.gFillingAccessRecords},
                                 frame);
     m_page->setObjectName(QStringLiteral("monitoringPage"));

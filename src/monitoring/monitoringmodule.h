@@ -42,7 +42,6 @@ private:
     void placePage(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
 
     MonitorState m_state;
-    std::unique_ptr<SupervisorGate> m_ownGate; // when the window has none
     MonitoringPage *m_page = nullptr;
 };
 

@@ -68,7 +68,7 @@ PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
                                                    events.openPanelSettingsEditor);
 
     PanelSearch::Hooks hooks;
-    hooks.requireSupervisor = [this] { return m_shell.supervisorGate() && m_shell.supervisorGate()->RequireSupervisor(); };
+    hooks.requireSupervisor = [this] { return m_shell.supervisorGate().RequireSupervisor(); };
     m_search = std::make_unique<PanelSearch>(
         PanelSearch::Context{m_ctx.db, m_ctx.panels, m_ctx.panelLists, *m_selection, m_ctx.station, m_ctx.messages(),
                              m_ctx.targets, m_searchBusy.get(), events.PanelTableFollowUps, events.initFlexMonitor},

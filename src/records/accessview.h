@@ -14,7 +14,6 @@
 #include "platform/gridlayout.h"
 
 #include <QList>
-#include <functional>
 
 namespace vt {
 class FileOpener;

@@ -27,7 +27,6 @@ using mainwindow::tw;
 
 RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_noGate(std::make_unique<SupervisorGate>(context.session, context.messages(), [] {})),
       m_progress(std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar")))),
       m_busy(std::make_unique<mainwindow::WindowBusy>(shell, context)),
       m_lblProcess(shell.control<QLabel>(QStringLiteral("lblProcess"))),
@@ -70,9 +69,7 @@ RecordsModule::~RecordsModule() = default;
 
 SupervisorGate &RecordsModule::gate()
 {
-    // The window's gate; a window without one lets nobody pass.
-    SupervisorGate *g = m_shell.supervisorGate();
-    return g ? *g : *m_noGate;
+    return m_shell.supervisorGate();
 }
 
 void RecordsModule::placePage()

@@ -72,7 +72,6 @@ private:
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
     // Used only while the window has no gate of its own: it refuses.
-    std::unique_ptr<SupervisorGate> m_noGate;
     std::unique_ptr<panels::RunProgress> m_progress;
     std::unique_ptr<protocol::BusyIndicator> m_busy;
     DesktopFileOpener m_opener;

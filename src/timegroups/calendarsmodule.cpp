@@ -23,7 +23,6 @@ namespace vt::timegroups {
 
 CalendarsModule::CalendarsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_noGate(context.session, context.messages(), [] {}),
       m_progress(std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar"))))
 {
     setObjectName(QStringLiteral("calendarsModule"));
@@ -41,8 +40,7 @@ CalendarsModule::~CalendarsModule() = default;
 
 SupervisorGate &CalendarsModule::gate()
 {
-    SupervisorGate *g = m_shell.supervisorGate();
-    return g ? *g : m_noGate;
+    return m_shell.supervisorGate();
 }
 
 int *CalendarsModule::cancelRequested() const

@@ -58,7 +58,6 @@ private:
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
     // Used only while the window has no gate of its own: it refuses.
-    SupervisorGate m_noGate;
     std::unique_ptr<panels::RunProgress> m_progress;
     QPushButton *m_cmdDailyPermission = nullptr;
 };

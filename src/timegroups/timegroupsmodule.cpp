@@ -16,7 +16,6 @@ namespace vt::timegroups {
 
 TimeGroupsModule::TimeGroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_noGate(context.session, context.messages(), [] {}),
       m_progress(std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar"))))
 {
     setObjectName(QStringLiteral("timeGroupsModule"));
@@ -34,8 +33,7 @@ TimeGroupsModule::~TimeGroupsModule() = default;
 
 SupervisorGate &TimeGroupsModule::gate()
 {
-    SupervisorGate *g = m_shell.supervisorGate();
-    return g ? *g : m_noGate;
+    return m_shell.supervisorGate();
 }
 
 void TimeGroupsModule::placePage()
