@@ -92,10 +92,10 @@ void GroupsModule::wirePanelButtons()
     auto run = [this](Button which) {
         return [this, which] {
             auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
-            if (!m_ctx.channel || !panelsModule)
+            const auto services = panelsModule ? panelsModule->runServices(gate(), m_progress.get()) : std::nullopt;
+            if (!services)
                 return;
-            AccessGroupSend send(GroupPanelServices{m_ctx.db, *m_ctx.channel, panelsModule->selection(),
-                                                    m_ctx.messages(), gate(), m_progress.get()});
+            AccessGroupSend send(*services);
             switch (which) {
             case Button::SendSelectedPanel: send.cmdSendZoneSelectedPanel_Click(); break;
             case Button::SendAllPanels: send.cmdSendTimeZoneAllPanels_Click(); break;

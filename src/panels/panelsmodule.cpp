@@ -95,6 +95,13 @@ PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
 
 PanelsModule::~PanelsModule() = default;
 
+std::optional<PanelRunServices> PanelsModule::runServices(SupervisorGate &gate, RunProgress *progress)
+{
+    if (!m_ctx.channel)
+        return std::nullopt;
+    return PanelRunServices{m_ctx.db, *m_ctx.channel, *m_selection, m_ctx.messages(), gate, progress};
+}
+
 void PanelsModule::placeLists()
 {
     QWidget *visitorPage = m_shell.frame(QStringLiteral("frMainWindow(1)"));

@@ -11,10 +11,12 @@
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/startupstate.h"
+#include "panels/paneloperationrun.h"
 
 #include <QObject>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QTableView;
 
@@ -36,6 +38,9 @@ public:
 
     // The one selection, over the station's own watch set.
     PanelSelection &selection() { return *m_selection; }
+    // What an editor's panel sends run with on this window, over the
+    // window's command channel; none before the channel exists.
+    std::optional<PanelRunServices> runServices(SupervisorGate &gate, RunProgress *progress);
     PanelSearch *panelSearch() const { return m_search.get(); }
 
     // Rows are the lists' own: row n is panel slot n, row 0 the header.

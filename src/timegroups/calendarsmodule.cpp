@@ -102,10 +102,10 @@ void CalendarsModule::openGroupCalendars()
     auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
     if (m_ctx.channel && panelsModule) {
         send = [this, panelsModule](panels::RunScope scope) {
-            if (!m_ctx.channel)
+            const auto services = panelsModule->runServices(gate(), m_progress.get());
+            if (!services)
                 return;
-            GroupCalendarSend run(CalendarPanelServices{m_ctx.db, *m_ctx.channel, panelsModule->selection(),
-                                                        m_ctx.messages(), gate(), m_progress.get()});
+            GroupCalendarSend run(*services);
             if (scope == panels::RunScope::AllPanels)
                 run.cmdSendCalendarZoneAllPanels_Click();
             else

@@ -59,10 +59,10 @@ void TimeGroupsModule::wirePanelButtons()
     auto run = [this](Button which) {
         return [this, which] {
             auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
-            if (!m_ctx.channel || !panelsModule)
+            const auto services = panelsModule ? panelsModule->runServices(gate(), m_progress.get()) : std::nullopt;
+            if (!services)
                 return;
-            TimeGroupSend send(TimeGroupPanelServices{m_ctx.db, *m_ctx.channel, panelsModule->selection(),
-                                                      m_ctx.messages(), gate(), m_progress.get()});
+            TimeGroupSend send(*services);
             switch (which) {
             case Button::SendSelectedPanel: send.cmdSendTimeGroups_Click(); break;
             case Button::SendAllPanels: send.cmdSendTimeGroupsAllPanels_Click(); break;
