@@ -49,14 +49,6 @@ QGroupBox *frame(const QString &name, const QString &caption, QWidget *parent)
     return f;
 }
 
-// The translator frmParameter needs when the page was given none.
-const Translator &fallbackTranslator()
-{
-    static const ConfigRecord config;
-    static const Translator translator(config);
-    return translator;
-}
-
 } // namespace
 
 CardHolderPage::CardHolderPage(CardHolderServices services, db::RowSet *listRows, QWidget *parent)
@@ -369,14 +361,9 @@ void CardHolderPage::setPickListRunner(PickListRunner runner)
         return;
     }
     m_editor->runPickList = [this](const PickRequest &request) {
-        const Translator &translator = m_services.translator ? *m_services.translator : fallbackTranslator();
-        frmParameter dialog(m_services.messages, translator, this);
-        dialog.setRecordset(request.rows);
-        dialog.setWindowTitle(request.title);
-        dialog.list().ReturnITEMName = request.returnField;
-        dialog.list().ReturnITEMName2 = QString();
-        dialog.exec();
-        return PickAnswer{dialog.list().OK == 1, dialog.list().ReturnITEMValue};
+        const PickListChoice c = runPickList(m_services.messages, m_services.translator, this, request.rows,
+                                             request.title, {request.returnField});
+        return PickAnswer{c.chosen, c.values.value(0)};
     };
 }
 

@@ -52,14 +52,6 @@ QTableView *grid(const char *name, QWidget *parent)
     return g;
 }
 
-// The translator frmParameter needs when the page was given none.
-const Translator &fallbackTranslator()
-{
-    static const ConfigRecord config;
-    static const Translator translator(config);
-    return translator;
-}
-
 void selectRow(QTableView *view, int row, bool *selecting)
 {
     const QScopedValueRollback<bool> guard(*selecting, true);
@@ -345,25 +337,15 @@ void VisitorPage::setPickListRunner(VisitorPickRunner runner)
         return;
     }
     m_register->runPickList = [this](const VisitorPickRequest &request) {
-        const Translator &translator = m_services.translator ? *m_services.translator : fallbackTranslator();
-        frmParameter dialog(m_services.messages, translator, this);
-        dialog.setRecordset(request.rows);
-        dialog.setWindowTitle(request.title);
-        PickList &list = dialog.list();
-        const QStringList &f = request.returnFields;
-        list.ReturnITEMName = f.value(0);
-        list.ReturnITEMName2 = f.value(1);
-        list.ReturnITEMName3 = f.value(2);
-        list.ReturnITEMName4 = f.value(3);
-        if (auto *rows = qobject_cast<db::RowSetModel *>(request.rows))
-            for (const QString &hidden : request.hiddenColumns)
-                if (const int c = rows->rowSet()->column(hidden); c >= 0)
-                    dialog.grid()->setColumnHidden(c, true);
-        dialog.exec();
-        VisitorPickAnswer answer;
-        answer.chosen = list.OK == 1;
-        answer.values = {list.ReturnITEMValue, list.ReturnITEMValue2, list.ReturnITEMValue3, list.ReturnITEMValue4};
-        return answer;
+        const auto hide = [&request](frmParameter &dialog) {
+            if (auto *rows = qobject_cast<db::RowSetModel *>(request.rows))
+                for (const QString &hidden : request.hiddenColumns)
+                    if (const int c = rows->rowSet()->column(hidden); c >= 0)
+                        dialog.grid()->setColumnHidden(c, true);
+        };
+        const PickListChoice c = runPickList(m_services.messages, m_services.translator, this, request.rows,
+                                             request.title, request.returnFields, hide);
+        return VisitorPickAnswer{c.chosen, c.values};
     };
 }
 

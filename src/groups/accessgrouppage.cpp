@@ -61,14 +61,6 @@ void paint(QWidget *w, std::uint32_t bgr)
     w->setStyleSheet(QStringLiteral("background-color: %1").arg(fromBgr(bgr).name()));
 }
 
-// The translator frmParameter needs when the page was given none.
-const Translator &fallbackTranslator()
-{
-    static const ConfigRecord config;
-    static const Translator translator(config);
-    return translator;
-}
-
 } // namespace
 
 // The door-rights list: the doors' rights read "Evet" / "Hayır", and a
@@ -374,14 +366,9 @@ void AccessGroupPage::setPickListRunner(PickListRunner runner)
         return;
     }
     m_editor->runPickList = [this](const PickRequest &request) {
-        const Translator &translator = m_services.translator ? *m_services.translator : fallbackTranslator();
-        frmParameter dialog(m_services.messages, translator, this);
-        dialog.setRecordset(request.rows);
-        dialog.setWindowTitle(request.title);
-        dialog.list().ReturnITEMName = request.returnField;
-        dialog.list().ReturnITEMName2 = request.returnField2;
-        dialog.exec();
-        return PickAnswer{dialog.list().OK == 1, dialog.list().ReturnITEMValue, dialog.list().ReturnITEMValue2};
+        const PickListChoice c = runPickList(m_services.messages, m_services.translator, this, request.rows,
+                                             request.title, {request.returnField, request.returnField2});
+        return PickAnswer{c.chosen, c.values.value(0), c.values.value(1)};
     };
 }
 

@@ -140,4 +140,35 @@ void frmParameter::reject()
     QDialog::reject();
 }
 
+namespace {
+
+// The translator the dialog needs when its caller has none.
+const Translator &fallbackTranslator()
+{
+    static const ConfigRecord config;
+    static const Translator translator(config);
+    return translator;
+}
+
+} // namespace
+
+PickListChoice runPickList(MessageService &messages, const Translator *translator, QWidget *parent,
+                           QAbstractItemModel *rows, const QString &title, const QStringList &returnFields,
+                           const std::function<void(frmParameter &)> &prepare)
+{
+    frmParameter dialog(messages, translator ? *translator : fallbackTranslator(), parent);
+    dialog.setRecordset(rows);
+    dialog.setWindowTitle(title);
+    PickList &list = dialog.list();
+    list.ReturnITEMName = returnFields.value(0);
+    list.ReturnITEMName2 = returnFields.value(1);
+    list.ReturnITEMName3 = returnFields.value(2);
+    list.ReturnITEMName4 = returnFields.value(3);
+    if (prepare)
+        prepare(dialog);
+    dialog.exec();
+    return PickListChoice{list.OK == 1,
+                          {list.ReturnITEMValue, list.ReturnITEMValue2, list.ReturnITEMValue3, list.ReturnITEMValue4}};
+}
+
 } // namespace vt

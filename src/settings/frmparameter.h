@@ -15,6 +15,10 @@
 #include "settings/picklist.h"
 
 #include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -61,5 +65,18 @@ private:
     QPushButton *cmdClose;
     QTableView *grdSearch;
 };
+
+// One modal run of the pick list over `rows` under `title`: the fields a
+// choice hands back (ReturnITEMName .. ReturnITEMName4, in order) and, when
+// chosen, their values (four, the unnamed ones empty). translator none: the
+// Turkish texts. prepare may adjust the dialog before it shows.
+struct PickListChoice
+{
+    bool chosen = false;
+    QList<QVariant> values;
+};
+PickListChoice runPickList(MessageService &messages, const Translator *translator, QWidget *parent,
+                           QAbstractItemModel *rows, const QString &title, const QStringList &returnFields,
+                           const std::function<void(frmParameter &)> &prepare = {});
 
 } // namespace vt

@@ -3,7 +3,6 @@
 #include "database/rowsetmodel.h"
 #include "platform/designsize.h"
 #include "platform/widgetbinder.h"
-#include "settings/configrecord.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
 #include "settings/translator.h"
@@ -25,18 +24,6 @@ namespace vt::timegroups {
 
 using ui::tw;
 using ui::button;
-
-namespace {
-
-// The translator frmParameter needs when the page was given none.
-const Translator &fallbackTranslator()
-{
-    static const ConfigRecord config;
-    static const Translator translator(config);
-    return translator;
-}
-
-} // namespace
 
 TimeGroupPage::TimeGroupPage(const TimeGroupServices &services, QWidget *parent)
     : QWidget(parent), m_services(services)
@@ -179,14 +166,9 @@ void TimeGroupPage::setPickListRunner(groups::PickListRunner runner)
         return;
     }
     m_editor->runPickList = [this](const groups::PickRequest &request) {
-        const Translator &translator = m_services.translator ? *m_services.translator : fallbackTranslator();
-        frmParameter dialog(m_services.messages, translator, this);
-        dialog.setRecordset(request.rows);
-        dialog.setWindowTitle(request.title);
-        dialog.list().ReturnITEMName = request.returnField;
-        dialog.list().ReturnITEMName2 = request.returnField2;
-        dialog.exec();
-        return groups::PickAnswer{dialog.list().OK == 1, dialog.list().ReturnITEMValue, dialog.list().ReturnITEMValue2};
+        const PickListChoice c = runPickList(m_services.messages, m_services.translator, this, request.rows,
+                                             request.title, {request.returnField, request.returnField2});
+        return groups::PickAnswer{c.chosen, c.values.value(0), c.values.value(1)};
     };
 }
 
