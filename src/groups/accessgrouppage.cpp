@@ -69,17 +69,12 @@ void paint(QWidget *w, std::uint32_t bgr)
 class DoorRightsModel : public db::RowSetModel
 {
 public:
-    explicit DoorRightsModel(EditingModel &rights) : db::RowSetModel(&rights.rowSet()), m_rights(rights)
+    explicit DoorRightsModel(EditingModel &rights)
+        : db::RowSetModel(&rights.rowSet()), m_pending(rights, this, [this] {
+              if (rowCount() > 0)
+                  emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+          })
     {
-        const auto pendingChanged = [this] {
-            m_pending.clear();
-            for (const auto &[key, values] : m_rights.pendingEdits())
-                m_pending.insert(key.toString(), values);
-            if (rowCount() > 0)
-                emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
-        };
-        QObject::connect(&m_rights, &EditingModel::valueChanged, this, pendingChanged);
-        QObject::connect(&m_rights, &EditingModel::currentChanged, this, pendingChanged);
     }
 
     void setYesNo(const QString &yes, const QString &no)
@@ -99,18 +94,13 @@ public:
         const bool door = column.size() == 5 && column.startsWith(QLatin1String("Kapi"));
         if (!door)
             return db::RowSetModel::data(index, role);
-        QVariant value = rows->value(index.row(), index.column());
-        const auto edit = m_pending.constFind(rows->value(index.row(), QStringLiteral("Kayit No")).toString());
-        if (edit != m_pending.constEnd())
-            for (auto it = edit->cbegin(); it != edit->cend(); ++it)
-                if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-                    value = it.value();
+        const QVariant value = m_pending.value(rows->value(index.row(), QStringLiteral("Kayit No")), column,
+                                               rows->value(index.row(), index.column()));
         return legacy::YesNo(value) ? m_yes : m_no;
     }
 
 private:
-    EditingModel &m_rights;
-    QHash<QString, QHash<QString, QVariant>> m_pending;
+    PendingEditsView m_pending;
     QString m_yes = QStringLiteral("Evet");
     QString m_no = QStringLiteral("Hayır");
 };

@@ -451,4 +451,44 @@ QString valueText(const QVariant &v)
     return v.toString();
 }
 
+namespace {
+
+// A key as text: a whole number without decimals, anything else as it is.
+QString keyText(const QVariant &key)
+{
+    bool ok = false;
+    const qlonglong n = key.toLongLong(&ok);
+    return ok ? QString::number(n) : key.toString();
+}
+
+} // namespace
+
+PendingEditsView::PendingEditsView(EditingModel &rows, QObject *context, std::function<void()> changed)
+    : m_rows(rows), m_changed(std::move(changed))
+{
+    QObject::connect(&m_rows, &EditingModel::valueChanged, context, [this] { read(); });
+    QObject::connect(&m_rows, &EditingModel::currentChanged, context, [this] { read(); });
+}
+
+void PendingEditsView::read()
+{
+    m_pending.clear();
+    for (const auto &[key, values] : m_rows.pendingEdits())
+        m_pending.insert(keyText(key), values);
+    if (m_changed)
+        m_changed();
+}
+
+QVariant PendingEditsView::value(const QVariant &key, const QString &column, const QVariant &stored) const
+{
+    QVariant value = stored;
+    const auto edit = m_pending.constFind(keyText(key));
+    if (edit == m_pending.constEnd())
+        return value;
+    for (auto it = edit->cbegin(); it != edit->cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            value = it.value();
+    return value;
+}
+
 } // namespace vt

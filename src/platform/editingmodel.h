@@ -27,6 +27,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace vt {
@@ -192,6 +193,27 @@ signals:
 private:
     QStringList m_names;
     bool m_enabled = true;
+};
+
+// The pending edits of an editing model by row key, read again whenever
+// a value or the current row changes, for a grid that shows each row as it
+// will be saved. changed runs after each new reading.
+class PendingEditsView
+{
+public:
+    PendingEditsView(EditingModel &rows, QObject *context, std::function<void()> changed);
+
+    // The value of `column` in the row keyed `key` as it will be saved: the
+    // pending edit (columns compared without case) over the stored value.
+    QVariant value(const QVariant &key, const QString &column, const QVariant &stored) const;
+    bool isEmpty() const { return m_pending.isEmpty(); }
+
+private:
+    void read();
+
+    EditingModel &m_rows;
+    std::function<void()> m_changed;
+    QHash<QString, QHash<QString, QVariant>> m_pending;   // by key text, by column
 };
 
 } // namespace vt

@@ -2,22 +2,9 @@
 
 namespace vt::timegroups {
 
-namespace {
-
-QString keyText(const QVariant &key)
-{
-    bool ok = false;
-    const qlonglong n = key.toLongLong(&ok);
-    return ok ? QString::number(n) : key.toString();
-}
-
-} // namespace
-
 EditedRowsModel::EditedRowsModel(EditingModel &rows, QObject *parent)
-    : grid::GridModel(&rows.rowSet(), parent), m_rows(rows)
+    : grid::GridModel(&rows.rowSet(), parent), m_rows(rows), m_pending(rows, this, [this] { pendingChanged(); })
 {
-    connect(&m_rows, &EditingModel::valueChanged, this, [this] { pendingChanged(); });
-    connect(&m_rows, &EditingModel::currentChanged, this, [this] { pendingChanged(); });
 }
 
 void EditedRowsModel::setFormat(const QString &column, Format format)
@@ -27,9 +14,6 @@ void EditedRowsModel::setFormat(const QString &column, Format format)
 
 void EditedRowsModel::pendingChanged()
 {
-    m_pending.clear();
-    for (const auto &[key, values] : m_rows.pendingEdits())
-        m_pending.insert(keyText(key), values);
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
@@ -39,17 +23,10 @@ QVariant EditedRowsModel::editedValue(int row, int column) const
     const db::RowSet *rows = rowSet();
     if (!rows)
         return {};
-    QVariant value = rows->value(row, column);
+    const QVariant value = rows->value(row, column);
     if (m_pending.isEmpty())
         return value;
-    const auto edit = m_pending.constFind(keyText(rows->value(row, m_rows.target().keyColumn)));
-    if (edit == m_pending.constEnd())
-        return value;
-    const QString name = rows->columns().value(column);
-    for (auto it = edit->cbegin(); it != edit->cend(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            value = it.value();
-    return value;
+    return m_pending.value(rows->value(row, m_rows.target().keyColumn), rows->columns().value(column), value);
 }
 
 QVariant EditedRowsModel::data(const QModelIndex &index, int role) const

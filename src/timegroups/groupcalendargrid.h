@@ -34,7 +34,7 @@ private:
     void pendingChanged();
 
     EditingModel &m_rows;
-    QHash<QString, QHash<QString, QVariant>> m_pending;   // by key text, by column
+    PendingEditsView m_pending;
     QHash<QString, Format> m_formats;                     // by lower-case column
 };
 
