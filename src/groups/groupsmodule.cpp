@@ -88,23 +88,10 @@ void GroupsModule::buildPage()
 
 void GroupsModule::wirePanelButtons()
 {
-    using Button = AccessGroupPage::PanelButton;
-    auto run = [this](Button which) {
-        return [this, which] {
-            auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
-            const auto services = panelsModule ? panelsModule->runServices(gate(), m_progress.get()) : std::nullopt;
-            if (!services)
-                return;
-            AccessGroupSend send(*services);
-            switch (which) {
-            case Button::SendSelectedPanel: send.cmdSendZoneSelectedPanel_Click(); break;
-            case Button::SendAllPanels: send.cmdSendTimeZoneAllPanels_Click(); break;
-            case Button::EraseSelectedPanel: send.cmdEraseAllGroups_Click(); break;
-            }
-        };
-    };
-    for (Button b : {Button::SendSelectedPanel, Button::SendAllPanels, Button::EraseSelectedPanel})
-        m_page->setPanelOperation(b, run(b));
+    panels::installPanelSends(
+        *m_page, [this] { return panels::PanelsModule::runServices(m_shell, gate(), m_progress.get()); },
+        &AccessGroupSend::cmdSendZoneSelectedPanel_Click, &AccessGroupSend::cmdSendTimeZoneAllPanels_Click,
+        &AccessGroupSend::cmdEraseAllGroups_Click);
 }
 
 void GroupsModule::placeMaxInButtons()

@@ -5,10 +5,13 @@
 // the main window installs for it; a button without work stays disabled,
 // whatever the page's own state allows.
 
+#include "panels/paneloperationrun.h"
+
 #include <QPointer>
 #include <QPushButton>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace vt::panels {
 
@@ -34,5 +37,25 @@ private:
     std::array<std::function<void()>, 3> m_work;
     bool m_allowed = true;
 };
+
+// Installs the work of an editor page's three panel buttons: each builds a
+// Send over the services of the moment (none: nothing happens) and runs
+// its handler.
+template <typename Page, typename Send>
+void installPanelSends(Page &page, std::function<std::optional<PanelRunServices>()> services,
+                       RunOutcome (Send::*sendSelected)(), RunOutcome (Send::*sendAll)(), RunOutcome (Send::*erase)())
+{
+    const auto work = [&services](RunOutcome (Send::*handler)()) {
+        return [services, handler] {
+            if (const std::optional<PanelRunServices> s = services()) {
+                Send send(*s);
+                (send.*handler)();
+            }
+        };
+    };
+    page.setPanelOperation(PanelButtons::Button::SendSelectedPanel, work(sendSelected));
+    page.setPanelOperation(PanelButtons::Button::SendAllPanels, work(sendAll));
+    page.setPanelOperation(PanelButtons::Button::EraseSelectedPanel, work(erase));
+}
 
 } // namespace vt::panels

@@ -95,11 +95,14 @@ PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
 
 PanelsModule::~PanelsModule() = default;
 
-std::optional<PanelRunServices> PanelsModule::runServices(SupervisorGate &gate, RunProgress *progress)
+std::optional<PanelRunServices> PanelsModule::runServices(mainwindow::MainWindowShell &shell,
+                                                          SupervisorGate &gate, RunProgress *progress)
 {
-    if (!m_ctx.channel)
+    auto *self = shell.owner()->findChild<PanelsModule *>();
+    if (!self || !self->m_ctx.channel)
         return std::nullopt;
-    return PanelRunServices{m_ctx.db, *m_ctx.channel, *m_selection, m_ctx.messages(), gate, progress};
+    return PanelRunServices{self->m_ctx.db, *self->m_ctx.channel, *self->m_selection, self->m_ctx.messages(), gate,
+                            progress};
 }
 
 void PanelsModule::placeLists()

@@ -38,9 +38,11 @@ public:
 
     // The one selection, over the station's own watch set.
     PanelSelection &selection() { return *m_selection; }
-    // What an editor's panel sends run with on this window, over the
-    // window's command channel; none before the channel exists.
-    std::optional<PanelRunServices> runServices(SupervisorGate &gate, RunProgress *progress);
+    // What an editor's panel sends run with on the window of shell, over
+    // its command channel; none before the channel exists or without this
+    // module.
+    static std::optional<PanelRunServices> runServices(mainwindow::MainWindowShell &shell, SupervisorGate &gate,
+                                                       RunProgress *progress);
     PanelSearch *panelSearch() const { return m_search.get(); }
 
     // Rows are the lists' own: row n is panel slot n, row 0 the header.

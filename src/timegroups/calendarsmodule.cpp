@@ -99,10 +99,9 @@ void CalendarsModule::openGroupCalendars()
     };
     GroupCalendarEditor editor(services);
     frmTimeZoneCalendar::SendRun send;
-    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
-    if (m_ctx.channel && panelsModule) {
-        send = [this, panelsModule](panels::RunScope scope) {
-            const auto services = panelsModule->runServices(gate(), m_progress.get());
+    if (panels::PanelsModule::runServices(m_shell, gate(), m_progress.get())) {
+        send = [this](panels::RunScope scope) {
+            const auto services = panels::PanelsModule::runServices(m_shell, gate(), m_progress.get());
             if (!services)
                 return;
             GroupCalendarSend run(*services);

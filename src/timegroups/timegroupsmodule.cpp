@@ -55,23 +55,10 @@ void TimeGroupsModule::reloadAccessGroups()
 
 void TimeGroupsModule::wirePanelButtons()
 {
-    using Button = TimeGroupPage::PanelButton;
-    auto run = [this](Button which) {
-        return [this, which] {
-            auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
-            const auto services = panelsModule ? panelsModule->runServices(gate(), m_progress.get()) : std::nullopt;
-            if (!services)
-                return;
-            TimeGroupSend send(*services);
-            switch (which) {
-            case Button::SendSelectedPanel: send.cmdSendTimeGroups_Click(); break;
-            case Button::SendAllPanels: send.cmdSendTimeGroupsAllPanels_Click(); break;
-            case Button::EraseSelectedPanel: send.cmdEraseAllTimeGroups_Click(); break;
-            }
-        };
-    };
-    for (Button b : {Button::SendSelectedPanel, Button::SendAllPanels, Button::EraseSelectedPanel})
-        m_page->setPanelOperation(b, run(b));
+    panels::installPanelSends(
+        *m_page, [this] { return panels::PanelsModule::runServices(m_shell, gate(), m_progress.get()); },
+        &TimeGroupSend::cmdSendTimeGroups_Click, &TimeGroupSend::cmdSendTimeGroupsAllPanels_Click,
+        &TimeGroupSend::cmdEraseAllTimeGroups_Click);
 }
 
 TimeGroupsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
