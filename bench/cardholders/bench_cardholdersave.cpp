@@ -8,7 +8,7 @@
 #include "cardholders/cardholdereditor.h"
 #include "cardholders/cardholderlist.h"
 #include "database/schema.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "database/views.h"
 #include "platform/clock.h"
 #include "settings/messageservice.h"

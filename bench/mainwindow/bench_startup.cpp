@@ -10,7 +10,7 @@
 #include "database/views.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/startup.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelloader.h"
 #include "panels/paneltable.h"

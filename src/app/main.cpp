@@ -10,7 +10,7 @@
 #include "mainwindow/datafolder.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/startup.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "settings/configstore.h"
 #include "settings/frmpassword.h"
 #include "settings/frmsetpassword.h"

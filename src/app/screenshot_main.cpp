@@ -12,7 +12,7 @@
 #include "cardholders/frmsendingusersallpanels.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"

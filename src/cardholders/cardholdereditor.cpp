@@ -2,7 +2,7 @@
 
 #include "cardholders/cardholderlist.h"
 #include "database/rowsetmodel.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "database/views.h"
 #include "platform/clock.h"
 #include "platform/legacynumbers.h"

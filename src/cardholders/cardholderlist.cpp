@@ -1,7 +1,7 @@
 #include "cardholders/cardholderlist.h"
 
 #include "cardholders/cardholdereditor.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "database/views.h"
 #include "platform/legacynumbers.h"
 #include "settings/messageservice.h"

@@ -26,7 +26,7 @@
 #include "database/rowsetmodel.h"
 #include "mainwindow/events.h"
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 
 #include <QObject>
 #include <memory>

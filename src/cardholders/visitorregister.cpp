@@ -1,7 +1,7 @@
 #include "cardholders/visitorregister.h"
 
 #include "database/rowsetmodel.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "database/views.h"
 #include "panels/paneltable.h"
 #include "platform/clock.h"

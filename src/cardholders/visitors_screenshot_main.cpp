@@ -9,7 +9,7 @@
 #include "cardholders/visitorpage.h"
 #include "fakecapturedevice.h"
 #include "mainwindow/datafolder.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "panels/paneltable.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"

@@ -9,7 +9,7 @@
 
 #include "devices/camerasdk.h"
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 
 #include <QObject>
 #include <memory>

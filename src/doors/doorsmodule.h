@@ -10,7 +10,7 @@
 #include "database/rowset.h"
 #include "database/rowsetmodel.h"
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 
 #include <QObject>
 

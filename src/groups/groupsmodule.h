@@ -14,7 +14,7 @@
 // (UpdateGroupsDetailTable, UpdateAllGroups).
 
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "settings/supervisorgate.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "mainwindow/clocktimer.h"
 
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "protocol/commandchannel.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"

@@ -7,10 +7,11 @@ add_library(vt_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.h
   ${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp ${CMAKE_CURRENT_LIST_DIR}/datafolder.h
   ${CMAKE_CURRENT_LIST_DIR}/events.h
+  ${CMAKE_CURRENT_LIST_DIR}/maincontext.cpp ${CMAKE_CURRENT_LIST_DIR}/maincontext.h
   ${CMAKE_CURRENT_LIST_DIR}/shutdown.cpp ${CMAKE_CURRENT_LIST_DIR}/shutdown.h
   ${CMAKE_CURRENT_LIST_DIR}/sqlitehandle.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/startup.h
-  ${CMAKE_CURRENT_LIST_DIR}/startupstate.cpp ${CMAKE_CURRENT_LIST_DIR}/startupstate.h
+  ${CMAKE_CURRENT_LIST_DIR}/startupstate.h
 )
 set_target_properties(vt_mainwindow PROPERTIES AUTOMOC ON)
 target_include_directories(vt_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -1,7 +1,7 @@
 #include "mainwindow/shutdown.h"
 
 #include "mainwindow/clocktimer.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "protocol/commandchannel.h"
 
 namespace vt::mainwindow {

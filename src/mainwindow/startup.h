@@ -13,7 +13,7 @@
 // from inside.
 
 #include "database/upgrade.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "settings/messageservice.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 // before the channel exists.
 
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "protocol/commandchannel.h"
 
 namespace vt::mainwindow {

@@ -11,7 +11,7 @@
 // change of card holders' RefreshMonitorGrid.
 
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "monitoring/monitorstate.h"
 
 #include <QObject>

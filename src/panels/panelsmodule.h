@@ -10,7 +10,7 @@
 // EndPanelSearch (a search still running ends with the window).
 
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "panels/paneloperationrun.h"
 
 #include <QObject>

@@ -16,7 +16,7 @@
 // DailyJob::ReceiveLogs.
 
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "panels/paneloperationrun.h"
 #include "platform/fileopener.h"
 #include "protocol/offlinerecords.h"

@@ -5,7 +5,7 @@
 // after the start-up has settled the path.
 
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "reports/reportdata.h"
 
 #include <QObject>

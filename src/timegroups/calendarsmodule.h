@@ -11,7 +11,7 @@
 // page once that page is built; the card-holder page gets the opener).
 
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "settings/supervisorgate.h"
 
 #include <QObject>

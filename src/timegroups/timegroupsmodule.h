@@ -10,7 +10,7 @@
 // has the access-group tab read its group list again.
 
 #include "mainwindow/mainwindowshell.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "settings/supervisorgate.h"
 
 #include <QObject>

@@ -7,7 +7,7 @@
 
 #include "cardholders/cardholderservices.h"
 #include "database/schema.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "platform/clock.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"

@@ -8,7 +8,7 @@
 #include "database/schema.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/startup.h"
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 #include "platform/networktargets.h"
 #include "schemafixture.h"
 #include "settings/configstore.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/startupstate.h"
+#include "mainwindow/maincontext.h"
 
 #include "protocol/commandchannel.h"
 #include "settings/configstore.h"
