@@ -61,7 +61,7 @@ public:
     explicit ScopeOption(const mainwindow::MainWindowShell &shell)
     {
         for (int i = 0; i < 2; ++i)
-            m_options[size_t(i)] = shell.control<QRadioButton>(QStringLiteral("opsPanelOption(%1)").arg(i));
+            m_options[size_t(i)] = shell.sharedControls().opsPanelOption[size_t(i)];
     }
     int index() const override { return m_options[1] && m_options[1]->isChecked() ? 1 : 0; }
     void select(int index) override
@@ -85,7 +85,7 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
     m_photos = new PhotoStation(m_ctx.messages(), &m_ctx.translator(),
                                 m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
                                 shell.window(), this);
-    m_progress = std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar")));
+    m_progress = std::make_unique<panels::ProgressBarRun>(shell.sharedControls().PrBar);
     m_scope = std::make_unique<ScopeOption>(shell);
     placeCardHolderPage(shell);
     placeVisitorPage(shell);
@@ -143,14 +143,15 @@ void CardHoldersModule::placeCardHolderPage(mainwindow::MainWindowShell &shell)
     picUsers->setFrameShape(QFrame::StyledPanel);
     picUsers->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(picUsers);
-    for (int i = 0; i < 2; ++i)
-        if (auto *option = shell.control<QRadioButton>(QStringLiteral("opsPanelOption(%1)").arg(i)))
+    const mainwindow::SharedControls shared = shell.sharedControls();
+    for (QRadioButton *option : shared.opsPanelOption)
+        if (option)
             row->addWidget(option);
     row->addSpacing(tw(600));
-    if (auto *daily = shell.control<QCheckBox>(QStringLiteral("chkDailySendUser")))
-        row->addWidget(daily);
-    if (auto *time = shell.control<QTimeEdit>(QStringLiteral("dtDailySendUserTime")))
-        row->addWidget(time);
+    if (shared.chkDailySendUser)
+        row->addWidget(shared.chkDailySendUser);
+    if (shared.dtDailySendUserTime)
+        row->addWidget(shared.dtDailySendUserTime);
     row->addStretch(1);
     col->addWidget(picUsers);
 }
@@ -211,8 +212,8 @@ void CardHoldersModule::placePanelFrames()
     m_allUsers = new AllUsersFrame(*m_panelOps);
     m_singleUser = new SingleUserFrame(*m_panelOps);
     m_cardHolderPage->setPanelFrames(m_singleUser, m_allUsers);
-    m_allUsers->placeDailySendControls(m_shell.control<QWidget>(QStringLiteral("chkDailySendUser")),
-                                       m_shell.control<QWidget>(QStringLiteral("dtDailySendUserTime")));
+    const mainwindow::SharedControls shared = m_shell.sharedControls();
+    m_allUsers->placeDailySendControls(shared.chkDailySendUser, shared.dtDailySendUserTime);
 }
 
 void CardHoldersModule::placeCounterButtons()

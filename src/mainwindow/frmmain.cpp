@@ -448,6 +448,21 @@ QBoxLayout *frmMain::frameRow(const QString &name) const
     return f ? qobject_cast<QBoxLayout *>(f->layout()) : nullptr;
 }
 
+SharedControls frmMain::sharedControls() const
+{
+    SharedControls c;
+    c.PrBar = PrBar;
+    c.lblProcess = lblProcess;
+    c.lblRecordCounter = lblRecordCounter;
+    c.opsPanelOption = opsPanelOption;
+    c.chkDailySendUser = chkDailySendUser;
+    c.dtDailySendUserTime = dtDailySendUserTime;
+    c.chkDailyReceiveLogs = chkDailyReceiveLogs;
+    c.dtDailyReceiveLogsTime = dtDailyReceiveLogsTime;
+    c.chkAppendToTextFile = chkAppendToTextFile;
+    return c;
+}
+
 QObject *frmMain::controlObject(const QString &objectName) const
 {
     return findChild<QObject *>(objectName);

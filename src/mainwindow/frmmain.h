@@ -78,6 +78,7 @@ public:
     QWidget *window() override { return this; }
     QGroupBox *frame(const QString &name) const override;
     QBoxLayout *frameRow(const QString &name) const override;
+    SharedControls sharedControls() const override;
     QObject *controlObject(const QString &objectName) const override;
     void setWindowOpener(MenuWindow window, WindowOpener opener) override;
     int selectedPage() const override;

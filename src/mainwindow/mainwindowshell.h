@@ -15,10 +15,16 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 
 class QBoxLayout;
+class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QRadioButton;
+class QTimeEdit;
 class QWidget;
 
 namespace vt {
@@ -45,6 +51,27 @@ enum class MenuWindow {
     OtherReports,           // mnuOtherReports, frmOtherReports
 };
 
+// The window's shared controls, each under its objectName (the captions
+// are keyed by it). PrBar stays in the banner; the others belong on a
+// module's page and wait unplaced until that module lays them out
+// (opsPanelOption and the daily send on the card-holder page, the daily
+// download, chkAppendToTextFile and the two labels on the access records'
+// page); their handlers stay the window's. The progress bar reaches a
+// panel run only through the main context's one adapter.
+struct SharedControls
+{
+    QProgressBar *PrBar = nullptr;
+    QLabel *lblProcess = nullptr;
+    QLabel *lblRecordCounter = nullptr;
+    // (0) "Seçilen Panel", (1) "Tüm Paneller"
+    std::array<QRadioButton *, 2> opsPanelOption{};
+    QCheckBox *chkDailySendUser = nullptr;
+    QTimeEdit *dtDailySendUserTime = nullptr;
+    QCheckBox *chkDailyReceiveLogs = nullptr;
+    QTimeEdit *dtDailyReceiveLogsTime = nullptr;
+    QCheckBox *chkAppendToTextFile = nullptr;
+};
+
 class MainWindowShell
 {
 public:
@@ -64,12 +91,11 @@ public:
     // "frMainWindow(3)" already holds the settings sub-pages.
     virtual QBoxLayout *frameRow(const QString &name) const = 0;
 
-    // A named control or menu item of the window, e.g. the shared "PrBar",
-    // "lblProcess", "lblRecordCounter", "opsPanelOption(0)" and "(1)", or
-    // "mnuCameras". The shared controls that belong on a module's page
-    // (opsPanelOption, the daily-job controls, lblProcess and
-    // lblRecordCounter) wait unplaced until that module lays them out;
-    // their handlers stay the window's.
+    // The shared controls the window owns.
+    virtual SharedControls sharedControls() const = 0;
+
+    // A named control or menu item of the window, e.g. "mnuCameras" or a
+    // list a module placed ("FlexPanel").
     virtual QObject *controlObject(const QString &objectName) const = 0;
     template <typename T>
     T *control(const QString &objectName) const

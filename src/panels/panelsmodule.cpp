@@ -73,7 +73,7 @@ PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
         PanelSearch::Context{m_ctx.db, m_ctx.panels, m_ctx.panelLists, *m_selection, m_ctx.station, m_ctx.messages(),
                              m_ctx.targets, m_searchBusy.get(), events.PanelTableFollowUps, events.initFlexMonitor},
         std::move(hooks));
-    if (auto *bar = m_shell.control<QProgressBar>(QStringLiteral("PrBar")))
+    if (auto *bar = m_shell.sharedControls().PrBar)
         connect(m_search.get(), &PanelSearch::progress, bar, [bar](int value, int maximum, bool visible) {
             bar->setRange(0, maximum);
             bar->setValue(value);

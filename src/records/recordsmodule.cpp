@@ -16,10 +16,12 @@
 #include "settings/translator.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimeEdit>
 
 namespace vt::records {
 
@@ -27,10 +29,10 @@ using mainwindow::tw;
 
 RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_progress(std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar")))),
+      m_progress(std::make_unique<panels::ProgressBarRun>(shell.sharedControls().PrBar)),
       m_busy(std::make_unique<mainwindow::WindowBusy>(shell, context)),
-      m_lblProcess(shell.control<QLabel>(QStringLiteral("lblProcess"))),
-      m_lblRecordCounter(shell.control<QLabel>(QStringLiteral("lblRecordCounter")))
+      m_lblProcess(shell.sharedControls().lblProcess),
+      m_lblRecordCounter(shell.sharedControls().lblRecordCounter)
 {
     setObjectName(QStringLiteral("recordsModule"));
     placePage();
@@ -88,14 +90,15 @@ void RecordsModule::placePage()
     // Row 0 takes the record-memory controls once the command channel
     // exists; the daily download, AccessFile.txt and the progress line are
     // the window's controls.
-    auto place = [this](const char *control, int row, int column, int columns, Qt::Alignment align) {
-        if (QWidget *w = m_shell.control<QWidget>(QString::fromLatin1(control)))
+    auto place = [this](QWidget *w, int row, int column, int columns, Qt::Alignment align) {
+        if (w)
             m_memoryGrid->addWidget(w, row, column, 1, columns, align);
     };
-    place("chkDailyReceiveLogs", 1, 0, 1, {});
-    place("dtDailyReceiveLogsTime", 1, 1, 1, Qt::AlignLeft);
-    place("chkAppendToTextFile", 1, 2, 1, {});
-    place("lblProcess", 2, 0, 3, {});
+    const mainwindow::SharedControls shared = m_shell.sharedControls();
+    place(shared.chkDailyReceiveLogs, 1, 0, 1, {});
+    place(shared.dtDailyReceiveLogsTime, 1, 1, 1, Qt::AlignLeft);
+    place(shared.chkAppendToTextFile, 1, 2, 1, {});
+    place(shared.lblProcess, 2, 0, 3, {});
     m_memoryGrid->setColumnStretch(3, 1);
     bottom->addWidget(memory, 1);
     QGroupBox *other = mainwindow::pageFrame(QStringLiteral("frLOGMemoryOther"), QStringLiteral("Diğer Cihaz Verileri"), f);
@@ -183,7 +186,7 @@ void RecordsModule::buildLogMemoryPanel()
     if (!services.channel || !services.selection)
         return;
     QWidget *frame = m_memoryGrid->parentWidget();
-    auto *counter = m_shell.control<QLabel>(QStringLiteral("lblRecordCounter"));
+    auto *counter = m_shell.sharedControls().lblRecordCounter;
     if (m_logMemory) {
         // The window's label stays the window's.
         if (counter)

@@ -16,7 +16,7 @@ namespace vt::timegroups {
 
 TimeGroupsModule::TimeGroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_progress(std::make_unique<panels::ProgressBarRun>(shell.control<QProgressBar>(QStringLiteral("PrBar"))))
+      m_progress(std::make_unique<panels::ProgressBarRun>(shell.sharedControls().PrBar))
 {
     setObjectName(QStringLiteral("timeGroupsModule"));
     placePage();
