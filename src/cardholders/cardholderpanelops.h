@@ -6,7 +6,7 @@
 // dailySend().runDailyJob() for DailyJob::SendUsers.
 //
 //     PanelOpsServices services{db, *ctx.channel, selection, messages, gate, editorView, scopeOption,
-//                               &mainProgress, &module.editors().gCancelRequested};
+//                               &mainProgress, &context.gCancelRequested};
 //     services.refresh = [&] { cardHolderPage.cmdRefresh_Click(); ... };
 //     CardHolderPanelOps ops(services);
 

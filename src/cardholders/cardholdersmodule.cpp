@@ -8,8 +8,6 @@
 #include "cardholders/visitorpage.h"
 #include "database/views.h"
 #include "mainwindow/pagewidgets.h"
-#include "panels/panelsmodule.h"
-#include "panels/progressbarrun.h"
 #include "records/cardholdercounterbuttons.h"
 #include "settings/supervisorgate.h"
 
@@ -18,7 +16,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QPointer>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimeEdit>
@@ -85,14 +82,22 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
     m_photos = new PhotoStation(m_ctx.messages(), &m_ctx.translator(),
                                 m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
                                 shell.window(), this);
-    m_progress = std::make_unique<panels::ProgressBarRun>(shell.sharedControls().PrBar);
     m_scope = std::make_unique<ScopeOption>(shell);
     placeCardHolderPage(shell);
     placeVisitorPage(shell);
 
     using mainwindow::StartupStep;
     mainwindow::MainEvents &events = m_ctx.events;
-    events.startup.join(this, StartupStep::ClearState, [this] { m_editors = EditorFlags{}; });
+    events.startup.join(this, StartupStep::ClearState, [this] {
+        m_editors = EditorFlags{};
+        // The calendar button opens the group calendars when somebody
+        // offers them.
+        if (!m_ctx.events.openGroupCalendars.isEmpty())
+            m_cardHolderPage->setWindowOpener(CardHolderPage::Opener::GroupCalendar,
+                                              [this] { m_ctx.events.openGroupCalendars.raise(); });
+    });
+    events.requeryCalendarList.join(
+        this, [this] { m_cardHolderPage->editor().requeryLookups({CardHolderEditor::Lookup::Calendars}); });
     // A grid that cannot be read shows empty; the start-up goes on.
     events.startup.join(this, StartupStep::CardHolders, [this] { m_cardHolderPage->open(); });
     events.startup.join(this, StartupStep::Visitors, [this] { m_visitorPage->open(); });
@@ -167,10 +172,8 @@ void CardHoldersModule::placeVisitorPage(mainwindow::MainWindowShell &shell)
                                 m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
                                 &m_ctx.translator()};
     m_visitorPage = new VisitorPage(services, m_ctx.panels, &m_visitors, nullptr, m_photos, f);
-    // The panels module installs first; its selection is the one every
-    // panel list shares.
-    if (auto *panelsModule = shell.owner()->findChild<panels::PanelsModule *>())
-        m_visitorPage->setPanelSelection(&panelsModule->selection());
+    // The one selection every panel list shares.
+    m_visitorPage->setPanelSelection(&m_ctx.selection);
     shell.frameRow(QStringLiteral("frMainWindow(1)"))->addWidget(m_visitorPage, 1);
 }
 
@@ -189,18 +192,17 @@ CardHolderFollowUps CardHoldersModule::followUps()
 
 void CardHoldersModule::placePanelFrames()
 {
-    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
-    if (m_panelOps || !m_ctx.channel || !panelsModule)
+    if (m_panelOps || !m_ctx.channel)
         return;
     PanelOpsServices services{m_ctx.db,
                               *m_ctx.channel,
-                              panelsModule->selection(),
+                              m_ctx.selection,
                               m_ctx.messages(),
                               *m_gate,
                               *m_editorView,
                               *m_scope,
-                              m_progress.get(),
-                              &m_editors.gCancelRequested,
+                              m_ctx.progress,
+                              &m_ctx.gCancelRequested,
                               {},
                               {}};
     // After a read-back: the card-holder tab's refresh, whose follow-ups
@@ -220,13 +222,12 @@ void CardHoldersModule::placeCounterButtons()
 {
     if (m_allCounters || !m_allUsers || !m_singleUser)
         return;
-    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
     records::CounterServices services;
     services.channel = m_ctx.channel.get();
-    services.selection = panelsModule ? &panelsModule->selection() : nullptr;
+    services.selection = &m_ctx.selection;
     services.messages = &m_ctx.messages();
     services.gate = m_gate;
-    services.progressBar = m_progress.get();
+    services.progressBar = m_ctx.progress;
     services.db = &m_ctx.db;
     records::CardHolderPageInputs inputs;
     inputs.currentCardHolder = [this] { return m_editorView->counterRef(); };
@@ -244,7 +245,7 @@ void CardHoldersModule::runDailyJob(mainwindow::DailyJob job)
     // The access records' download is another module's.
     if (job != mainwindow::DailyJob::SendUsers || !m_panelOps)
         return;
-    frmSendingUsersAllPanels::runDailyJob(m_panelOps->dailySend(), &m_editors.gCancelRequested, &m_ctx.translator(),
+    frmSendingUsersAllPanels::runDailyJob(m_panelOps->dailySend(), &m_ctx.gCancelRequested, &m_ctx.translator(),
                                           m_shell.window());
 }
 

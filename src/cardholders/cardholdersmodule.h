@@ -15,7 +15,7 @@
 // Joins: the start-up's ClearState (the editors add nothing), CardHolders
 // (the page opens), Visitors (the visits) and PanelListHeaders (the panel
 // frames); the sub-page change's dropCardHolderEdits; cmdRefresh_Click;
-// the language change's VisitorGroupCaptions, RefreshGrid,
+// requeryCalendarList; the language change's VisitorGroupCaptions, RefreshGrid,
 // RefreshVisitorGrid, cmdVRefresh_Click and cmdRefresh_Click; the daily
 // job's runDailyJob step for DailyJob::SendUsers. Raises cardHoldersChanged
 // after Users changed (a save, a deletion, a read-back).
@@ -33,9 +33,6 @@
 
 namespace vt {
 class SupervisorGate;
-namespace panels {
-class ProgressBarRun;
-}
 namespace records {
 class AllUsersCounterButtons;
 class SingleUserCounterButtons;
@@ -89,7 +86,6 @@ private:
     PhotoStation *m_photos = nullptr;
     CardHolderPage *m_cardHolderPage = nullptr;
     CardHolderPhotos *m_cardHolderPhotos = nullptr;
-    std::unique_ptr<panels::ProgressBarRun> m_progress;
     std::unique_ptr<EditorView> m_editorView;
     std::unique_ptr<ScopeOption> m_scope;
     std::unique_ptr<CardHolderPanelOps> m_panelOps;

@@ -6,4 +6,4 @@ add_library(vt_cardholders_module STATIC
 set_target_properties(vt_cardholders_module PROPERTIES AUTOMOC ON)
 target_include_directories(vt_cardholders_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_cardholders_module PUBLIC vt_mainwindow_ui vt_cardholders_ui vt_visitors_ui
-  vt_cardholders_panelops_ui vt_panelrun_ui vt_records_counters_ui vt_panels_module Qt6::Widgets)
+  vt_cardholders_panelops_ui vt_panelrun_ui vt_records_counters_ui Qt6::Widgets)

@@ -2,21 +2,19 @@
 
 #include "groups/accessgrouppage.h"
 #include "groups/accessgroupsend.h"
-#include "mainwindow/windowbusy.h"
 #include "panels/paneloperationrun.h"
-#include "panels/panelsmodule.h"
-#include "panels/progressbarrun.h"
+#include "platform/designsize.h"
+#include "protocol/commandchannel.h"
 #include "records/groupsmaxinbuttons.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
-#include <QProgressBar>
+#include <QPushButton>
 
 namespace vt::groups {
 
 GroupsModule::GroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_progress(std::make_unique<panels::ProgressBarRun>(shell.sharedControls().PrBar))
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context)
 {
     setObjectName(QStringLiteral("groupsModule"));
     mainwindow::MainEvents &events = m_ctx.events;
@@ -59,6 +57,10 @@ GroupsModule::GroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
         if (m_page)
             m_page->UpdateAllGroups();
     });
+    events.reloadAfterTimeGroups.join(this, [this] {
+        if (m_page)
+            m_page->reloadAfterTimeGroups();
+    });
 }
 
 GroupsModule::~GroupsModule() = default;
@@ -79,17 +81,32 @@ void GroupsModule::buildPage()
     m_shell.frameRow(frame)->addWidget(m_page, 1);
     GroupFollowUps followUps;
     followUps.cmdVRefresh_Click = [this] { m_ctx.events.cmdVRefresh_Click.raise(); };
-    followUps.setBusy = [busy = std::make_shared<mainwindow::WindowBusy>(m_shell, m_ctx)](bool on) {
-        busy->setBusy(on);
+    followUps.setBusy = [this](bool on) {
+        if (m_ctx.busy)
+            m_ctx.busy->setBusy(on);
     };
     m_page->setFollowUps(followUps);
     wirePanelButtons();
+    placeDailyPermissionButton();
+}
+
+void GroupsModule::placeDailyPermissionButton()
+{
+    if (m_ctx.events.cmdDailyPermission_Click.isEmpty())
+        return;
+    QPushButton *button = ui::button("cmdDailyPermission", QStringLiteral("Günlük Geçiş Listesi (Hergün Güncellenmelidir)"),
+                                     m_page->frGeneralGroupSettings());
+    m_page->placeBesideDailyPermission(button);
+    connect(button, &QPushButton::clicked, this, [this] {
+        m_ctx.events.cmdDailyPermission_Click.raise(m_page->editor().currentGroupNo(),
+                                                    m_page->editor().currentGroupName());
+    });
 }
 
 void GroupsModule::wirePanelButtons()
 {
     panels::installPanelSends(
-        *m_page, [this] { return panels::PanelsModule::runServices(m_shell, gate(), m_progress.get()); },
+        *m_page, [this] { return m_ctx.runServices(); },
         &AccessGroupSend::cmdSendZoneSelectedPanel_Click, &AccessGroupSend::cmdSendTimeZoneAllPanels_Click,
         &AccessGroupSend::cmdEraseAllGroups_Click);
 }
@@ -98,13 +115,12 @@ void GroupsModule::placeMaxInButtons()
 {
     if (m_maxIn || !m_page)
         return;
-    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
     records::CounterServices services;
     services.channel = m_ctx.channel.get();
-    services.selection = panelsModule ? &panelsModule->selection() : nullptr;
+    services.selection = &m_ctx.selection;
     services.messages = &m_ctx.messages();
     services.gate = &gate();
-    services.progressBar = m_progress.get();
+    services.progressBar = m_ctx.progress;
     services.db = &m_ctx.db;
     AccessGroupPage *page = m_page;
     records::CurrentAccessGroup current = [page]() -> std::optional<records::AccessGroupRef> {

@@ -11,18 +11,16 @@
 // exists) and UpdateLocalDoorsGroups; the language change
 // (RefreshGroupsDetailGrid, cmdRefreshGroup_Click); the change of settings
 // sub-page (dropAccessGroupEdits); the panel search's follow-ups
-// (UpdateGroupsDetailTable, UpdateAllGroups).
+// (UpdateGroupsDetailTable, UpdateAllGroups); reloadAfterTimeGroups (the
+// time-group lists). With somebody joined to cmdDailyPermission_Click the
+// page gets the button cmdDailyPermission beside chkDailyPermission, which
+// raises it for the current group.
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
 #include "settings/supervisorgate.h"
 
 #include <QObject>
-#include <memory>
-
-namespace vt::panels {
-class RunProgress;
-}
 
 namespace vt::groups {
 
@@ -46,11 +44,10 @@ private:
     void buildPage();
     void placeMaxInButtons();
     void wirePanelButtons();
+    void placeDailyPermissionButton();
 
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    // Used only while the window has no gate of its own: it refuses.
-    std::unique_ptr<panels::RunProgress> m_progress;
     AccessGroupPage *m_page = nullptr;
     QWidget *m_maxIn = nullptr;
 };

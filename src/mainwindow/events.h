@@ -24,6 +24,8 @@
 // requeryAccessDatas       the automatic backup (after    join order
 //                          it deleted records; the
 //                          clock timer's afterBackup)
+// RefreshMonitorGrid       the database dialog, after a   join order (the monitoring grid in its
+//                          backup                         current gMonitorMode)
 // clockTick                ClockTimer, every tick, after  join order
 //                          the administrator countdown
 // ensureLiveEventSocket    ClockTimer, every tick, after  join order
@@ -36,6 +38,15 @@
 //                          they closed
 // cmdVRefresh_Click        the access-group walk over     join order (the visitor register reloads)
 //                          all groups, after it ended
+// reloadAfterTimeGroups    the time-group editor, after   join order (the access groups' time-group
+//                          a save and a refresh           lists)
+// openGroupCalendars       the card-holder page's         join order (the group-calendar window)
+//                          calendar button
+// requeryCalendarList      the group-calendar window, at  join order (the card-holder editor's
+//                          its end                        calendar list)
+// cmdDailyPermission_Click the access-group page's daily  join order (the daily-permission list of the
+//                          list button, with the current  group)
+//                          group's number and name
 // cardHoldersChanged       the card-holder editor, list   CardHoldersChangedStep: the access-group list,
 //                          and read-back, after Users     then the monitoring grid in its current mode
 //                          changed
@@ -53,6 +64,8 @@
 #include "settings/languagechanged.h"
 
 #include <QDateTime>
+#include <QString>
+#include <QVariant>
 
 namespace vt::mainwindow {
 
@@ -117,11 +130,16 @@ struct MainEvents
     panels::MonitorBoardRebuild initFlexMonitor;
     panels::OpenPanelSettingsEditor openPanelSettingsEditor;
     Event<> requeryAccessDatas;
+    Event<> RefreshMonitorGrid;
     Event<const QDateTime &> clockTick;
     Event<> ensureLiveEventSocket;
     EventList<DailyJobStep, DailyJob> runDailyJob;
     Event<> cmdRefresh_Click;
     Event<> cmdVRefresh_Click;
+    Event<> reloadAfterTimeGroups;
+    Event<> openGroupCalendars;
+    Event<> requeryCalendarList;
+    Event<const QVariant &, const QString &> cmdDailyPermission_Click;
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;

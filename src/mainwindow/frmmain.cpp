@@ -1,6 +1,8 @@
 #include "mainwindow/frmmain.h"
 
 #include "mainwindow/pagewidgets.h"
+#include "mainwindow/windowbusy.h"
+#include "panels/progressbarrun.h"
 #include "settings/configstore.h"
 #include "settings/controlnames.h"
 #include "settings/languagemenu.h"
@@ -62,11 +64,33 @@ frmMain::frmMain(MainContext &context, QWidget *parent)
     setMinimumSize(1, 1);
     fitToOuterSize();
 
+    // One progress adapter and one busy state for every module's runs.
+    m_progressRun = std::make_unique<panels::ProgressBarRun>(PrBar);
+    m_windowBusy = std::make_unique<WindowBusy>(*this, m_ctx);
+    m_ctx.progress = m_progressRun.get();
+    m_ctx.busy = m_windowBusy.get();
+    m_ctx.gate = &supervisorGate();
+
     m_clockTimer = new ClockTimer(m_ctx, this);
     joinEvents();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The context outlives the window: it keeps nothing of it.
+    if (m_ctx.progress == m_progressRun.get())
+        m_ctx.progress = nullptr;
+    if (m_ctx.busy == m_windowBusy.get())
+        m_ctx.busy = nullptr;
+    if (m_ctx.gate == &supervisorGate())
+        m_ctx.gate = nullptr;
+}
+
+void frmMain::setSupervisorGate(SupervisorGate *gate)
+{
+    m_gate = gate;
+    m_ctx.gate = &supervisorGate();
+}
 
 void frmMain::joinEvents()
 {

@@ -38,6 +38,9 @@ class QTimeEdit;
 namespace vt {
 class LanguageMenu;
 class SupervisorGate;
+namespace panels {
+class ProgressBarRun;
+}
 } // namespace vt
 
 namespace vt::mainwindow {
@@ -56,8 +59,9 @@ public:
     // Form_Load.
     std::function<void()> firstRunDialog;
     std::function<bool(const QString &lastUserName)> logIn;
-    // The administrator gate of the protected menu items.
-    void setSupervisorGate(SupervisorGate *gate) { m_gate = gate; }
+    // The administrator gate of the protected menu items and of the
+    // modules' runs (MainContext::gate).
+    void setSupervisorGate(SupervisorGate *gate);
 
     // The whole start-up. Ready: show the window. Fatal: the message has
     // been shown; end with result.exitCode(). LoginFailed: the window has
@@ -145,6 +149,9 @@ private:
     MainContext &m_ctx;
     SupervisorGate *m_gate = nullptr;
     std::unique_ptr<SupervisorGate> m_noGate;   // when no gate was set
+    // The window's share in the modules' runs (MainContext::progress, busy).
+    std::unique_ptr<panels::ProgressBarRun> m_progressRun;
+    std::unique_ptr<protocol::BusyIndicator> m_windowBusy;
     LanguageMenu *m_languageMenu = nullptr;
     ClockTimer *m_clockTimer = nullptr;
     std::map<MenuWindow, MenuEntry> m_menu;

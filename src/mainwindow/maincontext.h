@@ -5,13 +5,18 @@
 // station's settings file, the translator and the messages, the main
 // database connection and its path, the panel table with its lists and the
 // station's effective view of it, the command channel, the operator session,
-// the clock, the network targets, and the program's events. A subsystem's
-// own state lives in its module, not here. The program creates one; every
-// test creates its own over a fixture folder.
+// the clock, the network targets, and the program's events; and what the
+// modules share for their panel runs: the one panel selection, the cancel
+// request, and the window's progress bar, busy state and administrator
+// gate. A subsystem's own state lives in its module, not here; what one
+// module asks of another goes through an event. The program creates one;
+// every test creates its own over a fixture folder.
 
 #include "mainwindow/datafolder.h"
 #include "mainwindow/events.h"
 #include "panels/panellistmodel.h"
+#include "panels/paneloperationrun.h"
+#include "panels/panelselection.h"
 #include "panels/panelstation.h"
 #include "panels/paneltable.h"
 #include "platform/clock.h"
@@ -23,13 +28,16 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace vt {
 class ConfigStore;
 class MessageService;
 class QtTranslations;
+class SupervisorGate;
 class Translator;
 namespace protocol {
+class BusyIndicator;
 class CommandChannel;
 }
 } // namespace vt
@@ -87,6 +95,29 @@ public:
 
     // The operations that cross subsystems (events.h).
     MainEvents events;
+
+    // The one panel selection of the program, over the station's own
+    // watch set: every panel list and every panel run share it.
+    panels::PanelSelection selection;
+    // gCancelRequested: -1 requested, 0 not. One request for every long
+    // run (the daily jobs' windows set it with "İptal"); the start-up
+    // clears it.
+    int gCancelRequested = 0;
+
+    // The window's share in every run, set by the window for its life:
+    // its progress bar PrBar as a run's progress (the one adapter every
+    // module hands on), its busy state for work that is no panel run
+    // (WindowBusy: the command channel's once it exists), and its
+    // administrator gate. None without a window.
+    panels::RunProgress *progress = nullptr;
+    protocol::BusyIndicator *busy = nullptr;
+    SupervisorGate *gate = nullptr;
+
+    // What a panel run from the window goes with: the database, the
+    // channel, the selection, the messages, the gate, the progress and the
+    // cancel request. None before the start-up has made the command
+    // channel, or without a window's gate.
+    std::optional<panels::PanelRunServices> runServices();
 
 private:
     DataFolder m_folder;

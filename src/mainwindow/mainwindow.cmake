@@ -19,7 +19,7 @@ target_include_directories(vt_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # main database read-only.
 find_package(SQLite3 REQUIRED)
 target_link_libraries(vt_mainwindow PUBLIC
-  vt_schema vt_panels vt_protocol vt_settings vt_operators Qt6::Core Qt6::Sql Qt6::Network
+  vt_schema vt_panels vt_panelrun vt_protocol vt_settings vt_operators Qt6::Core Qt6::Sql Qt6::Network
   PRIVATE SQLite::SQLite3)
 
 add_library(vt_mainwindow_ui STATIC
@@ -28,4 +28,4 @@ add_library(vt_mainwindow_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.cpp ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.h
 )
 set_target_properties(vt_mainwindow_ui PROPERTIES AUTOMOC ON)
-target_link_libraries(vt_mainwindow_ui PUBLIC vt_mainwindow vt_settings_ui Qt6::Widgets)
+target_link_libraries(vt_mainwindow_ui PUBLIC vt_mainwindow vt_panelrun_ui vt_settings_ui Qt6::Widgets)

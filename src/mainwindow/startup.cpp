@@ -47,6 +47,7 @@ StartupResult StartupSequence::run()
     // subsystem clears its own at the first step, and the camera library
     // starts there).
     ctx.gClosing = 0;
+    ctx.gCancelRequested = 0;
     ctx.panels.setSettingsBroadcastAck(0);
     step(StartupStep::ClearState);
 

@@ -40,6 +40,7 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     events.languageChanged.join(this, LanguageStep::RefreshMonitorGrid, [this] { RefreshMonitorGrid(); });
     events.cardHoldersChanged.join(this, mainwindow::CardHoldersChangedStep::RefreshMonitorGrid,
                                    [this] { RefreshMonitorGrid(); });
+    events.RefreshMonitorGrid.join(this, [this] { RefreshMonitorGrid(); });
 }
 
 MonitoringModule::~MonitoringModule() = default;

@@ -1,7 +1,6 @@
 #include "panels/panelsmodule.h"
 
 #include "mainwindow/pagewidgets.h"
-#include "mainwindow/windowbusy.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
@@ -55,23 +54,20 @@ QTableView *panelList(PanelList which, PanelListModel *model, QWidget *parent)
 
 } // namespace
 
-// The busy state of the search goes through the command channel, so the
-// channel knows the window is taken; before the channel exists, the window
-// itself turns busy.
+// The busy state of the search is the window's (WindowBusy): through the
+// command channel, so the channel knows the window is taken; before the
+// channel exists, the window itself turns busy.
 PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_searchBusy(std::make_unique<mainwindow::WindowBusy>(shell, context))
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context)
 {
     setObjectName(QStringLiteral("panelsModule"));
     mainwindow::MainEvents &events = m_ctx.events;
-    m_selection = std::make_unique<PanelSelection>(m_ctx.panels, m_ctx.panelLists, m_ctx.station, m_ctx.messages(),
-                                                   events.openPanelSettingsEditor);
 
     PanelSearch::Hooks hooks;
     hooks.requireSupervisor = [this] { return m_shell.supervisorGate().RequireSupervisor(); };
     m_search = std::make_unique<PanelSearch>(
-        PanelSearch::Context{m_ctx.db, m_ctx.panels, m_ctx.panelLists, *m_selection, m_ctx.station, m_ctx.messages(),
-                             m_ctx.targets, m_searchBusy.get(), events.PanelTableFollowUps, events.initFlexMonitor},
+        PanelSearch::Context{m_ctx.db, m_ctx.panels, m_ctx.panelLists, m_ctx.selection, m_ctx.station, m_ctx.messages(),
+                             m_ctx.targets, m_ctx.busy, events.PanelTableFollowUps, events.initFlexMonitor},
         std::move(hooks));
     if (auto *bar = m_shell.sharedControls().PrBar)
         connect(m_search.get(), &PanelSearch::progress, bar, [bar](int value, int maximum, bool visible) {
@@ -94,16 +90,6 @@ PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
 }
 
 PanelsModule::~PanelsModule() = default;
-
-std::optional<PanelRunServices> PanelsModule::runServices(mainwindow::MainWindowShell &shell,
-                                                          SupervisorGate &gate, RunProgress *progress)
-{
-    auto *self = shell.owner()->findChild<PanelsModule *>();
-    if (!self || !self->m_ctx.channel)
-        return std::nullopt;
-    return PanelRunServices{self->m_ctx.db, *self->m_ctx.channel, *self->m_selection, self->m_ctx.messages(), gate,
-                            progress};
-}
 
 void PanelsModule::placeLists()
 {
@@ -170,8 +156,8 @@ void PanelsModule::writeHeaders()
 void PanelsModule::endSearch()
 {
     // The search socket and its hold on the window go with the window.
-    if (m_search && m_search->isSearching())
-        m_searchBusy->setBusy(false);
+    if (m_search && m_search->isSearching() && m_ctx.busy)
+        m_ctx.busy->setBusy(false);
     m_search.reset();
 }
 
@@ -182,30 +168,30 @@ int PanelsModule::FindFirstPanelAtTheList() const
 
 void PanelsModule::SelectPanel(int TPIndex)
 {
-    m_selection->SelectPanel(TPIndex);
+    m_ctx.selection.SelectPanel(TPIndex);
 }
 
 void PanelsModule::FlexPanel_Click(int row)
 {
-    m_selection->FlexPanel_Click(row);
+    m_ctx.selection.FlexPanel_Click(row);
 }
 
 void PanelsModule::FlexPanel_DblClick(int row)
 {
-    if (m_selection->hasPanelSettingsEditor())
-        m_selection->FlexPanel_DblClick(row);
+    if (m_ctx.selection.hasPanelSettingsEditor())
+        m_ctx.selection.FlexPanel_DblClick(row);
     else
-        m_selection->FlexPanel_Click(row);
+        m_ctx.selection.FlexPanel_Click(row);
 }
 
 void PanelsModule::FlexPanelGate_Click(int row)
 {
-    m_selection->FlexPanel_Click(row);
+    m_ctx.selection.FlexPanel_Click(row);
 }
 
 void PanelsModule::FlexPanelVisitor_Click(int row)
 {
-    m_selection->FlexPanel_Click(row);
+    m_ctx.selection.FlexPanel_Click(row);
 }
 
 void PanelsModule::cmdSearchPanel_Click()

@@ -2,8 +2,8 @@
 
 // The panel lists on the main window: FlexPanelVisitor on the visitors'
 // page, FlexPanelGate on the doors' page and FlexPanel with "Panel Ara" on
-// the settings page, all over the panel table's list model; the one panel
-// selection of the program and the panel search.
+// the settings page, all over the panel table's list model and the main
+// context's one panel selection; and the panel search.
 //
 // Joins: the start-up's PanelListHeaders step and the language change's
 // InitAllFlexPanelLists (the lists' headers), and the shut-down's
@@ -11,23 +11,16 @@
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
-#include "panels/paneloperationrun.h"
 
 #include <QObject>
 #include <array>
 #include <memory>
-#include <optional>
 
 class QTableView;
-
-namespace vt::protocol {
-class BusyIndicator;
-}
 
 namespace vt::panels {
 
 class PanelSearch;
-class PanelSelection;
 
 class PanelsModule : public QObject
 {
@@ -36,13 +29,6 @@ public:
     PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
     ~PanelsModule() override;
 
-    // The one selection, over the station's own watch set.
-    PanelSelection &selection() { return *m_selection; }
-    // What an editor's panel sends run with on the window of shell, over
-    // its command channel; none before the channel exists or without this
-    // module.
-    static std::optional<PanelRunServices> runServices(mainwindow::MainWindowShell &shell, SupervisorGate &gate,
-                                                       RunProgress *progress);
     PanelSearch *panelSearch() const { return m_search.get(); }
 
     // Rows are the lists' own: row n is panel slot n, row 0 the header.
@@ -66,8 +52,6 @@ private:
 
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    std::unique_ptr<protocol::BusyIndicator> m_searchBusy;
-    std::unique_ptr<PanelSelection> m_selection;
     std::unique_ptr<PanelSearch> m_search;
     std::array<QTableView *, 3> m_lists{};   // FlexPanel, FlexPanelVisitor, FlexPanelGate
 };

@@ -6,5 +6,5 @@ add_library(vt_records_module STATIC
 )
 set_target_properties(vt_records_module PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_records_module PUBLIC
-  vt_accessview_ui vt_records_download_ui vt_records_counters_ui vt_monitoring_module vt_cardholders_module
-  vt_panels_module vt_panelrun_ui vt_fileopener vt_mainwindow_ui Qt6::Widgets)
+  vt_accessview_ui vt_records_download_ui vt_records_counters_ui
+  vt_panelrun_ui vt_fileopener vt_mainwindow_ui Qt6::Widgets)

@@ -1,11 +1,6 @@
 #include "records/recordsmodule.h"
 
-#include "cardholders/cardholdersmodule.h"
 #include "mainwindow/pagewidgets.h"
-#include "mainwindow/windowbusy.h"
-#include "monitoring/monitoringmodule.h"
-#include "panels/panelsmodule.h"
-#include "panels/progressbarrun.h"
 #include "protocol/commandchannel.h"
 #include "records/accessdatapage.h"
 #include "records/dailydownload.h"
@@ -20,7 +15,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QTimeEdit>
 
 namespace vt::records {
@@ -29,8 +23,6 @@ using mainwindow::tw;
 
 RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_progress(std::make_unique<panels::ProgressBarRun>(shell.sharedControls().PrBar)),
-      m_busy(std::make_unique<mainwindow::WindowBusy>(shell, context)),
       m_lblProcess(shell.sharedControls().lblProcess),
       m_lblRecordCounter(shell.sharedControls().lblRecordCounter)
 {
@@ -134,41 +126,28 @@ void RecordsModule::showAccessDataProc()
     services.db = &m_ctx.db;
     services.messages = &m_ctx.messages();
     services.gate = &gate();
-    services.busy = m_busy.get();
+    services.busy = m_ctx.busy;
     services.clock = &m_ctx.clock();
     services.isServer = [this] { return m_ctx.isServer(); };
     services.language = [this] { return m_ctx.translator().language(); };
     services.backupFolder = m_ctx.folder().backupFolder();
     services.refreshAccessView = [this] { m_ctx.events.requeryAccessDatas.raise(); };
-    services.refreshMonitorGrid = [this] {
-        if (auto *monitoring = m_shell.owner()->findChild<monitoring::MonitoringModule *>())
-            monitoring->RefreshMonitorGrid();
-    };
+    services.refreshMonitorGrid = [this] { m_ctx.events.RefreshMonitorGrid.raise(); };
     frmAccessDataProc dialog(services, &m_ctx.translator(), m_shell.window());
     dialog.exec();
 }
 
-int *RecordsModule::cancelRequested()
-{
-    // gCancelRequested is one flag for the long runs: the card-holder
-    // module keeps it, and the card holders' daily window sets it too.
-    if (auto *cardHolders = m_shell.owner()->findChild<cardholders::CardHoldersModule *>())
-        return &cardHolders->editors().gCancelRequested;
-    return &m_ownCancel;
-}
-
 RecordServices RecordsModule::recordServices()
 {
-    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
     RecordServices s;
     s.channel = m_ctx.channel.get();
-    s.selection = panelsModule ? &panelsModule->selection() : nullptr;
+    s.selection = &m_ctx.selection;
     s.messages = &m_ctx.messages();
     s.db = &m_ctx.db;
     s.buffer = &m_buffer;
     s.gate = &gate();
-    s.progressBar = m_progress.get();
-    s.cancelRequested = cancelRequested();
+    s.progressBar = m_ctx.progress;
+    s.cancelRequested = &m_ctx.gCancelRequested;
     s.beeper = &m_beeper;
     s.accessFileFolder = m_ctx.folder().path();
     s.updateAccessFile = [this] { return m_ctx.updateAccessFile; };
@@ -207,7 +186,7 @@ panels::RunOutcome RecordsModule::ReceiveAllLogsAllPanel()
     // chkClearRAM of the page, read after each panel's records were stored.
     QPointer<LogMemoryPanel> panel = m_logMemory;
     daily.clearAfterRead = [panel] { return panel && panel->clearAfterRead(); };
-    return frmReceivingAllLogsAllPanels::runDailyJob(daily, cancelRequested(), &m_ctx.translator(), m_shell.window(),
+    return frmReceivingAllLogsAllPanels::runDailyJob(daily, &m_ctx.gCancelRequested, &m_ctx.translator(), m_shell.window(),
                                                      dailyWindowLingerMs);
 }
 

@@ -32,10 +32,6 @@ namespace vt {
 class SupervisorGate;
 }
 
-namespace vt::protocol {
-class BusyIndicator;
-}
-
 namespace vt::records {
 
 class AccessDataPage;
@@ -66,20 +62,15 @@ private:
     void buildAccessDataPage();
     void buildLogMemoryPanel();
     SupervisorGate &gate();
-    int *cancelRequested();
     RecordServices recordServices();
 
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    // Used only while the window has no gate of its own: it refuses.
-    std::unique_ptr<panels::RunProgress> m_progress;
-    std::unique_ptr<protocol::BusyIndicator> m_busy;
     DesktopFileOpener m_opener;
     ApplicationBeeper m_beeper;
     protocol::OfflineRecordBuffer m_buffer;   // gOfflineRecords
     LabelStatus m_lblProcess;                 // the window's lblProcess
     LabelStatus m_lblRecordCounter;           // the window's lblRecordCounter
-    int m_ownCancel = 0;                      // when no card-holder module shares gCancelRequested
 
     QVBoxLayout *m_column = nullptr;          // frSettings(3): the page above frLOGMemory
     QGridLayout *m_memoryGrid = nullptr;      // frLOGMemory

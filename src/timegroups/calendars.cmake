@@ -28,7 +28,7 @@ add_library(vt_calendars_module STATIC
 set_target_properties(vt_calendars_module PROPERTIES AUTOMOC ON)
 target_include_directories(vt_calendars_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_calendars_module PUBLIC
-  vt_calendars_ui vt_mainwindow_ui vt_groups_module vt_cardholders_module vt_panels_module vt_panelrun_ui Qt6::Widgets)
+  vt_calendars_ui vt_mainwindow_ui vt_panelrun_ui Qt6::Widgets)
 
 # Draws both dialogs over a sample database for the documentation:
 # vt480-calendars-screenshot --daily-permissions|--group-calendars <file.png>.

@@ -1,13 +1,6 @@
 #include "timegroups/calendarsmodule.h"
 
-#include "cardholders/cardholderpage.h"
-#include "cardholders/cardholdersmodule.h"
-#include "groups/accessgrouppage.h"
-#include "groups/groupsmodule.h"
 #include "panels/paneloperationrun.h"
-#include "panels/panelsmodule.h"
-#include "panels/progressbarrun.h"
-#include "platform/designsize.h"
 #include "timegroups/dailypermission.h"
 #include "timegroups/frmdailypermission.h"
 #include "timegroups/frmtimezonecalendar.h"
@@ -15,24 +8,19 @@
 #include "timegroups/groupcalendarsend.h"
 
 #include <QDialog>
-#include <QGroupBox>
-#include <QProgressBar>
-#include <QPushButton>
 
 namespace vt::timegroups {
 
 CalendarsModule::CalendarsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_progress(std::make_unique<panels::ProgressBarRun>(shell.sharedControls().PrBar))
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context)
 {
     setObjectName(QStringLiteral("calendarsModule"));
     runDialog = [](QDialog &dialog) { dialog.exec(); };
 
     m_shell.setWindowOpener(mainwindow::MenuWindow::TimeZoneCalendar, [this] { openGroupCalendars(); });
-    // The access-group page is built at this step, before this handler.
-    m_ctx.events.startup.join(this, mainwindow::StartupStep::ClearState, [this] {
-        placeDailyPermissionButton();
-        installCardHolderOpener();
+    m_ctx.events.openGroupCalendars.join(this, [this] { openGroupCalendars(); });
+    m_ctx.events.cmdDailyPermission_Click.join(this, [this](const QVariant &groupNo, const QString &groupName) {
+        cmdDailyPermission_Click(groupNo, groupName);
     });
 }
 
@@ -41,34 +29,6 @@ CalendarsModule::~CalendarsModule() = default;
 SupervisorGate &CalendarsModule::gate()
 {
     return m_shell.supervisorGate();
-}
-
-int *CalendarsModule::cancelRequested() const
-{
-    auto *cardHolders = m_shell.owner()->findChild<cardholders::CardHoldersModule *>();
-    return cardHolders ? &cardHolders->editors().gCancelRequested : nullptr;
-}
-
-void CalendarsModule::placeDailyPermissionButton()
-{
-    if (m_cmdDailyPermission)
-        return;
-    auto *groupsModule = m_shell.owner()->findChild<groups::GroupsModule *>();
-    groups::AccessGroupPage *page = groupsModule ? groupsModule->page() : nullptr;
-    if (!page)
-        return;
-    m_cmdDailyPermission = ui::button("cmdDailyPermission", QStringLiteral("Günlük Geçiş Listesi (Hergün Güncellenmelidir)"),
-                                      page->frGeneralGroupSettings());
-    page->placeBesideDailyPermission(m_cmdDailyPermission);
-    connect(m_cmdDailyPermission, &QPushButton::clicked, this, [this] { cmdDailyPermission_Click(); });
-}
-
-void CalendarsModule::installCardHolderOpener()
-{
-    auto *cardHolders = m_shell.owner()->findChild<cardholders::CardHoldersModule *>();
-    if (cardHolders && cardHolders->cardHolderPage())
-        cardHolders->cardHolderPage()->setWindowOpener(cardholders::CardHolderPage::Opener::GroupCalendar,
-                                                       [this] { openGroupCalendars(); });
 }
 
 void CalendarsModule::showOverMainWindow(QDialog &dialog)
@@ -91,17 +51,12 @@ void CalendarsModule::openGroupCalendars()
     GroupCalendarServices services{m_ctx.db, m_ctx.messages(), &m_ctx.translator(), {}};
     // The dialog's end reads the list behind the card-holder editor's
     // cmbTakvim again.
-    services.reloadCalendarList = [this] {
-        auto *cardHolders = m_shell.owner()->findChild<cardholders::CardHoldersModule *>();
-        if (cardHolders && cardHolders->cardHolderPage())
-            cardHolders->cardHolderPage()->editor().requeryLookups(
-                {cardholders::CardHolderEditor::Lookup::Calendars});
-    };
+    services.reloadCalendarList = [this] { m_ctx.events.requeryCalendarList.raise(); };
     GroupCalendarEditor editor(services);
     frmTimeZoneCalendar::SendRun send;
-    if (panels::PanelsModule::runServices(m_shell, gate(), m_progress.get())) {
+    if (m_ctx.runServices()) {
         send = [this](panels::RunScope scope) {
-            const auto services = panels::PanelsModule::runServices(m_shell, gate(), m_progress.get());
+            const auto services = m_ctx.runServices();
             if (!services)
                 return;
             GroupCalendarSend run(*services);
@@ -115,20 +70,15 @@ void CalendarsModule::openGroupCalendars()
     showOverMainWindow(dialog);
 }
 
-void CalendarsModule::cmdDailyPermission_Click()
+void CalendarsModule::cmdDailyPermission_Click(const QVariant &groupNo, const QString &groupName)
 {
-    auto *groupsModule = m_shell.owner()->findChild<groups::GroupsModule *>();
-    groups::AccessGroupPage *page = groupsModule ? groupsModule->page() : nullptr;
-    auto *panelsModule = m_shell.owner()->findChild<panels::PanelsModule *>();
     DailyPermissionServices services{m_ctx.db,
                                      m_ctx.messages(),
                                      gate(),
                                      m_ctx.channel.get(),
-                                     panelsModule ? &panelsModule->selection() : nullptr,
-                                     cancelRequested(),
+                                     &m_ctx.selection,
+                                     &m_ctx.gCancelRequested,
                                      &m_ctx.translator()};
-    const QVariant groupNo = page ? page->editor().currentGroupNo() : QVariant();
-    const QString groupName = page ? page->editor().currentGroupName() : QString();
     std::optional<DailyPermissionOpening> opening = openDailyPermission(groupNo, groupName, services);
     if (!opening)
         return;

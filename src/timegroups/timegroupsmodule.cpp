@@ -1,22 +1,16 @@
 #include "timegroups/timegroupsmodule.h"
 
-#include "groups/accessgrouppage.h"
-#include "groups/groupsmodule.h"
 #include "panels/paneloperationrun.h"
-#include "panels/panelsmodule.h"
-#include "panels/progressbarrun.h"
 #include "timegroups/timegrouppage.h"
 #include "timegroups/timegroupsend.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
-#include <QProgressBar>
 
 namespace vt::timegroups {
 
 TimeGroupsModule::TimeGroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
-    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_progress(std::make_unique<panels::ProgressBarRun>(shell.sharedControls().PrBar))
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context)
 {
     setObjectName(QStringLiteral("timeGroupsModule"));
     placePage();
@@ -31,11 +25,6 @@ TimeGroupsModule::TimeGroupsModule(mainwindow::MainWindowShell &shell, mainwindo
 
 TimeGroupsModule::~TimeGroupsModule() = default;
 
-SupervisorGate &TimeGroupsModule::gate()
-{
-    return m_shell.supervisorGate();
-}
-
 void TimeGroupsModule::placePage()
 {
     const QString frame = QStringLiteral("frSettings(0)");
@@ -48,15 +37,13 @@ void TimeGroupsModule::placePage()
 
 void TimeGroupsModule::reloadAccessGroups()
 {
-    auto *groupsModule = m_shell.owner()->findChild<groups::GroupsModule *>();
-    if (groupsModule && groupsModule->page())
-        groupsModule->page()->reloadAfterTimeGroups();
+    m_ctx.events.reloadAfterTimeGroups.raise();
 }
 
 void TimeGroupsModule::wirePanelButtons()
 {
     panels::installPanelSends(
-        *m_page, [this] { return panels::PanelsModule::runServices(m_shell, gate(), m_progress.get()); },
+        *m_page, [this] { return m_ctx.runServices(); },
         &TimeGroupSend::cmdSendTimeGroups_Click, &TimeGroupSend::cmdSendTimeGroupsAllPanels_Click,
         &TimeGroupSend::cmdEraseAllTimeGroups_Click);
 }

@@ -7,18 +7,12 @@
 // Joins: the start-up's ClearState (the editor's add-record flag) and
 // TimeGroups (the type list, the time groups and the grid); the language
 // change (cmdRefreshTimeGroup_Click). After its save and refresh the page
-// has the access-group tab read its group list again.
+// raises reloadAfterTimeGroups: the access-group tab reads its lists again.
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
-#include "settings/supervisorgate.h"
 
 #include <QObject>
-#include <memory>
-
-namespace vt::panels {
-class RunProgress;
-}
 
 namespace vt::timegroups {
 
@@ -37,15 +31,12 @@ public:
     TimeGroupPage *page() const { return m_page; }
 
 private:
-    SupervisorGate &gate();
     void placePage();
     void wirePanelButtons();
     void reloadAccessGroups();
 
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    // Used only while the window has no gate of its own: it refuses.
-    std::unique_ptr<panels::RunProgress> m_progress;
     TimeGroupPage *m_page = nullptr;
 };
 

@@ -172,7 +172,7 @@ TEST_F(RecordsWindow, TheDailyJobReceivesTheLogsOfEveryPanel)
     auto w = start();
     ClockTimer &timer = *w->clockTimer();
     ConfigRecord &config = s->config.config();
-    int &cancel = module<cardholders::CardHoldersModule>(*w).editors().gCancelRequested;
+    int &cancel = s->context.gCancelRequested;
 
     // The card holders' job: not this one.
     QObject otherJob;

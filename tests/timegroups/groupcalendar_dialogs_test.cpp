@@ -90,7 +90,7 @@ protected:
 
 TEST_F(CalendarWindow, TheDailyPermissionButtonOpensTheListOfTheCurrentGroupOnly)
 {
-    QPushButton *button = calendars->cmdDailyPermission();
+    auto *button = w->findChild<QPushButton *>(QStringLiteral("cmdDailyPermission"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Günlük Geçiş Listesi (Hergün Güncellenmelidir)"));
     auto *check = w->findChild<QCheckBox *>(QStringLiteral("chkDailyPermission"));
