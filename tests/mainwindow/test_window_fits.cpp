@@ -9,8 +9,12 @@
 #include "settings/languagemenu.h"
 #include "settings/qttranslations.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QFile>
+#include <QTableView>
 #include <QTabBar>
 #include <QTimer>
 
@@ -102,6 +106,56 @@ TEST_F(WindowFits, EveryPageAtTheOpeningSizeInTurkishAndEnglish)
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
+}
+
+// The text of the first row's cell that shows a time of day, in a grid.
+QString dateCell(frmMain &w, const QString &grid, const QString &time)
+{
+    QAbstractItemModel *m = w.control<QTableView>(grid)->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString text = m->index(0, c).data().toString();
+        if (text.endsWith(time))
+            return text;
+    }
+    return QString();
+}
+
+TEST_F(WindowFits, DatesFollowTheLanguage)
+{
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened.value().exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                           "VALUES (1, 1, 7, '2026-12-13 08:09:10', 1)")));
+    }
+    auto w = openWindow(0);
+    ASSERT_TRUE(w);
+    auto *until = w->control<QDateEdit>(QStringLiteral("DTPicker3"));
+    ASSERT_TRUE(until);
+    struct Case
+    {
+        int language;
+        const char *grid;
+        const char *box;
+        const char *december;
+    } cases[] = {
+        {0, "13.12.2026 08:09:10", "dd.MM.yyyy", "Aralık"},
+        {1, "12/13/2026 08:09:10", "MM/dd/yyyy", "December"},
+        // A language Qt writes dates for, with the Turkish captions.
+        {7, "13.12.2026 08:09:10", "dd.MM.yyyy", "grudzień"},
+        {0, "13.12.2026 08:09:10", "dd.MM.yyyy", "Aralık"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        w->languageMenu()->mnuChangeLanguage_Click(c.language);
+        settle();
+        EXPECT_EQ(dateCell(*w, QStringLiteral("grdAccessDatas"), QStringLiteral("08:09:10")),
+                  QString::fromUtf8(c.grid));
+        EXPECT_EQ(until->displayFormat(), QString::fromLatin1(c.box));
+        EXPECT_EQ(until->calendarWidget()->locale().standaloneMonthName(12).toLower(),
+                  QString::fromUtf8(c.december).toLower());
+    }
+    w->close();
 }
 
 } // namespace
