@@ -151,7 +151,6 @@ void CardHolderPage::build()
     auto *until = new QHBoxLayout;
     DTPicker3 = new QDateEdit(editorArea);
     DTPicker3->setObjectName(QStringLiteral("DTPicker3"));
-    DTPicker3->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DTPicker3->setCalendarPopup(true);
     until->addWidget(DTPicker3, 1);
     until->addWidget(label(16, QStringLiteral("Saat:"), editorArea));

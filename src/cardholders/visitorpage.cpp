@@ -191,7 +191,7 @@ QWidget *VisitorPage::buildEntries()
     m_datePicker = new QDateEdit(entries);
     m_datePicker->setObjectName(QStringLiteral("dateVisitor"));
     m_datePicker->setCalendarPopup(true);
-    m_datePicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    localDatePicker(m_datePicker);
     m_datePicker->setDate(m_services.clock.now().date());
     form->addWidget(m_datePicker, 5, 2);
     form->addWidget(label(4, QStringLiteral("Sebebi:"), entries), 6, 0);

@@ -152,10 +152,14 @@ void AccessGroupPage::build()
     // --- the group's options and the editor's buttons beside the group list ---
     auto *top = new QHBoxLayout;
     page->addLayout(top);
+    // The editor keeps the width its captions need (7335 twips at least, as
+    // designed, more in a language with longer ones); the group list takes
+    // the rest of the row.
     auto *editorArea = new QWidget(this);
-    editorArea->setFixedWidth(tw(7485 - 150));
+    editorArea->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto *editorCol = new QVBoxLayout(editorArea);
     editorCol->setContentsMargins(0, 0, 0, 0);
+    editorCol->addStrut(tw(7485 - 150));
     top->addWidget(editorArea);
 
     m_frGeneral = frame(QStringLiteral("frGeneralGroupSettings"), QStringLiteral("Bu Grup İçin Genel Ayarlar"),
@@ -237,10 +241,22 @@ void AccessGroupPage::build()
     editorCol->addLayout(buttons);
     editorCol->addStretch();
 
+    // The group list with the panel buttons under it, in the room beside
+    // the editor's taller column.
+    auto *listCol = new QVBoxLayout;
     m_groupGrid = grid(QStringLiteral("grdGroups"), this);
     m_groupGrid->setFixedHeight(tw(3510));
     m_groupGrid->setModel(m_groupModel.get());
-    top->addWidget(m_groupGrid, 1, Qt::AlignTop);
+    listCol->addWidget(m_groupGrid);
+    cmdSendZoneSelectedPanel = button("cmdSendZoneSelectedPanel", QStringLiteral("Seçilen Panele Gönder"), this);
+    cmdSendTimeZoneAllPanels = button("cmdSendTimeZoneAllPanels", QStringLiteral("Tüm Panellere Gönder"), this);
+    cmdEraseAllGroups = button("cmdEraseAllGroups", QStringLiteral("Seçilen Paneli Temizle"), this);
+    auto *panelRow = new QHBoxLayout;
+    for (QPushButton *p : {cmdSendZoneSelectedPanel, cmdSendTimeZoneAllPanels, cmdEraseAllGroups})
+        panelRow->addWidget(p);
+    listCol->addLayout(panelRow);
+    listCol->addStretch();
+    top->addLayout(listCol, 1);
 
     // --- the door rights of the current group ---
     m_frAccessGroups = frame(QStringLiteral("frAccessGroups"),
@@ -267,23 +283,12 @@ void AccessGroupPage::build()
     rightsRow->addWidget(m_rightsGrid, 1);
     page->addWidget(m_frAccessGroups, 1);
 
-    // --- the inside-count frame and the panel buttons ---
-    auto *bottom = new QHBoxLayout;
+    // --- the inside-count frame ---
     m_frMaxIn = frame(QStringLiteral("frGroupsMaxInProcess"),
                       QStringLiteral("Seçilen Panel (Soldaki Listeden) İçin İçerdeki Kullanıcı Sayısı İşlemleri"),
                       this);
-    m_frMaxIn->setFixedHeight(tw(915));
-    bottom->addWidget(m_frMaxIn, 1);
-    auto *panelCol = new QVBoxLayout;
-    cmdSendZoneSelectedPanel = button("cmdSendZoneSelectedPanel", QStringLiteral("Seçilen Panele Gönder"), this);
-    cmdSendTimeZoneAllPanels = button("cmdSendTimeZoneAllPanels", QStringLiteral("Tüm Panellere Gönder"), this);
-    cmdEraseAllGroups = button("cmdEraseAllGroups", QStringLiteral("Seçilen Paneli Temizle"), this);
-    auto *panelRow = new QHBoxLayout;
-    for (QPushButton *p : {cmdSendZoneSelectedPanel, cmdSendTimeZoneAllPanels, cmdEraseAllGroups})
-        panelRow->addWidget(p);
-    panelCol->addLayout(panelRow);
-    bottom->addLayout(panelCol);
-    page->addLayout(bottom);
+    m_frMaxIn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    page->addWidget(m_frMaxIn);
 }
 
 // ------------------------------------------------------------ connections

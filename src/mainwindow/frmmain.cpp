@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTimeEdit>
 #include <QTimer>
@@ -48,6 +49,26 @@ QPixmap bannerLogo(int height)
     p.setFont(f);
     p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("VT-480"));
     return pm;
+}
+
+// The row a page frame's contents go into. The window has no minimum size
+// and a page may need more room than its frame has at the opening size (or
+// in a language with longer captions): its contents then scroll, and no
+// control is ever squeezed below its own minimum size.
+QBoxLayout *scrolledRow(QGroupBox *frame)
+{
+    auto *outer = new QVBoxLayout(frame);
+    auto *scroll = new QScrollArea(frame);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *contents = new QWidget(scroll->viewport());
+    contents->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(contents);
+    row->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(contents);
+    outer->addWidget(scroll);
+    return row;
 }
 
 } // namespace
@@ -177,7 +198,7 @@ void frmMain::buildWindow()
     for (int i = 0; i < 4; ++i) {
         frMainWindow[size_t(i)] =
             pageFrame(controlArrayName(QStringLiteral("frMainWindow"), i), captions[size_t(i)], central);
-        new QHBoxLayout(frMainWindow[size_t(i)]);
+        m_rows[frMainWindow[size_t(i)]] = scrolledRow(frMainWindow[size_t(i)]);
         pages->addWidget(frMainWindow[size_t(i)], 0, 0);
     }
     outer->addLayout(pages, 1);
@@ -220,7 +241,7 @@ void frmMain::buildSettingsPage()
     for (int i = 0; i < 4; ++i) {
         frSettings[size_t(i)] =
             pageFrame(controlArrayName(QStringLiteral("frSettings"), i), captions[size_t(i)], page);
-        new QHBoxLayout(frSettings[size_t(i)]);
+        m_rows[frSettings[size_t(i)]] = scrolledRow(frSettings[size_t(i)]);
         subPages->addWidget(frSettings[size_t(i)], 0, 0);
     }
     for (int i = 1; i < 4; ++i)
@@ -468,8 +489,8 @@ QGroupBox *frmMain::frame(const QString &name) const
 
 QBoxLayout *frmMain::frameRow(const QString &name) const
 {
-    QGroupBox *f = frame(name);
-    return f ? qobject_cast<QBoxLayout *>(f->layout()) : nullptr;
+    const auto it = m_rows.find(frame(name));
+    return it == m_rows.end() ? nullptr : it->second;
 }
 
 SharedControls frmMain::sharedControls() const

@@ -160,6 +160,7 @@ private:
     QTabBar *TabMain = nullptr;
     std::array<QGroupBox *, 4> frMainWindow{};
     std::array<QGroupBox *, 4> frSettings{};
+    std::map<const QGroupBox *, QBoxLayout *> m_rows;
     QProgressBar *PrBar = nullptr;
     QLabel *lblDate = nullptr;
     QLabel *lblClock = nullptr;

@@ -59,6 +59,7 @@ StartupResult StartupSequence::run()
         if (!config.config().isConfigured())
             return fatal(StartupCheck::Settings, Msg("Başlangıç ayarları yapılmadı."));
     }
+    QtTranslations::applyLocale(config.config().Language);
     if (ctx.qtTranslations)
         ctx.qtTranslations->apply(config.config().Language);
 

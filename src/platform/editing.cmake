@@ -11,4 +11,4 @@ add_library(vt_editing_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/widgetbinder.cpp ${CMAKE_CURRENT_LIST_DIR}/widgetbinder.h
 )
 set_target_properties(vt_editing_ui PROPERTIES AUTOMOC ON)
-target_link_libraries(vt_editing_ui PUBLIC vt_editing Qt6::Widgets)
+target_link_libraries(vt_editing_ui PUBLIC vt_editing vt_gridlayout Qt6::Widgets)

@@ -3,6 +3,7 @@
 #include "database/database.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace vt::grid {
 
@@ -149,9 +150,25 @@ QString dateTimeText(const QVariant &value)
     const QDateTime dt = db::readDateTime(value);
     if (!dt.isValid())
         return value.toString();
-    const QLocale locale = QLocale::system();
-    return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+    const QLocale locale;
+    return locale.toString(dt.date(), dateFormat(locale)) + QLatin1Char(' ') +
            dt.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString dateFormat(const QLocale &locale)
+{
+    // The short form names the order and the separators; its fields are
+    // widened so that every date takes the same room and the year is whole.
+    // A form with a month name (the C locale's) falls back to the day first.
+    QString form = locale.dateFormat(QLocale::ShortFormat);
+    if (form.contains(QLatin1String("MMM")) || !form.contains(QLatin1Char('M')) || !form.contains(QLatin1Char('d')))
+        return QStringLiteral("dd.MM.yyyy");
+    static const QRegularExpression day(QStringLiteral("d+")), month(QStringLiteral("M+")),
+        year(QStringLiteral("y+"));
+    form.replace(day, QStringLiteral("dd"));
+    form.replace(month, QStringLiteral("MM"));
+    form.replace(year, QStringLiteral("yyyy"));
+    return form;
 }
 
 } // namespace vt::grid

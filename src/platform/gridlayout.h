@@ -10,6 +10,7 @@
 // kept in pixels.
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -81,8 +82,14 @@ private:
 // A stored value as a cell shows it: no value gives the empty text, numbers
 // their decimal text.
 QString plainText(const QVariant &value);
-// A stored ISO date-time in the local date form with the time to the second;
+// A stored ISO date-time in the date form of the program's language
+// (QLocale's default, set with the language) with the time to the second;
 // a text that is no date-time is shown as it is.
 QString dateTimeText(const QVariant &value);
+
+// The numeric date form of a locale with the day and the month in two
+// digits and the year in four: "dd.MM.yyyy" in Turkish, "MM/dd/yyyy" in
+// American English. A grid's column and a date box show the same form.
+QString dateFormat(const QLocale &locale);
 
 } // namespace vt::grid

@@ -3,9 +3,14 @@
 #include "database/rowset.h"
 #include "platform/legacynumbers.h"
 
+#include "platform/gridlayout.h"
+
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimeEdit>
@@ -16,6 +21,114 @@ namespace {
 
 // The date a picker shows for Null (with a blank special text).
 const QDate kNullDate(1899, 12, 30);
+
+// Keeps a date box in its locale's date form and its calendar on a month
+// worth showing.
+class DatePickerFollower : public QObject
+{
+public:
+    static constexpr const char *kName = "localDatePicker";
+
+    explicit DatePickerFollower(QDateEdit *picker) : QObject(picker), m_picker(picker)
+    {
+        setObjectName(QLatin1String(kName));
+        picker->installEventFilter(this);
+        applyLocale();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_picker && event->type() == QEvent::LocaleChange)
+            applyLocale();
+        else if (watched == m_picker && event->type() == QEvent::MouseButtonPress)
+            watchCalendar();
+        else if (watched == m_picker && event->type() == QEvent::KeyPress)
+            return typeIntoEmpty(static_cast<QKeyEvent *>(event));
+        else if (watched == m_picker && event->type() == QEvent::FocusOut)
+            takeTypedDate();
+        else if (watched == m_calendar && event->type() == QEvent::Show && empty())
+            m_calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+        return false;
+    }
+
+private:
+    bool empty() const
+    {
+        return !m_picker->specialValueText().isEmpty() && m_picker->date() == m_picker->minimumDate();
+    }
+
+    void applyLocale()
+    {
+        const QDate shown = m_picker->date();
+        m_picker->setDisplayFormat(grid::dateFormat(m_picker->locale()));
+        m_picker->setDate(shown);
+        if (m_calendar)
+            m_calendar->setLocale(m_picker->locale());
+    }
+
+    // The calendar exists once the box has been opened; it is watched from
+    // then on.
+    void watchCalendar()
+    {
+        if (m_calendar || !m_picker->calendarPopup())
+            return;
+        m_calendar = m_picker->calendarWidget();
+        if (m_calendar) {
+            m_calendar->setLocale(m_picker->locale());
+            m_calendar->installEventFilter(this);
+        }
+    }
+
+    // The blank text of an empty box has no sections a date can be typed
+    // into (the first digit and the separators were lost): what is typed
+    // over it is collected whole and read when the focus leaves or Enter is
+    // pressed.
+    bool typeIntoEmpty(const QKeyEvent *key)
+    {
+        if (!m_typing && !empty())
+            return false;
+        auto *edit = m_picker->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!edit)
+            return false;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            takeTypedDate();
+            return false;
+        }
+        if (key->key() == Qt::Key_Backspace && m_typing) {
+            m_typed.chop(1);
+        } else if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+            m_typing = true;
+            m_typed += key->text();
+        } else {
+            return false;
+        }
+        edit->setText(m_typed);
+        return true;
+    }
+
+    void takeTypedDate()
+    {
+        if (!m_typing)
+            return;
+        const QString typed = m_typed.trimmed();
+        m_typing = false;
+        m_typed.clear();
+        const QDate d = m_picker->locale().toDate(typed, m_picker->displayFormat());
+        if (d.isValid() && d >= m_picker->minimumDate() && d <= m_picker->maximumDate()) {
+            m_picker->setDate(d);
+            return;
+        }
+        // Not a date: the box shows what it held before.
+        if (auto *edit = m_picker->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+            edit->setText(empty() ? m_picker->specialValueText()
+                                  : m_picker->locale().toString(m_picker->date(), m_picker->displayFormat()));
+    }
+
+    QDateEdit *m_picker;
+    QPointer<QCalendarWidget> m_calendar;
+    bool m_typing = false;
+    QString m_typed;
+};
 
 bool sameLookupValue(const QVariant &a, const QVariant &b)
 {
@@ -123,10 +236,17 @@ void WidgetBinder::bindCheck(QCheckBox *box, const QString &column)
             [this, column](bool on) { store(column, legacy::YesNoValue(on)); });
 }
 
+void localDatePicker(QDateEdit *picker)
+{
+    if (picker && !picker->findChild<QObject *>(QLatin1String(DatePickerFollower::kName), Qt::FindDirectChildrenOnly))
+        new DatePickerFollower(picker);
+}
+
 void WidgetBinder::bindDate(QDateEdit *picker, const QString &column)
 {
     picker->setMinimumDate(kNullDate);
     picker->setSpecialValueText(QStringLiteral(" "));
+    localDatePicker(picker);
     add(picker, column, [this, picker, column] {
         const QDate d = db::readDate(m_model.value(column));
         picker->setDate(d.isValid() ? d : picker->minimumDate());

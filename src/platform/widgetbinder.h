@@ -80,6 +80,14 @@ private:
     QString m_storing;
 };
 
+// A date box in the program's language: it shows the numeric date form of
+// its locale (grid::dateFormat) and follows every change of that locale
+// (QLocale's default, set with the language), its calendar's month and day
+// names too. A box that shows no date (its minimum, under a special text)
+// opens its calendar at today's month, and a date typed into it is taken
+// when the focus leaves it.
+void localDatePicker(QDateEdit *picker);
+
 // Applies a SwitchedControls list to the controls found by objectName:
 // first under near (the editor's own page), then under the top-level window
 // it sits in, so the shell's tab strips and lists switch along once the page

@@ -9,6 +9,7 @@
 #include "settings/translator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -55,6 +56,12 @@ void LanguageMenu::mnuChangeLanguage_Click(int index)
 {
     m_config.config().Language = qint16(index);
     const bool saved = m_config.SaveConfig();
+    QtTranslations::applyLocale(index);
+    // Every window takes the new default locale (a widget given a locale of
+    // its own keeps it): dates in their boxes and calendars change form.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!w->testAttribute(Qt::WA_SetLocale))
+            w->unsetLocale();
     if (m_qt)
         m_qt->apply(index);
     tick(index);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <array>
 
@@ -33,6 +34,11 @@ QString QtTranslations::localeName(int language)
 {
     const int i = (language >= 1 && language < kLanguageCount) ? language : 0;
     return QString::fromLatin1(kLocales[size_t(i)]);
+}
+
+void QtTranslations::applyLocale(int language)
+{
+    QLocale::setDefault(QLocale(localeName(language)));
 }
 
 bool QtTranslations::apply(int language)

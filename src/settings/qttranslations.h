@@ -28,6 +28,12 @@ public:
     // every value outside 1..10 (those read the Turkish texts everywhere).
     static QString localeName(int language);
 
+    // Makes the language's locale QLocale's default, so dates and numbers
+    // are written in the language's form from then on (Turkish for every
+    // value outside 1..10, as the texts are). Windows that exist already
+    // take it when they are told of the change (LanguageMenu does).
+    static void applyLocale(int language);
+
     // Installs the catalogue of the language, replacing the one installed
     // before. False when Qt has none for it: Qt's texts are English then.
     bool apply(int language);

@@ -189,7 +189,7 @@ void frmTimeGroupSettings::build()
         g->setRowStretch(2, 1);
         for (QDateEdit *picker : {m_dtStart, m_dtEnd}) {
             picker->setCalendarPopup(true);
-            picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            localDatePicker(picker);
             // The drop-down calendar closing is the picker's close-up.
             picker->calendarWidget()->window()->installEventFilter(this);
         }

@@ -108,7 +108,7 @@ void frmTimeZoneCalendar::build()
         auto *d = new QDateEdit(this);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        localDatePicker(d);
         return d;
     };
     DTPicker1 = datePicker("DTPicker1");

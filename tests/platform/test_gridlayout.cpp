@@ -46,7 +46,7 @@ TEST(GridLayout, SettingsAddressColumnsByNameAndPassOverAbsentOnes)
         {0, 1234, "1234"},
         {0, QVariant(QMetaType::fromType<QString>()), ""},
         {2, QStringLiteral("2024-05-01 08:09:10"),
-         QLocale::system().toString(QDate(2024, 5, 1), QLocale::ShortFormat) + " 08:09:10"},
+         QLocale().toString(QDate(2024, 5, 1), grid::dateFormat(QLocale())) + " 08:09:10"},
         {2, QStringLiteral("bozuk"), "bozuk"},
     };
     for (const auto &c : cells)

@@ -1,0 +1,161 @@
+// The main window at the size it opens at, with every module installed, in
+// Turkish and in English: on every page, sub-page and inner tab each visible
+// control gets at least its minimum size and no caption is cut; the same
+// for the windows the pages open.
+
+#include "fitcheck.h"
+#include "windowfixture.h"
+
+#include "settings/languagemenu.h"
+#include "settings/qttranslations.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QFile>
+#include <QTableView>
+#include <QTabBar>
+#include <QTimer>
+
+using namespace vt;
+using namespace vt::mainwindow;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+class WindowFits : public test::WindowFolder
+{
+protected:
+    void SetUp() override
+    {
+        WindowFolder::SetUp();
+        writeServerConfig();
+        makeDatabase();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), folder().languageDatabase()));
+    }
+
+    std::unique_ptr<frmMain> openWindow(int language)
+    {
+        s = station();
+        s->context.qtTranslations = &qt;
+        StartupResult result;
+        auto w = loadWindow(true, result);
+        EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+        w->show();
+        settle();
+        if (language != 0) {
+            w->languageMenu()->mnuChangeLanguage_Click(language);
+            settle();
+        }
+        return w;
+    }
+
+    // The faults of what the window shows now, and of each state of the
+    // visible inner tab strips (one strip at a time, back to its first tab).
+    QStringList faultsOfShownPage(frmMain &w, const QString &where)
+    {
+        QStringList out;
+        const auto note = [&](const QString &state, const QStringList &faults) {
+            for (const QString &f : faults)
+                out << where + state + QLatin1String(": ") + f;
+        };
+        note(QString(), test::fitFaults(&w));
+        for (QTabBar *bar : w.findChildren<QTabBar *>()) {
+            const QString name = bar->objectName();
+            if (!bar->isVisible() || name == QLatin1String("TabMainWindow") || name == QLatin1String("TabMain"))
+                continue;
+            for (int i = 1; i < bar->count(); ++i) {
+                bar->setCurrentIndex(i);
+                settle();
+                note(QStringLiteral(" %1 tab %2").arg(name).arg(i + 1), test::fitFaults(&w));
+            }
+            bar->setCurrentIndex(0);
+            settle();
+        }
+        return out;
+    }
+
+    QtTranslations qt;
+};
+
+TEST_F(WindowFits, EveryPageAtTheOpeningSizeInTurkishAndEnglish)
+{
+    for (const auto &[language, name] : {std::pair{0, "Turkish"}, std::pair{1, "English"}}) {
+        SCOPED_TRACE(name);
+        auto w = openWindow(language);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->frameGeometry().size(), QSize(1266, 702)) << "18990 x 10530 twips";
+        QStringList faults;
+        for (int page = 1; page <= 4; ++page) {
+            w->selectPage(page);
+            for (int sub = 1; sub <= (page == 4 ? 4 : 1); ++sub) {
+                if (page == 4)
+                    w->selectSubPage(sub);
+                settle();
+                const QString where = page == 4 ? QStringLiteral("page 4.%1").arg(sub)
+                                                : QStringLiteral("page %1").arg(page);
+                faults << faultsOfShownPage(*w, where);
+            }
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+        w->close();
+    }
+}
+
+// The text of the first row's cell that shows a time of day, in a grid.
+QString dateCell(frmMain &w, const QString &grid, const QString &time)
+{
+    QAbstractItemModel *m = w.control<QTableView>(grid)->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString text = m->index(0, c).data().toString();
+        if (text.endsWith(time))
+            return text;
+    }
+    return QString();
+}
+
+TEST_F(WindowFits, DatesFollowTheLanguage)
+{
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened.value().exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                           "VALUES (1, 1, 7, '2026-12-13 08:09:10', 1)")));
+    }
+    auto w = openWindow(0);
+    ASSERT_TRUE(w);
+    auto *until = w->control<QDateEdit>(QStringLiteral("DTPicker3"));
+    ASSERT_TRUE(until);
+    struct Case
+    {
+        int language;
+        const char *grid;
+        const char *box;
+        const char *december;
+    } cases[] = {
+        {0, "13.12.2026 08:09:10", "dd.MM.yyyy", "Aralık"},
+        {1, "12/13/2026 08:09:10", "MM/dd/yyyy", "December"},
+        // A language Qt writes dates for, with the Turkish captions.
+        {7, "13.12.2026 08:09:10", "dd.MM.yyyy", "grudzień"},
+        {0, "13.12.2026 08:09:10", "dd.MM.yyyy", "Aralık"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        w->languageMenu()->mnuChangeLanguage_Click(c.language);
+        settle();
+        EXPECT_EQ(dateCell(*w, QStringLiteral("grdAccessDatas"), QStringLiteral("08:09:10")),
+                  QString::fromUtf8(c.grid));
+        EXPECT_EQ(until->displayFormat(), QString::fromLatin1(c.box));
+        EXPECT_EQ(until->calendarWidget()->locale().standaloneMonthName(12).toLower(),
+                  QString::fromUtf8(c.december).toLower());
+    }
+    w->close();
+}
+
+} // namespace
