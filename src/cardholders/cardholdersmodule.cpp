@@ -220,23 +220,17 @@ void CardHoldersModule::placePanelFrames()
 
 void CardHoldersModule::placeCounterButtons()
 {
-    if (m_allCounters || !m_allUsers || !m_singleUser)
+    const std::optional<panels::PanelRunServices> services = m_ctx.runServices();
+    if (m_allCounters || !m_allUsers || !m_singleUser || !services)
         return;
-    records::CounterServices services;
-    services.channel = m_ctx.channel.get();
-    services.selection = &m_ctx.selection;
-    services.messages = &m_ctx.messages();
-    services.gate = m_gate;
-    services.progressBar = m_ctx.progress;
-    services.db = &m_ctx.db;
     records::CardHolderPageInputs inputs;
     inputs.currentCardHolder = [this] { return m_editorView->counterRef(); };
     inputs.panelOption = [this] { return m_scope->allPanels() ? panels::RunScope::AllPanels : panels::RunScope::SelectedPanel; };
     inputs.chooseSelectedPanel = [this] { m_scope->select(0); };
 
-    m_allCounters = new records::AllUsersCounterButtons(services, inputs, m_allUsers);
+    m_allCounters = new records::AllUsersCounterButtons(*services, inputs, m_allUsers);
     m_allUsers->placeButtonColumn(m_allCounters);
-    m_singleCounters = new records::SingleUserCounterButtons(services, inputs, m_singleUser);
+    m_singleCounters = new records::SingleUserCounterButtons(*services, inputs, m_singleUser);
     m_singleUser->placeButtonColumn(m_singleCounters);
 }
 
