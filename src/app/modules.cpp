@@ -5,7 +5,7 @@
 #include "doors/doorsmodule.h"
 #include "groups/groupsmodule.h"
 #include "monitoring/monitoringmodule.h"
-#include "panels/panelsmodule.h"
+#include "panellists/panellistsmodule.h"
 #include "records/recordsmodule.h"
 #include "reports/reportsmodule.h"
 #include "timegroups/calendarsmodule.h"
@@ -15,7 +15,7 @@ namespace vt::mainwindow {
 
 void installModules(MainWindowShell &shell, MainContext &context)
 {
-    panels::install(shell, context);
+    panellists::install(shell, context);
     monitoring::install(shell, context);
     timegroups::install(shell, context);
     groups::install(shell, context);

@@ -122,18 +122,25 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
 
 CardHoldersModule::~CardHoldersModule() = default;
 
+// What both editors are handed: one set for the card holders and the
+// visitors.
+CardHolderServices CardHoldersModule::editorServices()
+{
+    return {.db = m_ctx.db,
+            .messages = m_ctx.messages(),
+            .gate = *m_gate,
+            .clock = m_ctx.clock(),
+            .flags = m_editors,
+            .photosFolder = m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
+            .translator = &m_ctx.translator()};
+}
+
 void CardHoldersModule::placeCardHolderPage(mainwindow::MainWindowShell &shell)
 {
     QGroupBox *f = shell.frame(QStringLiteral("frSettings(2)"));
     auto *col = new QVBoxLayout;
     shell.frameRow(QStringLiteral("frSettings(2)"))->addLayout(col);
-    CardHolderServices services{m_ctx.db,
-                                m_ctx.messages(),
-                                *m_gate,
-                                m_ctx.clock(),
-                                m_editors,
-                                m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
-                                &m_ctx.translator()};
+    const CardHolderServices services = editorServices();
     m_cardHolderPage = new CardHolderPage(services, &m_users, f);
     m_cardHolderPage->setFollowUps(followUps());
     m_cardHolderPhotos = addPhotoButtons(*m_cardHolderPage, *m_photos);
@@ -164,13 +171,7 @@ void CardHoldersModule::placeCardHolderPage(mainwindow::MainWindowShell &shell)
 void CardHoldersModule::placeVisitorPage(mainwindow::MainWindowShell &shell)
 {
     QGroupBox *f = shell.frame(QStringLiteral("frMainWindow(1)"));
-    CardHolderServices services{m_ctx.db,
-                                m_ctx.messages(),
-                                *m_gate,
-                                m_ctx.clock(),
-                                m_editors,
-                                m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
-                                &m_ctx.translator()};
+    const CardHolderServices services = editorServices();
     m_visitorPage = new VisitorPage(services, m_ctx.panels, &m_visitors, nullptr, m_photos, f);
     // The one selection every panel list shares.
     m_visitorPage->setPanelSelection(&m_ctx.selection);
@@ -194,21 +195,19 @@ void CardHoldersModule::placePanelFrames()
 {
     if (m_panelOps || !m_ctx.channel)
         return;
-    PanelOpsServices services{m_ctx.db,
-                              *m_ctx.channel,
-                              m_ctx.selection,
-                              m_ctx.messages(),
-                              *m_gate,
-                              *m_editorView,
-                              *m_scope,
-                              m_ctx.progress,
-                              &m_ctx.gCancelRequested,
-                              {},
-                              {}};
-    // After a read-back: the card-holder tab's refresh, whose follow-ups
-    // lay out the access groups' and the monitoring page's grids.
-    services.refresh = [this] { m_cardHolderPage->cmdRefresh_Click(); };
-    services.showCardHolder = [this](int id) { m_cardHolderPage->list().moveToId(id); };
+    PanelOpsServices services{.db = m_ctx.db,
+                              .channel = *m_ctx.channel,
+                              .selection = m_ctx.selection,
+                              .messages = m_ctx.messages(),
+                              .gate = *m_gate,
+                              .editor = *m_editorView,
+                              .scope = *m_scope,
+                              .progress = m_ctx.progress,
+                              .cancelRequested = &m_ctx.gCancelRequested,
+                              // After a read-back: the card-holder tab's refresh, whose follow-ups
+                              // lay out the access groups' and the monitoring page's grids.
+                              .refresh = [this] { m_cardHolderPage->cmdRefresh_Click(); },
+                              .showCardHolder = [this](int id) { m_cardHolderPage->list().moveToId(id); }};
     m_panelOps = std::make_unique<CardHolderPanelOps>(services);
 
     m_allUsers = new AllUsersFrame(*m_panelOps);
@@ -220,23 +219,17 @@ void CardHoldersModule::placePanelFrames()
 
 void CardHoldersModule::placeCounterButtons()
 {
-    if (m_allCounters || !m_allUsers || !m_singleUser)
+    const std::optional<panels::PanelRunServices> services = m_ctx.runServices();
+    if (m_allCounters || !m_allUsers || !m_singleUser || !services)
         return;
-    records::CounterServices services;
-    services.channel = m_ctx.channel.get();
-    services.selection = &m_ctx.selection;
-    services.messages = &m_ctx.messages();
-    services.gate = m_gate;
-    services.progressBar = m_ctx.progress;
-    services.db = &m_ctx.db;
     records::CardHolderPageInputs inputs;
     inputs.currentCardHolder = [this] { return m_editorView->counterRef(); };
     inputs.panelOption = [this] { return m_scope->allPanels() ? panels::RunScope::AllPanels : panels::RunScope::SelectedPanel; };
     inputs.chooseSelectedPanel = [this] { m_scope->select(0); };
 
-    m_allCounters = new records::AllUsersCounterButtons(services, inputs, m_allUsers);
+    m_allCounters = new records::AllUsersCounterButtons(*services, inputs, m_allUsers);
     m_allUsers->placeButtonColumn(m_allCounters);
-    m_singleCounters = new records::SingleUserCounterButtons(services, inputs, m_singleUser);
+    m_singleCounters = new records::SingleUserCounterButtons(*services, inputs, m_singleUser);
     m_singleUser->placeButtonColumn(m_singleCounters);
 }
 

@@ -76,6 +76,7 @@ private:
     void placeCounterButtons();
     void runDailyJob(mainwindow::DailyJob job);
     CardHolderFollowUps followUps();
+    CardHolderServices editorServices();
 
     class EditorView;
     class ScopeOption;

@@ -113,15 +113,9 @@ void GroupsModule::wirePanelButtons()
 
 void GroupsModule::placeMaxInButtons()
 {
-    if (m_maxIn || !m_page)
+    const std::optional<panels::PanelRunServices> services = m_ctx.runServices();
+    if (m_maxIn || !m_page || !services)
         return;
-    records::CounterServices services;
-    services.channel = m_ctx.channel.get();
-    services.selection = &m_ctx.selection;
-    services.messages = &m_ctx.messages();
-    services.gate = &gate();
-    services.progressBar = m_ctx.progress;
-    services.db = &m_ctx.db;
     AccessGroupPage *page = m_page;
     records::CurrentAccessGroup current = [page]() -> std::optional<records::AccessGroupRef> {
         const QVariant no = page->editor().currentGroupNo();
@@ -130,7 +124,7 @@ void GroupsModule::placeMaxInButtons()
         return records::AccessGroupRef{no.toInt(), page->editor().currentGroupName()};
     };
     QGroupBox *frame = m_page->frGroupsMaxInProcess();
-    m_maxIn = new records::GroupsMaxInButtons(services, std::move(current), frame);
+    m_maxIn = new records::GroupsMaxInButtons(*services, std::move(current), frame);
     auto *layout = frame->layout() ? frame->layout() : new QHBoxLayout(frame);
     layout->addWidget(m_maxIn);
 }

@@ -44,7 +44,7 @@ Msg accessCounterMessage(int id, const AccessCounterValues &v)
            + Msg("Saat") + " 3: " + QString::number(v.mealTime3);
 }
 
-AccessCounters::AccessCounters(const CounterServices &services, CurrentCardHolder currentCardHolder)
+AccessCounters::AccessCounters(const panels::PanelRunServices &services, CurrentCardHolder currentCardHolder)
     : m_s(services), m_current(std::move(currentCardHolder))
 {
 }
@@ -72,7 +72,7 @@ RunOutcome AccessCounters::cmdAPBAllUser_Click(RunScope scope)
     };
     c.failureQuestion = [this](int slot) {
         return continueQuestion(
-            signedNumber(m_s.selection->panels().slot(slot).panelId),
+            signedNumber(m_s.selection.panels().slot(slot).panelId),
             Msg("nolu panelde tüm kullanıcıların Antipassback sayaç hafızası silinemedi! Devam etmek istiyor musunuz?"));
     };
     return runCounterCommand(m_s, c);
@@ -91,7 +91,7 @@ RunOutcome AccessCounters::cmdDeleteAllAccessCounters_Click(RunScope scope)
         return protocol::EraseAllAccessCounters(ch, to);
     };
     c.failureQuestion = [this](int slot) {
-        return continueQuestion(signedNumber(m_s.selection->panels().slot(slot).panelId),
+        return continueQuestion(signedNumber(m_s.selection.panels().slot(slot).panelId),
                                 Msg("nolu panelde hata oluştu. İşlem tamamlanamadı! Devam etmek istiyor musunuz?"));
     };
     return runCounterCommand(m_s, c);
@@ -101,7 +101,7 @@ RunOutcome AccessCounters::cmdAPBSelectedUser_Click(RunScope scope)
 {
     const std::optional<int> id = currentId();
     if (!id) {
-        m_s.messages->inform(Msg("Kullanıcı listesi boş!"));
+        m_s.messages.inform(Msg("Kullanıcı listesi boş!"));
         return RunOutcome::NothingToDo;
     }
     CounterCommand c;
@@ -116,7 +116,7 @@ RunOutcome AccessCounters::cmdAPBSelectedUser_Click(RunScope scope)
         return now ? protocol::ResetUserAntiPassback(ch, to, *now).value : -1;
     };
     c.failureQuestion = [this](int slot) {
-        return continueQuestion(signedNumber(m_s.selection->panels().slot(slot).panelId),
+        return continueQuestion(signedNumber(m_s.selection.panels().slot(slot).panelId),
                                 Msg("nolu panelde hata oluştu. İşlem tamamlanamadı! Devam etmek istiyor musunuz?"));
     };
     return runCounterCommand(m_s, c);
@@ -126,7 +126,7 @@ RunOutcome AccessCounters::cmdDeleteSingleAccessCounters_Click(RunScope scope)
 {
     const std::optional<int> id = currentId();
     if (!id) {
-        m_s.messages->inform(Msg("Kullanıcı listesi boş!"));
+        m_s.messages.inform(Msg("Kullanıcı listesi boş!"));
         return RunOutcome::NothingToDo;
     }
     CounterCommand c;
@@ -153,14 +153,14 @@ RunOutcome AccessCounters::cmdReadSingleAccessCounter_Click(bool allPanelsChosen
                                                             const std::function<void()> &chooseSelectedPanel)
 {
     if (allPanelsChosen) {
-        if (!m_s.messages->ask(Msg("Bu işlem sadece seçilen panel için yapılacak, Devam etmek istiyor musunuz?")))
+        if (!m_s.messages.ask(Msg("Bu işlem sadece seçilen panel için yapılacak, Devam etmek istiyor musunuz?")))
             return RunOutcome::Declined;
         if (chooseSelectedPanel)
             chooseSelectedPanel();
     }
     const std::optional<CardHolderRef> holder = m_current ? m_current() : std::nullopt;
     if (!holder) {
-        m_s.messages->inform(Msg("Kullanıcı listesi boş!"));
+        m_s.messages.inform(Msg("Kullanıcı listesi boş!"));
         return RunOutcome::NothingToDo;
     }
 
@@ -172,22 +172,22 @@ RunOutcome AccessCounters::cmdReadSingleAccessCounter_Click(bool allPanelsChosen
     if (!r.read())
         return r.outcome;
     if (r.reply == QLatin1String(protocol::kCounterError)) {
-        m_s.messages->inform(Msg("Hata, İşlem tamamlanamadı!"));
+        m_s.messages.inform(Msg("Hata, İşlem tamamlanamadı!"));
         return RunOutcome::Stopped;
     }
 
     // The card holder's group: its pass limit. A group without a row shows
     // nothing at all.
-    if (!m_s.db)
+    if (!m_s.db.isOpen())
         return RunOutcome::Completed;
-    auto q = m_s.db->select(QStringLiteral("SELECT [Grup Gecis Sayisi] FROM GroupsMaster GD WHERE GD.[Grup No] = :group "
+    auto q = m_s.db.select(QStringLiteral("SELECT [Grup Gecis Sayisi] FROM GroupsMaster GD WHERE GD.[Grup No] = :group "
                                            "ORDER BY GD.[Grup No]"),
                             {{QStringLiteral(":group"), holder->groupNo}});
     if (!q || !q->next())
         return RunOutcome::Completed;
     const int limit = legacy::ToInt16(q->value(0), 0);
     q->finish();
-    m_s.messages->inform(accessCounterMessage(id, accessCounterValues(r.reply, limit)));
+    m_s.messages.inform(accessCounterMessage(id, accessCounterValues(r.reply, limit)));
     return RunOutcome::Completed;
 }
 

@@ -45,7 +45,7 @@ Msg accessCounterMessage(int id, const AccessCounterValues &values);
 class AccessCounters
 {
 public:
-    AccessCounters(const CounterServices &services, CurrentCardHolder currentCardHolder);
+    AccessCounters(const panels::PanelRunServices &services, CurrentCardHolder currentCardHolder);
 
     // scope: opsPanelOption (member 0 the selected panel, member 1 all).
     panels::RunOutcome cmdAPBAllUser_Click(panels::RunScope scope);
@@ -63,7 +63,7 @@ private:
     // has no row any more.
     std::optional<int> currentId() const;
 
-    CounterServices m_s;
+    panels::PanelRunServices m_s;
     CurrentCardHolder m_current;
 };
 

@@ -52,7 +52,7 @@ QString capacityCounterText(const QString &reply)
     return QString::number(legacy::Val(reply), 'g', 15);
 }
 
-CapacityCounters::CapacityCounters(const CounterServices &services, CapacityControls &controls)
+CapacityCounters::CapacityCounters(const panels::PanelRunServices &services, CapacityControls &controls)
     : m_s(services), m_controls(controls)
 {
 }
@@ -77,7 +77,7 @@ RunOutcome CapacityCounters::cmdWriteCounter_Click(int k)
         return RunOutcome::Declined;
     const std::optional<int> value = capacityCounterValue(m_controls.counterText(k), m_controls.capacityText(k));
     if (!value) {
-        m_s.messages->inform(Msg("Lütfen geçerli ve Araç Kapasitesi'nden daha küçük bir sayı giriniz"));
+        m_s.messages.inform(Msg("Lütfen geçerli ve Araç Kapasitesi'nden daha küçük bir sayı giriniz"));
         m_controls.focusCounter(k);
         return RunOutcome::Declined;
     }
@@ -106,7 +106,7 @@ RunOutcome CapacityCounters::cmdReadCounter_Click(int k)
     if (!r.read())
         return r.outcome;
     if (r.reply == QLatin1String(protocol::kCounterError)) {
-        m_controls.setCounterCaption(k, m_s.messages->render(Msg("Hata, İşlem tamamlanamadı!")));
+        m_controls.setCounterCaption(k, m_s.messages.render(Msg("Hata, İşlem tamamlanamadı!")));
         return RunOutcome::Stopped;
     }
     m_controls.setCounterCaption(k, capacityCounterText(r.reply));

@@ -46,7 +46,7 @@ QString capacityCounterText(const QString &reply);
 class CapacityCounters
 {
 public:
-    CapacityCounters(const CounterServices &services, CapacityControls &controls);
+    CapacityCounters(const panels::PanelRunServices &services, CapacityControls &controls);
 
     panels::RunOutcome cmdWriteCounter_Click(int index);
     panels::RunOutcome cmdClearCounter_Click(int index);
@@ -55,7 +55,7 @@ public:
 private:
     panels::RunOutcome write(int index, int value, const Msg &question);
 
-    CounterServices m_s;
+    panels::PanelRunServices m_s;
     CapacityControls &m_controls;
 };
 

@@ -21,7 +21,7 @@ panels::RunScope scopeOf(const CardHolderPageInputs &inputs)
 
 } // namespace
 
-AllUsersCounterButtons::AllUsersCounterButtons(const CounterServices &services, CardHolderPageInputs inputs,
+AllUsersCounterButtons::AllUsersCounterButtons(const panels::PanelRunServices &services, CardHolderPageInputs inputs,
                                                QWidget *parent)
     : QWidget(parent), m_inputs(std::move(inputs)), m_counters(services, m_inputs.currentCardHolder)
 {
@@ -52,7 +52,7 @@ panels::RunOutcome AllUsersCounterButtons::cmdDeleteAllAccessCounters_Click()
     return m_counters.cmdDeleteAllAccessCounters_Click(scope());
 }
 
-SingleUserCounterButtons::SingleUserCounterButtons(const CounterServices &services, CardHolderPageInputs inputs,
+SingleUserCounterButtons::SingleUserCounterButtons(const panels::PanelRunServices &services, CardHolderPageInputs inputs,
                                                    QWidget *parent)
     : QWidget(parent), m_inputs(std::move(inputs)), m_counters(services, m_inputs.currentCardHolder)
 {

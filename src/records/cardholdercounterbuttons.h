@@ -27,7 +27,7 @@ class AllUsersCounterButtons : public QWidget
 {
     Q_OBJECT
 public:
-    AllUsersCounterButtons(const CounterServices &services, CardHolderPageInputs inputs, QWidget *parent = nullptr);
+    AllUsersCounterButtons(const panels::PanelRunServices &services, CardHolderPageInputs inputs, QWidget *parent = nullptr);
 
     QPushButton *cmdAPBAllUser = nullptr;
     QPushButton *cmdDeleteAllAccessCounters = nullptr;
@@ -46,7 +46,7 @@ class SingleUserCounterButtons : public QWidget
 {
     Q_OBJECT
 public:
-    SingleUserCounterButtons(const CounterServices &services, CardHolderPageInputs inputs, QWidget *parent = nullptr);
+    SingleUserCounterButtons(const panels::PanelRunServices &services, CardHolderPageInputs inputs, QWidget *parent = nullptr);
 
     QPushButton *cmdAPBSelectedUser = nullptr;
     QPushButton *cmdDeleteSingleAccessCounters = nullptr;

@@ -14,7 +14,7 @@ QString signedNumber(qint64 n)
     return n < 0 ? QString::number(n) : u' ' + QString::number(n);
 }
 
-RunOutcome runCounterCommand(const CounterServices &s, const CounterCommand &c)
+RunOutcome runCounterCommand(const PanelRunServices &s, const CounterCommand &c)
 {
     const bool all = c.scope == RunScope::AllPanels;
     PanelOperationPlan op;
@@ -23,7 +23,7 @@ RunOutcome runCounterCommand(const CounterServices &s, const CounterCommand &c)
     op.scope = c.scope;
     op.progress = all && c.showsProgress ? PanelOperationPlan::Progress::PerSlot : PanelOperationPlan::Progress::None;
     op.command = [&s, &c](protocol::CommandChannel &ch, int slot, int) {
-        return stepResult(c.send(ch, s.selection->panels().address(slot, slot), slot));
+        return stepResult(c.send(ch, s.selection.panels().address(slot, slot), slot));
     };
     op.recordFailure = [&c](int, int slot, RunScope scope) {
         if (scope == RunScope::AllPanels && c.failureQuestion)
@@ -38,13 +38,13 @@ RunOutcome runCounterCommand(const CounterServices &s, const CounterCommand &c)
     // is closed.
     op.closing = PanelOperationPlan::Closing::BusyThenSocket;
 
-    return PanelOperationRun(*s.channel, *s.selection, *s.messages)
-        .withGate(s.gate)
-        .withProgress(s.progressBar)
+    return PanelOperationRun(s.channel, s.selection, s.messages)
+        .withGate(&s.gate)
+        .withProgress(s.progress)
         .run(op);
 }
 
-CounterRead readCounter(const CounterServices &s, const QString &owner, const std::vector<RunCheck> &checks,
+CounterRead readCounter(const PanelRunServices &s, const QString &owner, const std::vector<RunCheck> &checks,
                         const std::function<QString(protocol::CommandChannel &, const protocol::PanelAddress &)> &read)
 {
     CounterRead result;
@@ -54,13 +54,13 @@ CounterRead readCounter(const CounterServices &s, const QString &owner, const st
     op.scope = RunScope::SelectedPanel;
     op.progress = PanelOperationPlan::Progress::None;
     op.command = [&s, &read, &result](protocol::CommandChannel &ch, int slot, int) {
-        result.reply = read(ch, s.selection->panels().address(slot, slot));
+        result.reply = read(ch, s.selection.panels().address(slot, slot));
         return StepResult::Accepted;
     };
     op.doneSelected = std::nullopt; // the caller shows what was read
     op.finalMessage = PanelOperationPlan::FinalMessage::AfterBusy;
 
-    result.outcome = PanelOperationRun(*s.channel, *s.selection, *s.messages).withGate(s.gate).run(op);
+    result.outcome = PanelOperationRun(s.channel, s.selection, s.messages).withGate(&s.gate).run(op);
     if (!result.read())
         result.reply.clear();
     return result;

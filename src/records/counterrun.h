@@ -41,17 +41,6 @@ class PanelSelection;
 
 namespace vt::records {
 
-// What the counter buttons work with: the main window's objects, or a test's.
-struct CounterServices
-{
-    protocol::CommandChannel *channel = nullptr;
-    panels::PanelSelection *selection = nullptr;
-    MessageService *messages = nullptr;
-    SupervisorGate *gate = nullptr;
-    panels::RunProgress *progressBar = nullptr; // PrBar
-    db::Database *db = nullptr;                       // gDb
-};
-
 struct CounterCommand
 {
     QString owner;                        // the channel's lease is taken under it
@@ -68,7 +57,7 @@ struct CounterCommand
     std::function<Msg(int slot)> failureQuestion;
 };
 
-panels::RunOutcome runCounterCommand(const CounterServices &services, const CounterCommand &command);
+panels::RunOutcome runCounterCommand(const panels::PanelRunServices &services, const CounterCommand &command);
 
 // A counter read on the selected panel: no question and no gate of its own
 // (checks may add the button's tests), the connection, one read.
@@ -81,7 +70,7 @@ struct CounterRead
     bool read() const { return outcome == panels::RunOutcome::Completed; }
 };
 
-CounterRead readCounter(const CounterServices &services, const QString &owner,
+CounterRead readCounter(const panels::PanelRunServices &services, const QString &owner,
                         const std::vector<panels::RunCheck> &checks,
                         const std::function<QString(protocol::CommandChannel &, const protocol::PanelAddress &)> &read);
 

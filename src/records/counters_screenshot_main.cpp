@@ -89,12 +89,8 @@ int main(int argc, char **argv)
     protocol::CommandChannel channel;
     channel.setTiming(protocol::ChannelTiming::fast(0.05));
 
-    records::CounterServices counterServices;
-    counterServices.channel = &channel;
-    counterServices.selection = &selection;
-    counterServices.messages = &messages;
-    counterServices.gate = &gate;
-    records::FrCapacity frame(counterServices);
+    records::FrCapacity frame(
+        {.db = db, .channel = channel, .selection = selection, .messages = messages, .gate = gate});
     frame.loadFrom(table.current());
     frame.show();
     frame.cmdReadCounter_Click(0);

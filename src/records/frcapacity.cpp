@@ -12,7 +12,7 @@
 
 namespace vt::records {
 
-FrCapacity::FrCapacity(const CounterServices &services, QWidget *parent)
+FrCapacity::FrCapacity(const panels::PanelRunServices &services, QWidget *parent)
     : QGroupBox(QStringLiteral("Kapasite Kontrolü (Otopark vb. Uygulamalar İçin)"), parent),
       m_counters(services, *this)
 {

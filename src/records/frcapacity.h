@@ -31,7 +31,7 @@ class FrCapacity : public QGroupBox, private CapacityControls
 {
     Q_OBJECT
 public:
-    explicit FrCapacity(const CounterServices &services, QWidget *parent = nullptr);
+    explicit FrCapacity(const panels::PanelRunServices &services, QWidget *parent = nullptr);
 
     std::array<QGroupBox *, 2> frCapacityZone{};  // frCapacity1, frCapacity2
     std::array<QLineEdit *, 2> txtCounter{};

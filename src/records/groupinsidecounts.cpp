@@ -22,7 +22,7 @@ QString insideCountText(const QString &reply)
     return numberText(legacy::Val(reply));
 }
 
-GroupInsideCounts::GroupInsideCounts(const CounterServices &services, CurrentAccessGroup currentGroup)
+GroupInsideCounts::GroupInsideCounts(const panels::PanelRunServices &services, CurrentAccessGroup currentGroup)
     : m_s(services), m_current(std::move(currentGroup))
 {
 }
@@ -49,7 +49,7 @@ RunOutcome GroupInsideCounts::cmdEraseMaxIn_Click()
 {
     const std::optional<AccessGroupRef> group = currentGroup();
     if (!group) {
-        m_s.messages->inform(Msg("Geçiş grup listesi boş!"));
+        m_s.messages.inform(Msg("Geçiş grup listesi boş!"));
         return RunOutcome::NothingToDo;
     }
     CounterCommand c;
@@ -68,7 +68,7 @@ RunOutcome GroupInsideCounts::cmdReadMaxIn_Click()
 {
     const std::optional<AccessGroupRef> group = currentGroup();
     if (!group) {
-        m_s.messages->inform(Msg("Geçiş grup listesi boş!"));
+        m_s.messages.inform(Msg("Geçiş grup listesi boş!"));
         return RunOutcome::NothingToDo;
     }
     const int groupNo = group->groupNo;
@@ -79,10 +79,10 @@ RunOutcome GroupInsideCounts::cmdReadMaxIn_Click()
     if (!r.read())
         return r.outcome;
     if (r.reply == QLatin1String(protocol::kCounterError)) {
-        m_s.messages->inform(Msg("Hata, İşlem tamamlanamadı!"));
+        m_s.messages.inform(Msg("Hata, İşlem tamamlanamadı!"));
         return RunOutcome::Stopped;
     }
-    m_s.messages->inform(QStringLiteral("'") + group->name + QStringLiteral("' ")
+    m_s.messages.inform(QStringLiteral("'") + group->name + QStringLiteral("' ")
                          + Msg("grubuna ait içerdeki kullanıcı sayısı:") + " " + insideCountText(r.reply));
     return RunOutcome::Completed;
 }

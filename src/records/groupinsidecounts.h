@@ -32,7 +32,7 @@ QString insideCountText(const QString &reply);
 class GroupInsideCounts
 {
 public:
-    GroupInsideCounts(const CounterServices &services, CurrentAccessGroup currentGroup);
+    GroupInsideCounts(const panels::PanelRunServices &services, CurrentAccessGroup currentGroup);
 
     panels::RunOutcome cmdEraseAllMaxIn_Click();
     panels::RunOutcome cmdEraseMaxIn_Click();
@@ -41,7 +41,7 @@ public:
 private:
     std::optional<AccessGroupRef> currentGroup() const;
 
-    CounterServices m_s;
+    panels::PanelRunServices m_s;
     CurrentAccessGroup m_current;
 };
 

@@ -5,7 +5,7 @@
 
 namespace vt::records {
 
-GroupsMaxInButtons::GroupsMaxInButtons(const CounterServices &services, CurrentAccessGroup currentGroup,
+GroupsMaxInButtons::GroupsMaxInButtons(const panels::PanelRunServices &services, CurrentAccessGroup currentGroup,
                                        QWidget *parent)
     : QWidget(parent), m_counts(services, std::move(currentGroup))
 {

@@ -17,7 +17,7 @@ class GroupsMaxInButtons : public QWidget
 {
     Q_OBJECT
 public:
-    GroupsMaxInButtons(const CounterServices &services, CurrentAccessGroup currentGroup, QWidget *parent = nullptr);
+    GroupsMaxInButtons(const panels::PanelRunServices &services, CurrentAccessGroup currentGroup, QWidget *parent = nullptr);
 
     QPushButton *cmdEraseMaxIn = nullptr;
     QPushButton *cmdReadMaxIn = nullptr;

@@ -1,14 +1,13 @@
 #pragma once
 
-// A new main database made by the schema library in a temporary data
-// folder (with its Resimler folder), the administrator gate with a scripted
+// A copy of the real schema's main database in a temporary data folder (with its Resimler folder), the administrator gate with a scripted
 // log-in, scripted messages, a clock that stands still and the editors'
 // flags: what the card-holder tab is handed by the main window.
 
 #include "cardholders/cardholderservices.h"
-#include "database/schema.h"
 #include "mainwindow/maincontext.h"
 #include "platform/clock.h"
+#include "schemafixture.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -27,9 +26,8 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
-        ASSERT_TRUE(created.ok()) << created.error().toStdString();
-        db = std::move(created.value());
+        db = copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+        ASSERT_TRUE(db.isOpen());
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Resimler")));
         exec("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Misafir'), "
              "(1280, 'Son Grup')");

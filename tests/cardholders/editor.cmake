@@ -3,10 +3,10 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 vt_add_test(test_cardholders_editor
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cardholdereditor.cpp ${CMAKE_CURRENT_LIST_DIR}/cardholder_fixture.h
-  LIBS vt_cardholders)
+  LIBS vt_cardholders vt_test_schema)
 vt_add_test(test_cardholders_page GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cardholderpage.cpp ${CMAKE_CURRENT_LIST_DIR}/cardholder_fixture.h
-  LIBS vt_cardholders_ui Qt6::Test)
+  LIBS vt_cardholders_ui vt_test_schema Qt6::Test)
 get_property(VT_LANG_DB_FOR_CARDHOLDERS GLOBAL PROPERTY VT_LANG_DB_FILE)
 target_compile_definitions(test_cardholders_page PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_CARDHOLDERS}")
 add_dependencies(test_cardholders_page vt_langdb)

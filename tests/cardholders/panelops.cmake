@@ -9,10 +9,10 @@ vt_add_test(test_cardholderpanelops
           ${CMAKE_CURRENT_LIST_DIR}/test_cardholdersend.cpp
           ${CMAKE_CURRENT_LIST_DIR}/test_cardholderreadback.cpp
           ${CMAKE_CURRENT_LIST_DIR}/test_cardholdererase.cpp
-  LIBS vt_cardholders_panelops vt_schema vt_fakepanel)
+  LIBS vt_cardholders_panelops vt_schema vt_test_schema vt_fakepanel)
 vt_add_test(test_cardholderpanelops_ui GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dailysendusers.cpp ${CMAKE_CURRENT_LIST_DIR}/test_cardholderpanelframes.cpp
-  LIBS vt_cardholders_panelops_ui vt_mainwindow vt_schema vt_fakepanel)
+  LIBS vt_cardholders_panelops_ui vt_mainwindow vt_schema vt_test_schema vt_fakepanel)
 get_property(VT_LANG_DB_FOR_PANELOPS GLOBAL PROPERTY VT_LANG_DB_FILE)
 target_compile_definitions(test_cardholderpanelops_ui PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_PANELOPS}")
 add_dependencies(test_cardholderpanelops_ui vt_langdb)

@@ -9,7 +9,7 @@
 #include "cardholders/cardholderpanelops.h"
 #include "loopbackpanels.h"
 #include "fakepanel.h"
-#include "database/schema.h"
+#include "schemafixture.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelselection.h"
@@ -59,9 +59,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
-        ASSERT_TRUE(created.ok()) << created.error().toStdString();
-        db = std::move(created.value());
+        db = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+        ASSERT_TRUE(db.isOpen());
         channel.setTiming(protocol::ChannelTiming::fast(0.05));
         channel.setBusyIndicator(&busy);
         busy.channel = &channel;

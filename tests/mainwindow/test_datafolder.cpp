@@ -2,6 +2,7 @@
 // slot 1 is the fake panel and whose sample card holders "Tümünü Gönder"
 // sends there; a database that is already there is never touched.
 
+#include "database/schema.h"
 #include "mainwindow/datafolder.h"
 #include "panelops_fixture.h"
 

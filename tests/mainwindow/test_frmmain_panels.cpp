@@ -11,7 +11,7 @@
 #include "monitoring/monitoringmodule.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
-#include "panels/panelsmodule.h"
+#include "panellists/panellistsmodule.h"
 #include "platform/wincolor.h"
 #include "protocol/panelsettingsrecord.h"
 #include "settings/supervisorgate.h"
@@ -130,7 +130,7 @@ protected:
 
     // The ticks come from the test once the replies are in, so nothing
     // waits for three real seconds.
-    static panels::PanelsModule &panelsOf(frmMain &w) { return module<panels::PanelsModule>(w); }
+    static panellists::PanelListsModule &panelsOf(frmMain &w) { return module<panellists::PanelListsModule>(w); }
     static panels::PanelSearch *searchOf(frmMain &w) { return panelsOf(w).panelSearch(); }
 
     void finishSearch(frmMain &w)

@@ -5,6 +5,7 @@
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
 #include "protocol/panelsettingsrecord.h"
+#include "runrecorders.h"
 #include "settings/messageservice.h"
 #include "test_panelfixture.h"
 #include "testsupport.h"
@@ -51,12 +52,7 @@ QByteArray reply(const QByteArray &serial, int panelNo, const PanelRecord &p)
     return FakeSearchPanel::searchReply(serial, panelNo, body.bytes);
 }
 
-class RecordingBusy : public protocol::BusyIndicator
-{
-public:
-    void setBusy(bool busy) override { states.append(busy); }
-    QList<bool> states;
-};
+using vt::test::RecordingBusy;
 
 class PanelSearchTest : public vt::test::PanelDbFixture
 {
@@ -286,7 +282,7 @@ TEST_F(PanelSearchTest, ThreePanelsAnswerOneRequest)
     EXPECT_EQ(calls, (QStringList{"gate", "InitFlexMonitor", "UpdateGroupsDetailTable", "InitFlexMonitor",
                                   "SelectMonitorPanel", "UpdateAllGroups"}));
     EXPECT_EQ(progress, (QStringList{"0/3", "1/3", "2/3", "3/3", "3/3 hidden"}));
-    EXPECT_EQ(busy.states, (QList<bool>{true, false}));
+    EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
     EXPECT_TRUE(messages.shown().size() == 1); // only the confirmation
     EXPECT_EQ(search->localPort(), 0);          // the search socket is gone
 }
@@ -356,7 +352,7 @@ TEST_F(PanelSearchTest, AFailedRebuildKeepsTheOldPanelList)
     // Nothing that follows a new panel table runs; the groups are saved as
     // after any search, and the window takes input again.
     EXPECT_EQ(calls, (QStringList{"gate", "UpdateAllGroups"}));
-    EXPECT_EQ(busy.states, (QList<bool>{true, false}));
+    EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
 }
 
 TEST_F(PanelSearchTest, RowsTheReloadSkipsAreShown)
@@ -412,7 +408,7 @@ TEST_F(PanelSearchTest, RefusedBeforeAnythingIsSent)
     }
     vt::test::pump(20);
     EXPECT_TRUE(segment.requests().isEmpty());
-    EXPECT_TRUE(busy.states.isEmpty());
+    EXPECT_TRUE(busy.changes.isEmpty());
     EXPECT_FALSE(search->isSearching());
 }
 
@@ -561,5 +557,5 @@ TEST_F(PanelSearchTest, APortThatCannotBeOpenedIsReported)
     EXPECT_TRUE(said.text.contains(QString::number(holder.localPort()))) << said.text.toStdString();
     // The search itself ran its course: the window takes input again.
     EXPECT_EQ(calls, (QStringList{"gate", "UpdateAllGroups"}));
-    EXPECT_EQ(busy.states, (QList<bool>{true, false}));
+    EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
 }

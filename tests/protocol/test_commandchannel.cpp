@@ -1,6 +1,7 @@
 #include "channelfixture.h"
 #include "protocol/commandresult.h"
 #include "protocol/panelcommand.h"
+#include "runrecorders.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -11,14 +12,7 @@ using namespace vt;
 using namespace vt::protocol;
 using vt::test::ChannelFixture;
 
-namespace {
-class RecordingBusy : public BusyIndicator
-{
-public:
-    void setBusy(bool busy) override { states.append(busy); }
-    QList<bool> states;
-};
-} // namespace
+using vt::test::RecordingBusy;
 
 TEST_F(ChannelFixture, ResultsFollowTheTableForEachKind)
 {

@@ -23,16 +23,14 @@ protected:
         };
     }
 
-    records::CounterServices counterServices()
+    panels::PanelRunServices counterServices()
     {
-        records::CounterServices s;
-        s.channel = &channel;
-        s.selection = &selection;
-        s.messages = &messages;
-        s.gate = &gate;
-        s.progressBar = &bar;
-        s.db = &store.db;
-        return s;
+        return {.db = store.db,
+                .channel = channel,
+                .selection = selection,
+                .messages = messages,
+                .gate = gate,
+                .progress = &bar};
     }
 
     // Answers the code with a reply of another code: refused.

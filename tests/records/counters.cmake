@@ -8,15 +8,15 @@ target_compile_definitions(test_accessdataproc PRIVATE VT_LANG_DB="${VT_LANG_DB_
 add_dependencies(test_accessdataproc vt_langdb)
 vt_add_test(test_accesscounters
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_accesscounters.cpp ${CMAKE_CURRENT_LIST_DIR}/counterfixture.h
-  LIBS vt_records_counters vt_schema vt_fakepanel)
+  LIBS vt_records_counters vt_schema vt_test_schema vt_fakepanel)
 vt_add_test(test_groupinsidecounts
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_groupinsidecounts.cpp ${CMAKE_CURRENT_LIST_DIR}/counterfixture.h
-  LIBS vt_records_counters vt_schema vt_fakepanel)
+  LIBS vt_records_counters vt_schema vt_test_schema vt_fakepanel)
 vt_add_test(test_capacitycounters GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_capacitycounters.cpp ${CMAKE_CURRENT_LIST_DIR}/counterfixture.h
-  LIBS vt_records_counters_ui vt_schema vt_fakepanel)
+  LIBS vt_records_counters_ui vt_schema vt_test_schema vt_fakepanel)
 vt_add_test(test_counterbuttons GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_counterbuttons.cpp ${CMAKE_CURRENT_LIST_DIR}/counterfixture.h
-  LIBS vt_records_counters_ui vt_schema vt_fakepanel)
+  LIBS vt_records_counters_ui vt_schema vt_test_schema vt_fakepanel)
 target_compile_definitions(test_counterbuttons PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_COUNTERS}")
 add_dependencies(test_counterbuttons vt_langdb)

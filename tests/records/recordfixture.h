@@ -7,7 +7,6 @@
 
 #include "fakepanel.h"
 #include "loopbackpanels.h"
-#include "database/schema.h"
 #include "panels/panellistmodel.h"
 #include "panels/paneloperationrun.h"
 #include "panels/panelselection.h"
@@ -17,6 +16,7 @@
 #include "records/downloadfeedback.h"
 #include "records/recorddownload.h"
 #include "runrecorders.h"
+#include "schemafixture.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -77,7 +77,7 @@ struct RecordingBar final : panels::RunProgress
     bool visible = false;
 };
 
-// A file with the whole schema; the tests talk to it on their own
+// A copy of the real schema's database; the tests talk to it on their own
 // connection (short busy timeout, so a held lock fails fast).
 class RecordDb
 {
@@ -86,16 +86,10 @@ public:
     {
         EXPECT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("VT480_DB200.db"));
-        {
-            auto created = schema::createMainDatabase(path);
-            EXPECT_TRUE(created.ok()) << created.error().toStdString();
-        }
         db::OpenOptions options;
         options.busyTimeoutMs = 100;
-        auto opened = db::Database::open(path, options);
-        EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
-        if (opened)
-            db = std::move(opened.value());
+        db = vt::test::copySchemaDatabase(path, options);
+        EXPECT_TRUE(db.isOpen());
     }
 
     void exec(const QString &sql, const QVariantList &values = {})

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "database/database.h"
 #include "protocol/commandchannel.h"
+#include "runrecorders.h"
 #include "records/frmaccessdataproc.h"
 #include "settings/configrecord.h"
 #include "settings/messageservice.h"
@@ -29,17 +30,6 @@ using namespace vt::records;
 using Outcome = AccessDataProc::Outcome;
 
 namespace {
-
-struct BusyLog final : protocol::BusyIndicator
-{
-    void setBusy(bool b) override
-    {
-        busy = b;
-        changes << b;
-    }
-    bool busy = false;
-    QList<bool> changes;
-};
 
 class BackupNow : public ::testing::Test
 {
@@ -97,7 +87,7 @@ protected:
     OperatorSession session;
     int logins = 0;
     SupervisorGate gate{session, messages, [this] { ++logins; }};
-    BusyLog busy;
+    test::RecordingBusy busy;
     bool server = true;
     int language = 0;
     int viewRefreshes = 0;

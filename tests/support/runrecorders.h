@@ -31,12 +31,14 @@ struct RecordingProgress final : panels::RunProgress
 
 struct RecordingBusy final : protocol::BusyIndicator
 {
-    void setBusy(bool busy) override
+    void setBusy(bool on) override
     {
-        changes << busy;
-        if (!busy && channel && channel->isConnected())
+        busy = on;
+        changes << on;
+        if (!on && channel && channel->isConnected())
             openWhenEnded = true;
     }
+    bool busy = false;   // the state now
     QList<bool> changes;
     // When set: the channel whose socket should be closed before the busy
     // state ends.

@@ -19,17 +19,19 @@
 class QTableView;
 
 namespace vt::panels {
-
 class PanelSearch;
+}
 
-class PanelsModule : public QObject
+namespace vt::panellists {
+
+class PanelListsModule : public QObject
 {
     Q_OBJECT
 public:
-    PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
-    ~PanelsModule() override;
+    PanelListsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+    ~PanelListsModule() override;
 
-    PanelSearch *panelSearch() const { return m_search.get(); }
+    panels::PanelSearch *panelSearch() const { return m_search.get(); }
 
     // Rows are the lists' own: row n is panel slot n, row 0 the header.
     int FindFirstPanelAtTheList() const;
@@ -45,17 +47,17 @@ public:
 
 private:
     void placeLists();
-    void connectList(QTableView *list, void (PanelsModule::*click)(int), void (PanelsModule::*doubleClick)(int));
+    void connectList(QTableView *list, void (PanelListsModule::*click)(int), void (PanelListsModule::*doubleClick)(int));
     void followHighlight(int slot);
     void writeHeaders();
     void endSearch();
 
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;
-    std::unique_ptr<PanelSearch> m_search;
+    std::unique_ptr<panels::PanelSearch> m_search;
     std::array<QTableView *, 3> m_lists{};   // FlexPanel, FlexPanelVisitor, FlexPanelGate
 };
 
-PanelsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+PanelListsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
 
-} // namespace vt::panels
+} // namespace vt::panellists

@@ -1,4 +1,4 @@
-#include "panels/panelsmodule.h"
+#include "panellists/panellistsmodule.h"
 
 #include "mainwindow/pagewidgets.h"
 #include "panels/panellistmodel.h"
@@ -15,9 +15,12 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace vt::panels {
+namespace vt::panellists {
 
 using mainwindow::tw;
+using panels::PanelList;
+using panels::PanelListModel;
+using panels::PanelSearch;
 
 namespace {
 
@@ -57,10 +60,10 @@ QTableView *panelList(PanelList which, PanelListModel *model, QWidget *parent)
 // The busy state of the search is the window's (WindowBusy): through the
 // command channel, so the channel knows the window is taken; before the
 // channel exists, the window itself turns busy.
-PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
+PanelListsModule::PanelListsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context)
 {
-    setObjectName(QStringLiteral("panelsModule"));
+    setObjectName(QStringLiteral("panelListsModule"));
     mainwindow::MainEvents &events = m_ctx.events;
 
     PanelSearch::Hooks hooks;
@@ -89,9 +92,9 @@ PanelsModule::PanelsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
     events.shutdown.join(this, mainwindow::ShutdownStep::EndPanelSearch, [this] { endSearch(); });
 }
 
-PanelsModule::~PanelsModule() = default;
+PanelListsModule::~PanelListsModule() = default;
 
-void PanelsModule::placeLists()
+void PanelListsModule::placeLists()
 {
     QWidget *visitorPage = m_shell.frame(QStringLiteral("frMainWindow(1)"));
     QWidget *doorPage = m_shell.frame(QStringLiteral("frMainWindow(2)"));
@@ -118,15 +121,15 @@ void PanelsModule::placeLists()
     m_lists = {m_shell.control<QTableView>(QStringLiteral("FlexPanel")),
                m_shell.control<QTableView>(QStringLiteral("FlexPanelVisitor")),
                m_shell.control<QTableView>(QStringLiteral("FlexPanelGate"))};
-    connectList(m_lists[0], &PanelsModule::FlexPanel_Click, &PanelsModule::FlexPanel_DblClick);
-    connectList(m_lists[1], &PanelsModule::FlexPanelVisitor_Click, nullptr);
-    connectList(m_lists[2], &PanelsModule::FlexPanelGate_Click, nullptr);
+    connectList(m_lists[0], &PanelListsModule::FlexPanel_Click, &PanelListsModule::FlexPanel_DblClick);
+    connectList(m_lists[1], &PanelListsModule::FlexPanelVisitor_Click, nullptr);
+    connectList(m_lists[2], &PanelListsModule::FlexPanelGate_Click, nullptr);
     connect(&m_ctx.panelLists, &PanelListModel::highlightedSlotChanged, this,
             [this](int slot) { followHighlight(slot); });
 }
 
-void PanelsModule::connectList(QTableView *list, void (PanelsModule::*click)(int),
-                               void (PanelsModule::*doubleClick)(int))
+void PanelListsModule::connectList(QTableView *list, void (PanelListsModule::*click)(int),
+                               void (PanelListsModule::*doubleClick)(int))
 {
     connect(list, &QTableView::clicked, this, [this, click](const QModelIndex &index) {
         (this->*click)(PanelListModel::slotOfRow(index.row()));
@@ -137,7 +140,7 @@ void PanelsModule::connectList(QTableView *list, void (PanelsModule::*click)(int
         });
 }
 
-void PanelsModule::followHighlight(int slot)
+void PanelListsModule::followHighlight(int slot)
 {
     const QModelIndex current =
         m_ctx.panelLists.index(PanelListModel::rowOfSlot(slot), PanelListModel::AddressColumn);
@@ -147,13 +150,13 @@ void PanelsModule::followHighlight(int slot)
         list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
 }
 
-void PanelsModule::writeHeaders()
+void PanelListsModule::writeHeaders()
 {
     const Translator &tr = m_ctx.translator();
     m_ctx.panelLists.InitAllFlexPanelLists([&tr](const QString &t) { return tr.Translate(t); });
 }
 
-void PanelsModule::endSearch()
+void PanelListsModule::endSearch()
 {
     // The search socket and its hold on the window go with the window.
     if (m_search && m_search->isSearching() && m_ctx.busy)
@@ -161,22 +164,22 @@ void PanelsModule::endSearch()
     m_search.reset();
 }
 
-int PanelsModule::FindFirstPanelAtTheList() const
+int PanelListsModule::FindFirstPanelAtTheList() const
 {
     return panels::FindFirstPanelAtTheList(m_ctx.panels);
 }
 
-void PanelsModule::SelectPanel(int TPIndex)
+void PanelListsModule::SelectPanel(int TPIndex)
 {
     m_ctx.selection.SelectPanel(TPIndex);
 }
 
-void PanelsModule::FlexPanel_Click(int row)
+void PanelListsModule::FlexPanel_Click(int row)
 {
     m_ctx.selection.FlexPanel_Click(row);
 }
 
-void PanelsModule::FlexPanel_DblClick(int row)
+void PanelListsModule::FlexPanel_DblClick(int row)
 {
     if (m_ctx.selection.hasPanelSettingsEditor())
         m_ctx.selection.FlexPanel_DblClick(row);
@@ -184,25 +187,25 @@ void PanelsModule::FlexPanel_DblClick(int row)
         m_ctx.selection.FlexPanel_Click(row);
 }
 
-void PanelsModule::FlexPanelGate_Click(int row)
+void PanelListsModule::FlexPanelGate_Click(int row)
 {
     m_ctx.selection.FlexPanel_Click(row);
 }
 
-void PanelsModule::FlexPanelVisitor_Click(int row)
+void PanelListsModule::FlexPanelVisitor_Click(int row)
 {
     m_ctx.selection.FlexPanel_Click(row);
 }
 
-void PanelsModule::cmdSearchPanel_Click()
+void PanelListsModule::cmdSearchPanel_Click()
 {
     if (m_search)
         m_search->cmdSearchPanel_Click();
 }
 
-PanelsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
+PanelListsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
 {
-    return new PanelsModule(shell, context);
+    return new PanelListsModule(shell, context);
 }
 
-} // namespace vt::panels
+} // namespace vt::panellists
