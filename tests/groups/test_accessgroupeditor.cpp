@@ -326,32 +326,85 @@ TEST_F(Editor, ARenumberedGroupTakesItsRightsAlong)
     EXPECT_EQ(listedSlots(), (QList<int>{1, 2, 5}));
 }
 
-TEST_F(Editor, DoorRightsEditsReachTheTableOnlyThroughTheSave)
+TEST_F(Editor, EditsAreKeptAcrossGroupMovesUntilKaydetOrADiscard)
 {
     start();
+    editor->cmdUpdateGroup_Click();   // both groups get their rows
+    editor->groups().moveToRow(1);
     editor->cmdUpdateGroup_Click();
-    const std::pair<const char *, std::function<void()>> drops[] = {
-        {"another group", [this] { editor->groups().moveToRow(1); }},
-        {"refresh", [this] { editor->cmdRefreshGroup_Click(); }},
-        {"sub-page change", [this] { editor->dropAccessGroupEdits(); }},
+    struct End
+    {
+        const char *how;
+        std::function<void()> end;
+        bool saved;
     };
-    for (const auto &[what, drop] : drops) {
-        SCOPED_TRACE(what);
-        editor->groups().moveFirst();
+    const End ends[] = {
+        {"Kaydet", [this] { editor->cmdUpdateGroup_Click(); }, true},
+        {"Yeni then Vazgeç", [this] { editor->cmdAddNewGroup_Click(); editor->cmdAddNewGroup_Click(); }, false},
+        {"refresh", [this] { editor->cmdRefreshGroup_Click(); }, false},
+        {"sub-page change", [this] { editor->dropAccessGroupEdits(); }, false},
+    };
+    for (const End &e : ends) {
+        SCOPED_TRACE(e.how);
+        exec("UPDATE GroupsDetail SET Kapi1 = 0");
+        exec("UPDATE GroupsMaster SET [Grup Adi] = 'Genel' WHERE [Grup No] = 1");
+        editor->cmdRefreshGroup_Click();
+        ASSERT_EQ(editor->currentGroupNo().toInt(), 1);
         moveToSlot(1);
         editor->rights().setValue(QStringLiteral("Kapi1"), -1);
+        editor->setFieldText(26, QStringLiteral("Degisti"));
+        editor->groups().moveToRow(1);
+        moveToSlot(1);
+        EXPECT_EQ(editor->rights().value(QStringLiteral("Kapi1")).toInt(), 0) << "group 2 shows its own door";
         moveToSlot(2);
         editor->rights().setValue(QStringLiteral("Kapi1"), -1);
-        editor->setFieldText(26, QStringLiteral("Degisti"));
-        drop();
         editor->groups().moveFirst();
-        EXPECT_EQ(detail(1, 1, QStringLiteral("Kapi1")).toInt(), 0);
-        EXPECT_EQ(detail(1, 2, QStringLiteral("Kapi1")).toInt(), 0);
-        EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Genel"));
-        EXPECT_FALSE(editor->rights().hasPending());
-        EXPECT_FALSE(editor->groups().hasPending());
-        EXPECT_EQ(editor->fieldText(26), QStringLiteral("Genel"));
+        moveToSlot(1);
+        EXPECT_EQ(editor->rights().value(QStringLiteral("Kapi1")).toInt(), -1) << "the ticked door is still ticked";
+        EXPECT_EQ(editor->fieldText(26), QStringLiteral("Degisti"));
+        EXPECT_EQ(detail(1, 1, QStringLiteral("Kapi1")).toInt(), 0) << "nothing written before the end";
+        e.end();
+        const int written = e.saved ? -1 : 0;
+        EXPECT_EQ(detail(1, 1, QStringLiteral("Kapi1")).toInt(), written);
+        EXPECT_EQ(detail(2, 2, QStringLiteral("Kapi1")).toInt(), written) << "the group left goes along";
+        EXPECT_EQ(detail(2, 1, QStringLiteral("Kapi1")).toInt(), 0);
+        EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(),
+                  e.saved ? QStringLiteral("Degisti") : QStringLiteral("Genel"));
+        EXPECT_FALSE(editor->hasPendingEdits());
+        editor->groups().moveToRow(1);
+        moveToSlot(2);
+        EXPECT_EQ(editor->rights().value(QStringLiteral("Kapi1")).toInt(), written);
     }
+}
+
+TEST_F(Editor, KaydetChecksEveryEditedGroupAndShowsTheRefusedOne)
+{
+    start();
+    editor->setFieldText(12, QStringLiteral("abc"));   // left wrong on group 1
+    editor->groups().moveToRow(1);
+    editor->setFieldText(26, QStringLiteral("Konuk"));
+    editor->cmdUpdateGroup_Click();
+    EXPECT_EQ(shownKeys(), QStringList{kNumberMessage});
+    EXPECT_EQ(editor->currentGroupNo().toInt(), 1) << "the list shows the group to correct";
+    EXPECT_EQ(editor->fieldText(12), QStringLiteral("abc"));
+    EXPECT_EQ(master(2, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Misafir")) << "nothing written";
+
+    messages.clear();
+    editor->setFieldText(12, QStringLiteral("12"));
+    editor->cmdUpdateGroup_Click();
+    EXPECT_TRUE(shownKeys().isEmpty());
+    EXPECT_EQ(groupNumbers(), (QList<int>{2, 12})) << "group 1 renumbered";
+    EXPECT_EQ(master(2, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Konuk"));
+    EXPECT_EQ(detailRows(2), 64);
+}
+
+TEST_F(Editor, KaydetWithoutAGroupShownSaysSo)
+{
+    exec("DELETE FROM GroupsMaster");
+    start();
+    editor->cmdUpdateGroup_Click();
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Kayıt yok!")});
+    EXPECT_TRUE(groupNumbers().isEmpty());
 }
 
 TEST_F(Editor, AGroupAndItsRowsAreSavedTogetherOrNotAtAll)

@@ -178,4 +178,30 @@ TEST_F(Page, ANewGroupLocksTheListsAndThePanelButtons)
     EXPECT_EQ(page->txtFields(12)->text(), QStringLiteral("1"));
 }
 
+TEST_F(Page, ADoorTickedInAGroupLeftIsShownTickedOnComingBackAndSavedByKaydet)
+{
+    start();
+    page->UpdateAllGroups();
+    QTableView *groups = page->grdGroups();
+    QTableView *rights = page->grdGroupsDetail();
+    auto *door2 = control<QCheckBox>("chkReaderPermissions(1)");
+    rights->setCurrentIndex(rights->model()->index(1, 4));
+    QTest::mouseClick(door2, Qt::LeftButton, {}, QPoint(4, door2->height() / 2));
+    rights->setCurrentIndex(rights->model()->index(0, 4));   // another row of the same group
+
+    groups->setCurrentIndex(groups->model()->index(1, 0));
+    ASSERT_EQ(page->editor().currentGroupNo().toInt(), 2);
+    EXPECT_EQ(rightsCell(1, QStringLiteral("Kapi2")), QStringLiteral("Hayır")) << "group 2's own door";
+    groups->setCurrentIndex(groups->model()->index(0, 0));
+    EXPECT_EQ(rightsCell(1, QStringLiteral("Kapi2")), QStringLiteral("Evet")) << "the tick is still there";
+    rights->setCurrentIndex(rights->model()->index(1, 4));
+    EXPECT_TRUE(door2->isChecked());
+    EXPECT_EQ(detail(1, 2, QStringLiteral("Kapi2")).toInt(), 0);
+
+    groups->setCurrentIndex(groups->model()->index(1, 0));
+    QTest::mouseClick(control<QPushButton>("cmdUpdateGroup"), Qt::LeftButton);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(detail(1, 2, QStringLiteral("Kapi2")).toInt(), -1) << "Kaydet on group 2 saved group 1's tick";
+}
+
 } // namespace
