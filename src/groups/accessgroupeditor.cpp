@@ -55,17 +55,34 @@ QVariant numericColumnValue(const QVariant &typed)
     return typed;
 }
 
+// What a column keeps of a typed value: the name as typed, the daily
+// entry count (checked before) as a whole number, other numeric columns as
+// numericColumnValue says.
+QVariant columnValue(const QString &column, const QVariant &typed)
+{
+    if (column == kGroupName)
+        return typed;
+    const QVariant value = numericColumnValue(typed);
+    if (column == kPassCount && value.typeId() == QMetaType::QString)
+        return value.toString().trimmed().toLongLong();
+    return value;
+}
+
 db::Status failureOf(const QSqlQuery &query)
 {
     return db::Status::failure(query.lastError());
 }
 
 // What the save refuses in one group's values (value reads a column, typed
-// or stored): the group number; nothing when it passes.
+// or stored): the group number, then the two counts; nothing when all pass.
 std::optional<Msg> refusalOf(const std::function<QVariant(const QString &)> &value)
 {
     if (!groupNumberOf(value(kGroupNo)))
         return Msg("Grup numarası 1-1280 arasında sayısal bir ifade olmalıdır!");
+    if (!passCountAccepted(value(kPassCount)))
+        return Msg("Kullanıcı Günlük Giriş Sayısı 0-255 arasında sayısal bir ifade olmalıdır!");
+    if (!insideLimitAccepted(value(kInsideLimit)))
+        return Msg("Grup İçerdeki Kullanıcı/Araç Sınırı sayısal bir ifade olmalıdır!");
     return std::nullopt;
 }
 
@@ -98,6 +115,30 @@ std::optional<int> groupNumberOf(const QVariant &typed)
     if (n < 1 || n > kHighestGroup)
         return std::nullopt;
     return n;
+}
+
+bool passCountAccepted(const QVariant &typed)
+{
+    if (typed.isNull())
+        return true;
+    if (isNumberType(typed)) {
+        const double v = typed.toDouble();
+        return v == double(qint64(v)) && v >= 0 && v <= 255;
+    }
+    const QString text = typed.toString().trimmed();
+    if (text.isEmpty())
+        return true;
+    if (text.size() > 8)
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return text.toInt() <= 255;
+}
+
+bool insideLimitAccepted(const QVariant &typed)
+{
+    return typed.isNull() || isNumberType(typed) || typed.toString().trimmed().isEmpty() || legacy::IsNumeric(typed);
 }
 
 qlonglong insideLimitOf(const QVariant &typed)
@@ -531,7 +572,7 @@ AccessGroupEditor::GroupWrite AccessGroupEditor::currentWrite(int grupNo) const
         const auto it = pending.constFind(column);
         if (it == pending.constEnd())
             continue;
-        w.values.insert(column, column == kGroupName ? *it : numericColumnValue(*it));
+        w.values.insert(column, columnValue(column, *it));
     }
     w.values.insert(kGroupNo, grupNo);
     w.values.insert(kInsideLimit, insideLimitOf(m_groups.value(kInsideLimit)));
@@ -578,7 +619,7 @@ AccessGroupEditor::GroupWrite AccessGroupEditor::pendingWrite(const QVariant &st
         for (const QString &column : groupColumns()) {
             const auto it = pending.constFind(column);
             if (it != pending.constEnd())
-                w.values.insert(column, column == kGroupName ? *it : numericColumnValue(*it));
+                w.values.insert(column, columnValue(column, *it));
         }
     }
     w.values.insert(kGroupNo, grupNo);

@@ -36,6 +36,10 @@ namespace vt::groups {
 // limit box hold (typed text or the stored value):
 // the group number must be a whole number 1..1280 (blanks around it aside);
 std::optional<int> groupNumberOf(const QVariant &typed);
+// the daily entry count is empty or a whole number 0..255;
+bool passCountAccepted(const QVariant &typed);
+// the inside limit is empty or a number, never other text;
+bool insideLimitAccepted(const QVariant &typed);
 // the inside limit is 0 unless it is a number not above 9999 (a negative
 // one included), rounded to a whole number as the column keeps it.
 qlonglong insideLimitOf(const QVariant &typed);

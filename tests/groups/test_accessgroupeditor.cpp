@@ -159,17 +159,31 @@ TEST_F(Editor, NextFreeNumberOnlyForANewGroupAndNeverAbove1280)
 TEST_F(Editor, SaveChecksTheGroupNumberAndTheInsideLimit)
 {
     start();
+    const QString passMessage =
+        QStringLiteral("Kullanıcı Günlük Giriş Sayısı 0-255 arasında sayısal bir ifade olmalıdır!");
+    const QString insideMessage = QStringLiteral("Grup İçerdeki Kullanıcı/Araç Sınırı sayısal bir ifade olmalıdır!");
     struct Case
     {
         const char *number;
         const char *insideLimit;
         bool saved;
         qlonglong storedLimit;
+        const char *passCount = "";
+        QString message = {};   // the refusal; empty: the group-number one
+        QVariant storedPassCount = {};
     };
     const Case cases[] = {
         {"0", "", false, 0},      {"abc", "", false, 0},      {"1281", "", false, 0},  {"", "", false, 0},
-        {"1", "10000", true, 0},  {"1280", "x", true, 0},     {"30", "9999", true, 9999},
-        {"31", "-5", true, -5},
+        {"1", "10000", true, 0},  {"30", "9999", true, 9999}, {"31", "-5", true, -5},
+        // Text never stands in a numeric column.
+        {"40", "x", false, 0, "", insideMessage},
+        {"41", "", false, 0, "abc", passMessage},
+        {"42", "", false, 0, "256", passMessage},
+        {"43", "", false, 0, "-1", passMessage},
+        {"44", "", false, 0, "1.5", passMessage},
+        {"45", "12", true, 12, " 255 ", {}, qlonglong(255)},
+        {"46", "", true, 0, "0", {}, qlonglong(0)},
+        {"47", "", true, 0, "", {}, QVariant()},
     };
     exec("DELETE FROM GroupsMaster WHERE [Grup No] = 1");
     editor->cmdRefreshGroup_Click();
@@ -182,13 +196,21 @@ TEST_F(Editor, SaveChecksTheGroupNumberAndTheInsideLimit)
         editor->setFieldText(12, QString::fromLatin1(c.number));
         editor->setFieldText(26, QStringLiteral("Grup %1").arg(QString::fromLatin1(c.number)));
         editor->setFieldText(6, QString::fromLatin1(c.insideLimit));
+        editor->setFieldText(27, QString::fromLatin1(c.passCount));
         editor->cmdUpdateGroup_Click();
         if (!c.saved) {
-            EXPECT_EQ(shownKeys(), QStringList{kNumberMessage});
+            EXPECT_EQ(shownKeys(), QStringList{c.message.isEmpty() ? kNumberMessage : c.message});
             EXPECT_EQ(groupNumbers(), before);
             EXPECT_TRUE(editor->newMode()) << "the operator corrects the number and saves again";
             EXPECT_EQ(editor->fieldText(12), QString::fromLatin1(c.number));
+            EXPECT_EQ(editor->fieldText(27), QString::fromLatin1(c.passCount));
             continue;
+        }
+        const QVariant pass = master(QString::fromLatin1(c.number).toInt(), QStringLiteral("Grup Gecis Sayisi"));
+        EXPECT_EQ(pass.isNull(), c.storedPassCount.isNull());
+        if (!c.storedPassCount.isNull()) {
+            EXPECT_EQ(pass.typeId(), QMetaType::LongLong) << "stored as a number";
+            EXPECT_EQ(pass.toLongLong(), c.storedPassCount.toLongLong());
         }
         const int n = QString::fromLatin1(c.number).toInt();
         EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(u'|').toStdString();
