@@ -185,7 +185,7 @@ QList<int> CardHolderEditor::textFieldIndexes()
 CardHolderEditor::CardHolderEditor(CardHolderServices services, QObject *parent)
     : QObject(parent),
       m_s(std::move(services)),
-      m_model(m_s.db, WriteTarget{QStringLiteral("Users"), kKey, editorColumns()}, EditingModel::OnRowChange::Drop),
+      m_model(m_s.db, WriteTarget{QStringLiteral("Users"), kKey, editorColumns()}, EditingModel::OnRowChange::Keep),
       m_switched(switchedControlNames())
 {
     setAddCaption(false);
@@ -355,35 +355,70 @@ void CardHolderEditor::cmdAdd_Click()
     followList(listKey());
 }
 
+bool CardHolderEditor::prepareRow(const QVariant &key)
+{
+    const bool shown = key.isNull();
+    const auto value = [&](const QString &column) {
+        return shown ? m_model.value(column) : m_model.valueAt(key, column);
+    };
+    const auto set = [&](const QString &column, const QVariant &v) {
+        if (shown)
+            m_model.setValue(column, v);
+        else
+            m_model.setValueAt(key, column, v);
+    };
+    const CheckedFields checked = checkSaveFields({value(kId), value(kCard), value(kPin), value(kFlat)});
+    if (checked.refusal != CheckedFields::Refusal::None) {
+        // The operator corrects the refused card holder where he sees it.
+        // While a new row is pending the list stays put: the message names
+        // the stored ID of the card holder to correct after this save.
+        Msg suffix;
+        if (!shown && m_list && !addMode())
+            m_list->setCurrentRow(m_list->rows().findRow(kKey, key));
+        else if (!shown)
+            suffix = Msg::raw(QStringLiteral(" (ID %1)").arg(valueText(m_model.rows().value(
+                m_model.rows().findRow(kKey, key), kId))));
+        if (checked.refusal == CheckedFields::Refusal::CardNumber) {
+            m_s.messages.inform(Msg("Kart No alanına sayısal bir ifade girilmelidir!") + suffix);
+            emit focusRequested(QStringLiteral("txtFields(2)"));
+        } else {
+            m_s.messages.inform(Msg("Kullanıcı ID, 1-20000 arasında bir sayı olmalıdır!") + suffix);
+            emit focusRequested(QStringLiteral("txtFields(1)"));
+        }
+        return false;
+    }
+    set(kId, checked.id);
+    set(kCard, checked.card);
+    set(kPin, QString::number(checked.pin));
+    set(kFlat, checked.flat);
+    for (const auto &[column, fill] : nullFills(value, m_s.clock.now()))
+        set(column, fill);
+    return true;
+}
+
 void CardHolderEditor::cmdUpdate_Click()
 {
     if (!m_s.gate.RequireSupervisor())
         return;
+    if (!m_model.hasCurrent()) {
+        m_s.messages.inform(Msg("Kayıt yok!"));
+        return;
+    }
     const bool adding = addMode();
     if (adding && !m_s.messages.ask(Msg("Değişiklikleri Kaydetmek İstiyor musunuz?")))
         return;
-    if (!m_model.hasCurrent())
-        return;
 
-    const CheckedFields checked = checkSaveFields(
-        {m_model.value(kId), m_model.value(kCard), m_model.value(kPin), m_model.value(kFlat)});
-    if (checked.refusal == CheckedFields::Refusal::CardNumber) {
-        m_s.messages.inform(Msg("Kart No alanına sayısal bir ifade girilmelidir!"));
-        emit focusRequested(QStringLiteral("txtFields(2)"));
+    // The shown row first, then every other card holder edited and left.
+    if (!prepareRow({}))
         return;
+    const QVariant shownKey = m_model.currentKey();
+    for (const auto &[key, edit] : m_model.pendingEdits()) {
+        Q_UNUSED(edit);
+        if (!shownKey.isNull() && valueText(key) == valueText(shownKey))
+            continue;
+        if (!prepareRow(key))
+            return;
     }
-    if (checked.refusal == CheckedFields::Refusal::Id) {
-        m_s.messages.inform(Msg("Kullanıcı ID, 1-20000 arasında bir sayı olmalıdır!"));
-        emit focusRequested(QStringLiteral("txtFields(1)"));
-        return;
-    }
-    m_model.setValue(kId, checked.id);
-    m_model.setValue(kCard, checked.card);
-    m_model.setValue(kPin, QString::number(checked.pin));
-    m_model.setValue(kFlat, checked.flat);
-    for (const auto &[column, fill] :
-         nullFills([this](const QString &c) { return m_model.value(c); }, m_s.clock.now()))
-        m_model.setValue(column, fill);
 
     m_s.flags.gUserEditMode = -1;
     const db::Status saved = m_model.save();

@@ -7,9 +7,12 @@
 // widgets: CardHolderPage shows this state and calls these handlers.
 //
 // The editor shows the card holder whose key (Kayit No) the list shows.
-// Edits stay pending in the editor's model until "Kaydet" writes the shown
-// row; a move in the list, a change of sub-page and a refresh drop them. A
-// refused save writes nothing, says why, and keeps the typed row.
+// Edits stay pending in the editor's model, also while the operator looks
+// at other card holders, until "Kaydet" writes every pending row together;
+// "Vazgeç", a change of sub-page, a refresh, the sort switch and a deletion
+// drop them. The save checks every pending row; a refused one is shown
+// with its message. A refused save writes nothing, says why, and keeps
+// the typed rows.
 
 #include "cardholders/cardholderservices.h"
 #include "database/rowset.h"
@@ -159,6 +162,10 @@ signals:
     void focusRequested(const QString &objectName);
 
 private:
+    // The save's checks and fills on one pending row: the shown one
+    // (key Null) or another card holder's by its key. False when refused
+    // (told, the row shown, the focus moved).
+    bool prepareRow(const QVariant &key);
     void leaveAddMode();
     void setAddCaption(bool adding);
     QVariant listKey() const;

@@ -140,7 +140,7 @@ VisitorRegister::VisitorRegister(CardHolderServices services, const PanelTable &
       m_s(std::move(services)),
       m_rows(listRows ? listRows : &m_ownRows),
       m_sharedGroups(groups),
-      m_model(m_s.db, WriteTarget{QStringLiteral("Visitors"), kKey, visitColumns()}, EditingModel::OnRowChange::Drop),
+      m_model(m_s.db, WriteTarget{QStringLiteral("Visitors"), kKey, visitColumns()}, EditingModel::OnRowChange::Keep),
       m_switched(switchedControlNames()),
       m_doors(m_s.db, panels, m_s.translator)
 {
@@ -386,9 +386,41 @@ void VisitorRegister::cmdVAdd_Click()
     emit stateChanged();
 }
 
-bool VisitorRegister::prepareSave()
+bool VisitorRegister::prepareSave(const QVariant &key)
 {
-    const QHash<QString, QVariant> typed = m_model.pendingValues();
+    // The shown visit (key Null) or another visit edited and left.
+    const bool shown = key.isNull();
+    QHash<QString, QVariant> typed;
+    if (shown) {
+        typed = m_model.pendingValues();
+    } else {
+        for (const auto &[k, values] : m_model.pendingEdits())
+            if (valueText(k) == valueText(key))
+                typed = values;
+    }
+    const auto value = [&](const QString &column) {
+        return shown ? m_model.value(column) : m_model.valueAt(key, column);
+    };
+    const auto set = [&](const QString &column, const QVariant &v) {
+        if (shown)
+            m_model.setValue(column, v);
+        else
+            m_model.setValueAt(key, column, v);
+    };
+    const auto refuse = [&](Msg message, const char *box) {
+        // The operator corrects the refused visit where he sees it; while
+        // a new visit is pending the list stays put.
+        if (!shown && !addMode()) {
+            const int row = m_rows->findRow(kKey, key);
+            if (row >= 0 && row != m_current) {
+                standOn(row);
+                datVisitors_MoveComplete();
+            }
+        }
+        m_s.messages.inform(message);
+        emit focusRequested(QString::fromLatin1(box));
+        return false;
+    };
     const auto typedText = [&typed](const QString &column) -> std::optional<QString> {
         const auto it = typed.constFind(column);
         if (it == typed.constEnd() || it->typeId() != QMetaType::QString)
@@ -396,20 +428,20 @@ bool VisitorRegister::prepareSave()
         return it->toString();
     };
 
+    const auto card = wholeNumber(value(kCard), 10);
+    if (!card || *card == 0)
+        return refuse(Msg("Bir Ziyaretçi Kart ID Seçiniz!"), "txtVFields(0)");
     // The day: a typed date becomes a date; a blank box no date.
     if (const auto day = typedText(kDate)) {
         if (day->trimmed().isEmpty()) {
-            m_model.setValue(kDate, QVariant());
+            set(kDate, QVariant());
         } else {
             QDate d = db::readDate(*day);
             if (!d.isValid())
                 d = readTypedDate(*day);
-            if (!d.isValid()) {
-                m_s.messages.inform(Msg("Lütfen geçerli bir tarih giriniz!"));
-                emit focusRequested(QStringLiteral("txtVFields(3)"));
-                return false;
-            }
-            m_model.setValue(kDate, d);
+            if (!d.isValid())
+                return refuse(Msg("Lütfen geçerli bir tarih giriniz!"), "txtVFields(3)");
+            set(kDate, d);
         }
     }
     // The staff member's ID and the card's ID are whole numbers or nothing.
@@ -423,23 +455,25 @@ bool VisitorRegister::prepareSave()
         if (!text)
             continue;
         if (text->trimmed().isEmpty()) {
-            m_model.setValue(n.column, QVariant());
+            set(n.column, QVariant());
             continue;
         }
         const auto number = wholeNumber(*text, 9);
-        if (!number) {
-            m_s.messages.inform(Msg("Lütfen geçerli bir personel ID giriniz!"));
-            emit focusRequested(QString::fromLatin1(n.box));
-            return false;
-        }
-        m_model.setValue(n.column, *number);
+        if (!number)
+            return refuse(Msg("Lütfen geçerli bir personel ID giriniz!"), n.box);
+        set(n.column, *number);
     }
-    m_model.setValue(kGroup, storedNumber(m_model.value(kGroup)));
+    set(kCard, *card);
+    set(kGroup, storedNumber(value(kGroup)));
     return true;
 }
 
 void VisitorRegister::cmdVUpdate_Click()
 {
+    if (!m_model.hasCurrent()) {
+        m_s.messages.inform(Msg("Kayıt yok!"));
+        return;
+    }
     const auto card = wholeNumber(m_model.value(kCard), 10);
     if (!card || *card == 0) {
         m_s.messages.inform(Msg("Bir Ziyaretçi Kart ID Seçiniz!"));
@@ -449,11 +483,17 @@ void VisitorRegister::cmdVUpdate_Click()
     const bool adding = addMode();
     if (adding && !m_s.messages.ask(Msg("Değişiklikleri Kaydetmek İstiyor musunuz?")))
         return;
-    if (!m_model.hasCurrent())
+    // The shown visit first, then every other visit edited and left.
+    if (!prepareSave({}))
         return;
-    if (!prepareSave())
-        return;
-    m_model.setValue(kCard, *card);
+    const QVariant shownKey = m_model.currentKey();
+    for (const auto &[key, edit] : m_model.pendingEdits()) {
+        Q_UNUSED(edit);
+        if (!shownKey.isNull() && valueText(key) == valueText(shownKey))
+            continue;
+        if (!prepareSave(key))
+            return;
+    }
     // The time of day a new visit was saved; an existing visit keeps its own.
     if (adding)
         m_model.setValue(kTime, m_s.clock.now().toString(QStringLiteral("HH:mm:ss")));

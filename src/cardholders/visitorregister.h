@@ -10,9 +10,11 @@
 //
 // The list's current visit is known by its key (Kayit No); the entry boxes
 // show the visit with that key, and "Sil" deletes the row with that key.
-// Edits stay pending until "Kaydet" writes the shown visit; a move in the
-// list and a refresh drop them. A refused save writes nothing, says why and
-// keeps the typed visit.
+// Edits stay pending, also while the operator looks at other visits, until
+// "Kaydet" writes every pending visit together; "Vazgeç", a refresh and a
+// deletion drop them. The save checks every pending visit and shows a
+// refused one with its message. A refused save writes nothing, says why and
+// keeps the typed visits.
 
 #include "cardholders/cardholderlist.h"
 #include "cardholders/cardholderservices.h"
@@ -160,9 +162,10 @@ private:
     void rebuildDoors();
     VisitorPickAnswer pick(db::RowSet &rows, const QString &title, const QStringList &fields,
                            const QStringList &hidden, bool translateCaptions);
-    // The typed values made ready for the table; false (told, focus moved)
-    // when one cannot be stored.
-    bool prepareSave();
+    // The typed values of one visit made ready for the table: the shown
+    // visit (key Null) or another pending one by its key; false (told, the
+    // visit shown, focus moved) when one cannot be stored.
+    bool prepareSave(const QVariant &key);
 
     CardHolderServices m_s;
     db::RowSet m_ownRows;

@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
 
 namespace vt::groups {
 
@@ -54,9 +55,35 @@ QVariant numericColumnValue(const QVariant &typed)
     return typed;
 }
 
+// What a column keeps of a typed value: the name as typed, the daily
+// entry count (checked before) as a whole number, other numeric columns as
+// numericColumnValue says.
+QVariant columnValue(const QString &column, const QVariant &typed)
+{
+    if (column == kGroupName)
+        return typed;
+    const QVariant value = numericColumnValue(typed);
+    if (column == kPassCount && value.typeId() == QMetaType::QString)
+        return value.toString().trimmed().toLongLong();
+    return value;
+}
+
 db::Status failureOf(const QSqlQuery &query)
 {
     return db::Status::failure(query.lastError());
+}
+
+// What the save refuses in one group's values (value reads a column, typed
+// or stored): the group number, then the two counts; nothing when all pass.
+std::optional<Msg> refusalOf(const std::function<QVariant(const QString &)> &value)
+{
+    if (!groupNumberOf(value(kGroupNo)))
+        return Msg("Grup numarası 1-1280 arasında sayısal bir ifade olmalıdır!");
+    if (!passCountAccepted(value(kPassCount)))
+        return Msg("Kullanıcı Günlük Giriş Sayısı 0-255 arasında sayısal bir ifade olmalıdır!");
+    if (!insideLimitAccepted(value(kInsideLimit)))
+        return Msg("Grup İçerdeki Kullanıcı/Araç Sınırı sayısal bir ifade olmalıdır!");
+    return std::nullopt;
 }
 
 db::Statement groupPickStatement()
@@ -88,6 +115,30 @@ std::optional<int> groupNumberOf(const QVariant &typed)
     if (n < 1 || n > kHighestGroup)
         return std::nullopt;
     return n;
+}
+
+bool passCountAccepted(const QVariant &typed)
+{
+    if (typed.isNull())
+        return true;
+    if (isNumberType(typed)) {
+        const double v = typed.toDouble();
+        return v == double(qint64(v)) && v >= 0 && v <= 255;
+    }
+    const QString text = typed.toString().trimmed();
+    if (text.isEmpty())
+        return true;
+    if (text.size() > 8)
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return text.toInt() <= 255;
+}
+
+bool insideLimitAccepted(const QVariant &typed)
+{
+    return typed.isNull() || isNumberType(typed) || typed.toString().trimmed().isEmpty() || legacy::IsNumeric(typed);
 }
 
 qlonglong insideLimitOf(const QVariant &typed)
@@ -161,7 +212,7 @@ AccessGroupEditor::AccessGroupEditor(GroupServices services, db::RowSet *timeGro
     : QObject(parent),
       m_s(services),
       m_groups(m_s.db, WriteTarget{QStringLiteral("GroupsMaster"), kGroupNo, groupColumns()},
-               EditingModel::OnRowChange::Drop),
+               EditingModel::OnRowChange::Keep),
       m_rights(m_s.db, WriteTarget{QStringLiteral("GroupsDetail"), kKayitNo, doorRightsEditColumns()},
                EditingModel::OnRowChange::Keep),
       m_lock(lockedControlNames()),
@@ -187,7 +238,9 @@ void AccessGroupEditor::open()
             m_timeGroups.query(m_s.db, views::timeGroups());
         m_groups.open(views::accessGroups());
         RefreshGroupGrid();
-        m_rights.open(doorRightsOf(currentGroupNo()));
+        m_heldRights.clear();
+        m_rightsGroup = currentGroupNo();
+        m_rights.open(doorRightsOf(m_rightsGroup));
     }
     RefreshGroupsDetailGrid();
     datGroupsDetail_MoveComplete();
@@ -263,11 +316,44 @@ void AccessGroupEditor::datGroupsMaster_MoveComplete()
     reopenRights();
 }
 
+QString AccessGroupEditor::groupKeyText(const QVariant &grupNo)
+{
+    return grupNo.isNull() ? QString() : QString::number(grupNo.toLongLong());
+}
+
 void AccessGroupEditor::reopenRights()
 {
+    // The door-rights edits of the group left wait for the save; the
+    // group shown gets back those made before.
+    if (!m_rightsGroup.isNull()) {
+        const auto edits = m_rights.pendingEdits();
+        if (edits.isEmpty())
+            m_heldRights.remove(groupKeyText(m_rightsGroup));
+        else
+            m_heldRights.insert(groupKeyText(m_rightsGroup), edits);
+    }
     // A new group has no door rights until its save.
-    m_rights.open(doorRightsOf(currentGroupNo()));
+    m_rightsGroup = currentGroupNo();
+    m_rights.open(doorRightsOf(m_rightsGroup));
+    const auto held = m_heldRights.take(groupKeyText(m_rightsGroup));
+    for (const auto &[key, values] : held)
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_rights.setValueAt(key, it.key(), it.value());
     RefreshGroupsDetailGrid();
+}
+
+void AccessGroupEditor::dropAllEdits()
+{
+    // The held door rights and the shown group's go before the group list
+    // moves back from a new group, so nothing comes back with the move.
+    m_heldRights.clear();
+    m_rights.cancel();
+    m_groups.cancel();
+}
+
+bool AccessGroupEditor::hasPendingEdits() const
+{
+    return m_groups.hasPending() || m_rights.hasPending() || !m_heldRights.isEmpty();
 }
 
 void AccessGroupEditor::datGroupsDetail_MoveComplete()
@@ -303,7 +389,8 @@ void AccessGroupEditor::cmdAddNewGroup_Click()
     if (!m_s.gate.RequireSupervisor())
         return;
     if (m_newRecordGroup != 0) {
-        m_groups.cancel();
+        // "Vazgeç" drops the new group and every other unsaved edit.
+        dropAllEdits();
         endNewMode();
         return;
     }
@@ -328,10 +415,7 @@ void AccessGroupEditor::cmdLastGroupNo_Click()
 
 void AccessGroupEditor::dropAccessGroupEdits()
 {
-    const bool wasNew = newMode();
-    m_groups.cancel();
-    if (!wasNew)
-        m_rights.cancel();
+    dropAllEdits();
     endNewMode();
 }
 
@@ -354,7 +438,7 @@ void AccessGroupEditor::reloadGroups(const QVariant &key)
 {
     {
         const QScopedValueRollback<int> suspended(m_s.suspendGroupEvents, -1);
-        m_groups.cancel();
+        dropAllEdits();
         m_groups.requery();
         if (key.isNull() || !m_groups.moveToKey(key) || m_groups.currentRow() < 0)
             m_groups.moveFirst();
@@ -387,7 +471,7 @@ void AccessGroupEditor::cmdFindGroup_Click()
 {
     if (newMode()) {
         // The pending new group goes first, as "Vazgeç" drops it.
-        m_groups.cancel();
+        dropAllEdits();
         endNewMode();
     }
     m_newRecordGroup = 0;
@@ -461,7 +545,7 @@ void AccessGroupEditor::cmdDeleteGroup_Click()
         // The next group becomes current; after the last one, the new last.
         const int row = m_groups.currentRow();
         const QVariant next = m_groups.rows().value(row + 1, kGroupNo);
-        m_groups.cancel();
+        dropAllEdits();
         m_groups.requery();
         if (next.isNull() || !m_groups.moveToKey(next) || m_groups.currentRow() < 0) {
             m_groups.moveLast();
@@ -488,12 +572,59 @@ AccessGroupEditor::GroupWrite AccessGroupEditor::currentWrite(int grupNo) const
         const auto it = pending.constFind(column);
         if (it == pending.constEnd())
             continue;
-        w.values.insert(column, column == kGroupName ? *it : numericColumnValue(*it));
+        w.values.insert(column, columnValue(column, *it));
     }
     w.values.insert(kGroupNo, grupNo);
     w.values.insert(kInsideLimit, insideLimitOf(m_groups.value(kInsideLimit)));
     if (!m_groups.atNewRow())
         w.rightsEdits = m_rights.pendingEdits();
+    return w;
+}
+
+QList<QVariant> AccessGroupEditor::otherPendingGroups() const
+{
+    // In the list's order: groups with edits of their own columns, then
+    // groups with door-rights edits only.
+    const QString shown = m_groups.atNewRow() ? QString() : groupKeyText(currentGroupNo());
+    QList<QVariant> out;
+    QStringList seen{shown};
+    const auto add = [&](const QVariant &grupNo) {
+        const QString text = groupKeyText(grupNo);
+        if (text.isEmpty() || seen.contains(text))
+            return;
+        seen << text;
+        out << grupNo;
+    };
+    for (const auto &[key, edit] : m_groups.pendingEdits()) {
+        Q_UNUSED(edit);
+        add(key);
+    }
+    for (int r = 0; r < m_groups.rowCount(); ++r) {
+        const QVariant grupNo = m_groups.rows().value(r, kGroupNo);
+        if (m_heldRights.contains(groupKeyText(grupNo)))
+            add(grupNo);
+    }
+    return out;
+}
+
+AccessGroupEditor::GroupWrite AccessGroupEditor::pendingWrite(const QVariant &storedNo, int grupNo) const
+{
+    GroupWrite w;
+    w.storedNo = storedNo;
+    w.grupNo = grupNo;
+    w.grupAdi = m_groups.valueAt(storedNo, kGroupName);
+    for (const auto &[key, pending] : m_groups.pendingEdits()) {
+        if (groupKeyText(key) != groupKeyText(storedNo))
+            continue;
+        for (const QString &column : groupColumns()) {
+            const auto it = pending.constFind(column);
+            if (it != pending.constEnd())
+                w.values.insert(column, columnValue(column, *it));
+        }
+    }
+    w.values.insert(kGroupNo, grupNo);
+    w.values.insert(kInsideLimit, insideLimitOf(m_groups.valueAt(storedNo, kInsideLimit)));
+    w.rightsEdits = m_heldRights.value(groupKeyText(storedNo));
     return w;
 }
 
@@ -556,20 +687,39 @@ void AccessGroupEditor::cmdUpdateGroup_Click()
 {
     if (!m_s.gate.RequireSupervisor())
         return;
-    const std::optional<int> grupNo = m_groups.hasCurrent() ? groupNumberOf(m_groups.value(kGroupNo)) : std::nullopt;
-    if (!grupNo) {
-        m_s.messages.inform(Msg("Grup numarası 1-1280 arasında sayısal bir ifade olmalıdır!"));
+    if (!m_groups.hasCurrent()) {
+        m_s.messages.inform(Msg("Kayıt yok!"));
         return;
     }
-    const GroupWrite w = currentWrite(*grupNo);
+    if (const auto refused = refusalOf([this](const QString &c) { return m_groups.value(c); })) {
+        m_s.messages.inform(*refused);
+        return;
+    }
+    const std::optional<int> grupNo = groupNumberOf(m_groups.value(kGroupNo));
+    // The shown group, then every other group edited and left: all of them
+    // are written together, or none.
+    QList<GroupWrite> writes{currentWrite(*grupNo)};
+    for (const QVariant &storedNo : otherPendingGroups()) {
+        const auto value = [&](const QString &c) { return m_groups.valueAt(storedNo, c); };
+        if (const auto refused = refusalOf(value)) {
+            // The operator corrects the refused group where he sees it;
+            // while a new group is pending the list stays put.
+            if (!newMode())
+                m_groups.moveToKey(storedNo);
+            m_s.messages.inform(*refused);
+            return;
+        }
+        writes << pendingWrite(storedNo, *groupNumberOf(value(kGroupNo)));
+    }
     db::Status saved = [&] {
         const QScopedValueRollback<int> suspended(m_s.suspendGroupEvents, -1);
         db::Transaction transaction(m_s.db);
         if (!transaction.begun())
             return transaction.begun();
         DoorRightsWriter writer(m_s.db, m_s.panels);
-        if (db::Status s = writeGroup(writer, w); !s)
-            return s;
+        for (const GroupWrite &w : std::as_const(writes))
+            if (db::Status s = writeGroup(writer, w); !s)
+                return s;
         return transaction.commit();
     }();
     if (!saved) {
@@ -622,6 +772,10 @@ void AccessGroupEditor::walk(bool asButton)
         outcome = db::Status::failure(q.error());
     }
     const QVariant onScreen = currentGroupNo();
+    // Groups edited and left go with their unsaved edits as well.
+    QStringList pendingGroups;
+    for (const QVariant &grupNo : otherPendingGroups())
+        pendingGroups << groupKeyText(grupNo);
 
     QList<Msg> refusals;
     bool otherFailures = false;
@@ -634,15 +788,28 @@ void AccessGroupEditor::walk(bool asButton)
             DoorRightsWriter writer(m_s.db, m_s.panels);
             for (const Stored &g : std::as_const(stored)) {
                 const bool current = !onScreen.isNull() && g.number.toLongLong() == onScreen.toLongLong();
+                const bool pending = !current && pendingGroups.contains(groupKeyText(g.number))
+                    && m_groups.rows().findRow(kGroupNo, g.number) >= 0;
+                const auto value = [&](const QString &c) {
+                    return current ? m_groups.value(c) : m_groups.valueAt(g.number, c);
+                };
                 const std::optional<int> grupNo =
-                    groupNumberOf(current ? m_groups.value(kGroupNo) : g.number);
+                    groupNumberOf(current || pending ? value(kGroupNo) : g.number);
                 if (!grupNo) {
                     refusals << Msg("Grup numarası 1-1280 arasında sayısal bir ifade olmalıdır!");
                     continue;
                 }
+                if (current || pending) {
+                    if (const auto refused = refusalOf(value)) {
+                        refusals << *refused;
+                        continue;
+                    }
+                }
                 GroupWrite w;
                 if (current) {
                     w = currentWrite(*grupNo);
+                } else if (pending) {
+                    w = pendingWrite(g.number, *grupNo);
                 } else {
                     w.storedNo = g.number;
                     w.grupNo = *grupNo;

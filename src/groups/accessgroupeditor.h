@@ -11,15 +11,12 @@
 // this state and hands the operator's clicks to these handlers.
 //
 // Edits reach the database only through "Kaydet" (and the walks, which
-// save each group through the same gated, checked road):
-//   - an edit of the group's own columns is dropped when the group list
-//     moves (another group, a refresh, a find, a change of sub-page);
-//   - edits of several door-rights rows of the current group wait for
-//     "Kaydet" while the operator moves between those rows, and go with
-//     the group list's move.
-// A save writes the group row and its 64 door-rights rows in one
-// transaction; a refused save writes nothing, says why and keeps every
-// typed value.
+// save each group through the same gated, checked road). Edits of a
+// group's own columns and of its door-rights rows wait for "Kaydet" while
+// the operator moves between groups and rows; "Vazgeç", a refresh, a
+// deletion and a change of sub-page drop them all. A save writes every
+// edited group with its 64 door-rights rows in one transaction; a refused
+// save writes nothing, says why and keeps every typed value.
 
 #include "groups/doorrights.h"
 #include "groups/groupservices.h"
@@ -39,6 +36,10 @@ namespace vt::groups {
 // limit box hold (typed text or the stored value):
 // the group number must be a whole number 1..1280 (blanks around it aside);
 std::optional<int> groupNumberOf(const QVariant &typed);
+// the daily entry count is empty or a whole number 0..255;
+bool passCountAccepted(const QVariant &typed);
+// the inside limit is empty or a number, never other text;
+bool insideLimitAccepted(const QVariant &typed);
 // the inside limit is 0 unless it is a number not above 9999 (a negative
 // one included), rounded to a whole number as the column keeps it.
 qlonglong insideLimitOf(const QVariant &typed);
@@ -100,6 +101,8 @@ public:
     QString currentGroupName() const;
     // A change of the settings sub-page: whatever was not saved goes.
     void dropAccessGroupEdits();
+    // Unsaved edits of any group or door-rights row.
+    bool hasPendingEdits() const;
     // After the time groups were saved or read again: the time groups the
     // door combos list read again, the door-rights list moved to its last
     // and then its first row, and the group list read again with the group
@@ -150,6 +153,13 @@ private:
     };
 
     GroupWrite currentWrite(int grupNo) const;
+    // A group edited and left, by its stored number, as it will be saved.
+    GroupWrite pendingWrite(const QVariant &storedNo, int grupNo) const;
+    // The stored numbers of the groups other than the shown one that hold
+    // unsaved edits (of their own columns or of their door rights).
+    QList<QVariant> otherPendingGroups() const;
+    static QString groupKeyText(const QVariant &grupNo);
+    void dropAllEdits();
     db::Status writeGroup(DoorRightsWriter &writer, const GroupWrite &write);
     void tellRefusal(const db::Status &why);
     void walk(bool asButton);
@@ -170,6 +180,11 @@ private:
     db::RowSet m_globalZones;
     db::RowSet m_timeGroups;
     db::RowSet *m_sharedTimeGroups = nullptr;
+
+    // The door-rights edits of groups the operator left, by group number;
+    // the rights list holds those of m_rightsGroup.
+    QHash<QString, QList<std::pair<QVariant, QHash<QString, QVariant>>>> m_heldRights;
+    QVariant m_rightsGroup;
 
     int m_newRecordGroup = 0;
     QString m_addCaption;

@@ -250,6 +250,36 @@ QList<std::pair<QVariant, QHash<QString, QVariant>>> EditingModel::pendingEdits(
     return out;
 }
 
+QVariant EditingModel::valueAt(const QVariant &key, const QString &column) const
+{
+    const QString col = canonicalColumn(column);
+    const int row = key.isNull() ? -1 : m_rows.findRow(m_target.keyColumn, key);
+    if (col.isEmpty() || row < 0)
+        return {};
+    const auto edit = m_edits.constFind(keyText(key));
+    if (edit != m_edits.constEnd()) {
+        const auto v = edit->constFind(col);
+        if (v != edit->constEnd())
+            return *v;
+    }
+    return m_rows.value(row, col);
+}
+
+bool EditingModel::setValueAt(const QVariant &key, const QString &column, const QVariant &value)
+{
+    const QString col = canonicalColumn(column);
+    if (col.isEmpty() || key.isNull() || m_rows.findRow(m_target.keyColumn, key) < 0)
+        return false;
+    if (sameValue(valueAt(key, col), value))
+        return true;
+    m_edits[keyText(key)].insert(col, value);
+    if (!m_newCurrent && m_currentRow >= 0 && keyText(key) == keyText(m_currentKey))
+        emit valueChanged(col);
+    else
+        emit pendingChanged();
+    return true;
+}
+
 // -------------------------------------------------- new rows, save, cancel
 
 bool EditingModel::addNew()
@@ -468,6 +498,7 @@ PendingEditsView::PendingEditsView(EditingModel &rows, QObject *context, std::fu
 {
     QObject::connect(&m_rows, &EditingModel::valueChanged, context, [this] { read(); });
     QObject::connect(&m_rows, &EditingModel::currentChanged, context, [this] { read(); });
+    QObject::connect(&m_rows, &EditingModel::pendingChanged, context, [this] { read(); });
 }
 
 void PendingEditsView::read()

@@ -115,6 +115,12 @@ public:
     // writes them with more of its own in one transaction, then reads the
     // view again.
     QList<std::pair<QVariant, QHash<QString, QVariant>>> pendingEdits() const;
+    // A stored row by its key, whether shown or not (Keep: edits of rows
+    // the operator left wait for the save): its value, pending over
+    // stored; and a pending value for it. False, and nothing kept, for a
+    // key no row holds or a column the view does not have.
+    QVariant valueAt(const QVariant &key, const QString &column) const;
+    bool setValueAt(const QVariant &key, const QString &column, const QVariant &value);
 
     // --- new rows, save, cancel ---
     // A new empty row becomes current (the row-change rule applies to the
@@ -139,6 +145,8 @@ signals:
     void valueChanged(const QString &column);
     // The Write rule could not write the shown row's edit on a move.
     void rowChangeRefused(const db::Status &why);
+    // A pending value of a row not shown changed (setValueAt).
+    void pendingChanged();
 
 private:
     using Values = QHash<QString, QVariant>;

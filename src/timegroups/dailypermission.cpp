@@ -130,6 +130,15 @@ bool DailyPermissionList::setAll(bool approved)
 
 bool DailyPermissionList::cmdSave_Click()
 {
+    if (!m_list.hasCurrent() && !m_list.hasPending()) {
+        m_s.messages.inform(Msg("Kayıt yok!"));
+        return false;
+    }
+    return save();
+}
+
+bool DailyPermissionList::save()
+{
     const db::Status s = m_list.save();
     if (!s) {
         tellRefusal(s);
@@ -152,7 +161,7 @@ RunOutcome DailyPermissionList::cmdSend_Click(RunProgress *progress)
     });
 
     // The values sent are the saved ones: a save that failed ends the send.
-    if (!cmdSave_Click())
+    if (!save())
         return RunOutcome::Stopped;
 
     PanelTable &panels = m_s.selection->panels();

@@ -118,7 +118,8 @@ public:
 
     // Writes the pending approvals in one transaction and reads the list
     // again. False when the database refused: nothing was written, the
-    // edits stay pending and the operator is told why.
+    // edits stay pending and the operator is told why; or when the list
+    // shows no card holder, which is told.
     bool cmdSave_Click();
 
     // Saves, asks, passes the administrator gate and sends every card
@@ -131,6 +132,7 @@ signals:
     void sendingChanged(bool sending);
 
 private:
+    bool save();
     bool setAll(bool approved);
     void setBusy(int busy);
     void tellRefusal(const db::Status &why);

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,10 +85,13 @@ QLineEdit *frmTimeGroupSettings::textBox(const TextInput &input, QWidget *parent
     box->setObjectName(input.name);
     box->setMaximumWidth(tw(input.kind == InputKind::Date || input.kind == InputKind::Time ? 1300 : 900));
     box->setValidator(new InputValidator(input, box));
+    // Leaving the box shows what its column holds: a half-typed or emptied
+    // text that was not stored never stands there as if it were.
+    box->installEventFilter(this);
     m_boxes[input.name] = box;
     showBox(box);
     const QString name = input.name;
-    connect(box, &QLineEdit::textChanged, this, [this, name](const QString &text) {
+    connect(box, &QLineEdit::textChanged, this, [this, name, box](const QString &text) {
         if (m_showing > 0)
             return;   // the dialog is showing the row's value
         const auto in = textInput(name);
@@ -95,8 +99,12 @@ QLineEdit *frmTimeGroupSettings::textBox(const TextInput &input, QWidget *parent
             return;
         m_storing = in->column;
         // A text the column cannot hold is kept nowhere.
-        m_editor.setFieldText(*in, text);
+        const bool stored = m_editor.setFieldText(*in, text);
         m_storing.clear();
+        // Text set from outside the keyboard that is not even the
+        // beginning of a value gives way to the stored value at once.
+        if (!stored && !prefixOf(in->kind, text.trimmed()))
+            showBox(box);
     });
     return box;
 }
@@ -372,6 +380,13 @@ bool frmTimeGroupSettings::eventFilter(QObject *watched, QEvent *event)
         else if (m_dtEnd && watched == m_dtEnd->calendarWidget()->window())
             QTimer::singleShot(0, this, &frmTimeGroupSettings::dtEnd_CloseUp);
     }
+    if (event->type() == QEvent::FocusOut) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        if (box && focus->reason() != Qt::PopupFocusReason && m_boxes.count(box->objectName()) > 0
+            && m_boxes.at(box->objectName()) == box)
+            showBox(box);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -434,7 +449,8 @@ void frmTimeGroupSettings::cmdCancelAll_Click()
 void frmTimeGroupSettings::cmdClose_Click()
 {
     // A refused write is told; the dialog closes anyway and the edits stay
-    // pending.
+    // pending. The boxes show what was kept, never a half-typed text.
+    showAllBoxes();
     m_editor.writeSettings();
     accept();
 }

@@ -23,6 +23,20 @@ std::optional<std::int32_t> wholeNumber(const QVariant &value)
 
 } // namespace
 
+std::optional<int> calendarNumberOf(const QVariant &typed)
+{
+    const QString text = valueText(typed).trimmed();
+    if (text.isEmpty() || text.size() > 4)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int n = text.toInt();
+    if (n < 1 || n > 8)
+        return std::nullopt;
+    return n;
+}
+
 QString GroupCalendarServices::Translate(const QString &text) const
 {
     return translator ? translator->Translate(text) : text;
@@ -165,7 +179,14 @@ bool GroupCalendarEditor::writeNumberChange()
     // The number is the row's key, which the editing model never writes:
     // the row's other edits are written first, then the number by itself.
     const QVariant oldNo = m_calendars.currentKey();
-    const QVariant newNo = m_calendars.value(kNumber);
+    const std::optional<int> checked = calendarNumberOf(m_calendars.value(kNumber));
+    if (!checked) {
+        // Only calendars 1 to 8 are listed and sent: any other number
+        // would hide the calendar or make one that can never be sent.
+        m_s.messages.inform(Msg("Grup Takvimi No, 1-8 arasında bir sayı olmalıdır!"), MsgIcon::Warning);
+        return false;
+    }
+    const QVariant newNo = qlonglong(*checked);
     if (const db::Status s = m_calendars.save(); !s) {
         m_s.messages.inform(saveRefusal(s), MsgIcon::Warning);
         return false;
@@ -205,6 +226,10 @@ void GroupCalendarEditor::reload()
 
 bool GroupCalendarEditor::cmdUpdatePG_Click()
 {
+    if (!m_calendars.hasCurrent()) {
+        m_s.messages.inform(Msg("Kayıt yok!"));
+        return false;
+    }
     if (renumbered()) {
         const QVariant newNo = m_calendars.value(kNumber);
         if (!writeNumberChange())

@@ -63,6 +63,10 @@ bool datesEnabled(const QString &typeText);
 std::optional<protocol::GroupCalendarRecord>
 calendarRecordOf(const std::function<QVariant(const QString &)> &value);
 
+// A typed calendar number: a whole number 1..8 (blanks around it aside);
+// none otherwise.
+std::optional<int> calendarNumberOf(const QVariant &typed);
+
 struct GroupCalendarServices
 {
     db::Database &db;
@@ -92,13 +96,16 @@ public:
     grid::GridLayout InitCalendarGrid() const;
 
     // Makes a row current; a pending edit of the shown row is written
-    // first (a new calendar number too, after the row's other values). False when the database refused it: the operator has been
-    // told why and the shown row stays current with its edit.
+    // first (a new calendar number too, after the row's other values).
+    // False when a new number is no whole number 1..8 or the database
+    // refused the write: the operator has been told why and the shown row
+    // stays current with its edit.
     bool selectRow(int row);
 
     // "&Kaydet": writes every pending change, then reads the rows again.
-    // False when the database refused: nothing was written, the edits stay
-    // and the operator has been told why (nothing is read again then).
+    // False when the number was refused or the database refused: nothing
+    // was written, the edits stay and the operator has been told why
+    // (nothing is read again then). No calendar shown: told.
     bool cmdUpdatePG_Click();
     // "&Güncelle": reads the rows again.
     void cmdRefreshPG_Click();

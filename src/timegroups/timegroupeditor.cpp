@@ -148,6 +148,10 @@ void TimeGroupEditor::endOfReread()
 
 void TimeGroupEditor::cmdUpdateTimeGroup_Click()
 {
+    // Nothing shown, nothing to save: told; the list is read again as
+    // after every save.
+    if (!m_groups.hasCurrent())
+        m_s.messages.inform(Msg("Kayıt yok!"));
     const db::Status saved = m_groups.save();
     // Counted from the top of the list; 0: no current row.
     const int position = m_groups.currentRow() + 1;

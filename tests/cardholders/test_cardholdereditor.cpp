@@ -193,37 +193,82 @@ TEST_F(Editor, ALockedFileRefusesTheSaveWithTheRetryMessageAndKeepsTheRow)
     EXPECT_EQ(userValue(1, QStringLiteral("Adi")).toString(), QStringLiteral("Alican"));
 }
 
-TEST_F(Editor, AnEditLeftWithoutKaydetNeverReachesUsers)
+TEST_F(Editor, AnEditIsKeptAcrossListMovesUntilKaydetOrADiscard)
 {
     addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
     addUser(2, 200, QStringLiteral("Can"), QStringLiteral("Er"));
     start();
-    struct Leave
+    struct End
     {
         const char *how;
-        std::function<void()> leave;
+        std::function<void()> end;
+        bool saved;
     };
-    const Leave ways[] = {
-        {"a move in the list", [this] { list->setCurrentRow(1); }},
-        {"a change of sub-page", [this] { editor->dropCardHolderEdits(); }},
-        {"a refresh", [this] { editor->cmdRefresh_Click(); }},
-        {"the sort switch", [this] { list->chkDesc_Click(false); }},
+    const End ends[] = {
+        {"Kaydet on another card holder", [this] { editor->cmdUpdate_Click(); }, true},
+        {"Yeni then Vazgeç", [this] { editor->cmdAdd_Click(); editor->cmdAdd_Click(); }, false},
+        {"a change of sub-page", [this] { editor->dropCardHolderEdits(); }, false},
+        {"a refresh", [this] { editor->cmdRefresh_Click(); }, false},
+        {"the sort switch", [this] { list->chkDesc_Click(false); }, false},
     };
-    for (const Leave &way : ways) {
-        SCOPED_TRACE(way.how);
+    for (const End &e : ends) {
+        SCOPED_TRACE(e.how);
+        exec("UPDATE Users SET Plaka = NULL, Soyadi = 'Er' WHERE ID IN (1, 2)");
+        list->setCurrentRow(1);
         list->setCurrentRow(0);
         ASSERT_EQ(editor->currentId().toInt(), 1);
-        editor->setFieldText(3, QStringLiteral("Unsaved"));
-        way.leave();
-        list->setCurrentRow(0);
-        EXPECT_EQ(editor->fieldText(3), QStringLiteral("Ali"));
-        // A later save of another row writes only that row.
+        editor->setFieldText(13, QStringLiteral("34 ABC 12"));
         list->setCurrentRow(1);
+        EXPECT_EQ(editor->fieldText(13), QString()) << "the other card holder shows his own plate";
         editor->setFieldText(4, QStringLiteral("Eren"));
-        editor->cmdUpdate_Click();
-        EXPECT_EQ(userValue(1, QStringLiteral("Adi")).toString(), QStringLiteral("Ali"));
-        EXPECT_EQ(userValue(2, QStringLiteral("Soyadi")).toString(), QStringLiteral("Eren"));
+        list->setCurrentRow(0);
+        EXPECT_EQ(editor->fieldText(13), QStringLiteral("34 ABC 12")) << "the typed plate is still there";
+        list->setCurrentRow(1);
+        EXPECT_TRUE(userValue(1, QStringLiteral("Plaka")).isNull()) << "nothing written before the end";
+        e.end();
+        EXPECT_EQ(userValue(1, QStringLiteral("Plaka")).toString(), e.saved ? QStringLiteral("34 ABC 12") : QString());
+        EXPECT_EQ(userValue(2, QStringLiteral("Soyadi")).toString(), e.saved ? QStringLiteral("Eren") : QStringLiteral("Er"));
+        EXPECT_FALSE(editor->model().hasPending());
+        list->setCurrentRow(0);
+        EXPECT_EQ(editor->fieldText(13), e.saved ? QStringLiteral("34 ABC 12") : QString());
     }
+}
+
+TEST_F(Editor, KaydetChecksEveryPendingCardHolderAndShowsTheRefusedOne)
+{
+    addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
+    addUser(2, 200, QStringLiteral("Can"), QStringLiteral("Er"));
+    addUser(3, 300, QStringLiteral("Ece"), QStringLiteral("Su"));
+    start();
+    QStringList focus;
+    QObject::connect(editor.get(), &CardHolderEditor::focusRequested, [&](const QString &name) { focus << name; });
+    list->setCurrentRow(0);
+    editor->setFieldText(2, QStringLiteral("12a"));   // a card number left wrong
+    list->setCurrentRow(2);
+    editor->setFieldText(3, QStringLiteral("Ecem"));
+    editor->cmdUpdate_Click();
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Kart No alanına sayısal bir ifade girilmelidir!")});
+    EXPECT_EQ(focus, QStringList{QStringLiteral("txtFields(2)")});
+    EXPECT_EQ(list->currentValue(QStringLiteral("ID")).toInt(), 1) << "the list shows the card holder to correct";
+    EXPECT_EQ(editor->fieldText(2), QStringLiteral("12a"));
+    EXPECT_EQ(userValue(3, QStringLiteral("Adi")).toString(), QStringLiteral("Ece")) << "nothing written";
+
+    // Corrected: one Kaydet writes both.
+    messages.clear();
+    editor->setFieldText(2, QStringLiteral("120"));
+    editor->cmdUpdate_Click();
+    EXPECT_TRUE(shownKeys().isEmpty());
+    EXPECT_EQ(userValue(1, QStringLiteral("Kart ID")).toLongLong(), 120);
+    EXPECT_EQ(userValue(3, QStringLiteral("Adi")).toString(), QStringLiteral("Ecem"));
+}
+
+TEST_F(Editor, KaydetWithoutACardHolderShownSaysSo)
+{
+    start();
+    ASSERT_FALSE(editor->model().hasCurrent());
+    editor->cmdUpdate_Click();
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Kayıt yok!")});
+    EXPECT_EQ(userCount(), 0);
 }
 
 TEST_F(Editor, ARefreshFromAnyCallerDiscardsAPendingNewRow)

@@ -334,6 +334,76 @@ TEST_F(VisitorPage, ARefreshDiscardsANewVisitStillPending)
     EXPECT_EQ(visitNames(), QStringList{QStringLiteral("A")});
 }
 
+TEST_F(VisitorPage, AnEditIsKeptAcrossListMovesUntilKaydetOrADiscard)
+{
+    const qlonglong a = addVisit(9001, QStringLiteral("A"), QStringLiteral("Ziyaret"));
+    const qlonglong b = addVisit(9002, QStringLiteral("B"), QStringLiteral("Ziyaret"));
+    start();
+    struct End
+    {
+        const char *how;
+        std::function<void()> end;
+        bool saved;
+    };
+    const End ends[] = {
+        {"Kaydet on another visit", [this] { click("cmdVUpdate"); }, true},
+        {"Yeni then Vazgeç", [this] { click("cmdVAdd"); click("cmdVAdd"); }, false},
+        {"a refresh", [this] { click("cmdVRefresh"); }, false},
+    };
+    for (const End &e : ends) {
+        SCOPED_TRACE(e.how);
+        exec("UPDATE Visitors SET Plaka = NULL, Soyadi = 'Ziyaret'");
+        clickRow(rowOfName(QStringLiteral("B")));
+        clickRow(rowOfName(QStringLiteral("A")));
+        ASSERT_EQ(text(1), QStringLiteral("A"));
+        type(10, QStringLiteral("06 AB 42"));
+        clickRow(rowOfName(QStringLiteral("B")));
+        EXPECT_EQ(text(10), QString()) << "the other visit shows its own plate";
+        type(2, QStringLiteral("Misafir"));
+        clickRow(rowOfName(QStringLiteral("A")));
+        EXPECT_EQ(text(10), QStringLiteral("06 AB 42")) << "the typed plate is still there";
+        clickRow(rowOfName(QStringLiteral("B")));
+        EXPECT_TRUE(visitValue(a, QStringLiteral("Plaka")).isNull()) << "nothing written before the end";
+        e.end();
+        EXPECT_EQ(visitValue(a, QStringLiteral("Plaka")).toString(), e.saved ? QStringLiteral("06 AB 42") : QString());
+        EXPECT_EQ(visitValue(b, QStringLiteral("Soyadi")).toString(),
+                  e.saved ? QStringLiteral("Misafir") : QStringLiteral("Ziyaret"));
+        EXPECT_FALSE(page->visitors().model().hasPending());
+        clickRow(rowOfName(QStringLiteral("A")));
+        EXPECT_EQ(text(10), e.saved ? QStringLiteral("06 AB 42") : QString());
+    }
+}
+
+TEST_F(VisitorPage, KaydetChecksEveryPendingVisitAndShowsTheRefusedOne)
+{
+    addVisit(9001, QStringLiteral("A"), QStringLiteral("Ziyaret"));
+    const qlonglong b = addVisit(9002, QStringLiteral("B"), QStringLiteral("Ziyaret"));
+    start();
+    clickRow(rowOfName(QStringLiteral("A")));
+    type(3, QStringLiteral("31.02.2025"));   // a day that is no date, left behind
+    clickRow(rowOfName(QStringLiteral("B")));
+    type(1, QStringLiteral("Bora"));
+    click("cmdVUpdate");
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Lütfen geçerli bir tarih giriniz!")});
+    EXPECT_EQ(text(1), QStringLiteral("A")) << "the list shows the visit to correct";
+    EXPECT_EQ(text(3), QStringLiteral("31.02.2025"));
+    EXPECT_EQ(visitValue(b, QStringLiteral("Adi")).toString(), QStringLiteral("B")) << "nothing written";
+
+    messages.clear();
+    type(3, QStringLiteral("28.02.2025"));
+    click("cmdVUpdate");
+    EXPECT_TRUE(shownKeys().isEmpty());
+    EXPECT_EQ(visitNames(), (QStringList{QStringLiteral("A"), QStringLiteral("Bora")}));
+}
+
+TEST_F(VisitorPage, KaydetWithoutAVisitShownSaysSo)
+{
+    start();
+    click("cmdVUpdate");
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Kayıt yok!")});
+    EXPECT_EQ(visitCount(), 0);
+}
+
 TEST_F(VisitorPage, FindStandsOnTheChosenVisit)
 {
     addVisit(9001, QStringLiteral("A"), QStringLiteral("Ziyaret"));

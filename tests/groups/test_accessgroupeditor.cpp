@@ -159,17 +159,31 @@ TEST_F(Editor, NextFreeNumberOnlyForANewGroupAndNeverAbove1280)
 TEST_F(Editor, SaveChecksTheGroupNumberAndTheInsideLimit)
 {
     start();
+    const QString passMessage =
+        QStringLiteral("Kullanıcı Günlük Giriş Sayısı 0-255 arasında sayısal bir ifade olmalıdır!");
+    const QString insideMessage = QStringLiteral("Grup İçerdeki Kullanıcı/Araç Sınırı sayısal bir ifade olmalıdır!");
     struct Case
     {
         const char *number;
         const char *insideLimit;
         bool saved;
         qlonglong storedLimit;
+        const char *passCount = "";
+        QString message = {};   // the refusal; empty: the group-number one
+        QVariant storedPassCount = {};
     };
     const Case cases[] = {
         {"0", "", false, 0},      {"abc", "", false, 0},      {"1281", "", false, 0},  {"", "", false, 0},
-        {"1", "10000", true, 0},  {"1280", "x", true, 0},     {"30", "9999", true, 9999},
-        {"31", "-5", true, -5},
+        {"1", "10000", true, 0},  {"30", "9999", true, 9999}, {"31", "-5", true, -5},
+        // Text never stands in a numeric column.
+        {"40", "x", false, 0, "", insideMessage},
+        {"41", "", false, 0, "abc", passMessage},
+        {"42", "", false, 0, "256", passMessage},
+        {"43", "", false, 0, "-1", passMessage},
+        {"44", "", false, 0, "1.5", passMessage},
+        {"45", "12", true, 12, " 255 ", {}, qlonglong(255)},
+        {"46", "", true, 0, "0", {}, qlonglong(0)},
+        {"47", "", true, 0, "", {}, QVariant()},
     };
     exec("DELETE FROM GroupsMaster WHERE [Grup No] = 1");
     editor->cmdRefreshGroup_Click();
@@ -182,13 +196,21 @@ TEST_F(Editor, SaveChecksTheGroupNumberAndTheInsideLimit)
         editor->setFieldText(12, QString::fromLatin1(c.number));
         editor->setFieldText(26, QStringLiteral("Grup %1").arg(QString::fromLatin1(c.number)));
         editor->setFieldText(6, QString::fromLatin1(c.insideLimit));
+        editor->setFieldText(27, QString::fromLatin1(c.passCount));
         editor->cmdUpdateGroup_Click();
         if (!c.saved) {
-            EXPECT_EQ(shownKeys(), QStringList{kNumberMessage});
+            EXPECT_EQ(shownKeys(), QStringList{c.message.isEmpty() ? kNumberMessage : c.message});
             EXPECT_EQ(groupNumbers(), before);
             EXPECT_TRUE(editor->newMode()) << "the operator corrects the number and saves again";
             EXPECT_EQ(editor->fieldText(12), QString::fromLatin1(c.number));
+            EXPECT_EQ(editor->fieldText(27), QString::fromLatin1(c.passCount));
             continue;
+        }
+        const QVariant pass = master(QString::fromLatin1(c.number).toInt(), QStringLiteral("Grup Gecis Sayisi"));
+        EXPECT_EQ(pass.isNull(), c.storedPassCount.isNull());
+        if (!c.storedPassCount.isNull()) {
+            EXPECT_EQ(pass.typeId(), QMetaType::LongLong) << "stored as a number";
+            EXPECT_EQ(pass.toLongLong(), c.storedPassCount.toLongLong());
         }
         const int n = QString::fromLatin1(c.number).toInt();
         EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(u'|').toStdString();
@@ -326,32 +348,85 @@ TEST_F(Editor, ARenumberedGroupTakesItsRightsAlong)
     EXPECT_EQ(listedSlots(), (QList<int>{1, 2, 5}));
 }
 
-TEST_F(Editor, DoorRightsEditsReachTheTableOnlyThroughTheSave)
+TEST_F(Editor, EditsAreKeptAcrossGroupMovesUntilKaydetOrADiscard)
 {
     start();
+    editor->cmdUpdateGroup_Click();   // both groups get their rows
+    editor->groups().moveToRow(1);
     editor->cmdUpdateGroup_Click();
-    const std::pair<const char *, std::function<void()>> drops[] = {
-        {"another group", [this] { editor->groups().moveToRow(1); }},
-        {"refresh", [this] { editor->cmdRefreshGroup_Click(); }},
-        {"sub-page change", [this] { editor->dropAccessGroupEdits(); }},
+    struct End
+    {
+        const char *how;
+        std::function<void()> end;
+        bool saved;
     };
-    for (const auto &[what, drop] : drops) {
-        SCOPED_TRACE(what);
-        editor->groups().moveFirst();
+    const End ends[] = {
+        {"Kaydet", [this] { editor->cmdUpdateGroup_Click(); }, true},
+        {"Yeni then Vazgeç", [this] { editor->cmdAddNewGroup_Click(); editor->cmdAddNewGroup_Click(); }, false},
+        {"refresh", [this] { editor->cmdRefreshGroup_Click(); }, false},
+        {"sub-page change", [this] { editor->dropAccessGroupEdits(); }, false},
+    };
+    for (const End &e : ends) {
+        SCOPED_TRACE(e.how);
+        exec("UPDATE GroupsDetail SET Kapi1 = 0");
+        exec("UPDATE GroupsMaster SET [Grup Adi] = 'Genel' WHERE [Grup No] = 1");
+        editor->cmdRefreshGroup_Click();
+        ASSERT_EQ(editor->currentGroupNo().toInt(), 1);
         moveToSlot(1);
         editor->rights().setValue(QStringLiteral("Kapi1"), -1);
+        editor->setFieldText(26, QStringLiteral("Degisti"));
+        editor->groups().moveToRow(1);
+        moveToSlot(1);
+        EXPECT_EQ(editor->rights().value(QStringLiteral("Kapi1")).toInt(), 0) << "group 2 shows its own door";
         moveToSlot(2);
         editor->rights().setValue(QStringLiteral("Kapi1"), -1);
-        editor->setFieldText(26, QStringLiteral("Degisti"));
-        drop();
         editor->groups().moveFirst();
-        EXPECT_EQ(detail(1, 1, QStringLiteral("Kapi1")).toInt(), 0);
-        EXPECT_EQ(detail(1, 2, QStringLiteral("Kapi1")).toInt(), 0);
-        EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Genel"));
-        EXPECT_FALSE(editor->rights().hasPending());
-        EXPECT_FALSE(editor->groups().hasPending());
-        EXPECT_EQ(editor->fieldText(26), QStringLiteral("Genel"));
+        moveToSlot(1);
+        EXPECT_EQ(editor->rights().value(QStringLiteral("Kapi1")).toInt(), -1) << "the ticked door is still ticked";
+        EXPECT_EQ(editor->fieldText(26), QStringLiteral("Degisti"));
+        EXPECT_EQ(detail(1, 1, QStringLiteral("Kapi1")).toInt(), 0) << "nothing written before the end";
+        e.end();
+        const int written = e.saved ? -1 : 0;
+        EXPECT_EQ(detail(1, 1, QStringLiteral("Kapi1")).toInt(), written);
+        EXPECT_EQ(detail(2, 2, QStringLiteral("Kapi1")).toInt(), written) << "the group left goes along";
+        EXPECT_EQ(detail(2, 1, QStringLiteral("Kapi1")).toInt(), 0);
+        EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(),
+                  e.saved ? QStringLiteral("Degisti") : QStringLiteral("Genel"));
+        EXPECT_FALSE(editor->hasPendingEdits());
+        editor->groups().moveToRow(1);
+        moveToSlot(2);
+        EXPECT_EQ(editor->rights().value(QStringLiteral("Kapi1")).toInt(), written);
     }
+}
+
+TEST_F(Editor, KaydetChecksEveryEditedGroupAndShowsTheRefusedOne)
+{
+    start();
+    editor->setFieldText(12, QStringLiteral("abc"));   // left wrong on group 1
+    editor->groups().moveToRow(1);
+    editor->setFieldText(26, QStringLiteral("Konuk"));
+    editor->cmdUpdateGroup_Click();
+    EXPECT_EQ(shownKeys(), QStringList{kNumberMessage});
+    EXPECT_EQ(editor->currentGroupNo().toInt(), 1) << "the list shows the group to correct";
+    EXPECT_EQ(editor->fieldText(12), QStringLiteral("abc"));
+    EXPECT_EQ(master(2, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Misafir")) << "nothing written";
+
+    messages.clear();
+    editor->setFieldText(12, QStringLiteral("12"));
+    editor->cmdUpdateGroup_Click();
+    EXPECT_TRUE(shownKeys().isEmpty());
+    EXPECT_EQ(groupNumbers(), (QList<int>{2, 12})) << "group 1 renumbered";
+    EXPECT_EQ(master(2, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Konuk"));
+    EXPECT_EQ(detailRows(2), 64);
+}
+
+TEST_F(Editor, KaydetWithoutAGroupShownSaysSo)
+{
+    exec("DELETE FROM GroupsMaster");
+    start();
+    editor->cmdUpdateGroup_Click();
+    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Kayıt yok!")});
+    EXPECT_TRUE(groupNumbers().isEmpty());
 }
 
 TEST_F(Editor, AGroupAndItsRowsAreSavedTogetherOrNotAtAll)

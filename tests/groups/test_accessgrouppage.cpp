@@ -178,4 +178,64 @@ TEST_F(Page, ANewGroupLocksTheListsAndThePanelButtons)
     EXPECT_EQ(page->txtFields(12)->text(), QStringLiteral("1"));
 }
 
+TEST_F(Page, ADoorTickedInAGroupLeftIsShownTickedOnComingBackAndSavedByKaydet)
+{
+    start();
+    page->UpdateAllGroups();
+    QTableView *groups = page->grdGroups();
+    QTableView *rights = page->grdGroupsDetail();
+    auto *door2 = control<QCheckBox>("chkReaderPermissions(1)");
+    rights->setCurrentIndex(rights->model()->index(1, 4));
+    QTest::mouseClick(door2, Qt::LeftButton, {}, QPoint(4, door2->height() / 2));
+    rights->setCurrentIndex(rights->model()->index(0, 4));   // another row of the same group
+
+    groups->setCurrentIndex(groups->model()->index(1, 0));
+    ASSERT_EQ(page->editor().currentGroupNo().toInt(), 2);
+    EXPECT_EQ(rightsCell(1, QStringLiteral("Kapi2")), QStringLiteral("Hayır")) << "group 2's own door";
+    groups->setCurrentIndex(groups->model()->index(0, 0));
+    EXPECT_EQ(rightsCell(1, QStringLiteral("Kapi2")), QStringLiteral("Evet")) << "the tick is still there";
+    rights->setCurrentIndex(rights->model()->index(1, 4));
+    EXPECT_TRUE(door2->isChecked());
+    EXPECT_EQ(detail(1, 2, QStringLiteral("Kapi2")).toInt(), 0);
+
+    groups->setCurrentIndex(groups->model()->index(1, 0));
+    QTest::mouseClick(control<QPushButton>("cmdUpdateGroup"), Qt::LeftButton);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(detail(1, 2, QStringLiteral("Kapi2")).toInt(), -1) << "Kaydet on group 2 saved group 1's tick";
+}
+
+TEST_F(Page, KaydetRefusesTextInTheNumericBoxes)
+{
+    start();
+    const QString number = QStringLiteral("Grup numarası 1-1280 arasında sayısal bir ifade olmalıdır!");
+    const QString pass = QStringLiteral("Kullanıcı Günlük Giriş Sayısı 0-255 arasında sayısal bir ifade olmalıdır!");
+    const QString inside = QStringLiteral("Grup İçerdeki Kullanıcı/Araç Sınırı sayısal bir ifade olmalıdır!");
+    struct Case
+    {
+        const char *box;
+        const char *typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {"txtFields(27)", "abc", pass}, {"txtFields(27)", "300", pass}, {"txtFields(27)", "-2", pass},
+        {"txtFields(6)", "x", inside},  {"txtFields(12)", "abc", number}, {"txtFields(12)", "0", number},
+    };
+    const QVariant storedCount = master(1, QStringLiteral("Grup Gecis Sayisi"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " <- " + c.typed);
+        control<QPushButton>(QStringLiteral("cmdRefreshGroup"))->click();
+        QLineEdit *box = control<QLineEdit>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        messages.clear();
+        control<QPushButton>(QStringLiteral("cmdUpdateGroup"))->click();
+        EXPECT_EQ(shownKeys(), QStringList{c.message});
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed)) << "left for the correction";
+        EXPECT_EQ(master(1, QStringLiteral("Grup Gecis Sayisi")), storedCount) << "nothing written";
+        EXPECT_EQ(groupNumbers(), (QList<int>{1, 2}));
+    }
+}
+
 } // namespace

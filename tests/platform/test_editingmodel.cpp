@@ -205,6 +205,31 @@ TEST_F(EditingModelTest, TheRowChangeRuleDecidesWhatAnEditLeftBehindBecomes)
     }
 }
 
+TEST_F(EditingModelTest, ARowLeftBehindIsReadAndEditedByItsKeyAndSavedWithTheShownOne)
+{
+    auto m = model(EditingModel::OnRowChange::Keep);
+    m->setValue(QStringLiteral("Name"), QStringLiteral("edited"));   // row 10, then left
+    ASSERT_TRUE(m->moveToKey(keyOf(20)));
+    QSignalSpy shownChanged(m.get(), &EditingModel::valueChanged);
+    EXPECT_EQ(m->valueAt(keyOf(10), QStringLiteral("Name")), QVariant(QStringLiteral("edited")));
+    EXPECT_EQ(m->valueAt(keyOf(30), QStringLiteral("name")), QVariant(QStringLiteral("c"))) << "stored, any case";
+    EXPECT_TRUE(m->setValueAt(keyOf(10), QStringLiteral("Level"), 3));
+    EXPECT_EQ(shownChanged.count(), 0) << "the shown row did not change";
+    EXPECT_TRUE(m->setValueAt(keyOf(20), QStringLiteral("Level"), 4));
+    EXPECT_EQ(shownChanged.count(), 1);
+    EXPECT_EQ(m->value(QStringLiteral("Level")).toInt(), 4);
+    EXPECT_FALSE(m->setValueAt(QVariant(qlonglong(999)), QStringLiteral("Level"), 1)) << "no such row";
+    EXPECT_FALSE(m->setValueAt(keyOf(10), QStringLiteral("Nope"), 1)) << "no such column";
+    EXPECT_TRUE(m->valueAt(QVariant(), QStringLiteral("Name")).isNull());
+
+    ASSERT_TRUE(m->save());
+    EXPECT_EQ(stored(10, QStringLiteral("Name")), QVariant(QStringLiteral("edited")));
+    EXPECT_EQ(stored(10, QStringLiteral("Level")).toInt(), 3);
+    EXPECT_EQ(stored(20, QStringLiteral("Level")).toInt(), 4);
+    EXPECT_EQ(stored(30, QStringLiteral("Level")).toInt(), 7);
+    EXPECT_FALSE(m->hasPending());
+}
+
 TEST_F(EditingModelTest, AWriteOnRowChangeThatIsRefusedKeepsTheRow)
 {
     auto m = model(EditingModel::OnRowChange::Write);

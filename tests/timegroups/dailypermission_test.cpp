@@ -259,6 +259,14 @@ TEST_F(DailyPermissionTest, AGroupWithoutCardHoldersOpensEmptyAndItsSendConnects
     EXPECT_TRUE(busy.changes.isEmpty());
 }
 
+TEST_F(DailyPermissionTest, KaydetOnAnEmptyListSaysSo)
+{
+    auto list = openList(3, QStringLiteral("Boş"));
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->cmdSave_Click());
+    EXPECT_EQ(messages.texts(), QStringList{kNoRecords});
+}
+
 TEST_F(DailyPermissionTest, AListEmptiedMeanwhileIsToldAfterConnecting)
 {
     auto list = openList(2);

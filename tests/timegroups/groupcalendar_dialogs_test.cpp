@@ -313,6 +313,41 @@ TEST_F(CalendarDialogs, TheTypeSwitchesThePickersAndAnUnknownGroupShowsEmpty)
     dialog.close();
 }
 
+TEST_F(CalendarDialogs, TheCalendarNumberBoxTakesOnlyAFreeNumberFromOneToEight)
+{
+    GroupCalendarEditor editor({db, messages, nullptr, {}});
+    frmTimeZoneCalendar dialog(editor, nullptr);
+    dialog.show();
+    QLineEdit *number = dialog.findChild<QLineEdit *>(QStringLiteral("txtFields(11)"));
+    ASSERT_NE(number, nullptr);
+    const QString range = QStringLiteral("Grup Takvimi No, 1-8 arasında bir sayı olmalıdır!");
+    const QString taken = QStringLiteral("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!");
+    const std::pair<const char *, QString> cases[] = {
+        {"10", range}, {"0", range}, {"-3", range}, {"abc", range}, {"", range}, {"2", taken},
+    };
+    const auto numbers = [this] {
+        QList<int> out;
+        auto q = db.select(QStringLiteral("SELECT [Grup Takvimi No] FROM TimeZoneCalendar ORDER BY 1"));
+        while (q && q->next())
+            out << q->value(0).toInt();
+        return out;
+    };
+    const QList<int> before = numbers();
+    for (const auto &[typed, message] : cases) {
+        SCOPED_TRACE(typed);
+        number->selectAll();
+        QTest::keyClick(number, Qt::Key_Delete);
+        QTest::keyClicks(number, QString::fromLatin1(typed));
+        messages.clear();
+        dialog.cmdUpdatePG->click();
+        EXPECT_EQ(messages.texts(), QStringList{message});
+        EXPECT_EQ(number->text(), QString::fromLatin1(typed)) << "left for the correction";
+        EXPECT_EQ(numbers(), before) << "no calendar vanishes or appears";
+        EXPECT_EQ(dialog.grdTimeZoneCalendar->model()->rowCount(), 8);
+    }
+    dialog.close();
+}
+
 TEST_F(CalendarDialogs, ACalendarSendKeepsItsWindowAndItsButtonsOff)
 {
     GroupCalendarEditor editor({db, messages, nullptr, {}});

@@ -184,23 +184,60 @@ TEST_F(GroupCalendarTest, ARefusedWriteIsToldAndTheEditStays)
     EXPECT_EQ(stored(1, "Grup Takvimi Adi").toString(), QStringLiteral("Yaz"));
 }
 
-TEST_F(GroupCalendarTest, ATakenNumberIsRefusedAndARenumberedCalendarShowsUnderItsNewNumber)
+TEST_F(GroupCalendarTest, ANumberOutsideOneToEightOrTakenIsRefusedAndARenumberedCalendarShowsUnderIt)
 {
     GroupCalendarEditor editor(editorServices());
     editor.Form_Load();
-    editor.calendars().setValue(QStringLiteral("Grup Takvimi No"), QStringLiteral("2"));
-    EXPECT_FALSE(editor.selectRow(5));
-    EXPECT_EQ(messages.texts(),
-              QStringList{QStringLiteral("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!")});
+    const QString range = QStringLiteral("Grup Takvimi No, 1-8 arasında bir sayı olmalıdır!");
+    const QString taken = QStringLiteral("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!");
+    const std::pair<const char *, QString> cases[] = {
+        {"2", taken},   {"10", range}, {"9", range},  {"0", range},
+        {"-3", range},  {"abc", range}, {"", range},  {"1.5", range},
+    };
+    const auto numbers = [this] {
+        QList<int> out;
+        auto q = db.select(QStringLiteral("SELECT [Grup Takvimi No] FROM TimeZoneCalendar ORDER BY 1"));
+        while (q && q->next())
+            out << q->value(0).toInt();
+        return out;
+    };
+    const QList<int> before = numbers();
+    for (const auto &[typed, message] : cases) {
+        SCOPED_TRACE(typed);
+        editor.calendars().setValue(QStringLiteral("Grup Takvimi No"), QString::fromLatin1(typed));
+        // On a change of row and by "Kaydet" alike.
+        messages.clear();
+        EXPECT_FALSE(editor.selectRow(5));
+        EXPECT_EQ(messages.texts(), QStringList{message});
+        EXPECT_EQ(editor.calendars().currentRow(), 0) << "the calendar stays shown for the correction";
+        messages.clear();
+        EXPECT_FALSE(editor.cmdUpdatePG_Click());
+        EXPECT_EQ(messages.texts(), QStringList{message});
+        EXPECT_EQ(valueText(editor.calendars().value(QStringLiteral("Grup Takvimi No"))), QString::fromLatin1(typed));
+        EXPECT_EQ(numbers(), before);
+        EXPECT_EQ(stored(1, "Grup Takvimi Adi").toString(), QStringLiteral("Yaz"));
+    }
 
+    // A free number in range: the calendar shows under it.
+    exec(QStringLiteral("DELETE FROM TimeZoneCalendar WHERE [Grup Takvimi No] = 7"));
     messages.clear();
-    editor.calendars().setValue(QStringLiteral("Grup Takvimi No"), QStringLiteral("0"));
+    editor.calendars().setValue(QStringLiteral("Grup Takvimi No"), QStringLiteral(" 7 "));
     EXPECT_TRUE(editor.selectRow(5));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(stored(7, "Grup Takvimi Adi").toString(), QStringLiteral("Yaz"));
     const db::RowSet &rows = editor.calendars().rows();
-    ASSERT_EQ(rows.rowCount(), 8);
-    EXPECT_EQ(rows.value(0, QStringLiteral("Grup Takvimi No")).toInt(), 0);
-    EXPECT_EQ(rows.value(0, QStringLiteral("Grup Takvimi Adi")).toString(), QStringLiteral("Yaz"));
+    ASSERT_EQ(rows.rowCount(), 7);
+    EXPECT_EQ(rows.value(0, QStringLiteral("Grup Takvimi No")).toInt(), 2);
     EXPECT_EQ(editor.calendars().value(QStringLiteral("Grup Takvimi No")).toInt(), 6);
+}
+
+TEST_F(GroupCalendarTest, KaydetWithoutACalendarShownSaysSo)
+{
+    exec(QStringLiteral("DELETE FROM TimeZoneCalendar WHERE [Grup Takvimi No] < 9"));
+    GroupCalendarEditor editor(editorServices());
+    editor.Form_Load();
+    EXPECT_FALSE(editor.cmdUpdatePG_Click());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Kayıt yok!")});
 }
 
 TEST_F(GroupCalendarTest, TheEndReadsTheCardHolderCalendarListAgain)

@@ -8,6 +8,7 @@
 
 #include "protocol/timegroupcommands.h"
 #include "timegroups/frmtimegroupsettings.h"
+#include "timegroups/timegroupsettings.h"
 #include "timegroups/timegrouppage.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -226,6 +228,49 @@ TEST_F(Dialog, BoxesShowHoursAndMinutesAndPlainNumbers)
     EXPECT_EQ(box("txtFields(21)")->text(), "08:00");
     EXPECT_EQ(box("txtFields(9)")->text(), "6");
     EXPECT_EQ(box("txtFields(29)")->text(), "16");
+}
+
+TEST_F(Dialog, ABoxLeftShowsWhatItsColumnHolds)
+{
+    exec("UPDATE TimeGroups SET [Baslangic Saati 1] = '07:30:00', [Baslangic Tarihi] = '2024-03-05', "
+         "[Baslangic Saati] = '06:00:00', [Ek Saat] = 3 WHERE [Zaman Grup No] = 1");
+    setType(1, 13);
+    start();
+    openDialog();
+    struct Case
+    {
+        const char *box;
+        const char *typed;   // over the whole text; nothing: the box emptied
+        const char *shown;   // once the focus has left it
+    };
+    const Case cases[] = {
+        {"txtFields(21)", "08:", "07:30"},            // half-typed: the stored time
+        {"txtFields(21)", "8:05", "08:05"},           // stored, shown as stored
+        {"txtWeeklyTwoTime(3)", "", "08:00"},         // emptied, but the column needs a time
+        {"txtFields(24)", "05/0", "05/03/2024"},
+        {"txtFields(22)", "06:", "06:00:00"},
+        {"txtFields(18)", "", ""},                    // emptied, and the column takes no value
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " <- " + c.typed);
+        QLineEdit *b = box(c.box);
+        ASSERT_NE(b, nullptr);
+        b->selectAll();
+        if (*c.typed == 0)
+            QTest::keyClick(b, Qt::Key_Delete);
+        QTest::keyClicks(b, QString::fromLatin1(c.typed));
+        EXPECT_EQ(b->text(), QString::fromLatin1(c.typed)) << "typed as the operator types it";
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(b, &out);
+        EXPECT_EQ(b->text(), QString::fromLatin1(c.shown));
+        const auto input = textInput(QString::fromLatin1(c.box));
+        ASSERT_TRUE(input.has_value());
+        EXPECT_EQ(b->text(), inputText(input->kind, pending(input->column.toLatin1().constData())))
+            << "the box shows the value kept for the save";
+    }
+    // Text set by code that is not even the start of a value gives way at once.
+    box("txtFields(9)")->setText(QStringLiteral("ab"));
+    EXPECT_EQ(box("txtFields(9)")->text(), "6");
 }
 
 TEST_F(Dialog, TextAColumnCannotHoldNeverReachesIt)

@@ -115,7 +115,9 @@ TEST_F(Page, SavePastAShortenedListOrWithoutACurrentRowLeavesTheFirstRow)
     pickAnswer = QVariant(42);
     click("cmdFindTimeGroup");
     EXPECT_EQ(rows().currentRow(), -1) << "a number no longer listed";
+    messages.clear();
     click("cmdUpdateTimeGroup");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Kayıt yok!")}) << "nothing shown was saved";
     EXPECT_EQ(rows().currentRow(), 0);
 }
 
