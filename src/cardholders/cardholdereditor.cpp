@@ -232,7 +232,12 @@ void CardHolderEditor::open()
 
 void CardHolderEditor::reopen(bool descending)
 {
-    m_model.open(views::cardHolderEditor(descending));
+    // Beside a list, which holds every card holder, the editor reads only
+    // the rows it shows, by key, as the list moves.
+    if (m_list)
+        m_model.openKeyed(views::cardHolderEditor(descending));
+    else
+        m_model.open(views::cardHolderEditor(descending));
     followList(listKey());
 }
 

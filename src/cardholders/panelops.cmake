@@ -25,4 +25,3 @@ add_library(vt_cardholders_panelops_ui STATIC
 set_target_properties(vt_cardholders_panelops_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_cardholders_panelops_ui PUBLIC vt_cardholders_panelops vt_settings_ui Qt6::Widgets)
 
-# Its screenshot (over the main window): vt480-screenshot --daily-send.

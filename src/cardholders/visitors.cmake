@@ -25,10 +25,6 @@ add_library(vt_visitors_ui STATIC
 target_link_libraries(vt_visitors_ui PUBLIC
   vt_visitors vt_photos vt_capture_qt vt_panels vt_cardholders_ui vt_settings_ui Qt6::Widgets)
 
-# Draws the visitor page and the webcam window with sample data for the
-# documentation: vt480-visitors-screenshot --visitors|--webcam <file.png>.
-add_executable(vt480-visitors-screenshot ${CMAKE_CURRENT_LIST_DIR}/visitors_screenshot_main.cpp)
-target_link_libraries(vt480-visitors-screenshot PRIVATE vt_visitors_ui vt_fakewebcam vt_mainwindow Qt6::Widgets)
 set_target_properties(vt_photos PROPERTIES AUTOMOC ON)
 set_target_properties(vt_visitors PROPERTIES AUTOMOC ON)
 set_target_properties(vt_visitors_ui PROPERTIES AUTOMOC ON)

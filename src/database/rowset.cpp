@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cstring>
+
 namespace vt::db {
 
 namespace {
@@ -87,13 +89,12 @@ Status RowSet::fill(QSqlQuery &query)
     for (int i = 0; i < record.count(); ++i)
         columns << record.fieldName(i);
 
-    QList<Row> rows;
+    std::vector<Column> values(size_t(columns.size()));
+    int count = 0;
     while (query.next()) {
-        Row row;
-        row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            row << query.value(i);
-        rows << std::move(row);
+        for (int i = 0; i < int(values.size()); ++i)
+            values[size_t(i)].append(query.value(i));
+        ++count;
     }
     // A step that failed part-way (a locked or broken file) ends the loop
     // like the last row does; only the error tells them apart.
@@ -103,23 +104,38 @@ Status RowSet::fill(QSqlQuery &query)
         clear();
         return Status::failure(error.text());
     }
-    setRows(std::move(columns), std::move(rows));
+    store(std::move(columns), std::move(values), count);
     return Status::success();
 }
 
 void RowSet::setRows(QStringList columns, QList<Row> rows)
 {
+    std::vector<Column> values(size_t(columns.size()));
+    for (Column &c : values)
+        c.reserve(rows.size());
+    for (const Row &r : rows)
+        for (int i = 0; i < int(values.size()); ++i)
+            values[size_t(i)].append(i < r.size() ? r.at(i) : QVariant());
+    store(std::move(columns), std::move(values), int(rows.size()));
+}
+
+void RowSet::store(QStringList columns, std::vector<Column> values, int rowCount)
+{
     emit aboutToReset();
     m_columns = std::move(columns);
-    m_rows = std::move(rows);
-    for (Row &r : m_rows)
-        r.resize(m_columns.size());
+    m_values = std::move(values);
+    m_rowCount = rowCount;
+    for (Column &c : m_values) {
+        c.kinds.shrink_to_fit();
+        c.cells.shrink_to_fit();
+        c.text.squeeze();
+    }
     emit reset();
 }
 
 void RowSet::clear()
 {
-    setRows({}, {});
+    store({}, {}, 0);
 }
 
 int RowSet::column(const QString &name) const
@@ -135,9 +151,27 @@ int RowSet::column(const QString &name) const
 
 QVariant RowSet::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
         return {};
-    return m_rows.at(row).at(column);
+    return m_values[size_t(column)].at(row);
+}
+
+Row RowSet::row(int row) const
+{
+    Row values;
+    values.reserve(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c)
+        values << value(row, c);
+    return values;
+}
+
+QList<Row> RowSet::rows() const
+{
+    QList<Row> all;
+    all.reserve(m_rowCount);
+    for (int r = 0; r < m_rowCount; ++r)
+        all << row(r);
+    return all;
 }
 
 int RowSet::findRow(const QString &keyColumn, const QVariant &key, int from) const
@@ -149,10 +183,119 @@ int RowSet::findRow(int keyColumn, const QVariant &key, int from) const
 {
     if (keyColumn < 0 || keyColumn >= m_columns.size())
         return -1;
-    for (int r = qMax(0, from); r < m_rows.size(); ++r)
-        if (sameKey(m_rows.at(r).at(keyColumn), key))
+    const Column &c = m_values[size_t(keyColumn)];
+    for (int r = qMax(0, from); r < m_rowCount; ++r)
+        if (c.sameKey(r, key))
             return r;
     return -1;
+}
+
+// ---------------------------------------------------------------- column
+
+namespace {
+
+// A text's place in its column's buffer: offset in the low 40 bits, length
+// in the high 23.
+constexpr int kOffsetBits = 40;
+constexpr qint64 kOffsetMask = (qint64(1) << kOffsetBits) - 1;
+constexpr qsizetype kLongestPacked = (qsizetype(1) << 23) - 1;
+
+bool isInteger(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void RowSet::Column::reserve(qsizetype rows)
+{
+    kinds.reserve(size_t(rows));
+    cells.reserve(size_t(rows));
+}
+
+void RowSet::Column::append(const QVariant &value)
+{
+    const int type = value.typeId();
+    if (value.isNull()) {
+        kinds.push_back(Null);
+        cells.push_back(type);
+        return;
+    }
+    switch (type) {
+    case QMetaType::LongLong:
+        kinds.push_back(Integer);
+        cells.push_back(value.toLongLong());
+        return;
+    case QMetaType::Int:
+        kinds.push_back(Int);
+        cells.push_back(value.toInt());
+        return;
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        qint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        kinds.push_back(Real);
+        cells.push_back(bits);
+        return;
+    }
+    case QMetaType::QString: {
+        const QString s = value.toString();
+        if (s.size() <= kLongestPacked && text.size() + s.size() <= kOffsetMask) {
+            kinds.push_back(Text);
+            cells.push_back((qint64(s.size()) << kOffsetBits) | qint64(text.size()));
+            text += s;
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    kinds.push_back(Whole);
+    cells.push_back(whole.size());
+    whole << value;
+}
+
+QVariant RowSet::Column::at(int row) const
+{
+    const qint64 cell = cells[size_t(row)];
+    switch (kinds[size_t(row)]) {
+    case Null:
+        return cell ? QVariant(QMetaType(int(cell))) : QVariant();
+    case Integer:
+        return QVariant(qlonglong(cell));
+    case Int:
+        return QVariant(int(cell));
+    case Real: {
+        double d;
+        std::memcpy(&d, &cell, sizeof d);
+        return QVariant(d);
+    }
+    case Text:
+        return QVariant(text.mid(qsizetype(cell & kOffsetMask), qsizetype(cell >> kOffsetBits)));
+    default:
+        return whole.at(qsizetype(cell));
+    }
+}
+
+bool RowSet::Column::sameKey(int row, const QVariant &key) const
+{
+    // The common look-up, a whole-number key in a column of whole numbers,
+    // compares without building the stored value.
+    const quint8 kind = kinds[size_t(row)];
+    if ((kind == Integer || kind == Int) && !key.isNull() && isInteger(key.typeId()))
+        return cells[size_t(row)] == key.toLongLong();
+    return vt::db::sameKey(at(row), key);
 }
 
 } // namespace vt::db

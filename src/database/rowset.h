@@ -5,6 +5,11 @@
 // file: an open read would block other connections' writes (rollback
 // journal) and a WAL checkpoint until its last row had been fetched.
 //
+// The values are kept by column, compactly: each column holds its numbers
+// in one array and its texts in one buffer, so a set of many rows costs a
+// few allocations per column instead of one (or two) per value. value()
+// hands a value back as the QVariant the driver read.
+//
 // The set remembers the statement it was read with; requery() reads it
 // again and replaces every row. Observers (RowSetModel, editors) follow
 // aboutToReset()/reset(), which frame every replacement.
@@ -20,6 +25,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 class QSqlQuery;
 
@@ -50,16 +56,19 @@ public:
     void clear();
 
     const QStringList &columns() const { return m_columns; }
-    int columnCount() const { return int(m_columns.size()); }
-    int rowCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int rowCount() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
     // The column's index; -1 when the set has no such column. Names compare
     // without regard to case, as SQL names do.
     int column(const QString &name) const;
     bool hasColumn(const QString &name) const { return column(name) >= 0; }
 
-    const Row &row(int row) const { return m_rows.at(row); }
-    const QList<Row> &rows() const { return m_rows; }
+    int columnCount() const { return int(m_columns.size()); }
+    // A row's values, built from the columns (a copy).
+    Row row(int row) const;
+    // Every row, built from the columns: a copy of the whole set, for the
+    // few callers that rework the rows and set them again.
+    QList<Row> rows() const;
     // Null (an invalid QVariant) outside the set.
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &column) const { return value(row, this->column(column)); }
@@ -75,11 +84,30 @@ signals:
     void reset();
 
 private:
+    // One column's values. Each cell is a kind and eight bytes: a number,
+    // a double's bits, a text's place in the column's text buffer, a null's
+    // type, or the index of a value kept whole (blobs, dates, long texts).
+    struct Column
+    {
+        enum Kind : quint8 { Null, Integer, Int, Real, Text, Whole };
+        std::vector<quint8> kinds;
+        std::vector<qint64> cells;
+        QString text;
+        QList<QVariant> whole;
+
+        void reserve(qsizetype rows);
+        void append(const QVariant &value);
+        QVariant at(int row) const;
+        bool sameKey(int row, const QVariant &key) const;
+    };
+
     Status fill(QSqlQuery &query);
+    void store(QStringList columns, std::vector<Column> values, int rowCount);
 
     Statement m_statement;
     QStringList m_columns;
-    QList<Row> m_rows;
+    std::vector<Column> m_values;
+    int m_rowCount = 0;
 };
 
 } // namespace vt::db

@@ -19,10 +19,6 @@ add_library(vt_groups_ui STATIC
 set_target_properties(vt_groups_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_groups_ui PUBLIC vt_groups vt_editing_ui vt_operators_ui vt_panelrun_ui Qt6::Widgets)
 
-# Draws the access-group page for the documentation.
-add_executable(vt480-groups-screenshot ${CMAKE_CURRENT_LIST_DIR}/groups_screenshot_main.cpp)
-target_link_libraries(vt480-groups-screenshot PRIVATE vt_groups_ui Qt6::Widgets)
-
 # vt_groups_panelops: the access groups on the panels (the send to the
 # selected or every panel and the erase), on the panel-operation run.
 add_library(vt_groups_panelops STATIC

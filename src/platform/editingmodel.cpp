@@ -103,12 +103,33 @@ db::Status EditingModel::open(const db::Statement &view)
     m_newCurrent = false;
     m_currentKey = QVariant();
     m_keyBeforeNew = QVariant();
+    m_keyed = false;
+    m_view = view;
     return m_rows.query(m_db, view);
+}
+
+db::Status EditingModel::openKeyed(const db::Statement &view)
+{
+    m_newRow.reset();
+    m_edits.clear();
+    m_newCurrent = false;
+    m_currentKey = QVariant();
+    m_keyBeforeNew = QVariant();
+    m_keyed = true;
+    m_view = view;
+    // The columns only: no row is read until one is asked for by key.
+    return m_rows.query(m_db, {QStringLiteral("SELECT * FROM (%1) WHERE 0").arg(view.sql), view.bindings});
 }
 
 db::Status EditingModel::requery()
 {
-    return m_rows.requery(m_db);
+    if (!m_keyed)
+        return m_rows.requery(m_db);
+    QList<QVariant> held;
+    const int keyColumn = m_rows.column(m_target.keyColumn);
+    for (int r = 0; r < m_rows.rowCount(); ++r)
+        held << m_rows.value(r, keyColumn);
+    return refreshRows(held);
 }
 
 // ------------------------------------------------------------ current row
@@ -331,8 +352,8 @@ db::Status EditingModel::refreshRows(const QList<QVariant> &keys)
     QList<db::Row> rows = m_rows.rows();
     const int keyColumn = m_rows.column(m_target.keyColumn);
     if (keyColumn < 0)
-        return requery();
-    const db::Statement &view = m_rows.statement();
+        return m_keyed ? db::Status::failure(QStringLiteral("The view has no key column")) : requery();
+    const db::Statement &view = m_keyed ? m_view : m_rows.statement();
     for (const QVariant &key : keys) {
         db::Statement one{QStringLiteral("SELECT * FROM (%1) WHERE %2 = :editingModelKey")
                               .arg(view.sql, quoted(m_target.keyColumn)),
@@ -342,7 +363,7 @@ db::Status EditingModel::refreshRows(const QList<QVariant> &keys)
         if (const db::Status read = fresh.query(m_db, one); !read)
             return read;
         if (fresh.columns() != m_rows.columns())
-            return requery();
+            return m_keyed ? db::Status::failure(QStringLiteral("The view's columns changed")) : requery();
         int at = -1;
         for (int r = 0; r < rows.size() && at < 0; ++r)
             if (sameKey(rows.at(r).value(keyColumn), key))

@@ -67,8 +67,15 @@ public:
     // --- rows ---
     // Reads the view; every pending edit is dropped; stands on the first row.
     db::Status open(const db::Statement &view);
-    // Reads the view again. Pending edits of rows still listed and a new
-    // row stay; the current row stays by key, else the first row.
+    // Remembers the view and reads only its columns: a row is read, by its
+    // key, when refreshRows() names it (an editor whose list holds the
+    // rows and says which one to show). Pending edits are dropped; no row
+    // is current.
+    db::Status openKeyed(const db::Statement &view);
+    bool keyed() const { return m_keyed; }
+    // Reads the view again (opened keyed: the rows held). Pending edits of
+    // rows still listed and a new row stay; the current row stays by key,
+    // else the first row.
     db::Status requery();
     // Reads only these rows again, as the view shows them now: a row is
     // replaced, one not held yet is added at the end, one the view no
@@ -168,6 +175,8 @@ private:
     WriteTarget m_target;
     OnRowChange m_policy;
     db::RowSet m_rows;
+    bool m_keyed = false;
+    db::Statement m_view;   // the view a keyed model reads its rows from
 
     int m_currentRow = -1;
     QVariant m_currentKey;

@@ -25,8 +25,3 @@ add_library(vt_records_counters_ui STATIC
 )
 set_target_properties(vt_records_counters_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_records_counters_ui PUBLIC vt_records_counters vt_settings_ui Qt6::Widgets)
-
-# Draws the dialog frmAccessDataProc and the counter controls offscreen for
-# the documentation.
-add_executable(vt480-counters-screenshot ${CMAKE_CURRENT_LIST_DIR}/counters_screenshot_main.cpp)
-target_link_libraries(vt480-counters-screenshot PRIVATE vt_records_counters_ui vt_schema vt_fakepanel Qt6::Widgets)

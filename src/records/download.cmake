@@ -19,8 +19,3 @@ add_library(vt_records_download_ui STATIC
 )
 set_target_properties(vt_records_download_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_records_download_ui PUBLIC vt_records_download vt_settings_ui Qt6::Widgets)
-
-# Draws the download controls after a download and the daily job's window,
-# against a fake panel on loopback, for the documentation.
-add_executable(vt480-records-screenshot ${CMAKE_CURRENT_LIST_DIR}/records_screenshot_main.cpp)
-target_link_libraries(vt480-records-screenshot PRIVATE vt_records_download_ui vt_schema vt_fakepanel Qt6::Widgets)

@@ -29,8 +29,3 @@ set_target_properties(vt_calendars_module PROPERTIES AUTOMOC ON)
 target_include_directories(vt_calendars_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_calendars_module PUBLIC
   vt_calendars_ui vt_mainwindow_ui vt_panelrun_ui Qt6::Widgets)
-
-# Draws both dialogs over a sample database for the documentation:
-# vt480-calendars-screenshot --daily-permissions|--group-calendars <file.png>.
-add_executable(vt480-calendars-screenshot ${CMAKE_CURRENT_LIST_DIR}/groupcalendar_screenshot_main.cpp)
-target_link_libraries(vt480-calendars-screenshot PRIVATE vt_calendars_ui vt_schema Qt6::Widgets)

@@ -35,8 +35,3 @@ set_target_properties(vt_timegroups_module PROPERTIES AUTOMOC ON)
 target_include_directories(vt_timegroups_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_timegroups_module PUBLIC vt_mainwindow_ui vt_timegroups_ui vt_timegroups_panelops
   vt_panelrun_ui Qt6::Widgets)
-
-# Draws the time-group page and the type settings dialog for the
-# documentation.
-add_executable(vt480-timegroups-screenshot ${CMAKE_CURRENT_LIST_DIR}/timegroups_screenshot_main.cpp)
-target_link_libraries(vt480-timegroups-screenshot PRIVATE vt_timegroups_ui Qt6::Widgets)

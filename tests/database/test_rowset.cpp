@@ -102,6 +102,64 @@ TEST_F(RowSetTest, RequeryReplacesTheRowsAndResetsTheModel)
     EXPECT_EQ(model.columnCount(), 0);
 }
 
+// The set keeps its values packed by column; every value must come back
+// as the driver handed it over, type included, whatever mix of types a
+// column holds (SQLite lets each cell have its own), and rows set by hand
+// keep theirs.
+TEST_F(RowSetTest, ValuesComeBackAsTheDriverReadThem)
+{
+    const QString longText(5000, QLatin1Char('x'));
+    ASSERT_TRUE(database.exec(QStringLiteral("CREATE TABLE Karisik (a, b, c)")));
+    const QList<QList<QVariant>> cells = {
+        {qlonglong(1), QStringLiteral("Ayşe"), 2.5},
+        {QVariant(), QString(""), QByteArray("\x00\x01", 2)},
+        {qlonglong(-9007199254740993LL), QStringLiteral("İstanbul"), QVariant()},
+        {QStringLiteral("12"), qlonglong(12), longText},
+        {0.0, QVariant(), QStringLiteral("")},
+    };
+    for (const QList<QVariant> &r : cells)
+        ASSERT_TRUE(database.exec(QStringLiteral("INSERT INTO Karisik VALUES (:a, :b, :c)"),
+                                  {{QStringLiteral(":a"), r[0]}, {QStringLiteral(":b"), r[1]}, {QStringLiteral(":c"), r[2]}}));
+
+    const db::Statement all{QStringLiteral("SELECT a, b, c FROM Karisik ORDER BY rowid"), {}};
+    db::RowSet rows;
+    ASSERT_TRUE(rows.query(database, all));
+    QSqlQuery direct(database.connection());
+    ASSERT_TRUE(direct.exec(all.sql));
+    int r = 0;
+    for (; direct.next(); ++r)
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            const QVariant expected = direct.value(c);
+            const QVariant got = rows.value(r, c);
+            EXPECT_EQ(got.typeId(), expected.typeId());
+            EXPECT_EQ(got.isNull(), expected.isNull());
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(rows.row(r).value(c), expected);
+        }
+    EXPECT_EQ(rows.rowCount(), r);
+    EXPECT_EQ(rows.findRow(1, qlonglong(12)), 3);
+    EXPECT_EQ(rows.findRow(0, QStringLiteral("12")), 3);
+    EXPECT_EQ(rows.findRow(0, 12), -1);   // text never equals a number
+
+    // Rows set by hand: an int stays an int, a date a date, a short row is
+    // filled with invalid values.
+    const QDate day(2025, 3, 17);
+    rows.setRows({QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("t")},
+                 {{7, day, QStringLiteral("a")}, {QVariant(), QVariant(), QString()}, {qlonglong(8)}});
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.value(0, 0).typeId(), QMetaType::Int);
+    EXPECT_EQ(rows.value(0, 1), QVariant(day));
+    EXPECT_EQ(rows.value(0, 2), QVariant(QStringLiteral("a")));
+    EXPECT_FALSE(rows.value(1, 0).isValid());
+    EXPECT_FALSE(rows.value(1, 2).isNull());   // an empty text is not Null
+    EXPECT_EQ(rows.value(2, 0).typeId(), QMetaType::LongLong);
+    EXPECT_FALSE(rows.value(2, 2).isValid());
+    EXPECT_EQ(rows.findRow(0, qlonglong(7)), 0);
+    EXPECT_EQ(rows.findRow(0, 8), 2);
+    EXPECT_EQ(rows.rows().size(), 3);
+}
+
 // 20,000 card holders in the card-holder grid of one station while another
 // connection writes to the same file: with the rows read whole nothing
 // waits for the grid, neither an INSERT under the rollback journal (a

@@ -1,0 +1,680 @@
+#include "scenes.h"
+
+#include "stage.h"
+
+#include "cardholders/cardholdersmodule.h"
+#include "cardholders/frmsendingusersallpanels.h"
+#include "cardholders/photobuttons.h"
+#include "cardholders/visitorpage.h"
+#include "fakecapturedevice.h"
+#include "groups/accessgrouppage.h"
+#include "groups/groupsmodule.h"
+#include "monitoring/monitoringmodule.h"
+#include "monitoring/monitoringpage.h"
+#include "panels/panelsearch.h"
+#include "panels/panelselection.h"
+#include "panellists/panellistsmodule.h"
+#include "protocol/panelsettingsrecord.h"
+#include "records/frcapacity.h"
+#include "records/logmemorypanel.h"
+#include "records/recordsmodule.h"
+#include "settings/frmpassword.h"
+#include "settings/frmsetpassword.h"
+#include "timegroups/timegrouppage.h"
+#include "timegroups/timegroupsmodule.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+namespace vt::shots {
+
+namespace {
+
+// How long a scene may wait in a window it did not expect.
+constexpr int kSceneWaitMs = 20000;
+
+using Seed = std::function<void(db::Database &)>;
+
+template <typename M>
+M &module(Stage &s)
+{
+    return *s.window().findChild<M *>();
+}
+
+void exec(db::Database &db, const char *sql)
+{
+    db.exec(QString::fromUtf8(sql));
+}
+
+// ---------------------------------------------------------------- samples
+
+// A few card holders and their morning at two doors.
+void mainWindowSamples(db::Database &db)
+{
+    exec(db, "INSERT INTO Sirketler (Adi) VALUES ('Veltrano')");
+    exec(db, "INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel')");
+    const QStringList names = {QStringLiteral("Ayşe Yılmaz"), QStringLiteral("Mehmet Demir"),
+                               QStringLiteral("Zeynep Kaya"), QStringLiteral("Ali Çelik")};
+    for (int i = 0; i < names.size(); ++i) {
+        const QStringList parts = names.at(i).split(u' ');
+        db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Sirket No], [Grup No]) "
+                               "VALUES (:id, :card, :a, :s, 1, 1)"),
+                {{QStringLiteral(":id"), i + 1}, {QStringLiteral(":card"), 1000 + i},
+                 {QStringLiteral(":a"), parts.at(0)}, {QStringLiteral(":s"), parts.at(1)}});
+        for (int k = 0; k < 3; ++k)
+            db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
+                                   "[Gecis Tipi], Kod) VALUES (1, :door, :id, :card, :t, :dir, 1)"),
+                    {{QStringLiteral(":door"), 1 + k % 2},
+                     {QStringLiteral(":id"), i + 1},
+                     {QStringLiteral(":card"), 1000 + i},
+                     {QStringLiteral(":t"), QStringLiteral("2025-03-17 %1:%2:00")
+                                                .arg(8 + k, 2, 10, QLatin1Char('0'))
+                                                .arg(10 + i * 7)},
+                     {QStringLiteral(":dir"), k % 2}});
+    }
+}
+
+// Card holders with their companies, departments, blocks and groups; the
+// first has a photo.
+void cardHolderSamples(db::Database &db)
+{
+    exec(db, "INSERT INTO Sirketler (Adi) VALUES ('Veltrano'), ('Anadolu Lojistik')");
+    exec(db, "INSERT INTO Departmanlar (Adi) VALUES ('Bilgi İşlem'), ('Muhasebe'), ('Güvenlik')");
+    exec(db, "INSERT INTO Bloklar (Adi) VALUES ('A Blok'), ('B Blok')");
+    exec(db, "INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Yönetim'), (3, 'Misafir')");
+    struct Sample
+    {
+        int id;
+        qlonglong card;
+        const char *name;
+        const char *surname;
+        int company, department, block, group, type;
+        const char *plate;
+        const char *photo;
+    };
+    const Sample samples[] = {
+        {1, 1047211, "Ayşe", "Yılmaz", 1, 1, 1, 2, 0, "06 ABC 123", "ayse.jpg"},
+        {2, 1047388, "Mehmet", "Demir", 1, 2, 1, 1, 0, "34 KL 9081", ""},
+        {3, 1049902, "Zeynep", "Kaya", 2, 3, 2, 1, 0, "", ""},
+        {4, 1050017, "Ali", "Çelik", 2, 3, 2, 1, 0, "35 TR 450", ""},
+        {5, 1050150, "Elif", "Şahin", 1, 1, 1, 2, 0, "", ""},
+        {6, 1051264, "Can", "Öztürk", 1, 2, 2, 1, 0, "16 ZZ 77", ""},
+        {20, 9990001, "Ziyaretçi", "Kart 1", 0, 0, 0, 3, 1, "", ""},
+        {21, 9990002, "Ziyaretçi", "Kart 2", 0, 0, 0, 3, 1, "", ""},
+    };
+    for (const Sample &u : samples)
+        db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Sirket No], [Departman No], "
+                               "[Blok No], [Grup No], [Kullanici Tipi], Plaka, Resim, Sifre, Daire, "
+                               "TCKimlik, Adres, [Gecici Grup Tarih], [Gecici Grup Saat]) VALUES (:id, :card, :a, "
+                               ":s, :c, :d, :b, :g, :t, :p, :r, '1234', 12, '12345678901', "
+                               "'Atatürk Bulvarı 101, Çankaya, Ankara', '2025-12-31', '18:00:00')"),
+                {{QStringLiteral(":id"), u.id},
+                 {QStringLiteral(":card"), u.card},
+                 {QStringLiteral(":a"), QString::fromUtf8(u.name)},
+                 {QStringLiteral(":s"), QString::fromUtf8(u.surname)},
+                 {QStringLiteral(":c"), u.company},
+                 {QStringLiteral(":d"), u.department},
+                 {QStringLiteral(":b"), u.block},
+                 {QStringLiteral(":g"), u.group},
+                 {QStringLiteral(":t"), u.type},
+                 {QStringLiteral(":p"), QString::fromUtf8(u.plate)},
+                 {QStringLiteral(":r"), QString::fromUtf8(u.photo)}});
+}
+
+// Card holders, a refused card, an anti-passback violation and door
+// operations over a morning at five panels with cameras.
+void monitoringSamples(db::Database &db, quint16 port)
+{
+    exec(db, "INSERT INTO Sirketler (Adi) VALUES ('Veltrano'), ('Kuzey Lojistik')");
+    exec(db, "INSERT INTO Departmanlar (Adi) VALUES ('Üretim'), ('Muhasebe')");
+    exec(db, "INSERT INTO Bloklar (Adi) VALUES ('A Blok'), ('B Blok')");
+    exec(db, "INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Yönetim')");
+    exec(db, "INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Panel ID], [Kapi ID]) "
+             "VALUES (1, 'Lobi', 1, 1), (2, 'Otopark', 3, 2)");
+    writePanel(db, 1, 0x4A01, QStringLiteral("Ana Giriş"),
+               {QStringLiteral("Turnike 1"), QStringLiteral("Turnike 2"), QStringLiteral("Personel"),
+                QStringLiteral("Ziyaretçi")},
+               port);
+    writePanel(db, 2, 0x4A02, QStringLiteral("Yemekhane"), {QStringLiteral("Giriş"), QStringLiteral("Çıkış")}, port);
+    writePanel(db, 3, 0x4A03, QStringLiteral("Otopark"),
+               {QStringLiteral("Bariyer Giriş"), QStringLiteral("Bariyer Çıkış"), QStringLiteral("Yaya")}, port);
+    writePanel(db, 4, 0x4A04, QStringLiteral("Arşiv"), {QStringLiteral("Arşiv Kapısı")}, port);
+    writePanel(db, 5, 0x4A05, QStringLiteral("Sunucu Odası"), {QStringLiteral("Kabin"), QStringLiteral("Oda")},
+               port);
+    const QStringList names = {QStringLiteral("Ayşe Yılmaz"), QStringLiteral("Mehmet Demir"),
+                               QStringLiteral("Zeynep Kaya"),  QStringLiteral("Ali Çelik"),
+                               QStringLiteral("Elif Şahin"),   QStringLiteral("Can Öztürk")};
+    for (int i = 0; i < names.size(); ++i) {
+        const QStringList parts = names.at(i).split(u' ');
+        db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Sirket No], [Departman No], [Blok No], "
+                               "[Grup No], Plaka, Daire) VALUES (:id, :card, :a, :s, :co, :dep, :blk, :grp, :plate, "
+                               ":flat)"),
+                {{QStringLiteral(":id"), i + 1},
+                 {QStringLiteral(":card"), 4200100 + i * 37},
+                 {QStringLiteral(":a"), parts.at(0)},
+                 {QStringLiteral(":s"), parts.at(1)},
+                 {QStringLiteral(":co"), 1 + i % 2},
+                 {QStringLiteral(":dep"), 1 + i % 2},
+                 {QStringLiteral(":blk"), 1 + (i / 2) % 2},
+                 {QStringLiteral(":grp"), 1 + (i == 0)},
+                 {QStringLiteral(":plate"), QStringLiteral("34 VT %1").arg(100 + i * 11)},
+                 {QStringLiteral(":flat"), 3 + i}});
+    }
+    // Today, so the newest records stand on the first day tab.
+    const QDateTime start(QDate::currentDate(), QTime(8, 2, 11));
+    for (int k = 0; k < 24; ++k) {
+        const int user = 1 + (k * 5) % names.size();
+        const int kod = k == 7 ? 0 : k == 15 ? 2 : k == 19 ? 4 : 1;
+        db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                               "Kod) VALUES (:p, :d, :id, :card, :t, :dir, :kod)"),
+                {{QStringLiteral(":p"), 1 + k % 3},
+                 {QStringLiteral(":d"), 1 + k % 2},
+                 {QStringLiteral(":id"), kod == 4 ? 0 : user},
+                 {QStringLiteral(":card"), kod == 4 ? 9912345 : 4200100 + (user - 1) * 37},
+                 {QStringLiteral(":t"), db::dateTimeValue(start.addSecs(k * 173))},
+                 {QStringLiteral(":dir"), k % 2},
+                 {QStringLiteral(":kod"), kod}});
+    }
+    for (int k = 0; k < 4; ++k)
+        db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                               "Kod) VALUES (:p, 1, :op, 0, :t, 0, :op)"),
+                {{QStringLiteral(":p"), 1 + k},
+                 {QStringLiteral(":op"), 5 + k},
+                 {QStringLiteral(":t"), db::dateTimeValue(start.addSecs(600 + k * 900))}});
+}
+
+// Visits of the visitor cards, the visitors' group with its doors.
+void visitorSamples(db::Database &db, quint16 port)
+{
+    exec(db, "INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Misafir'), (3, 'Yönetim')");
+    exec(db, "INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Kullanici Tipi]) VALUES "
+             "(1, 1047211, 'Ayşe', 'Yılmaz', 3, 0), (2, 1047388, 'Mehmet', 'Demir', 1, 0), "
+             "(3, 1049902, 'Zeynep', 'Kaya', 2, 0), "
+             "(20, 9990001, 'Ziyaretçi', 'Kart 1', 2, 1), (21, 9990002, 'Ziyaretçi', 'Kart 2', 2, 1)");
+    writePanel(db, 1, 4660, QStringLiteral("Ana Bina"),
+               {QStringLiteral("Ana Giriş"), QStringLiteral("Ana Çıkış"), QStringLiteral("Otopark"),
+                QStringLiteral("Arka Kapı")},
+               port);
+    writePanel(db, 2, 4661, QStringLiteral("B Blok"),
+               {QStringLiteral("B Blok Giriş"), QStringLiteral("B Blok Çıkış"), QStringLiteral("Depo"),
+                QStringLiteral("Yangın")},
+               port);
+    // The visitors' group may pass the front doors of panels 1 and 2.
+    exec(db, "INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], [Seri No], Kapi1, Kapi2, Kapi3, Kapi4) "
+             "VALUES (2, 'Misafir', 1, 4660, -1, -1, 0, 0), (2, 'Misafir', 2, 4661, -1, 0, 0, 0), "
+             "(2, 'Misafir', 3, 0, -1, -1, -1, -1), (3, 'Yönetim', 1, 4660, -1, -1, -1, -1)");
+    struct Visit
+    {
+        qlonglong card;
+        int cardUser;
+        const char *name, *surname, *id, *plate, *day, *time, *reason;
+        int group, staff;
+        const char *photo;
+    };
+    const Visit visits[] = {
+        {9990001, 20, "Kemal", "Arslan", "10000000146", "06 KA 1907", "2025-03-14", "10:12:40", "Toplantı", 2, 2, ""},
+        {9990002, 21, "Selin", "Aydın", "20000000218", "", "2025-03-17", "09:03:11", "Teslimat", 2, 3, ""},
+        {9990001, 20, "Burak", "Koç", "30000000390", "34 BK 4410", "2025-03-17", "09:41:27", "Görüşme", 2, 1,
+         "burak.jpg"},
+    };
+    for (const Visit &v : visits)
+        db.exec(QStringLiteral("INSERT INTO Visitors ([User ID], [Kart ID], Adi, Soyadi, TCKimlik, Plaka, Tarih, "
+                               "Saat, [Ziyaret Sebebi], [Grup No], ID, Resim) VALUES (:u, :k, :a, :s, :t, :p, :d, "
+                               ":h, :r, :g, :i, :f)"),
+                {{QStringLiteral(":u"), v.cardUser},
+                 {QStringLiteral(":k"), v.card},
+                 {QStringLiteral(":a"), QString::fromUtf8(v.name)},
+                 {QStringLiteral(":s"), QString::fromUtf8(v.surname)},
+                 {QStringLiteral(":t"), QString::fromUtf8(v.id)},
+                 {QStringLiteral(":p"), QString::fromUtf8(v.plate)},
+                 {QStringLiteral(":d"), QString::fromUtf8(v.day)},
+                 {QStringLiteral(":h"), QString::fromUtf8(v.time)},
+                 {QStringLiteral(":r"), QString::fromUtf8(v.reason)},
+                 {QStringLiteral(":g"), v.group},
+                 {QStringLiteral(":i"), v.staff},
+                 {QStringLiteral(":f"), QString::fromUtf8(v.photo)}});
+}
+
+// Access groups over three panels, their zones and time groups.
+void groupSamples(db::Database &db, quint16 port)
+{
+    exec(db, "INSERT INTO GroupsMaster ([Grup No], [Grup Adi], [Grup Gecis Sayisi], [Grup Icerdeki Kisi Sayisi], "
+             "[Grup Icerdeki Kisi Sayisi Global Bolge No], [Gunluk Onay Gerekli]) VALUES (1, 'Genel', 0, 0, 1, 0), "
+             "(2, 'Yönetim', 4, 25, 2, 0), (3, 'Misafir', 2, 10, 1, -1), (4, 'Otopark', 0, 120, 2, 0)");
+    exec(db, "UPDATE GlobalZones SET [Global Bolge Adi] = 'Ana Bina' WHERE [Global Bolge No] = 1");
+    exec(db, "UPDATE GlobalZones SET [Global Bolge Adi] = 'Otopark' WHERE [Global Bolge No] = 2");
+    exec(db, "UPDATE TimeGroups SET [Zaman Grup Adi] = 'Mesai Saatleri' WHERE [Zaman Grup No] = 1");
+    exec(db, "UPDATE TimeGroups SET [Zaman Grup Adi] = 'Hafta Sonu' WHERE [Zaman Grup No] = 2");
+    writePanel(db, 1, 0x1A01, QStringLiteral("Lobi"),
+               {QStringLiteral("Ana Giriş"), QStringLiteral("Ana Çıkış"), QStringLiteral("Turnike 1"),
+                QStringLiteral("Turnike 2")},
+               port);
+    writePanel(db, 2, 0x1A02, QStringLiteral("Otopark"),
+               {QStringLiteral("Bariyer Giriş"), QStringLiteral("Bariyer Çıkış")}, port);
+    writePanel(db, 3, 0x1A03, QStringLiteral("Arşiv"), {QStringLiteral("Arşiv Kapısı")}, port);
+    // Every group's door-rights rows, some rights given.
+    for (int group = 1; group <= 4; ++group)
+        for (int slot = 1; slot <= 3; ++slot)
+            db.exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], [Seri No], Kapi1, "
+                                   "Kapi2, Kapi3, Kapi4) SELECT :g, [Grup Adi], :p, :serial, :k, :k, 0, 0 "
+                                   "FROM GroupsMaster WHERE [Grup No] = :g"),
+                    {{QStringLiteral(":g"), group},
+                     {QStringLiteral(":p"), slot},
+                     {QStringLiteral(":serial"), 0x1A00 + slot},
+                     {QStringLiteral(":k"), slot <= 2 ? -1 : 0}});
+    exec(db, "UPDATE GroupsDetail SET Kapi3 = -1, [Kapi3 Zaman Grup No] = 2 WHERE [Panel No] = 1 AND [Grup No] = 2");
+}
+
+// Time groups of each kind.
+void timeGroupSamples(db::Database &db)
+{
+    exec(db, "UPDATE TimeGroups SET [Zaman Grup Adi] = 'Mesai Saatleri', [Gecis Sinirlama Tipi] = 13, "
+             "Pazartesi = -1, Sali = -1, Carsamba = -1, Persembe = -1, Cuma = -1, [Cuma Bitis Saati] = '16:30:00' "
+             "WHERE [Zaman Grup No] = 1");
+    exec(db, "UPDATE TimeGroups SET [Zaman Grup Adi] = 'Hafta Sonu', [Gecis Sinirlama Tipi] = 5, Cumartesi = -1, "
+             "Pazar = -1 WHERE [Zaman Grup No] = 2");
+    exec(db, "UPDATE TimeGroups SET [Zaman Grup Adi] = 'Yaz Dönemi', [Gecis Sinirlama Tipi] = 1, "
+             "[Baslangic Tarihi] = '2024-06-01', [Bitis Tarihi] = '2024-09-15' WHERE [Zaman Grup No] = 3");
+    exec(db, "UPDATE TimeGroups SET [Zaman Grup Adi] = 'Yemekhane', [Gecis Sinirlama Tipi] = 10, "
+             "[Baslangic Saati 1] = '12:00:00', [Ek Saat] = 1 WHERE [Zaman Grup No] = 4");
+}
+
+// A canteen group whose card holders need a daily permission, and three
+// group calendars.
+void calendarSamples(db::Database &db)
+{
+    exec(db, "INSERT INTO GroupsMaster ([Grup No], [Grup Adi], [Gunluk Onay Gerekli]) VALUES "
+             "(1, 'Genel', 0), (2, 'Kantin', -1), (3, 'Yönetim', 0)");
+    exec(db, "INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Gunluk Gecis Onayi]) VALUES "
+             "(101, 4410021, 'Ayşe', 'Yılmaz', 2, -1), (102, 4410022, 'Mehmet', 'Kaya', 2, 0), "
+             "(105, 4410025, 'Zeynep', 'Demir', 2, -1), (117, 4410037, 'Ali', 'Çelik', 2, 0), "
+             "(125, 4410045, 'Fatma', 'Şahin', 2, -1), (130, 4410050, 'Emre', 'Aydın', 2, -1)");
+    exec(db, "UPDATE TimeZoneCalendar SET [Grup Takvimi Adi] = 'Yaz Tatili', [Grup Takvimi Tipi] = 'İki Tarih Arası', "
+             "[Grup No 1] = 1, [Grup No 2] = 2, [Tarih 1] = '2026-07-01', [Tarih 2] = '2026-08-31' "
+             "WHERE [Grup Takvimi No] = 1");
+    exec(db, "UPDATE TimeZoneCalendar SET [Grup Takvimi Adi] = 'Öğle Arası', [Grup Takvimi Tipi] = 'İki Saat Arası', "
+             "[Grup No 1] = 2, [Saat 1] = '12:00:00', [Saat 2] = '13:30:00' WHERE [Grup Takvimi No] = 2");
+    exec(db, "UPDATE TimeZoneCalendar SET [Grup Takvimi Adi] = 'Bayram', [Grup Takvimi Tipi] = 'İki Tarih Arası', "
+             "[Grup No 1] = 3, [Tarih 1] = '2026-03-20', [Tarih 2] = '2026-03-22', [Saat 1] = '08:00:00', "
+             "[Saat 2] = '18:00:00' WHERE [Grup Takvimi No] = 3");
+}
+
+// A panel's record memory: count records at two doors from 08:00.
+QList<QByteArray> sampleRecords(int count)
+{
+    QList<QByteArray> bodies;
+    const QDateTime start(QDate::currentDate(), QTime(8, 0));
+    for (int i = 0; i < count; ++i)
+        bodies << fake::FakePanel::recordBody(1 + i % 2, i % 2 ? 1 : 0, i % 9 == 0 ? 0 : 1, 1 + i % 4,
+                                              start.addSecs(i * 97));
+    return bodies;
+}
+
+// The settings reply the fake panel gives a search, as the quick start's
+// fake panel gives it.
+QByteArray fakePanelSearchReply(quint16 commandPort)
+{
+    PanelRecord p;
+    p.panelAdi = QStringLiteral("Fake Panel");
+    p.panelIp = {127, 0, 0, 1};
+    p.panelSubnet = {255, 0, 0, 0};
+    p.panelTcpPort = commandPort;
+    p.loopTriggerTime = 1;
+    p.panelLocalCapacityValue = {1000, 1000};
+    for (int d = 0; d < 4; ++d) {
+        const auto i = std::size_t(d);
+        p.kapiAktif[i] = d == 0 ? 1 : 0;
+        p.kapiAdi[i] = QStringLiteral("Kapi %1").arg(d + 1);
+        p.kapiRole[i] = 1;
+        p.kapiKapiTipi[i] = 1;
+        p.kapiGecisModu[i] = 1;
+        p.kapiLokalBolge[i] = 1;
+    }
+    const protocol::EncodedSettings body = protocol::encodePanelSettingsRecord(p, 1);
+    return body.ok() ? fake::FakeSearchPanel::searchReply("1A2B", 1, body.bytes) : QByteArray();
+}
+
+// ----------------------------------------------------------------- scenes
+
+QPixmap mainWindow(Stage &s)
+{
+    s.show(4, 4);
+    return s.grab();
+}
+
+QPixmap cardHolders(Stage &s)
+{
+    s.show(4, 3);
+    return s.grab();
+}
+
+QPixmap dailySend(Stage &s)
+{
+    s.show(4, 3);
+    mainwindow::frmMain &w = s.window();
+    // The daily send as the operator set it up (shown only: nothing saved).
+    w.control<QCheckBox>(QStringLiteral("chkDailySendUser"))->setChecked(true);
+    w.control<QTimeEdit>(QStringLiteral("dtDailySendUserTime"))->setTime(QTime(3, 0));
+    // The job's window as its job leaves it half way: the bar counts the
+    // list's eight card holders, the fourth was refused. Nothing is sent.
+    int cancel = 0;
+    cardholders::frmSendingUsersAllPanels progress(&cancel, &s.context().translator(), &w);
+    w.setEnabled(false);
+    progress.openWindow();
+    progress.showProgress(8);
+    progress.setProgressValue(5);
+    progress.setProcessText(QStringLiteral("4 nolu kullanıcı 1 nolu panele gönderilemedi"));
+    progress.adjustSize();
+    Stage::settle();
+    const QPixmap picture = composeOver(w.grab(), progress);
+    progress.closeWindow();
+    w.setEnabled(true);
+    return picture;
+}
+
+QPixmap quickstartSearch(Stage &s)
+{
+    fake::FakeSearchPanel answering;
+    if (!answering.bind())
+        return {};
+    answering.setAnswer(fakePanelSearchReply(s.panel().port()));
+    s.segment().addPanel(&answering);
+    s.show(4, 1);
+    s.window().control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
+    panels::PanelSearch *search = module<panellists::PanelListsModule>(s).panelSearch();
+    QElapsedTimer waited;
+    waited.start();
+    while (search->foundCount() < 1 && waited.elapsed() < 5000)
+        Stage::settle(10);
+    // The search's remaining ticks at once rather than seconds apart.
+    for (int i = 0; i < panels::kSearchTicks && search->isSearching(); ++i)
+        search->TimerS_Timer();
+    return s.grab();
+}
+
+OperatorServices operatorServices(Stage &s)
+{
+    mainwindow::MainContext &c = s.context();
+    return OperatorServices{c.session, *c.accounts, c.administrator, s.messages(), c.translator()};
+}
+
+QPixmap login(Stage &s)
+{
+    // Past the first start: the administrator has a password, so the log-in
+    // opens on its own with the administrator's name in place.
+    if (!s.context().accounts->setAdministratorPassword(1234))
+        return {};
+    frmPassword dialog(operatorServices(s));
+    dialog.userNameBox()->setText(s.context().administrator.name());
+    dialog.show();
+    Stage::settle();
+    return dialog.grab();
+}
+
+QPixmap firstPassword(Stage &s)
+{
+    // The log-in of a database without an administrator password opens the
+    // accounts editor over itself at once, as the program's log-in does.
+    const OperatorServices services = operatorServices(s);
+    frmPassword dialog(services);
+    dialog.setAccountsEditorRunner([services](QWidget *parent) {
+        frmSetPassword editor(services, parent);
+        editor.exec();
+    });
+    const QPixmap picture = grabWindowDuring(
+        [&dialog] {
+            dialog.show();
+            Stage::settle(300);
+        },
+        "frmSetPassword");
+    dialog.close();
+    return picture;
+}
+
+QPixmap visitors(Stage &s)
+{
+    cardholders::VisitorPage *page = module<cardholders::CardHoldersModule>(s).visitorPage();
+    s.show(2);
+    page->doors().selectGate(0);
+    return s.grab();
+}
+
+QPixmap webcam(Stage &s)
+{
+    cardholders::VisitorPage *page = module<cardholders::CardHoldersModule>(s).visitorPage();
+    s.show(2);
+    page->photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });
+    return grabWindowDuring([page] { page->photos().openWebcam(page->photoOwner()); }, "frmWebcam");
+}
+
+QPixmap monitoring(Stage &s)
+{
+    auto &m = module<monitoring::MonitoringModule>(s);
+    // Panels 1..3 have reported: most lines up, one down; doors open and
+    // closed. Panels 4 and 5 have not.
+    const int reported[3][4][2] = {{{0, 2}, {0, 1}, {0, 2}, {1, 3}},
+                                   {{0, 2}, {0, 2}, {2, 3}, {2, 3}},
+                                   {{0, 1}, {0, 2}, {0, 2}, {2, 3}}};
+    for (int p = 0; p < 3; ++p)
+        for (int d = 0; d < 4; ++d) {
+            m.state().gDoorLineState[size_t(p + 1)][size_t(d + 1)] = reported[p][d][0];
+            m.state().gDoorState[size_t(p + 1)][size_t(d + 1)] = reported[p][d][1];
+        }
+    s.show(1);
+    for (int p = 1; p <= 5; ++p)
+        m.page().UpdateStatusData(p);
+    m.page().UpdateMesajData(QStringLiteral("Dolu"), 3);
+    m.page().SelectMonitorPanel(2);
+    m.page().TabMonitoring_Click(1);
+    return s.grab();
+}
+
+QPixmap accessGroups(Stage &s)
+{
+    groups::AccessGroupPage *page = module<groups::GroupsModule>(s).page();
+    s.show(4, 2);
+    page->editor().groups().moveToRow(1);
+    return s.grab();
+}
+
+QPixmap dailyPermissions(Stage &s)
+{
+    groups::AccessGroupPage *page = module<groups::GroupsModule>(s).page();
+    s.show(4, 2);
+    page->editor().groups().moveToRow(1);   // Kantin
+    Stage::settle();
+    auto *open = page->findChild<QPushButton *>(QStringLiteral("cmdDailyPermission"));
+    return grabWindowDuring([open] { open->click(); }, "frmDailyPermission");
+}
+
+QPixmap groupCalendars(Stage &s)
+{
+    s.show(4, 3);
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::TimeZoneCalendar); },
+                            "frmTimeZoneCalendar");
+}
+
+QPixmap timeGroups(Stage &s)
+{
+    s.show(4, 1);
+    return s.grab();
+}
+
+QPixmap timeGroupSettings(Stage &s)
+{
+    s.show(4, 1);
+    auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdTimeGroupSettings"));
+    if (!open)
+        return {};
+    return grabWindowDuring([open] { open->click(); }, "frmTimeGroupSettings");
+}
+
+QPixmap recordDownload(Stage &s)
+{
+    s.panel().holdRecords(sampleRecords(312));
+    records::LogMemoryPanel *panel = module<records::RecordsModule>(s).logMemoryPanel();
+    s.show(4, 4);
+    panel->chkClearRAM->setChecked(true);
+    panel->cmdReadCounter_Click();
+    panel->cmdReadData_Click();
+    return s.grab();
+}
+
+QPixmap receivingAllLogs(Stage &s)
+{
+    s.panel().holdRecords(sampleRecords(40));
+    s.secondPanel().holdRecords(sampleRecords(57));
+    auto &records = module<records::RecordsModule>(s);
+    records.dailyWindowLingerMs = 300;
+    s.show(4, 4);
+    return grabWindowDuring([&records] { records.ReceiveAllLogsAllPanel(); }, "frmReceivingAllLogsAllPanels", true);
+}
+
+QPixmap accessDataProc(Stage &s)
+{
+    s.show(4, 4);
+    auto &records = module<records::RecordsModule>(s);
+    return grabWindowDuring([&records] { records.showAccessDataProc(); }, "frmAccessDataProc");
+}
+
+// The panel settings form's capacity frame is not on the main window yet:
+// it stands over the window, in the middle, as its form will.
+QPixmap capacityCounters(Stage &s)
+{
+    s.panel().setScript("GR", [](const fake::ReceivedFrame &f) {
+        return fake::Answer{fake::FakePanel::reply(f, f.body == "01" ? "0037" : "0112")};
+    });
+    PanelRecord &slot = s.context().panels.slot(1);
+    slot.panelLocalCapacity = {1, 1};
+    slot.panelLocalCapacityClear = {0, 1};
+    slot.panelLocalCapacityValue = {50, 150};
+    s.context().panels.setCurrentPanel(1);
+    s.show(4, 1);
+    records::FrCapacity frame(*s.context().runServices());
+    frame.setWindowTitle(QStringLiteral("Panel Ayarları"));
+    frame.loadFrom(s.context().panels.current());
+    frame.show();
+    frame.cmdReadCounter_Click(0);
+    frame.cmdReadCounter_Click(1);
+    frame.txtCounter[1]->setText(QStringLiteral("110"));
+    frame.adjustSize();
+    Stage::settle();
+    const QPixmap picture = composeOver(s.window().grab(), frame);
+    frame.close();
+    return picture;
+}
+
+} // namespace
+
+const std::vector<Scene> &scenes()
+{
+    const auto withPanel = [](void (*seed)(db::Database &, quint16)) {
+        return [seed](Stage &s) { return Seed([seed, &s](db::Database &db) { seed(db, s.panel().port()); }); };
+    };
+    const auto plain = [](void (*seed)(db::Database &)) { return [seed](Stage &) { return Seed(seed); }; };
+    const auto none = [](Stage &) { return Seed(); };
+    const auto photo = [](const char *file, QColor background, QColor figure) {
+        return [file, background, figure](Stage &s) {
+            return drawPhoto(QDir(s.photosFolder()).filePath(QString::fromLatin1(file)), background, figure);
+        };
+    };
+    const auto nothing = [](Stage &) { return true; };
+    static const std::vector<Scene> all = {
+        {"mainwindow", "the main window on Sistem Ayarları, Geçiş Verileri", false, plain(mainWindowSamples), nothing,
+         mainWindow},
+        {"cardholders", "the card-holder sub-page with sample card holders and a photo", false,
+         plain(cardHolderSamples), photo("ayse.jpg", {0xdd, 0xe6, 0xee}, {0x5b, 0x6f, 0x86}), cardHolders},
+        {"daily-send", "the daily send's progress window half way, over the card-holder sub-page", false,
+         plain(cardHolderSamples), photo("ayse.jpg", {0xdd, 0xe6, 0xee}, {0x5b, 0x6f, 0x86}), dailySend},
+        {"quickstart-search", "Panel Ara answered by the fake panel, on a quick-start station", true, none, nothing,
+         quickstartSearch},
+        {"login", "the log-in Sisteme Giriş with the administrator's name", true, none, nothing, login},
+        {"first-password", "the accounts editor of a database without an administrator password", true, none,
+         nothing, firstPassword},
+        {"visitors", "the visitor page with visits and the doors of the visit's group", false,
+         withPanel(visitorSamples), photo("burak.jpg", {0xe9, 0xe2, 0xd6}, {0x7a, 0x5c, 0x48}), visitors},
+        {"webcam", "the webcam window with the fake camera's picture", false, withPanel(visitorSamples), nothing,
+         webcam},
+        {"monitoring", "Canlı İzleme with five panels, door states and the morning's records", false,
+         withPanel(monitoringSamples), nothing, monitoring},
+        {"accessdata", "Geçiş Verileri with the morning's records of five panels", false,
+         withPanel(monitoringSamples), nothing, mainWindow},
+        {"accessgroups", "the access-group sub-page with groups, panels and door rights", false,
+         withPanel(groupSamples), nothing, accessGroups},
+        {"daily-permissions", "the daily-permission list of the group Kantin", false, plain(calendarSamples), nothing,
+         dailyPermissions},
+        {"group-calendars", "the group calendar editor (Dosya, Geçiş Grup Takvimleri)", false,
+         plain(calendarSamples), nothing, groupCalendars},
+        {"timegroups", "the time-group sub-page with time groups of several types", false, plain(timeGroupSamples),
+         nothing, timeGroups},
+        {"timegroup-settings", "Zaman Bölge Ayarları of the first time group", false, plain(timeGroupSamples),
+         nothing, timeGroupSettings},
+        {"record-download", "Geçiş Verileri after the fake panel's 312 records were downloaded", false,
+         plain(mainWindowSamples), nothing, recordDownload},
+        {"receiving-all-logs", "the daily download's window after a job over two fake panels", false,
+         [](Stage &s) {
+             return Seed([&s](db::Database &db) {
+                 writePanel(db, 1, 0x1A2B, QStringLiteral("Ana Giriş"), {QStringLiteral("Turnike")}, s.panel().port());
+                 writePanel(db, 2, 0x1A2C, QStringLiteral("Otopark"), {QStringLiteral("Bariyer")},
+                            s.secondPanel().port());
+             });
+         },
+         nothing, receivingAllLogs},
+        {"access-data-proc", "Veritabanı İşlemleri ve Yedekleme with a weekly backup on Thursdays", false,
+         plain([](db::Database &db) { exec(db, "UPDATE ProgInit SET [BackupPeriode] = 3, [BackupDay] = 5"); }),
+         nothing, accessDataProc},
+        {"capacity-counters",
+         "the panel settings' capacity frame after a read from the fake panel, over the window (not reachable from "
+         "it yet)",
+         false, none, nothing, capacityCounters},
+    };
+    return all;
+}
+
+QPixmap drawScene(const Scene &scene, QString &error)
+{
+    Stage stage;
+    StageOptions options;
+    options.sampleCardHolders = scene.sampleCardHolders;
+    options.seed = scene.seed(stage);
+    options.files = [&] { return scene.prepare(stage); };
+    // A window no scene expects (a question, a log-in) would wait for an
+    // operator: after a while it is closed and the scene fails.
+    QString hung;
+    QTimer watchdog;
+    QElapsedTimer running;
+    running.start();
+    watchdog.setInterval(500);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || running.elapsed() < kSceneWaitMs)
+            return;
+        hung = QString::fromLatin1(modal->metaObject()->className());
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    watchdog.start();
+    if (!stage.open(options)) {
+        error = stage.error();
+        return {};
+    }
+    const QPixmap picture = scene.draw(stage);
+    if (!hung.isEmpty()) {
+        error = QStringLiteral("an unexpected window stayed open: %1").arg(hung);
+        return {};
+    }
+    if (picture.isNull())
+        error = QStringLiteral("nothing was drawn");
+    return picture;
+}
+
+} // namespace vt::shots
