@@ -221,10 +221,16 @@ TEST_F(WindowFits, DatesFollowTheLanguage)
         ASSERT_TRUE(opened.value().exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
                                            "VALUES (1, 1, 7, '2026-12-13 08:09:10', 1)")));
     }
+    // The pages are built before the start-up reads the language, under
+    // whatever locale was the default then.
+    QLocale::setDefault(QLocale(QStringLiteral("en")));
     auto w = openWindow(0);
     ASSERT_TRUE(w);
     auto *until = w->control<QDateEdit>(QStringLiteral("DTPicker3"));
     ASSERT_TRUE(until);
+    EXPECT_EQ(dateCell(*w, QStringLiteral("grdAccessDatas"), QStringLiteral("08:09:10")),
+              QStringLiteral("13.12.2026 08:09:10"));
+    EXPECT_EQ(until->displayFormat(), QStringLiteral("dd.MM.yyyy"));
     struct Case
     {
         int language;
