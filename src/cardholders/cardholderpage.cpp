@@ -21,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimeEdit>
@@ -89,11 +91,19 @@ void CardHolderPage::build()
     page->addLayout(top, 1);
 
     // --- the editor ---
-    auto *editorArea = new QWidget(this);
+    // The editor is taller than the page at the window's opening size: it
+    // scrolls on its own, so the list and the panel operations below stay
+    // in sight.
+    auto *editorScroll = new QScrollArea(this);
+    editorScroll->setFrameShape(QFrame::NoFrame);
+    editorScroll->setWidgetResizable(true);
+    editorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editorScroll->setFixedWidth(tw(8100) + editorScroll->verticalScrollBar()->sizeHint().width());
+    auto *editorArea = new QWidget(editorScroll->viewport());
     editorArea->setFixedWidth(tw(8100));
     auto *editorCol = new QVBoxLayout(editorArea);
     editorCol->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(editorArea);
+    top->addWidget(editorScroll);
 
     const auto label = [this](int index, const QString &caption, QWidget *parent) {
         auto *l = new QLabel(caption, parent);
@@ -227,6 +237,7 @@ void CardHolderPage::build()
     for (QPushButton *b : {cmdAdd, cmdUpdate, cmdRefresh, cmdFind})
         buttons->addWidget(b);
     editorCol->addLayout(buttons);
+    editorScroll->setWidget(editorArea);
 
     // --- the list ---
     auto *listCol = new QVBoxLayout;

@@ -251,10 +251,12 @@ void AccessGroupPage::build()
     cmdSendZoneSelectedPanel = button("cmdSendZoneSelectedPanel", QStringLiteral("Seçilen Panele Gönder"), this);
     cmdSendTimeZoneAllPanels = button("cmdSendTimeZoneAllPanels", QStringLiteral("Tüm Panellere Gönder"), this);
     cmdEraseAllGroups = button("cmdEraseAllGroups", QStringLiteral("Seçilen Paneli Temizle"), this);
-    auto *panelRow = new QHBoxLayout;
-    for (QPushButton *p : {cmdSendZoneSelectedPanel, cmdSendTimeZoneAllPanels, cmdEraseAllGroups})
-        panelRow->addWidget(p);
-    listCol->addLayout(panelRow);
+    // Two a row: three in one made the page wider than its frame.
+    auto *panelRows = new QGridLayout;
+    panelRows->addWidget(cmdSendZoneSelectedPanel, 0, 0);
+    panelRows->addWidget(cmdSendTimeZoneAllPanels, 0, 1);
+    panelRows->addWidget(cmdEraseAllGroups, 1, 0);
+    listCol->addLayout(panelRows);
     listCol->addStretch();
     top->addLayout(listCol, 1);
 

@@ -535,6 +535,8 @@ StartupResult frmMain::Form_Load()
     lblRecordCounter->clear();
 
     TranslateForm(this, m_ctx.translator());
+    // The pages were built before the start-up read the language.
+    LanguageMenu::applyLocale(m_ctx.config().config().Language);
     m_languageMenu->tickSaved();
     setWindowTitle(mainWindowTitle(m_ctx.translator(), m_ctx.isServer()));
     m_firstActivation = true;

@@ -52,16 +52,19 @@ void LanguageMenu::tickSaved()
     tick(m_config.config().Language);
 }
 
+void LanguageMenu::applyLocale(int language)
+{
+    QtTranslations::applyLocale(language);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!w->testAttribute(Qt::WA_SetLocale))
+            w->unsetLocale();
+}
+
 void LanguageMenu::mnuChangeLanguage_Click(int index)
 {
     m_config.config().Language = qint16(index);
     const bool saved = m_config.SaveConfig();
-    QtTranslations::applyLocale(index);
-    // Every window takes the new default locale (a widget given a locale of
-    // its own keeps it): dates in their boxes and calendars change form.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (!w->testAttribute(Qt::WA_SetLocale))
-            w->unsetLocale();
+    applyLocale(index);
     if (m_qt)
         m_qt->apply(index);
     tick(index);

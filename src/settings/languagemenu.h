@@ -41,6 +41,11 @@ public:
 
     void mnuChangeLanguage_Click(int index);
 
+    // Makes the language's locale the default and has every window take it
+    // (dates in their boxes and calendars change form); a widget given a
+    // locale of its own keeps it.
+    static void applyLocale(int language);
+
 private:
     void tick(int index);
 

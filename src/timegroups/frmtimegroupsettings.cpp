@@ -341,6 +341,12 @@ void frmTimeGroupSettings::showFrameOfType(const QVariant &type)
     const QString shown = frameOfType(type);
     if (QGroupBox *f = frame(shown))
         f->show();
+    // The designed size is the least; a frame whose captions need more
+    // room (the monthly plan's 31 days, a longer language) widens the
+    // window rather than cutting its texts.
+    layout()->invalidate();
+    setMinimumSize(QSize(tw(5985), tw(3465)).expandedTo(layout()->minimumSize()));
+    resize(size().expandedTo(minimumSize()));
 }
 
 QString frmTimeGroupSettings::shownFrame() const

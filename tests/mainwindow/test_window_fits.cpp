@@ -3,8 +3,15 @@
 // control gets at least its minimum size and no caption is cut; the same
 // for the windows the pages open.
 
+#include "fakecapturedevice.h"
 #include "fitcheck.h"
 #include "windowfixture.h"
+
+#include "cardholders/cardholdersmodule.h"
+#include "cardholders/frmwebcam.h"
+#include "cardholders/photobuttons.h"
+#include "timegroups/timegrouppage.h"
+#include "timegroups/timegroupsmodule.h"
 
 #include "settings/languagemenu.h"
 #include "settings/qttranslations.h"
@@ -14,6 +21,8 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFile>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTabBar>
 #include <QTimer>
@@ -81,6 +90,32 @@ protected:
         return out;
     }
 
+    // The faults of the modal window that open() brings up, measured once
+    // it shows and then closed; "not opened" when none came up.
+    static QStringList faultsOfDialog(const QString &what, const std::function<void()> &open)
+    {
+        QStringList faults{what + QLatin1String(": not opened")};
+        auto *poll = new QTimer;
+        poll->setInterval(10);
+        int tries = 0;
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            QWidget *d = QApplication::activeModalWidget();
+            if (d && d->isVisible()) {
+                settle();
+                faults.clear();
+                for (const QString &f : test::fitFaults(d))
+                    faults << what + QLatin1String(": ") + f;
+                d->close();
+            }
+            if (d || ++tries > 200)
+                poll->stop();
+        });
+        poll->start();
+        open();
+        delete poll;
+        return faults;
+    }
+
     QtTranslations qt;
 };
 
@@ -108,6 +143,64 @@ TEST_F(WindowFits, EveryPageAtTheOpeningSizeInTurkishAndEnglish)
     }
 }
 
+TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
+{
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened.value().exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel')")));
+        ASSERT_TRUE(opened.value().exec(
+            QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Gecis Modu], [Grup No]) "
+                           "VALUES (1, 1000001, 'Ad1', 'Soyad1', 1, 1)")));
+    }
+    for (const auto &[language, name] : {std::pair{0, "Turkish"}, std::pair{1, "English"}}) {
+        SCOPED_TRACE(name);
+        auto w = openWindow(language);
+        ASSERT_TRUE(w);
+        QStringList faults;
+        const auto click = [&w](const char *button) {
+            return [&w, button] { w->control<QPushButton>(QString::fromLatin1(button))->click(); };
+        };
+
+        w->selectPage(4);
+        w->selectSubPage(1);
+        settle();
+        timegroups::TimeGroupPage *timeGroups = w->findChild<timegroups::TimeGroupPage *>();
+        ASSERT_TRUE(timeGroups);
+        for (int type = 0; type < timeGroups->cmbTimeZoneType()->count(); ++type) {
+            timeGroups->cmbTimeZoneType()->setCurrentIndex(type);
+            faults << faultsOfDialog(QStringLiteral("time-group settings, type %1").arg(type + 1),
+                                     [timeGroups] { timeGroups->cmdTimeGroupSettings_Click(); });
+        }
+        faults << faultsOfDialog(QStringLiteral("group calendars"),
+                                 [&w] { w->openMenuWindow(MenuWindow::TimeZoneCalendar); });
+
+        w->selectSubPage(2);
+        settle();
+        faults << faultsOfDialog(QStringLiteral("daily permissions"), click("cmdDailyPermission"));
+
+        w->selectSubPage(4);
+        settle();
+        faults << faultsOfDialog(QStringLiteral("access-data processing"), click("cmdAccessDataSetings"));
+
+        // The webcam window is not modal: measured once it shows.
+        w->selectSubPage(3);
+        settle();
+        auto &cardHolders = module<cardholders::CardHoldersModule>(*w);
+        cardHolders.photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });
+        w->control<QPushButton>(QStringLiteral("cmdFromCamera"))->click();
+        settle();
+        cardholders::frmWebcam *webcam = cardHolders.photos().webcam();
+        ASSERT_TRUE(webcam && webcam->isVisible());
+        for (const QString &f : test::fitFaults(webcam))
+            faults << QStringLiteral("webcam: ") + f;
+        webcam->close();
+
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+        w->close();
+    }
+}
+
 // The text of the first row's cell that shows a time of day, in a grid.
 QString dateCell(frmMain &w, const QString &grid, const QString &time)
 {
@@ -128,10 +221,16 @@ TEST_F(WindowFits, DatesFollowTheLanguage)
         ASSERT_TRUE(opened.value().exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
                                            "VALUES (1, 1, 7, '2026-12-13 08:09:10', 1)")));
     }
+    // The pages are built before the start-up reads the language, under
+    // whatever locale was the default then.
+    QLocale::setDefault(QLocale(QStringLiteral("en")));
     auto w = openWindow(0);
     ASSERT_TRUE(w);
     auto *until = w->control<QDateEdit>(QStringLiteral("DTPicker3"));
     ASSERT_TRUE(until);
+    EXPECT_EQ(dateCell(*w, QStringLiteral("grdAccessDatas"), QStringLiteral("08:09:10")),
+              QStringLiteral("13.12.2026 08:09:10"));
+    EXPECT_EQ(until->displayFormat(), QStringLiteral("dd.MM.yyyy"));
     struct Case
     {
         int language;
