@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QVariant>
+#include <algorithm>
 
 namespace vt::protocol {
 
@@ -130,9 +131,12 @@ Stream receive(CommandChannel &channel, const PanelAddress &to, ProgressTicker &
 } // namespace
 
 // Phase 2: the record messages of the stream, in order, up to the end
-// marker. A message runs from a "$" to the next "**"; when another "$" comes
-// first, what lies before it is a broken message (counted when it was a
-// record) or noise, and the message starts again there.
+// marker. Every "**" ends a message, which starts at the last "$" before it;
+// what lies between the previous message and that "$" holds broken messages
+// (counted when they were records) or noise. A record whose "$" or "DD" was
+// damaged still has a record's length: a piece of another code (or without
+// any "$") that long is counted as unreadable, so a download that lost it is
+// no whole download. Shorter pieces of other codes and noise are skipped.
 OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::function<void()> &eachPass,
                                             const std::function<void()> &eachRecord)
 {
@@ -141,27 +145,32 @@ OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::fu
     for (;;) {
         if (eachPass)
             eachPass();
-        const qsizetype start = stream.indexOf('$', pos);
-        if (start < 0)
-            break;
-        const qsizetype end = stream.indexOf("**", start);
+        const qsizetype end = stream.indexOf("**", pos);
         if (end < 0) {
             // A tail without "**": a record cut short by the end marker is
             // still a lost record.
-            const qsizetype fd = stream.indexOf("$FD", start);
-            const QByteArrayView tail = stream.sliced(start, (fd < 0 ? stream.size() : fd) - start);
-            out.malformed += int(tail.count("$DD"));
+            const qsizetype start = stream.indexOf('$', pos);
+            if (start >= 0) {
+                const qsizetype fd = stream.indexOf("$FD", start);
+                const QByteArrayView tail = stream.sliced(start, (fd < 0 ? stream.size() : fd) - start);
+                out.malformed += int(tail.count("$DD"));
+            }
             break;
         }
-        const qsizetype at = stream.lastIndexOf('$', end);
-        out.malformed += int(stream.sliced(start, at - start).count("$DD"));
-        const QByteArrayView code = stream.sliced(at + 1, std::min<qsizetype>(2, end - at - 1));
+        const qsizetype at = end > pos ? stream.sliced(pos, end - pos).lastIndexOf('$') : -1;
+        if (at > 0)
+            out.malformed += int(stream.sliced(pos, at).count("$DD"));
+        const qsizetype from = at < 0 ? pos : pos + at;
+        const QByteArrayView code =
+            at < 0 ? QByteArrayView() : stream.sliced(from + 1, std::min<qsizetype>(2, end - from - 1));
         if (code == "FD")
             break;
         if (code == "DD") {
-            out.messages.push_back(stream.sliced(at, end + 2 - at));
+            out.messages.push_back(stream.sliced(from, end + 2 - from));
             if (eachRecord)
                 eachRecord();
+        } else if (end + 2 - from >= kMessageLength - 3) {
+            ++out.malformed; // a record that lost or spoilt its "$", its code or both
         }
         pos = end + 2;
     }

@@ -50,11 +50,14 @@ std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView messag
 struct OfflineStreamSplit
 {
     std::vector<QByteArrayView> messages; // each "$DD" through its "**", views into the stream
-    int malformed = 0;                    // record messages broken off by another "$" or the end
+    // Record messages that cannot be read from the stream: broken off by
+    // another "$" or the end, or with a damaged "$" or "DD".
+    int malformed = 0;
 };
 
 // Cuts the stream into its "$DD" messages, in order, up to the "$FD" end
-// marker; other codes are skipped. eachPass runs once per step of the
+// marker; other codes are skipped, those of a record's length counted as
+// damaged records. eachPass runs once per step of the
 // cutting (the download lets the event loop run there), eachRecord once
 // per message listed.
 OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::function<void()> &eachPass = {},

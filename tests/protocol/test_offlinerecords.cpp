@@ -205,6 +205,37 @@ TEST_F(RecordsFixture, MalformedRecordsAreSkippedCountedAndTheNextIsRead)
         EXPECT_EQ(buffer.at(i).userId, 7) << i;
 }
 
+TEST(OfflineStreamSplit, ARecordWithADamagedHeaderIsCountedAsUnreadable)
+{
+    const QByteArray a = "$DD1A2B007110100001050324080910**";
+    const QByteArray b = "$DD1A2B007110100002050324080910**";
+    const QByteArray end = "$FD1A2B001**";
+    struct Case
+    {
+        const char *what;
+        QByteArray damaged; // stands between a and b
+        int malformed;
+    };
+    const Case cases[] = {
+        {"$ replaced", "#DD1A2B007110100003050324080910**", 1},
+        {"$ lost", "DD1A2B007110100003050324080910**", 1},
+        {"$ replaced after line noise", "\r\n#DD1A2B007110100003050324080910**", 1},
+        {"$ replaced after noise holding a $", "x$Q*#DD1A2B007110100003050324080910**", 1},
+        {"DD replaced", "$DX1A2B007110100003050324080910**", 1},
+        {"DD lost", "$1A2B007110100003050324080910**", 1},
+        {"two in a row", "#DD1A2B007110100003050324080910**$XD1A2B007110100004050324080910**", 2},
+        {"a short reply of another code", "$ZZ1A2B001O**", 0},
+        {"line noise ending in stars", "\r\n**", 0},
+    };
+    for (const Case &c : cases) {
+        const OfflineStreamSplit cut = splitOfflineRecordStream(a + c.damaged + b + end);
+        EXPECT_EQ(cut.malformed, c.malformed) << c.what;
+        ASSERT_EQ(cut.messages.size(), 2u) << c.what;
+        EXPECT_EQ(cut.messages[0], a) << c.what;
+        EXPECT_EQ(cut.messages[1], b) << c.what << ": the record after it is still read";
+    }
+}
+
 TEST_F(RecordsFixture, ParserRejectsWhatThePanelCannotHaveMeant)
 {
     const QByteArray header = "$DD1A2B007";
