@@ -275,6 +275,7 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
         stream.text, [&channel] { channel.settle(1); }, [&ticker] { ticker.step(Phase::Splitting); });
     const std::vector<QByteArrayView> &messages = cut.messages;
     result.malformed += cut.malformed;
+    result.recordMessages = int(messages.size()) + cut.malformed;
     ticker.show(Phase::SplitDone, QStringLiteral(", Panel:"), true);
     if (!stream.complete)
         return result; // a stream that stopped short is no download

@@ -109,6 +109,7 @@ struct OfflineDownload
     bool truncated = false;   // the stream held more records than the buffer
     int beyondCapacity = 0;   // readable records that found no room
     int malformed = 0;        // record messages skipped as unreadable
+    int recordMessages = 0;   // record messages the stream held, readable or not
     int chunks = 0;           // pieces the stream arrived in
     qint64 bytes = 0;
 

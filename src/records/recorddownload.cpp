@@ -151,6 +151,24 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
         rep.erase = EraseOutcome::Withheld;
         return fail(eraseFailed);
     }
+    // "%EM" erases whatever the panel holds by then, and it goes on
+    // recording while the download is stored: erase only when the memory
+    // holds exactly the messages this download took (and at least what the
+    // first count promised). Otherwise the next download brings the rest and
+    // the duplicate test refuses what is stored already.
+    show(waiting(Msg("Offline Kayıtlar Siliniyor..."), p));
+    rep.recount = protocol::GetOfflineRecordCount(channel, to);
+    if (rep.recount < 0) {
+        rep.erase = EraseOutcome::Withheld;
+        return fail(eraseFailed);
+    }
+    const int taken = rep.download.recordMessages;
+    if (rep.recount != taken || taken < rep.count) {
+        rep.erase = EraseOutcome::Kept;
+        show(Msg("İşlem başarı ile tamamlandı!") + ", "
+             + Msg("Fakat Panelde Alınmamış Kayıtlar Var, Offline Kayıtlar Silinmedi!") + panelTail(p));
+        return StepResult::NextPanel;
+    }
     rep.erase = erase(channel, slot, p);
     if (rep.erase == EraseOutcome::Failed)
         return fail(eraseFailed);
