@@ -251,7 +251,7 @@ int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to)
 }
 
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
-                                      OfflineRecordBuffer &buffer, const db::Database &db,
+                                      OfflineRecordBuffer &buffer, const CardLookup &cardOf,
                                       DownloadProgress *progress)
 {
     OfflineDownload result;
@@ -282,7 +282,6 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
 
     std::vector<OfflineAccessRecord> records;
     records.reserve(std::min<size_t>(messages.size(), size_t(OfflineRecordBuffer::kCapacity)));
-    UserCardLookup lookup(db);
     for (const QByteArrayView m : messages) {
         channel.settle(1);
         ticker.step(Phase::Parsing);
@@ -297,41 +296,19 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
             ++result.beyondCapacity;
             continue;
         }
-        r->card = isPanelOperationId(r->userId) ? 0 : lookup(r->userId);
         records.push_back(*r);
+    }
+    // The look-ups together, with no event loop between them: the caller
+    // may hold one read transaction for all of them.
+    if (cardOf) {
+        for (OfflineAccessRecord &r : records)
+            r.card = isPanelOperationId(r.userId) ? 0 : cardOf(r.userId);
     }
     result.truncated = result.beyondCapacity > 0;
     result.stored = int(records.size());
     if (!records.empty())
         buffer.replaceFront(std::move(records));
     return result;
-}
-
-UserCardLookup::UserCardLookup(const db::Database &db) : m_query(db.connection())
-{
-    m_query.setForwardOnly(true);
-    m_prepared = db.isOpen()
-        && m_query.prepare(QStringLiteral("SELECT Users.[Kart ID] FROM Users WHERE Users.ID = :id"));
-}
-
-qint64 UserCardLookup::operator()(qint64 userId)
-{
-    if (userId >= 20001 && userId <= 20007)
-        return userId;
-    if (!m_prepared)
-        return 0;
-    m_query.bindValue(QStringLiteral(":id"), userId);
-    qint64 card = 0;
-    if (m_query.exec() && m_query.next())
-        card = m_query.value(0).toLongLong();
-    m_query.finish();
-    return card;
-}
-
-qint64 LookupUserCardId(const db::Database &db, qint64 userId)
-{
-    UserCardLookup lookup(db);
-    return lookup(userId);
 }
 
 } // namespace vt::protocol

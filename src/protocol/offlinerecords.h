@@ -7,14 +7,13 @@
 // The download collects the whole stream first, then cuts it into messages,
 // then reads them; no database work happens while the socket is read. A
 // message is cut from the joined stream, so where a chunk boundary fell never
-// matters. Writing the records into AccessDatas is the caller's work.
+// matters. Finding the card numbers and writing the records into
+// AccessDatas is the caller's work: the protocol stores nothing.
 
-#include "database/database.h"
 #include "protocol/paneladdress.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -131,30 +130,19 @@ int GetOfflineRecordCount(CommandChannel &channel, const PanelAddress &to);
 // "%EM": 1 erased, 0 another reply, -1 no reply.
 int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to);
 
+// The card number of a card holder's ID at download time; 0 for an ID
+// without one.
+using CardLookup = std::function<qint64(qint64 userId)>;
+
 // "%DD": downloads every stored record into buffer, with each record's card
-// number from the Users table of db. A failed download (the stream went
-// idle before its end marker, or ran past kMaxOfflineStreamBytes) leaves
-// buffer as it was. The progress texts
-// name the panel by panelId (the slot's Panel ID).
+// number from cardOf (not asked for the panel's own IDs 20001..20008, which
+// get 0). The look-ups of one download are made one after the other once
+// the stream has been read and cut, without the event loop running between
+// them. A failed download (the stream went idle before its end marker, or
+// ran past kMaxOfflineStreamBytes) leaves buffer as it was and asks nothing.
+// The progress texts name the panel by panelId (the slot's Panel ID).
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
-                                      OfflineRecordBuffer &buffer, const db::Database &db,
+                                      OfflineRecordBuffer &buffer, const CardLookup &cardOf,
                                       DownloadProgress *progress = nullptr);
-
-// The card number of a card holder: IDs 20001..20007 come back unchanged
-// (the other-terminal transfer passes its own codes through), an ID without
-// a Users row or a failing query gives 0.
-qint64 LookupUserCardId(const db::Database &db, qint64 userId);
-
-// The same lookup with its statement prepared once, for a whole download.
-class UserCardLookup
-{
-public:
-    explicit UserCardLookup(const db::Database &db);
-    qint64 operator()(qint64 userId);
-
-private:
-    QSqlQuery m_query;
-    bool m_prepared = false;
-};
 
 } // namespace vt::protocol

@@ -2,10 +2,13 @@
 
 #include "panels/panelselection.h"
 #include "panels/paneltable.h"
+#include "protocol/accessfile.h"
 #include "protocol/commandchannel.h"
 #include "records/downloadfeedback.h"
+#include "records/usercardlookup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -117,7 +120,11 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     db::Database &db = m_s.db ? *m_s.db : noDatabase;
     LabelDownloadProgress streamProgress(*m_s.messages, m_downloadLabel);
     rep.downloaded = true;
-    rep.download = protocol::ReceiveOfflineRecords(channel, to, panel.panelId, *m_s.buffer, db, &streamProgress);
+    {
+        UserCardLookup cards(db);
+        rep.download = protocol::ReceiveOfflineRecords(
+            channel, to, panel.panelId, *m_s.buffer, [&cards](qint64 id) { return cards(id); }, &streamProgress);
+    }
     const int n = rep.download.result();
     if (n < 1)
         return fail(Msg("Offline Kayıtlar Alınamadı...") + panelTail(p));

@@ -1,13 +1,13 @@
 #include "channelfixture.h"
 #include "protocol/accessfile.h"
 #include "protocol/offlinerecords.h"
-#include "schemafixture.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <map>
 
 using namespace vt;
 using namespace vt::protocol;
@@ -27,29 +27,23 @@ protected:
     void SetUp() override
     {
         ChannelFixture::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        database = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
-        ASSERT_TRUE(database.isOpen());
-        {
-            db::Transaction t(database);
-            // Users 1..300, 20008 and one above the 16-bit range.
-            QList<qint64> ids;
-            for (qint64 id = 1; id <= 300; ++id)
-                ids << id;
-            ids << 20008 << 40000;
-            for (qint64 id : ids)
-                ASSERT_TRUE(database.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (:id, :card)"),
-                                          {{QStringLiteral(":id"), id}, {QStringLiteral(":card"), cardOf(id)}}));
-            ASSERT_TRUE(t.commit());
-        }
+        // Users 1..300, 20008 and one above the 16-bit range.
+        for (qint64 id = 1; id <= 300; ++id)
+            cards[id] = cardOf(id);
+        cards[20008] = cardOf(20008);
+        cards[40000] = cardOf(40000);
         connectChannel();
     }
 
-    const db::Database &db() const { return database; }
-
     OfflineDownload download(DownloadProgress *progress = nullptr)
     {
-        return ReceiveOfflineRecords(channel, address, panelId, buffer, db(), progress);
+        asked.clear();
+        const CardLookup lookup = [this](qint64 id) -> qint64 {
+            asked << id;
+            const auto it = cards.find(id);
+            return it == cards.end() ? 0 : it->second;
+        };
+        return ReceiveOfflineRecords(channel, address, panelId, buffer, lookup, progress);
     }
 
     static QList<QByteArray> bodies(int n, int firstUser = 1)
@@ -60,8 +54,8 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    db::Database database;
+    std::map<qint64, qint64> cards; // the card holders' card numbers
+    QList<qint64> asked;            // the IDs the last download looked up
     OfflineRecordBuffer buffer;
     PanelAddress address = kTo;
     int panelId = kPanelNo;
@@ -116,6 +110,9 @@ TEST_F(RecordsFixture, ThousandRecordsInRandomChunksArriveWithTheirCardNumbers)
     EXPECT_EQ(buffer.at(13).card, 0);    // no Users row
     EXPECT_EQ(buffer.at(14).card, cardOf(40000));
     EXPECT_EQ(buffer.at(14).userId, 40000);
+    EXPECT_EQ(asked.size(), 998) << "one look-up per record, none for the panel's own IDs";
+    EXPECT_FALSE(asked.contains(20005));
+    EXPECT_FALSE(asked.contains(20008));
     EXPECT_EQ(panel.framesWithCode("DD").size(), 1);
     EXPECT_EQ(panel.framesWithCode("DD").at(0).raw, QByteArray("%DD1A2B001**\r"));
 }
@@ -385,28 +382,6 @@ TEST_F(RecordsFixture, CountReadsTheWholeCountField)
     EXPECT_EQ(GetOfflineRecordCount(channel, kTo), 12);
     EXPECT_EQ(ClearOfflineRecords(channel, kTo), 1);
     EXPECT_EQ(GetOfflineRecordCount(channel, kTo), 0);
-}
-
-TEST_F(RecordsFixture, CardLookupBindsTheWholeId)
-{
-    struct Case { qint64 id; qint64 want; };
-    const Case cases[] = {
-        {1, cardOf(1)},
-        {300, cardOf(300)},
-        {40000, cardOf(40000)}, // beyond 16 bits
-        {777, 0},               // no row
-        {20005, 20005},         // passed through, no query
-        {20007, 20007},
-        {20008, cardOf(20008)}, // looked up
-        {-1, 0},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(LookupUserCardId(db(), c.id), c.want) << c.id;
-
-    // A database that is not open gives 0; the pass-through needs none.
-    const db::Database none;
-    EXPECT_EQ(LookupUserCardId(none, 1), 0);
-    EXPECT_EQ(LookupUserCardId(none, 20003), 20003);
 }
 
 TEST(AccessFile, LinesKeepTheirLayoutAndWideIdsKeepTheirDigits)

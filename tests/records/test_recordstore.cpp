@@ -5,6 +5,7 @@
 #include "protocol/accessfile.h"
 #include "recordfixture.h"
 #include "records/recordstore.h"
+#include "records/usercardlookup.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -270,4 +271,64 @@ TEST_F(Store, ProgressIsPaintedForTheFirstRecordAndThenAtMostEveryInterval)
     EXPECT_EQ(label.painted.first(), QStringLiteral("1"));
     EXPECT_LE(label.painted.size(), 1 + ms / 100);
     EXPECT_EQ(built, label.painted.size()) << "a text is built only when it is painted";
+}
+
+TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
+{
+    test::RecordDb store;
+    const auto cardOf = [](qint64 id) { return 9'000'000'000LL + id; };
+    for (int id : {1, 300, 20008, 40000})
+        store.addUser(id, cardOf(id));
+    struct Case { qint64 id; qint64 want; };
+    const Case cases[] = {
+        {1, cardOf(1)},
+        {300, cardOf(300)},
+        {40000, cardOf(40000)}, // beyond 16 bits
+        {777, 0},               // no row
+        {20005, 20005},         // passed through, no query
+        {20007, 20007},
+        {20008, cardOf(20008)}, // looked up
+        {-1, 0},
+    };
+    UserCardLookup download(store.db);
+    for (const auto &c : cases) {
+        EXPECT_EQ(LookupUserCardId(store.db, c.id), c.want) << c.id;
+        EXPECT_EQ(download(c.id), c.want) << c.id;
+    }
+    download.finish();
+
+    // A database that is not open gives 0; the pass-through needs none.
+    db::Database none;
+    EXPECT_EQ(LookupUserCardId(none, 1), 0);
+    EXPECT_EQ(LookupUserCardId(none, 20003), 20003);
+    UserCardLookup closed(none);
+    EXPECT_EQ(closed(1), 0);
+}
+
+TEST(UserCardLookup, HoldsOneReadTransactionUntilFinishedAndJoinsItsCallers)
+{
+    test::RecordDb store;
+    store.addUser(5, 55);
+    {
+        UserCardLookup cards(store.db);
+        EXPECT_FALSE(store.db.inTransaction()) << "nothing is opened before the first look-up";
+        EXPECT_EQ(cards(5), 55);
+        EXPECT_TRUE(store.db.inTransaction());
+        EXPECT_EQ(cards(6), 0);
+        cards.finish();
+        EXPECT_FALSE(store.db.inTransaction());
+        EXPECT_EQ(cards(5), 55) << "a look-up after finish opens another";
+    }
+    EXPECT_FALSE(store.db.inTransaction()) << "the destructor ends what is left open";
+
+    // Inside a caller's transaction the look-ups join it and leave it open.
+    ASSERT_TRUE(store.db.beginTransaction());
+    {
+        UserCardLookup cards(store.db);
+        EXPECT_EQ(cards(5), 55);
+    }
+    EXPECT_TRUE(store.db.inTransaction());
+    store.exec("INSERT INTO Users (ID, [Kart ID]) VALUES (6, 66)");
+    EXPECT_TRUE(store.db.commit());
+    EXPECT_EQ(LookupUserCardId(store.db, 6), 66);
 }
