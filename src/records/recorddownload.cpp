@@ -76,9 +76,24 @@ Msg PanelRecordReader::failureQuestion() const
     return m_failure + ", " + "\r\n" + Msg("Devam Etmek İstiyor musunuz?");
 }
 
+void PanelRecordReader::tellAccessFileFailure(const StoreResult &store)
+{
+    // Once per run: every later panel would fail on the same file. The
+    // store has committed, so no transaction waits on the box. The daily
+    // job shows no boxes: nobody is there to close it, and the panels after
+    // it would wait.
+    if (store.fileLinesLost == 0 || m_accessFileFailureTold || m_mode == Mode::Daily)
+        return;
+    m_accessFileFailureTold = true;
+    const QString path = QDir(m_s.accessFileFolder).filePath(QString::fromLatin1(protocol::kAccessFileName));
+    Msg text = Msg("AccessFile.txt Dosyasına Yazılamadı!") + "\r\n" + QDir::toNativeSeparators(path);
+    if (!store.fileError.isEmpty())
+        text += QStringLiteral("\r\n") + store.fileError;
+    m_s.messages->inform(text, MsgIcon::Warning);
+}
+
 EraseOutcome PanelRecordReader::erase(protocol::CommandChannel &channel, int slot, const QString &p)
 {
-    show(waiting(Msg("Offline Kayıtlar Siliniyor..."), p));
     if (protocol::ClearOfflineRecords(channel, m_s.selection->panels().address(slot, slot)) >= 1) {
         if (m_mode == Mode::OnePanel)
             show(Msg::raw(QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Panel:")) + p);
@@ -145,6 +160,7 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     rep.store = OfflineRecordStore(db).storeDownload(*m_s.buffer, n, panel, options);
     if (!rep.store.ok())
         return fail(Msg("Offline Kayıtlar Veritabanına Eklenemedi!") + panelTail(p));
+    tellAccessFileFailure(rep.store);
     if (m_s.refreshAccessView)
         m_s.refreshAccessView();
 

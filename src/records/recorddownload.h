@@ -119,6 +119,7 @@ private:
     panels::StepResult fail(const Msg &text);
     void show(const Msg &text);
     EraseOutcome erase(protocol::CommandChannel &channel, int slot, const QString &p);
+    void tellAccessFileFailure(const StoreResult &store);
 
     RecordServices m_s;
     Mode m_mode;
@@ -126,6 +127,7 @@ private:
     StatusLabel &m_downloadLabel;
     std::function<bool()> m_clearAfterRead;
     Msg m_failure;
+    bool m_accessFileFailureTold = false;
     std::vector<PanelReadReport> m_reports;
 };
 

@@ -528,6 +528,38 @@ TEST_F(Download, ADatabaseLockedByAnotherWriterErasesNothing)
     QSqlDatabase::removeDatabase(other);
 }
 
+TEST_F(Download, AnAccessFileThatCannotBeWrittenIsToldOncePerRun)
+{
+    updateAccessFile = true;
+    // Something that is no file stands where the file belongs.
+    ASSERT_TRUE(QDir(store.dir.path()).mkdir(QStringLiteral("AccessFile.txt")));
+    const QString told =
+        "AccessFile.txt Dosyasına Yazılamadı!\r\n" + QDir::toNativeSeparators(store.accessFile());
+    for (int slot : {1, 2})
+        addPanel(slot).holdRecords(test::bodies(3, slot * 100));
+    messages.answerNext(true);
+
+    EXPECT_EQ(read(RunScope::AllPanels, true), RunOutcome::Completed);
+
+    const QStringList shown = messages.texts();
+    ASSERT_EQ(shown.size(), 3) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.at(1).startsWith(told)) << shown.at(1).toStdString();
+    EXPECT_EQ(shown.at(2), "Tüm işlemler tamamlandı!");
+    EXPECT_EQ(report(0).store.fileLinesLost, 3);
+    EXPECT_EQ(report(1).store.fileLinesLost, 3);
+    EXPECT_EQ(store.accessRows(), 6) << "the table does not depend on the export";
+    EXPECT_EQ(report(1).erase, EraseOutcome::Erased);
+
+    // The next run tells it again, once.
+    messages.clear();
+    for (int slot : {1, 2})
+        fakes[slot]->holdRecords(test::bodies(3, slot * 100 + 50));
+    messages.answerNext(true);
+    read(RunScope::SelectedPanel, true);
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts().at(1).startsWith(told));
+}
+
 TEST_F(Download, ReadingAPanelTwiceWithoutEraseStoresNothingNew)
 {
     fake::FakePanel &panel = addPanel(1);
