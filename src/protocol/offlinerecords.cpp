@@ -206,7 +206,10 @@ std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView m)
     r.direction = int(*direction);
     r.eventCode = int(*eventCode);
     r.userId = *userId;
-    r.date = QDateTime(date, timeOfDay);
+    // The panel's wall clock as it was sent: no time zone applies, so
+    // nothing is moved (a time in a daylight-saving gap stays as sent) and
+    // no zone look-up is paid per record.
+    r.date = QDateTime(date, timeOfDay, Qt::UTC);
     return r;
 }
 

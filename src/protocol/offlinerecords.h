@@ -32,7 +32,7 @@ struct OfflineAccessRecord
     int eventCode = 0;  // AccessResult as sent (two digits)
     qint64 userId = 0;
     qint64 card = 0;    // Users.[Kart ID] at download time; 0 without a row
-    QDateTime date;
+    QDateTime date;     // the panel's wall-clock time, read by its fields (UTC spec: no zone)
 
     bool operator==(const OfflineAccessRecord &) const = default;
 };

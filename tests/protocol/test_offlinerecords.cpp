@@ -102,7 +102,9 @@ TEST_F(RecordsFixture, ThousandRecordsInRandomChunksArriveWithTheirCardNumbers)
         EXPECT_EQ(r.door, b.mid(0, 1).toInt());
         EXPECT_EQ(r.direction, b.mid(1, 1).toInt());
         EXPECT_EQ(r.eventCode, b.mid(2, 2).toInt());
-        EXPECT_EQ(r.date, i >= 11 && i <= 14 ? kWhen : kWhen.addSecs(i - 1)) << i;
+        const QDateTime want = i >= 11 && i <= 14 ? kWhen : kWhen.addSecs(i - 1);
+        EXPECT_EQ(r.date.date(), want.date()) << i;
+        EXPECT_EQ(r.date.time(), want.time()) << i;
     }
     EXPECT_EQ(buffer.at(1).card, cardOf(1));
     EXPECT_EQ(buffer.at(11).card, 0);    // 20005: no query
@@ -245,7 +247,8 @@ TEST_F(RecordsFixture, ParserRejectsWhatThePanelCannotHaveMeant)
     EXPECT_EQ(r->direction, 2);
     EXPECT_EQ(r->eventCode, 10);
     EXPECT_EQ(r->userId, 20000);
-    EXPECT_EQ(r->date, QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
+    EXPECT_EQ(r->date.date(), QDate(2099, 12, 31));
+    EXPECT_EQ(r->date.time(), QTime(23, 59, 59));
 
     const QByteArray leap = header + "110100007" "290224" "000000" "**";
     EXPECT_TRUE(parseOfflineRecordReply(leap)) << "29 February 2024 exists";
