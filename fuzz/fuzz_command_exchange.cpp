@@ -13,7 +13,6 @@
 #include "fuzzsupport.h"
 #include "scriptedsocket.h"
 
-#include "database/database.h"
 #include "protocol/cardholdercommands.h"
 #include "protocol/clockcommands.h"
 #include "protocol/commandbody.h"
@@ -40,11 +39,16 @@ using namespace vt::protocol;
 
 namespace {
 
-// The card look-ups of a download read this small Users table.
-db::Database &cardDatabase()
+// The card look-ups of a download read this small table of card holders;
+// the panel's own IDs are never looked up.
+qint64 cardOf(qint64 userId)
 {
-    static db::Database database;
-    return database;
+    FUZZ_CHECK(userId < 20001 || userId > 20008);
+    switch (userId) {
+    case 1: return 4567;
+    case 123: return 1234567890;
+    default: return 0;
+    }
 }
 
 // Values at and beyond the edges of the fixed-width fields.
@@ -171,7 +175,7 @@ const std::vector<Procedure> &procedures()
         },
         [](Run &r) {
             OfflineRecordBuffer buffer;
-            const OfflineDownload d = ReceiveOfflineRecords(r.channel, r.to, 7, buffer, cardDatabase());
+            const OfflineDownload d = ReceiveOfflineRecords(r.channel, r.to, 7, buffer, cardOf);
             const int n = d.result();
             FUZZ_CHECK(n == -1 || (n >= 1 && n <= OfflineRecordBuffer::kCapacity));
             FUZZ_CHECK(d.stored >= 0 && d.stored <= OfflineRecordBuffer::kCapacity);
@@ -332,13 +336,6 @@ const std::vector<Procedure> &procedures()
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    static QTemporaryDir folder;
-    auto created = db::Database::create(
-        folder.filePath(QStringLiteral("cards.db")),
-        {QStringLiteral("CREATE TABLE Users (ID INTEGER PRIMARY KEY, [Kart ID] INTEGER)"),
-         QStringLiteral("INSERT INTO Users VALUES (1, 4567), (123, 1234567890), (20008, 77)")});
-    if (created)
-        cardDatabase() = std::move(*created);
     return 0;
 }
 

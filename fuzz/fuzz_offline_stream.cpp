@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const OfflineStreamSplit cut = splitOfflineRecordStream(stream, [&] { ++passes; }, [&] { ++records; });
 
     FUZZ_CHECK(records == int(cut.messages.size()));
-    FUZZ_CHECK(cut.malformed >= 0 && cut.malformed <= stream.count("$DD"));
+    // A broken record is a "$DD" cut short or a piece ended by "**".
+    FUZZ_CHECK(cut.malformed >= 0 && cut.malformed <= stream.count("$DD") + stream.count("**"));
     // Each pass either lists a message, skips one, or ends the cutting.
-    FUZZ_CHECK(passes >= 1 && passes <= stream.count('$') + 1);
+    FUZZ_CHECK(passes >= 1 && passes <= stream.count("**") + 1);
 
     const char *const begin = stream.data();
     const char *previousEnd = begin;

@@ -1,14 +1,24 @@
 // A full record memory (40,000 records) downloaded from the fake panel on
 // loopback: reception, split, parse and one card lookup per record in a
-// SQLite Users table of 20,000 card holders. With the program's own pacing
-// the download also lets the event loop run once per message while it
-// splits and parses, as the program does to keep its window alive.
+// SQLite Users table of 20,000 card holders, the look-ups of the download
+// in one read transaction as the record download makes them. With the
+// program's own pacing the download also lets the event loop run once per
+// message while it splits and parses, as the program does to keep its
+// window alive.
+//
+// The ceiling, in the same run: a bare socket loop that asks a second fake
+// panel holding the same records for the same stream and reads its bytes
+// until the end marker, with nothing else. download_vs_raw is the ratio.
 
 #include "database/schema.h"
 #include "loopbackpanel.h"
 #include "protocol/commandchannel.h"
 #include "protocol/offlinerecords.h"
+#include "records/usercardlookup.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -18,7 +28,30 @@ using bench::Pacing;
 
 namespace {
 constexpr int kRecords = 40000;
+
+// The stream read bare: ask for it, collect every byte until the end
+// marker; the event loop runs so the fake panel can write. The byte count,
+// or -1 when the stream stopped short.
+qint64 rawTransfer(QTcpSocket &socket)
+{
+    QByteArray text;
+    socket.write("%DD1A2B001**\r");
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const QByteArray chunk = socket.readAll();
+        if (chunk.isEmpty())
+            continue;
+        const qsizetype from = std::max<qsizetype>(0, text.size() - 2);
+        text += chunk;
+        if (text.indexOf("$FD", from) >= 0)
+            return text.size();
+        idle.start();
+    }
+    return -1;
 }
+} // namespace
 
 static void BM_OfflineDownload40000(benchmark::State &state, Pacing pacing)
 {
@@ -52,17 +85,46 @@ static void BM_OfflineDownload40000(benchmark::State &state, Pacing pacing)
     how.chunkSizes = {1460}; // about one segment per write
     panel.holdRecords(bodies, how);
 
+    // The ceiling's own panel and socket: same records, same writes.
+    fake::FakePanel rawPanel;
+    QTcpSocket raw;
+    if (!rawPanel.listen(QHostAddress::LocalHost, 0)) {
+        state.SkipWithError("second fake panel not listening");
+        return;
+    }
+    rawPanel.holdRecords(bodies, how);
+    raw.connectToHost(QHostAddress::LocalHost, rawPanel.port());
+    if (!raw.waitForConnected(2000)) {
+        state.SkipWithError("second fake panel not reachable");
+        return;
+    }
+
     protocol::OfflineRecordBuffer buffer;
     int failures = 0;
     qint64 records = 0;
+    double downloadSecs = 0, rawSecs = 0;
     for (auto _ : state) {
-        const protocol::OfflineDownload d =
-            protocol::ReceiveOfflineRecords(channel, lp.kTo, 1, buffer, db);
-        if (d.result() != kRecords || !d.complete())
+        QElapsedTimer t;
+        t.start();
+        const qint64 bytes = rawTransfer(raw);
+        rawSecs += t.nsecsElapsed() / 1e9;
+
+        t.start();
+        protocol::OfflineDownload d;
+        {
+            records::UserCardLookup cards(db);
+            d = protocol::ReceiveOfflineRecords(channel, lp.kTo, 1, buffer,
+                                                [&cards](qint64 id) { return cards(id); });
+        }
+        downloadSecs += t.nsecsElapsed() / 1e9;
+        if (d.result() != kRecords || !d.complete() || bytes != d.bytes)
             ++failures;
         records += d.stored;
     }
     state.counters["records_per_s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+    state.counters["download_ms"] = 1000.0 * downloadSecs / double(state.iterations());
+    state.counters["raw_transfer_ms"] = 1000.0 * rawSecs / double(state.iterations());
+    state.counters["download_vs_raw"] = downloadSecs / rawSecs;
     state.counters["failures"] = failures;
     channel.CloseCommandSocket();
 }

@@ -3,9 +3,15 @@
 // one prepared INSERT of the same rows in one transaction into the same
 // starting table, in the same run. Each turn starts both from a fresh copy
 // of one prepared file; the ratio of the two times is the measure.
+//
+// The download itself is timed with the store (download_store_vs_bare): the
+// same records streamed by a fake panel on loopback, without the program's
+// pacing, with the card look-ups the record download makes.
 
 #include "database/schema.h"
 #include "database/database.h"
+#include "loopbackpanel.h"
+#include "records/usercardlookup.h"
 #include "protocol/offlinerecords.h"
 #include "panels/panelrecord.h"
 #include "records/recordstore.h"
@@ -37,6 +43,7 @@ struct Prepared
     QTemporaryDir dir;
     QString templatePath;
     std::vector<protocol::OfflineAccessRecord> records;
+    QList<QByteArray> bodies; // the same records as a panel stores them
     PanelRecord slot;
     QString error;
 };
@@ -108,8 +115,10 @@ Prepared &prepared()
             r.eventCode = i % 25 == 0 ? 0 : 1;
             r.userId = id;
             r.card = cardOf(id);
-            r.date = kDownloadStart.addSecs(2 * i);
+            // As the download reads them: the panel's wall clock, no zone.
+            r.date = QDateTime(kDownloadStart.date(), kDownloadStart.time(), Qt::UTC).addSecs(2 * i);
             p->records.push_back(r);
+            p->bodies << fake::FakePanel::recordBody(r.door, r.direction, r.eventCode, id, r.date);
         }
         p->slot.panelId = 1;
         p->slot.kapiLokalBolge = {1, 1, 2, 2};
@@ -146,16 +155,23 @@ static void BM_StoreDownloadAgainstBareInsert(benchmark::State &state)
         state.SkipWithError(p.error.toStdString().c_str());
         return;
     }
-    protocol::OfflineRecordBuffer buffer;
-    buffer.replaceFront(p.records);
-
     // The rows the store makes, for the bare insert to write alike.
     QHash<qint64, int> kind;
     for (int id = 1; id <= kHolders; ++id)
         kind.insert(cardOf(id), isVisitorCard(id) ? 1 : 0);
 
+    bench::LoopbackPanel lp;
+    if (!lp.start(bench::Pacing::None)) {
+        state.SkipWithError("fake panel not reachable");
+        return;
+    }
+    fake::RecordStream how;
+    how.chunkSizes = {1460};
+    lp.panel.holdRecords(p.bodies, how);
+    protocol::OfflineRecordBuffer downloaded;
+
     const QString work = p.dir.filePath(QStringLiteral("work.db"));
-    double storeSecs = 0, bareSecs = 0;
+    double storeSecs = 0, bareSecs = 0, downloadSecs = 0;
     int failures = 0;
     std::int64_t turns = 0;
     QString error;
@@ -199,8 +215,18 @@ static void BM_StoreDownloadAgainstBareInsert(benchmark::State &state)
                 bareSecs += t.nsecsElapsed() / 1e9;
             } else {
                 t.start();
+                protocol::OfflineDownload d;
+                {
+                    records::UserCardLookup cards(db);
+                    d = protocol::ReceiveOfflineRecords(lp.channel, lp.kTo, 1, downloaded,
+                                                        [&cards](qint64 id) { return cards(id); });
+                }
+                downloadSecs += t.nsecsElapsed() / 1e9;
+                if (d.result() != kRecords || !d.complete())
+                    ++failures;
+                t.start();
                 const records::StoreResult r =
-                    records::OfflineRecordStore(db).storeDownload(buffer, kRecords, p.slot);
+                    records::OfflineRecordStore(db).storeDownload(downloaded, kRecords, p.slot);
                 storeSecs += t.nsecsElapsed() / 1e9;
                 if (!r.ok() || r.stored != kRecords)
                     ++failures;
@@ -211,6 +237,8 @@ static void BM_StoreDownloadAgainstBareInsert(benchmark::State &state)
     state.counters["store_ms"] = 1000.0 * storeSecs / double(turns);
     state.counters["bare_insert_ms"] = 1000.0 * bareSecs / double(turns);
     state.counters["store_vs_bare"] = storeSecs / bareSecs;
+    state.counters["download_ms"] = 1000.0 * downloadSecs / double(turns);
+    state.counters["download_store_vs_bare"] = (downloadSecs + storeSecs) / bareSecs;
     state.counters["failures"] = failures;
 }
 BENCHMARK(BM_StoreDownloadAgainstBareInsert)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

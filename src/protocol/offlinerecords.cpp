@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QVariant>
+#include <algorithm>
 
 namespace vt::protocol {
 
@@ -130,9 +131,12 @@ Stream receive(CommandChannel &channel, const PanelAddress &to, ProgressTicker &
 } // namespace
 
 // Phase 2: the record messages of the stream, in order, up to the end
-// marker. A message runs from a "$" to the next "**"; when another "$" comes
-// first, what lies before it is a broken message (counted when it was a
-// record) or noise, and the message starts again there.
+// marker. Every "**" ends a message, which starts at the last "$" before it;
+// what lies between the previous message and that "$" holds broken messages
+// (counted when they were records) or noise. A record whose "$" or "DD" was
+// damaged still has a record's length: a piece of another code (or without
+// any "$") that long is counted as unreadable, so a download that lost it is
+// no whole download. Shorter pieces of other codes and noise are skipped.
 OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::function<void()> &eachPass,
                                             const std::function<void()> &eachRecord)
 {
@@ -141,27 +145,32 @@ OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::fu
     for (;;) {
         if (eachPass)
             eachPass();
-        const qsizetype start = stream.indexOf('$', pos);
-        if (start < 0)
-            break;
-        const qsizetype end = stream.indexOf("**", start);
+        const qsizetype end = stream.indexOf("**", pos);
         if (end < 0) {
             // A tail without "**": a record cut short by the end marker is
             // still a lost record.
-            const qsizetype fd = stream.indexOf("$FD", start);
-            const QByteArrayView tail = stream.sliced(start, (fd < 0 ? stream.size() : fd) - start);
-            out.malformed += int(tail.count("$DD"));
+            const qsizetype start = stream.indexOf('$', pos);
+            if (start >= 0) {
+                const qsizetype fd = stream.indexOf("$FD", start);
+                const QByteArrayView tail = stream.sliced(start, (fd < 0 ? stream.size() : fd) - start);
+                out.malformed += int(tail.count("$DD"));
+            }
             break;
         }
-        const qsizetype at = stream.lastIndexOf('$', end);
-        out.malformed += int(stream.sliced(start, at - start).count("$DD"));
-        const QByteArrayView code = stream.sliced(at + 1, std::min<qsizetype>(2, end - at - 1));
+        const qsizetype at = end > pos ? stream.sliced(pos, end - pos).lastIndexOf('$') : -1;
+        if (at > 0)
+            out.malformed += int(stream.sliced(pos, at).count("$DD"));
+        const qsizetype from = at < 0 ? pos : pos + at;
+        const QByteArrayView code =
+            at < 0 ? QByteArrayView() : stream.sliced(from + 1, std::min<qsizetype>(2, end - from - 1));
         if (code == "FD")
             break;
         if (code == "DD") {
-            out.messages.push_back(stream.sliced(at, end + 2 - at));
+            out.messages.push_back(stream.sliced(from, end + 2 - from));
             if (eachRecord)
                 eachRecord();
+        } else if (end + 2 - from >= kMessageLength - 3) {
+            ++out.malformed; // a record that lost or spoilt its "$", its code or both
         }
         pos = end + 2;
     }
@@ -197,7 +206,10 @@ std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView m)
     r.direction = int(*direction);
     r.eventCode = int(*eventCode);
     r.userId = *userId;
-    r.date = QDateTime(date, timeOfDay);
+    // The panel's wall clock as it was sent: no time zone applies, so
+    // nothing is moved (a time in a daylight-saving gap stays as sent) and
+    // no zone look-up is paid per record.
+    r.date = QDateTime(date, timeOfDay, Qt::UTC);
     return r;
 }
 
@@ -242,7 +254,7 @@ int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to)
 }
 
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
-                                      OfflineRecordBuffer &buffer, const db::Database &db,
+                                      OfflineRecordBuffer &buffer, const CardLookup &cardOf,
                                       DownloadProgress *progress)
 {
     OfflineDownload result;
@@ -266,13 +278,13 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
         stream.text, [&channel] { channel.settle(1); }, [&ticker] { ticker.step(Phase::Splitting); });
     const std::vector<QByteArrayView> &messages = cut.messages;
     result.malformed += cut.malformed;
+    result.recordMessages = int(messages.size()) + cut.malformed;
     ticker.show(Phase::SplitDone, QStringLiteral(", Panel:"), true);
     if (!stream.complete)
         return result; // a stream that stopped short is no download
 
     std::vector<OfflineAccessRecord> records;
     records.reserve(std::min<size_t>(messages.size(), size_t(OfflineRecordBuffer::kCapacity)));
-    UserCardLookup lookup(db);
     for (const QByteArrayView m : messages) {
         channel.settle(1);
         ticker.step(Phase::Parsing);
@@ -287,41 +299,19 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
             ++result.beyondCapacity;
             continue;
         }
-        r->card = isPanelOperationId(r->userId) ? 0 : lookup(r->userId);
         records.push_back(*r);
+    }
+    // The look-ups together, with no event loop between them: the caller
+    // may hold one read transaction for all of them.
+    if (cardOf) {
+        for (OfflineAccessRecord &r : records)
+            r.card = isPanelOperationId(r.userId) ? 0 : cardOf(r.userId);
     }
     result.truncated = result.beyondCapacity > 0;
     result.stored = int(records.size());
     if (!records.empty())
         buffer.replaceFront(std::move(records));
     return result;
-}
-
-UserCardLookup::UserCardLookup(const db::Database &db) : m_query(db.connection())
-{
-    m_query.setForwardOnly(true);
-    m_prepared = db.isOpen()
-        && m_query.prepare(QStringLiteral("SELECT Users.[Kart ID] FROM Users WHERE Users.ID = :id"));
-}
-
-qint64 UserCardLookup::operator()(qint64 userId)
-{
-    if (userId >= 20001 && userId <= 20007)
-        return userId;
-    if (!m_prepared)
-        return 0;
-    m_query.bindValue(QStringLiteral(":id"), userId);
-    qint64 card = 0;
-    if (m_query.exec() && m_query.next())
-        card = m_query.value(0).toLongLong();
-    m_query.finish();
-    return card;
-}
-
-qint64 LookupUserCardId(const db::Database &db, qint64 userId)
-{
-    UserCardLookup lookup(db);
-    return lookup(userId);
 }
 
 } // namespace vt::protocol

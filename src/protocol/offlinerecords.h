@@ -7,14 +7,13 @@
 // The download collects the whole stream first, then cuts it into messages,
 // then reads them; no database work happens while the socket is read. A
 // message is cut from the joined stream, so where a chunk boundary fell never
-// matters. Writing the records into AccessDatas is the caller's work.
+// matters. Finding the card numbers and writing the records into
+// AccessDatas is the caller's work: the protocol stores nothing.
 
-#include "database/database.h"
 #include "protocol/paneladdress.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -33,7 +32,7 @@ struct OfflineAccessRecord
     int eventCode = 0;  // AccessResult as sent (two digits)
     qint64 userId = 0;
     qint64 card = 0;    // Users.[Kart ID] at download time; 0 without a row
-    QDateTime date;
+    QDateTime date;     // the panel's wall-clock time, read by its fields (UTC spec: no zone)
 
     bool operator==(const OfflineAccessRecord &) const = default;
 };
@@ -50,11 +49,14 @@ std::optional<OfflineAccessRecord> parseOfflineRecordReply(QByteArrayView messag
 struct OfflineStreamSplit
 {
     std::vector<QByteArrayView> messages; // each "$DD" through its "**", views into the stream
-    int malformed = 0;                    // record messages broken off by another "$" or the end
+    // Record messages that cannot be read from the stream: broken off by
+    // another "$" or the end, or with a damaged "$" or "DD".
+    int malformed = 0;
 };
 
 // Cuts the stream into its "$DD" messages, in order, up to the "$FD" end
-// marker; other codes are skipped. eachPass runs once per step of the
+// marker; other codes are skipped, those of a record's length counted as
+// damaged records. eachPass runs once per step of the
 // cutting (the download lets the event loop run there), eachRecord once
 // per message listed.
 OfflineStreamSplit splitOfflineRecordStream(QByteArrayView stream, const std::function<void()> &eachPass = {},
@@ -106,6 +108,7 @@ struct OfflineDownload
     bool truncated = false;   // the stream held more records than the buffer
     int beyondCapacity = 0;   // readable records that found no room
     int malformed = 0;        // record messages skipped as unreadable
+    int recordMessages = 0;   // record messages the stream held, readable or not
     int chunks = 0;           // pieces the stream arrived in
     qint64 bytes = 0;
 
@@ -127,30 +130,19 @@ int GetOfflineRecordCount(CommandChannel &channel, const PanelAddress &to);
 // "%EM": 1 erased, 0 another reply, -1 no reply.
 int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to);
 
+// The card number of a card holder's ID at download time; 0 for an ID
+// without one.
+using CardLookup = std::function<qint64(qint64 userId)>;
+
 // "%DD": downloads every stored record into buffer, with each record's card
-// number from the Users table of db. A failed download (the stream went
-// idle before its end marker, or ran past kMaxOfflineStreamBytes) leaves
-// buffer as it was. The progress texts
-// name the panel by panelId (the slot's Panel ID).
+// number from cardOf (not asked for the panel's own IDs 20001..20008, which
+// get 0). The look-ups of one download are made one after the other once
+// the stream has been read and cut, without the event loop running between
+// them. A failed download (the stream went idle before its end marker, or
+// ran past kMaxOfflineStreamBytes) leaves buffer as it was and asks nothing.
+// The progress texts name the panel by panelId (the slot's Panel ID).
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
-                                      OfflineRecordBuffer &buffer, const db::Database &db,
+                                      OfflineRecordBuffer &buffer, const CardLookup &cardOf,
                                       DownloadProgress *progress = nullptr);
-
-// The card number of a card holder: IDs 20001..20007 come back unchanged
-// (the other-terminal transfer passes its own codes through), an ID without
-// a Users row or a failing query gives 0.
-qint64 LookupUserCardId(const db::Database &db, qint64 userId);
-
-// The same lookup with its statement prepared once, for a whole download.
-class UserCardLookup
-{
-public:
-    explicit UserCardLookup(const db::Database &db);
-    qint64 operator()(qint64 userId);
-
-private:
-    QSqlQuery m_query;
-    bool m_prepared = false;
-};
 
 } // namespace vt::protocol

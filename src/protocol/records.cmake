@@ -1,5 +1,6 @@
 # Record download, calendars, programmed relays, door and fire-alarm
-# commands: the procedures that read card numbers and rows need Qt SQL.
+# commands: the procedures that build frames from rows read Qt SQL records.
+# The protocol stores nothing: the database library stays out.
 add_library(vt_protocol_records STATIC
   offlinerecords.cpp offlinerecords.h
   accessfile.cpp accessfile.h
@@ -8,4 +9,4 @@ add_library(vt_protocol_records STATIC
   doorcommands.cpp doorcommands.h
 )
 target_include_directories(vt_protocol_records PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_protocol_records PUBLIC vt_protocol vt_database Qt6::Core Qt6::Sql)
+target_link_libraries(vt_protocol_records PUBLIC vt_protocol Qt6::Core Qt6::Sql)

@@ -6,6 +6,7 @@
 #include "settings/messageservice.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vt::records {
 
@@ -76,7 +77,14 @@ QString accessFilePath(const QString &dataFolder)
 
 bool openAccessFile(FileOpener &opener, const QString &dataFolder, MessageService &messages)
 {
-    if (opener.openFile(accessFilePath(dataFolder)))
+    // No download has written it yet (or it was moved away): that is what
+    // the operator needs to hear, not that no viewer could start.
+    const QString path = accessFilePath(dataFolder);
+    if (!QFileInfo(path).isFile()) {
+        messages.inform(Msg("AccessFile.txt Dosyası Bulunamadı!") + "\r\n" + QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (opener.openFile(path))
         return true;
     messages.inform(Msg("NotePad.exe programı çalıştırılamadı"));
     return false;

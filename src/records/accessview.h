@@ -59,8 +59,9 @@ private:
 // dataFolder/AccessFile.txt
 QString accessFilePath(const QString &dataFolder);
 
-// cmdAccessFile: opens AccessFile.txt of the data folder through opener; when
-// it cannot be opened, tells the operator so. True when it was opened.
+// cmdAccessFile: opens AccessFile.txt of the data folder through opener; a
+// file that is not there is told as missing (the viewer is not started),
+// one the viewer cannot open as such. True when it was opened.
 bool openAccessFile(FileOpener &opener, const QString &dataFolder, MessageService &messages);
 
 } // namespace vt::records

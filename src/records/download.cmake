@@ -4,13 +4,14 @@
 # vt_records_download: the logic, no widgets.
 add_library(vt_records_download STATIC
   ${CMAKE_CURRENT_LIST_DIR}/downloadfeedback.h
+  ${CMAKE_CURRENT_LIST_DIR}/usercardlookup.cpp ${CMAKE_CURRENT_LIST_DIR}/usercardlookup.h
   ${CMAKE_CURRENT_LIST_DIR}/recordstore.cpp ${CMAKE_CURRENT_LIST_DIR}/recordstore.h
   ${CMAKE_CURRENT_LIST_DIR}/recorddownload.cpp ${CMAKE_CURRENT_LIST_DIR}/recorddownload.h
   ${CMAKE_CURRENT_LIST_DIR}/dailydownload.cpp ${CMAKE_CURRENT_LIST_DIR}/dailydownload.h
   ${CMAKE_CURRENT_LIST_DIR}/recordmemory.cpp ${CMAKE_CURRENT_LIST_DIR}/recordmemory.h
 )
 target_include_directories(vt_records_download PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_records_download PUBLIC vt_panelrun vt_protocol_records Qt6::Core Qt6::Sql)
+target_link_libraries(vt_records_download PUBLIC vt_panelrun vt_protocol_records vt_database Qt6::Core Qt6::Sql)
 
 # vt_records_download_ui: the frLOGMemory controls and the daily job's window.
 add_library(vt_records_download_ui STATIC

@@ -2,10 +2,13 @@
 
 #include "panels/panelselection.h"
 #include "panels/paneltable.h"
+#include "protocol/accessfile.h"
 #include "protocol/commandchannel.h"
 #include "records/downloadfeedback.h"
+#include "records/usercardlookup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -73,9 +76,24 @@ Msg PanelRecordReader::failureQuestion() const
     return m_failure + ", " + "\r\n" + Msg("Devam Etmek İstiyor musunuz?");
 }
 
+void PanelRecordReader::tellAccessFileFailure(const StoreResult &store)
+{
+    // Once per run: every later panel would fail on the same file. The
+    // store has committed, so no transaction waits on the box. The daily
+    // job shows no boxes: nobody is there to close it, and the panels after
+    // it would wait.
+    if (store.fileLinesLost == 0 || m_accessFileFailureTold || m_mode == Mode::Daily)
+        return;
+    m_accessFileFailureTold = true;
+    const QString path = QDir(m_s.accessFileFolder).filePath(QString::fromLatin1(protocol::kAccessFileName));
+    Msg text = Msg("AccessFile.txt Dosyasına Yazılamadı!") + "\r\n" + QDir::toNativeSeparators(path);
+    if (!store.fileError.isEmpty())
+        text += QStringLiteral("\r\n") + store.fileError;
+    m_s.messages->inform(text, MsgIcon::Warning);
+}
+
 EraseOutcome PanelRecordReader::erase(protocol::CommandChannel &channel, int slot, const QString &p)
 {
-    show(waiting(Msg("Offline Kayıtlar Siliniyor..."), p));
     if (protocol::ClearOfflineRecords(channel, m_s.selection->panels().address(slot, slot)) >= 1) {
         if (m_mode == Mode::OnePanel)
             show(Msg::raw(QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Panel:")) + p);
@@ -117,7 +135,11 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     db::Database &db = m_s.db ? *m_s.db : noDatabase;
     LabelDownloadProgress streamProgress(*m_s.messages, m_downloadLabel);
     rep.downloaded = true;
-    rep.download = protocol::ReceiveOfflineRecords(channel, to, panel.panelId, *m_s.buffer, db, &streamProgress);
+    {
+        UserCardLookup cards(db);
+        rep.download = protocol::ReceiveOfflineRecords(
+            channel, to, panel.panelId, *m_s.buffer, [&cards](qint64 id) { return cards(id); }, &streamProgress);
+    }
     const int n = rep.download.result();
     if (n < 1)
         return fail(Msg("Offline Kayıtlar Alınamadı...") + panelTail(p));
@@ -138,6 +160,7 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     rep.store = OfflineRecordStore(db).storeDownload(*m_s.buffer, n, panel, options);
     if (!rep.store.ok())
         return fail(Msg("Offline Kayıtlar Veritabanına Eklenemedi!") + panelTail(p));
+    tellAccessFileFailure(rep.store);
     if (m_s.refreshAccessView)
         m_s.refreshAccessView();
 
@@ -150,6 +173,24 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     if (!rep.download.complete() || rep.download.malformed > 0) {
         rep.erase = EraseOutcome::Withheld;
         return fail(eraseFailed);
+    }
+    // "%EM" erases whatever the panel holds by then, and it goes on
+    // recording while the download is stored: erase only when the memory
+    // holds exactly the messages this download took (and at least what the
+    // first count promised). Otherwise the next download brings the rest and
+    // the duplicate test refuses what is stored already.
+    show(waiting(Msg("Offline Kayıtlar Siliniyor..."), p));
+    rep.recount = protocol::GetOfflineRecordCount(channel, to);
+    if (rep.recount < 0) {
+        rep.erase = EraseOutcome::Withheld;
+        return fail(eraseFailed);
+    }
+    const int taken = rep.download.recordMessages;
+    if (rep.recount != taken || taken < rep.count) {
+        rep.erase = EraseOutcome::Kept;
+        show(Msg("İşlem başarı ile tamamlandı!") + ", "
+             + Msg("Fakat Panelde Alınmamış Kayıtlar Var, Offline Kayıtlar Silinmedi!") + panelTail(p));
+        return StepResult::NextPanel;
     }
     rep.erase = erase(channel, slot, p);
     if (rep.erase == EraseOutcome::Failed)

@@ -10,7 +10,10 @@
 // once more when the first erase fails). The memory is erased only when
 // the stream ended with its end marker, every record it carried could be
 // read and the store was committed; otherwise the records stay in the panel
-// for the next download (which stores each of them once).
+// for the next download (which stores each of them once). Right before the
+// erase the count is read again: a panel that recorded a passage while the
+// download was stored, or whose stream held fewer messages than it counted,
+// keeps its memory, and the line says so.
 //
 // Every step writes its line into lblProcess through a StatusLabel; the
 // daily job (DailyDownload) reads the panels the same way and differs only
@@ -69,7 +72,9 @@ enum class EraseOutcome {
     Erased,   // the first "%EM" was accepted
     ErasedOnRetry,
     Failed,   // refused (or unanswered) twice
-    Withheld, // not sent: the download was not whole (unreadable or surplus records)
+    Withheld, // not sent: the download was not whole (unreadable or surplus records),
+              // or the count read again before it was not answered
+    Kept,     // not sent: the panel holds records this download did not bring
 };
 
 // What happened at one panel, for the caller and the tests.
@@ -78,6 +83,7 @@ struct PanelReadReport
     int slot = 0;
     int panelId = 0;
     int count = -1;                   // the panel's record count
+    int recount = -1;                 // the count read again before the erase
     bool downloaded = false;          // the stream was asked for
     protocol::OfflineDownload download;
     bool storeRan = false;
@@ -113,6 +119,7 @@ private:
     panels::StepResult fail(const Msg &text);
     void show(const Msg &text);
     EraseOutcome erase(protocol::CommandChannel &channel, int slot, const QString &p);
+    void tellAccessFileFailure(const StoreResult &store);
 
     RecordServices m_s;
     Mode m_mode;
@@ -120,6 +127,7 @@ private:
     StatusLabel &m_downloadLabel;
     std::function<bool()> m_clearAfterRead;
     Msg m_failure;
+    bool m_accessFileFailureTold = false;
     std::vector<PanelReadReport> m_reports;
 };
 

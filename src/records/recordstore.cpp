@@ -6,10 +6,13 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace vt::records {
 
@@ -18,17 +21,45 @@ namespace {
 const QString kDateTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kDateText = QStringLiteral("yyyy-MM-dd");
 
+// From this many records on, the holder kinds of all cards are read at once
+// instead of one statement per card (the card holders number up to 20,000).
+constexpr int kReadAllKindsFrom = 2000;
+
 QString failure(const QSqlQuery &q)
 {
     const QString text = q.lastError().text();
     return text.isEmpty() ? QStringLiteral("the statement failed") : text;
 }
 
+// What the duplicate test compares: ID, Panel ID, Kapi ID, Kod and Tarih
+// (its stored text, to the second).
+struct RowKey
+{
+    qint64 userId = 0;
+    int panel = 0;
+    int door = 0;
+    int code = 0;
+    QString when;
+
+    bool operator==(const RowKey &) const = default;
+};
+
+size_t qHash(const RowKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.userId, k.panel, k.door, k.code, k.when);
+}
+
+RowKey keyOf(const protocol::OfflineAccessRecord &r, const QString &when)
+{
+    return {r.userId, r.panel, r.door, r.eventCode, when};
+}
+
 // The statements of one download, prepared once.
 class Statements
 {
 public:
-    explicit Statements(const QSqlDatabase &db) : m_duplicate(db), m_kind(db), m_visit(db), m_insert(db)
+    explicit Statements(const QSqlDatabase &db)
+        : m_db(db), m_duplicate(db), m_kind(db), m_visit(db), m_insert(db)
     {
         for (QSqlQuery *q : {&m_duplicate, &m_kind, &m_visit})
             q->setForwardOnly(true);
@@ -67,6 +98,58 @@ public:
         return found;
     }
 
+    // The rows already stored in [from, to], read in one pass, so that the
+    // duplicate test needs no statement per record; nothing when they are
+    // more than `limit` (a download spread over a long, busy time: one
+    // indexed test per record is then cheaper) or cannot be read.
+    std::optional<QSet<RowKey>> storedBetween(const QString &from, const QString &to, qsizetype limit)
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT ID, [Panel ID], [Kapi ID], Kod, Tarih FROM AccessDatas "
+                                      "WHERE Tarih >= ? AND Tarih <= ?")))
+            return std::nullopt;
+        q.addBindValue(from);
+        q.addBindValue(to);
+        if (!q.exec())
+            return std::nullopt;
+        QSet<RowKey> rows;
+        while (q.next()) {
+            if (rows.size() > limit)
+                return std::nullopt;
+            // A row with an empty column never equals a record.
+            if (q.isNull(0) || q.isNull(1) || q.isNull(2) || q.isNull(3) || q.isNull(4))
+                continue;
+            rows.insert({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                         q.value(4).toString()});
+        }
+        return rows;
+    }
+
+    // The holder kinds of every card, read in one pass (the row with the
+    // lowest Kayit No decides, as holderKind does): cheaper than a statement
+    // per card once a download holds many cards. Without it, or when it
+    // cannot be read, holderKind asks per card.
+    void readAllHolderKinds()
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT [Kart ID], [Kullanici Tipi] FROM Users ORDER BY [Kayit No]")))
+            return;
+        QHash<qint64, int> kinds;
+        while (q.next()) {
+            if (q.isNull(0))
+                continue;
+            const qint64 card = q.value(0).toLongLong();
+            if (!kinds.contains(card))
+                kinds.insert(card, q.value(1).toInt());
+        }
+        if (q.lastError().isValid())
+            return;
+        m_kinds = std::move(kinds);
+        m_allKinds = true;
+    }
+
     // The holder kind of a card; a failed look-up counts as staff.
     int holderKind(qint64 card)
     {
@@ -75,6 +158,8 @@ public:
         const auto cached = m_kinds.constFind(card);
         if (cached != m_kinds.cend())
             return *cached;
+        if (m_allKinds)
+            return 0; // no Users row holds it
         int kind = 0;
         m_kind.bindValue(0, card);
         if (m_kind.exec() && m_kind.next())
@@ -137,6 +222,7 @@ private:
         return false;
     }
 
+    QSqlDatabase m_db;
     QSqlQuery m_duplicate;
     QSqlQuery m_kind;
     QSqlQuery m_visit;
@@ -144,6 +230,7 @@ private:
     bool m_ok = false;
     QString m_error;
     QHash<qint64, int> m_kinds;
+    bool m_allKinds = false; // m_kinds holds every card of Users
     QHash<QPair<qint64, qint64>, qint64> m_visits;
 };
 
@@ -221,12 +308,26 @@ StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffe
         ok = st.ok();
         if (!ok)
             error = st.error();
+        // The rows already there for the download's span of time, when they
+        // are few: then the duplicate test is a look-up in memory.
+        std::vector<QString> whens;
+        whens.reserve(size_t(count));
+        for (int i = 1; i <= count; ++i)
+            whens.push_back(buffer.at(i).date.toString(kDateTimeText));
+        std::optional<QSet<RowKey>> known;
+        if (ok && count > 0) {
+            const auto [first, last] = std::minmax_element(whens.begin(), whens.end());
+            known = st.storedBetween(*first, *last, 4 * qsizetype(count) + 1000);
+        }
+        if (ok && count >= kReadAllKindsFrom)
+            st.readAllHolderKinds();
         Painter painter(options);
         for (int i = 1; ok && i <= count; ++i) {
             const protocol::OfflineAccessRecord &r = buffer.at(i);
             painter.record(i);
-            const QString when = r.date.toString(kDateTimeText);
-            const std::optional<bool> present = st.isPresent(r, when);
+            const QString &when = whens[size_t(i - 1)];
+            const std::optional<bool> present =
+                known ? std::optional<bool>(known->contains(keyOf(r, when))) : st.isPresent(r, when);
             if (!present) {
                 ok = false;
                 error = st.error();
@@ -243,6 +344,8 @@ StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffe
                 error = st.error();
                 break;
             }
+            if (known)
+                known->insert(keyOf(r, when)); // a second copy later in this download
             ++result.stored;
         }
         st.release();

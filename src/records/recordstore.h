@@ -4,7 +4,8 @@
 // download becomes at most one new row, all of them in one transaction.
 //
 // Per record: the duplicate test (same ID, Panel ID, Kapi ID, Kod and Tarih
-// to the second, also against the rows this download added before it), the
+// to the second, also against the rows this download added before it; the
+// rows of the download's span of time are read once when they are few), the
 // holder kind of the card (the Users row with the lowest Kayit No holding
 // it; card 0 is nobody's), the visit number of a visitor card (the highest
 // Visitors.Kayit No of that card on the record's day), the door's local and

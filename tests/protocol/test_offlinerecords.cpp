@@ -1,13 +1,13 @@
 #include "channelfixture.h"
 #include "protocol/accessfile.h"
 #include "protocol/offlinerecords.h"
-#include "schemafixture.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <map>
 
 using namespace vt;
 using namespace vt::protocol;
@@ -27,29 +27,23 @@ protected:
     void SetUp() override
     {
         ChannelFixture::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        database = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
-        ASSERT_TRUE(database.isOpen());
-        {
-            db::Transaction t(database);
-            // Users 1..300, 20008 and one above the 16-bit range.
-            QList<qint64> ids;
-            for (qint64 id = 1; id <= 300; ++id)
-                ids << id;
-            ids << 20008 << 40000;
-            for (qint64 id : ids)
-                ASSERT_TRUE(database.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (:id, :card)"),
-                                          {{QStringLiteral(":id"), id}, {QStringLiteral(":card"), cardOf(id)}}));
-            ASSERT_TRUE(t.commit());
-        }
+        // Users 1..300, 20008 and one above the 16-bit range.
+        for (qint64 id = 1; id <= 300; ++id)
+            cards[id] = cardOf(id);
+        cards[20008] = cardOf(20008);
+        cards[40000] = cardOf(40000);
         connectChannel();
     }
 
-    const db::Database &db() const { return database; }
-
     OfflineDownload download(DownloadProgress *progress = nullptr)
     {
-        return ReceiveOfflineRecords(channel, address, panelId, buffer, db(), progress);
+        asked.clear();
+        const CardLookup lookup = [this](qint64 id) -> qint64 {
+            asked << id;
+            const auto it = cards.find(id);
+            return it == cards.end() ? 0 : it->second;
+        };
+        return ReceiveOfflineRecords(channel, address, panelId, buffer, lookup, progress);
     }
 
     static QList<QByteArray> bodies(int n, int firstUser = 1)
@@ -60,8 +54,8 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    db::Database database;
+    std::map<qint64, qint64> cards; // the card holders' card numbers
+    QList<qint64> asked;            // the IDs the last download looked up
     OfflineRecordBuffer buffer;
     PanelAddress address = kTo;
     int panelId = kPanelNo;
@@ -108,7 +102,9 @@ TEST_F(RecordsFixture, ThousandRecordsInRandomChunksArriveWithTheirCardNumbers)
         EXPECT_EQ(r.door, b.mid(0, 1).toInt());
         EXPECT_EQ(r.direction, b.mid(1, 1).toInt());
         EXPECT_EQ(r.eventCode, b.mid(2, 2).toInt());
-        EXPECT_EQ(r.date, i >= 11 && i <= 14 ? kWhen : kWhen.addSecs(i - 1)) << i;
+        const QDateTime want = i >= 11 && i <= 14 ? kWhen : kWhen.addSecs(i - 1);
+        EXPECT_EQ(r.date.date(), want.date()) << i;
+        EXPECT_EQ(r.date.time(), want.time()) << i;
     }
     EXPECT_EQ(buffer.at(1).card, cardOf(1));
     EXPECT_EQ(buffer.at(11).card, 0);    // 20005: no query
@@ -116,6 +112,9 @@ TEST_F(RecordsFixture, ThousandRecordsInRandomChunksArriveWithTheirCardNumbers)
     EXPECT_EQ(buffer.at(13).card, 0);    // no Users row
     EXPECT_EQ(buffer.at(14).card, cardOf(40000));
     EXPECT_EQ(buffer.at(14).userId, 40000);
+    EXPECT_EQ(asked.size(), 998) << "one look-up per record, none for the panel's own IDs";
+    EXPECT_FALSE(asked.contains(20005));
+    EXPECT_FALSE(asked.contains(20008));
     EXPECT_EQ(panel.framesWithCode("DD").size(), 1);
     EXPECT_EQ(panel.framesWithCode("DD").at(0).raw, QByteArray("%DD1A2B001**\r"));
 }
@@ -205,6 +204,37 @@ TEST_F(RecordsFixture, MalformedRecordsAreSkippedCountedAndTheNextIsRead)
         EXPECT_EQ(buffer.at(i).userId, 7) << i;
 }
 
+TEST(OfflineStreamSplit, ARecordWithADamagedHeaderIsCountedAsUnreadable)
+{
+    const QByteArray a = "$DD1A2B007110100001050324080910**";
+    const QByteArray b = "$DD1A2B007110100002050324080910**";
+    const QByteArray end = "$FD1A2B001**";
+    struct Case
+    {
+        const char *what;
+        QByteArray damaged; // stands between a and b
+        int malformed;
+    };
+    const Case cases[] = {
+        {"$ replaced", "#DD1A2B007110100003050324080910**", 1},
+        {"$ lost", "DD1A2B007110100003050324080910**", 1},
+        {"$ replaced after line noise", "\r\n#DD1A2B007110100003050324080910**", 1},
+        {"$ replaced after noise holding a $", "x$Q*#DD1A2B007110100003050324080910**", 1},
+        {"DD replaced", "$DX1A2B007110100003050324080910**", 1},
+        {"DD lost", "$1A2B007110100003050324080910**", 1},
+        {"two in a row", "#DD1A2B007110100003050324080910**$XD1A2B007110100004050324080910**", 2},
+        {"a short reply of another code", "$ZZ1A2B001O**", 0},
+        {"line noise ending in stars", "\r\n**", 0},
+    };
+    for (const Case &c : cases) {
+        const OfflineStreamSplit cut = splitOfflineRecordStream(a + c.damaged + b + end);
+        EXPECT_EQ(cut.malformed, c.malformed) << c.what;
+        ASSERT_EQ(cut.messages.size(), 2u) << c.what;
+        EXPECT_EQ(cut.messages[0], a) << c.what;
+        EXPECT_EQ(cut.messages[1], b) << c.what << ": the record after it is still read";
+    }
+}
+
 TEST_F(RecordsFixture, ParserRejectsWhatThePanelCannotHaveMeant)
 {
     const QByteArray header = "$DD1A2B007";
@@ -217,7 +247,8 @@ TEST_F(RecordsFixture, ParserRejectsWhatThePanelCannotHaveMeant)
     EXPECT_EQ(r->direction, 2);
     EXPECT_EQ(r->eventCode, 10);
     EXPECT_EQ(r->userId, 20000);
-    EXPECT_EQ(r->date, QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
+    EXPECT_EQ(r->date.date(), QDate(2099, 12, 31));
+    EXPECT_EQ(r->date.time(), QTime(23, 59, 59));
 
     const QByteArray leap = header + "110100007" "290224" "000000" "**";
     EXPECT_TRUE(parseOfflineRecordReply(leap)) << "29 February 2024 exists";
@@ -354,28 +385,6 @@ TEST_F(RecordsFixture, CountReadsTheWholeCountField)
     EXPECT_EQ(GetOfflineRecordCount(channel, kTo), 12);
     EXPECT_EQ(ClearOfflineRecords(channel, kTo), 1);
     EXPECT_EQ(GetOfflineRecordCount(channel, kTo), 0);
-}
-
-TEST_F(RecordsFixture, CardLookupBindsTheWholeId)
-{
-    struct Case { qint64 id; qint64 want; };
-    const Case cases[] = {
-        {1, cardOf(1)},
-        {300, cardOf(300)},
-        {40000, cardOf(40000)}, // beyond 16 bits
-        {777, 0},               // no row
-        {20005, 20005},         // passed through, no query
-        {20007, 20007},
-        {20008, cardOf(20008)}, // looked up
-        {-1, 0},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(LookupUserCardId(db(), c.id), c.want) << c.id;
-
-    // A database that is not open gives 0; the pass-through needs none.
-    const db::Database none;
-    EXPECT_EQ(LookupUserCardId(none, 1), 0);
-    EXPECT_EQ(LookupUserCardId(none, 20003), 20003);
 }
 
 TEST(AccessFile, LinesKeepTheirLayoutAndWideIdsKeepTheirDigits)

@@ -10,6 +10,7 @@
 #include "settings/translator.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTabBar>
@@ -184,17 +185,39 @@ TEST_F(AccessViewTest, TheViewerOpensAccessFileAndSaysWhenItCannot)
     makePage();
     auto *button = control<QPushButton>(QStringLiteral("cmdAccessFile"));
     EXPECT_EQ(button->text(), "Aç \"AccessFile.txt\"");
-    button->click();
-    EXPECT_EQ(opener.opened, QStringList{dir.filePath("AccessFile.txt")});
-    EXPECT_TRUE(messages.texts().isEmpty());
-
-    opener.succeeds = false;
-    button->click();
-    EXPECT_EQ(messages.texts(), QStringList{"NotePad.exe programı çalıştırılamadı"});
+    const QString path = dir.filePath("AccessFile.txt");
+    struct Case
+    {
+        const char *what;
+        bool fileThere;
+        bool viewerStarts;
+        QStringList opened;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"opened", true, true, {path}, {}},
+        {"the viewer cannot start", true, false, {path}, {"NotePad.exe programı çalıştırılamadı"}},
+        {"no file yet", false, true, {}, {"AccessFile.txt Dosyası Bulunamadı!\r\n" + QDir::toNativeSeparators(path)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.fileThere) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        opener.opened.clear();
+        opener.succeeds = c.viewerStarts;
+        messages.clear();
+        button->click();
+        EXPECT_EQ(opener.opened, c.opened);
+        EXPECT_EQ(messages.texts(), c.told);
+    }
 
     // The desktop opener refuses a file that is not there.
+    QFile::remove(path);
     DesktopFileOpener desktop;
-    EXPECT_FALSE(desktop.openFile(dir.filePath("AccessFile.txt")));
+    EXPECT_FALSE(desktop.openFile(path));
 }
 
 TEST_F(AccessViewTest, TheBackupDialogOpensBehindTheGateOnceInstalled)

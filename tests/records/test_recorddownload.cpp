@@ -24,6 +24,12 @@ QString eraseFailed(int p)
 QString readFailed(int p) { return QStringLiteral("Offline Kayıtlar Alınamadı... Panel: %1").arg(p); }
 QString storeFailed(int p) { return QStringLiteral("Offline Kayıtlar Veritabanına Eklenemedi! Panel: %1").arg(p); }
 const QString kKept = QStringLiteral("İşlem başarı ile tamamlandı!, Offline Kayıtları Silmeyi Unutmayın!");
+QString keptForTheRest(int p)
+{
+    return QStringLiteral("İşlem başarı ile tamamlandı!, Fakat Panelde Alınmamış Kayıtlar Var, "
+                          "Offline Kayıtlar Silinmedi! Panel: %1")
+        .arg(p);
+}
 
 class Download : public test::DownloadFixture
 {
@@ -65,7 +71,7 @@ TEST_F(Download, SelectedPanelIsReadStoredAndErasedAfterTheGateAndTheQuestion)
     QByteArrayList codes;
     for (const fake::ReceivedFrame &f : panel.frames())
         codes << f.code;
-    EXPECT_EQ(codes, (QByteArrayList{"RC", "DD", "EM"}));
+    EXPECT_EQ(codes, (QByteArrayList{"RC", "DD", "RC", "EM"})) << "the count is read again before the erase";
     EXPECT_EQ(fakes[1]->connectionCount() + fakes[3]->connectionCount(), 0);
     EXPECT_EQ(lblProcess.texts.value(1), QString()) << "the run starts with an empty line";
     EXPECT_TRUE(lblProcess.texts.contains("Offline Kayıtlar Alınıyor... Panel: 2,   BEKLEYİNİZ..."));
@@ -331,6 +337,121 @@ TEST_F(Download, AnUnreadableRecordKeepsThePanelsMemory)
     }
 }
 
+TEST_F(Download, ARecordWithADamagedHeaderKeepsThePanelsMemory)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray from;
+        QByteArray to;
+    };
+    const Case cases[] = {
+        {"$ damaged", "**$DD", "**#DD"},
+        {"DD damaged", "**$DD", "**$D?"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::FakePanel &panel = addPanel(1);
+        panel.holdRecords(test::bodies(10));
+        // The third message of the stream arrives damaged.
+        panel.setScript("DD", [&panel, c](const fake::ReceivedFrame &f) {
+            QByteArray stream = fake::FakePanel::recordStream(f.address, panel.heldRecords());
+            const qsizetype at = stream.indexOf(c.from, stream.indexOf(c.from) + 1);
+            stream.replace(at, c.to.size(), c.to);
+            panel.sendNow(stream);
+            return fake::Answer{};
+        });
+        messages.answerNext(true);
+
+        EXPECT_EQ(read(RunScope::SelectedPanel, true), RunOutcome::Completed);
+
+        EXPECT_EQ(report(0).download.malformed, 1);
+        EXPECT_EQ(report(0).download.stored, 9);
+        EXPECT_EQ(report(0).erase, EraseOutcome::Withheld);
+        EXPECT_EQ(panel.framesWithCode("EM").size(), 0);
+        EXPECT_EQ(panel.heldRecords().size(), 10);
+        EXPECT_EQ(lblProcess.current, eraseFailed(1));
+    }
+}
+
+TEST_F(Download, APassageRecordedWhileTheDownloadIsStoredKeepsTheMemoryUntilTheNextDownload)
+{
+    for (RunScope scope : {RunScope::SelectedPanel, RunScope::AllPanels}) {
+        SCOPED_TRACE(scope == RunScope::AllPanels ? "all panels" : "one panel");
+        store.exec("DELETE FROM AccessDatas");
+        messages.clear();
+        fake::FakePanel &panel = addPanel(1);
+        fake::RecordStream how;
+        how.recordedAfterSending = {test::body(2, 1, 1, 9, 3600)};
+        panel.holdRecords(test::bodies(5), how);
+        messages.answerNext(true);
+
+        EXPECT_EQ(read(scope, true), RunOutcome::Completed);
+
+        EXPECT_EQ(store.accessRows(), 5);
+        EXPECT_EQ(report(0).recount, 6);
+        EXPECT_EQ(report(0).erase, EraseOutcome::Kept);
+        EXPECT_EQ(panel.framesWithCode("EM").size(), 0);
+        EXPECT_EQ(panel.heldRecords().size(), 6) << "nothing the panel recorded is lost";
+        EXPECT_EQ(lblProcess.current, keptForTheRest(1));
+        EXPECT_EQ(messages.unscriptedQuestions(), 0) << "a kept memory is no failure to ask about";
+
+        messages.answerNext(true);
+        EXPECT_EQ(read(scope, true), RunOutcome::Completed);
+
+        EXPECT_EQ(store.accessRows(), 6) << "the passage is stored once, the others are not stored again";
+        EXPECT_EQ(store.value("SELECT COUNT(*) FROM AccessDatas WHERE ID = 9 AND [Kapi ID] = 2").toInt(), 1);
+        EXPECT_EQ(report(0).store.stored, 1);
+        EXPECT_EQ(report(0).store.present, 5);
+        EXPECT_EQ(report(0).erase, EraseOutcome::Erased);
+        EXPECT_TRUE(panel.heldRecords().isEmpty());
+    }
+}
+
+TEST_F(Download, TheEraseWaitsForACountThatMatchesTheMessagesTaken)
+{
+    // firstCount/recount: what "%RC" says before the download and before
+    // the erase; the panel holds and streams five messages.
+    struct Case
+    {
+        const char *what;
+        int firstCount;
+        int recount; // -1: no reply
+        EraseOutcome want;
+        QString text;
+    };
+    const Case cases[] = {
+        {"counts agree", 5, 5, EraseOutcome::Erased, erasedOnePanel(1)},
+        {"the stream held fewer than counted", 7, 5, EraseOutcome::Kept, keptForTheRest(1)},
+        {"fewer than counted, the rest still there", 7, 7, EraseOutcome::Kept, keptForTheRest(1)},
+        {"a passage after the first count is in the stream", 4, 5, EraseOutcome::Erased, erasedOnePanel(1)},
+        {"the count is not answered again", 5, -1, EraseOutcome::Withheld, eraseFailed(1)},
+        {"fewer after the download", 5, 4, EraseOutcome::Kept, keptForTheRest(1)},
+    };
+    int second = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::FakePanel &panel = addPanel(1);
+        panel.holdRecords(test::bodies(5, second));
+        second += 10;
+        auto asked = std::make_shared<int>(0);
+        panel.setScript("RC", [asked, c](const fake::ReceivedFrame &f) {
+            const int n = (*asked)++ == 0 ? c.firstCount : c.recount;
+            if (n < 0)
+                return fake::Answer{};
+            return fake::Answer{fake::FakePanel::reply(f, QByteArray::number(n + 1).rightJustified(5, '0'))};
+        });
+        messages.answerNext(true);
+
+        EXPECT_EQ(read(RunScope::SelectedPanel, true), RunOutcome::Completed);
+
+        EXPECT_EQ(report(0).store.stored, 5);
+        EXPECT_EQ(report(0).erase, c.want);
+        EXPECT_EQ(panel.framesWithCode("EM").size(), c.want == EraseOutcome::Erased ? 1 : 0);
+        EXPECT_EQ(lblProcess.current, c.text);
+    }
+}
+
 TEST_F(Download, AFullMemoryIsStoredWholeThenErased)
 {
     fake::FakePanel &panel = addPanel(1);
@@ -405,6 +526,38 @@ TEST_F(Download, ADatabaseLockedByAnotherWriterErasesNothing)
         w.close();
     }
     QSqlDatabase::removeDatabase(other);
+}
+
+TEST_F(Download, AnAccessFileThatCannotBeWrittenIsToldOncePerRun)
+{
+    updateAccessFile = true;
+    // Something that is no file stands where the file belongs.
+    ASSERT_TRUE(QDir(store.dir.path()).mkdir(QStringLiteral("AccessFile.txt")));
+    const QString told =
+        "AccessFile.txt Dosyasına Yazılamadı!\r\n" + QDir::toNativeSeparators(store.accessFile());
+    for (int slot : {1, 2})
+        addPanel(slot).holdRecords(test::bodies(3, slot * 100));
+    messages.answerNext(true);
+
+    EXPECT_EQ(read(RunScope::AllPanels, true), RunOutcome::Completed);
+
+    const QStringList shown = messages.texts();
+    ASSERT_EQ(shown.size(), 3) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.at(1).startsWith(told)) << shown.at(1).toStdString();
+    EXPECT_EQ(shown.at(2), "Tüm işlemler tamamlandı!");
+    EXPECT_EQ(report(0).store.fileLinesLost, 3);
+    EXPECT_EQ(report(1).store.fileLinesLost, 3);
+    EXPECT_EQ(store.accessRows(), 6) << "the table does not depend on the export";
+    EXPECT_EQ(report(1).erase, EraseOutcome::Erased);
+
+    // The next run tells it again, once.
+    messages.clear();
+    for (int slot : {1, 2})
+        fakes[slot]->holdRecords(test::bodies(3, slot * 100 + 50));
+    messages.answerNext(true);
+    read(RunScope::SelectedPanel, true);
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts().at(1).startsWith(told));
 }
 
 TEST_F(Download, ReadingAPanelTwiceWithoutEraseStoresNothingNew)

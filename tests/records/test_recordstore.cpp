@@ -5,6 +5,7 @@
 #include "protocol/accessfile.h"
 #include "recordfixture.h"
 #include "records/recordstore.h"
+#include "records/usercardlookup.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -164,6 +165,77 @@ TEST_F(Store, DuplicateTestComparesUserPanelDoorCodeAndTheSecond)
     EXPECT_EQ(db.accessRows(), 7);
 }
 
+TEST_F(Store, DuplicateTestAnswersAlikeInAQuietAndABusySpanOfTime)
+{
+    // The rows of the download's span are read at once when they are few
+    // and tested one record at a time when they are many: same answers.
+    const auto at = [](int second) { return kDay.addSecs(second).toString("yyyy-MM-dd HH:mm:ss"); };
+    struct Case
+    {
+        const char *what;
+        int otherRows; // other card holders' rows inside the span
+    };
+    for (const Case c : {Case{"quiet", 0}, Case{"busy", 3000}}) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM AccessDatas");
+        const QString insert = "INSERT INTO AccessDatas (ID, [Panel ID], [Kapi ID], Kod, Tarih) VALUES (?, ?, ?, ?, ?)";
+        db.exec(insert, {1, 1, 1, 1, at(0)});                                  // stored before
+        db.exec(insert, {2, 1, 1, 1, kDay.addSecs(3).toString(Qt::ISODate)}); // another text form
+        db.exec(insert, {4, 1, 1, QVariant(), at(4)});                         // no Kod
+        db.exec("BEGIN");
+        for (int i = 0; i < c.otherRows; ++i)
+            db.exec(insert, {1000 + i, 1, 1, 1, at(i % 10)});
+        db.exec("COMMIT");
+
+        const StoreResult r = store({
+            rec(1, 1, 1, 1, 1, 1001, 0),  // present
+            rec(1, 2, 1, 1, 1, 1001, 0),  // another door
+            rec(1, 1, 1, 1, 2, 1002, 3),  // the stored row's Tarih is written otherwise
+            rec(1, 1, 1, 1, 4, 1004, 4),  // the stored row has no Kod
+            rec(1, 3, 1, 1, 5, 1005, 9),
+            rec(1, 3, 1, 1, 5, 1005, 9),  // twice in the download
+        });
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.present, 2);
+        EXPECT_EQ(r.stored, 4);
+        EXPECT_EQ(db.accessRows(), 3 + c.otherRows + 4);
+    }
+}
+
+TEST_F(Store, HolderKindIsTheSameForASmallAndALargeDownload)
+{
+    // A large download reads every card's kind at once, a small one asks
+    // per card: the lowest Kayit No holding a card decides either way.
+    db.addUser(101, 5000, 1);
+    db.addUser(102, 5000, 0);
+    db.addUser(103, 6000, 0);
+    db.addUser(104, 6000, 1);
+    db.exec("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (105, NULL, 1)");
+    struct Case
+    {
+        const char *what;
+        int padding; // records of a card nobody holds
+    };
+    for (const Case c : {Case{"small", 0}, Case{"large", 2500}}) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM AccessDatas");
+        std::vector<OfflineAccessRecord> records = {
+            rec(1, 1, 1, 1, 101, 5000, 0),
+            rec(1, 1, 1, 1, 103, 6000, 1),
+            rec(1, 1, 1, 1, 7, 7777, 2),
+        };
+        for (int i = 0; i < c.padding; ++i)
+            records.push_back(rec(1, 2, 1, 1, 9, 8888, 10 + i));
+        const StoreResult r = store(records);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.stored, 3 + c.padding);
+        EXPECT_EQ(db.value("SELECT [Kullanici Tipi] FROM AccessDatas WHERE [Kart ID] = 5000").toInt(), 1);
+        EXPECT_EQ(db.value("SELECT [Kullanici Tipi] FROM AccessDatas WHERE [Kart ID] = 6000").toInt(), 0);
+        EXPECT_EQ(db.value("SELECT [Kullanici Tipi] FROM AccessDatas WHERE [Kart ID] = 7777").toInt(), 0);
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM AccessDatas WHERE [Kullanici Tipi] <> 0").toInt(), 1);
+    }
+}
+
 TEST_F(Store, AccessFileGetsEveryGrantedRecordOfACommittedDownload)
 {
     const std::vector<OfflineAccessRecord> download = {rec(1, 2, 1, 1, 12345, 4000000000LL, 0),
@@ -270,4 +342,64 @@ TEST_F(Store, ProgressIsPaintedForTheFirstRecordAndThenAtMostEveryInterval)
     EXPECT_EQ(label.painted.first(), QStringLiteral("1"));
     EXPECT_LE(label.painted.size(), 1 + ms / 100);
     EXPECT_EQ(built, label.painted.size()) << "a text is built only when it is painted";
+}
+
+TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
+{
+    test::RecordDb store;
+    const auto cardOf = [](qint64 id) { return 9'000'000'000LL + id; };
+    for (int id : {1, 300, 20008, 40000})
+        store.addUser(id, cardOf(id));
+    struct Case { qint64 id; qint64 want; };
+    const Case cases[] = {
+        {1, cardOf(1)},
+        {300, cardOf(300)},
+        {40000, cardOf(40000)}, // beyond 16 bits
+        {777, 0},               // no row
+        {20005, 20005},         // passed through, no query
+        {20007, 20007},
+        {20008, cardOf(20008)}, // looked up
+        {-1, 0},
+    };
+    UserCardLookup download(store.db);
+    for (const auto &c : cases) {
+        EXPECT_EQ(LookupUserCardId(store.db, c.id), c.want) << c.id;
+        EXPECT_EQ(download(c.id), c.want) << c.id;
+    }
+    download.finish();
+
+    // A database that is not open gives 0; the pass-through needs none.
+    db::Database none;
+    EXPECT_EQ(LookupUserCardId(none, 1), 0);
+    EXPECT_EQ(LookupUserCardId(none, 20003), 20003);
+    UserCardLookup closed(none);
+    EXPECT_EQ(closed(1), 0);
+}
+
+TEST(UserCardLookup, HoldsOneReadTransactionUntilFinishedAndJoinsItsCallers)
+{
+    test::RecordDb store;
+    store.addUser(5, 55);
+    {
+        UserCardLookup cards(store.db);
+        EXPECT_FALSE(store.db.inTransaction()) << "nothing is opened before the first look-up";
+        EXPECT_EQ(cards(5), 55);
+        EXPECT_TRUE(store.db.inTransaction());
+        EXPECT_EQ(cards(6), 0);
+        cards.finish();
+        EXPECT_FALSE(store.db.inTransaction());
+        EXPECT_EQ(cards(5), 55) << "a look-up after finish opens another";
+    }
+    EXPECT_FALSE(store.db.inTransaction()) << "the destructor ends what is left open";
+
+    // Inside a caller's transaction the look-ups join it and leave it open.
+    ASSERT_TRUE(store.db.beginTransaction());
+    {
+        UserCardLookup cards(store.db);
+        EXPECT_EQ(cards(5), 55);
+    }
+    EXPECT_TRUE(store.db.inTransaction());
+    store.exec("INSERT INTO Users (ID, [Kart ID]) VALUES (6, 66)");
+    EXPECT_TRUE(store.db.commit());
+    EXPECT_EQ(LookupUserCardId(store.db, 6), 66);
 }

@@ -3,6 +3,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace vt::fake {
 
@@ -238,6 +239,7 @@ void FakePanel::holdRecords(const QList<QByteArray> &bodies, const RecordStream 
     setScript("DD", [this](const ReceivedFrame &f) {
         startStream(recordStream(f.address, m_records, m_recordStream), m_recordStream.chunkSizes,
                     m_recordStream.gapMs);
+        m_records += std::exchange(m_recordStream.recordedAfterSending, {});
         return Answer{};
     });
     setScript("EM", [this](const ReceivedFrame &f) {

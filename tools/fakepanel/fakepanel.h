@@ -36,6 +36,10 @@ struct RecordStream
     int gapMs = 0;          // between chunks; 0 writes them all at once
     int stopAfter = -1;     // go silent after this many records (no end marker)
     QByteArray between;     // noise written between messages
+    // Passages the panel records once it has sent the stream (while the
+    // program stores it), after the first download only: the next count
+    // and the next download hold them.
+    QList<QByteArray> recordedAfterSending;
 };
 
 // What the panel does with a command.
