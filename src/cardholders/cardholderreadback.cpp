@@ -126,23 +126,44 @@ RunOutcome CardHolderReadback::cmdReceiveUser_Click(const IdRangeInput &input)
     op.select = [&] { return range->count(); };
     op.scope = RunScope::SelectedPanel;
     op.testsCancel = true;
+    // A refused commit ends the run: what it held is lost, and going on
+    // would only lose more.
+    auto stopAfterRefusedCommit = [&] {
+        hideProgress();
+        refresh();
+        return StepResult::EndRun;
+    };
+    int uncommitted = 0;
     op.command = [&](protocol::CommandChannel &ch, int slot, int i) {
         const int id = range->first + i;
+        // Other stations write to the same file: the batch is never held
+        // longer than kReadbackCommitEvery IDs.
+        if (uncommitted >= kReadbackCommitEvery) {
+            uncommitted = 0;
+            if (!commit())
+                return stopAfterRefusedCommit();
+        }
         writes.begin();
+        ++uncommitted;
         if (readOne(writer, ch, panels.address(slot, slot), id) != Read::Failed)
             return StepResult::Accepted;
+        // No question waits with the database held: what was read so far
+        // is committed first.
+        uncommitted = 0;
+        if (!commit())
+            return stopAfterRefusedCommit();
         // Asked here rather than by the run: after No the lists are
         // refreshed before the socket closes and the busy state ends.
         if (m_s.messages.ask(QString::number(id) + " "
                              + Msg("nolu kullanıcının bilgileri alınamadı, Devam etmek istiyoru musunuz?")))
             return StepResult::Accepted;
         hideProgress();
-        commit();
         refresh();
         return StepResult::EndRun;
     };
     op.followUp = [&](protocol::CommandChannel &, int) {
         hideProgress();
+        // Committed before the closing message is shown.
         const bool kept = writes.commit();
         refresh();
         return kept ? StepResult::Accepted : StepResult::Failed;

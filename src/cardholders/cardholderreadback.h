@@ -17,14 +17,20 @@
 // card field that is no number, or whose write the database refused. The
 // range asks whether to go on; the selected read says "Hata, İşlem
 // tamamlanamadı!" and writes nothing. An empty panel slot, or a card below
-// 1, writes nothing and asks nothing. The writes of a range run go in one
-// transaction, committed at its end and at every stop, so what was read
-// before a stop stays.
+// 1, writes nothing and asks nothing. The writes of a range run go in
+// batches of at most kReadbackCommitEvery IDs, each one transaction; a
+// batch is committed before every question to the operator, at the end and
+// at every stop, so what was read before a stop stays and no question
+// waits with the database held. A refused commit says "Hata, İşlem
+// tamamlanamadı!" and ends the run.
 
 #include "cardholders/cardholderpanelservices.h"
 #include "panels/paneloperationrun.h"
 
 namespace vt::cardholders {
+
+// IDs read back between two commits of "Tümünü Al", at most.
+inline constexpr int kReadbackCommitEvery = 500;
 
 class CardHolderReadback
 {

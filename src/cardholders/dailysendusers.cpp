@@ -34,6 +34,11 @@ RunOutcome DailySendUsers::runDailyJob(DailySendView &window)
 
     window.closeWindow();
     m_s.scope.select(0);
+    // "İptal" during the linger (or after the last record was tested) was
+    // pressed for this job: it must not stop tomorrow's before its first
+    // record.
+    if (m_s.cancelRequested)
+        *m_s.cancelRequested = 0;
     return outcome; // the lease ends: socket closed, busy state ended, channel free
 }
 
@@ -63,6 +68,7 @@ RunOutcome DailySendUsers::SendAllUsersAllPanel(DailySendView &window, protocol:
     op.progressMaximum = m_s.editor.rowCount();
     op.testsCancel = true;
     op.clearPendingCancel = false;
+    op.channelBusyText.reset(); // nobody at the keyboard
     op.command = [&](protocol::CommandChannel &ch, int slot, int i) {
         const protocol::PanelAddress to = panels.address(slot, slot);
         if (protocol::SendUserRecord(ch, to, rows[size_t(i)]).value == 1)

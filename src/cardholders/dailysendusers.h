@@ -13,7 +13,9 @@
 // progress window has closed: a button run meanwhile is refused, and the
 // clock timer starts the job only while nothing else holds the channel.
 // A cancel request left pending from before stops the job at its first
-// record (button runs, which the operator starts, forget it instead).
+// record (button runs, which the operator starts, forget it instead); one
+// made during the job, even after its last record or during the linger,
+// is cleared when the job ends.
 
 #include "cardholders/cardholderpanelservices.h"
 #include "panels/paneloperationrun.h"

@@ -135,6 +135,10 @@ bool Runner::goesOn(const RunFailure &f)
 
 RunOutcome Runner::finish()
 {
+    // The run held the channel: a request made meanwhile was meant for it
+    // and ends with it, whether or not a test came after it.
+    if (m_cancel)
+        *m_cancel = 0;
     if (m_endText && !m_endTextAfterBusy)
         m_messages.inform(*m_endText);
     bool afterBusyShown = false;
@@ -241,9 +245,6 @@ bool Runner::servePass(int slot, int records)
 
 RunOutcome Runner::run()
 {
-    if (m_op.clearPendingCancel && m_cancel && *m_cancel == -1)
-        *m_cancel = 0;
-
     if (!passChecks())
         return RunOutcome::Declined;
 
@@ -257,16 +258,27 @@ RunOutcome Runner::run()
         }
     }
 
+    // Refused before anything is sent; a cancel request stays with the
+    // operation that holds the channel.
+    auto channelBusy = [this] {
+        if (m_op.channelBusyText)
+            m_messages.inform(*m_op.channelBusyText);
+        return RunOutcome::ChannelBusy;
+    };
     if (m_held) {
         if (!m_held->acquired())
-            return RunOutcome::ChannelBusy;
+            return channelBusy();
     } else {
         m_lease.emplace(m_channel, m_op.owner);
         if (!m_lease->acquired()) {
             m_lease.reset();
-            return RunOutcome::ChannelBusy;
+            return channelBusy();
         }
     }
+    // Only once the channel is this run's: until then a request may belong
+    // to the job that holds it.
+    if (m_op.clearPendingCancel && m_cancel && *m_cancel == -1)
+        *m_cancel = 0;
 
     PanelTable &panels = m_selection.panels();
     if (!allPanels()) {

@@ -183,7 +183,9 @@ struct PanelOperationPlan
     bool testsCancelBeforePanel = false;
     // A run the operator starts forgets a request left over from a job
     // that ended before it tested the request again. A daily job keeps it,
-    // and stops at its first record.
+    // and stops at its first record. Either way a request made while a run
+    // holds the channel belongs to that run: it is cleared when the run
+    // ends, tested or not, so it never stops the next unattended job.
     bool clearPendingCancel = true;
 
     // Optional first command of a pass (an erase before the records). When
@@ -203,6 +205,11 @@ struct PanelOperationPlan
     // next slot.
     std::function<StepResult(protocol::CommandChannel &, int slot)> followUp;
     std::function<RunFailure(int slot, RunScope)> followUpFailure;
+
+    // Told when another operation holds the command channel (a daily job
+    // that started while a question of this run was open); none: the run
+    // ends without a word (a job that asks nobody).
+    std::optional<Msg> channelBusyText = Msg("Başka bir panel işlemi sürüyor. Lütfen daha sonra tekrar deneyiniz!");
 
     // The closing messages of a complete run.
     std::optional<Msg> doneSelected;
@@ -228,6 +235,7 @@ enum class RunOutcome {
     Declined,    // a check ended it (question, gate, the operation's test)
     NothingToDo, // the selection was empty
     ChannelBusy, // another operation holds the command channel; nothing sent
+                 // (and channelBusyText told)
     Unreachable, // a panel could not be connected
     Stopped,     // No to a failure question, a failure message, or a step ended it
     Cancelled,   // a cancel request stopped it before a record

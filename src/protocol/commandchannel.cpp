@@ -8,7 +8,10 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace vt::protocol {
 
@@ -27,6 +30,12 @@ ChannelTiming ChannelTiming::fast(double deadlineScale)
 CommandChannel::CommandChannel(const Clock &clock, QObject *parent)
     : QObject(parent), m_clock(&clock)
 {
+    m_waitTimer.setSingleShot(true);
+    m_waitTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_waitTimer, &QTimer::timeout, this, [this] {
+        if (m_wait)
+            m_wait->loop->quit();
+    });
 }
 
 CommandChannel::~CommandChannel()
@@ -73,12 +82,46 @@ void CommandChannel::dropSocket()
     s->abort();
     s->deleteLater();
     m_rx.clear();
+    endWaits(); // nothing more can come for them
 }
 
 void CommandChannel::pullSocket()
 {
     if (m_socket && m_socket->bytesAvailable() > 0)
         m_rx.append(m_socket->readAll());
+}
+
+void CommandChannel::watchSocket(QTcpSocket *socket)
+{
+    connect(socket, &QTcpSocket::readyRead, this, &CommandChannel::onSocketReadyRead);
+    // A broken connection can bring nothing more: stop waiting for it.
+    connect(socket, &QTcpSocket::disconnected, this, &CommandChannel::endWaits);
+    connect(socket, &QTcpSocket::errorOccurred, this, &CommandChannel::endWaits);
+}
+
+void CommandChannel::onSocketReadyRead()
+{
+    if (!m_wait)
+        return; // kept in the socket until a wait or discardPending takes it
+    pullSocket();
+    // The reply may be the one an interrupted outer wait looks for.
+    for (Wait *w = m_wait; w; w = w->outer)
+        if ((*w->done)())
+            w->loop->quit();
+}
+
+void CommandChannel::endWaits()
+{
+    for (Wait *w = m_wait; w; w = w->outer)
+        w->loop->quit();
+}
+
+void CommandChannel::armWaitTimer()
+{
+    if (m_wait)
+        m_waitTimer.start(int(std::clamp<qint64>(m_wait->deadline.remainingTime(), 1, INT_MAX)));
+    else
+        m_waitTimer.stop();
 }
 
 void CommandChannel::ConnectPanel(const QString &ipIn, int port)
@@ -100,6 +143,7 @@ void CommandChannel::ConnectPanel(const QString &ipIn, int port)
 
     m_socket = m_socketFactory ? m_socketFactory(this) : new QTcpSocket(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    watchSocket(m_socket);
     m_host = ip;
     m_port = port;
     QTcpSocket *s = m_socket;
@@ -184,26 +228,26 @@ bool CommandChannel::waitFor(QDeadlineTimer deadline, const std::function<bool()
     if (!m_socket || deadline.hasExpired())
         return false;
 
+    // Every exchange waits, often thousands of times a minute: the loop,
+    // the timer and the socket's connections are the channel's, made once;
+    // a wait only says which loop they end and when. An inner wait (a
+    // timer job's, from inside this wait's event loop) gets a loop of its
+    // own, since one loop cannot run twice.
     QTcpSocket *s = m_socket;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(s, &QTcpSocket::readyRead, &loop, [&] {
-        pullSocket();
-        if (done())
-            loop.quit();
-    });
-    // A broken connection can bring nothing more: stop waiting for it.
-    connect(s, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-    connect(s, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    std::optional<QEventLoop> innerLoop;
+    if (!m_waitLoop)
+        m_waitLoop.emplace();
+    QEventLoop *loop = m_waitLoop->isRunning() ? &innerLoop.emplace() : &*m_waitLoop;
+    Wait wait{loop, &done, deadline, m_wait};
+    m_wait = &wait;
     while (!done() && !deadline.hasExpired() && m_socket == s
            && s->state() == QAbstractSocket::ConnectedState) {
-        timer.start(std::max<qint64>(1, deadline.remainingTime()));
-        loop.exec();
+        armWaitTimer();
+        loop->exec();
         pullSocket();
     }
+    m_wait = wait.outer;
+    armWaitTimer(); // the interrupted wait's deadline again, or none
     return done();
 }
 

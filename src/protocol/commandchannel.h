@@ -15,10 +15,13 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -139,10 +142,26 @@ public:
 
 private:
     friend class ExchangeScope;
+    // A wait on the socket in progress; an inner one (a timer job's, run
+    // from the outer wait's event loop) links to the one it interrupts.
+    struct Wait
+    {
+        QEventLoop *loop;
+        const std::function<bool()> *done;
+        QDeadlineTimer deadline;
+        Wait *outer;
+    };
+
     void dropSocket();
     void pullSocket();
     bool waitFor(QDeadlineTimer deadline, const std::function<bool()> &done);
     void tickSettle();
+    // The socket's signals and the deadline timer, connected once per
+    // socket and once per channel: a wait only points them at its loop.
+    void watchSocket(QTcpSocket *socket);
+    void onSocketReadyRead();
+    void endWaits(); // every wait in progress stops (the socket is gone)
+    void armWaitTimer();
 
     const Clock *m_clock;
     ChannelTiming m_timing;
@@ -156,6 +175,9 @@ private:
     bool m_inExchange = false;
     QString m_owner;
     quint64 m_framesSent = 0;
+    Wait *m_wait = nullptr;
+    std::optional<QEventLoop> m_waitLoop; // the outermost wait's (made at the first); an inner wait makes its own
+    QTimer m_waitTimer;     // the innermost wait's deadline
 };
 
 // Marks the channel as carrying an exchange for the scope's lifetime, for

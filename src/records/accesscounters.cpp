@@ -54,9 +54,24 @@ std::optional<int> AccessCounters::currentId() const
     if (!m_current)
         return std::nullopt;
     const std::optional<CardHolderRef> holder = m_current();
-    if (!holder)
+    if (!holder || holder->id < 1)
         return std::nullopt;
     return holder->id;
+}
+
+bool AccessCounters::refusesHolder(const std::optional<CardHolderRef> &holder) const
+{
+    if (!holder) {
+        m_s.messages.inform(Msg("Kullanıcı listesi boş!"));
+        return true;
+    }
+    // A card holder not saved yet has no ID, and a panel knows nobody
+    // below 1: such a frame would address card holder 00000.
+    if (holder->id < 1) {
+        m_s.messages.inform(Msg("Kullanıcı ID, 1-20000 arasında bir sayı olmalıdır!"));
+        return true;
+    }
+    return false;
 }
 
 RunOutcome AccessCounters::cmdAPBAllUser_Click(RunScope scope)
@@ -99,14 +114,13 @@ RunOutcome AccessCounters::cmdDeleteAllAccessCounters_Click(RunScope scope)
 
 RunOutcome AccessCounters::cmdAPBSelectedUser_Click(RunScope scope)
 {
-    const std::optional<int> id = currentId();
-    if (!id) {
-        m_s.messages.inform(Msg("Kullanıcı listesi boş!"));
-        return RunOutcome::NothingToDo;
-    }
+    const std::optional<CardHolderRef> holder = m_current ? m_current() : std::nullopt;
+    if (refusesHolder(holder))
+        return holder ? RunOutcome::Declined : RunOutcome::NothingToDo;
+    const int id = holder->id;
     CounterCommand c;
     c.owner = QStringLiteral("reset a card holder's anti-passback state");
-    c.checks = {RunCheck::question(QString::number(*id) + Msg::raw(QStringLiteral(" "))
+    c.checks = {RunCheck::question(QString::number(id) + Msg::raw(QStringLiteral(" "))
                                    + Msg("nolu kullanıcının Antipassback sayaç hafızasını silmek istediğinizden emin misiniz?")),
                 RunCheck::supervisor()};
     c.scope = scope;
@@ -124,14 +138,13 @@ RunOutcome AccessCounters::cmdAPBSelectedUser_Click(RunScope scope)
 
 RunOutcome AccessCounters::cmdDeleteSingleAccessCounters_Click(RunScope scope)
 {
-    const std::optional<int> id = currentId();
-    if (!id) {
-        m_s.messages.inform(Msg("Kullanıcı listesi boş!"));
-        return RunOutcome::NothingToDo;
-    }
+    const std::optional<CardHolderRef> holder = m_current ? m_current() : std::nullopt;
+    if (refusesHolder(holder))
+        return holder ? RunOutcome::Declined : RunOutcome::NothingToDo;
+    const int id = holder->id;
     CounterCommand c;
     c.owner = QStringLiteral("erase a card holder's access counter");
-    c.checks = {RunCheck::question(QString::number(*id) + Msg::raw(QStringLiteral(" "))
+    c.checks = {RunCheck::question(QString::number(id) + Msg::raw(QStringLiteral(" "))
                                    + Msg("nolu kullanıcının geçiş sayaç hafızasını silmek istediğinizden emin misiniz?")),
                 RunCheck::supervisor()};
     c.scope = scope;
@@ -159,10 +172,8 @@ RunOutcome AccessCounters::cmdReadSingleAccessCounter_Click(bool allPanelsChosen
             chooseSelectedPanel();
     }
     const std::optional<CardHolderRef> holder = m_current ? m_current() : std::nullopt;
-    if (!holder) {
-        m_s.messages.inform(Msg("Kullanıcı listesi boş!"));
-        return RunOutcome::NothingToDo;
-    }
+    if (refusesHolder(holder))
+        return holder ? RunOutcome::Declined : RunOutcome::NothingToDo;
 
     const int id = holder->id;
     const CounterRead r = readCounter(m_s, QStringLiteral("read a card holder's access counter"), {},

@@ -20,7 +20,7 @@ namespace vt::records {
 // The card-holder editor's current row (datPrimaryRS).
 struct CardHolderRef
 {
-    int id = 0;        // ID, 1..20000
+    int id = 0;        // the saved ID, 1..20000; below 1 when the row has none
     QVariant groupNo;  // [Grup No]; Null when none is set
 };
 
@@ -60,8 +60,11 @@ public:
 
 private:
     // The current card holder's ID for the frames; nullopt when the list
-    // has no row any more.
+    // has no row any more or the row has no ID a panel knows.
     std::optional<int> currentId() const;
+    // Tells why no frame can be sent for this card holder (no row, or an
+    // ID below 1); false when it can.
+    bool refusesHolder(const std::optional<CardHolderRef> &holder) const;
 
     panels::PanelRunServices m_s;
     CurrentCardHolder m_current;

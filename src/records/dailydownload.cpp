@@ -24,6 +24,7 @@ panels::RunOutcome DailyDownload::ReceiveAllLogsAllPanel(StatusLabel &windowLabe
     op.progress = PanelOperationPlan::Progress::PerSlot;
     op.testsCancelBeforePanel = true;
     op.clearPendingCancel = false; // a request made before the first slot stops the job there
+    op.channelBusyText.reset();    // nobody at the keyboard
     op.command = [&reader](protocol::CommandChannel &ch, int slot, int) { return reader.read(ch, slot); };
     op.recordFailure = [](int, int, RunScope) { return RunFailure::goOn(); };
     op.doneAll = std::nullopt;

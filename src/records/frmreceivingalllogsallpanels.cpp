@@ -61,6 +61,9 @@ panels::RunOutcome frmReceivingAllLogsAllPanels::runDailyJob(DailyDownload &job,
         linger.exec();
     }
     window.close();
+    // The request belonged to this job, however late it came.
+    if (cancelRequested)
+        *cancelRequested = 0;
     return outcome;
 }
 

@@ -7,7 +7,9 @@
 #include "panelops_fixture.h"
 #include "protocol/cardholdercommands.h"
 
+#include <algorithm>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QUuid>
 
 using namespace vt;
@@ -22,6 +24,39 @@ const QStringList kPanelColumns = {"Kart ID",           "Sifre",           "Geci
                                    "Grup No",           "Grup Takvimi Aktif", "Gecici Grup Aktif",
                                    "Grup Takvimi No",   "Gecici Grup No",  "Gecici Grup Saat",
                                    "Gecici Grup Tarih"};
+
+// Another station's connection to the same file, with a short busy wait:
+// a write it makes fails while this station holds a write transaction.
+class OtherStation
+{
+public:
+    explicit OtherStation(const QString &path) : m_name(QUuid::createUuid().toString())
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        c.setDatabaseName(path);
+        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+        c.open();
+    }
+    ~OtherStation()
+    {
+        QSqlDatabase::database(m_name).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    // The error of one statement; empty when it went through.
+    QString exec(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        return q.exec(sql) ? QString() : q.lastError().text();
+    }
+    int count(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+
+private:
+    QString m_name;
+};
 
 class ReadbackTest : public test::PanelOpsFixture
 {
@@ -358,6 +393,133 @@ TEST_F(ReadbackTest, WhatWasReadBeforeAStopStays)
     EXPECT_TRUE(db.beginTransaction().ok()) << "no transaction was left open";
     db.rollback();
     expectClosedAndIdle();
+}
+
+// While "Tümünü Al" asks whether to go on after a failed ID, the file is
+// free: another station's save goes through, and sees what was read before
+// the question.
+TEST_F(ReadbackTest, AnotherStationWritesWhileTheRangeAsks)
+{
+    for (int id = 1; id <= 4; ++id)
+        addHolder(id, {{"Kart ID", id}});
+    fake::FakePanel &p = addPanel(1);
+    p.keepCards();
+    for (int id = 1; id <= 4; ++id)
+        p.setCard(id, record(id, QByteArray::number(500 + id).rightJustified(10, '0')));
+    p.setScript("UC", [&p](const fake::ReceivedFrame &f) {
+        const int id = f.body.left(5).toInt();
+        if (id == 3)
+            return fake::Answer{}; // no answer: the question comes
+        return fake::Answer{fake::FakePanel::reply(f, p.cards().value(id))};
+    });
+    OtherStation other(db.path());
+    QString writeAtQuestion = QStringLiteral("never asked");
+    int readBeforeQuestion = -1;
+    messages.onShown = [&](const ScriptedMessages::Shown &shown) {
+        if (shown.kind != ScriptedMessages::Kind::Question || !shown.text.contains(QStringLiteral("alınamadı")))
+            return;
+        writeAtQuestion = other.exec(QStringLiteral("UPDATE Users SET Adi = 'Başka' WHERE ID = 4"));
+        readBeforeQuestion = other.count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE [Kart ID] > 500"));
+    };
+    messages.answerNext({true, true});
+
+    EXPECT_EQ(readRange("1", "4"), RunOutcome::Completed);
+
+    EXPECT_EQ(writeAtQuestion, QString());
+    EXPECT_EQ(readBeforeQuestion, 2) << "IDs 1 and 2 were committed before the question";
+    EXPECT_EQ(column(4, "Adi"), QStringLiteral("Başka"));
+    EXPECT_EQ(column(4, "Kart ID"), QStringLiteral("504"));
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Tüm işlemler tamamlandı!"));
+    expectClosedAndIdle();
+}
+
+// A long range commits as it goes: another station sees every full batch
+// read so far, never a part of the one being read.
+TEST_F(ReadbackTest, ALongRangeCommitsInBatches)
+{
+    const int last = 2 * kReadbackCommitEvery + 100;
+    fake::FakePanel &p = addPanel(1);
+    p.keepCards();
+    for (int id = 1; id <= last; ++id)
+        p.setCard(id, record(id, QByteArray::number(700000 + id).rightJustified(10, '0')));
+    OtherStation other(db.path());
+    std::map<int, int> seenAt; // UC frame of ID -> rows another station sees
+    const int probes[] = {kReadbackCommitEvery, kReadbackCommitEvery + 2, 2 * kReadbackCommitEvery + 50};
+    QObject::connect(&p, &fake::FakePanel::frameReceived, &p, [&](const fake::ReceivedFrame &f) {
+        const int id = f.body.left(5).toInt();
+        if (f.code == "UC" && std::find(std::begin(probes), std::end(probes), id) != std::end(probes))
+            seenAt[id] = other.count(QStringLiteral("SELECT COUNT(*) FROM Users"));
+    });
+    messages.answerNext(true);
+
+    EXPECT_EQ(readRange("1", QString::number(last)), RunOutcome::Completed);
+
+    EXPECT_EQ(seenAt[kReadbackCommitEvery], 0);
+    EXPECT_EQ(seenAt[kReadbackCommitEvery + 2], kReadbackCommitEvery);
+    EXPECT_EQ(seenAt[2 * kReadbackCommitEvery + 50], 2 * kReadbackCommitEvery);
+    EXPECT_EQ(other.count(QStringLiteral("SELECT COUNT(*) FROM Users")), last);
+    expectClosedAndIdle();
+}
+
+// A commit the database refuses is told once and ends the run; nothing of
+// that batch stays and no further question is asked.
+TEST_F(ReadbackTest, ARefusedCommitIsToldAndEndsTheRun)
+{
+    struct Case
+    {
+        const char *what;
+        int last;       // the range is 1..last
+        int silentId;   // the panel does not answer this ID (0: none)
+        int lastAsked;  // the last ID sent for
+    };
+    const Case cases[] = {
+        {"before the question after a failed ID", 5, 4, 4},
+        {"when a batch is full", kReadbackCommitEvery + 2, 0, kReadbackCommitEvery},
+        {"at the end of the range", 5, 0, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes.clear();
+        clearRecords();
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM Users")).ok());
+        // The commit of any batch that adds card holder 3 breaks a
+        // deferred reference, which only the commit checks.
+        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA foreign_keys = ON")).ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Parents (y INTEGER PRIMARY KEY)")).ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Orphans "
+                                           "(x INTEGER REFERENCES Parents(y) DEFERRABLE INITIALLY DEFERRED)"))
+                        .ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphan3 AFTER INSERT ON Users "
+                                           "WHEN NEW.ID = 3 BEGIN INSERT INTO Orphans VALUES (999); END"))
+                        .ok());
+        fake::FakePanel &p = addPanel(1);
+        p.keepCards();
+        for (int id = 1; id <= 5; ++id)
+            p.setCard(id, record(id, QByteArray::number(500 + id).rightJustified(10, '0')));
+        if (c.silentId) {
+            p.setScript("UC", [&p, silent = c.silentId](const fake::ReceivedFrame &f) {
+                const int id = f.body.left(5).toInt();
+                if (id == silent)
+                    return fake::Answer{};
+                return fake::Answer{fake::FakePanel::reply(f, p.cards().value(id, fake::FakePanel::emptyCardRecord(id)))};
+            });
+        }
+        messages.answerNext({true, true});
+
+        EXPECT_EQ(readRange("1", QString::number(c.last)), RunOutcome::Stopped);
+
+        const QList<int> asked = sentIds(p, "UC");
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.last(), c.lastAsked);
+        EXPECT_EQ(messages.texts().size(), 2);
+        EXPECT_EQ(messages.texts().value(1), QStringLiteral("Hata, İşlem tamamlanamadı!"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 0) << "the refused batch is gone";
+        EXPECT_EQ(refreshes, 1);
+        EXPECT_TRUE(db.beginTransaction().ok()) << "no transaction was left open";
+        db.rollback();
+        expectClosedAndIdle();
+    }
+    ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA foreign_keys = OFF")).ok());
 }
 
 } // namespace

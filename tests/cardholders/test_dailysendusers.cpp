@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace vt;
 using namespace vt::cardholders;
@@ -34,6 +35,12 @@ public:
         ++opened;
         frmSendingUsersAllPanels::openWindow();
     }
+    void hideProgress() override
+    {
+        frmSendingUsersAllPanels::hideProgress();
+        if (onHide)
+            onHide();
+    }
     void closeWindow() override
     {
         if (isLoaded()) {
@@ -43,6 +50,7 @@ public:
         ++closeCalls;
         frmSendingUsersAllPanels::closeWindow();
     }
+    std::function<void()> onHide; // the run hides the bar as it ends
     int opened = 0;
     int closeCalls = 0;
     bool heldAtClose = false;
@@ -178,6 +186,55 @@ TEST_F(DailySendTest, ACancelRequestLeftPendingStopsTheJobAtItsFirstRecord)
     EXPECT_TRUE(sentIds(p).isEmpty());
     EXPECT_EQ(cancel, 0);
     expectClosedAndIdle();
+}
+
+// "İptal" after the job's last test (while the last panel takes its count,
+// or while the window lingers) belongs to that job: the next day's job
+// still serves every panel.
+TEST_F(DailySendTest, ACancelAfterTheLastTestLeavesTheNextJobRunning)
+{
+    struct Case
+    {
+        const char *what;
+        bool inLinger;
+    };
+    for (const Case &c : {Case{"while the last panel takes its count", false}, Case{"while the window lingers", true}}) {
+        SCOPED_TRACE(c.what);
+        fakes.clear();
+        fake::FakePanel &first = addPanel(1);
+        fake::FakePanel &last = addPanel(3);
+        ObservedWindow window(&cancel, channel);
+        if (c.inLinger) {
+            // The bar is hidden as the last panel is left; the click waits
+            // for the next turn of the event loop, the linger's.
+            window.onHide = [&window, &last] {
+                if (sentCounts(last).size() == 1 && window.isLoaded())
+                    QTimer::singleShot(0, &window, [&window] {
+                        if (window.isLoaded())
+                            window.cmdCancel->click();
+                    });
+            };
+        } else {
+            QObject::connect(&last, &fake::FakePanel::frameReceived, &last, [&](const fake::ReceivedFrame &f) {
+                if (f.code == "MU")
+                    window.cmdCancel->click();
+            });
+        }
+
+        EXPECT_EQ(runJob(window), RunOutcome::Completed);
+        EXPECT_EQ(cancel, 0);
+        EXPECT_EQ(sentCounts(last), QList<int>{12});
+
+        ObservedWindow tomorrow(&cancel, channel);
+        EXPECT_EQ(runJob(tomorrow), RunOutcome::Completed);
+
+        for (fake::FakePanel *p : {&first, &last}) {
+            EXPECT_EQ(sentIds(*p), (QList<int>{3, 5, 7, 12, 3, 5, 7, 12}));
+            EXPECT_EQ(sentCounts(*p), (QList<int>{12, 12}));
+        }
+        EXPECT_TRUE(messages.shown().isEmpty());
+        expectClosedAndIdle();
+    }
 }
 
 TEST_F(DailySendTest, WithoutCardHoldersTheJobReturnsAtOnceAndTheWindowStillCloses)

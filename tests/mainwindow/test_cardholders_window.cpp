@@ -364,6 +364,71 @@ TEST_F(CardHolderWindow, CounterButtonWorksOnTheShownCardHolder)
     expectIdle(*w);
 }
 
+// The single card holder's counter buttons send the ID the shown card
+// holder is saved under: not what is typed into its box meanwhile, and
+// never an ID below 1 (a new card holder not saved yet has none).
+TEST_F(CardHolderWindow, SingleCardHolderCountersTakeTheSavedIdAndRefuseOneBelowOne)
+{
+    const QString refused = QStringLiteral("Kullanıcı ID, 1-20000 arasında bir sayı olmalıdır!");
+    struct Case
+    {
+        const char *what;
+        int shown;       // the saved ID the list stands on
+        const char *typed; // typed into the ID box, not saved (null: nothing)
+        bool addNew;     // "Yeni" pressed: an empty, unsaved card holder
+        int sent;        // the ID the frames carry (0: refused, nothing sent)
+    };
+    const Case cases[] = {
+        {"a saved card holder", 2, nullptr, false, 2},
+        {"another ID typed into the box", 2, "9", false, 2},
+        {"the ID box emptied", 2, "", false, 2},
+        {"a new card holder not saved yet", 2, nullptr, true, 0},
+        {"saved under ID 0", 0, nullptr, false, 0},
+    };
+    const std::pair<const char *, QByteArray> buttons[] = {
+        {"cmdAPBSelectedUser", "SA"}, {"cmdDeleteSingleAccessCounters", "EP"}, {"cmdReadSingleAccessCounter", "RP"}};
+    writeFolder({0, 1, 2, 3});
+    std::unique_ptr<frmMain> w;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A window of its own: nothing typed in one case is pending in the next.
+        w.reset();
+        fakes.clear();
+        w = start();
+        fake::FakePanel &panel = addPanel(2);
+        s->context.panels.setCurrentPanel(2);
+        cardholders::CardHolderPage &page = *module<CardHoldersModule>(*w).cardHolderPage();
+        cardholders::CardHolderList &list = page.list();
+        list.setCurrentRow(list.rows().findRow(QStringLiteral("ID"), c.shown));
+        if (c.typed) {
+            QLineEdit *box = named<QLineEdit>(*w, "txtFields(1)");
+            ASSERT_TRUE(box);
+            box->setText(QString::fromLatin1(c.typed));
+        }
+        if (c.addNew) {
+            ASSERT_TRUE(click(*w, "cmdAdd"));
+            ASSERT_TRUE(page.editor().addMode());
+        }
+        for (const auto &[name, code] : buttons) {
+            SCOPED_TRACE(name);
+            panel.clearFrames();
+            s->messages.clear();
+
+            QPushButton *button = named<QPushButton>(*w, name);
+            ASSERT_TRUE(button);
+            button->click();
+
+            EXPECT_EQ(ids(panel, code), c.sent ? QList<int>{c.sent} : QList<int>{});
+            // A new card holder's page keeps the buttons disabled; where
+            // one can be pressed, the refusal says why nothing was sent.
+            if (!c.sent && button->isEnabled()) {
+                EXPECT_EQ(s->messages.texts(), QStringList{refused});
+            }
+            expectIdle(*w);
+        }
+    }
+}
+
 // "Dosyadan" sets the shown card holder's photo from the photo folder; the
 // visitor page shares the same photo station (one webcam window).
 TEST_F(CardHolderWindow, PhotoButtonsSetTheShownCardHoldersPhoto)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace vt;
 using test::RecordingBusy;
@@ -425,19 +426,25 @@ TEST_F(PanelRun, CancelRequests)
         RunOutcome want;
         QList<int> ids;
         int flagAfter;
+        const char *requestOn = "NC"; // the frames counted by requestAfterFrames
     };
     const Case cases[] = {
         {"a request left over does not stop an operator's run", true, true, 0, RunOutcome::Completed,
          {3, 7, 12, 15}, 0},
         {"a job keeps it and stops at its first record", true, false, 0, RunOutcome::Cancelled, {}, 0},
         {"a request during the run stops before the next record", false, true, 2, RunOutcome::Cancelled, {3, 7}, 0},
+        // No record is tested after the follow-up: the request still ends
+        // with the run that it was made in.
+        {"a request after the last test ends with the run", false, true, 1, RunOutcome::Completed, {3, 7, 12, 15},
+         0, "MU"},
+        {"so does a job's", false, false, 1, RunOutcome::Completed, {3, 7, 12, 15}, 0, "MU"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         fakes.clear();
         fake::FakePanel &p = addPanel(1);
         QObject::connect(&p, &fake::FakePanel::frameReceived, &p, [&](const fake::ReceivedFrame &) {
-            if (c.requestAfterFrames > 0 && p.framesWithCode("NC").size() == c.requestAfterFrames)
+            if (c.requestAfterFrames > 0 && p.framesWithCode(c.requestOn).size() == c.requestAfterFrames)
                 cancel = -1;
         });
         cancel = c.pendingAtStart ? -1 : 0;
@@ -487,16 +494,55 @@ TEST_F(PanelRun, AFailedFollowUpInTheAllPanelsScopeAsksWhetherToGoOnWithTheNextS
 
 TEST_F(PanelRun, AnotherOperationHoldingTheChannelRefusesTheRunBeforeAnythingIsSent)
 {
-    fake::FakePanel &p = addPanel(1);
-    protocol::PanelOperation daily(channel, QStringLiteral("daily job"));
-    ASSERT_TRUE(daily.acquired());
-    messages.answerNext(true);
+    const QString busyText = QStringLiteral("Başka bir panel işlemi sürüyor. Lütfen daha sonra tekrar deneyiniz!");
+    struct Case
+    {
+        const char *what;
+        bool heldBeforeTheRun; // else a daily job takes it while the question is open
+        bool asksNobody;       // a job's run: no question and nobody to tell
+    };
+    const Case cases[] = {
+        {"held before the run", true, false},
+        {"taken by a daily job while the question waited", false, false},
+        {"a job that asks nobody stays silent", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes.clear();
+        fake::FakePanel &p = addPanel(1);
+        messages.clear();
+        std::optional<protocol::PanelOperation> daily;
+        if (c.heldBeforeTheRun)
+            daily.emplace(channel, QStringLiteral("daily job"));
+        messages.onShown = [&](const ScriptedMessages::Shown &shown) {
+            if (shown.kind == ScriptedMessages::Kind::Question && !daily)
+                daily.emplace(channel, QStringLiteral("daily job"));
+        };
+        messages.answerNext(true);
+        cancel = -1; // "İptal" in the job's window: the job's request
+        PanelOperationPlan op = sendCardHolders(RunScope::SelectedPanel);
+        if (c.asksNobody) {
+            op.checks.clear();
+            op.channelBusyText.reset();
+        }
 
-    EXPECT_EQ(run().run(sendCardHolders(RunScope::SelectedPanel)), RunOutcome::ChannelBusy);
+        EXPECT_EQ(run().run(op), RunOutcome::ChannelBusy);
 
-    EXPECT_EQ(p.connectionCount(), 0);
-    EXPECT_EQ(channel.owner(), QStringLiteral("daily job"));
-    EXPECT_TRUE(channel.isBusy()) << "the other operation's busy state is not ended";
+        ASSERT_TRUE(daily);
+        EXPECT_TRUE(daily->acquired());
+        EXPECT_EQ(p.connectionCount(), 0);
+        EXPECT_EQ(channel.owner(), QStringLiteral("daily job"));
+        EXPECT_TRUE(channel.isBusy()) << "the other operation's busy state is not ended";
+        EXPECT_EQ(cancel, -1) << "the request stays with the job that holds the channel";
+        if (c.asksNobody) {
+            EXPECT_TRUE(messages.shown().isEmpty());
+        } else {
+            EXPECT_EQ(messages.texts().value(1), busyText);
+            EXPECT_EQ(messages.texts().size(), 2);
+        }
+        messages.onShown = nullptr;
+        daily.reset();
+    }
 }
 
 TEST_F(PanelRun, AJobThatAsksNobodyPassesAnUnreachablePanelOver)

@@ -102,6 +102,32 @@ TEST_F(Daily, ACancelDuringAPanelStopsTheJobBeforeTheNext)
     EXPECT_EQ(cancel, 0);
 }
 
+// "İptal" pressed while the last panel is read comes after the job's last
+// test: the job still ends complete, and the request ends with it instead
+// of stopping the next day's job before its first panel.
+TEST_F(Daily, ACancelAfterTheLastTestLeavesTheNextJobRunning)
+{
+    addPanel(1).holdRecords(test::bodies(3));
+    addPanel(2).holdRecords(test::bodies(3, 50));
+    afterRefresh = [this] {
+        if (frames(2, "DD") > 0)
+            cancel = -1;
+    };
+
+    EXPECT_EQ(runJob(true), RunOutcome::Completed);
+    EXPECT_EQ(cancel, 0);
+
+    afterRefresh = nullptr;
+    fakes[1]->holdRecords(test::bodies(2, 100));
+    fakes[2]->holdRecords(test::bodies(2, 150));
+    EXPECT_EQ(runJob(true), RunOutcome::Completed);
+
+    EXPECT_EQ(store.accessRows(), 10);
+    EXPECT_EQ(frames(1, "DD"), 2);
+    EXPECT_EQ(frames(2, "DD"), 2);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(Daily, TheEraseFollowsChkClearRAM)
 {
     for (bool clearRam : {true, false}) {
