@@ -5,7 +5,7 @@
 // starts both from a fresh copy of one prepared file, in alternating order;
 // the ratio of the two times is the measure.
 
-#include "mainwindow/backup.h"
+#include "records/backup.h"
 #include "database/schema.h"
 #include "platform/clock.h"
 #include "database/database.h"

@@ -8,7 +8,7 @@
 #include "settings/qttranslations.h"
 #include "settings/translator.h"
 
-#include "mainwindow/sqlitehandle.h"
+#include "database/sqlitehandle.h"
 
 #include <QDir>
 
@@ -208,7 +208,7 @@ QString mainDatabasePath(const MainContext &context)
 
 bool isReadOnlyDatabase(const db::Database &db)
 {
-    sqlite3 *connection = sqliteHandle(db);
+    sqlite3 *connection = db::sqliteHandle(db);
     return connection && sqlite3_db_readonly(connection, "main") == 1;
 }
 

@@ -4,9 +4,9 @@
 #include "stationfixture.h"
 #include "testsupport.h"
 
-#include "mainwindow/backup.h"
-#include "mainwindow/clocktimer.h"
 #include "mainwindow/startup.h"
+#include "records/automaticbackup.h"
+#include "records/backup.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,7 @@
 
 using namespace vt;
 using namespace vt::mainwindow;
+using namespace vt::records;
 
 namespace {
 
@@ -246,9 +247,22 @@ TEST_F(Backup, EndingDuringTheCopyStopsItAndDeletesNothing)
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
 }
 
-// The clock timer runs the backup on a SERVER when it is due, once; a
-// failure is reported once and not retried every second.
-TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
+// The automatic backup as the clock ticks, with the services the records
+// module gives it on a started station.
+AutomaticBackupServices servicesOf(test::StationFolder::Station &s, int *requeried)
+{
+    AutomaticBackupServices services;
+    services.db = &s.context.db;
+    services.messages = &s.messages;
+    services.backupFolder = s.context.folder().backupFolder();
+    services.isServer = [&s] { return s.context.isServer(); };
+    services.refreshAccessView = [requeried] { ++*requeried; };
+    return services;
+}
+
+// On a SERVER the backup runs when it is due, once; a failure is reported
+// once and not retried every second.
+TEST_F(Backup, TheClockBacksUpOnceAndReportsAFailureOnce)
 {
     db = db::Database();
     writeServerConfig();
@@ -256,25 +270,23 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     ManualClock clock(now);
     auto s = station(clock);
     ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
-    ClockTimer timer(s->context);
     int requeried = 0;
-    QObject records;
-    s->context.events.requeryAccessDatas.join(&records, [&requeried] { ++requeried; });
+    AutomaticBackup backup(servicesOf(*s, &requeried));
 
     int finished = 0;
-    QObject::connect(&timer, &ClockTimer::backupFinished, [&finished] { ++finished; });
+    QObject::connect(&backup, &AutomaticBackup::finished, [&finished] { ++finished; });
 
-    timer.ClockTimer_Timer();
-    EXPECT_TRUE(timer.isBackupRunning());
+    backup.tick(clock.now());
+    EXPECT_TRUE(backup.isRunning());
     // Ticks during the copy neither start another nor wait for it.
     clock.advanceSecs(1);
-    timer.ClockTimer_Timer();
+    backup.tick(clock.now());
     ASSERT_TRUE(test::waitUntil([&] { return finished == 1; }, 30000));
-    EXPECT_FALSE(timer.isBackupRunning());
-    EXPECT_TRUE(timer.lastBackup().ok()) << timer.lastBackup().error.toStdString();
+    EXPECT_FALSE(backup.isRunning());
+    EXPECT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
     EXPECT_EQ(requeried, 1);
     clock.advanceSecs(1);
-    timer.ClockTimer_Timer();
+    backup.tick(clock.now());
     test::pump(20);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(requeried, 1);
@@ -288,8 +300,8 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     blocker.close();
     clock.set(QDateTime(d(2025, 4, 17), QTime(9, 0)));
     for (int i = 0; i < 5; ++i) {
-        timer.ClockTimer_Timer();
-        test::waitUntil([&] { return !timer.isBackupRunning(); }, 30000);
+        backup.tick(clock.now());
+        test::waitUntil([&] { return !backup.isRunning(); }, 30000);
         clock.advanceSecs(1);
     }
     EXPECT_EQ(finished, 2);
@@ -299,7 +311,35 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     EXPECT_EQ(count(s->context.db), 2);
 }
 
-TEST_F(Backup, ClientNeverBacksUpButCountsDownTheAdministrator)
+// A panel operation that holds the command channel holds the backup back
+// until it has ended.
+TEST_F(Backup, TheClockBacksUpOnlyWhenNoPanelOperationRuns)
+{
+    ManualClock clock(now);
+    int requeried = 0;
+    bool panelOperation = true;
+    AutomaticBackupServices services;
+    services.db = &db;
+    services.backupFolder = folder().backupFolder();
+    services.isServer = [] { return true; };
+    services.panelOperationRuns = [&panelOperation] { return panelOperation; };
+    QStringList busy;
+    services.setBusy = [&busy](bool on) { busy << (on ? QStringLiteral("on") : QStringLiteral("off")); };
+    services.refreshAccessView = [&requeried] { ++requeried; };
+    AutomaticBackup backup(std::move(services));
+
+    backup.tick(clock.now());
+    EXPECT_FALSE(backup.isRunning());
+    panelOperation = false;
+    backup.tick(clock.now());
+    EXPECT_TRUE(backup.isRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return !backup.isRunning(); }, 30000));
+    EXPECT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
+    EXPECT_EQ(busy, (QStringList{QStringLiteral("on"), QStringLiteral("off")}));
+    EXPECT_EQ(count(db), 2);
+}
+
+TEST_F(Backup, ClientNeverBacksUp)
 {
     db = db::Database();
     writeConfig([this](ConfigRecord &c) {
@@ -311,16 +351,14 @@ TEST_F(Backup, ClientNeverBacksUpButCountsDownTheAdministrator)
     ManualClock clock(now);
     auto s = station(clock);
     ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
-    ClockTimer timer(s->context);
-    QDateTime shownTime;
-    QObject window;
-    s->context.events.clockTick.join(&window, [&shownTime](const QDateTime &t) { shownTime = t; });
-    for (int i = 0; i < 600; ++i)
-        timer.ClockTimer_Timer();
-    EXPECT_TRUE(s->context.session.hasAdministratorRights());
-    timer.ClockTimer_Timer();
-    EXPECT_FALSE(s->context.session.hasAdministratorRights());
-    EXPECT_EQ(shownTime, QDateTime(QDate(2025, 3, 17), QTime(14, 5, 9)));
+    int requeried = 0;
+    AutomaticBackup backup(servicesOf(*s, &requeried));
+    backup.removeLeftovers();
+    for (int i = 0; i < 5; ++i) {
+        backup.tick(clock.now());
+        EXPECT_FALSE(backup.isRunning());
+        clock.advanceSecs(1);
+    }
     EXPECT_FALSE(QFileInfo::exists(folder().backupFolder()));
     EXPECT_EQ(count(s->context.db), 4);
 }

@@ -1,6 +1,6 @@
-#include "mainwindow/backup.h"
+#include "records/backup.h"
 
-#include "mainwindow/sqlitehandle.h"
+#include "database/sqlitehandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
-namespace vt::mainwindow {
+namespace vt::records {
 
 QDate backupDueDate(const BackupSchedule &schedule)
 {
@@ -114,7 +114,7 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
         auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
         if (!source)
             return failed(source.error());
-        sqlite3 *handle = sqliteHandle(source.value());
+        sqlite3 *handle = db::sqliteHandle(source.value());
         if (cancel && handle)
             sqlite3_progress_handler(handle, 10000, &stopWhenCancelled,
                                      const_cast<void *>(static_cast<const void *>(cancel)));
@@ -265,4 +265,4 @@ void BackupRunner::copied()
     emit finished(result);
 }
 
-} // namespace vt::mainwindow
+} // namespace vt::records

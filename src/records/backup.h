@@ -22,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-namespace vt::mainwindow {
+namespace vt::records {
 
 // The date an empty or unreadable LastBackupDate stands for: long past.
 inline const QDate kZeroDate{1899, 12, 30};
@@ -121,7 +121,7 @@ public:
     std::function<void()> afterCopy;
 
 signals:
-    void finished(const vt::mainwindow::BackupResult &result);
+    void finished(const vt::records::BackupResult &result);
 
 private:
     struct Job;
@@ -131,4 +131,4 @@ private:
     db::Database *m_db = nullptr;
 };
 
-} // namespace vt::mainwindow
+} // namespace vt::records
