@@ -269,8 +269,15 @@ UpgradeReport upgradeSchema(db::Database &db, StationMode mode)
 
     const db::Status committed = transaction.commit();
     report.committed = committed.ok();
-    if (!committed)
+    if (!committed) {
+        // Whatever ran was taken back with the transaction (SQLite may have
+        // rolled it back by itself half way, and refused the rest): no step
+        // counts as done, and the next start-up probes them all again.
+        for (const QString &statement : std::as_const(report.executed))
+            report.failed << statement + QStringLiteral(": rolled back");
+        report.executed.clear();
         report.failed << QStringLiteral("COMMIT: ") + committed.error();
+    }
     return report;
 }
 

@@ -16,7 +16,7 @@ namespace vt::schema {
 // What one upgrade did.
 struct UpgradeReport
 {
-    QStringList executed;   // statements that succeeded, in order
+    QStringList executed;   // statements that succeeded and were committed, in order
     QStringList failed;     // statements the database refused, each with its reason
     bool committed = false;
 };

@@ -162,6 +162,13 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
     return result;
 }
 
+namespace {
+
+// The records that go: dated before today and held by the copy.
+const QString kOlder = QStringLiteral("([Tarih] < :today AND [Kayit No] <= :last)");
+
+} // namespace
+
 BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today, BackupStamp stamp)
 {
     BackupResult result;
@@ -176,28 +183,33 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
     // Records dated today stay, and so does every record the copy lacks.
     const db::Bindings older = {{QStringLiteral(":today"), db::dateValue(today)},
                                 {QStringLiteral(":last"), copy.lastCopied}};
+    const auto deleteFailed = [&result](const QString &why) {
+        result.status = BackupResult::Status::DeleteFailed;
+        result.error = why;
+        return result;
+    };
+    // The deletion and the new LastBackupDate commit together or not at
+    // all: a date that says "done" over records still there would keep the
+    // next backup from ever coming.
     db::Transaction transaction(db);
-    if (!transaction.begun()) {
-        result.status = BackupResult::Status::DeleteFailed;
-        result.error = transaction.begun().error();
-        return result;
+    if (!transaction.begun())
+        return deleteFailed(transaction.begun().error());
+    auto olderCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + kOlder, older);
+    if (!olderCount)
+        return deleteFailed(olderCount.error());
+    const db::Status deleted = db.exec(QStringLiteral("DELETE FROM AccessDatas WHERE ") + kOlder, older);
+    if (!deleted)
+        return deleteFailed(deleted.error());
+    if (stamp == BackupStamp::SetLastBackupDate) {
+        const db::Status stamped = db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
+                                           {{QStringLiteral(":today"), db::dateValue(today)}});
+        if (!stamped)
+            return deleteFailed(stamped.error());
     }
-    auto olderCount = db.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
-    const db::Status deleted = db.exec(
-        QStringLiteral("DELETE FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
-    const db::Status stamped = stamp == BackupStamp::KeepLastBackupDate
-                                   ? db::Status::success()
-                                   : db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
-                                             {{QStringLiteral(":today"), db::dateValue(today)}});
-    const db::Status committed = deleted && stamped ? transaction.commit() : db::Status::failure(
-                                     deleted ? stamped.error() : deleted.error());
-    if (!committed) {
-        result.status = BackupResult::Status::DeleteFailed;
-        result.error = committed.error();
-        return result;
-    }
-    result.deletedRecords = olderCount ? olderCount->toLongLong() : 0;
+    const db::Status committed = transaction.commit();
+    if (!committed)
+        return deleteFailed(committed.error());
+    result.deletedRecords = olderCount->toLongLong();
     return result;
 }
 

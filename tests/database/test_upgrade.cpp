@@ -230,6 +230,38 @@ TEST_F(Upgrade, ATableThatIsNotThereGetsNoColumnAndARefusedStatementDoesNotStopT
     EXPECT_FALSE(db.hasTable("PanelSettings")) << "the upgrade never creates PanelSettings";
 }
 
+// A step that SQLite rolls back with the whole transaction (a full disk
+// does that): nothing after it commits on its own, no step counts as done,
+// the file stays as it was, and the next start-up upgrades it whole.
+TEST_F(Upgrade, ARolledBackUpgradeCountsNoStepAsDoneAndCommitsNothing)
+{
+    const QString file = older();
+    auto db = openFile(file);
+    // The seed rows of TimeZoneIDs come half way, after the PanelSettings
+    // columns and before the TimeGroups, Visitors and AccessDatas ones.
+    run(db, "CREATE TRIGGER refuse BEFORE INSERT ON TimeZoneIDs BEGIN SELECT RAISE(ROLLBACK, 'full'); END");
+    const QStringList tables{"ProgInit", "PanelSettings", "TimeGroups", "Visitors", "AccessDatas"};
+    QMap<QString, QStringList> before;
+    for (const QString &t : tables)
+        before[t] = db.columnNames(t);
+
+    const UpgradeReport report = upgradeSchema(db, StationMode::Server);
+    EXPECT_FALSE(report.committed);
+    EXPECT_TRUE(report.executed.isEmpty()) << report.executed.join('\n').toStdString();
+    EXPECT_FALSE(db.inTransaction());
+    for (const QString &t : tables)
+        EXPECT_EQ(db.columnNames(t), before[t]) << t.toStdString();
+    EXPECT_FALSE(db.hasTable("CameraTypes"));
+    EXPECT_FALSE(db.hasIndex(accessDatasIndexes().value(0).name));
+
+    run(db, "DROP TRIGGER refuse");
+    const UpgradeReport next = upgradeSchema(db, StationMode::Server);
+    EXPECT_TRUE(next.committed);
+    EXPECT_TRUE(next.failed.isEmpty()) << next.failed.join('\n').toStdString();
+    EXPECT_TRUE(db.columnNames("AccessDatas").contains("Canli Resim"));
+    EXPECT_TRUE(db.hasTable("CameraTypes"));
+}
+
 TEST_F(Upgrade, AReadOnlyFileIsLeftAsItIsAndUpgradedLater)
 {
     const QString file = older();

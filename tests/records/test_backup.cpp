@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
@@ -181,6 +182,72 @@ TEST_F(Backup, ACopyThatWasKilledLeavesNothingBehindTheNextBackup)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(yedek.entryList(QDir::Files, QDir::Name),
               (QStringList{QFileInfo(r.file).fileName(), QStringLiteral("notes.txt")}));
+}
+
+// Every column of the records that match where, in Kayit No order.
+QStringList rowsOf(const db::Database &on, const QString &where = QStringLiteral("1"))
+{
+    QStringList rows;
+    auto q = on.select(QStringLiteral("SELECT * FROM AccessDatas WHERE ") + where + QStringLiteral(" ORDER BY [Kayit No]"));
+    if (!q)
+        return {QStringLiteral("unreadable: ") + q.error()};
+    while (q->next()) {
+        QStringList values;
+        for (int i = 0; i < q->record().count(); ++i)
+            values << (q->value(i).isNull() ? QStringLiteral("NULL") : q->value(i).toString());
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+// The deletion fails: the old records and the old LastBackupDate stay
+// together, so the backup comes due again. SQLite may end the one
+// statement, or roll the whole transaction back by itself as it does on a
+// full disk; nothing of the transaction may then commit on its own. The
+// next backup, with the fault gone, goes through.
+TEST_F(Backup, ADeletionThatFailsKeepsTheRecordsAndTheDate)
+{
+    struct Case
+    {
+        const char *name;
+        const char *fault;
+        const char *mend;
+        int moreOld;   // enough old records that the ones to keep are set aside
+    };
+    const std::vector<Case> cases = {
+        {"the statement is refused",
+         "CREATE TRIGGER refuse BEFORE DELETE ON AccessDatas BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         "DROP TRIGGER refuse", 0},
+        {"the transaction is rolled back",
+         "CREATE TRIGGER refuse BEFORE DELETE ON AccessDatas BEGIN SELECT RAISE(ROLLBACK, 'rolled back'); END",
+         "DROP TRIGGER refuse", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db = makeDatabase();
+        for (int i = 0; i < c.moreOld + 4; ++i)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (1, 1, 7, :t, 1)"),
+                                {{QStringLiteral(":t"), i < 2 ? QStringLiteral("2025-03-17 10:00:00")
+                                                              : QStringLiteral("2025-03-10 10:00:00")}}));
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2025-02-10'")));
+        const QStringList before = rowsOf(db);
+        ASSERT_TRUE(db.exec(QString::fromLatin1(c.fault)));
+
+        const BackupResult failed = runBackup(db, folder().backupFolder(), now);
+        EXPECT_EQ(failed.status, BackupResult::Status::DeleteFailed);
+        EXPECT_FALSE(failed.error.isEmpty());
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(rowsOf(db), before);
+        EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
+
+        ASSERT_TRUE(db.exec(QString::fromLatin1(c.mend)));
+        const BackupResult again = runBackup(db, folder().backupFolder(), now.addSecs(1));
+        ASSERT_TRUE(again.ok()) << again.error.toStdString();
+        EXPECT_EQ(count(db), 2);
+        EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
+    }
 }
 
 // The copy runs on a thread of its own: while it is held, the window's
