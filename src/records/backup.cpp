@@ -68,8 +68,10 @@ int removeLeftoverCopies(const QString &backupFolder)
 {
     QDir dir(backupFolder);
     int removed = 0;
-    const QStringList parts =
-        dir.entryList({QStringLiteral("Yedek-*.db.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    // SQLite keeps the copy's rollback journal beside it while it writes:
+    // a copy killed or stopped by a full disk can leave both.
+    const QStringList parts = dir.entryList({QStringLiteral("Yedek-*.db.part"), QStringLiteral("Yedek-*.db.part-journal")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : parts)
         removed += QFile::remove(dir.filePath(name)) ? 1 : 0;
     return removed;
@@ -95,6 +97,7 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
     const QString part = result.file + QStringLiteral(".part");
     auto failed = [&result, &part](const QString &why) {
         QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
         result.ok = false;
         result.error = why;
         return result;

@@ -46,8 +46,8 @@ std::optional<BackupSchedule> readBackupSchedule(const db::Database &db);
 QString backupFileName(const QDateTime &when);
 
 // A copy is written as its name + ".part" and renamed when whole; a copy
-// that was killed leaves that file. Removes every such file from
-// backupFolder; returns how many.
+// that was killed leaves that file and its journal (".part-journal").
+// Removes every such file from backupFolder; returns how many.
 int removeLeftoverCopies(const QString &backupFolder);
 
 struct BackupResult

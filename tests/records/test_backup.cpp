@@ -161,14 +161,16 @@ TEST_F(Backup, UnwritableBackupFolderKeepsEveryRecord)
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
 }
 
-// A copy killed half way left its scratch file; the next backup clears
-// every such file away, its own name's included.
+// A copy killed half way left its scratch file and the file's journal;
+// the next backup clears every such file away, its own name's included.
 TEST_F(Backup, ACopyThatWasKilledLeavesNothingBehindTheNextBackup)
 {
     QDir().mkpath(folder().backupFolder());
     const QDir yedek(folder().backupFolder());
     const QStringList leftovers{QStringLiteral("Yedek-01_02_2025 - 101010.db.part"),
-                                backupFileName(now) + QStringLiteral(".part")};
+                                QStringLiteral("Yedek-01_02_2025 - 101010.db.part-journal"),
+                                backupFileName(now) + QStringLiteral(".part"),
+                                backupFileName(now) + QStringLiteral(".part-journal")};
     for (const QString &name : leftovers) {
         QFile f(yedek.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
