@@ -177,8 +177,7 @@ bool StartupSequence::openProgramOptions(QString &error)
         error = QStringLiteral("ProgInit has no row");
         return false;
     }
-    for (const schema::ColumnUpgrade &c : schema::progInitColumns())
-        schema::AddMissingColumn(m_ctx.db, c, m_upgrade);
+    schema::AddMissingColumns(m_ctx.db, schema::progInitColumns(), m_upgrade);
     m_ctx.accounts = std::make_unique<OperatorAccounts>(m_ctx.db);
     m_ctx.accounts->ensureColumns();
     auto value = m_ctx.db.scalar(QStringLiteral("SELECT [UpdateAccessFile] FROM ProgInit LIMIT 1"));
