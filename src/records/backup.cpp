@@ -167,8 +167,65 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
 
 namespace {
 
-// The records that go: dated before today and held by the copy.
+// The records that go: dated before today and held by the copy. A record
+// whose date is empty or unreadable compares as neither and stays.
 const QString kOlder = QStringLiteral("([Tarih] < :today AND [Kayit No] <= :last)");
+const QString kKeptTable = QStringLiteral("temp.[AccessDatas Kept]");
+
+qint64 countOf(const db::Database &db, const QString &sql, const db::Bindings &bindings, bool &ok)
+{
+    auto n = db.scalar(sql, bindings);
+    ok = ok && n.ok();
+    return n ? n->toLongLong() : -1;
+}
+
+// Deleting row by row visits every index of AccessDatas once per record,
+// which is nearly all of a backup's time when most of a large table goes.
+// When fewer records stay than go, and no trigger watches the table (a
+// trigger would see the records that stay deleted and added again), the
+// records that stay are set aside, the table is emptied whole (SQLite then
+// frees its pages without visiting a row) and they are put back with their
+// own Kayit No. Neither way touches the AUTOINCREMENT sequence, so no
+// number is handed out twice. Runs inside the caller's transaction.
+db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint64 olderCount)
+{
+    if (olderCount <= 0)
+        return db::Status::success();
+    bool ok = true;
+    const qint64 total = countOf(db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"), {}, ok);
+    const qint64 triggers =
+        countOf(db,
+                QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
+                               "AND tbl_name = 'AccessDatas' COLLATE NOCASE) + (SELECT COUNT(*) FROM "
+                               "sqlite_temp_master WHERE type = 'trigger' AND tbl_name = 'AccessDatas' COLLATE NOCASE)"),
+                {}, ok);
+    if (!ok)
+        return db::Status::failure(QStringLiteral("cannot count the access records"));
+    const qint64 kept = total - olderCount;
+    if (triggers > 0 || kept >= olderCount)
+        return db.exec(QStringLiteral("DELETE FROM AccessDatas WHERE ") + kOlder, older);
+
+    if (db::Status s = db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kKeptTable); !s)
+        return s;
+    if (db::Status s = db.exec(QStringLiteral("CREATE TABLE ") + kKeptTable
+                                   + QStringLiteral(" AS SELECT * FROM main.AccessDatas WHERE ") + kOlder
+                                   + QStringLiteral(" IS NOT 1"),
+                               older);
+        !s)
+        return s;
+    // Every record that stays must be set aside before one is deleted.
+    if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM ") + kKeptTable, {}, ok) != kept || !ok)
+        return db::Status::failure(QStringLiteral("the records to keep could not be set aside"));
+    if (db::Status s = db.exec(QStringLiteral("DELETE FROM main.AccessDatas")); !s)
+        return s;
+    if (db::Status s = db.exec(QStringLiteral("INSERT INTO main.AccessDatas SELECT * FROM ") + kKeptTable
+                               + QStringLiteral(" ORDER BY [Kayit No]"));
+        !s)
+        return s;
+    if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM main.AccessDatas"), {}, ok) != kept || !ok)
+        return db::Status::failure(QStringLiteral("the records to keep could not be put back"));
+    return db.exec(QStringLiteral("DROP TABLE ") + kKeptTable);
+}
 
 } // namespace
 
@@ -200,7 +257,7 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
     auto olderCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + kOlder, older);
     if (!olderCount)
         return deleteFailed(olderCount.error());
-    const db::Status deleted = db.exec(QStringLiteral("DELETE FROM AccessDatas WHERE ") + kOlder, older);
+    const db::Status deleted = deleteOlderRecords(db, older, olderCount->toLongLong());
     if (!deleted)
         return deleteFailed(deleted.error());
     if (stamp == BackupStamp::SetLastBackupDate) {

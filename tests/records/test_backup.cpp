@@ -202,6 +202,54 @@ QStringList rowsOf(const db::Database &on, const QString &where = QStringLiteral
     return rows;
 }
 
+// Whether few records go or nearly all of them, the records that stay are
+// the same rows with the same Kayit No, a record without a date among them,
+// and a record added later never gets the number of one that went.
+TEST_F(Backup, TheRecordsThatStayKeepTheirRowsAndNumbers)
+{
+    struct Case
+    {
+        const char *name;
+        int moreOld;          // further records of earlier days
+        bool newestIsOld;     // the highest Kayit No goes
+    };
+    const std::vector<Case> cases = {
+        {"few records go", 0, false},
+        {"nearly every record goes", 40, false},
+        {"nearly every record goes, the newest among them", 40, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db = makeDatabase();
+        const auto add = [this](const QString &tarih, int panel) {
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], "
+                                               "[Tarih], [Kod], [Canli Resim]) VALUES (:p, 2, 9, 123456, :t, 1, 'x.jpg')"),
+                                {{QStringLiteral(":p"), panel},
+                                 {QStringLiteral(":t"), tarih.isEmpty() ? QVariant() : QVariant(tarih)}}));
+        };
+        add(QStringLiteral("2025-03-17 08:00:00"), 1);
+        add(QString(), 2);
+        for (int i = 0; i < c.moreOld; ++i)
+            add(QStringLiteral("2025-03-%1 10:00:00").arg(1 + i % 16, 2, 10, QChar(u'0')), 3);
+        add(QStringLiteral("2025-03-17 09:00:00"), 4);
+        if (c.newestIsOld)
+            add(QStringLiteral("2025-03-16 10:00:00"), 5);
+        const QString stays = QStringLiteral("([Tarih] < '2025-03-17') IS NOT 1");
+        const QStringList expected = rowsOf(db, stays);
+        const qint64 highest = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
+        const qint64 going = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE NOT ") + stays)->toLongLong();
+
+        const BackupResult r = runBackup(db, folder().backupFolder(), now);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.deletedRecords, going);
+        EXPECT_EQ(rowsOf(db), expected);
+        add(QStringLiteral("2025-03-17 15:00:00"), 6);
+        EXPECT_GT(db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong(), highest);
+        EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
+    }
+}
+
 // The deletion fails: the old records and the old LastBackupDate stay
 // together, so the backup comes due again. SQLite may end the one
 // statement, or roll the whole transaction back by itself as it does on a
@@ -223,6 +271,7 @@ TEST_F(Backup, ADeletionThatFailsKeepsTheRecordsAndTheDate)
         {"the transaction is rolled back",
          "CREATE TRIGGER refuse BEFORE DELETE ON AccessDatas BEGIN SELECT RAISE(ROLLBACK, 'rolled back'); END",
          "DROP TRIGGER refuse", 0},
+        {"no room for the records to keep", "PRAGMA temp.max_page_count = 1", "PRAGMA temp.max_page_count = 1000000", 10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
