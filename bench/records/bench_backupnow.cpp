@@ -3,9 +3,12 @@
 // plus today's first records, against a bare VACUUM INTO of the same file
 // followed by a bare DELETE of the same records, in the same run. Each turn
 // starts both from a fresh copy of one prepared file, in alternating order;
-// the ratio of the two times is the measure.
+// the ratio of the two times is the measure. The bare pair is also the
+// straightforward way (a DELETE with its WHERE through every index), so the
+// ratio says what the backup's own deletion saves; the bare copy's and the
+// bare delete's shares are counted apart.
 
-#include "mainwindow/backup.h"
+#include "records/backup.h"
 #include "database/schema.h"
 #include "platform/clock.h"
 #include "database/database.h"
@@ -121,7 +124,7 @@ static void BM_BackupNowAgainstBareCopyAndDelete(benchmark::State &state)
     ManualClock clock(kNow);
     OperatorSession session;
     session.loggedInAs(QStringLiteral("admin"), true);
-    double backupSecs = 0, bareSecs = 0;
+    double backupSecs = 0, bareSecs = 0, bareCopySecs = 0;
     int failures = 0;
     std::int64_t turns = 0;
     QString error;
@@ -139,6 +142,7 @@ static void BM_BackupNowAgainstBareCopyAndDelete(benchmark::State &state)
             if (bare) {
                 t.start();
                 const bool copied = db.exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), bareCopy}}).ok();
+                bareCopySecs += t.nsecsElapsed() / 1e9;
                 const bool deleted = db.exec(QStringLiteral("DELETE FROM AccessDatas WHERE [Tarih] < :today"),
                                              {{QStringLiteral(":today"), db::dateValue(kNow.date())}})
                                          .ok();
@@ -170,6 +174,8 @@ static void BM_BackupNowAgainstBareCopyAndDelete(benchmark::State &state)
     }
     state.counters["backup_now_ms"] = 1000.0 * backupSecs / double(turns);
     state.counters["bare_copy_delete_ms"] = 1000.0 * bareSecs / double(turns);
+    state.counters["bare_copy_ms"] = 1000.0 * bareCopySecs / double(turns);
+    state.counters["bare_delete_ms"] = 1000.0 * (bareSecs - bareCopySecs) / double(turns);
     state.counters["backup_vs_bare"] = backupSecs / bareSecs;
     state.counters["failures"] = failures;
 }

@@ -1,5 +1,6 @@
 #include "database/database.h"
 
+#include "database/sqlitehandle.h"
 #include "platform/legacynumbers.h"
 
 #include <QDir>
@@ -103,7 +104,8 @@ Database::Database(Database &&other) noexcept
       m_readOnly(std::exchange(other.m_readOnly, false)),
       m_executed(std::exchange(other.m_executed, 0)),
       m_transactionDepth(std::exchange(other.m_transactionDepth, 0)),
-      m_transactionDoomed(std::exchange(other.m_transactionDoomed, false))
+      m_transactionDoomed(std::exchange(other.m_transactionDoomed, false)),
+      m_transactionLost(std::exchange(other.m_transactionLost, false))
 {
 }
 
@@ -117,6 +119,7 @@ Database &Database::operator=(Database &&other) noexcept
         m_executed = std::exchange(other.m_executed, 0);
         m_transactionDepth = std::exchange(other.m_transactionDepth, 0);
         m_transactionDoomed = std::exchange(other.m_transactionDoomed, false);
+        m_transactionLost = std::exchange(other.m_transactionLost, false);
     }
     return *this;
 }
@@ -283,13 +286,15 @@ Status Database::exec(const QString &sql, const Bindings &bindings, int *rowsAff
         *rowsAffected = 0;
     if (!isOpen())
         return Status::failure(QStringLiteral("Database is not open"));
+    if (m_transactionLost)
+        return Status::failure(QStringLiteral("The transaction has been rolled back"));
     ++m_executed;
     QSqlQuery q(connection());
     if (!q.prepare(sql))
-        return errorOf(q);
+        return noteFailure(errorOf(q));
     bindAll(q, bindings);
     if (!q.exec())
-        return errorOf(q);
+        return noteFailure(errorOf(q));
     if (rowsAffected)
         *rowsAffected = q.numRowsAffected();
     return Status::success();
@@ -363,6 +368,22 @@ QStringList Database::columnNames(const QString &table) const
     return names;
 }
 
+Status Database::noteFailure(Status failed)
+{
+    // A full disk, an I/O error or a trigger's RAISE(ROLLBACK) can make
+    // SQLite roll the whole transaction back by itself. Every later
+    // statement would then commit alone, outside the work it belongs to:
+    // the transaction is over, and the rest of it is refused.
+    if (m_transactionDepth > 0) {
+        sqlite3 *handle = sqliteHandle(*this);
+        if (handle && sqlite3_get_autocommit(handle) != 0) {
+            m_transactionLost = true;
+            m_transactionDoomed = true;
+        }
+    }
+    return failed;
+}
+
 Status Database::beginTransaction()
 {
     if (!isOpen())
@@ -376,6 +397,7 @@ Status Database::beginTransaction()
         return Status::failure(conn.lastError());
     m_transactionDepth = 1;
     m_transactionDoomed = false;
+    m_transactionLost = false;
     return Status::success();
 }
 
@@ -393,6 +415,7 @@ Status Database::commit()
         conn.rollback();
         m_transactionDepth = 0;
         m_transactionDoomed = false;
+        m_transactionLost = false;
         return Status::failure(QStringLiteral("The transaction has been rolled back"));
     }
     if (!conn.commit()) {
@@ -419,6 +442,7 @@ void Database::rollback()
     connection().rollback();
     m_transactionDepth = 0;
     m_transactionDoomed = false;
+    m_transactionLost = false;
 }
 
 Transaction::Transaction(Database &db) : m_db(db), m_begun(db.beginTransaction())

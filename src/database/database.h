@@ -187,14 +187,21 @@ public:
     // only its commit ends it; an inner helper's begin and commit join the
     // transaction of its caller. A rollback at any depth dooms the whole:
     // the outermost commit then rolls back and fails.
+    //
+    // When SQLite has rolled the transaction back by itself (a full disk,
+    // an I/O error), every further exec() of it is refused and its commit
+    // fails: nothing of the work commits piecemeal.
     Status beginTransaction();
     Status commit();
     void rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // True once SQLite has ended the open transaction by itself.
+    bool transactionLost() const { return m_transactionLost; }
 
 private:
     static Result<Database> openFile(const QString &path, bool readOnly, const OpenOptions &options);
     void close();
+    Status noteFailure(Status failed);
 
     QString m_name;
     QString m_path;
@@ -202,6 +209,7 @@ private:
     quint64 m_executed = 0;
     int m_transactionDepth = 0;
     bool m_transactionDoomed = false;
+    bool m_transactionLost = false;
 };
 
 // Rolls back unless commit() was called; for multi-row writes. Inside an

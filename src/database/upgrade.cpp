@@ -94,12 +94,35 @@ void addMissingIndexes(db::Database &db, UpgradeReport &report)
 void AddMissingColumn(db::Database &db, const QString &table, const QString &column, const QString &statement,
                       UpgradeReport &report)
 {
+    QStringList columns = db.columnNames(table);
+    AddMissingColumn(db, columns, column, statement, report);
+}
+
+void AddMissingColumn(db::Database &db, QStringList &columns, const QString &column, const QString &statement,
+                      UpgradeReport &report)
+{
     // A table that is not there has no column to miss: only a table that
     // exists and lacks the column leads to its statement.
-    const QStringList columns = db.columnNames(table);
     if (columns.isEmpty() || containsColumn(columns, column))
         return;
+    const int before = report.executed.size();
     run(db, statement, {}, report);
+    if (report.executed.size() > before)
+        columns << column;
+}
+
+void AddMissingColumns(db::Database &db, const QList<ColumnUpgrade> &list, UpgradeReport &report)
+{
+    // The column list of a table is read once for all its probes.
+    QString table;
+    QStringList columns;
+    for (const ColumnUpgrade &c : list) {
+        if (c.table != table) {
+            table = c.table;
+            columns = db.columnNames(table);
+        }
+        AddMissingColumn(db, columns, c.column, c.statement, report);
+    }
 }
 
 bool OpenOrCreateTable(db::Database &db, const QString &table, const QString &createStatement,
@@ -241,36 +264,37 @@ UpgradeReport upgradeSchema(db::Database &db, StationMode mode)
     }
 
     // Program options.
-    for (const ColumnUpgrade &c : progInitColumns())
-        AddMissingColumn(db, c, report);
+    AddMissingColumns(db, progInitColumns(), report);
 
     // Panel, camera, zone and time-group tables.
-    for (const ColumnUpgrade &c : panelSettingsColumns())
-        AddMissingColumn(db, c, report);
+    AddMissingColumns(db, panelSettingsColumns(), report);
     OpenOrCreateTable(db, QStringLiteral("CameraTypes"), cameraTypesCreateStatement(), report);
     seedCameraTypes(db, mode, report);
     OpenOrCreateTable(db, QStringLiteral("Cameras"), camerasCreateStatement(), report);
     addTimeZoneIds(db, report);
-    for (const ColumnUpgrade &c : timeGroupsColumns())
-        AddMissingColumn(db, c, report);
+    AddMissingColumns(db, timeGroupsColumns(), report);
 
     // Import staging tables: a freshly created RawUsers already has every column.
     OpenOrCreateTable(db, QStringLiteral("RawGroups"), rawGroupsCreateStatement(), report);
     if (!OpenOrCreateTable(db, QStringLiteral("RawUsers"), rawUsersCreateStatement(), report))
-        for (const ColumnUpgrade &c : rawUsersColumns())
-            AddMissingColumn(db, c, report);
+        AddMissingColumns(db, rawUsersColumns(), report);
 
     // Visitors and access records.
-    for (const ColumnUpgrade &c : visitorsColumns())
-        AddMissingColumn(db, c, report);
-    for (const ColumnUpgrade &c : accessDatasColumns())
-        AddMissingColumn(db, c, report);
+    AddMissingColumns(db, visitorsColumns(), report);
+    AddMissingColumns(db, accessDatasColumns(), report);
     addMissingIndexes(db, report);
 
     const db::Status committed = transaction.commit();
     report.committed = committed.ok();
-    if (!committed)
+    if (!committed) {
+        // Whatever ran was taken back with the transaction (SQLite may have
+        // rolled it back by itself half way, and refused the rest): no step
+        // counts as done, and the next start-up probes them all again.
+        for (const QString &statement : std::as_const(report.executed))
+            report.failed << statement + QStringLiteral(": rolled back");
+        report.executed.clear();
         report.failed << QStringLiteral("COMMIT: ") + committed.error();
+    }
     return report;
 }
 

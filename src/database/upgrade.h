@@ -16,7 +16,7 @@ namespace vt::schema {
 // What one upgrade did.
 struct UpgradeReport
 {
-    QStringList executed;   // statements that succeeded, in order
+    QStringList executed;   // statements that succeeded and were committed, in order
     QStringList failed;     // statements the database refused, each with its reason
     bool committed = false;
 };
@@ -38,6 +38,13 @@ inline void AddMissingColumn(db::Database &db, const ColumnUpgrade &c, UpgradeRe
 {
     AddMissingColumn(db, c.table, c.column, c.statement, report);
 }
+// The same against the table's column list as the caller read it (empty:
+// no such table); a column the statement added joins the list.
+void AddMissingColumn(db::Database &db, QStringList &columns, const QString &column, const QString &statement,
+                      UpgradeReport &report);
+// AddMissingColumn for each of list, in its order, reading each table's
+// column list once.
+void AddMissingColumns(db::Database &db, const QList<ColumnUpgrade> &list, UpgradeReport &report);
 
 // Creates table with createStatement when a query on it fails. True when the
 // table had to be created and was.

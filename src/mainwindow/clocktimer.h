@@ -2,18 +2,18 @@
 
 // The main window's once-a-second housekeeping (ClockTimer): the
 // administrator's countdown, the date and clock labels, the live-event
-// socket, the two daily jobs and, on a SERVER, the automatic backup.
+// socket and the two daily jobs; after them, in a tick on which no daily job
+// runs, the jobs other subsystems bring (the SERVER's automatic backup).
 //
 // Each piece that belongs to another part of the program is an event of the
-// main context (clockTick, ensureLiveEventSocket, runDailyJob,
-// requeryAccessDatas), raised at its place in the tick. The tick reads the
-// injectable clock, so tests drive it with tick() and a ManualClock instead
-// of waiting.
+// main context (clockTick at its steps, ensureLiveEventSocket, runDailyJob),
+// raised at its place in the tick; a daily job that is due waits while a
+// panel operation holds the command channel or a handler of clockJobRunning
+// says its own job still runs. The tick reads the injectable clock, so tests
+// drive it with tick() and a ManualClock instead of waiting.
 
-#include "mainwindow/backup.h"
 #include "mainwindow/dailyjobs.h"
 
-#include <QDate>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -40,28 +40,15 @@ public:
     void ClockTimer_Timer();
 
     DailyJobs &dailyJobs() { return m_dailyJobs; }
-    // The copy runs on a worker thread; the ticks go on meanwhile.
-    bool isBackupRunning() const { return m_backupRunning; }
-    const BackupResult &lastBackup() const { return m_lastBackup; }
-    BackupRunner &backupRunner() { return m_backup; }
-
-signals:
-    void backupFinished();
 
 private:
-    void automaticBackup(const QDateTime &now);
     void runDailyJob(DailyJob job);
-    void backupDone(const BackupResult &result);
     bool channelHeld() const;
+    bool clockJobRunning() const;
 
     MainContext &m_ctx;
     QTimer *m_timer;
     DailyJobs m_dailyJobs;
-    BackupRunner m_backup;
-    bool m_backupRunning = false;
-    QDate m_backupDate;
-    QDate m_backupFailedOn;
-    BackupResult m_lastBackup;
 };
 
 } // namespace vt::mainwindow

@@ -21,13 +21,18 @@
 //                                                         (the search's and the camera editor's
 //                                                         rebuildMonitorBoard) raises both
 // openPanelSettingsEditor  a double click on FlexPanel    join order
-// requeryAccessDatas       the automatic backup (after    join order
-//                          it deleted records; the
-//                          clock timer's afterBackup)
+// requeryAccessDatas       every writer of AccessDatas     join order
+//                          (downloads, backups), after
+//                          it changed the table
+// clockTick                ClockTimer, every tick         ClockTickStep: the clock after the
+//                                                         administrator countdown; the jobs that come
+//                                                         after the daily jobs, in ticks on which no
+//                                                         daily job runs
+// clockJobRunning          ClockTimer, before it starts   join order: a handler whose job of an earlier
+//                          a daily job that is due        tick still runs sets the flag, and the daily
+//                                                         job waits for a later tick
 // RefreshMonitorGrid       the database dialog, after a   join order (the monitoring grid in its
 //                          backup                         current gMonitorMode)
-// clockTick                ClockTimer, every tick, after  join order
-//                          the administrator countdown
 // ensureLiveEventSocket    ClockTimer, every tick, after  join order
 //                          the clock
 // runDailyJob              ClockTimer, when a daily job   DailyJobStep: before, the job, after; raised
@@ -94,6 +99,11 @@ enum class StartupStep {
     StartClockTimer = 37,
 };
 
+enum class ClockTickStep {
+    ShowClock = 20,         // the date and the clock labels
+    AfterDailyJobs = 60,    // the automatic backup (SERVER only)
+};
+
 enum class DailyJobStep {
     Before = 10,       // the window shows "Tüm Paneller"
     runDailyJob = 20,  // the job itself (card holders, access records)
@@ -131,7 +141,8 @@ struct MainEvents
     panels::OpenPanelSettingsEditor openPanelSettingsEditor;
     Event<> requeryAccessDatas;
     Event<> RefreshMonitorGrid;
-    Event<const QDateTime &> clockTick;
+    EventList<ClockTickStep, const QDateTime &> clockTick;
+    Event<bool &> clockJobRunning;
     Event<> ensureLiveEventSocket;
     EventList<DailyJobStep, DailyJob> runDailyJob;
     Event<> cmdRefresh_Click;

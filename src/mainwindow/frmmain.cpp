@@ -116,7 +116,7 @@ void frmMain::setSupervisorGate(SupervisorGate *gate)
 void frmMain::joinEvents()
 {
     MainEvents &events = m_ctx.events;
-    events.clockTick.join(this, [this](const QDateTime &now) {
+    events.clockTick.join(this, ClockTickStep::ShowClock, [this](const QDateTime &now) {
         lblDate->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
         lblClock->setText(now.toString(QStringLiteral("HH:mm:ss")));
     });

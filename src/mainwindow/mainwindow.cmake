@@ -1,15 +1,13 @@
-# The main window's life: start-up, clock timer with the daily jobs and the
-# automatic backup, shut-down, the data folder (vt_mainwindow, no widgets),
+# The main window's life: start-up, clock timer with the daily jobs,
+# shut-down, the data folder (vt_mainwindow, no widgets),
 # and the main window itself (vt_mainwindow_ui).
 add_library(vt_mainwindow STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/backup.cpp ${CMAKE_CURRENT_LIST_DIR}/backup.h
   ${CMAKE_CURRENT_LIST_DIR}/clocktimer.cpp ${CMAKE_CURRENT_LIST_DIR}/clocktimer.h
   ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/dailyjobs.h
   ${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp ${CMAKE_CURRENT_LIST_DIR}/datafolder.h
   ${CMAKE_CURRENT_LIST_DIR}/events.h
   ${CMAKE_CURRENT_LIST_DIR}/maincontext.cpp ${CMAKE_CURRENT_LIST_DIR}/maincontext.h
   ${CMAKE_CURRENT_LIST_DIR}/shutdown.cpp ${CMAKE_CURRENT_LIST_DIR}/shutdown.h
-  ${CMAKE_CURRENT_LIST_DIR}/sqlitehandle.h
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/startup.h
   ${CMAKE_CURRENT_LIST_DIR}/startupstate.h
 )

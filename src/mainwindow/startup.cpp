@@ -8,7 +8,7 @@
 #include "settings/qttranslations.h"
 #include "settings/translator.h"
 
-#include "mainwindow/sqlitehandle.h"
+#include "database/sqlitehandle.h"
 
 #include <QDir>
 
@@ -179,8 +179,7 @@ bool StartupSequence::openProgramOptions(QString &error)
         error = QStringLiteral("ProgInit has no row");
         return false;
     }
-    for (const schema::ColumnUpgrade &c : schema::progInitColumns())
-        schema::AddMissingColumn(m_ctx.db, c, m_upgrade);
+    schema::AddMissingColumns(m_ctx.db, schema::progInitColumns(), m_upgrade);
     m_ctx.accounts = std::make_unique<OperatorAccounts>(m_ctx.db);
     m_ctx.accounts->ensureColumns();
     auto value = m_ctx.db.scalar(QStringLiteral("SELECT [UpdateAccessFile] FROM ProgInit LIMIT 1"));
@@ -210,7 +209,7 @@ QString mainDatabasePath(const MainContext &context)
 
 bool isReadOnlyDatabase(const db::Database &db)
 {
-    sqlite3 *connection = sqliteHandle(db);
+    sqlite3 *connection = db::sqliteHandle(db);
     return connection && sqlite3_db_readonly(connection, "main") == 1;
 }
 

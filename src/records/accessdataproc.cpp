@@ -138,7 +138,7 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
 
     // One moment names the file, sets the cut-off and is told in the question.
     const QDateTime at = now();
-    const QString fileName = mainwindow::backupFileName(at);
+    const QString fileName = backupFileName(at);
     const int language = m_s.language ? m_s.language() : 0;
     if (!m_s.messages->ask(Msg::raw(backupQuestion(language, backupCutOffText(at.date()), m_s.backupFolder, fileName))))
         return Outcome::Declined;
@@ -148,11 +148,10 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
         return Outcome::NoRights;
     Busy busy(m_s.busy);
     if (m_s.db) {
-        m_lastBackup = mainwindow::runBackup(*m_s.db, m_s.backupFolder, at, {},
-                                             mainwindow::BackupStamp::KeepLastBackupDate);
+        m_lastBackup = runBackup(*m_s.db, m_s.backupFolder, at, {}, BackupStamp::KeepLastBackupDate);
     } else {
         m_lastBackup = {};
-        m_lastBackup.status = mainwindow::BackupResult::Status::CopyFailed;
+        m_lastBackup.status = BackupResult::Status::CopyFailed;
         m_lastBackup.error = QStringLiteral("no database");
     }
     if (m_lastBackup.ok()) {
@@ -164,16 +163,16 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
     busy.end();
 
     switch (m_lastBackup.status) {
-    case mainwindow::BackupResult::Status::Done:
+    case BackupResult::Status::Done:
         m_s.messages->inform(
             Msg("Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı"));
         return Outcome::Done;
-    case mainwindow::BackupResult::Status::CopyFailed:
+    case BackupResult::Status::CopyFailed:
         m_s.messages->inform(Msg("Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:") + kCrLf
                                  + QDir::toNativeSeparators(m_lastBackup.file) + kCrLf + m_lastBackup.error,
                              MsgIcon::Critical);
         return Outcome::Failed;
-    case mainwindow::BackupResult::Status::DeleteFailed:
+    case BackupResult::Status::DeleteFailed:
         m_s.messages->inform(Msg("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:") + kCrLf
                                  + QDir::toNativeSeparators(m_lastBackup.file) + kCrLf + m_lastBackup.error,
                              MsgIcon::Warning);

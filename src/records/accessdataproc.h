@@ -16,7 +16,7 @@
 // question in English or Turkish by the user-interface language) and pass
 // the administrator gate.
 
-#include "mainwindow/backup.h"
+#include "records/backup.h"
 #include "settings/messageservice.h"
 
 #include <QDate>
@@ -95,14 +95,14 @@ public:
     Outcome cmdBackup_Click();
     Outcome cmdDeleteLogs_Click();
 
-    const mainwindow::BackupResult &lastBackup() const { return m_lastBackup; }
+    const BackupResult &lastBackup() const { return m_lastBackup; }
 
 private:
     bool onServer();
     QDateTime now() const;
 
     AccessDataProcServices m_s;
-    mainwindow::BackupResult m_lastBackup;
+    BackupResult m_lastBackup;
 };
 
 } // namespace vt::records

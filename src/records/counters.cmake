@@ -12,7 +12,7 @@ add_library(vt_records_counters STATIC
   ${CMAKE_CURRENT_LIST_DIR}/accessdataproc.cpp ${CMAKE_CURRENT_LIST_DIR}/accessdataproc.h
 )
 target_include_directories(vt_records_counters PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_records_counters PUBLIC vt_panelrun vt_protocol_settings vt_mainwindow Qt6::Core Qt6::Sql)
+target_link_libraries(vt_records_counters PUBLIC vt_panelrun vt_protocol_settings vt_records_backup Qt6::Core Qt6::Sql)
 
 # vt_records_counters_ui: the card-holder page's counter buttons, the
 # access-group page's inside-count buttons, the settings form's capacity

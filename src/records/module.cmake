@@ -1,6 +1,7 @@
 # Access records on the main window (vt_records_module): the access-data
 # page, the record-memory controls in frLOGMemory, the daily download and
-# the database operations and backup dialog.
+# the database operations and backup dialog, and the automatic backup as
+# the clock ticks.
 add_library(vt_records_module STATIC
   ${CMAKE_CURRENT_LIST_DIR}/recordsmodule.cpp ${CMAKE_CURRENT_LIST_DIR}/recordsmodule.h
 )

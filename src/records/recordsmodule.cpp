@@ -57,6 +57,34 @@ RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
         if (job == mainwindow::DailyJob::ReceiveLogs)
             ReceiveAllLogsAllPanel();
     });
+    joinAutomaticBackup();
+}
+
+void RecordsModule::joinAutomaticBackup()
+{
+    AutomaticBackupServices services;
+    services.db = &m_ctx.db;
+    services.messages = &m_ctx.messages();
+    services.backupFolder = m_ctx.folder().backupFolder();
+    services.isServer = [this] { return m_ctx.isServer(); };
+    services.panelOperationRuns = [this] { return m_ctx.channel && m_ctx.channel->isHeld(); };
+    services.setBusy = [this](bool busy) {
+        if (!m_ctx.channel)
+            return;
+        if (busy)
+            m_ctx.channel->BeginBusy();
+        else
+            m_ctx.channel->EndBusy();
+    };
+    services.refreshAccessView = [this] { m_ctx.events.requeryAccessDatas.raise(); };
+    m_automaticBackup = new AutomaticBackup(std::move(services), this);
+
+    mainwindow::MainEvents &events = m_ctx.events;
+    events.startup.join(this, mainwindow::StartupStep::StartClockTimer,
+                        [this] { m_automaticBackup->removeLeftovers(); });
+    events.clockTick.join(this, mainwindow::ClockTickStep::AfterDailyJobs,
+                          [this](const QDateTime &now) { m_automaticBackup->tick(now); });
+    events.clockJobRunning.join(this, [this](bool &running) { running = running || m_automaticBackup->isRunning(); });
 }
 
 RecordsModule::~RecordsModule() = default;

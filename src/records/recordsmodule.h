@@ -13,13 +13,16 @@
 // and PanelListHeaders (the record-memory controls, once the command
 // channel exists); requeryAccessDatas (every writer of AccessDatas); the
 // language change's RefreshAccessGrid; the daily job's runDailyJob step for
-// DailyJob::ReceiveLogs.
+// DailyJob::ReceiveLogs. On a SERVER the automatic backup runs at the clock
+// tick's step after the daily jobs (clockJobRunning holds a daily job back
+// while its copy runs); its leftover scratch files go at StartClockTimer.
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
 #include "panels/paneloperationrun.h"
 #include "platform/fileopener.h"
 #include "protocol/offlinerecords.h"
+#include "records/automaticbackup.h"
 #include "records/logmemorypanel.h"
 
 #include <QObject>
@@ -57,10 +60,13 @@ public:
     // frmAccessDataProc, modally (cmdAccessDataSetings after the gate).
     void showAccessDataProc();
 
+    AutomaticBackup &automaticBackup() { return *m_automaticBackup; }
+
 private:
     void placePage();
     void buildAccessDataPage();
     void buildLogMemoryPanel();
+    void joinAutomaticBackup();
     SupervisorGate &gate();
     RecordServices recordServices();
 
@@ -77,6 +83,7 @@ private:
     AccessDataPage *m_page = nullptr;
     LogMemoryPanel *m_logMemory = nullptr;
     const protocol::CommandChannel *m_logMemoryChannel = nullptr;
+    AutomaticBackup *m_automaticBackup = nullptr;
 };
 
 RecordsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

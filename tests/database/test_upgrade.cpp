@@ -1,4 +1,5 @@
 #include "database/schema.h"
+#include "database/sqlitehandle.h"
 #include "database/upgrade.h"
 
 #include <QMap>
@@ -228,6 +229,80 @@ TEST_F(Upgrade, ATableThatIsNotThereGetsNoColumnAndARefusedStatementDoesNotStopT
     EXPECT_TRUE(report.committed);
     EXPECT_TRUE(db.columnNames("AccessDatas").contains("Canli Resim"));
     EXPECT_FALSE(db.hasTable("PanelSettings")) << "the upgrade never creates PanelSettings";
+}
+
+// A step that SQLite rolls back with the whole transaction (a full disk
+// does that): nothing after it commits on its own, no step counts as done,
+// the file stays as it was, and the next start-up upgrades it whole.
+TEST_F(Upgrade, ARolledBackUpgradeCountsNoStepAsDoneAndCommitsNothing)
+{
+    const QString file = older();
+    auto db = openFile(file);
+    // The seed rows of TimeZoneIDs come half way, after the PanelSettings
+    // columns and before the TimeGroups, Visitors and AccessDatas ones.
+    run(db, "CREATE TRIGGER refuse BEFORE INSERT ON TimeZoneIDs BEGIN SELECT RAISE(ROLLBACK, 'full'); END");
+    const QStringList tables{"ProgInit", "PanelSettings", "TimeGroups", "Visitors", "AccessDatas"};
+    QMap<QString, QStringList> before;
+    for (const QString &t : tables)
+        before[t] = db.columnNames(t);
+
+    const UpgradeReport report = upgradeSchema(db, StationMode::Server);
+    EXPECT_FALSE(report.committed);
+    EXPECT_TRUE(report.executed.isEmpty()) << report.executed.join('\n').toStdString();
+    EXPECT_FALSE(db.inTransaction());
+    for (const QString &t : tables)
+        EXPECT_EQ(db.columnNames(t), before[t]) << t.toStdString();
+    EXPECT_FALSE(db.hasTable("CameraTypes"));
+    EXPECT_FALSE(db.hasIndex(accessDatasIndexes().value(0).name));
+
+    run(db, "DROP TRIGGER refuse");
+    const UpgradeReport next = upgradeSchema(db, StationMode::Server);
+    EXPECT_TRUE(next.committed);
+    EXPECT_TRUE(next.failed.isEmpty()) << next.failed.join('\n').toStdString();
+    EXPECT_TRUE(db.columnNames("AccessDatas").contains("Canli Resim"));
+    EXPECT_TRUE(db.hasTable("CameraTypes"));
+}
+
+// The statements a connection runs, reads included, with their values.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(const db::Database &db) : m_handle(db::sqliteHandle(db))
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementTrace::note, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    const QStringList &statements() const { return m_statements; }
+
+private:
+    static int note(unsigned, void *self, void *stmt, void *)
+    {
+        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+        static_cast<StatementTrace *>(self)->m_statements << QString::fromUtf8(sql);
+        sqlite3_free(sql);
+        return 0;
+    }
+    sqlite3 *m_handle;
+    QStringList m_statements;
+};
+
+// The probes of one table share one reading of its column list, on an
+// up-to-date file and on one that lacks columns alike.
+TEST_F(Upgrade, EachTablesColumnListIsReadOnce)
+{
+    for (const QString &file : {fresh(), older()}) {
+        auto db = openFile(file);
+        StatementTrace trace(db);
+        const UpgradeReport report = upgradeSchema(db, StationMode::Server);
+        EXPECT_TRUE(report.failed.isEmpty()) << report.failed.join('\n').toStdString();
+        QMap<QString, int> reads;
+        for (const QString &sql : trace.statements())
+            if (sql.contains(QStringLiteral("pragma_table_info")))
+                ++reads[sql.section(u'(', 1).section(u')', 0, 0)];
+        EXPECT_FALSE(reads.isEmpty());
+        for (auto it = reads.cbegin(); it != reads.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    }
 }
 
 TEST_F(Upgrade, AReadOnlyFileIsLeftAsItIsAndUpgradedLater)

@@ -1,11 +1,11 @@
 # The main window's life: start-up over fixture data folders, daily jobs,
-# the automatic backup, and the window itself.
+# the clock timer, and the window itself.
 vt_add_test(test_mainwindow_startup
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_startup.cpp
   LIBS vt_mainwindow vt_test_schema)
 vt_add_test(test_mainwindow_dailyjobs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dailyjobs.cpp LIBS vt_mainwindow)
-vt_add_test(test_mainwindow_backup
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_backup.cpp
+vt_add_test(test_mainwindow_clocktimer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_clocktimer.cpp
   LIBS vt_mainwindow vt_test_schema)
 vt_add_test(test_mainwindow_frmmain GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_frmmain.cpp ${CMAKE_CURRENT_LIST_DIR}/test_modules.cpp

@@ -2,7 +2,7 @@
 // settings, on a real database file in a temporary folder with an injected
 // clock, scripted questions and a scripted log-in; the dialog offscreen.
 
-#include "mainwindow/backup.h"
+#include "records/backup.h"
 #include "database/schema.h"
 #include "platform/clock.h"
 #include "database/database.h"
@@ -210,7 +210,7 @@ TEST_F(BackupNow, AFailedCopyKeepsEveryRecordAndSaysSo)
     messages.answerNext({true, true});
     AccessDataProc proc(services());
     EXPECT_EQ(proc.cmdBackup_Click(), Outcome::Failed);
-    EXPECT_EQ(proc.lastBackup().status, mainwindow::BackupResult::Status::CopyFailed);
+    EXPECT_EQ(proc.lastBackup().status, records::BackupResult::Status::CopyFailed);
     EXPECT_EQ(rows(db), 4);
     EXPECT_EQ(lastBackupDate(), "2025-02-10");
     ASSERT_EQ(messages.shown().size(), 3);

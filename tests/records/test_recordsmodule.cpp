@@ -3,6 +3,7 @@
 // frame frLOGMemory, the clock timer's daily download, and the access-data
 // page with its database operations and backup dialog.
 
+#include "testsupport.h"
 #include "windowfixture.h"
 
 #include "cardholders/cardholdersmodule.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/clocktimer.h"
 #include "protocol/commandchannel.h"
 #include "records/accessdatapage.h"
+#include "records/automaticbackup.h"
 #include "records/frmaccessdataproc.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
@@ -24,6 +26,9 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -241,6 +246,52 @@ TEST_F(RecordsWindow, TheDailyJobReceivesTheLogsOfEveryPanel)
     EXPECT_EQ(fakes[2]->connectionCount(), secondsConnections);
     EXPECT_EQ(fakes[2]->heldRecords().size(), 3);
     EXPECT_EQ(cancel, 0);
+    w->close();
+}
+
+// On a SERVER the window's clock tick starts the automatic backup when it
+// is due; while its copy runs, the daily download that comes due waits and
+// starts at the first tick after it. The older records are gone from the
+// page, and the copy holds them.
+TEST_F(RecordsWindow, TheClockTickBacksUpAndHoldsTheDailyJobBackMeanwhile)
+{
+    writeFolder({1}, 3);
+    auto w = start();
+    ClockTimer &timer = *w->clockTimer();
+    timer.stop();
+    ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = NULL, [BackupPeriode] = 1, "
+                                                  "[BackupDay] = 31")));
+    records::AutomaticBackup &backup = module<RecordsModule>(*w).automaticBackup();
+    std::atomic<bool> release{false};
+    backup.runner().beforeCopy = [&release](const std::atomic<bool> &cancel) {
+        QDeadlineTimer deadline(20000);
+        while (!release.load() && !cancel.load() && !deadline.hasExpired())
+            QThread::msleep(1);
+    };
+    ConfigRecord &config = s->config.config();
+    config.DailyReceiveLogs = 1;
+    config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
+    fakes[1]->holdRecords(records(2));
+
+    timer.ClockTimer_Timer();
+    ASSERT_TRUE(backup.isRunning());
+    const QDate day = QDate::currentDate().addDays(1);
+    timer.dailyJobs().tick(QDateTime(day, QTime(1, 59, 59)));
+    timer.dailyJobs().tick(QDateTime(day, QTime(2, 0, 0)));
+    EXPECT_TRUE(timer.dailyJobs().isPending(DailyJob::ReceiveLogs));
+    EXPECT_EQ(frames(1, "RC"), 0);
+
+    release = true;
+    ASSERT_TRUE(test::waitUntil([&backup] { return !backup.isRunning(); }, 30000));
+    ASSERT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
+    EXPECT_EQ(backup.lastBackup().deletedRecords, 3);
+    EXPECT_EQ(storedRecords(), 0);
+    EXPECT_EQ(gridRows(*w), 0);
+    EXPECT_FALSE(s->context.channel->isBusy());
+
+    timer.dailyJobs().tick(QDateTime(day, QTime(2, 0, 1)));
+    EXPECT_EQ(timer.dailyJobs().lastRunDay(DailyJob::ReceiveLogs), day);
+    EXPECT_EQ(storedRecords(), 2);
     w->close();
 }
 

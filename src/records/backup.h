@@ -22,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-namespace vt::mainwindow {
+namespace vt::records {
 
 // The date an empty or unreadable LastBackupDate stands for: long past.
 inline const QDate kZeroDate{1899, 12, 30};
@@ -46,8 +46,8 @@ std::optional<BackupSchedule> readBackupSchedule(const db::Database &db);
 QString backupFileName(const QDateTime &when);
 
 // A copy is written as its name + ".part" and renamed when whole; a copy
-// that was killed leaves that file. Removes every such file from
-// backupFolder; returns how many.
+// that was killed leaves that file and its journal (".part-journal").
+// Removes every such file from backupFolder; returns how many.
 int removeLeftoverCopies(const QString &backupFolder);
 
 struct BackupResult
@@ -121,7 +121,7 @@ public:
     std::function<void()> afterCopy;
 
 signals:
-    void finished(const vt::mainwindow::BackupResult &result);
+    void finished(const vt::records::BackupResult &result);
 
 private:
     struct Job;
@@ -131,4 +131,4 @@ private:
     db::Database *m_db = nullptr;
 };
 
-} // namespace vt::mainwindow
+} // namespace vt::records

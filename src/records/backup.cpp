@@ -1,6 +1,6 @@
-#include "mainwindow/backup.h"
+#include "records/backup.h"
 
-#include "mainwindow/sqlitehandle.h"
+#include "database/sqlitehandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
-namespace vt::mainwindow {
+namespace vt::records {
 
 QDate backupDueDate(const BackupSchedule &schedule)
 {
@@ -68,8 +68,10 @@ int removeLeftoverCopies(const QString &backupFolder)
 {
     QDir dir(backupFolder);
     int removed = 0;
-    const QStringList parts =
-        dir.entryList({QStringLiteral("Yedek-*.db.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    // SQLite keeps the copy's rollback journal beside it while it writes:
+    // a copy killed or stopped by a full disk can leave both.
+    const QStringList parts = dir.entryList({QStringLiteral("Yedek-*.db.part"), QStringLiteral("Yedek-*.db.part-journal")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : parts)
         removed += QFile::remove(dir.filePath(name)) ? 1 : 0;
     return removed;
@@ -95,6 +97,7 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
     const QString part = result.file + QStringLiteral(".part");
     auto failed = [&result, &part](const QString &why) {
         QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
         result.ok = false;
         result.error = why;
         return result;
@@ -114,7 +117,7 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
         auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
         if (!source)
             return failed(source.error());
-        sqlite3 *handle = sqliteHandle(source.value());
+        sqlite3 *handle = db::sqliteHandle(source.value());
         if (cancel && handle)
             sqlite3_progress_handler(handle, 10000, &stopWhenCancelled,
                                      const_cast<void *>(static_cast<const void *>(cancel)));
@@ -162,6 +165,70 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
     return result;
 }
 
+namespace {
+
+// The records that go: dated before today and held by the copy. A record
+// whose date is empty or unreadable compares as neither and stays.
+const QString kOlder = QStringLiteral("([Tarih] < :today AND [Kayit No] <= :last)");
+const QString kKeptTable = QStringLiteral("temp.[AccessDatas Kept]");
+
+qint64 countOf(const db::Database &db, const QString &sql, const db::Bindings &bindings, bool &ok)
+{
+    auto n = db.scalar(sql, bindings);
+    ok = ok && n.ok();
+    return n ? n->toLongLong() : -1;
+}
+
+// Deleting row by row visits every index of AccessDatas once per record,
+// which is nearly all of a backup's time when most of a large table goes.
+// When fewer records stay than go, and no trigger watches the table (a
+// trigger would see the records that stay deleted and added again), the
+// records that stay are set aside, the table is emptied whole (SQLite then
+// frees its pages without visiting a row) and they are put back with their
+// own Kayit No. Neither way touches the AUTOINCREMENT sequence, so no
+// number is handed out twice. Runs inside the caller's transaction.
+db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint64 olderCount)
+{
+    if (olderCount <= 0)
+        return db::Status::success();
+    bool ok = true;
+    const qint64 total = countOf(db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"), {}, ok);
+    const qint64 triggers =
+        countOf(db,
+                QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
+                               "AND tbl_name = 'AccessDatas' COLLATE NOCASE) + (SELECT COUNT(*) FROM "
+                               "sqlite_temp_master WHERE type = 'trigger' AND tbl_name = 'AccessDatas' COLLATE NOCASE)"),
+                {}, ok);
+    if (!ok)
+        return db::Status::failure(QStringLiteral("cannot count the access records"));
+    const qint64 kept = total - olderCount;
+    if (triggers > 0 || kept >= olderCount)
+        return db.exec(QStringLiteral("DELETE FROM AccessDatas WHERE ") + kOlder, older);
+
+    if (db::Status s = db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kKeptTable); !s)
+        return s;
+    if (db::Status s = db.exec(QStringLiteral("CREATE TABLE ") + kKeptTable
+                                   + QStringLiteral(" AS SELECT * FROM main.AccessDatas WHERE ") + kOlder
+                                   + QStringLiteral(" IS NOT 1"),
+                               older);
+        !s)
+        return s;
+    // Every record that stays must be set aside before one is deleted.
+    if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM ") + kKeptTable, {}, ok) != kept || !ok)
+        return db::Status::failure(QStringLiteral("the records to keep could not be set aside"));
+    if (db::Status s = db.exec(QStringLiteral("DELETE FROM main.AccessDatas")); !s)
+        return s;
+    if (db::Status s = db.exec(QStringLiteral("INSERT INTO main.AccessDatas SELECT * FROM ") + kKeptTable
+                               + QStringLiteral(" ORDER BY [Kayit No]"));
+        !s)
+        return s;
+    if (countOf(db, QStringLiteral("SELECT COUNT(*) FROM main.AccessDatas"), {}, ok) != kept || !ok)
+        return db::Status::failure(QStringLiteral("the records to keep could not be put back"));
+    return db.exec(QStringLiteral("DROP TABLE ") + kKeptTable);
+}
+
+} // namespace
+
 BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today, BackupStamp stamp)
 {
     BackupResult result;
@@ -176,28 +243,33 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
     // Records dated today stay, and so does every record the copy lacks.
     const db::Bindings older = {{QStringLiteral(":today"), db::dateValue(today)},
                                 {QStringLiteral(":last"), copy.lastCopied}};
+    const auto deleteFailed = [&result](const QString &why) {
+        result.status = BackupResult::Status::DeleteFailed;
+        result.error = why;
+        return result;
+    };
+    // The deletion and the new LastBackupDate commit together or not at
+    // all: a date that says "done" over records still there would keep the
+    // next backup from ever coming.
     db::Transaction transaction(db);
-    if (!transaction.begun()) {
-        result.status = BackupResult::Status::DeleteFailed;
-        result.error = transaction.begun().error();
-        return result;
+    if (!transaction.begun())
+        return deleteFailed(transaction.begun().error());
+    auto olderCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + kOlder, older);
+    if (!olderCount)
+        return deleteFailed(olderCount.error());
+    const db::Status deleted = deleteOlderRecords(db, older, olderCount->toLongLong());
+    if (!deleted)
+        return deleteFailed(deleted.error());
+    if (stamp == BackupStamp::SetLastBackupDate) {
+        const db::Status stamped = db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
+                                           {{QStringLiteral(":today"), db::dateValue(today)}});
+        if (!stamped)
+            return deleteFailed(stamped.error());
     }
-    auto olderCount = db.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
-    const db::Status deleted = db.exec(
-        QStringLiteral("DELETE FROM AccessDatas WHERE [Tarih] < :today AND [Kayit No] <= :last"), older);
-    const db::Status stamped = stamp == BackupStamp::KeepLastBackupDate
-                                   ? db::Status::success()
-                                   : db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
-                                             {{QStringLiteral(":today"), db::dateValue(today)}});
-    const db::Status committed = deleted && stamped ? transaction.commit() : db::Status::failure(
-                                     deleted ? stamped.error() : deleted.error());
-    if (!committed) {
-        result.status = BackupResult::Status::DeleteFailed;
-        result.error = committed.error();
-        return result;
-    }
-    result.deletedRecords = olderCount ? olderCount->toLongLong() : 0;
+    const db::Status committed = transaction.commit();
+    if (!committed)
+        return deleteFailed(committed.error());
+    result.deletedRecords = olderCount->toLongLong();
     return result;
 }
 
@@ -265,4 +337,4 @@ void BackupRunner::copied()
     emit finished(result);
 }
 
-} // namespace vt::mainwindow
+} // namespace vt::records

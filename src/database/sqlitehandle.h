@@ -9,9 +9,9 @@
 #include <QVariant>
 #include <sqlite3.h>
 
-namespace vt::mainwindow {
+namespace vt::db {
 
-inline sqlite3 *sqliteHandle(const db::Database &db)
+inline sqlite3 *sqliteHandle(const Database &db)
 {
     if (!db.isOpen())
         return nullptr;
@@ -21,4 +21,4 @@ inline sqlite3 *sqliteHandle(const db::Database &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-} // namespace vt::mainwindow
+} // namespace vt::db

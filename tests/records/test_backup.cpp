@@ -4,13 +4,14 @@
 #include "stationfixture.h"
 #include "testsupport.h"
 
-#include "mainwindow/backup.h"
-#include "mainwindow/clocktimer.h"
 #include "mainwindow/startup.h"
+#include "records/automaticbackup.h"
+#include "records/backup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +20,7 @@
 
 using namespace vt;
 using namespace vt::mainwindow;
+using namespace vt::records;
 
 namespace {
 
@@ -159,14 +161,16 @@ TEST_F(Backup, UnwritableBackupFolderKeepsEveryRecord)
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
 }
 
-// A copy killed half way left its scratch file; the next backup clears
-// every such file away, its own name's included.
+// A copy killed half way left its scratch file and the file's journal;
+// the next backup clears every such file away, its own name's included.
 TEST_F(Backup, ACopyThatWasKilledLeavesNothingBehindTheNextBackup)
 {
     QDir().mkpath(folder().backupFolder());
     const QDir yedek(folder().backupFolder());
     const QStringList leftovers{QStringLiteral("Yedek-01_02_2025 - 101010.db.part"),
-                                backupFileName(now) + QStringLiteral(".part")};
+                                QStringLiteral("Yedek-01_02_2025 - 101010.db.part-journal"),
+                                backupFileName(now) + QStringLiteral(".part"),
+                                backupFileName(now) + QStringLiteral(".part-journal")};
     for (const QString &name : leftovers) {
         QFile f(yedek.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -180,6 +184,121 @@ TEST_F(Backup, ACopyThatWasKilledLeavesNothingBehindTheNextBackup)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(yedek.entryList(QDir::Files, QDir::Name),
               (QStringList{QFileInfo(r.file).fileName(), QStringLiteral("notes.txt")}));
+}
+
+// Every column of the records that match where, in Kayit No order.
+QStringList rowsOf(const db::Database &on, const QString &where = QStringLiteral("1"))
+{
+    QStringList rows;
+    auto q = on.select(QStringLiteral("SELECT * FROM AccessDatas WHERE ") + where + QStringLiteral(" ORDER BY [Kayit No]"));
+    if (!q)
+        return {QStringLiteral("unreadable: ") + q.error()};
+    while (q->next()) {
+        QStringList values;
+        for (int i = 0; i < q->record().count(); ++i)
+            values << (q->value(i).isNull() ? QStringLiteral("NULL") : q->value(i).toString());
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+// Whether few records go or nearly all of them, the records that stay are
+// the same rows with the same Kayit No, a record without a date among them,
+// and a record added later never gets the number of one that went.
+TEST_F(Backup, TheRecordsThatStayKeepTheirRowsAndNumbers)
+{
+    struct Case
+    {
+        const char *name;
+        int moreOld;          // further records of earlier days
+        bool newestIsOld;     // the highest Kayit No goes
+    };
+    const std::vector<Case> cases = {
+        {"few records go", 0, false},
+        {"nearly every record goes", 40, false},
+        {"nearly every record goes, the newest among them", 40, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db = makeDatabase();
+        const auto add = [this](const QString &tarih, int panel) {
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], "
+                                               "[Tarih], [Kod], [Canli Resim]) VALUES (:p, 2, 9, 123456, :t, 1, 'x.jpg')"),
+                                {{QStringLiteral(":p"), panel},
+                                 {QStringLiteral(":t"), tarih.isEmpty() ? QVariant() : QVariant(tarih)}}));
+        };
+        add(QStringLiteral("2025-03-17 08:00:00"), 1);
+        add(QString(), 2);
+        for (int i = 0; i < c.moreOld; ++i)
+            add(QStringLiteral("2025-03-%1 10:00:00").arg(1 + i % 16, 2, 10, QChar(u'0')), 3);
+        add(QStringLiteral("2025-03-17 09:00:00"), 4);
+        if (c.newestIsOld)
+            add(QStringLiteral("2025-03-16 10:00:00"), 5);
+        const QString stays = QStringLiteral("([Tarih] < '2025-03-17') IS NOT 1");
+        const QStringList expected = rowsOf(db, stays);
+        const qint64 highest = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
+        const qint64 going = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE NOT ") + stays)->toLongLong();
+
+        const BackupResult r = runBackup(db, folder().backupFolder(), now);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(r.deletedRecords, going);
+        EXPECT_EQ(rowsOf(db), expected);
+        add(QStringLiteral("2025-03-17 15:00:00"), 6);
+        EXPECT_GT(db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong(), highest);
+        EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
+    }
+}
+
+// The deletion fails: the old records and the old LastBackupDate stay
+// together, so the backup comes due again. SQLite may end the one
+// statement, or roll the whole transaction back by itself as it does on a
+// full disk; nothing of the transaction may then commit on its own. The
+// next backup, with the fault gone, goes through.
+TEST_F(Backup, ADeletionThatFailsKeepsTheRecordsAndTheDate)
+{
+    struct Case
+    {
+        const char *name;
+        const char *fault;
+        const char *mend;
+        int moreOld;   // enough old records that the ones to keep are set aside
+    };
+    const std::vector<Case> cases = {
+        {"the statement is refused",
+         "CREATE TRIGGER refuse BEFORE DELETE ON AccessDatas BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         "DROP TRIGGER refuse", 0},
+        {"the transaction is rolled back",
+         "CREATE TRIGGER refuse BEFORE DELETE ON AccessDatas BEGIN SELECT RAISE(ROLLBACK, 'rolled back'); END",
+         "DROP TRIGGER refuse", 0},
+        {"no room for the records to keep", "PRAGMA temp.max_page_count = 1", "PRAGMA temp.max_page_count = 1000000", 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db = makeDatabase();
+        for (int i = 0; i < c.moreOld + 4; ++i)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (1, 1, 7, :t, 1)"),
+                                {{QStringLiteral(":t"), i < 2 ? QStringLiteral("2025-03-17 10:00:00")
+                                                              : QStringLiteral("2025-03-10 10:00:00")}}));
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2025-02-10'")));
+        const QStringList before = rowsOf(db);
+        ASSERT_TRUE(db.exec(QString::fromLatin1(c.fault)));
+
+        const BackupResult failed = runBackup(db, folder().backupFolder(), now);
+        EXPECT_EQ(failed.status, BackupResult::Status::DeleteFailed);
+        EXPECT_FALSE(failed.error.isEmpty());
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(rowsOf(db), before);
+        EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
+
+        ASSERT_TRUE(db.exec(QString::fromLatin1(c.mend)));
+        const BackupResult again = runBackup(db, folder().backupFolder(), now.addSecs(1));
+        ASSERT_TRUE(again.ok()) << again.error.toStdString();
+        EXPECT_EQ(count(db), 2);
+        EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
+    }
 }
 
 // The copy runs on a thread of its own: while it is held, the window's
@@ -246,9 +365,22 @@ TEST_F(Backup, EndingDuringTheCopyStopsItAndDeletesNothing)
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
 }
 
-// The clock timer runs the backup on a SERVER when it is due, once; a
-// failure is reported once and not retried every second.
-TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
+// The automatic backup as the clock ticks, with the services the records
+// module gives it on a started station.
+AutomaticBackupServices servicesOf(test::StationFolder::Station &s, int *requeried)
+{
+    AutomaticBackupServices services;
+    services.db = &s.context.db;
+    services.messages = &s.messages;
+    services.backupFolder = s.context.folder().backupFolder();
+    services.isServer = [&s] { return s.context.isServer(); };
+    services.refreshAccessView = [requeried] { ++*requeried; };
+    return services;
+}
+
+// On a SERVER the backup runs when it is due, once; a failure is reported
+// once and not retried every second.
+TEST_F(Backup, TheClockBacksUpOnceAndReportsAFailureOnce)
 {
     db = db::Database();
     writeServerConfig();
@@ -256,25 +388,23 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     ManualClock clock(now);
     auto s = station(clock);
     ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
-    ClockTimer timer(s->context);
     int requeried = 0;
-    QObject records;
-    s->context.events.requeryAccessDatas.join(&records, [&requeried] { ++requeried; });
+    AutomaticBackup backup(servicesOf(*s, &requeried));
 
     int finished = 0;
-    QObject::connect(&timer, &ClockTimer::backupFinished, [&finished] { ++finished; });
+    QObject::connect(&backup, &AutomaticBackup::finished, [&finished] { ++finished; });
 
-    timer.ClockTimer_Timer();
-    EXPECT_TRUE(timer.isBackupRunning());
+    backup.tick(clock.now());
+    EXPECT_TRUE(backup.isRunning());
     // Ticks during the copy neither start another nor wait for it.
     clock.advanceSecs(1);
-    timer.ClockTimer_Timer();
+    backup.tick(clock.now());
     ASSERT_TRUE(test::waitUntil([&] { return finished == 1; }, 30000));
-    EXPECT_FALSE(timer.isBackupRunning());
-    EXPECT_TRUE(timer.lastBackup().ok()) << timer.lastBackup().error.toStdString();
+    EXPECT_FALSE(backup.isRunning());
+    EXPECT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
     EXPECT_EQ(requeried, 1);
     clock.advanceSecs(1);
-    timer.ClockTimer_Timer();
+    backup.tick(clock.now());
     test::pump(20);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(requeried, 1);
@@ -288,8 +418,8 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     blocker.close();
     clock.set(QDateTime(d(2025, 4, 17), QTime(9, 0)));
     for (int i = 0; i < 5; ++i) {
-        timer.ClockTimer_Timer();
-        test::waitUntil([&] { return !timer.isBackupRunning(); }, 30000);
+        backup.tick(clock.now());
+        test::waitUntil([&] { return !backup.isRunning(); }, 30000);
         clock.advanceSecs(1);
     }
     EXPECT_EQ(finished, 2);
@@ -299,7 +429,35 @@ TEST_F(Backup, ClockTimerBacksUpOnceAndReportsAFailureOnce)
     EXPECT_EQ(count(s->context.db), 2);
 }
 
-TEST_F(Backup, ClientNeverBacksUpButCountsDownTheAdministrator)
+// A panel operation that holds the command channel holds the backup back
+// until it has ended.
+TEST_F(Backup, TheClockBacksUpOnlyWhenNoPanelOperationRuns)
+{
+    ManualClock clock(now);
+    int requeried = 0;
+    bool panelOperation = true;
+    AutomaticBackupServices services;
+    services.db = &db;
+    services.backupFolder = folder().backupFolder();
+    services.isServer = [] { return true; };
+    services.panelOperationRuns = [&panelOperation] { return panelOperation; };
+    QStringList busy;
+    services.setBusy = [&busy](bool on) { busy << (on ? QStringLiteral("on") : QStringLiteral("off")); };
+    services.refreshAccessView = [&requeried] { ++requeried; };
+    AutomaticBackup backup(std::move(services));
+
+    backup.tick(clock.now());
+    EXPECT_FALSE(backup.isRunning());
+    panelOperation = false;
+    backup.tick(clock.now());
+    EXPECT_TRUE(backup.isRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return !backup.isRunning(); }, 30000));
+    EXPECT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
+    EXPECT_EQ(busy, (QStringList{QStringLiteral("on"), QStringLiteral("off")}));
+    EXPECT_EQ(count(db), 2);
+}
+
+TEST_F(Backup, ClientNeverBacksUp)
 {
     db = db::Database();
     writeConfig([this](ConfigRecord &c) {
@@ -311,16 +469,14 @@ TEST_F(Backup, ClientNeverBacksUpButCountsDownTheAdministrator)
     ManualClock clock(now);
     auto s = station(clock);
     ASSERT_EQ(startLoggedIn(*s, true).outcome, StartupOutcome::Ready);
-    ClockTimer timer(s->context);
-    QDateTime shownTime;
-    QObject window;
-    s->context.events.clockTick.join(&window, [&shownTime](const QDateTime &t) { shownTime = t; });
-    for (int i = 0; i < 600; ++i)
-        timer.ClockTimer_Timer();
-    EXPECT_TRUE(s->context.session.hasAdministratorRights());
-    timer.ClockTimer_Timer();
-    EXPECT_FALSE(s->context.session.hasAdministratorRights());
-    EXPECT_EQ(shownTime, QDateTime(QDate(2025, 3, 17), QTime(14, 5, 9)));
+    int requeried = 0;
+    AutomaticBackup backup(servicesOf(*s, &requeried));
+    backup.removeLeftovers();
+    for (int i = 0; i < 5; ++i) {
+        backup.tick(clock.now());
+        EXPECT_FALSE(backup.isRunning());
+        clock.advanceSecs(1);
+    }
     EXPECT_FALSE(QFileInfo::exists(folder().backupFolder()));
     EXPECT_EQ(count(s->context.db), 4);
 }

@@ -1,0 +1,60 @@
+#include "records/automaticbackup.h"
+
+#include "settings/messageservice.h"
+
+namespace vt::records {
+
+AutomaticBackup::AutomaticBackup(AutomaticBackupServices services, QObject *parent)
+    : QObject(parent), m_s(std::move(services))
+{
+    connect(&m_runner, &BackupRunner::finished, this, &AutomaticBackup::done);
+}
+
+void AutomaticBackup::removeLeftovers()
+{
+    if (m_running || !m_s.isServer || !m_s.isServer())
+        return;
+    removeLeftoverCopies(m_s.backupFolder);
+}
+
+void AutomaticBackup::tick(const QDateTime &now)
+{
+    if (m_running || !m_s.db || !m_s.db->isOpen() || !m_s.isServer || !m_s.isServer())
+        return;
+    if (m_s.panelOperationRuns && m_s.panelOperationRuns())
+        return;
+    const QDate today = now.date();
+    // After a failure the backup waits for the next day instead of trying,
+    // and reporting, once a second.
+    if (m_failedOn == today)
+        return;
+    const auto schedule = readBackupSchedule(*m_s.db);
+    if (!schedule || !isBackupDue(*schedule, today))
+        return;
+
+    // The copy of a large file takes a while: it runs on a thread of its
+    // own, and the window goes on drawing, ticking and taking live events.
+    m_running = true;
+    m_startedOn = today;
+    if (m_s.setBusy)
+        m_s.setBusy(true);
+    m_runner.start(*m_s.db, m_s.backupFolder, now);
+}
+
+void AutomaticBackup::done(const BackupResult &result)
+{
+    m_lastBackup = result;
+    if (m_lastBackup.ok() && m_s.refreshAccessView)
+        m_s.refreshAccessView();
+    if (m_s.setBusy)
+        m_s.setBusy(false);
+    m_running = false;
+    if (!m_lastBackup.ok()) {
+        m_failedOn = m_startedOn;
+        if (m_s.messages)
+            m_s.messages->inform(Msg("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi."), MsgIcon::Warning);
+    }
+    emit finished();
+}
+
+} // namespace vt::records

@@ -1,0 +1,70 @@
+#pragma once
+
+// The SERVER's automatic backup as the clock ticks: once a tick finds the
+// backup due (backup.h), the copy starts on a worker thread with the window
+// busy, and the ticks go on meanwhile; when the copy has been checked the
+// older records are deleted and the access view is refreshed. A failure is
+// told to the operator once and tried again the next day, not every second.
+
+#include "records/backup.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace vt {
+class MessageService;
+}
+
+namespace vt::records {
+
+struct AutomaticBackupServices
+{
+    db::Database *db = nullptr;
+    MessageService *messages = nullptr;
+    QString backupFolder;                      // the data folder's Yedek
+    std::function<bool()> isServer;            // only a SERVER backs up
+    // True while a panel operation holds the command channel: the backup
+    // waits for it.
+    std::function<bool()> panelOperationRuns;
+    // The window's busy state, on while the copy and the deletion run.
+    std::function<void(bool busy)> setBusy;
+    // Every writer of AccessDatas refreshes the view after it.
+    std::function<void()> refreshAccessView;
+};
+
+class AutomaticBackup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AutomaticBackup(AutomaticBackupServices services, QObject *parent = nullptr);
+
+    // One clock tick at now, after the daily jobs; starts the backup when it
+    // is due and nothing else runs.
+    void tick(const QDateTime &now);
+
+    // A copy the previous run did not finish is of no use: its scratch
+    // files go when the clock starts (not while a copy of ours runs).
+    void removeLeftovers();
+
+    bool isRunning() const { return m_running; }
+    const BackupResult &lastBackup() const { return m_lastBackup; }
+    BackupRunner &runner() { return m_runner; }
+
+signals:
+    void finished();
+
+private:
+    void done(const BackupResult &result);
+
+    AutomaticBackupServices m_s;
+    BackupRunner m_runner;
+    bool m_running = false;
+    QDate m_startedOn;
+    QDate m_failedOn;
+    BackupResult m_lastBackup;
+};
+
+} // namespace vt::records

@@ -1,0 +1,10 @@
+# Backing up the main database and deleting the access records it then
+# holds, by the operator and automatically as the clock ticks
+# (vt_records_backup, no widgets).
+add_library(vt_records_backup STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/backup.cpp ${CMAKE_CURRENT_LIST_DIR}/backup.h
+  ${CMAKE_CURRENT_LIST_DIR}/automaticbackup.cpp ${CMAKE_CURRENT_LIST_DIR}/automaticbackup.h
+)
+set_target_properties(vt_records_backup PROPERTIES AUTOMOC ON)
+target_include_directories(vt_records_backup PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(vt_records_backup PUBLIC vt_database vt_settings Qt6::Core Qt6::Sql)
