@@ -42,7 +42,8 @@ class PhotoStation : public QObject
 {
     Q_OBJECT
 public:
-    // windowParent: the window the dialogs and the webcam window belong to.
+    // windowParent: the window the dialogs belong to and the webcam window
+    // stays above.
     PhotoStation(MessageService &messages, const Translator *translator, QString photosFolder,
                  QWidget *windowParent = nullptr, QObject *parent = nullptr);
     ~PhotoStation() override;
