@@ -471,6 +471,7 @@ void AccessGroupEditor::cmdDeleteGroup_Click()
         // until the current group changes again.
         m_rights.requery();
         RefreshGroupsDetailGrid();
+        followUps.changedGroups();
     }
     endNewMode();
 }
@@ -579,6 +580,7 @@ void AccessGroupEditor::cmdUpdateGroup_Click()
     }
     reloadGroups(*grupNo);
     endNewMode();
+    followUps.changedGroups();
 }
 
 // -------------------------------------------------------------- walks

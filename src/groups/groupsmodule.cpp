@@ -79,6 +79,7 @@ void GroupsModule::buildPage()
     m_shell.frameRow(frame)->addWidget(m_page, 1);
     GroupFollowUps followUps;
     followUps.cmdVRefresh_Click = [this] { m_ctx.events.cmdVRefresh_Click.raise(); };
+    followUps.groupsChanged = [this] { m_ctx.events.accessGroupsChanged.raise(); };
     followUps.setBusy = [busy = std::make_shared<mainwindow::WindowBusy>(m_shell, m_ctx)](bool on) {
         busy->setBusy(on);
     };

@@ -36,6 +36,8 @@
 //                          they closed
 // cmdVRefresh_Click        the access-group walk over     join order (the visitor register reloads)
 //                          all groups, after it ended
+// accessGroupsChanged      the access-group editor, after join order (the visitor page's group list)
+//                          a group was saved or deleted
 // cardHoldersChanged       the card-holder editor, list   CardHoldersChangedStep: the access-group list,
 //                          and read-back, after Users     then the monitoring grid in its current mode
 //                          changed
@@ -122,6 +124,7 @@ struct MainEvents
     EventList<DailyJobStep, DailyJob> runDailyJob;
     Event<> cmdRefresh_Click;
     Event<> cmdVRefresh_Click;
+    Event<> accessGroupsChanged;
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;

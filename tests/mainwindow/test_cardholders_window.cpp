@@ -12,6 +12,9 @@
 #include "cardholders/visitorpage.h"
 #include "fakecapturedevice.h"
 #include "fakepanel.h"
+#include "groups/accessgroupeditor.h"
+#include "groups/accessgrouppage.h"
+#include "groups/groupsmodule.h"
 #include "loopbackpanels.h"
 #include "monitoring/monitoringmodule.h"
 #include "monitoring/monitoringpage.h"
@@ -22,6 +25,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -229,6 +233,39 @@ TEST_F(CardHolderWindow, SavingAllGroupsReloadsTheVisitList)
     ASSERT_TRUE(click(*w, "cmdUpdateAllGroups"));
     EXPECT_EQ(m.visitorPage()->visitors().rows().rowCount(), before + 1);
     EXPECT_TRUE(w->isEnabled());
+    w->close();
+}
+
+// A group saved (new or renamed) or deleted on the access-group page is
+// offered as it is now in the visitor page's group list, without a refresh.
+TEST_F(CardHolderWindow, TheVisitorsGroupListFollowsTheAccessGroups)
+{
+    writeFolder({});
+    auto w = start();
+    auto *combo = named<QComboBox>(*w, "cmbGrupNoV");
+    ASSERT_NE(combo, nullptr);
+    const auto offered = [combo] {
+        QStringList names;
+        for (int i = 0; i < combo->count(); ++i)
+            names << combo->itemText(i);
+        return names;
+    };
+    const QStringList before = offered();
+    groups::AccessGroupEditor &editor = module<groups::GroupsModule>(*w).page()->editor();
+
+    ASSERT_TRUE(click(*w, "cmdAddNewGroup"));
+    editor.setFieldText(12, QStringLiteral("7"));
+    editor.setFieldText(26, QStringLiteral("Misafir"));
+    ASSERT_TRUE(click(*w, "cmdUpdateGroup"));
+    EXPECT_EQ(offered(), before + QStringList{QStringLiteral("Misafir")});
+
+    editor.setFieldText(26, QStringLiteral("Misafirler"));
+    ASSERT_TRUE(click(*w, "cmdUpdateGroup"));
+    EXPECT_EQ(offered(), before + QStringList{QStringLiteral("Misafirler")});
+
+    ASSERT_EQ(editor.currentGroupNo().toInt(), 7);
+    ASSERT_TRUE(click(*w, "cmdDeleteGroup"));
+    EXPECT_EQ(offered(), before);
     w->close();
 }
 
