@@ -126,9 +126,9 @@ void PhotoStation::openWebcam(PhotoOwner &owner)
 // ---------------------------------------------------- card-holder buttons
 
 CardHolderPhotos::CardHolderPhotos(CardHolderPage &page, PhotoStation &station)
-    : QObject(&page), m_page(page), m_station(station)
+    : QObject(&page), m_station(station), m_picture(page.picResim())
 {
-    QLabel *picture = page.picResim();
+    QLabel *picture = m_picture;
     m_owner = new EditorPhotoOwner(page.editor().model(), PhotoOwner::Kind::CardHolder,
                                    [picture](const QImage &image) { showPictureIn(picture, image); }, this);
 
@@ -171,7 +171,7 @@ void CardHolderPhotos::cmdFromCamera_Click()
 
 bool CardHolderPhotos::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_page.picResim() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_picture && event->type() == QEvent::MouseButtonDblClick) {
         picResim_DblClick();
         return true;
     }

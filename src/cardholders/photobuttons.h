@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <memory>
 
+class QLabel;
 class QPushButton;
 
 namespace vt::cardholders {
@@ -96,8 +97,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    CardHolderPage &m_page;
     PhotoStation &m_station;
+    // The page's picture, kept here: the filter still sees its events while
+    // the page is being destroyed, when the page can no longer be asked.
+    QLabel *m_picture = nullptr;
     EditorPhotoOwner *m_owner = nullptr;
     QPushButton *m_fromFile = nullptr;
     QPushButton *m_fromCamera = nullptr;
