@@ -115,6 +115,7 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
     events.languageChanged.join(this, LanguageStep::RefreshVisitorGrid, [this] { m_visitorPage->RefreshVisitorGrid(); });
     events.languageChanged.join(this, LanguageStep::cmdVRefresh_Click, [this] { m_visitorPage->cmdVRefresh_Click(); });
     events.cmdVRefresh_Click.join(this, [this] { m_visitorPage->cmdVRefresh_Click(); });
+    events.accessGroupsChanged.join(this, [this] { m_visitorPage->visitors().refreshGroups(); });
     events.languageChanged.join(this, LanguageStep::cmdRefresh_Click, [this] { m_cardHolderPage->cmdRefresh_Click(); });
     events.runDailyJob.join(this, mainwindow::DailyJobStep::runDailyJob,
                             [this](mainwindow::DailyJob job) { runDailyJob(job); });

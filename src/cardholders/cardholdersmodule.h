@@ -15,7 +15,8 @@
 // Joins: the start-up's ClearState (the editors add nothing), CardHolders
 // (the page opens), Visitors (the visits) and PanelListHeaders (the panel
 // frames); the sub-page change's dropCardHolderEdits; cmdRefresh_Click;
-// requeryCalendarList; the language change's VisitorGroupCaptions, RefreshGrid,
+// requeryCalendarList; accessGroupsChanged (the visitor page's group list);
+// the language change's VisitorGroupCaptions, RefreshGrid,
 // RefreshVisitorGrid, cmdVRefresh_Click and cmdRefresh_Click; the daily
 // job's runDailyJob step for DailyJob::SendUsers. Raises cardHoldersChanged
 // after Users changed (a save, a deletion, a read-back).

@@ -18,7 +18,9 @@ using ui::button;
 
 frmWebcam::frmWebcam(PhotoContext context, WebcamCapture::DeviceFactory factory, const Translator *translator,
                      QWidget *parent)
-    : QWidget(parent, Qt::Window), m_capture(std::make_unique<WebcamCapture>(std::move(context), std::move(factory)))
+    : QWidget(parent, Qt::Window),
+      m_capture(std::make_unique<WebcamCapture>(std::move(context), std::move(factory))),
+      m_translator(translator)
 {
     setObjectName(QStringLiteral("frmWebcam"));
     setWindowTitle(QStringLiteral("Webcam"));
@@ -26,6 +28,7 @@ frmWebcam::frmWebcam(PhotoContext context, WebcamCapture::DeviceFactory factory,
     build();
     connect(m_capture.get(), &WebcamCapture::deviceChanged, this, &frmWebcam::followDevice);
     connect(m_capture.get(), &WebcamCapture::targetChanged, this, &frmWebcam::showTarget);
+    connect(m_capture.get(), &WebcamCapture::started, this, &frmWebcam::showStart);
     // The driver's format choice, over this window.
     m_capture->chooseFormat = [this](const QStringList &formats, int current) -> std::optional<int> {
         bool ok = false;
@@ -48,7 +51,8 @@ void frmWebcam::build()
     m_picture->setFixedSize(320, 240);
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setFrameShape(QFrame::Box);
-    m_picture->setStyleSheet(QStringLiteral("QLabel#PicWebCam { background: black; }"));
+    m_picture->setStyleSheet(QStringLiteral("QLabel#PicWebCam { background: black; color: white; }"));
+    m_picture->setWordWrap(true);
     page->addWidget(m_picture, 0, Qt::AlignHCenter);
 
     auto *names = new QGridLayout;
@@ -119,6 +123,14 @@ void frmWebcam::followDevice(devices::CaptureDevice *device)
         if (!connected)
             m_picture->clear();
     });
+}
+
+void frmWebcam::showStart(bool found)
+{
+    if (found)
+        return;
+    const QString text = QStringLiteral("Kamera bulunamadı!");
+    m_picture->setText(m_translator ? m_translator->Translate(text) : text);
 }
 
 void frmWebcam::showFrame(const QImage &frame)

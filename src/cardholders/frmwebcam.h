@@ -10,7 +10,8 @@
 // The window is made by the first camera button press (its load creates and
 // connects the capture device) and lives until "Kapat" or its close box.
 // Another press while it is open only retargets it (tag, labels, record)
-// and brings it to the front; the camera is not started again.
+// and brings it to the front; the camera is not started again. When no
+// camera can be connected the picture says so instead of staying black.
 
 #include "cardholders/webcamcapture.h"
 
@@ -51,8 +52,10 @@ private:
     void showTarget();
     void followDevice(devices::CaptureDevice *device);
     void showFrame(const QImage &frame);
+    void showStart(bool found);
 
     std::unique_ptr<WebcamCapture> m_capture;
+    const Translator *m_translator = nullptr;
     QLabel *m_picture = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_surname = nullptr;

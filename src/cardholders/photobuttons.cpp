@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QWindow>
 
 namespace vt::cardholders {
 
@@ -75,9 +76,8 @@ PhotoStation::PhotoStation(MessageService &messages, const Translator *translato
 
 PhotoStation::~PhotoStation()
 {
-    // The window belongs to its parent window when it has one; otherwise
-    // it goes with the station.
-    if (m_webcam && !m_webcam->parent())
+    // The webcam window is a window of its own; it goes with the station.
+    if (m_webcam)
         delete m_webcam.data();
 }
 
@@ -107,8 +107,16 @@ void PhotoStation::openWebcam(PhotoOwner &owner)
         m_messages.inform(owner.emptyNameMessage());
         return;
     }
-    if (!m_webcam)
-        m_webcam = new frmWebcam(context(), m_factory, m_translator, m_windowParent);
+    if (!m_webcam) {
+        // No parent widget: a disabled main window (busy with a panel run)
+        // would disable the webcam window with it. It only stays above it.
+        m_webcam = new frmWebcam(context(), m_factory, m_translator, nullptr);
+        if (m_windowParent) {
+            m_webcam->winId();
+            if (QWindow *above = m_webcam->windowHandle())
+                above->setTransientParent(m_windowParent->window()->windowHandle());
+        }
+    }
     m_webcam->retarget(owner);
     m_webcam->show();
     m_webcam->raise();
@@ -118,9 +126,9 @@ void PhotoStation::openWebcam(PhotoOwner &owner)
 // ---------------------------------------------------- card-holder buttons
 
 CardHolderPhotos::CardHolderPhotos(CardHolderPage &page, PhotoStation &station)
-    : QObject(&page), m_page(page), m_station(station)
+    : QObject(&page), m_station(station), m_picture(page.picResim())
 {
-    QLabel *picture = page.picResim();
+    QLabel *picture = m_picture;
     m_owner = new EditorPhotoOwner(page.editor().model(), PhotoOwner::Kind::CardHolder,
                                    [picture](const QImage &image) { showPictureIn(picture, image); }, this);
 
@@ -163,7 +171,7 @@ void CardHolderPhotos::cmdFromCamera_Click()
 
 bool CardHolderPhotos::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_page.picResim() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_picture && event->type() == QEvent::MouseButtonDblClick) {
         picResim_DblClick();
         return true;
     }

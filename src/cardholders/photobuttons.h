@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <memory>
 
+class QLabel;
 class QPushButton;
 
 namespace vt::cardholders {
@@ -42,7 +43,8 @@ class PhotoStation : public QObject
 {
     Q_OBJECT
 public:
-    // windowParent: the window the dialogs and the webcam window belong to.
+    // windowParent: the window the dialogs belong to and the webcam window
+    // stays above.
     PhotoStation(MessageService &messages, const Translator *translator, QString photosFolder,
                  QWidget *windowParent = nullptr, QObject *parent = nullptr);
     ~PhotoStation() override;
@@ -95,8 +97,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    CardHolderPage &m_page;
     PhotoStation &m_station;
+    // The page's picture, kept here: the filter still sees its events while
+    // the page is being destroyed, when the page can no longer be asked.
+    QLabel *m_picture = nullptr;
     EditorPhotoOwner *m_owner = nullptr;
     QPushButton *m_fromFile = nullptr;
     QPushButton *m_fromCamera = nullptr;

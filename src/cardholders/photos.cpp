@@ -225,6 +225,11 @@ QString PhotoContext::pictureFilter() const
     return Translate(QStringLiteral("Resim Dosyaları")) + QStringLiteral(" (*.bmp;*.jpg)|*.bmp;*.jpg");
 }
 
+bool PhotoContext::makePhotoFolder() const
+{
+    return !photosFolder.isEmpty() && QDir().mkpath(photosFolder);
+}
+
 QString placeInPhotoFolder(const PhotoContext &context, const PhotoOwner &owner, const QString &path)
 {
     const QString fileName = chosenFileName(path);
@@ -237,6 +242,7 @@ QString placeInPhotoFolder(const PhotoContext &context, const PhotoOwner &owner,
         return wanted;
     // Anything else is copied in under a name of its own, so the record
     // names a file in the folder and no other picture is replaced.
+    context.makePhotoFolder();
     const QString name = freePhotoName(context.photosFolder, wanted, {}, limit);
     if (name.isEmpty() || !QFile::copy(path, QDir(context.photosFolder).filePath(name))) {
         context.messages.inform(Msg("Resim dosyası Resimler klasörüne kopyalanamadı!"));

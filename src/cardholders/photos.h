@@ -162,6 +162,9 @@ struct PhotoContext
     PhotoDialogs *dialogs = nullptr;
 
     QString Translate(const QString &text) const { return translator ? translator->Translate(text) : text; }
+    // Makes the photo folder when it is missing (a CLIENT station, a data
+    // folder nobody prepared); false when it cannot be made.
+    bool makePhotoFolder() const;
     // "Resim Dosyaları (*.bmp;*.jpg)|*.bmp;*.jpg", translated.
     QString pictureFilter() const;
 };

@@ -273,6 +273,13 @@ void VisitorPage::connectControls()
         const QScopedValueRollback<bool> typing(m_typingDate, true);
         m_register->setFieldText(3, text);
     });
+    // A new visit starts on the day the picker shows, so a visit saved
+    // without touching the day is stored with that day, not with none.
+    connect(&r->model(), &EditingModel::currentChanged, this, [this, r] {
+        EditingModel &visit = r->model();
+        if (visit.atNewRow() && visit.value(QStringLiteral("Tarih")).isNull())
+            r->dateVisitor_CloseUp(m_datePicker->date());
+    });
     connect(&r->model(), &EditingModel::currentChanged, this, &VisitorPage::showDate);
     connect(&r->model(), &EditingModel::valueChanged, this, [this](const QString &column) {
         if (column.isEmpty() || column.compare(QStringLiteral("Tarih"), Qt::CaseInsensitive) == 0)

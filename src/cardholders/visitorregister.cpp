@@ -585,6 +585,12 @@ void VisitorRegister::cmdVRefresh_Click()
     leaveAddMode();
 }
 
+void VisitorRegister::refreshGroups()
+{
+    if (!m_sharedGroups)
+        m_groups.requery(m_s.db);
+}
+
 void VisitorRegister::cmdSelectVisitor_Click()
 {
     db::RowSet rows;

@@ -111,6 +111,10 @@ public:
     const EditingModel &model() const { return m_model; }
     SwitchedControls &switchedControls() { return m_switched; }
     db::RowSet &groups() { return m_sharedGroups ? *m_sharedGroups : m_groups; }
+    // A group was saved or deleted elsewhere: the register's own group rows
+    // (the group combo's list) are read again; shared rows are their
+    // owner's to read.
+    void refreshGroups();
     VisitorDoors &doors() { return m_doors; }
     const VisitorDoors &doors() const { return m_doors; }
 

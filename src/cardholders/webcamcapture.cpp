@@ -44,11 +44,12 @@ void WebcamCapture::createCaptureWindow()
     if (m_factory)
         m_device = m_factory();
     emit deviceChanged(m_device.get());
-    if (!m_device)
-        return;
-    m_device->connectDriver(0);
-    m_device->setPreviewRate(kPreviewRateMs);
-    m_device->setPreview(true);
+    if (m_device) {
+        m_device->connectDriver(0);
+        m_device->setPreviewRate(kPreviewRateMs);
+        m_device->setPreview(true);
+    }
+    emit started(cameraFound());
 }
 
 void WebcamCapture::Form_Load()
@@ -131,6 +132,9 @@ std::optional<WebcamCapture::Target> WebcamCapture::nameFromDialog()
 
 bool WebcamCapture::Cmd4_Click()
 {
+    // Made before the name is chosen: the save dialog opens in it, and a
+    // name from the labels is written into it.
+    m_context.makePhotoFolder();
     const std::optional<Target> target = saveThisName ? nameFromLabels() : nameFromDialog();
     if (!target)
         return false;

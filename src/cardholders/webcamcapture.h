@@ -59,6 +59,8 @@ public:
     // --- the capture window ---
     // Null when none could be made.
     devices::CaptureDevice *device() const { return m_device.get(); }
+    // Whether the last start ("Başlat", the load) found a camera to connect.
+    bool cameraFound() const { return m_device && m_device->isConnected(); }
 
     // --- handlers ---
     void Form_Load();
@@ -74,6 +76,8 @@ signals:
     void deviceChanged(devices::CaptureDevice *device);
     // The tag or the labels changed.
     void targetChanged();
+    // A start ended: found is false when no camera could be connected.
+    void started(bool found);
 
 private:
     void createCaptureWindow();

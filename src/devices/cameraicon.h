@@ -2,7 +2,7 @@
 
 // The camera icon the monitoring board shows in a door's camera cell. The
 // picture is our own drawing; the data folder keeps it as Resimler/Cam1.ico,
-// written by the data folder's seeding and read by the board.
+// written by a SERVER station before each build of the board and read by it.
 
 #include <QImage>
 #include <QString>

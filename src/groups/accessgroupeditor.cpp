@@ -555,6 +555,7 @@ void AccessGroupEditor::cmdDeleteGroup_Click()
         // until the current group changes again.
         m_rights.requery();
         RefreshGroupsDetailGrid();
+        followUps.changedGroups();
     }
     endNewMode();
 }
@@ -729,6 +730,7 @@ void AccessGroupEditor::cmdUpdateGroup_Click()
     }
     reloadGroups(*grupNo);
     endNewMode();
+    followUps.changedGroups();
 }
 
 // -------------------------------------------------------------- walks

@@ -69,7 +69,14 @@ struct GroupFollowUps
     std::function<void()> cmdVRefresh_Click;
     // BeginBusy (true) and EndBusy (false) around "Tüm Gruplar Kaydet".
     std::function<void(bool busy)> setBusy;
+    // A group was saved or deleted: lists of the groups elsewhere follow.
+    std::function<void()> groupsChanged;
 
+    void changedGroups() const
+    {
+        if (groupsChanged)
+            groupsChanged();
+    }
     void refreshVisitors() const
     {
         if (cmdVRefresh_Click)

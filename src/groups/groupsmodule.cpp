@@ -81,6 +81,7 @@ void GroupsModule::buildPage()
     m_shell.frameRow(frame)->addWidget(m_page, 1);
     GroupFollowUps followUps;
     followUps.cmdVRefresh_Click = [this] { m_ctx.events.cmdVRefresh_Click.raise(); };
+    followUps.groupsChanged = [this] { m_ctx.events.accessGroupsChanged.raise(); };
     followUps.setBusy = [this](bool on) {
         if (m_ctx.busy)
             m_ctx.busy->setBusy(on);

@@ -52,6 +52,8 @@
 // cmdDailyPermission_Click the access-group page's daily  join order (the daily-permission list of the
 //                          list button, with the current  group)
 //                          group's number and name
+// accessGroupsChanged      the access-group editor, after join order (the visitor page's group list)
+//                          a group was saved or deleted
 // cardHoldersChanged       the card-holder editor, list   CardHoldersChangedStep: the access-group list,
 //                          and read-back, after Users     then the monitoring grid in its current mode
 //                          changed
@@ -151,6 +153,7 @@ struct MainEvents
     Event<> openGroupCalendars;
     Event<> requeryCalendarList;
     Event<const QVariant &, const QString &> cmdDailyPermission_Click;
+    Event<> accessGroupsChanged;
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;

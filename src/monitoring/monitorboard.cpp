@@ -115,6 +115,8 @@ void MonitorBoard::InitFlexMonitor()
     for (auto &row : m_cells)
         row.fill(BoardCell{});
     m_iconLoaded = false;
+    m_painted.fill(false);
+    m_selectedRow = 0;
 
     // 2. The header.
     const auto header = [this](int row, int column, const QString &text) {
@@ -177,6 +179,7 @@ void MonitorBoard::UpdateStatusData(int TP)
         return;
     const PanelRecord &p = m_panels.slot(slot);
     const int row = rowOfPanel(TP);
+    m_painted[size_t(TP)] = true;
     for (int d = 1; d <= 4; ++d) {
         const bool lineUp = m_lineState[size_t(TP)][size_t(d)] == 0;
         BoardCell &name = at(row, nameColumn(d));
@@ -234,8 +237,31 @@ void MonitorBoard::SelectMonitorPanel(int TMPIndex)
         c.background = BoardColour::LightRed;
         c.bold = true;
     }
+    m_selectedRow = TMPIndex;
     emit cellsChanged(rowOfPanel(1), rowOfPanel(64));
     setCurrentCell(TMPIndex, 1);
+}
+
+void MonitorBoard::rebuildKeepingState()
+{
+    const std::array<bool, 65> painted = m_painted;
+    const int selected = m_selectedRow;
+    const int currentRow = m_currentRow;
+    const int currentColumn = m_currentColumn;
+    std::array<QString, 65> messages;
+    for (int panel = 1; panel <= 64; ++panel)
+        messages[size_t(panel)] = at(rowOfPanel(panel), kMessageColumn).text;
+
+    InitFlexMonitor();
+    for (int panel = 1; panel <= 64; ++panel) {
+        if (painted[size_t(panel)])
+            UpdateStatusData(panel);
+        if (!messages[size_t(panel)].isEmpty())
+            UpdateMesajData(messages[size_t(panel)], panel);
+    }
+    if (selected != 0)
+        SelectMonitorPanel(selected);
+    setCurrentCell(currentRow, currentColumn);
 }
 
 } // namespace vt::monitoring

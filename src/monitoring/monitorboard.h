@@ -101,6 +101,10 @@ public:
     void UpdateMesajData(const QString &TMesaj, int TP);
     // Marks board row TMPIndex (2..65) as the selected panel.
     void SelectMonitorPanel(int TMPIndex);
+    // Builds the board again (new captions after a change of language) and
+    // keeps what it showed: the door states of the panels painted so far,
+    // the messages, the selected panel row and the current cell.
+    void rebuildKeepingState();
 
     const BoardCell &cell(int row, int column) const;
     static bool isFixedCell(int row, int column) { return row < kHeaderRows || column == 0; }
@@ -137,6 +141,10 @@ private:
     bool m_iconLoaded = false;
 
     std::array<std::array<BoardCell, kColumns>, kRows> m_cells{};
+    // Since the last build: the panels whose doors were painted, and the
+    // selected panel row (0: none).
+    std::array<bool, 65> m_painted{};
+    int m_selectedRow = 0;
     int m_currentRow = 2;
     int m_currentColumn = 1;
 };

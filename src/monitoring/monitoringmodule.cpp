@@ -24,7 +24,14 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
         m_page->RefreshMonitorGrid(1);
     });
     events.startup.join(this, StartupStep::DoorStates, [this] { m_state.markAllDoorsUnreported(); });
-    events.initFlexMonitor.join(this, panels::MonitorBoardStep::InitFlexMonitor, [this] { m_page->InitFlexMonitor(); });
+    // A SERVER's board shows the camera icon from its data folder; the icon
+    // is written there before each build, because a first run becomes a
+    // SERVER only in its first-run dialog, after the page was placed.
+    events.initFlexMonitor.join(this, panels::MonitorBoardStep::InitFlexMonitor, [this, &context] {
+        if (context.isServer())
+            devices::seedCameraIcon(context.folder().path());
+        m_page->InitFlexMonitor();
+    });
     events.initFlexMonitor.join(this, panels::MonitorBoardStep::SelectMonitorPanel, [this] {
         m_state.gMonitorPanel = 1;
         m_page->SelectMonitorPanel(2);
@@ -53,9 +60,6 @@ void MonitoringModule::RefreshMonitorGrid()
 void MonitoringModule::placePage(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
 {
     const QString dataFolder = context.folder().path();
-    if (context.isServer())
-        devices::seedCameraIcon(dataFolder);
-
     QGroupBox *frame = shell.frame(QStringLiteral("frMainWindow(0)"));
     m_page = new MonitoringPage(MonitoringServices{context.db, context.panels, context.station, m_state.gDoorLineState,
                                                    m_state.gDoorState, context.translator(), context.messages(),

@@ -284,7 +284,7 @@ void MonitoringPage::InitFlexMonitor()
 void MonitoringPage::languageChanged()
 {
     FlexMonitor->hide();
-    m_board->InitFlexMonitor();
+    m_board->rebuildKeepingState();
     FlexMonitor->show();
     FlexMonitor->setToolTip(T(QStringLiteral("Lütfen tetiklemek istediğiniz kapıya çift tıklayınız")));
     m_lists->languageChanged();

@@ -324,6 +324,31 @@ TEST_F(Photos, WithoutAFrameNothingIsWrittenAndTheRecordKeepsItsPhoto)
     }
 }
 
+// Without a camera the webcam window says so where the picture would be;
+// "Başlat" looks again, and once a camera is there its picture replaces
+// the text.
+TEST_F(Photos, WithoutACameraTheWebcamWindowSaysSo)
+{
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"));
+    deviceMode = FakeCaptureDevice::Mode::NoDevice;
+    startCardHolders();
+    showCardHolder(5);
+    cardPhotos->cmdFromCamera_Click();
+    ASSERT_NE(webcam(), nullptr);
+    QLabel *picture = webcam()->PicWebCam();
+    EXPECT_EQ(picture->text(), QStringLiteral("Kamera bulunamadı!"));
+
+    QPushButton *start = webcam()->findChild<QPushButton *>(QStringLiteral("Cmd1"));
+    start->click();
+    EXPECT_EQ(picture->text(), QStringLiteral("Kamera bulunamadı!")) << "still no camera";
+
+    deviceMode = FakeCaptureDevice::Mode::Drawn;
+    start->click();
+    EXPECT_TRUE(picture->text().isEmpty());
+    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(Photos, ATypedNameNeverLeavesThePhotoFolder)
 {
     addVisit(9001, QStringLiteral("../../../evil"), QStringLiteral("Can"));

@@ -6,6 +6,7 @@
 #include "visitorpage_fixture.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QSignalSpy>
 
 using namespace vt;
@@ -25,8 +26,9 @@ TEST_F(VisitorPage, ANewVisitSavedWithYesGetsTheClocksTimeAndComesFirst)
     click("cmdVAdd");
     EXPECT_TRUE(adding());
     EXPECT_EQ(child<QPushButton>(QStringLiteral("cmdVAdd"))->text(), QStringLiteral("Vazgeç"));
-    for (int i : {0, 1, 2, 3, 4, 7, 9, 10})
+    for (int i : {0, 1, 2, 4, 7, 9, 10})
         EXPECT_TRUE(text(i).isEmpty()) << "box " << i << " of the new visit";
+    EXPECT_FALSE(text(3).isEmpty()) << "the day box shows the picker's day";
     for (const char *off : {"cmdVDelete", "cmdVRefresh", "cmdVFind", "grdVRecords"})
         EXPECT_FALSE(child(QString::fromLatin1(off))->isEnabled()) << off;
     EXPECT_TRUE(child(QStringLiteral("cmdVUpdate"))->isEnabled());
@@ -70,6 +72,38 @@ TEST_F(VisitorPage, ANewVisitSavedWithYesGetsTheClocksTimeAndComesFirst)
     EXPECT_EQ(visitValue(key, QStringLiteral("Ziyaret Sebebi")).toString(), QStringLiteral("Teslimat"));
     EXPECT_EQ(visitValue(key, QStringLiteral("Saat")).toString(), QStringLiteral("10:05:07"));
     EXPECT_EQ(gridText(0, QStringLiteral("Ziyaret Sebebi")), QStringLiteral("Teslimat"));
+}
+
+// A new visit saved without touching its day box is stored with the day
+// the date picker shows: the clock's day as the page opened, or the day
+// the operator chose in the picker before "Yeni".
+TEST_F(VisitorPage, ANewVisitIsStoredWithTheDayItsPickerShows)
+{
+    struct Case
+    {
+        const char *name;
+        QDate picked;   // invalid: the picker is left alone
+        QString stored;
+    };
+    const QList<Case> cases = {
+        {"picker untouched", QDate(), QStringLiteral("2025-03-17")},
+        {"another day picked", QDate(2025, 2, 3), QStringLiteral("2025-02-03")},
+    };
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.picked.isValid())
+            page->dateVisitor()->setDate(c.picked);
+        click("cmdVAdd");
+        ASSERT_TRUE(adding());
+        type(0, QStringLiteral("9002"));
+        type(1, QStringLiteral("Zeynep"));
+        messages.answerNext(true);
+        click("cmdVUpdate");
+        ASSERT_FALSE(adding());
+        const qlonglong key = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM Visitors"))->toLongLong();
+        EXPECT_EQ(visitValue(key, QStringLiteral("Tarih")).toString(), c.stored);
+    }
 }
 
 TEST_F(VisitorPage, TheCardBoxMustHoldACardNumber)

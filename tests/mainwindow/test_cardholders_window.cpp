@@ -12,7 +12,12 @@
 #include "cardholders/visitorpage.h"
 #include "fakecapturedevice.h"
 #include "fakepanel.h"
+#include "groups/accessgroupeditor.h"
+#include "groups/accessgrouppage.h"
+#include "groups/groupsmodule.h"
 #include "loopbackpanels.h"
+#include "monitoring/monitoringmodule.h"
+#include "monitoring/monitoringpage.h"
 #include "panels/panellistmodel.h"
 #include "settings/configstore.h"
 #include "settings/languagemenu.h"
@@ -20,6 +25,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -227,6 +233,39 @@ TEST_F(CardHolderWindow, SavingAllGroupsReloadsTheVisitList)
     ASSERT_TRUE(click(*w, "cmdUpdateAllGroups"));
     EXPECT_EQ(m.visitorPage()->visitors().rows().rowCount(), before + 1);
     EXPECT_TRUE(w->isEnabled());
+    w->close();
+}
+
+// A group saved (new or renamed) or deleted on the access-group page is
+// offered as it is now in the visitor page's group list, without a refresh.
+TEST_F(CardHolderWindow, TheVisitorsGroupListFollowsTheAccessGroups)
+{
+    writeFolder({});
+    auto w = start();
+    auto *combo = named<QComboBox>(*w, "cmbGrupNoV");
+    ASSERT_NE(combo, nullptr);
+    const auto offered = [combo] {
+        QStringList names;
+        for (int i = 0; i < combo->count(); ++i)
+            names << combo->itemText(i);
+        return names;
+    };
+    const QStringList before = offered();
+    groups::AccessGroupEditor &editor = module<groups::GroupsModule>(*w).page()->editor();
+
+    ASSERT_TRUE(click(*w, "cmdAddNewGroup"));
+    editor.setFieldText(12, QStringLiteral("7"));
+    editor.setFieldText(26, QStringLiteral("Misafir"));
+    ASSERT_TRUE(click(*w, "cmdUpdateGroup"));
+    EXPECT_EQ(offered(), before + QStringList{QStringLiteral("Misafir")});
+
+    editor.setFieldText(26, QStringLiteral("Misafirler"));
+    ASSERT_TRUE(click(*w, "cmdUpdateGroup"));
+    EXPECT_EQ(offered(), before + QStringList{QStringLiteral("Misafirler")});
+
+    ASSERT_EQ(editor.currentGroupNo().toInt(), 7);
+    ASSERT_TRUE(click(*w, "cmdDeleteGroup"));
+    EXPECT_EQ(offered(), before);
     w->close();
 }
 
@@ -458,10 +497,96 @@ TEST_F(CardHolderWindow, PhotoButtonsSetTheShownCardHoldersPhoto)
     cardholders::frmWebcam *webcam = m.photos().webcam();
     ASSERT_NE(webcam, nullptr);
     EXPECT_TRUE(webcam->isVisible());
-    EXPECT_EQ(webcam->parentWidget(), w.get());
     EXPECT_EQ(webcam->lblName()->text(), QStringLiteral("Ad1"));
     EXPECT_EQ(webcam->lblSurname()->text(), QStringLiteral("Soyad1"));
+    // A panel run disables the main window; the webcam window stays usable.
+    w->setBusy(true);
+    EXPECT_TRUE(webcam->isEnabled());
+    EXPECT_TRUE(webcam->findChild<QPushButton *>(QStringLiteral("Cmd4"))->isEnabled());
+    w->setBusy(false);
     webcam->close();
+}
+
+// A photo is saved into the data folder's Resimler even where nobody made
+// the folder: on a CLIENT, and on a station whose first-run dialog made it
+// a SERVER (whose board then shows its camera icons). Both ways in: a file
+// copied in by "Dosyadan", a webcam picture saved by "Kaydet".
+TEST_F(CardHolderWindow, APhotoIsSavedWhereNoPhotoFolderWasMade)
+{
+    struct Case
+    {
+        const char *name;
+        bool client;
+    };
+    for (const Case &c : {Case{"CLIENT", true}, Case{"first run", false}}) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        const QString server = dir.filePath(QStringLiteral("server-%1.db").arg(c.name));
+        {
+            db::Database db = makeDatabase(c.client ? server : QString());
+            ASSERT_TRUE(db.exec(QStringLiteral(
+                "INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, Sifre, [Gecis Modu], [Grup No]) "
+                "VALUES (1, 1000001, 'Ad1', 'Soyad1', 1, 1, 1)")));
+            ASSERT_TRUE(db.exec(QStringLiteral(
+                "UPDATE PanelSettings SET [Panel ID] = 1, [Seri No] = 4660, [Panel IP1] = 127, [Panel IP4] = 1, "
+                "[Panel TCP Port] = 5600 WHERE [Sira No] = 1")));
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Panel ID], [Kapi ID]) VALUES (1, 1, 2)")));
+        }
+        writeLanguageDatabase();
+        if (c.client)
+            writeConfig([&server](ConfigRecord &config) {
+                config.Configured = ConfigRecord::kConfiguredMarker;
+                config.StationMode = 0;
+                config.RemoteDbPath = server;
+                config.setWatchPanel(1, 1);
+            });
+
+        s = station();
+        auto w = makeWindow();
+        w->firstRunDialog = [this] {
+            s->config.config().Configured = ConfigRecord::kConfiguredMarker;
+            s->config.config().StationMode = 1;
+            s->config.SaveConfig();
+        };
+        w->logIn = [this](const QString &) {
+            s->context.session.loggedInAs(QStringLiteral("ali"), true);
+            return true;
+        };
+        ASSERT_EQ(w->Form_Load().outcome, StartupOutcome::Ready);
+        ASSERT_EQ(s->context.isServer(), !c.client);
+        const QString photos = folder().filePath(QStringLiteral("Resimler"));
+        if (c.client)
+            ASSERT_FALSE(QDir(photos).exists());
+        else
+            EXPECT_FALSE(module<monitoring::MonitoringModule>(*w).page().board().cell(2, 7).picture.isNull())
+                << "camera icon of panel 1, door 2";
+
+        CardHoldersModule &m = module<CardHoldersModule>(*w);
+        ScriptedDialogs dialogs;
+        const QString elsewhere = dir.filePath(QStringLiteral("ali.bmp"));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(elsewhere, "BMP"));
+        dialogs.open = elsewhere;
+        m.photos().setDialogs(&dialogs);
+        QDir(photos).removeRecursively();
+        ASSERT_TRUE(click(*w, "cmdFromFile"));
+        EXPECT_EQ(m.cardHolderPage()->editor().model().value(QStringLiteral("Resim")).toString(),
+                  QStringLiteral("ali.bmp"));
+        EXPECT_TRUE(QFileInfo::exists(photos + QStringLiteral("/ali.bmp")));
+
+        QDir(photos).removeRecursively();
+        m.photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });
+        ASSERT_TRUE(click(*w, "cmdFromCamera"));
+        ASSERT_NE(m.photos().webcam(), nullptr);
+        m.photos().webcam()->findChild<QPushButton *>(QStringLiteral("Cmd4"))->click();
+        EXPECT_EQ(m.cardHolderPage()->editor().model().value(QStringLiteral("Resim")).toString(),
+                  QStringLiteral("Ad1_Soyad1.jpg"));
+        EXPECT_TRUE(QFileInfo::exists(photos + QStringLiteral("/Ad1_Soyad1.jpg")));
+        EXPECT_EQ(s->messages.texts(), QStringList());
+        m.photos().setDialogs(nullptr);
+        w->close();
+    }
 }
 
 // The visitor page's panel list selects the panel; a language change lays

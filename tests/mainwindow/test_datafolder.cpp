@@ -8,6 +8,8 @@
 
 #include "cardholders/cardholdersend.h"
 #include "panels/panelloader.h"
+#include "protocol/offlinerecords.h"
+#include "samplerecords.h"
 
 #include <QDir>
 
@@ -80,6 +82,33 @@ TEST_F(SeedLoopbackFolder, AFreshFolderSendsItsSampleCardHoldersToTheFakePanel)
         EXPECT_EQ(f.address, protocol::headerAddress(0x1A, 0x2B, 1));
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Kullanıcı bilgileri gönderme işlemi tamamlandı!"));
     expectClosedAndIdle();
+}
+
+// The fake panel program's sample access records name the fresh folder's
+// card holders: every record's card holder is a Users row (whose card
+// number the download stores with it), and every sample card holder
+// appears among them.
+TEST_F(SeedLoopbackFolder, TheFakePanelsSampleRecordsNameTheFreshFoldersCardHolders)
+{
+    SeedOptions options;
+    options.fakePanelPort = 5600;
+    ASSERT_TRUE(seedLoopbackFolder(DataFolder(folderPath()), options).ok);
+    db = openSeeded();
+
+    const QByteArray stream = fake::FakePanel::recordStream(protocol::headerAddress(0x1A, 0x2B, 1),
+                                                            fake::sampleRecords(300, QDateTime::currentDateTime()));
+    const protocol::OfflineStreamSplit split = protocol::splitOfflineRecordStream(stream);
+    ASSERT_EQ(split.messages.size(), 300u);
+    QMap<qint64, int> perHolder;
+    for (QByteArrayView message : split.messages) {
+        const std::optional<protocol::OfflineAccessRecord> r = protocol::parseOfflineRecordReply(message);
+        ASSERT_TRUE(r.has_value()) << message.toByteArray().toStdString();
+        auto card = db.scalar(QStringLiteral("SELECT [Kart ID] FROM Users WHERE ID = :id"),
+                              {{QStringLiteral(":id"), r->userId}});
+        EXPECT_GT(card ? card.value().toLongLong() : 0, 0) << "record of card holder " << r->userId << " names nobody";
+        ++perHolder[r->userId];
+    }
+    EXPECT_EQ(perHolder.keys(), (QList<qint64>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(SeedLoopbackFolder, OnlyADatabaseTheSeedCreatesGetsTheSamples)

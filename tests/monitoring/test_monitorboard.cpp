@@ -264,6 +264,47 @@ TEST_F(Board, MessagesAndTheSelectionMark)
     EXPECT_EQ(text(7, 14), "");
 }
 
+// The rebuild of a language change keeps every state the board showed:
+// the painted doors ("- Off" of panels not reported yet, a door reported
+// open), the messages, the selected row and the current cell; only the
+// titles change. A panel never painted stays unpainted.
+TEST_F(Board, ALanguageChangeKeepsWhatTheBoardShowed)
+{
+    configure(1, 1);
+    configure(2, 2);
+    configure(6, 6);
+    line[1][2] = 0;
+    door[1][2] = 1;
+    board->InitFlexMonitor();
+    board->SelectMonitorPanel(2);
+    board->UpdateStatusData(1);
+    board->UpdateStatusData(6);
+    board->UpdateMesajData(QStringLiteral("Dolu"), 6);
+    board->setCurrentCell(7, 5);
+    const QStringList before = dump();
+
+    prefix = QStringLiteral("RU:");
+    board->rebuildKeepingState();
+    EXPECT_EQ(text(1, 5), "   RU:Cihaz 2    RU:Hat/Kapı Durumu");
+    // The panel rows read as before, their translated texts in the new language.
+    const int headerCells = MonitorBoard::kHeaderRows * MonitorBoard::kColumns;
+    EXPECT_EQ(dump().mid(headerCells), before.mid(headerCells).replaceInStrings(QStringLiteral("EN:"), QStringLiteral("RU:")));
+    EXPECT_EQ(text(2, MonitorBoard::stateColumn(2)), "RU:A");
+    EXPECT_EQ(text(2, MonitorBoard::nameColumn(1)), "S1 Kapi 1 - Off");
+    EXPECT_EQ(text(2, MonitorBoard::nameColumn(2)), "S1 Kapi 2 - On");
+    EXPECT_EQ(text(3, MonitorBoard::nameColumn(1)), "S2 Kapi 1") << "never painted";
+    EXPECT_EQ(board->cell(2, 1).background, BoardColour::LightRed);
+    EXPECT_EQ(text(7, 14), "Dolu");
+    EXPECT_EQ(board->currentRow(), 7);
+    EXPECT_EQ(board->currentColumn(), 5);
+
+    // A plain rebuild still starts over.
+    board->InitFlexMonitor();
+    board->rebuildKeepingState();
+    EXPECT_EQ(text(2, MonitorBoard::nameColumn(1)), "S1 Kapi 1");
+    EXPECT_EQ(board->cell(2, 1).background, BoardColour::InactiveCaption);
+}
+
 TEST_F(Board, EachPanelNumberHasOneRowWhateverSlotHoldsIt)
 {
     configure(2, 9, QStringLiteral("Dokuz"), {QStringLiteral("D9-1"), QStringLiteral("D9-2")});

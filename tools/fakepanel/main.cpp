@@ -7,6 +7,7 @@
 
 #include "fakepanel.h"
 #include "fakesearch.h"
+#include "samplerecords.h"
 #include "protocol/panelsettingsrecord.h"
 
 #include <QCommandLineParser>
@@ -44,21 +45,6 @@ QByteArray searchReply(const QHostAddress &host, quint16 commandPort, QString &e
         return {};
     }
     return vt::fake::FakeSearchPanel::searchReply("1A2B", 1, body.bytes);
-}
-
-// Access records of the last days, the newest now: card holders 1..20 at
-// the four doors, mostly granted, some denied, an anti-passback violation
-// and an unknown card now and then.
-QList<QByteArray> sampleRecords(int count, const QDateTime &newest)
-{
-    QList<QByteArray> bodies;
-    bodies.reserve(count);
-    for (int i = count - 1; i >= 0; --i) {
-        const int code = i % 17 == 0 ? 0 : i % 29 == 0 ? 2 : i % 41 == 0 ? 4 : 1;
-        bodies << vt::fake::FakePanel::recordBody(1 + i % 4, i % 2 == 0 ? 1 : 0, code, 1 + (i * 7) % 20,
-                                                  newest.addSecs(-qint64(i) * 7 * 60));
-    }
-    return bodies;
 }
 
 } // namespace
@@ -118,7 +104,7 @@ int main(int argc, char **argv)
     panel.keepCards();
     out << "fake panel listening on " << panel.address().toString() << ':' << panel.port() << Qt::endl;
     // Erased by "%EM" until the next start.
-    panel.holdRecords(sampleRecords(records, QDateTime::currentDateTime()));
+    panel.holdRecords(vt::fake::sampleRecords(records, QDateTime::currentDateTime()));
     out << "holding " << records << " access records" << Qt::endl;
     QObject::connect(&panel, &vt::fake::FakePanel::frameReceived, [&out](const vt::fake::ReceivedFrame &f) {
         // Card-holder frames carry PINs: show the code and length only.
