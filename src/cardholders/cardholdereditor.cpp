@@ -363,15 +363,8 @@ void CardHolderEditor::cmdAdd_Click()
 bool CardHolderEditor::prepareRow(const QVariant &key)
 {
     const bool shown = key.isNull();
-    const auto value = [&](const QString &column) {
-        return shown ? m_model.value(column) : m_model.valueAt(key, column);
-    };
-    const auto set = [&](const QString &column, const QVariant &v) {
-        if (shown)
-            m_model.setValue(column, v);
-        else
-            m_model.setValueAt(key, column, v);
-    };
+    const auto value = [&](const QString &column) { return m_model.rowValue(key, column); };
+    const auto set = [&](const QString &column, const QVariant &v) { m_model.setRowValue(key, column, v); };
     const CheckedFields checked = checkSaveFields({value(kId), value(kCard), value(kPin), value(kFlat)});
     if (checked.refusal != CheckedFields::Refusal::None) {
         // The operator corrects the refused card holder where he sees it.

@@ -398,15 +398,8 @@ bool VisitorRegister::prepareSave(const QVariant &key)
             if (valueText(k) == valueText(key))
                 typed = values;
     }
-    const auto value = [&](const QString &column) {
-        return shown ? m_model.value(column) : m_model.valueAt(key, column);
-    };
-    const auto set = [&](const QString &column, const QVariant &v) {
-        if (shown)
-            m_model.setValue(column, v);
-        else
-            m_model.setValueAt(key, column, v);
-    };
+    const auto value = [&](const QString &column) { return m_model.rowValue(key, column); };
+    const auto set = [&](const QString &column, const QVariant &v) { m_model.setRowValue(key, column, v); };
     const auto refuse = [&](Msg message, const char *box) {
         // The operator corrects the refused visit where he sees it; while
         // a new visit is pending the list stays put.

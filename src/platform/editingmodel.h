@@ -128,6 +128,16 @@ public:
     // key no row holds or a column the view does not have.
     QVariant valueAt(const QVariant &key, const QString &column) const;
     bool setValueAt(const QVariant &key, const QString &column, const QVariant &value);
+    // The same for a row an editor checks before a save: a null key names
+    // the shown row (value / setValue), any other key a row held by key.
+    QVariant rowValue(const QVariant &key, const QString &column) const
+    {
+        return key.isNull() ? value(column) : valueAt(key, column);
+    }
+    bool setRowValue(const QVariant &key, const QString &column, const QVariant &v)
+    {
+        return key.isNull() ? setValue(column, v) : setValueAt(key, column, v);
+    }
 
     // --- new rows, save, cancel ---
     // A new empty row becomes current (the row-change rule applies to the

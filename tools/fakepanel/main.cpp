@@ -8,7 +8,7 @@
 #include "fakepanel.h"
 #include "fakesearch.h"
 #include "samplerecords.h"
-#include "protocol/panelsettingsrecord.h"
+#include "samplesearchreply.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,35 +17,6 @@
 namespace {
 
 constexpr quint16 kSearchPort = 4113; // where panels listen for a search
-
-// The settings reply of serial 1A2B, panel 1: this host and command port,
-// the doors as a new panel has them.
-QByteArray searchReply(const QHostAddress &host, quint16 commandPort, QString &error)
-{
-    vt::PanelRecord p;
-    p.panelAdi = QStringLiteral("Fake Panel");
-    const quint32 ip = host.toIPv4Address();
-    p.panelIp = {int((ip >> 24) & 0xFF), int((ip >> 16) & 0xFF), int((ip >> 8) & 0xFF), int(ip & 0xFF)};
-    p.panelSubnet = {255, 0, 0, 0};
-    p.panelTcpPort = commandPort;
-    p.loopTriggerTime = 1;
-    p.panelLocalCapacityValue = {1000, 1000};
-    for (int d = 0; d < 4; ++d) {
-        const auto i = std::size_t(d);
-        p.kapiAktif[i] = d == 0 ? 1 : 0;
-        p.kapiAdi[i] = QStringLiteral("Kapi %1").arg(d + 1);
-        p.kapiRole[i] = 1;
-        p.kapiKapiTipi[i] = 1;
-        p.kapiGecisModu[i] = 1;
-        p.kapiLokalBolge[i] = 1;
-    }
-    const vt::protocol::EncodedSettings body = vt::protocol::encodePanelSettingsRecord(p, 1);
-    if (!body.ok()) {
-        error = body.error;
-        return {};
-    }
-    return vt::fake::FakeSearchPanel::searchReply("1A2B", 1, body.bytes);
-}
 
 } // namespace
 
@@ -112,7 +83,7 @@ int main(int argc, char **argv)
     });
 
     QString error;
-    const QByteArray reply = searchReply(host, panel.port(), error);
+    const QByteArray reply = vt::fake::sampleSearchReply(host, panel.port(), error);
     if (reply.isEmpty()) {
         out << "cannot build the search reply: " << error << '\n';
         return 1;

@@ -14,7 +14,7 @@
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
 #include "panellists/panellistsmodule.h"
-#include "protocol/panelsettingsrecord.h"
+#include "samplesearchreply.h"
 #include "records/frcapacity.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
@@ -317,30 +317,6 @@ QList<QByteArray> sampleRecords(int count)
     return bodies;
 }
 
-// The settings reply the fake panel gives a search, as the quick start's
-// fake panel gives it.
-QByteArray fakePanelSearchReply(quint16 commandPort)
-{
-    PanelRecord p;
-    p.panelAdi = QStringLiteral("Fake Panel");
-    p.panelIp = {127, 0, 0, 1};
-    p.panelSubnet = {255, 0, 0, 0};
-    p.panelTcpPort = commandPort;
-    p.loopTriggerTime = 1;
-    p.panelLocalCapacityValue = {1000, 1000};
-    for (int d = 0; d < 4; ++d) {
-        const auto i = std::size_t(d);
-        p.kapiAktif[i] = d == 0 ? 1 : 0;
-        p.kapiAdi[i] = QStringLiteral("Kapi %1").arg(d + 1);
-        p.kapiRole[i] = 1;
-        p.kapiKapiTipi[i] = 1;
-        p.kapiGecisModu[i] = 1;
-        p.kapiLokalBolge[i] = 1;
-    }
-    const protocol::EncodedSettings body = protocol::encodePanelSettingsRecord(p, 1);
-    return body.ok() ? fake::FakeSearchPanel::searchReply("1A2B", 1, body.bytes) : QByteArray();
-}
-
 // ----------------------------------------------------------------- scenes
 
 QPixmap mainWindow(Stage &s)
@@ -384,7 +360,8 @@ QPixmap quickstartSearch(Stage &s)
     fake::FakeSearchPanel answering;
     if (!answering.bind())
         return {};
-    answering.setAnswer(fakePanelSearchReply(s.panel().port()));
+    QString error;
+    answering.setAnswer(fake::sampleSearchReply(QHostAddress(QHostAddress::LocalHost), s.panel().port(), error));
     s.segment().addPanel(&answering);
     s.show(4, 1);
     s.window().control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
