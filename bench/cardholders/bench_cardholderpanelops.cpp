@@ -117,7 +117,7 @@ struct Station
 
     PanelOpsServices services()
     {
-        PanelOpsServices s{db, lp.channel, selection, messages, gate, editor, scope, &progress, &cancel, {}, {}};
+        PanelOpsServices s{{db, lp.channel, selection, messages, gate, &progress, &cancel}, editor, scope, {}, {}};
         return s;
     }
 

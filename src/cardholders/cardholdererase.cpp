@@ -15,7 +15,7 @@ CardHolderErase::CardHolderErase(const PanelOpsServices &services) : m_s(service
 RunOutcome CardHolderErase::cmdDeleteUserSelected_Click()
 {
     int id = 0;
-    PanelTable &panels = m_s.selection.panels();
+    PanelTable &panels = m_s.run.selection.panels();
 
     PanelOperationPlan op;
     op.owner = QStringLiteral("delete card holder on panels");
@@ -24,7 +24,7 @@ RunOutcome CardHolderErase::cmdDeleteUserSelected_Click()
         RunCheck::check([this] {
             if (m_s.editor.rowCount() > 0)
                 return true;
-            m_s.messages.inform(Msg("Kullanıcı listesi boş!"));
+            m_s.run.messages.inform(Msg("Kullanıcı listesi boş!"));
             return false;
         }),
         RunCheck::check([&] {
@@ -34,7 +34,7 @@ RunOutcome CardHolderErase::cmdDeleteUserSelected_Click()
                 id = int(*n);
                 return true;
             }
-            m_s.messages.inform(Msg("Kullanıcı ID hatalı!"));
+            m_s.run.messages.inform(Msg("Kullanıcı ID hatalı!"));
             return false;
         }),
         RunCheck::supervisor(),
@@ -51,16 +51,16 @@ RunOutcome CardHolderErase::cmdDeleteUserSelected_Click()
                                + Msg("nolu panelden silinemedi, Devam etmek istiyor musunuz?"));
     };
     op.doneSelected = Msg("İşlem başarı ile tamamlandı!");
-    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
-        .withGate(&m_s.gate)
-        .withProgress(m_s.progress)
-        .withCancelFlag(m_s.cancelRequested)
+    return PanelOperationRun(m_s.run.channel, m_s.run.selection, m_s.run.messages)
+        .withGate(&m_s.run.gate)
+        .withProgress(m_s.run.progress)
+        .withCancelFlag(m_s.run.cancelRequested)
         .run(op);
 }
 
 RunOutcome CardHolderErase::cmdDeleteAllUsers_Click()
 {
-    PanelTable &panels = m_s.selection.panels();
+    PanelTable &panels = m_s.run.selection.panels();
     const bool allPanels = m_s.scope.allPanels();
 
     PanelOperationPlan op;
@@ -88,10 +88,10 @@ RunOutcome CardHolderErase::cmdDeleteAllUsers_Click()
     op.finalMessage = allPanels ? PanelOperationPlan::FinalMessage::WhileBusy
                                 : PanelOperationPlan::FinalMessage::AfterBusy;
     op.closing = PanelOperationPlan::Closing::BusyThenSocket;
-    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
-        .withGate(&m_s.gate)
-        .withProgress(m_s.progress)
-        .withCancelFlag(m_s.cancelRequested)
+    return PanelOperationRun(m_s.run.channel, m_s.run.selection, m_s.run.messages)
+        .withGate(&m_s.run.gate)
+        .withProgress(m_s.run.progress)
+        .withCancelFlag(m_s.run.cancelRequested)
         .run(op);
 }
 

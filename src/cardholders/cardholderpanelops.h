@@ -5,8 +5,7 @@
 // the module's handler of the runDailyJob event (mainwindow/events.h) calls
 // dailySend().runDailyJob() for DailyJob::SendUsers.
 //
-//     PanelOpsServices services{db, *ctx.channel, selection, messages, gate, editorView, scopeOption,
-//                               &mainProgress, &context.gCancelRequested};
+//     PanelOpsServices services{*ctx.runServices(), editorView, scopeOption};
 //     services.refresh = [&] { cardHolderPage.cmdRefresh_Click(); ... };
 //     CardHolderPanelOps ops(services);
 

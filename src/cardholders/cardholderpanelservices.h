@@ -1,33 +1,18 @@
 #pragma once
 
 // What the panel operations of the card-holder tab (send, read back, erase,
-// the daily send) are handed by the main window: the database, the command
-// channel, the panel selection, the message service and the administrator
-// gate, the main window's progress bar and the shared cancel request; and
+// the daily send) are handed by the main window: its run services; and
 // what they read from controls that are not their own: the card-holder
 // editor (its rows and the card holder it shows) and the scope option
 // opsPanelOption. The lists are refreshed through callbacks, so the editor,
 // the access groups and the monitoring page can each plug in their own.
 
+#include "panels/paneloperationrun.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <optional>
-
-namespace vt {
-class MessageService;
-class SupervisorGate;
-namespace db {
-class Database;
-}
-namespace protocol {
-class CommandChannel;
-}
-namespace panels {
-class PanelSelection;
-class RunProgress;
-} // namespace panels
-} // namespace vt
 
 namespace vt::cardholders {
 
@@ -73,17 +58,11 @@ private:
 
 struct PanelOpsServices
 {
-    db::Database &db;
-    protocol::CommandChannel &channel;
-    panels::PanelSelection &selection;
-    MessageService &messages;
-    SupervisorGate &gate;
+    // The main window's run services (database, channel, selection,
+    // messages, gate, progress bar, cancel request).
+    panels::PanelRunServices run;
     CardHolderEditorView &editor;
     PanelScopeOption &scope;
-    // The main window's PrBar; none: no progress is shown.
-    panels::RunProgress *progress = nullptr;
-    // gCancelRequested: -1 requested, 0 not; none: never requested.
-    int *cancelRequested = nullptr;
 
     // After card holders were read back: the card-holder tab's refresh
     // (cmdRefresh_Click: lookups, editor and list requeried, RefreshGrid),

@@ -73,7 +73,7 @@ bool CardHolderReadback::onlySelectedPanel()
 {
     if (!m_s.scope.allPanels())
         return true;
-    if (!m_s.messages.ask(Msg("Bu işlem sadece seçilen panel için yapılacak, Devam etmek istiyor musunuz?")))
+    if (!m_s.run.messages.ask(Msg("Bu işlem sadece seçilen panel için yapılacak, Devam etmek istiyor musunuz?")))
         return false;
     m_s.scope.select(0);
     return true;
@@ -88,18 +88,18 @@ void CardHolderReadback::refresh()
 RunOutcome CardHolderReadback::cmdReceiveUser_Click(const IdRangeInput &input)
 {
     std::optional<IdRange> range;
-    WriteBatch writes(m_s.db);
-    CardHolderWriter writer(m_s.db); // its statements end before the batch commits
-    PanelTable &panels = m_s.selection.panels();
+    WriteBatch writes(m_s.run.db);
+    CardHolderWriter writer(m_s.run.db); // its statements end before the batch commits
+    PanelTable &panels = m_s.run.selection.panels();
     auto hideProgress = [this] {
-        if (m_s.progress)
-            m_s.progress->hideProgress();
+        if (m_s.run.progress)
+            m_s.run.progress->hideProgress();
     };
     // Commits what was read; a refused commit lost it, and says so.
     auto commit = [&] {
         if (writes.commit())
             return true;
-        m_s.messages.inform(Msg("Hata, İşlem tamamlanamadı!"));
+        m_s.run.messages.inform(Msg("Hata, İşlem tamamlanamadı!"));
         return false;
     };
 
@@ -111,13 +111,13 @@ RunOutcome CardHolderReadback::cmdReceiveUser_Click(const IdRangeInput &input)
             range = parseIdRange(input.first, input.last);
             if (range)
                 return true;
-            m_s.messages.inform(rangeRefusedForRead());
+            m_s.run.messages.inform(rangeRefusedForRead());
             if (input.focusFirst)
                 input.focusFirst();
             return false;
         }),
         RunCheck::check([&] {
-            return m_s.messages.ask(QString::number(range->first) + " - " + QString::number(range->last) + " "
+            return m_s.run.messages.ask(QString::number(range->first) + " - " + QString::number(range->last) + " "
                                     + Msg("arasındaki kullanıcıları almak istiyor musunuz?") + "\r\n"
                                     + Msg("Önemli Not: Mevcut kullanıcı listesi güncellenecek!"));
         }),
@@ -154,7 +154,7 @@ RunOutcome CardHolderReadback::cmdReceiveUser_Click(const IdRangeInput &input)
             return stopAfterRefusedCommit();
         // Asked here rather than by the run: after No the lists are
         // refreshed before the socket closes and the busy state ends.
-        if (m_s.messages.ask(QString::number(id) + " "
+        if (m_s.run.messages.ask(QString::number(id) + " "
                              + Msg("nolu kullanıcının bilgileri alınamadı, Devam etmek istiyoru musunuz?")))
             return StepResult::Accepted;
         hideProgress();
@@ -172,10 +172,10 @@ RunOutcome CardHolderReadback::cmdReceiveUser_Click(const IdRangeInput &input)
     // failure message instead of the closing one.
     op.doneSelected = Msg("Tüm işlemler tamamlandı!");
 
-    const RunOutcome outcome = PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
-                                   .withGate(&m_s.gate)
-                                   .withProgress(m_s.progress)
-                                   .withCancelFlag(m_s.cancelRequested)
+    const RunOutcome outcome = PanelOperationRun(m_s.run.channel, m_s.run.selection, m_s.run.messages)
+                                   .withGate(&m_s.run.gate)
+                                   .withProgress(m_s.run.progress)
+                                   .withCancelFlag(m_s.run.cancelRequested)
                                    .run(op);
     // A cancel keeps what was read before it, like every other stop.
     commit();
@@ -185,7 +185,7 @@ RunOutcome CardHolderReadback::cmdReceiveUser_Click(const IdRangeInput &input)
 RunOutcome CardHolderReadback::cmdReceiveUserSelected_Click()
 {
     std::optional<int> id;
-    PanelTable &panels = m_s.selection.panels();
+    PanelTable &panels = m_s.run.selection.panels();
 
     PanelOperationPlan op;
     op.owner = QStringLiteral("read card holder");
@@ -207,7 +207,7 @@ RunOutcome CardHolderReadback::cmdReceiveUserSelected_Click()
         }
         if (!id)
             return StepResult::Failed; // no card holder to read
-        CardHolderWriter writer(m_s.db);
+        CardHolderWriter writer(m_s.run.db);
         switch (readOne(writer, ch, panels.address(slot, slot), *id)) {
         case Read::Written:
             return StepResult::Accepted;
@@ -220,7 +220,7 @@ RunOutcome CardHolderReadback::cmdReceiveUserSelected_Click()
     };
     // A failure: "Hata, İşlem tamamlanamadı!" (the run's own answer).
     op.followUp = [&](protocol::CommandChannel &, int) {
-        m_s.messages.inform(Msg("İşlem başarı ile tamamlandı!"));
+        m_s.run.messages.inform(Msg("İşlem başarı ile tamamlandı!"));
         refresh();
         if (m_s.showCardHolder)
             m_s.showCardHolder(*id);
@@ -228,9 +228,9 @@ RunOutcome CardHolderReadback::cmdReceiveUserSelected_Click()
     };
     op.doneSelected.reset();
 
-    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
-        .withProgress(m_s.progress)
-        .withCancelFlag(m_s.cancelRequested)
+    return PanelOperationRun(m_s.run.channel, m_s.run.selection, m_s.run.messages)
+        .withProgress(m_s.run.progress)
+        .withCancelFlag(m_s.run.cancelRequested)
         .run(op);
 }
 

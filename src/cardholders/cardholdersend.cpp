@@ -112,8 +112,8 @@ CardHolderSend::CardHolderSend(const PanelOpsServices &services) : m_s(services)
 
 PanelOperationRun CardHolderSend::run()
 {
-    PanelOperationRun r(m_s.channel, m_s.selection, m_s.messages);
-    r.withGate(&m_s.gate).withProgress(m_s.progress).withCancelFlag(m_s.cancelRequested);
+    PanelOperationRun r(m_s.run.channel, m_s.run.selection, m_s.run.messages);
+    r.withGate(&m_s.run.gate).withProgress(m_s.run.progress).withCancelFlag(m_s.run.cancelRequested);
     return r;
 }
 
@@ -122,7 +122,7 @@ RunOutcome CardHolderSend::cmdSendUserAll_Click(const IdRangeInput &input)
     std::vector<QSqlRecord> rows;
     std::optional<IdRange> range;
     int count = 0;
-    PanelTable &panels = m_s.selection.panels();
+    PanelTable &panels = m_s.run.selection.panels();
 
     PanelOperationPlan op;
     op.owner = QStringLiteral("send card holders");
@@ -132,7 +132,7 @@ RunOutcome CardHolderSend::cmdSendUserAll_Click(const IdRangeInput &input)
             range = parseIdRange(input.first, input.last);
             if (range)
                 return true;
-            m_s.messages.inform(rangeRefusedForSend());
+            m_s.run.messages.inform(rangeRefusedForSend());
             if (input.focusFirst)
                 input.focusFirst();
             return false;
@@ -141,11 +141,11 @@ RunOutcome CardHolderSend::cmdSendUserAll_Click(const IdRangeInput &input)
     op.select = [&] {
         // The count first: the highest ID of the whole table, even when only
         // a range goes out.
-        const std::optional<qint64> highest = highestCardHolderId(m_s.db);
+        const std::optional<qint64> highest = highestCardHolderId(m_s.run.db);
         if (!highest)
             return 0;
         count = cardHolderCount(highest);
-        rows = selectCardHolders(m_s.db, range ? std::optional(std::pair(range->first, range->last)) : std::nullopt);
+        rows = selectCardHolders(m_s.run.db, range ? std::optional(std::pair(range->first, range->last)) : std::nullopt);
         return int(rows.size());
     };
     op.emptyText = Msg("Kullanıcı listesi boş!");
@@ -176,7 +176,7 @@ RunOutcome CardHolderSend::cmdSendUserSelected_Click()
     std::vector<QSqlRecord> rows;
     QString id;
     int count = 0;
-    PanelTable &panels = m_s.selection.panels();
+    PanelTable &panels = m_s.run.selection.panels();
 
     PanelOperationPlan op;
     op.owner = QStringLiteral("send card holder");
@@ -184,17 +184,17 @@ RunOutcome CardHolderSend::cmdSendUserSelected_Click()
                  RunCheck::check([this] {
                      if (m_s.editor.rowCount() > 0)
                          return true;
-                     m_s.messages.inform(Msg("Kullanıcı listesi boş!"));
+                     m_s.run.messages.inform(Msg("Kullanıcı listesi boş!"));
                      return false;
                  }),
                  RunCheck::supervisor()};
     op.select = [&] {
-        count = cardHolderCount(highestCardHolderId(m_s.db, false));
+        count = cardHolderCount(highestCardHolderId(m_s.run.db, false));
         const std::optional<SelectedCardHolder> current = m_s.editor.current();
         if (!current)
             return 0;
         id = current->id.toString();
-        rows = selectCardHolderByKey(m_s.db, current->kayitNo);
+        rows = selectCardHolderByKey(m_s.run.db, current->kayitNo);
         return int(rows.size());
     };
     op.emptyText = Msg("Kullanıcı listesi boş!");

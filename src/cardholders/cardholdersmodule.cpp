@@ -194,17 +194,12 @@ CardHolderFollowUps CardHoldersModule::followUps()
 
 void CardHoldersModule::placePanelFrames()
 {
-    if (m_panelOps || !m_ctx.channel)
+    const std::optional<panels::PanelRunServices> run = m_ctx.runServices();
+    if (m_panelOps || !run)
         return;
-    PanelOpsServices services{.db = m_ctx.db,
-                              .channel = *m_ctx.channel,
-                              .selection = m_ctx.selection,
-                              .messages = m_ctx.messages(),
-                              .gate = *m_gate,
+    PanelOpsServices services{.run = *run,
                               .editor = *m_editorView,
                               .scope = *m_scope,
-                              .progress = m_ctx.progress,
-                              .cancelRequested = &m_ctx.gCancelRequested,
                               // After a read-back: the card-holder tab's refresh, whose follow-ups
                               // lay out the access groups' and the monitoring page's grids.
                               .refresh = [this] { m_cardHolderPage->cmdRefresh_Click(); },

@@ -18,7 +18,7 @@ DailySendUsers::DailySendUsers(const PanelOpsServices &services) : m_s(services)
 
 RunOutcome DailySendUsers::runDailyJob(DailySendView &window)
 {
-    protocol::PanelOperation lease(m_s.channel, QStringLiteral("daily card-holder send"));
+    protocol::PanelOperation lease(m_s.run.channel, QStringLiteral("daily card-holder send"));
     if (!lease.acquired())
         return RunOutcome::ChannelBusy;
 
@@ -29,7 +29,7 @@ RunOutcome DailySendUsers::runDailyJob(DailySendView &window)
     // The window stays a moment with what the job left in it; the channel
     // stays held, so nothing else starts meanwhile.
     QEventLoop linger;
-    QTimer::singleShot(m_s.channel.scaledMs(kLingerSecs), &linger, &QEventLoop::quit);
+    QTimer::singleShot(m_s.run.channel.scaledMs(kLingerSecs), &linger, &QEventLoop::quit);
     linger.exec();
 
     window.closeWindow();
@@ -37,8 +37,8 @@ RunOutcome DailySendUsers::runDailyJob(DailySendView &window)
     // "İptal" during the linger (or after the last record was tested) was
     // pressed for this job: it must not stop tomorrow's before its first
     // record.
-    if (m_s.cancelRequested)
-        *m_s.cancelRequested = 0;
+    if (m_s.run.cancelRequested)
+        *m_s.run.cancelRequested = 0;
     return outcome; // the lease ends: socket closed, busy state ended, channel free
 }
 
@@ -46,17 +46,17 @@ RunOutcome DailySendUsers::SendAllUsersAllPanel(DailySendView &window, protocol:
 {
     std::vector<QSqlRecord> rows;
     int count = 0;
-    PanelTable &panels = m_s.selection.panels();
-    auto show = [&](const Msg &text) { window.setProcessText(m_s.messages.render(text)); };
+    PanelTable &panels = m_s.run.selection.panels();
+    auto show = [&](const Msg &text) { window.setProcessText(m_s.run.messages.render(text)); };
 
     PanelOperationPlan op;
     op.owner = QStringLiteral("daily card-holder send");
     op.select = [&] {
-        const std::optional<qint64> highest = highestCardHolderId(m_s.db);
+        const std::optional<qint64> highest = highestCardHolderId(m_s.run.db);
         if (!highest)
             return 0;
         count = cardHolderCount(highest);
-        rows = selectCardHolders(m_s.db);
+        rows = selectCardHolders(m_s.run.db);
         if (!rows.empty()) {
             window.setProcessText(QString());
             window.setProgressValue(0);
@@ -93,9 +93,9 @@ RunOutcome DailySendUsers::SendAllUsersAllPanel(DailySendView &window, protocol:
     };
     op.doneAll.reset();
 
-    return PanelOperationRun(m_s.channel, m_s.selection, m_s.messages)
+    return PanelOperationRun(m_s.run.channel, m_s.run.selection, m_s.run.messages)
         .withProgress(&window)
-        .withCancelFlag(m_s.cancelRequested)
+        .withCancelFlag(m_s.run.cancelRequested)
         .withHeldChannel(&lease)
         .run(op);
 }

@@ -29,11 +29,11 @@ panels::RunOutcome DailyDownload::ReceiveAllLogsAllPanel(StatusLabel &windowLabe
     op.recordFailure = [](int, int, RunScope) { return RunFailure::goOn(); };
     op.doneAll = std::nullopt;
 
-    protocol::CommandChannel &channel = *m_s.channel;
+    protocol::CommandChannel &channel = m_s.run.channel;
     const bool callerBusy = channel.isBusy();
-    const RunOutcome outcome = PanelOperationRun(channel, *m_s.selection, *m_s.messages)
-                                   .withProgress(m_s.progressBar)
-                                   .withCancelFlag(m_s.cancelRequested)
+    const RunOutcome outcome = PanelOperationRun(channel, m_s.run.selection, m_s.run.messages)
+                                   .withProgress(m_s.run.progress)
+                                   .withCancelFlag(m_s.run.cancelRequested)
                                    .run(op);
     // The run's lease ended the busy state; the caller's still holds.
     if (callerBusy && !channel.isBusy())

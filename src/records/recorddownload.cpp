@@ -61,7 +61,7 @@ PanelRecordReader::PanelRecordReader(const RecordServices &services, Mode mode, 
 
 void PanelRecordReader::show(const Msg &text)
 {
-    m_label.setText(m_s.messages->render(text));
+    m_label.setText(m_s.run.messages.render(text));
 }
 
 StepResult PanelRecordReader::fail(const Msg &text)
@@ -89,19 +89,19 @@ void PanelRecordReader::tellAccessFileFailure(const StoreResult &store)
     Msg text = Msg("AccessFile.txt Dosyasına Yazılamadı!") + "\r\n" + QDir::toNativeSeparators(path);
     if (!store.fileError.isEmpty())
         text += QStringLiteral("\r\n") + store.fileError;
-    m_s.messages->inform(text, MsgIcon::Warning);
+    m_s.run.messages.inform(text, MsgIcon::Warning);
 }
 
 EraseOutcome PanelRecordReader::erase(protocol::CommandChannel &channel, int slot, const QString &p)
 {
-    if (protocol::ClearOfflineRecords(channel, m_s.selection->panels().address(slot, slot)) >= 1) {
+    if (protocol::ClearOfflineRecords(channel, m_s.run.selection.panels().address(slot, slot)) >= 1) {
         if (m_mode == Mode::OnePanel)
             show(Msg::raw(QStringLiteral("İşlem Tamamlandı, Offline Kayıtlar Silindi... Panel:")) + p);
         else
             show(Msg("İşlem başarı ile tamamlandı!") + panelTail(p));
         return EraseOutcome::Erased;
     }
-    if (protocol::ClearOfflineRecords(channel, m_s.selection->panels().address(slot, slot)) >= 1) {
+    if (protocol::ClearOfflineRecords(channel, m_s.run.selection.panels().address(slot, slot)) >= 1) {
         show(Msg("İşlem başarı ile tamamlandı!") + panelTail(p));
         return EraseOutcome::ErasedOnRetry;
     }
@@ -110,8 +110,8 @@ EraseOutcome PanelRecordReader::erase(protocol::CommandChannel &channel, int slo
 
 StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
 {
-    const PanelRecord &panel = m_s.selection->panels().slot(slot);
-    const protocol::PanelAddress to = m_s.selection->panels().address(slot, slot);
+    const PanelRecord &panel = m_s.run.selection.panels().slot(slot);
+    const protocol::PanelAddress to = m_s.run.selection.panels().address(slot, slot);
     m_reports.push_back({});
     PanelReadReport &rep = m_reports.back();
     rep.slot = slot;
@@ -131,9 +131,8 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
 
     show(waiting(Msg("Offline Kayıtlar Alınıyor..."), p));
     pauseBeforeDownload(channel);
-    db::Database noDatabase;
-    db::Database &db = m_s.db ? *m_s.db : noDatabase;
-    LabelDownloadProgress streamProgress(*m_s.messages, m_downloadLabel);
+    db::Database &db = m_s.run.db;
+    LabelDownloadProgress streamProgress(m_s.run.messages, m_downloadLabel);
     rep.downloaded = true;
     {
         UserCardLookup cards(db);
@@ -151,7 +150,7 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     options.accessFileFolder = m_s.accessFileFolder;
     options.updateAccessFile = m_s.updateAccessFile && m_s.updateAccessFile();
     options.label = &m_label;
-    const MessageService &messages = *m_s.messages;
+    const MessageService &messages = m_s.run.messages;
     options.recordText = [&messages, &p](int i) {
         return messages.render(Msg("Offline Kayıtlar Veritabanına Ekleniyor...") + panelTail(p) + ",   "
                                + Msg("Kayıt:") + " : " + QString::number(i));
@@ -214,7 +213,7 @@ panels::RunOutcome RecordDownload::cmdReadData_Click(panels::RunScope scope, boo
 
     PanelOperationPlan op;
     op.owner = QStringLiteral("read access records");
-    const QString p = u' ' + QString::number(m_s.selection->panels().current().panelId);
+    const QString p = u' ' + QString::number(m_s.run.selection.panels().current().panelId);
     op.checks = {RunCheck::supervisor(),
                  RunCheck::question(all ? Msg("Tüm Panellerden Offline Kayıtları Almak İstiyor musunuz?")
                                         : p + Msg::raw(QStringLiteral(". "))
@@ -225,10 +224,10 @@ panels::RunOutcome RecordDownload::cmdReadData_Click(panels::RunScope scope, boo
     op.recordFailure = [&reader](int, int, RunScope) { return RunFailure::ask(reader.failureQuestion()); };
     op.doneSelected = std::nullopt; // the outcome stays in lblProcess
 
-    const RunOutcome outcome = PanelOperationRun(*m_s.channel, *m_s.selection, *m_s.messages)
-                                   .withGate(m_s.gate)
-                                   .withProgress(m_s.progressBar)
-                                   .withCancelFlag(m_s.cancelRequested)
+    const RunOutcome outcome = PanelOperationRun(m_s.run.channel, m_s.run.selection, m_s.run.messages)
+                                   .withGate(&m_s.run.gate)
+                                   .withProgress(m_s.run.progress)
+                                   .withCancelFlag(m_s.run.cancelRequested)
                                    .run(op);
     m_reports = reader.reports();
     if (outcome == RunOutcome::Completed && m_s.beeper)

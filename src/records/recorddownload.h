@@ -48,14 +48,10 @@ class StatusLabel;
 // window's objects, or a test's.
 struct RecordServices
 {
-    protocol::CommandChannel *channel = nullptr;
-    panels::PanelSelection *selection = nullptr;
-    MessageService *messages = nullptr;
-    db::Database *db = nullptr;                       // gDb
+    // The main window's run services (gDb, the channel, the selection, the
+    // messages, the administrator gate, PrBar, gCancelRequested).
+    panels::PanelRunServices run;
     protocol::OfflineRecordBuffer *buffer = nullptr;  // gOfflineRecords
-    SupervisorGate *gate = nullptr;                   // the administrator gate
-    panels::RunProgress *progressBar = nullptr;       // PrBar
-    int *cancelRequested = nullptr;                   // gCancelRequested
     Beeper *beeper = nullptr;                         // the system beep
     // AccessFile.txt: the data folder, and the UpdateAccessFile switch of
     // ProgInit (MainContext::updateAccessFile), read at each download.

@@ -20,7 +20,7 @@ RecordMemory::RecordMemory(const RecordServices &services, StatusLabel &lblRecor
 RunOutcome RecordMemory::cmdReadCounter_Click(bool allPanelsChosen, const std::function<void()> &chooseSelectedPanel)
 {
     if (allPanelsChosen) {
-        if (!m_s.messages->ask(Msg("Bu işlem sadece seçilen panel için yapılacak, Devam etmek istiyor musunuz?")))
+        if (!m_s.run.messages.ask(Msg("Bu işlem sadece seçilen panel için yapılacak, Devam etmek istiyor musunuz?")))
             return RunOutcome::Declined;
         if (chooseSelectedPanel)
             chooseSelectedPanel();
@@ -33,7 +33,7 @@ RunOutcome RecordMemory::cmdReadCounter_Click(bool allPanelsChosen, const std::f
     op.progress = PanelOperationPlan::Progress::None;
     op.command = [this, &asked](protocol::CommandChannel &ch, int slot, int) {
         asked = true;
-        const int n = protocol::GetOfflineRecordCount(ch, m_s.selection->panels().address(slot, slot));
+        const int n = protocol::GetOfflineRecordCount(ch, m_s.run.selection.panels().address(slot, slot));
         if (n < 0) {
             m_counter.setText(QString());
             return StepResult::Failed;
@@ -45,8 +45,8 @@ RunOutcome RecordMemory::cmdReadCounter_Click(bool allPanelsChosen, const std::f
     op.doneSelected = std::nullopt;
     op.finalMessage = PanelOperationPlan::FinalMessage::AfterBusy;
 
-    const RunOutcome outcome = PanelOperationRun(*m_s.channel, *m_s.selection, *m_s.messages)
-                                   .withCancelFlag(m_s.cancelRequested)
+    const RunOutcome outcome = PanelOperationRun(m_s.run.channel, m_s.run.selection, m_s.run.messages)
+                                   .withCancelFlag(m_s.run.cancelRequested)
                                    .run(op);
     if (asked && m_s.beeper)
         m_s.beeper->beep();
@@ -58,7 +58,7 @@ RunOutcome RecordMemory::cmdClearCounter_Click(RunScope scope)
     const bool all = scope == RunScope::AllPanels;
     PanelOperationPlan op;
     op.owner = QStringLiteral("erase record memory");
-    const QString p = u' ' + QString::number(m_s.selection->panels().current().panelId);
+    const QString p = u' ' + QString::number(m_s.run.selection.panels().current().panelId);
     op.checks = {RunCheck::supervisor(),
                  RunCheck::question(all ? Msg("Tüm panellerde offline geçiş hafızasını silmek istediğinizden emin misiniz?")
                                         : p + Msg::raw(QStringLiteral(". "))
@@ -66,23 +66,23 @@ RunOutcome RecordMemory::cmdClearCounter_Click(RunScope scope)
     op.scope = scope;
     op.progress = all ? PanelOperationPlan::Progress::PerSlot : PanelOperationPlan::Progress::None;
     op.command = [this](protocol::CommandChannel &ch, int slot, int) {
-        return stepResult(protocol::ClearOfflineRecords(ch, m_s.selection->panels().address(slot, slot)));
+        return stepResult(protocol::ClearOfflineRecords(ch, m_s.run.selection.panels().address(slot, slot)));
     };
     // The panel number of the failing slot goes into the question.
     op.recordFailure = [this](int, int slot, RunScope s) {
         if (s == RunScope::SelectedPanel)
             return RunFailure::inform(Msg("Hata, İşlem tamamlanamadı!"));
-        const QString panelNo = u' ' + QString::number(m_s.selection->panels().slot(slot).panelId);
+        const QString panelNo = u' ' + QString::number(m_s.run.selection.panels().slot(slot).panelId);
         return RunFailure::ask(panelNo + Msg::raw(QStringLiteral(" "))
                                + Msg("nolu panelde hata oluştu. İşlem tamamlanamadı! Devam etmek istiyor musunuz?"));
     };
     op.doneSelected = Msg("İşlem başarı ile tamamlandı!");
     op.finalMessage = all ? PanelOperationPlan::FinalMessage::WhileBusy : PanelOperationPlan::FinalMessage::AfterBusy;
 
-    return PanelOperationRun(*m_s.channel, *m_s.selection, *m_s.messages)
-        .withGate(m_s.gate)
-        .withProgress(m_s.progressBar)
-        .withCancelFlag(m_s.cancelRequested)
+    return PanelOperationRun(m_s.run.channel, m_s.run.selection, m_s.run.messages)
+        .withGate(&m_s.run.gate)
+        .withProgress(m_s.run.progress)
+        .withCancelFlag(m_s.run.cancelRequested)
         .run(op);
 }
 

@@ -165,22 +165,17 @@ void RecordsModule::showAccessDataProc()
     dialog.exec();
 }
 
-RecordServices RecordsModule::recordServices()
+std::optional<RecordServices> RecordsModule::recordServices()
 {
-    RecordServices s;
-    s.channel = m_ctx.channel.get();
-    s.selection = &m_ctx.selection;
-    s.messages = &m_ctx.messages();
-    s.db = &m_ctx.db;
-    s.buffer = &m_buffer;
-    s.gate = &gate();
-    s.progressBar = m_ctx.progress;
-    s.cancelRequested = &m_ctx.gCancelRequested;
-    s.beeper = &m_beeper;
-    s.accessFileFolder = m_ctx.folder().path();
-    s.updateAccessFile = [this] { return m_ctx.updateAccessFile; };
-    s.refreshAccessView = [this] { m_ctx.events.requeryAccessDatas.raise(); };
-    return s;
+    const std::optional<panels::PanelRunServices> run = m_ctx.runServices();
+    if (!run)
+        return std::nullopt;
+    return RecordServices{.run = *run,
+                          .buffer = &m_buffer,
+                          .beeper = &m_beeper,
+                          .accessFileFolder = m_ctx.folder().path(),
+                          .updateAccessFile = [this] { return m_ctx.updateAccessFile; },
+                          .refreshAccessView = [this] { m_ctx.events.requeryAccessDatas.raise(); }};
 }
 
 void RecordsModule::buildLogMemoryPanel()
@@ -189,8 +184,8 @@ void RecordsModule::buildLogMemoryPanel()
     // start-up with a new channel builds the controls again.
     if (m_logMemory && m_logMemoryChannel == m_ctx.channel.get())
         return;
-    const RecordServices services = recordServices();
-    if (!services.channel || !services.selection)
+    const std::optional<RecordServices> services = recordServices();
+    if (!services)
         return;
     QWidget *frame = m_memoryGrid->parentWidget();
     auto *counter = m_shell.sharedControls().lblRecordCounter;
@@ -200,17 +195,18 @@ void RecordsModule::buildLogMemoryPanel()
             counter->setParent(frame);
         delete m_logMemory;
     }
-    m_logMemory = new LogMemoryPanel(services, &m_lblProcess, &m_lblRecordCounter, frame);
+    m_logMemory = new LogMemoryPanel(*services, &m_lblProcess, &m_lblRecordCounter, frame);
     m_logMemory->placeCounterLabel(counter);
-    m_logMemoryChannel = services.channel;
+    m_logMemoryChannel = &services->run.channel;
     m_memoryGrid->addWidget(m_logMemory, 0, 0, 1, 4);
 }
 
 panels::RunOutcome RecordsModule::ReceiveAllLogsAllPanel()
 {
-    if (!m_logMemory || !m_ctx.channel)
+    const std::optional<RecordServices> services = recordServices();
+    if (!m_logMemory || !services)
         return panels::RunOutcome::NothingToDo;
-    DailyDownload daily(recordServices(), m_lblProcess);
+    DailyDownload daily(*services, m_lblProcess);
     // chkClearRAM of the page, read after each panel's records were stored.
     QPointer<LogMemoryPanel> panel = m_logMemory;
     daily.clearAfterRead = [panel] { return panel && panel->clearAfterRead(); };

@@ -27,6 +27,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class QGridLayout;
 class QVBoxLayout;
@@ -68,7 +69,8 @@ private:
     void buildLogMemoryPanel();
     void joinAutomaticBackup();
     SupervisorGate &gate();
-    RecordServices recordServices();
+    // None before the start-up has made the command channel.
+    std::optional<RecordServices> recordServices();
 
     mainwindow::MainWindowShell &m_shell;
     mainwindow::MainContext &m_ctx;

@@ -26,11 +26,6 @@ CalendarsModule::CalendarsModule(mainwindow::MainWindowShell &shell, mainwindow:
 
 CalendarsModule::~CalendarsModule() = default;
 
-SupervisorGate &CalendarsModule::gate()
-{
-    return m_shell.supervisorGate();
-}
-
 void CalendarsModule::showOverMainWindow(QDialog &dialog)
 {
     // Not a child of the main window: a panel run's busy state disables
@@ -72,13 +67,11 @@ void CalendarsModule::openGroupCalendars()
 
 void CalendarsModule::cmdDailyPermission_Click(const QVariant &groupNo, const QString &groupName)
 {
-    DailyPermissionServices services{m_ctx.db,
-                                     m_ctx.messages(),
-                                     gate(),
-                                     m_ctx.channel.get(),
-                                     &m_ctx.selection,
-                                     &m_ctx.gCancelRequested,
-                                     &m_ctx.translator()};
+    // The start-up has made the command channel before any button answers.
+    const std::optional<panels::PanelRunServices> run = m_ctx.runServices();
+    if (!run)
+        return;
+    const DailyPermissionServices services{.run = *run, .translator = &m_ctx.translator()};
     std::optional<DailyPermissionOpening> opening = openDailyPermission(groupNo, groupName, services);
     if (!opening)
         return;

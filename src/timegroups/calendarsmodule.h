@@ -43,7 +43,6 @@ public:
     std::function<void(QDialog &)> runDialog;
 
 private:
-    SupervisorGate &gate();
     void showOverMainWindow(QDialog &dialog);
 
     mainwindow::MainWindowShell &m_shell;

@@ -40,7 +40,7 @@ std::optional<DailyPermissionOpening> openDailyPermission(const QVariant &groupN
             number = legacy::CLng(d);
     }
     if (!number || *number < 1) {
-        services.messages.inform(Msg("Grup numarası 0'dan büyük olmalıdır"));
+        services.run.messages.inform(Msg("Grup numarası 0'dan büyük olmalıdır"));
         return std::nullopt;
     }
     DailyPermissionOpening o;
@@ -81,7 +81,7 @@ DailyPermissionList::DailyPermissionList(const DailyPermissionServices &services
     : QObject(parent), m_s(services), m_opening(std::move(opening)),
       // Only the approval is the list's to write; ticks wait for the save
       // whichever row becomes current.
-      m_list(services.db, {QStringLiteral("Users"), QStringLiteral("ID"), {kApprovalColumn}},
+      m_list(services.run.db, {QStringLiteral("Users"), QStringLiteral("ID"), {kApprovalColumn}},
              EditingModel::OnRowChange::Keep)
 {
 }
@@ -108,13 +108,13 @@ void DailyPermissionList::setBusy(int busy)
 
 void DailyPermissionList::tellRefusal(const db::Status &why)
 {
-    m_s.messages.inform(saveRefusal(why), MsgIcon::Warning);
+    m_s.run.messages.inform(saveRefusal(why), MsgIcon::Warning);
 }
 
 bool DailyPermissionList::setAll(bool approved)
 {
     setBusy(-1);
-    const db::Status s = m_s.db.exec(QStringLiteral("UPDATE Users SET [Gunluk Gecis Onayi] = :approved "
+    const db::Status s = m_s.run.db.exec(QStringLiteral("UPDATE Users SET [Gunluk Gecis Onayi] = :approved "
                                                     "WHERE [Grup No] = :grupNo"),
                                      {{QStringLiteral(":approved"), db::yesNoValue(approved)},
                                       {QStringLiteral(":grupNo"), m_opening.groupNo}});
@@ -131,7 +131,7 @@ bool DailyPermissionList::setAll(bool approved)
 bool DailyPermissionList::cmdSave_Click()
 {
     if (!m_list.hasCurrent() && !m_list.hasPending()) {
-        m_s.messages.inform(Msg("Kayıt yok!"));
+        m_s.run.messages.inform(Msg("Kayıt yok!"));
         return false;
     }
     return save();
@@ -150,7 +150,7 @@ bool DailyPermissionList::save()
 
 RunOutcome DailyPermissionList::cmdSend_Click(RunProgress *progress)
 {
-    if (m_sending || !m_s.channel || !m_s.selection)
+    if (m_sending)
         return RunOutcome::Declined;
     m_sending = true;
     emit sendingChanged(true);
@@ -164,7 +164,7 @@ RunOutcome DailyPermissionList::cmdSend_Click(RunProgress *progress)
     if (!save())
         return RunOutcome::Stopped;
 
-    PanelTable &panels = m_s.selection->panels();
+    PanelTable &panels = m_s.run.selection.panels();
     db::RowSet rows;
     PanelOperationPlan op;
     op.owner = QStringLiteral("send daily permissions");
@@ -175,13 +175,13 @@ RunOutcome DailyPermissionList::cmdSend_Click(RunProgress *progress)
         RunCheck::check([this] {
             if (m_list.rowCount() > 0)
                 return true;
-            m_s.messages.inform(Msg("Kayıt yok!"));
+            m_s.run.messages.inform(Msg("Kayıt yok!"));
             return false;
         }),
     };
     // Read afresh once the panel is connected: what was saved is sent.
     op.select = [&] {
-        rows.query(m_s.db, m_opening.list);
+        rows.query(m_s.run.db, m_opening.list);
         if (rows.rowCount() > 0)
             setBusy(-1);
         return rows.rowCount();
@@ -208,10 +208,10 @@ RunOutcome DailyPermissionList::cmdSend_Click(RunProgress *progress)
     };
     op.doneSelected = Msg("İşlem Tamamlandı!");
     op.finalMessage = PanelOperationPlan::FinalMessage::WhileBusy;
-    return PanelOperationRun(*m_s.channel, *m_s.selection, m_s.messages)
-        .withGate(&m_s.gate)
+    return PanelOperationRun(m_s.run.channel, m_s.run.selection, m_s.run.messages)
+        .withGate(&m_s.run.gate)
         .withProgress(progress)
-        .withCancelFlag(m_s.cancelRequested)
+        .withCancelFlag(m_s.run.cancelRequested)
         .run(op);
 }
 

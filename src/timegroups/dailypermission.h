@@ -29,31 +29,18 @@
 #include <optional>
 
 namespace vt {
-class SupervisorGate;
 class Translator;
-namespace protocol {
-class CommandChannel;
 }
-namespace panels {
-class PanelSelection;
-}
-} // namespace vt
 
 namespace vt::timegroups {
 
 inline const QString kApprovalColumn = QStringLiteral("Gunluk Gecis Onayi");
 
-// What the list and its send are handed. The panel side may be missing (no
-// command channel yet): the send then does nothing.
+// What the list and its send are handed: the main window's run services
+// (the send's progress is the dialog's own) and the captions' language.
 struct DailyPermissionServices
 {
-    db::Database &db;
-    MessageService &messages;
-    SupervisorGate &gate;
-    protocol::CommandChannel *channel = nullptr;
-    panels::PanelSelection *selection = nullptr;
-    // gCancelRequested: -1 requested, 0 not; none: never requested.
-    int *cancelRequested = nullptr;
+    panels::PanelRunServices run;
     // Captions and grid headers; none: Turkish.
     const Translator *translator = nullptr;
 

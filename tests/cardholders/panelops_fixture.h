@@ -162,7 +162,7 @@ protected:
 
     cardholders::PanelOpsServices services()
     {
-        cardholders::PanelOpsServices s{db, channel, selection, messages, gate, editor, scope, &progress, &cancel, {}, {}};
+        cardholders::PanelOpsServices s{{db, channel, selection, messages, gate, &progress, &cancel}, editor, scope, {}, {}};
         s.refresh = [this] { ++refreshes; };
         s.showCardHolder = [this](int id) { shownAfterRead << id; };
         return s;

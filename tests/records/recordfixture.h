@@ -200,24 +200,17 @@ protected:
 
     records::RecordServices services()
     {
-        records::RecordServices s;
-        s.channel = &channel;
-        s.selection = &selection;
-        s.messages = &messages;
-        s.db = &store.db;
-        s.buffer = &buffer;
-        s.gate = &gate;
-        s.progressBar = &bar;
-        s.cancelRequested = &cancel;
-        s.beeper = &beeper;
-        s.accessFileFolder = store.dir.path();
-        s.updateAccessFile = [this] { return updateAccessFile; };
-        s.refreshAccessView = [this] {
-            ++refreshes;
-            if (afterRefresh)
-                afterRefresh();
-        };
-        return s;
+        return {.run = {store.db, channel, selection, messages, gate, &bar, &cancel},
+                .buffer = &buffer,
+                .beeper = &beeper,
+                .accessFileFolder = store.dir.path(),
+                .updateAccessFile = [this] { return updateAccessFile; },
+                .refreshAccessView =
+                    [this] {
+                        ++refreshes;
+                        if (afterRefresh)
+                            afterRefresh();
+                    }};
     }
 
     int frames(int slot, const char *code) { return int(fakes.at(slot)->framesWithCode(code).size()); }

@@ -42,7 +42,7 @@ protected:
 
     DailyPermissionServices services(const Translator *translator = nullptr)
     {
-        return {db, messages, gate, &channel, &selection, &cancel, translator};
+        return {{db, channel, selection, messages, gate, nullptr, &cancel}, translator};
     }
 
     std::unique_ptr<DailyPermissionList> openList(int groupNo, const QString &name = QStringLiteral("Kantin"))

@@ -384,7 +384,7 @@ TEST_F(CalendarDialogs, ACalendarSendKeepsItsWindowAndItsButtonsOff)
 // translation does).
 TEST_F(CalendarDialogs, ThePermissionDialogNeverClipsItsCaptions)
 {
-    DailyPermissionServices services{db, messages, gate, &channel, &selection, &cancel};
+    DailyPermissionServices services{{db, channel, selection, messages, gate, nullptr, &cancel}};
     DailyPermissionList list(services, *openDailyPermission(2, QStringLiteral("Kantin"), services));
     list.open();
     frmDailyPermission dialog(list, nullptr);
@@ -413,7 +413,7 @@ TEST_F(CalendarDialogs, ThePermissionDialogNeverClipsItsCaptions)
 
 TEST_F(CalendarDialogs, TheApprovalBoxEditsTheCurrentRowAndHidesWhileASendRuns)
 {
-    DailyPermissionServices services{db, messages, gate, &channel, &selection, &cancel};
+    DailyPermissionServices services{{db, channel, selection, messages, gate, nullptr, &cancel}};
     DailyPermissionList list(services, *openDailyPermission(2, QStringLiteral("Kantin"), services));
     list.open();
     frmDailyPermission dialog(list, nullptr);
