@@ -227,7 +227,9 @@ TEST(OfflineStreamSplit, ARecordWithADamagedHeaderIsCountedAsUnreadable)
         {"line noise ending in stars", "\r\n**", 0},
     };
     for (const Case &c : cases) {
-        const OfflineStreamSplit cut = splitOfflineRecordStream(a + c.damaged + b + end);
+        // The split's messages are views into the stream: it must outlive them.
+        const QByteArray stream = a + c.damaged + b + end;
+        const OfflineStreamSplit cut = splitOfflineRecordStream(stream);
         EXPECT_EQ(cut.malformed, c.malformed) << c.what;
         ASSERT_EQ(cut.messages.size(), 2u) << c.what;
         EXPECT_EQ(cut.messages[0], a) << c.what;
