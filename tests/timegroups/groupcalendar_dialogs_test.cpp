@@ -325,14 +325,7 @@ TEST_F(CalendarDialogs, TheCalendarNumberBoxTakesOnlyAFreeNumberFromOneToEight)
     const std::pair<const char *, QString> cases[] = {
         {"10", range}, {"0", range}, {"-3", range}, {"abc", range}, {"", range}, {"2", taken},
     };
-    const auto numbers = [this] {
-        QList<int> out;
-        auto q = db.select(QStringLiteral("SELECT [Grup Takvimi No] FROM TimeZoneCalendar ORDER BY 1"));
-        while (q && q->next())
-            out << q->value(0).toInt();
-        return out;
-    };
-    const QList<int> before = numbers();
+    const QList<int> before = calendarNumbers();
     for (const auto &[typed, message] : cases) {
         SCOPED_TRACE(typed);
         number->selectAll();
@@ -342,7 +335,7 @@ TEST_F(CalendarDialogs, TheCalendarNumberBoxTakesOnlyAFreeNumberFromOneToEight)
         dialog.cmdUpdatePG->click();
         EXPECT_EQ(messages.texts(), QStringList{message});
         EXPECT_EQ(number->text(), QString::fromLatin1(typed)) << "left for the correction";
-        EXPECT_EQ(numbers(), before) << "no calendar vanishes or appears";
+        EXPECT_EQ(calendarNumbers(), before) << "no calendar vanishes or appears";
         EXPECT_EQ(dialog.grdTimeZoneCalendar->model()->rowCount(), 8);
     }
     dialog.close();

@@ -72,6 +72,16 @@ protected:
 
     QTemporaryDir dir;
     db::Database db;
+
+    // The calendar numbers stored in TimeZoneCalendar, in order.
+    QList<int> calendarNumbers()
+    {
+        QList<int> out;
+        auto q = db.select(QStringLiteral("SELECT [Grup Takvimi No] FROM TimeZoneCalendar ORDER BY 1"));
+        while (q && q->next())
+            out << q->value(0).toInt();
+        return out;
+    }
     PanelTable table;
     panels::PanelListModel lists;
     ScriptedMessages messages;

@@ -194,14 +194,7 @@ TEST_F(GroupCalendarTest, ANumberOutsideOneToEightOrTakenIsRefusedAndARenumbered
         {"2", taken},   {"10", range}, {"9", range},  {"0", range},
         {"-3", range},  {"abc", range}, {"", range},  {"1.5", range},
     };
-    const auto numbers = [this] {
-        QList<int> out;
-        auto q = db.select(QStringLiteral("SELECT [Grup Takvimi No] FROM TimeZoneCalendar ORDER BY 1"));
-        while (q && q->next())
-            out << q->value(0).toInt();
-        return out;
-    };
-    const QList<int> before = numbers();
+    const QList<int> before = calendarNumbers();
     for (const auto &[typed, message] : cases) {
         SCOPED_TRACE(typed);
         editor.calendars().setValue(QStringLiteral("Grup Takvimi No"), QString::fromLatin1(typed));
@@ -214,7 +207,7 @@ TEST_F(GroupCalendarTest, ANumberOutsideOneToEightOrTakenIsRefusedAndARenumbered
         EXPECT_FALSE(editor.cmdUpdatePG_Click());
         EXPECT_EQ(messages.texts(), QStringList{message});
         EXPECT_EQ(valueText(editor.calendars().value(QStringLiteral("Grup Takvimi No"))), QString::fromLatin1(typed));
-        EXPECT_EQ(numbers(), before);
+        EXPECT_EQ(calendarNumbers(), before);
         EXPECT_EQ(stored(1, "Grup Takvimi Adi").toString(), QStringLiteral("Yaz"));
     }
 
