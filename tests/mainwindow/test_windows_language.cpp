@@ -100,9 +100,7 @@ protected:
     void SetUp() override
     {
         WindowFolder::SetUp();
-        writeServerConfig();
-        makeDatabase();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), folder().languageDatabase()));
+        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
     }
 
     std::unique_ptr<frmMain> startWindow()

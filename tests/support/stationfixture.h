@@ -16,6 +16,7 @@
 #include "settings/translator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -93,6 +94,14 @@ public:
         writeServerConfig();
         writeLanguageDatabase();
         makeDatabase();
+    }
+    // The same with the build's own language database (its file given), for
+    // tests that look at real captions.
+    void writeGoodServerFolder(const QString &languageDatabase)
+    {
+        writeServerConfig();
+        makeDatabase();
+        ASSERT_TRUE(QFile::copy(languageDatabase, folder().languageDatabase()));
     }
 
     // The program's objects over the folder, as main() makes them.
