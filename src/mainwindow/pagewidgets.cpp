@@ -1,6 +1,7 @@
 #include "mainwindow/pagewidgets.h"
 
 #include <QAbstractItemView>
+#include <QColor>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTabBar>
@@ -43,6 +44,35 @@ QTabBar *pageTabs(const QString &name, const QStringList &captions, QWidget *par
     for (const QString &c : captions)
         t->addTab(c);
     return t;
+}
+
+namespace {
+// The mark's state lives with the tab (its data), so it follows the tab and
+// needs no side table; the colour is only how it shows.
+QColor markColour() { return QColor(0xC0, 0x00, 0x00); }
+} // namespace
+
+void setTabHighlighted(QTabBar *tabs, int index, bool on)
+{
+    if (!tabs || index < 0 || index >= tabs->count())
+        return;
+    tabs->setTabData(index, on);
+    tabs->setTabTextColor(index, on ? markColour() : QColor());
+}
+
+bool isTabHighlighted(const QTabBar *tabs, int index)
+{
+    if (!tabs || index < 0 || index >= tabs->count())
+        return false;
+    return tabs->tabData(index).toBool();
+}
+
+void highlightOnlyTab(QTabBar *tabs, int index)
+{
+    if (!tabs)
+        return;
+    for (int i = 0; i < tabs->count(); ++i)
+        setTabHighlighted(tabs, i, i == index);
 }
 
 } // namespace vt::mainwindow

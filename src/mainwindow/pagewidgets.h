@@ -28,4 +28,13 @@ QWidget *pageArea(QWidget *parent, int width = -1, int height = -1);
 // A tab strip with its captions, not stretched.
 QTabBar *pageTabs(const QString &name, const QStringList &captions, QWidget *parent);
 
+// A per-tab mark that never selects: a live event marks the filter tab of
+// its kind while the operator keeps watching another one, and a strip can
+// mark its selected tab. The mark shows as the tab's text colour and stays
+// until it is cleared; indexes outside the strip are ignored.
+void setTabHighlighted(QTabBar *tabs, int index, bool on);
+bool isTabHighlighted(const QTabBar *tabs, int index);
+// Marks only `index` (or none when it is outside the strip).
+void highlightOnlyTab(QTabBar *tabs, int index);
+
 } // namespace vt::mainwindow

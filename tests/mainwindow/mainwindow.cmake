@@ -16,3 +16,6 @@ vt_add_test(test_mainwindow_datafolder
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_datafolder.cpp
   LIBS vt_mainwindow vt_cardholders_panelops vt_schema vt_test_schema vt_fakepanel vt_protocol_records)
 target_include_directories(test_mainwindow_datafolder PRIVATE ${CMAKE_SOURCE_DIR}/tests/cardholders)
+vt_add_test(test_mainwindow_pagewidgets GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pagewidgets.cpp
+  LIBS vt_mainwindow_ui)
