@@ -5,6 +5,7 @@
 #include "monitoring/monitoringpage.h"
 #include "monitoring/undefinedcard.h"
 #include "panels/paneltable.h"
+#include "settings/configstore.h"
 #include "settings/supervisorgate.h"
 
 #include <QBoxLayout>
