@@ -69,6 +69,8 @@ void EventPictureBox::setBoxWidth(int twips)
     m_widthTwips = twips;
     const int frames = twips >= kPictureBoxWideTwips ? 2 : 1;
     m_box->setFixedSize(2 + frames * m_side + (frames - 1) * kGap, 2 + m_side);
+    // Beyond the edge of a narrow box the right frame is out of sight.
+    m_right->setVisible(frames == 2);
 }
 
 void EventPictureBox::load(QLabel *frame, QString &shown, const QString &file)
@@ -108,6 +110,7 @@ void EventPictureBox::setPicturesVisible(bool visible)
 {
     m_box->setVisible(visible);
     m_tabs->setVisible(visible);
+    setVisible(visible);
 }
 
 } // namespace vt::monitoring

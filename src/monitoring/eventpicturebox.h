@@ -4,8 +4,8 @@
 // with its two square frames, picMonitor on the left and picMonitorLive on
 // the right, and the view tabs TabPicture below it ("Kayıtlı Resim",
 // "Canlı Resim", "Yanyana Göster"). The box is one frame wide, or two when
-// the view shows both pictures; the right frame lies outside the box while
-// it is one frame wide. Each frame stretches its picture.
+// the view shows both pictures; the right frame lies outside the box, out of
+// sight, while it is one frame wide. Each frame stretches its picture.
 //
 // The frames are square and as high as the detail fields beside them, at
 // most their designed size: the page's list column is narrower than two

@@ -29,7 +29,8 @@ bool AddUndefinedCardToUsers(const MonitorLists &lists, MessageService &messages
     const QString card = undefinedCardOf(lists);
     if (card.isEmpty())
         return false;
-    if (!messages.ask(card + Msg(" nolu kartı Kullanıcı Listesi'ne eklemek istiyor musunuz?")))
+    // The blank between the number and the question is not translated.
+    if (!messages.ask(card + " " + Msg("nolu kartı Kullanıcı Listesi'ne eklemek istiyor musunuz?")))
         return false;
     if (showEditor)
         showEditor();

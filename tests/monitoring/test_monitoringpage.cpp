@@ -357,9 +357,11 @@ TEST_F(Pictures, EachViewLoadsItsFilesAndTheDirectionIsColoured)
     EXPECT_GT(box().picMonitorA()->width(), 2 * left->width());
     EXPECT_EQ(box().rightFile(), file("Snapshots/s1.jpg"));
     EXPECT_TRUE(shows(right));
+    EXPECT_TRUE(right->isVisible());
     pickView(1);
     EXPECT_EQ(box().boxWidthTwips(), kPictureBoxNarrowTwips);
     EXPECT_LT(box().picMonitorA()->width(), right->x() + right->width());
+    EXPECT_FALSE(right->isVisible());
     EXPECT_FALSE(shows(right));
     EXPECT_TRUE(shows(left));
     pickView(2);
