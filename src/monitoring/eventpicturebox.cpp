@@ -88,7 +88,7 @@ void EventPictureBox::load(QLabel *frame, QString &shown, const QString &file)
     shown = file;
 }
 
-void EventPictureBox::show(const MonitorPictures &pictures)
+void EventPictureBox::showPictures(const MonitorPictures &pictures)
 {
     if (pictures.emptyList) {
         m_left->clear();

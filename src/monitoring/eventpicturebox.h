@@ -36,7 +36,7 @@ public:
     // Shows what one showing of the current row chose: on an empty list
     // only the left frame is cleared. Every frame is cleared before it is
     // loaded, so a missing or unreadable file leaves it empty.
-    void show(const MonitorPictures &pictures);
+    void showPictures(const MonitorPictures &pictures);
 
     QFrame *picMonitorA() const { return m_box; }
     QLabel *picMonitor() const { return m_left; }

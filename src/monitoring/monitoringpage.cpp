@@ -356,7 +356,7 @@ void MonitoringPage::ShowMonitorPictures()
                                        : stationPictureFolders(true, m_services.dataFolder, {}, {}, {});
     const MonitorPictures pictures =
         monitorPictures(m_lists->records(), m_lists->currentRecord(), m_pictureBox->view(), folders);
-    m_pictureBox->show(pictures);
+    m_pictureBox->showPictures(pictures);
     if (pictures.emptyList)
         return;
     QLabel *direction = txtMonFields[11];

@@ -398,6 +398,11 @@ TEST_F(Pictures, EachViewLoadsItsFilesAndTheDirectionIsColoured)
     EXPECT_TRUE(shows(right));
     EXPECT_EQ(box().boxWidthTwips(), kPictureBoxWideTwips);
     EXPECT_EQ(directionColour(), QColor(0xFF, 0x80, 0x80));
+    // A view picked on the empty list changes neither the width nor the right frame.
+    pickView(1);
+    EXPECT_EQ(box().boxWidthTwips(), kPictureBoxWideTwips);
+    EXPECT_TRUE(shows(right));
+    EXPECT_FALSE(shows(left));
 }
 
 TEST_F(Pictures, AnUndefinedCardShowsOnlyItsSnapshotAndAClientWithoutTheShareNothing)
