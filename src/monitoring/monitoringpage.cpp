@@ -269,7 +269,12 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
         if (index >= 0 && index == TabMonitoring->currentIndex())
             TabMonitoring_Click(index + 1);
     });
+    // A click (which sets the tab itself, quietly), or a move by keyboard.
     connect(TabLastDays, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            TabLastDays_Click(index + 1);
+    });
+    connect(TabLastDays, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
             TabLastDays_Click(index + 1);
     });

@@ -539,4 +539,10 @@ TEST_F(Page, ALookBackTabMarksOnlyItselfAndListsTheSameRowsAgain)
     add({.kod = 0});
     emit days->tabBarClicked(1);
     EXPECT_EQ(page->lists().records().rowCount(), 2);
+    // A move by keyboard marks and lists the same way.
+    add({.kod = 0});
+    days->setCurrentIndex(2);
+    EXPECT_TRUE(mainwindow::isTabHighlighted(days, 2));
+    EXPECT_FALSE(mainwindow::isTabHighlighted(days, 1));
+    EXPECT_EQ(page->lists().records().rowCount(), 3);
 }
