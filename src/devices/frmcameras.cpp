@@ -60,7 +60,9 @@ void frmCameras::build()
     grdCameras->setSelectionMode(QAbstractItemView::SingleSelection);
     grdCameras->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdCameras->verticalHeader()->setDefaultSectionSize(18);
-    grdCameras->setMinimumSize(tw(9600), tw(2400));
+    // Every shown column fits without scrolling sideways.
+    grdCameras->horizontalHeader()->setDefaultSectionSize(tw(1300));
+    grdCameras->setMinimumSize(tw(11600), tw(2400));
     m_model = std::make_unique<grid::GridModel>(&m_editor.cameras().rowSet());
     grdCameras->setModel(m_model.get());
     page->addWidget(grdCameras, 1);

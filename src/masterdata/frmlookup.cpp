@@ -87,6 +87,8 @@ void frmLookup::build()
     grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRecords->verticalHeader()->setDefaultSectionSize(18);
+    // The name takes the rest of the width.
+    grdRecords->horizontalHeader()->setStretchLastSection(true);
     m_model = std::make_unique<grid::GridModel>(&m_editor.rows().rowSet());
     grdRecords->setModel(m_model.get());
     page->addWidget(grdRecords, 1);

@@ -499,7 +499,7 @@ QPixmap groupCalendars(Stage &s)
 QPixmap companies(Stage &s)
 {
     s.show(4, 3);
-    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Sirketler); }, "frmSirketler");
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Sirketler); }, "frmLookup");
 }
 
 QPixmap cameraEditor(Stage &s)
