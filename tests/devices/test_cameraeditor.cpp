@@ -42,11 +42,12 @@ protected:
         exec("UPDATE PanelSettings SET [Seri No] = 4098, [Panel ID] = 12, [Panel Adi] = 'Depo' WHERE [Sira No] = 2");
     }
 
-    void open()
+    void open() { open(db); }
+    void open(db::Database &on)
     {
         window.reset();
         editor.reset();
-        CameraEditorServices services{db, messages, nullptr, {}};
+        CameraEditorServices services{on, messages, nullptr, {}};
         services.pick = [this](db::RowSet &rows, const QString &title, const QString &field) {
             picks << title + QLatin1Char('|') + field + QLatin1Char('|') + rows.columns().join(u',');
             return pickAnswer;
@@ -439,6 +440,50 @@ TEST_F(CameraEditorTest, ARefusedDeleteIsTold)
     EXPECT_EQ(messages.shown()[1].keys.value(0), QStringLiteral("Kayıt silinemedi:"));
     EXPECT_EQ(numbers(), (QList<int>{1, 2}));
     EXPECT_TRUE(browsing());
+}
+
+TEST_F(CameraEditorTest, ALockedOrReadOnlyDatabaseRefusesTheSaveWithItsReason)
+{
+    cameras(1);
+    struct Case
+    {
+        const char *what;
+        bool readOnly;
+        QString told;
+    };
+    const Case cases[] = {
+        {"another station writes", false,
+         QStringLiteral("Kayıt kaydedilemedi, veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!")},
+        {"read-only", true, QStringLiteral("Kayıt kaydedilemedi, veritabanına yazılamıyor!")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::OpenOptions quick;
+        quick.busyTimeoutMs = 50;
+        auto station = c.readOnly ? db::Database::openReadOnly(db.path(), {QStringLiteral("Cameras")})
+                                  : db::Database::open(db.path(), quick);
+        ASSERT_TRUE(station.ok()) << station.error().toStdString();
+        open(station.value());
+        if (!c.readOnly)
+            exec("BEGIN IMMEDIATE");
+        click("cmdAdd");
+        type(11, QStringLiteral("5"));
+        type(10, QStringLiteral("Bekleyen"));
+        messages.clear();
+        click("cmdUpdate");
+        EXPECT_EQ(shownKeys(), QStringList{c.told});
+        EXPECT_EQ(editor->NewRecordCamera(), -1);
+        EXPECT_EQ(field(10)->text(), QStringLiteral("Bekleyen"));
+        if (!c.readOnly) {
+            exec("ROLLBACK");
+            // Once the other station is done, the same camera is stored.
+            click("cmdUpdate");
+            EXPECT_EQ(numbers(), (QList<int>{1, 5}));
+            exec("DELETE FROM Cameras WHERE [Kamera No] = 5");
+        }
+        window.reset();
+        editor.reset();
+    }
 }
 
 } // namespace
