@@ -281,6 +281,25 @@ TEST_F(LookupEditorTest, AnEditReachesTheTableOnlyThroughKaydet)
     }
 }
 
+TEST_F(LookupEditorTest, GuncelleShowsTheRowsAsStoredFromTheFirst)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        open(t, {QStringLiteral("Bir"), QStringLiteral("İki")});
+        // Another station adds a row; an edit left unsaved goes with the
+        // refresh.
+        exec(QStringLiteral("INSERT INTO %1 (Adi) VALUES ('Üç')").arg(lookupDesign(t).table));
+        chooseRow(1);
+        type(QStringLiteral("Kaydedilmeyen"));
+        click("cmdRefresh");
+        EXPECT_EQ(window->grid()->model()->rowCount(), 3);
+        EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+        EXPECT_EQ(window->grid()->currentIndex().row(), 0);
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
+        EXPECT_TRUE(browsing());
+    }
+}
+
 TEST_F(LookupEditorTest, EmptyAndRepeatedNamesAreStored)
 {
     for (const LookupTable t : kLookupTables) {
