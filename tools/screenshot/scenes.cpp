@@ -319,6 +319,24 @@ void calendarSamples(db::Database &db)
              "[Saat 2] = '18:00:00' WHERE [Grup Takvimi No] = 3");
 }
 
+// Companies of a site, and the cameras at the doors of two panels.
+void companySamples(db::Database &db)
+{
+    exec(db, "INSERT INTO Sirketler (Adi) VALUES ('Anadolu Lojistik'), ('Boğaziçi Yazılım'), ('Kuzey Enerji'), "
+             "('Marmara Gıda'), ('Ege Tekstil'), ('Yıldız Danışmanlık')");
+}
+
+void cameraSamples(db::Database &db, quint16 port)
+{
+    writePanel(db, 1, 0x1A2B, QStringLiteral("Ana Giriş"), {QStringLiteral("Turnike"), QStringLiteral("Kapı")}, port);
+    writePanel(db, 2, 0x1A2C, QStringLiteral("Otopark"), {QStringLiteral("Bariyer")}, port);
+    exec(db, "INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], [TCP Port], [UDP Port], "
+             "[Panel ID], [Kapi ID], [Geciste Resim Kayit], [Engellenen Resim Kayit], [Tanimsiz Resim Kayit]) VALUES "
+             "(1, 'Turnike Kamerası', 1, '127.0.0.21', 80, 0, 1, 1, -1, -1, -1), "
+             "(2, 'Lobi Kapısı', 2, '127.0.0.22', 8000, 8001, 1, 2, 0, -1, 0), "
+             "(3, 'Otopark Bariyeri', 2, '127.0.0.23', 8000, 8001, 2, 1, -1, 0, -1)");
+}
+
 // A panel's record memory: count records at two doors from 08:00.
 QList<QByteArray> sampleRecords(int count)
 {
@@ -501,6 +519,18 @@ QPixmap groupCalendars(Stage &s)
                             "frmTimeZoneCalendar");
 }
 
+QPixmap companies(Stage &s)
+{
+    s.show(4, 3);
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Sirketler); }, "frmLookup");
+}
+
+QPixmap cameraEditor(Stage &s)
+{
+    s.show(1, 1);
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Cameras); }, "frmCameras");
+}
+
 QPixmap timeGroups(Stage &s)
 {
     s.show(4, 1);
@@ -622,6 +652,10 @@ const std::vector<Scene> &scenes()
          dailyPermissions},
         {"group-calendars", "the group calendar editor (Dosya, Geçiş Grup Takvimleri)", false,
          plain(calendarSamples), nothing, groupCalendars},
+        {"companies", "the company editor (Dosya, Şirket Tanımları)", false, plain(companySamples), nothing,
+         companies},
+        {"cameras", "the camera editor (Dosya, Kameralar) with three cameras at two panels' doors", false,
+         withPanel(cameraSamples), nothing, cameraEditor},
         {"timegroups", "the time-group sub-page with time groups of several types", false, plain(timeGroupSamples),
          nothing, timeGroups},
         {"timegroup-settings", "Zaman Bölge Ayarları of the first time group", false, plain(timeGroupSamples),
