@@ -36,6 +36,10 @@ struct SheetState
     QString name;
     CellStyle style;
     QMap<int, ColumnState> columns;
+    // The format of a cell that brings no style of its own, per column:
+    // most cells of a report, so they skip resolving the layers each time.
+    QHash<int, lxw_format *> plain;
+    QHash<int, lxw_format *> plainDates;
 };
 
 QString styleKey(const CellStyle &s)
@@ -120,6 +124,37 @@ struct WorkbookWriter::Private
         if (s.numberFormat && !s.numberFormat->isEmpty())
             format_set_num_format(f, s.numberFormat->toUtf8().constData());
         formats.insert(key, f);
+        return f;
+    }
+
+    // The cell's format: sheet, column and cell styles laid over each other.
+    lxw_format *cellFormat(SheetState &sheet, int column, const CellStyle &cell)
+    {
+        if (!(cell == CellStyle()))
+            return format(resolved(sheet, column, cell));
+        const auto it = sheet.plain.constFind(column);
+        if (it != sheet.plain.constEnd())
+            return *it;
+        lxw_format *f = format(resolved(sheet, column, cell));
+        sheet.plain.insert(column, f);
+        return f;
+    }
+
+    // The same for a date-time, which always shows in a date format.
+    lxw_format *dateFormat(SheetState &sheet, int column, const CellStyle &cell)
+    {
+        const bool plainCell = cell == CellStyle();
+        if (plainCell) {
+            const auto it = sheet.plainDates.constFind(column);
+            if (it != sheet.plainDates.constEnd())
+                return *it;
+        }
+        CellStyle r = resolved(sheet, column, cell);
+        if (!r.numberFormat || r.numberFormat->isEmpty())
+            r.numberFormat = DefaultDateTimeFormat;
+        lxw_format *f = format(r);
+        if (plainCell)
+            sheet.plainDates.insert(column, f);
         return f;
     }
 
@@ -235,6 +270,8 @@ bool WorkbookWriter::setSheetStyle(int sheet, const CellStyle &style)
     if (!s)
         return false;
     s->style = style;
+    s->plain.clear();
+    s->plainDates.clear();
     return true;
 }
 
@@ -256,6 +293,8 @@ bool WorkbookWriter::setColumnStyle(int sheet, int column, const CellStyle &styl
         return false;
     ColumnState &c = s->columns[column];
     c.style = c.style.overlaidBy(style);
+    s->plain.remove(column);
+    s->plainDates.remove(column);
     return true;
 }
 
@@ -265,7 +304,7 @@ bool WorkbookWriter::writeNumber(int sheet, int row, int column, double value, c
     if (!s || !d->inSheet(row, column))
         return false;
     const lxw_error e = worksheet_write_number(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value,
-                                               d->format(d->resolved(*s, column, style)));
+                                               d->cellFormat(*s, column, style));
     return e == LXW_NO_ERROR || d->failLxw(e, QStringLiteral("row %1, column %2").arg(row).arg(column));
 }
 
@@ -274,7 +313,7 @@ bool WorkbookWriter::writeText(int sheet, int row, int column, const QString &te
     SheetState *s = d->sheetAt(sheet);
     if (!s || !d->inSheet(row, column))
         return false;
-    lxw_format *f = d->format(d->resolved(*s, column, style));
+    lxw_format *f = d->cellFormat(*s, column, style);
     // An empty text is an empty cell: the spreadsheet keeps no empty string.
     const lxw_error e = text.isEmpty()
         ? worksheet_write_blank(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), f)
@@ -287,16 +326,13 @@ bool WorkbookWriter::writeDateTime(int sheet, int row, int column, const QDateTi
     SheetState *s = d->sheetAt(sheet);
     if (!s || !d->inSheet(row, column))
         return false;
-    CellStyle r = d->resolved(*s, column, style);
     if (!value.isValid() || value.date().year() < 1900 || value.date().year() > 9999)
         return writeEmpty(sheet, row, column, style);
-    if (!r.numberFormat || r.numberFormat->isEmpty())
-        r.numberFormat = DefaultDateTimeFormat;
     const QDate date = value.date();
     const QTime time = value.time();
     lxw_datetime dt = {date.year(), date.month(), date.day(), time.hour(), time.minute(),
                        time.second() + time.msec() / 1000.0};
-    const lxw_error e = worksheet_write_datetime(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), &dt, d->format(r));
+    const lxw_error e = worksheet_write_datetime(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), &dt, d->dateFormat(*s, column, style));
     return e == LXW_NO_ERROR || d->failLxw(e, QStringLiteral("row %1, column %2").arg(row).arg(column));
 }
 
@@ -305,7 +341,7 @@ bool WorkbookWriter::writeEmpty(int sheet, int row, int column, const CellStyle 
     SheetState *s = d->sheetAt(sheet);
     if (!s || !d->inSheet(row, column))
         return false;
-    lxw_format *f = d->format(d->resolved(*s, column, style));
+    lxw_format *f = d->cellFormat(*s, column, style);
     if (!f)
         return true; // nothing to keep: the cell is simply not there
     const lxw_error e = worksheet_write_blank(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), f);
