@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,8 +41,17 @@ struct Sheet
     int lastRow = 0;
     int lastColumn = 0;
     QList<CellRange> merges;
-    QHash<int, double> widths;
+    struct ColumnWidth
+    {
+        int min;
+        int max;
+        double width;
+    };
+    QList<ColumnWidth> widths; // in file order; a later range wins
 };
+
+// The spreadsheet itself keeps at most 64,000 cell formats.
+constexpr qsizetype MaxStyles = 65536;
 
 quint64 key(int row, int column)
 {
@@ -342,6 +352,8 @@ struct WorkbookReader::Private
                     current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 }
             } else if (xml.isEndElement() && xml.name() == QLatin1String("si")) {
+                if (shared.size() >= MaxCells)
+                    return fail(QStringLiteral("the workbook holds more than %1 shared strings").arg(MaxCells));
                 shared.append(current);
                 inItem = false;
             }
@@ -367,6 +379,8 @@ struct WorkbookReader::Private
             const auto n = xml.name();
             if (xml.isStartElement()) {
                 if (n == QLatin1String("numFmt")) {
+                    if (numFmts.size() >= MaxStyles)
+                        return fail(QStringLiteral("the workbook holds more than %1 number formats").arg(MaxStyles));
                     numFmts.insert(attribute(xml, QLatin1StringView("numFmtId")).toInt(),
                                    attribute(xml, QLatin1StringView("formatCode")));
                 } else if (n == QLatin1String("fonts")) {
@@ -374,6 +388,8 @@ struct WorkbookReader::Private
                 } else if (n == QLatin1String("cellXfs")) {
                     inCellXfs = true;
                 } else if (inFonts && n == QLatin1String("font")) {
+                    if (fonts.size() >= MaxStyles)
+                        return fail(QStringLiteral("the workbook holds more than %1 fonts").arg(MaxStyles));
                     fonts.append(Font());
                     font = &fonts.last();
                 } else if (font && n == QLatin1String("b")) {
@@ -386,6 +402,8 @@ struct WorkbookReader::Private
                 } else if (font && n == QLatin1String("name")) {
                     font->name = attribute(xml, QLatin1StringView("val"));
                 } else if (inCellXfs && n == QLatin1String("xf")) {
+                    if (xfs.size() >= MaxStyles)
+                        return fail(QStringLiteral("the workbook holds more than %1 cell formats").arg(MaxStyles));
                     Xf x;
                     x.numFmtId = attribute(xml, QLatin1StringView("numFmtId")).toInt();
                     x.fontId = attribute(xml, QLatin1StringView("fontId")).toInt();
@@ -448,11 +466,9 @@ struct WorkbookReader::Private
                 const int max = attribute(xml, QLatin1StringView("max")).toInt();
                 bool ok = false;
                 const double width = attribute(xml, QLatin1StringView("width")).toDouble(&ok);
-                if (ok && std::isfinite(width) && min >= 1 && max >= min && max <= workbook::MaxColumns
-                    && max - min < 256) {
-                    for (int c = min; c <= max; ++c)
-                        sheet.widths.insert(c, width);
-                }
+                if (ok && std::isfinite(width) && width >= 0 && min >= 1 && max >= min && max <= workbook::MaxColumns
+                    && sheet.widths.size() < workbook::MaxColumns)
+                    sheet.widths.append({min, max, width});
             } else if (n == QLatin1String("mergeCell")) {
                 CellRange range;
                 if (workbook::parseRange(attribute(xml, QLatin1StringView("ref")), range))
@@ -699,13 +715,14 @@ std::optional<double> WorkbookReader::columnWidth(int sheet, int column) const
     if (sheet < 0 || sheet >= int(d->sheets.size()))
         return std::nullopt;
     const auto &widths = d->sheets[size_t(sheet)].widths;
-    const auto it = widths.constFind(column);
-    if (it == widths.constEnd())
+    const auto it = std::find_if(widths.crbegin(), widths.crend(),
+                                 [column](const Sheet::ColumnWidth &w) { return column >= w.min && column <= w.max; });
+    if (it == widths.crend())
         return std::nullopt;
     // The file stores the width with the cell padding of the default font
     // (a digit 7 pixels wide, 5 pixels of padding); the spreadsheet shows
     // the characters that fit.
-    const double pixels = std::floor(*it * 7 + 0.5);
+    const double pixels = std::floor(it->width * 7 + 0.5);
     const double chars = pixels < 12 ? pixels / 12 : (pixels - 5) / 7;
     return std::round(chars * 100) / 100;
 }

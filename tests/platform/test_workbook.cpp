@@ -53,18 +53,18 @@ const QByteArray Rels1 =
     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
     "Target=\"worksheets/sheet1.xml\"/></Relationships>";
 
-QByteArray sheetXml(const QByteArray &rows)
+QByteArray sheetXml(const QByteArray &rows, const QByteArray &cols = {})
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-           + rows + "</sheetData></worksheet>";
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           + cols + "<sheetData>" + rows + "</sheetData></worksheet>";
 }
 
-QByteArray handMade(const QByteArray &rows, const QByteArray &shared = {})
+QByteArray handMade(const QByteArray &rows, const QByteArray &shared = {}, const QByteArray &cols = {})
 {
     std::map<QString, QByteArray> parts{{QStringLiteral("xl/workbook.xml"), Workbook1},
                                         {QStringLiteral("xl/_rels/workbook.xml.rels"), Rels1},
-                                        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}};
+                                        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows, cols)}};
     if (!shared.isEmpty())
         parts[QStringLiteral("xl/sharedStrings.xml")] =
             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + shared + "</sst>";
@@ -323,8 +323,15 @@ TEST(WorkbookReader, ReadsCellsAsOtherWritersStoreThem)
         "<c r=\"F2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"G2\" t=\"str\"><f>A1</f><v>formül</v></c>"
         "<c r=\"H2\"><v>-1.5E3</v></c><c r=\"I2\" s=\"0\"/></row>"
         "<row><c><v>7</v></c></row>"; // row 3, column A, both implied
+    // Widths as a spreadsheet stores them: a range over the whole sheet,
+    // then one column narrower.
+    const QByteArray cols = "<cols><col min=\"1\" max=\"16384\" width=\"12.7109375\" customWidth=\"1\"/>"
+                            "<col min=\"3\" max=\"3\" width=\"4.7109375\" customWidth=\"1\"/></cols>";
     WorkbookReader r;
-    ASSERT_TRUE(r.load(handMade(rows, shared))) << r.errorString().toStdString();
+    ASSERT_TRUE(r.load(handMade(rows, shared, cols))) << r.errorString().toStdString();
+    EXPECT_EQ(r.columnWidth(0, 1), 12.0);
+    EXPECT_EQ(r.columnWidth(0, 3), 4.0);
+    EXPECT_EQ(r.columnWidth(0, 16384), 12.0);
     EXPECT_EQ(r.sheetNames(), QStringList{QStringLiteral("Liste")});
     struct Expect { const char *ref; CellType type; QVariant value; };
     const Expect cells[] = {
