@@ -248,3 +248,35 @@ TEST(BandPrint, APdfThatCannotBeWrittenIsTold)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(path)) << r.error.toStdString();
 }
+
+TEST(BandPrint, PageFooterClosesEveryPageBelowTheLastBand)
+{
+    BandDesign d = titled(designs::genelRapor());
+    BandSection &footer = d.section(SectionKind::PageFooter);
+    footer.height = 300;
+    BandControl mark;
+    mark.name = QStringLiteral("lblFoot");
+    mark.caption = QStringLiteral("Sayfa-sonu");
+    mark.top = 60;
+    mark.width = 2000;
+    mark.height = 240;
+    footer.controls.append(mark);
+    QList<db::Row> rows;
+    for (int id = 1; id <= 130; ++id)
+        rows.append(genelRow(id));
+    const Printed p(d, rows);
+    ASSERT_TRUE(p.result.ok);
+    const QList<PdfWord> marks = p.find(QStringLiteral("Sayfa-sonu"));
+    ASSERT_EQ(marks.size(), p.result.pages);
+    for (int page = 0; page < p.result.pages; ++page) {
+        EXPECT_EQ(marks[page].page, page);
+        // Its section starts 300 twips above the bottom margin.
+        const double footerTop = (16838 - TopMargin - 300) / 20.0;
+        EXPECT_NEAR(marks[page].yMin, footerTop + pt(60), 1.5) << page;
+        for (const PdfWord &w : p.words) {
+            if (w.page == page && w.text != QLatin1String("Sayfa-sonu")) {
+                EXPECT_LT(w.yMax, footerTop + 0.05) << w.text.toStdString();
+            }
+        }
+    }
+}
