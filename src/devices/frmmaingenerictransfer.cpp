@@ -65,6 +65,8 @@ frmMainGenericTransfer::frmMainGenericTransfer(GenericTransferServices services,
     FlexDevice->setSelectionMode(QAbstractItemView::NoSelection);
     FlexDevice->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FlexDevice->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FlexDevice->setWordWrap(false);
+    FlexDevice->verticalHeader()->setDefaultSectionSize(FlexDevice->fontMetrics().height() + 6);
 
     lblID = label("lblID", this);
     lblIndex = label("lblIndex", this);
@@ -161,11 +163,13 @@ frmMainGenericTransfer::frmMainGenericTransfer(GenericTransferServices services,
     connect(cmdReceiveLog, &QPushButton::clicked, this, [this] { cmdReceiveLog_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
 
+    // The design captions are the Turkish ones.
+    ApplyLanguageCaptions(0);
     Form_Load();
 
     int gridWidth = 0;
-    for (int w : kWidths)
-        gridWidth += tw(w);
+    for (int c = 0; c < kColumns; ++c)
+        gridWidth += FlexDevice->columnWidth(c);
     FlexDevice->setMinimumWidth(gridWidth + FlexDevice->verticalScrollBar()->sizeHint().width() + 4);
     resize(sizeHint().width(), std::max(sizeHint().height(), tw(7200)));
 }
@@ -216,7 +220,14 @@ void frmMainGenericTransfer::InitFlex()
         auto *item = new QTableWidgetItem(headings[c]);
         item->setTextAlignment(Qt::AlignCenter);
         FlexDevice->setHorizontalHeaderItem(c, item);
-        FlexDevice->setColumnWidth(c, tw(kWidths[c]));
+        // The designed width, or what the heading (and a bold kind name)
+        // needs in this language's font.
+        QFont bold = FlexDevice->font();
+        bold.setBold(true);
+        int needed = FlexDevice->horizontalHeader()->fontMetrics().horizontalAdvance(headings[c]) + 14;
+        if (c == 8)
+            needed = std::max(needed, QFontMetrics(bold).horizontalAdvance(QStringLiteral("BIO OFFICE")) + 14);
+        FlexDevice->setColumnWidth(c, std::max(tw(kWidths[c]), needed));
     }
 }
 

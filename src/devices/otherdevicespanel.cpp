@@ -29,6 +29,10 @@ OtherDevicesPanel::OtherDevicesPanel(mainwindow::MainWindowShell &shell, mainwin
     QGroupBox *frame = shell.control<QGroupBox>(QStringLiteral("frLOGMemoryOther"));
     if (!frame)
         return;
+    // The frame keeps its designed width as its least and grows to the
+    // button's caption in a language whose caption is longer.
+    frame->setMinimumWidth(frame->width());
+    frame->setMaximumWidth(QWIDGETSIZE_MAX);
     auto *column = new QVBoxLayout(frame);
     m_button = new QPushButton(QStringLiteral("Diğer Cihazlardan Geçiş Verilerini Al"), frame);
     m_button->setObjectName(QStringLiteral("cmdOtherDevices"));

@@ -139,7 +139,9 @@ TEST_F(TransferWindow, CaptionsInThreeLanguages)
          "Cihaz ID", "Hayır"},
         {1, "Transfer Event Logs From Other Devices V1.1", "Save Settings", "Erase Log Memory After Transfer",
          "ZK Teco - Generic", "Device ID", "No"},
-        {2, "", "", "", "", "Cihaz ID", "Hayır"}, // the design captions stay
+        // The design captions stay: the Turkish ones.
+        {2, "Genel ZOZI Cihaz Veri Transferi V1.1", "Kaydet", "Aldıktan Sonra Belleği Sil", "ZK Teco - Genel",
+         "Cihaz ID", "Hayır"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
