@@ -5,6 +5,11 @@
 // transaction into the same starting table, in the same run. Each turn
 // starts both from a fresh copy of one prepared file; the ratio of the two
 // times is the measure (goal: at most 1.5).
+//
+// store_only_ms stores the same 40 batches without the terminal, so the
+// transfer's share and the batches' own commits can be told apart: each
+// batch is its own transaction, so an index page touched by several
+// batches is written once per batch, where the bare insert writes it once.
 
 #include "database/database.h"
 #include "database/schema.h"
@@ -13,6 +18,7 @@
 #include "faketerminaldriver.h"
 #include "samplerecords.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
@@ -144,13 +150,21 @@ static void BM_TerminalDownloadAgainstBareInsert(benchmark::State &state)
     list[1].setIpAddress(QStringLiteral("127.0.0.1"));
 
     const QString work = p.dir.filePath(QStringLiteral("work.db"));
-    double downloadSecs = 0, bareSecs = 0;
+    double downloadSecs = 0, bareSecs = 0, storeSecs = 0;
+    // The same batches stored without the terminal: what the transfer adds.
+    std::vector<std::vector<TerminalRecord>> batches;
+    for (int i = 0; i < kRecords; i += kBatch) {
+        batches.emplace_back();
+        for (int j = i; j < std::min(kRecords, i + kBatch); ++j)
+            batches.back().push_back(fromClockingRecord(*parseClockingRecord(p.records[size_t(j)])));
+    }
     int failures = 0;
     std::int64_t turns = 0;
     QString error;
     for (auto _ : state) {
-        for (int k = 0; k < 2; ++k) {
-            const bool bare = (k == 0) == (turns % 2 == 0);
+        for (int k = 0; k < 3; ++k) {
+            const bool bare = (k == 0) == (turns % 2 == 0) && k < 2;
+            const bool storeOnly = k == 2;
             db::Database db = freshCopy(work, error);
             if (!db.isOpen()) {
                 state.SkipWithError(error.toStdString().c_str());
@@ -183,6 +197,13 @@ static void BM_TerminalDownloadAgainstBareInsert(benchmark::State &state)
                 insert.finish();
                 QSqlQuery(c).exec(QStringLiteral("COMMIT"));
                 bareSecs += t.nsecsElapsed() / 1e9;
+            } else if (storeOnly) {
+                TerminalRecordStore store(db);
+                t.start();
+                for (const auto &batch : batches)
+                    if (!store.store(batch).committed)
+                        ++failures;
+                storeSecs += t.nsecsElapsed() / 1e9;
             } else {
                 NoView view;
                 TerminalDownloadServices s;
@@ -202,6 +223,7 @@ static void BM_TerminalDownloadAgainstBareInsert(benchmark::State &state)
     state.counters["download_ms"] = 1000.0 * downloadSecs / double(turns);
     state.counters["bare_insert_ms"] = 1000.0 * bareSecs / double(turns);
     state.counters["download_vs_bare"] = downloadSecs / bareSecs;
+    state.counters["store_only_ms"] = 1000.0 * storeSecs / double(turns);
     state.counters["failures"] = failures;
 }
 BENCHMARK(BM_TerminalDownloadAgainstBareInsert)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
