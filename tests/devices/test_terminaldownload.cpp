@@ -361,10 +361,10 @@ TEST_F(TerminalDownloadTest, TheCutOffKeepsWhatWasReadAndErasesNothing)
     FakeTerminalScript s;
     s.records = records(5, 50);
     s.batchSize = 10;
-    s.batchDelayMs = 80;
+    s.batchDelayMs = 150;
     fake.setScript(s);
     list[1] = entryOf(5, OtherDeviceType::BioOffice);
-    cutOffMs = 200;
+    cutOffMs = 400;
     const std::vector<TerminalOutcome> out = run();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(out[0].cutOff);
