@@ -364,9 +364,6 @@ TEST_F(CardHolderWindow, DailySendRunsAtItsTimeOverEveryConfiguredPanel)
     ConfigRecord &config = s->config.config();
     config.DailyReceiveLogs = 1;
     config.DailyReceiveLogsTime = timeOfDayToOle(QTime(6, 0, 0));
-    // The ticks are driven by hand: a real tick (today's date) in between
-    // would make the test's day look like the past.
-    w->clockTimer()->stop();
     DailyJobs &jobs = w->clockTimer()->dailyJobs();
     jobs.tick(QDateTime(QDate(2025, 1, 2), QTime(5, 59, 59)));
     jobs.tick(QDateTime(QDate(2025, 1, 2), QTime(6, 0, 0)));
