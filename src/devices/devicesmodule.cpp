@@ -1,20 +1,18 @@
 #include "devices/devicesmodule.h"
 
-#include "devices/otherdevicespanel.h"
-
 namespace vt::devices {
 
 DevicesModule::DevicesModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_cameraSdk(std::make_unique<CameraSdk>())
 {
     setObjectName(QStringLiteral("devicesModule"));
+    m_otherDevices = placeOtherDevices(shell, context, this);
     m_cameras.reset();
     context.events.startup.join(this, mainwindow::StartupStep::ClearState, [this] {
         m_cameras.reset();
         m_cameraSdk->NET_DVR_Init();
     });
     context.events.shutdown.join(this, mainwindow::ShutdownStep::ReleaseCameras, [this] { releaseCameras(); });
-    m_otherDevices = new OtherDevicesPanel(shell, context, this);
 }
 
 DevicesModule::~DevicesModule() = default;

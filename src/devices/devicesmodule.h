@@ -44,4 +44,9 @@ private:
 
 DevicesModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
 
+// The other-terminal button and its window on the access-data sub-page
+// (otherdevicespanel.cpp).
+OtherDevicesPanel *placeOtherDevices(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context,
+                                     QObject *parent);
+
 } // namespace vt::devices

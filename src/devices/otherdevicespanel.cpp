@@ -1,5 +1,7 @@
 #include "devices/otherdevicespanel.h"
 
+#include "devices/devicesmodule.h"
+
 #include "devices/frmmaingenerictransfer.h"
 #include "mainwindow/maincontext.h"
 #include "mainwindow/mainwindowshell.h"
@@ -104,6 +106,12 @@ void OtherDevicesPanel::cmdOtherDevices_Click()
     if (onOpened)
         onOpened(window);
     window.exec();
+}
+
+OtherDevicesPanel *placeOtherDevices(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context,
+                                     QObject *parent)
+{
+    return new OtherDevicesPanel(shell, context, parent);
 }
 
 } // namespace vt::devices

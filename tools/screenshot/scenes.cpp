@@ -30,13 +30,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTableWidget>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimeEdit>
 
 namespace vt::shots {
