@@ -187,6 +187,7 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         w->selectSubPage(4);
         settle();
         faults << faultsOfDialog(QStringLiteral("access-data processing"), click("cmdAccessDataSetings"));
+        faults << faultsOfDialog(QStringLiteral("other terminals"), click("cmdOtherDevices"));
 
         // The webcam window is not modal: measured once it shows.
         w->selectSubPage(3);

@@ -6,6 +6,11 @@
 #include "cardholders/frmsendingusersallpanels.h"
 #include "cardholders/photobuttons.h"
 #include "cardholders/visitorpage.h"
+#include "devices/devicesmodule.h"
+#include "devices/frmmaingenerictransfer.h"
+#include "devices/otherdevicespanel.h"
+#include "faketerminal.h"
+#include "faketerminaldriver.h"
 #include "fakecapturedevice.h"
 #include "groups/accessgrouppage.h"
 #include "groups/groupsmodule.h"
@@ -26,6 +31,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTableWidget>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QCheckBox>
@@ -574,6 +580,56 @@ QPixmap accessDataProc(Stage &s)
     return grabWindowDuring([&records] { records.showAccessDataProc(); }, "frmAccessDataProc");
 }
 
+// Three terminals of other makers in the list, two on fake terminals on
+// loopback; the window after a download from them.
+QPixmap otherTerminals(Stage &s)
+{
+    devices::OtherDevicesPanel &panel = module<devices::DevicesModule>(s).otherDevices();
+    fake::FakeTerminal bio, zk;
+    if (!bio.listen() || !zk.listen())
+        return {};
+    const QDateTime morning(QDate::currentDate(), QTime(8, 0));
+    fake::FakeTerminalScript bioScript, zkScript;
+    for (int i = 0; i < 148; ++i) {
+        const QDateTime t = morning.addSecs(41 * i);
+        bioScript.records.push_back(fake::clockingRecord(1, 1 + i % 5, i % 2, t));
+        if (i < 63)
+            zkScript.zkRecords.push_back({QString::number(1 + i % 5), i % 2, t.date().year(), t.date().month(),
+                                          t.date().day(), t.time().hour(), t.time().minute(), t.time().second()});
+    }
+    bio.setScript(bioScript);
+    zk.setScript(zkScript);
+    auto bioDriver = std::make_unique<fake::FakeTerminalBioOffice>();
+    bioDriver->route(1, bio.port());
+    panel.setDrivers(std::move(bioDriver), std::make_unique<fake::FakeTerminalZk>());
+
+    devices::OtherDeviceList list;
+    const auto entry = [&list](int e, int id, int type, const QString &address, int port) {
+        devices::OtherDeviceRecord &r = list[e];
+        r.Active = 1;
+        r.DeviceID = id;
+        r.UseTcp = 1;
+        r.ComPort = 1;
+        r.BaudRate = 115200;
+        r.TcpPort = port;
+        r.DeviceType = type;
+        r.setIpAddress(address);
+    };
+    entry(1, 1, 0, QStringLiteral("127.0.0.1"), 5010);
+    entry(2, 2, 1, QStringLiteral("127.0.0.1"), zk.port());
+    devices::SaveOtherDevices(panel.listPath(), list);
+    panel.onOpened = [](devices::frmMainGenericTransfer &w) {
+        w.cmdReceiveLog_Click();
+        w.FlexDevice->setCurrentCell(1, 0);
+        w.FlexDevice_Click();
+    };
+    s.show(4, 4);
+    const QPixmap picture = grabWindowDuring([&panel] { panel.cmdOtherDevices_Click(); }, "frmMainGenericTransfer");
+    panel.onOpened = nullptr;
+    panel.setDrivers(nullptr, nullptr);
+    return picture;
+}
+
 // The panel settings form's capacity frame is not on the main window yet:
 // it stands over the window, in the middle, as its form will.
 QPixmap capacityCounters(Stage &s)
@@ -674,6 +730,8 @@ const std::vector<Scene> &scenes()
         {"access-data-proc", "Veritabanı İşlemleri ve Yedekleme with a weekly backup on Thursdays", false,
          plain([](db::Database &db) { exec(db, "UPDATE ProgInit SET [BackupPeriode] = 3, [BackupDay] = 5"); }),
          nothing, accessDataProc},
+        {"other-terminals", "the other makers' terminals after a download from two fake terminals", false,
+         plain(mainWindowSamples), nothing, otherTerminals},
         {"capacity-counters",
          "the panel settings' capacity frame after a read from the fake panel, over the window (not reachable from "
          "it yet)",
