@@ -105,9 +105,10 @@ protected:
         s->messages.clear();
     }
 
-    // Opens the window for `slot` by its button and runs `script` in it
-    // while it shows; the window is closed afterwards.
-    void inWindow(int slot, const std::function<void(frmPanelSettings &)> &script)
+    // Opens the window for `slot` (by its button, or as the button does)
+    // and runs `script` in it while it shows; the window is closed
+    // afterwards.
+    void inWindow(int slot, const std::function<void(frmPanelSettings &)> &script, bool byButton = false)
     {
         auto *list = w->control<QTableView>(QStringLiteral("FlexPanel"));
         list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(slot), 0));
@@ -120,7 +121,10 @@ protected:
                 f.cmdClose_Click();
             });
         });
-        w->control<QPushButton>(QStringLiteral("cmdPanelSettings"))->click();
+        if (byButton)
+            w->control<QPushButton>(QStringLiteral("cmdPanelSettings"))->click();
+        else
+            module_->cmdPanelSettings_Click();
     }
 
     QStringList shown() const { return s->messages.texts(); }
@@ -147,7 +151,7 @@ TEST_F(SettingsWindow, OpensForAWatchedSlotOnGeneralWithDoorOne)
     start();
     // A CLIENT may open the slots it watches only.
     s->context.station = panels::StationAccess::clientStation({1});
-    inWindow(7, [](frmPanelSettings &) {});
+    inWindow(7, [](frmPanelSettings &) {}, true);
     EXPECT_FALSE(ran);
     EXPECT_EQ(shown(), QStringList{kNotFromClient});
     s->messages.clear();
@@ -156,7 +160,7 @@ TEST_F(SettingsWindow, OpensForAWatchedSlotOnGeneralWithDoorOne)
         EXPECT_TRUE(mainwindow::isTabHighlighted(f.TabPS, 0));
         EXPECT_FALSE(mainwindow::isTabHighlighted(f.TabPS, 1));
         EXPECT_TRUE(f.chkUseUDP->isChecked());
-    });
+    }, true);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(shown().isEmpty());
 
