@@ -161,8 +161,11 @@ frmPanelSettings::frmPanelSettings(WindowServices services, records::FrCapacity 
     frPanelSettings[1] = frame(this, controlArrayName(QStringLiteral("frPanelSettings"), 1), QStringLiteral("Kapı Ayarları"));
     buildGeneralPage(frPanelSettings[0]);
     buildDoorPage(frPanelSettings[1]);
-    col->addWidget(frPanelSettings[0], 1);
-    col->addWidget(frPanelSettings[1], 1);
+    // Both pages at one place: the window is as large as the larger one.
+    auto *pages = new QGridLayout;
+    pages->addWidget(frPanelSettings[0], 0, 0);
+    pages->addWidget(frPanelSettings[1], 0, 0);
+    col->addLayout(pages, 1);
 
     auto *bottom = new QHBoxLayout;
     chkUseUDP = check(this, QStringLiteral("chkUseUDP"), QStringLiteral("UDP İle Gönder"));

@@ -11,6 +11,7 @@
 #include "groups/groupsmodule.h"
 #include "monitoring/monitoringmodule.h"
 #include "monitoring/monitoringpage.h"
+#include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
 #include "panellists/panellistsmodule.h"
@@ -588,7 +589,7 @@ QPixmap panelSettings(Stage &s, int page)
     auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdPanelSettings"));
     if (!list || !open)
         return {};
-    list->setCurrentIndex(list->model()->index(1, 0));
+    list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(1), 0));
     return grabWindowDuring([open] { open->click(); }, "frmPanelSettings");
 }
 
