@@ -459,3 +459,66 @@ TEST_F(SettingsWindow, ClearingASlotLeavesTheDoorDefaultsAndAFreeSlot)
     });
     EXPECT_TRUE(ran);
 }
+
+TEST_F(SettingsWindow, ASaveRefreshesEveryViewOfThePanelsInItsOrder)
+{
+    start();
+    QStringList steps;
+    QObject recorder;
+    MainEvents &events = s->context.events;
+    events.PanelTableFollowUps.join(&recorder, panels::PanelTableFollowUp::UpdateGroupsDetailTable,
+                                    [&] { steps << "UpdateGroupsDetailTable"; });
+    events.PanelTableFollowUps.join(&recorder, panels::PanelTableFollowUp::UpdateAllGroups,
+                                    [&] { steps << "UpdateAllGroups"; });
+    events.initFlexMonitor.join(&recorder, panels::MonitorBoardStep::InitFlexMonitor,
+                                [&] { steps << "InitFlexMonitor"; });
+    events.UpdateStatusData.join(&recorder, [&](int panel) { steps << QStringLiteral("UpdateStatusData %1").arg(panel); });
+    inWindow(1, [&](frmPanelSettings &f) {
+        s->messages.answerNext(true);
+        f.cmdSaveSettings->click();
+    });
+    ASSERT_TRUE(ran);
+    // Only the slots with a serial are repainted: the fake panel and panel 7.
+    EXPECT_EQ(steps, (QStringList{"UpdateGroupsDetailTable", "InitFlexMonitor", "UpdateStatusData 1",
+                                  "UpdateStatusData 7", "UpdateAllGroups"}));
+}
+
+TEST_F(SettingsWindow, BothWindowsAreFreeAgainBeforeAnyWord)
+{
+    start();
+    udpPanel.silentSettings();
+    QList<bool> enabled;
+    frmPanelSettings *window = nullptr;
+    s->messages.onShown = [&](const ScriptedMessages::Shown &) {
+        enabled << (w->isEnabled() && window && window->isEnabled());
+    };
+    inWindow(1, [&](frmPanelSettings &f) {
+        window = &f;
+        s->messages.answerNext(true);
+        f.cmdSend->click();
+        f.chkUseUDP->setChecked(false);
+        panel.silent("DS");
+        s->messages.answerNext(true);
+        f.cmdSend->click();
+    });
+    s->messages.onShown = {};
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(enabled, (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(shown(), (QStringList{kAskSend, kNotSentError, kAskSend, kNotSentTimeout}));
+}
+
+TEST_F(SettingsWindow, EnteringAnAddressBoxSelectsItsWholeText)
+{
+    start();
+    inWindow(1, [&](frmPanelSettings &f) {
+        QApplication::setActiveWindow(&f);
+        f.activateWindow();
+        for (QLineEdit *box : {f.txtLocalIPAddress[0], f.txtRemoteIPAddress[3], f.txtLocalTCPPort}) {
+            box->setFocus(Qt::OtherFocusReason); // a tab would select by itself
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
+        }
+    });
+    EXPECT_TRUE(ran);
+}
