@@ -522,3 +522,33 @@ TEST_F(SettingsWindow, EnteringAnAddressBoxSelectsItsWholeText)
     });
     EXPECT_TRUE(ran);
 }
+
+namespace {
+class SetClock final : public Clock
+{
+public:
+    QDateTime now() const override { return at; }
+    QDateTime at{QDate(2025, 3, 17), QTime(8, 5, 9)};
+};
+} // namespace
+
+TEST_F(SettingsWindow, ThePcClockFollowsTheStationClockEverySecond)
+{
+    SetClock clock;
+    s = station(clock);
+    StartupResult r;
+    w = loadWindow(true, r);
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready);
+    w->show();
+    module_ = &module<PanelSettingsModule>(*w);
+    inWindow(1, [&](frmPanelSettings &f) {
+        EXPECT_EQ(f.lblPCRTC->text(), "17/03/2025 08:05:09");
+        EXPECT_EQ(f.TClock->interval(), 1000);
+        EXPECT_TRUE(f.TClock->isActive());
+        clock.at = clock.at.addSecs(61);
+        f.TClock_Timer();
+        EXPECT_EQ(f.lblPCRTC->text(), "17/03/2025 08:06:10");
+        EXPECT_TRUE(f.lblDeviceRTC->text().isEmpty());
+    });
+    EXPECT_TRUE(ran);
+}
