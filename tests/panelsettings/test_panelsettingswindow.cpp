@@ -99,9 +99,15 @@ protected:
         ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
         w->show();
         w->selectPage(4);
+        // The real clock's jobs stay out of the window's busy state here.
+        w->clockTimer()->stop();
+        // The settings file knows no "any port": the upload binds a free one,
+        // so parallel tests never meet on one port.
+        s->context.targets.pcBroadcastPort = 0;
+        s->context.targets.panelBroadcastPort = udpPanel.port();
         s->context.channel->setTiming(protocol::ChannelTiming::fast());
         module_ = &module<PanelSettingsModule>(*w);
-        module_->broadcastChannel().setTiming(protocol::ChannelTiming::fast(0.03));
+        module_->broadcastChannel().setTiming(protocol::ChannelTiming::fast(0.1));
         s->messages.clear();
     }
 
@@ -540,6 +546,7 @@ TEST_F(SettingsWindow, ThePcClockFollowsTheStationClockEverySecond)
     w = loadWindow(true, r);
     ASSERT_EQ(r.outcome, StartupOutcome::Ready);
     w->show();
+    w->clockTimer()->stop();
     module_ = &module<PanelSettingsModule>(*w);
     inWindow(1, [&](frmPanelSettings &f) {
         EXPECT_EQ(f.lblPCRTC->text(), "17/03/2025 08:05:09");
