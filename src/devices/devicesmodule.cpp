@@ -1,5 +1,7 @@
 #include "devices/devicesmodule.h"
 
+#include "devices/cameraeditoropener.h"
+
 namespace vt::devices {
 
 DevicesModule::DevicesModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
@@ -12,6 +14,7 @@ DevicesModule::DevicesModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
         m_cameraSdk->NET_DVR_Init();
     });
     context.events.shutdown.join(this, mainwindow::ShutdownStep::ReleaseCameras, [this] { releaseCameras(); });
+    new CameraEditorOpener(shell, context, this);
 }
 
 DevicesModule::~DevicesModule() = default;

@@ -49,6 +49,9 @@
 //                          a save and a refresh           lists)
 // openGroupCalendars       the card-holder page's         join order (the group-calendar window)
 //                          calendar button
+// openLookupEditor         the card-holder page's         join order (the company, department or block
+//                          company, department and block  editor of the menu entry named)
+//                          buttons
 // requeryCalendarList      the group-calendar window, at  join order (the card-holder editor's
 //                          its end                        calendar list)
 // cmdDailyPermission_Click the access-group page's daily  join order (the daily-permission list of the
@@ -63,11 +66,16 @@
 //                          (after the frames changed)     dropCardHolderEdits
 // Form_Activate            the window's first activation  ActivationStep: relay weekday tabs, record
 //                          (after the page tabs)          tabs, then the monitoring board's rows
+// addUndefinedCard         the monitoring list of         join order (the card-holder editor starts a
+//                          undefined cards, with the      new card holder with the card number, once
+//                          card number, after the editor  its page is on screen)
+//                          page was selected
 // shutdown                 the window's unload            ShutdownStep: the search first; after the
 //                                                         command socket, the live-event socket, then
 //                                                         the cameras
 
 #include "mainwindow/dailyjobs.h"
+#include "mainwindow/mainwindowshell.h"
 #include "panels/paneltableevents.h"
 #include "platform/event.h"
 #include "settings/languagechanged.h"
@@ -154,12 +162,14 @@ struct MainEvents
     Event<> cmdVRefresh_Click;
     Event<> reloadAfterTimeGroups;
     Event<> openGroupCalendars;
+    Event<MenuWindow> openLookupEditor;
     Event<> requeryCalendarList;
     Event<const QVariant &, const QString &> cmdDailyPermission_Click;
     Event<> accessGroupsChanged;
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;
+    Event<const QString &> addUndefinedCard;
     EventList<ShutdownStep> shutdown;
 };
 

@@ -15,10 +15,10 @@ struct KeyEntry
     QVariant defaultValue;
 };
 
-const std::array<KeyEntry, 8> &keyTable()
+const std::array<KeyEntry, 9> &keyTable()
 {
     static const NetworkTargets site;   // the defaults of a real site
-    static const std::array<KeyEntry, 8> table{{
+    static const std::array<KeyEntry, 9> table{{
         {StationSettings::Key::LastUser, "Settings/LastUser", QString()},
         {StationSettings::Key::AdministratorName, "Settings/AdministratorName", QStringLiteral("david")},
         {StationSettings::Key::BroadcastAddress, "Network/BroadcastAddress", site.broadcastAddress.toString()},
@@ -27,6 +27,7 @@ const std::array<KeyEntry, 8> &keyTable()
         {StationSettings::Key::LiveEventPort, "Network/LiveEventPort", site.liveEventPort},
         {StationSettings::Key::LiveProbePort, "Network/LiveProbePort", site.liveProbePort},
         {StationSettings::Key::DefaultCommandPort, "Network/DefaultCommandPort", site.defaultCommandPort},
+        {StationSettings::Key::ServerSnapshots, "Paths/ServerSnapshots", QString()},
     }};
     return table;
 }

@@ -35,6 +35,7 @@ public:
         LiveEventPort,       // panels send live events and status here
         LiveProbePort,       // the PC's probe goes here
         DefaultCommandPort,  // command port of a new panel slot
+        ServerSnapshots,     // where a CLIENT reads the SERVER's Snapshots folder (empty: its share's mount)
     };
 
     explicit StationSettings(const QString &filePath);

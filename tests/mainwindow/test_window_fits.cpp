@@ -174,6 +174,13 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         }
         faults << faultsOfDialog(QStringLiteral("group calendars"),
                                  [&w] { w->openMenuWindow(MenuWindow::TimeZoneCalendar); });
+        for (const auto &[menu, what] : {std::pair{MenuWindow::Sirketler, "companies"},
+                                         std::pair{MenuWindow::Departmanlar, "departments"},
+                                         std::pair{MenuWindow::Bloklar, "blocks"},
+                                         std::pair{MenuWindow::Cameras, "cameras"}}) {
+            const MenuWindow item = menu;
+            faults << faultsOfDialog(QString::fromLatin1(what), [&w, item] { w->openMenuWindow(item); });
+        }
 
         w->selectSubPage(2);
         settle();

@@ -10,6 +10,7 @@
 #include "groups/accessgrouppage.h"
 #include "groups/groupsmodule.h"
 #include "monitoring/monitoringmodule.h"
+#include "monitoring/eventpicturebox.h"
 #include "monitoring/monitoringpage.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
@@ -195,6 +196,17 @@ void monitoringSamples(db::Database &db, quint16 port)
                  {QStringLiteral(":t"), db::dateTimeValue(start.addSecs(600 + k * 900))}});
 }
 
+// The monitoring samples with a photo for Mehmet Demir and his newest
+// passage, granted, with the lobby camera's snapshot.
+void monitoringDetailSamples(db::Database &db, quint16 port)
+{
+    monitoringSamples(db, port);
+    exec(db, "UPDATE Users SET Resim = 'mehmet.jpg' WHERE ID = 2");
+    db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                           "Kod, [Canli Resim]) VALUES (1, 1, 2, 4200137, :t, 0, 1, 'lobi-0911.jpg')"),
+            {{QStringLiteral(":t"), db::dateTimeValue(QDateTime(QDate::currentDate(), QTime(9, 11, 4)))}});
+}
+
 // Visits of the visitor cards, the visitors' group with its doors.
 void visitorSamples(db::Database &db, quint16 port)
 {
@@ -309,6 +321,24 @@ void calendarSamples(db::Database &db)
     exec(db, "UPDATE TimeZoneCalendar SET [Grup Takvimi Adi] = 'Bayram', [Grup Takvimi Tipi] = 'İki Tarih Arası', "
              "[Grup No 1] = 3, [Tarih 1] = '2026-03-20', [Tarih 2] = '2026-03-22', [Saat 1] = '08:00:00', "
              "[Saat 2] = '18:00:00' WHERE [Grup Takvimi No] = 3");
+}
+
+// Companies of a site, and the cameras at the doors of two panels.
+void companySamples(db::Database &db)
+{
+    exec(db, "INSERT INTO Sirketler (Adi) VALUES ('Anadolu Lojistik'), ('Boğaziçi Yazılım'), ('Kuzey Enerji'), "
+             "('Marmara Gıda'), ('Ege Tekstil'), ('Yıldız Danışmanlık')");
+}
+
+void cameraSamples(db::Database &db, quint16 port)
+{
+    writePanel(db, 1, 0x1A2B, QStringLiteral("Ana Giriş"), {QStringLiteral("Turnike"), QStringLiteral("Kapı")}, port);
+    writePanel(db, 2, 0x1A2C, QStringLiteral("Otopark"), {QStringLiteral("Bariyer")}, port);
+    exec(db, "INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], [TCP Port], [UDP Port], "
+             "[Panel ID], [Kapi ID], [Geciste Resim Kayit], [Engellenen Resim Kayit], [Tanimsiz Resim Kayit]) VALUES "
+             "(1, 'Turnike Kamerası', 1, '127.0.0.21', 80, 0, 1, 1, -1, -1, -1), "
+             "(2, 'Lobi Kapısı', 2, '127.0.0.22', 8000, 8001, 1, 2, 0, -1, 0), "
+             "(3, 'Otopark Bariyeri', 2, '127.0.0.23', 8000, 8001, 2, 1, -1, 0, -1)");
 }
 
 // A panel's record memory: count records at two doors from 08:00.
@@ -458,6 +488,16 @@ QPixmap monitoring(Stage &s)
     return s.grab();
 }
 
+QPixmap monitoringDetails(Stage &s)
+{
+    auto &m = module<monitoring::MonitoringModule>(s);
+    s.show(1);
+    m.page().TabMonitoring_Click(1);
+    m.page().pictureBox().TabPicture()->setCurrentIndex(2);   // side by side
+    Stage::settle();
+    return s.grab();
+}
+
 QPixmap accessGroups(Stage &s)
 {
     groups::AccessGroupPage *page = module<groups::GroupsModule>(s).page();
@@ -481,6 +521,18 @@ QPixmap groupCalendars(Stage &s)
     s.show(4, 3);
     return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::TimeZoneCalendar); },
                             "frmTimeZoneCalendar");
+}
+
+QPixmap companies(Stage &s)
+{
+    s.show(4, 3);
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Sirketler); }, "frmLookup");
+}
+
+QPixmap cameraEditor(Stage &s)
+{
+    s.show(1, 1);
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Cameras); }, "frmCameras");
 }
 
 QPixmap timeGroups(Stage &s)
@@ -626,6 +678,16 @@ const std::vector<Scene> &scenes()
          webcam},
         {"monitoring", "Canlı İzleme with five panels, door states and the morning's records", false,
          withPanel(monitoringSamples), nothing, monitoring},
+        {"monitoring-details", "Canlı İzleme on a granted passage, its photo and snapshot side by side", false,
+         withPanel(monitoringDetailSamples),
+         [](Stage &s) {
+             return QDir(s.folder().path()).mkpath(QStringLiteral("Snapshots"))
+                    && drawPhoto(QDir(s.photosFolder()).filePath(QStringLiteral("mehmet.jpg")), {0xdd, 0xe6, 0xee},
+                              {0x5b, 0x6f, 0x86})
+                    && drawPhoto(QDir(s.folder().path()).filePath(QStringLiteral("Snapshots/lobi-0911.jpg")),
+                                 {0x6e, 0x74, 0x7a}, {0x2f, 0x3a, 0x44});
+         },
+         monitoringDetails},
         {"accessdata", "Geçiş Verileri with the morning's records of five panels", false,
          withPanel(monitoringSamples), nothing, mainWindow},
         {"accessgroups", "the access-group sub-page with groups, panels and door rights", false,
@@ -634,6 +696,10 @@ const std::vector<Scene> &scenes()
          dailyPermissions},
         {"group-calendars", "the group calendar editor (Dosya, Geçiş Grup Takvimleri)", false,
          plain(calendarSamples), nothing, groupCalendars},
+        {"companies", "the company editor (Dosya, Şirket Tanımları)", false, plain(companySamples), nothing,
+         companies},
+        {"cameras", "the camera editor (Dosya, Kameralar) with three cameras at two panels' doors", false,
+         withPanel(cameraSamples), nothing, cameraEditor},
         {"timegroups", "the time-group sub-page with time groups of several types", false, plain(timeGroupSamples),
          nothing, timeGroups},
         {"timegroup-settings", "Zaman Bölge Ayarları of the first time group", false, plain(timeGroupSamples),
