@@ -359,9 +359,6 @@ TEST_F(CardHolderWindow, DailySendRunsAtItsTimeOverEveryConfiguredPanel)
 {
     writeFolder({4, 5});
     auto w = start();
-    // Only the test's ticks run the jobs: the real clock would run the send
-    // on the real day once the real time is past the job's time.
-    w->clockTimer()->stop();
     fake::FakePanel &first = addPanel(1);
     fake::FakePanel &third = addPanel(3);
     ConfigRecord &config = s->config.config();
