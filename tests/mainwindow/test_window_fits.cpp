@@ -9,6 +9,8 @@
 
 #include "cardholders/cardholdersmodule.h"
 #include "cardholders/frmwebcam.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/panelsettingsmodule.h"
 #include "cardholders/photobuttons.h"
 #include "timegroups/timegrouppage.h"
 #include "timegroups/timegroupsmodule.h"
@@ -188,6 +190,17 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         settle();
         faults << faultsOfDialog(QStringLiteral("access-data processing"), click("cmdAccessDataSetings"));
         faults << faultsOfDialog(QStringLiteral("other terminals"), click("cmdOtherDevices"));
+
+        // The panel settings window on each of its pages.
+        auto &panelSettings = module<panelsettings::PanelSettingsModule>(*w);
+        for (const int tab : {0, 1}) {
+            QObject owner;
+            panelSettings.Form_Load.join(&owner, [tab](panelsettings::frmPanelSettings &f) {
+                QTimer::singleShot(0, &f, [&f, tab] { f.TabPS->setCurrentIndex(tab); });
+            });
+            faults << faultsOfDialog(QStringLiteral("panel settings, tab %1").arg(tab + 1),
+                                     [&panelSettings] { panelSettings.openEditor(); });
+        }
 
         // The webcam window is not modal: measured once it shows.
         w->selectSubPage(3);

@@ -17,9 +17,12 @@
 #include "monitoring/monitoringmodule.h"
 #include "monitoring/eventpicturebox.h"
 #include "monitoring/monitoringpage.h"
+#include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
 #include "panellists/panellistsmodule.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/panelsettingsmodule.h"
 #include "samplesearchreply.h"
 #include "records/frcapacity.h"
 #include "records/logmemorypanel.h"
@@ -39,6 +42,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimeEdit>
 
 namespace vt::shots {
@@ -657,6 +661,46 @@ QPixmap capacityCounters(Stage &s)
     return picture;
 }
 
+// A panel with a UHF reader on its second door, for the settings window.
+void panelSettingsSamples(db::Database &db, quint16 port)
+{
+    writePanel(db, 1, 0x1A2B, QStringLiteral("Ana Giriş"),
+               {QStringLiteral("Turnike"), QStringLiteral("Otopark Bariyer"), QStringLiteral("Yangın Kapısı")}, port);
+    db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel Model] = 2, [Kapi2 Modeli] = 3, [Kapi2 Role Secimi] = 2, "
+                           "[Kapi2 Role No] = 2, [Kapi1 Role] = 3, [Kapi2 Role] = 3, [Panel Same Tag Block] = 5, "
+                           "[Panel Local Capacity1] = 1, [Panel Local Capacity Value1] = 120, "
+                           "[Panel Local Capacity Value2] = 40, [SingleUart] = 1, [Buton Aktif] = -1, "
+                           "[Panel Subnet1] = 255, [Panel Subnet2] = 255, [Panel Subnet3] = 255, "
+                           "[Panel GW1] = 127, [Panel GW4] = 1, [Panel M1 Role] = 1, [Panel M2 Role] = 2, "
+                           "[Panel M3 Role] = 1, [Panel M4 Role] = 1, [Loop Trigger Time] = 1 WHERE [Sira No] = 1"));
+    db.exec(QStringLiteral("DELETE FROM GlobalZones"));
+    db.exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) "
+                           "VALUES (1, 'Bina'), (2, 'Otopark')"));
+}
+
+// The settings window of panel 1, opened by its button; `page` 1 shows the
+// doors with the second door current.
+QPixmap panelSettings(Stage &s, int page)
+{
+    s.show(4, 1);
+    auto &settings = module<panelsettings::PanelSettingsModule>(s);
+    QObject owner;
+    settings.Form_Load.join(&owner, [page](panelsettings::frmPanelSettings &f) {
+        QTimer::singleShot(0, &f, [&f, page] {
+            if (page == 1) {
+                f.TabPS->setCurrentIndex(1);
+                f.FlexReaders_Click(2);
+            }
+        });
+    });
+    auto *list = s.window().findChild<QTableView *>(QStringLiteral("FlexPanel"));
+    auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdPanelSettings"));
+    if (!list || !open)
+        return {};
+    list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(1), 0));
+    return grabWindowDuring([open] { open->click(); }, "frmPanelSettings");
+}
+
 } // namespace
 
 const std::vector<Scene> &scenes()
@@ -732,10 +776,12 @@ const std::vector<Scene> &scenes()
          nothing, accessDataProc},
         {"other-terminals", "the other makers' terminals after a download from two fake terminals", false,
          plain(mainWindowSamples), nothing, otherTerminals},
-        {"capacity-counters",
-         "the panel settings' capacity frame after a read from the fake panel, over the window (not reachable from "
-         "it yet)",
+        {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
+        {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,
+         withPanel(panelSettingsSamples), nothing, [](Stage &s) { return panelSettings(s, 0); }},
+        {"panel-settings-kapilar", "the panel settings window of panel 1 on its page Kapılar, door 2 current", false,
+         withPanel(panelSettingsSamples), nothing, [](Stage &s) { return panelSettings(s, 1); }},
     };
     return all;
 }
