@@ -41,11 +41,25 @@ std::optional<QString> QtBackupFileDialog::getOpenFileName(const QString &title,
 
 namespace {
 
+// The design's twips give the frames' places and proportions; the frames
+// are drawn a little larger than 15 twips a pixel so that the controls
+// inside get the room today's fonts and styles ask for, in every language.
+constexpr double kScaleX = 1.16;
+constexpr double kScaleY = 1.08;
+int twx(int twips)
+{
+    return int(tw(twips) * kScaleX + 0.5);
+}
+int twy(int twips)
+{
+    return int(tw(twips) * kScaleY + 0.5);
+}
+
 QGroupBox *frame(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
     auto *f = new QGroupBox(parent);
     f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(tw(left), tw(top), tw(width), tw(height));
+    f->setGeometry(twx(left), twy(top), twx(width), twy(height));
     return f;
 }
 
@@ -117,7 +131,7 @@ QWidget *frmReports::control(const QString &name) const
 void frmReports::build()
 {
     // The client area of the design; the grid follows the height.
-    resize(tw(16395), tw(10455));
+    resize(twx(16395), twy(10455));
 
     QGroupBox *person = frame(this, "frPersonel", 30, 0, 3225, 975);
     {
@@ -226,7 +240,7 @@ void frmReports::build()
     }
     const auto sideButton = [this](const char *name, const QString &caption, int top) {
         QPushButton *b = ui::button(name, caption, this);
-        b->setGeometry(tw(14685), tw(top), tw(1620), tw(555));
+        b->setGeometry(twx(14685), twy(top), twx(1620), twy(555));
         return b;
     };
     QPushButton *cmdMakeReport = sideButton("cmdMakeReport", QStringLiteral("Rapor Oluştur"), 45);
@@ -309,17 +323,18 @@ void frmReports::build()
     }
     auto *pictures = new QWidget(this);
     pictures->setObjectName(QStringLiteral("picMonitorA"));
-    pictures->setGeometry(tw(6660), tw(2125), tw(7980), tw(4200));
+    pictures->setGeometry(twx(6660), twy(2125), twx(7980), twy(4200));
     {
         auto *l = new QGridLayout(pictures);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(label(QStringLiteral("lblStoredPicture"), QStringLiteral("Kayıtlı Fotoğraf:"), pictures), 0, 0);
         l->addWidget(label(QStringLiteral("lblLivePicture"), QStringLiteral("Canlı Fotoğraf:"), pictures), 0, 1);
-        for (const char *name : {"picMonitor", "picMonitorLive"}) {
-            QLabel *pic = label(QString::fromLatin1(name), QString(), pictures);
-            pic->setFixedSize(tw(3900), tw(3900));
+        const char *names[] = {"picMonitor", "picMonitorLive"};
+        for (int i = 0; i < 2; ++i) {
+            QLabel *pic = label(QString::fromLatin1(names[i]), QString(), pictures);
+            pic->setFixedSize(twy(3900), twy(3900));
             pic->setFrameShape(QFrame::Box);
-            l->addWidget(pic, 1, name[10] ? 1 : 0);
+            l->addWidget(pic, 1, i);
         }
         l->setRowStretch(2, 1);
     }
@@ -339,12 +354,15 @@ void frmReports::build()
         cmdSelectDB->setEnabled(false);
         l->addWidget(cmdSelectDB);
         lblCurrentDB = label(QStringLiteral("lblCurrentDB"), QString(), database);
+        // A long path must not squeeze the button beside it.
+        lblCurrentDB->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        lblCurrentDB->setMinimumWidth(tw(3000));
         l->addWidget(lblCurrentDB, 1);
     }
 
     grdReports = new QTableView(this);
     grdReports->setObjectName(QStringLiteral("grdReports"));
-    grdReports->setGeometry(0, tw(7230), tw(9420), tw(2000));
+    grdReports->setGeometry(0, twy(7230), twx(9420), twy(2000));
     grdReports->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdReports->verticalHeader()->setDefaultSectionSize(18);
@@ -561,7 +579,7 @@ void frmReports::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int outer = frameGeometry().height() > height() ? frameGeometry().height() : height();
-    const int h = outer - grdReports->y() - tw(550);
+    const int h = outer - grdReports->y() - twy(550);
     if (h >= 0)
         grdReports->resize(grdReports->width(), h);
     grdReports->move(0, grdReports->y());

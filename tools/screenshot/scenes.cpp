@@ -18,6 +18,8 @@
 #include "records/frcapacity.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
+#include "reports/frmreports.h"
+#include "reports/reportsmodule.h"
 #include "settings/frmpassword.h"
 #include "settings/frmsetpassword.h"
 #include "timegroups/timegrouppage.h"
@@ -431,6 +433,18 @@ QPixmap webcam(Stage &s)
     return grabWindowDuring([page] { page->photos().openWebcam(page->photoOwner()); }, "frmWebcam");
 }
 
+QPixmap reportCardHolders(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeReports);
+    reports::frmReports *w = module<reports::ReportsModule>(s).employeeReports();
+    if (!w)
+        return {};
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
 QPixmap monitoring(Stage &s)
 {
     auto &m = module<monitoring::MonitoringModule>(s);
@@ -607,6 +621,8 @@ const std::vector<Scene> &scenes()
         {"access-data-proc", "Veritabanı İşlemleri ve Yedekleme with a weekly backup on Thursdays", false,
          plain([](db::Database &db) { exec(db, "UPDATE ProgInit SET [BackupPeriode] = 3, [BackupDay] = 5"); }),
          nothing, accessDataProc},
+        {"report-cardholders", "Personel Raporları on the morning's granted passages", false,
+         plain(mainWindowSamples), nothing, reportCardHolders},
         {"capacity-counters",
          "the panel settings' capacity frame after a read from the fake panel, over the window (not reachable from "
          "it yet)",
