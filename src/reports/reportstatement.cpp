@@ -235,18 +235,16 @@ db::Status readReport(const db::Database &db, const db::Statement &statement, db
 {
     // DISTINCT over seventeen columns and the newest-first order each build
     // a temporary b-tree; in memory they cost a fraction of a temporary
-    // file. The setting belongs to the connection, so it goes back after.
+    // file. The setting stays with the connection once made: switching it
+    // back and forth makes SQLite drop its temporary schema and read the
+    // file's schema again before the next statement, every time.
     QSqlQuery pragma(db.connection());
-    QVariant before;
-    if (pragma.exec(QStringLiteral("PRAGMA temp_store")) && pragma.next())
-        before = pragma.value(0);
+    if (pragma.exec(QStringLiteral("PRAGMA temp_store")) && pragma.next() && pragma.value(0).toInt() != 2) {
+        pragma.finish();
+        pragma.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    }
     pragma.finish();
-    pragma.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
-    pragma.finish();
-    const db::Status read = rows.query(db, statement);
-    if (before.isValid())
-        pragma.exec(QStringLiteral("PRAGMA temp_store = %1").arg(qBound(0, before.toInt(), 2)));
-    return read;
+    return rows.query(db, statement);
 }
 
 } // namespace vt::reports

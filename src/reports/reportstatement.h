@@ -155,7 +155,7 @@ ReportStatement cardHolderReportStatement(const CardHolderFilters &filters, cons
 ReportStatement initialCardHolderReport(const ConfigRecord &config);
 
 // Reads a report whole with SQLite's temporary tables (DISTINCT, ORDER BY)
-// in memory for the duration, then puts the connection's setting back.
+// in memory; the connection keeps that setting.
 db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows);
 
 } // namespace vt::reports
