@@ -3,8 +3,10 @@
 // the window's initial report (every granted record), each read whole into
 // the report's row set as the window reads it. Beside each, in the same
 // run, the ceiling: a bare forward-only walk of the very same statement on
-// the connection as it stands, reading every value of every row and
-// keeping nothing. "x_bare" is the report's time over the walk's.
+// a second connection to the file with SQLite's default settings (the
+// report's own connection keeps its temporary tables in memory), reading
+// every value of every row and keeping nothing. "x_bare" is the report's
+// best time over the walk's.
 
 #include "database/rowset.h"
 #include "database/schema.h"
@@ -33,6 +35,7 @@ struct Filled
 {
     QTemporaryDir dir;
     db::Database db;
+    db::Database bare;
     QString error;
 };
 
@@ -116,10 +119,13 @@ Filled &filled()
         const QString path = created.value().path();
         created.value() = db::Database();
         auto reopened = db::Database::open(path);
-        if (!reopened)
-            f->error = reopened.error();
-        else
+        auto second = db::Database::open(path);
+        if (!reopened || !second)
+            f->error = !reopened ? reopened.error() : second.error();
+        else {
             f->db = std::move(reopened.value());
+            f->bare = std::move(second.value());
+        }
         return f;
     }();
     return *f;
@@ -210,7 +216,7 @@ void BM_Report(benchmark::State &state)
         set.clear();
         t.restart();
         int walked = 0;
-        benchmark::DoNotOptimize(bareWalk(f.db, st, &walked));
+        benchmark::DoNotOptimize(bareWalk(f.bare, st, &walked));
         bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
     }
     state.counters["rows"] = rows;
