@@ -12,6 +12,8 @@
 #include "panelsettings/frmpanelsettings.h"
 #include "panelsettings/panelsettingsmodule.h"
 #include "cardholders/photobuttons.h"
+#include "reports/frmreports.h"
+#include "reports/reportsmodule.h"
 #include "timegroups/timegrouppage.h"
 #include "timegroups/timegroupsmodule.h"
 
@@ -214,6 +216,15 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(webcam))
             faults << QStringLiteral("webcam: ") + f;
         webcam->close();
+
+        // The report windows are not modal either.
+        w->openMenuWindow(MenuWindow::EmployeeReports);
+        settle();
+        reports::frmReports *cardHolderReports = module<reports::ReportsModule>(*w).employeeReports();
+        ASSERT_TRUE(cardHolderReports && cardHolderReports->isVisible());
+        for (const QString &f : test::fitFaults(cardHolderReports))
+            faults << QStringLiteral("card-holder reports: ") + f;
+        cardHolderReports->close();
 
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();

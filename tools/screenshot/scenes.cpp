@@ -27,6 +27,8 @@
 #include "records/frcapacity.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
+#include "reports/frmreports.h"
+#include "reports/reportsmodule.h"
 #include "settings/frmpassword.h"
 #include "settings/frmsetpassword.h"
 #include "timegroups/timegrouppage.h"
@@ -472,6 +474,18 @@ QPixmap webcam(Stage &s)
     return grabWindowDuring([page] { page->photos().openWebcam(page->photoOwner()); }, "frmWebcam");
 }
 
+QPixmap reportCardHolders(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeReports);
+    reports::frmReports *w = module<reports::ReportsModule>(s).employeeReports();
+    if (!w)
+        return {};
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
 QPixmap monitoring(Stage &s)
 {
     auto &m = module<monitoring::MonitoringModule>(s);
@@ -776,6 +790,8 @@ const std::vector<Scene> &scenes()
          nothing, accessDataProc},
         {"other-terminals", "the other makers' terminals after a download from two fake terminals", false,
          plain(mainWindowSamples), nothing, otherTerminals},
+        {"report-cardholders", "Personel Raporları on the morning's granted passages", false,
+         plain(mainWindowSamples), nothing, reportCardHolders},
         {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
         {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,
