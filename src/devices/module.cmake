@@ -6,4 +6,4 @@ add_library(vt_devices_module STATIC
 )
 set_target_properties(vt_devices_module PROPERTIES AUTOMOC ON)
 target_include_directories(vt_devices_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_devices_module PUBLIC vt_mainwindow Qt6::Core)
+target_link_libraries(vt_devices_module PUBLIC vt_mainwindow vt_camerasdk Qt6::Core)

@@ -38,14 +38,26 @@ class RecordingSdk final : public devices::CameraSdk
 {
 public:
     std::vector<std::string> calls;
-    void NET_DVR_Init() override { calls.push_back("init"); }
-    void NET_DVR_StopRealPlay(int h) override { calls.push_back("stop " + std::to_string(h)); }
+    int NET_DVR_Init() override
+    {
+        calls.push_back("init");
+        return 1;
+    }
+    bool NET_DVR_StopRealPlay(int h) override
+    {
+        calls.push_back("stop " + std::to_string(h));
+        return true;
+    }
     bool NET_DVR_Logout(int id) override
     {
         calls.push_back("logout " + std::to_string(id));
         return true;
     }
-    void NET_DVR_Cleanup() override { calls.push_back("cleanup"); }
+    bool NET_DVR_Cleanup() override
+    {
+        calls.push_back("cleanup");
+        return true;
+    }
 };
 
 class MainWindow : public test::WindowFolder
