@@ -61,6 +61,9 @@
 //                          (after the frames changed)     dropCardHolderEdits
 // Form_Activate            the window's first activation  ActivationStep: relay weekday tabs, record
 //                          (after the page tabs)          tabs, then the monitoring board's rows
+// ShowDoorCamera           the monitoring board's double  join order (the live camera view of the
+//                          click on a door's camera cell, door's camera)
+//                          with the panel and the door
 // shutdown                 the window's unload            ShutdownStep: the search first; after the
 //                                                         command socket, the live-event socket, then
 //                                                         the cameras
@@ -157,6 +160,7 @@ struct MainEvents
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;
+    Event<int, int> ShowDoorCamera;   // panel ([Panel ID]), door 1..4
     EventList<ShutdownStep> shutdown;
 };
 

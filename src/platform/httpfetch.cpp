@@ -26,6 +26,7 @@ HttpFetch::~HttpFetch()
 {
     if (m_reply) {
         m_reply->disconnect(this);
+        m_reply->setProperty(kFetchProperty, QVariant());
         m_reply->abort();
         m_reply->deleteLater();
     }
@@ -135,7 +136,7 @@ void HttpFetch::end(HttpFetchResult::Outcome outcome, const QString &error)
     if (m_deadline)
         m_deadline->stop();
     if (m_reply) {
-        QNetworkReply *reply = m_reply;
+        QNetworkReply *reply = m_reply.data();
         m_reply = nullptr;
         reply->disconnect(this);
         reply->setProperty(kFetchProperty, QVariant());
@@ -162,13 +163,22 @@ HttpFetcher::HttpFetcher(QObject *parent) : QObject(parent), m_network(new QNetw
             });
 }
 
-HttpFetcher::~HttpFetcher() = default;
+HttpFetcher::~HttpFetcher()
+{
+    // The transfers before the network manager that owns their replies.
+    qDeleteAll(findChildren<HttpFetch *>(Qt::FindDirectChildrenOnly));
+}
 
 HttpFetch *HttpFetcher::get(const HttpFetchRequest &request)
 {
     auto *fetch = new HttpFetch(*m_network, request, this);
     fetch->start();
     return fetch;
+}
+
+void HttpFetcher::forgetCredentials()
+{
+    m_network->clearAccessCache();
 }
 
 HttpFetchResult fetchAndWait(const HttpFetchRequest &request)

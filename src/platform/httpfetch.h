@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -86,7 +87,7 @@ private:
     QNetworkAccessManager &m_network;
     HttpFetchRequest m_request;
     HttpFetchResult m_result;
-    QNetworkReply *m_reply = nullptr;
+    QPointer<QNetworkReply> m_reply;
     QTimer *m_deadline = nullptr;
     int m_challenges = 0;
     bool m_running = true;
@@ -101,6 +102,9 @@ public:
 
     // Starts a transfer; the caller deletes it (deleteLater) once finished.
     HttpFetch *get(const HttpFetchRequest &request);
+    // Forgets the credentials a server took and the open connections, so
+    // the next request to any server asks without credentials again.
+    void forgetCredentials();
 
 private:
     QNetworkAccessManager *m_network;
