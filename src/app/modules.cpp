@@ -4,6 +4,7 @@
 #include "devices/devicesmodule.h"
 #include "doors/doorsmodule.h"
 #include "groups/groupsmodule.h"
+#include "masterdata/masterdatamodule.h"
 #include "monitoring/monitoringmodule.h"
 #include "panellists/panellistsmodule.h"
 #include "records/recordsmodule.h"
@@ -25,6 +26,7 @@ void installModules(MainWindowShell &shell, MainContext &context)
     doors::install(shell, context);
     devices::install(shell, context);
     reports::install(shell, context);
+    masterdata::install(shell, context);
 }
 
 } // namespace vt::mainwindow

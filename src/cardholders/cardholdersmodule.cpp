@@ -96,6 +96,16 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
         if (!m_ctx.events.openGroupCalendars.isEmpty())
             m_cardHolderPage->setWindowOpener(CardHolderPage::Opener::GroupCalendar,
                                               [this] { m_ctx.events.openGroupCalendars.raise(); });
+        // The company, department and block buttons open their editors.
+        if (!m_ctx.events.openLookupEditor.isEmpty()) {
+            using mainwindow::MenuWindow;
+            for (const auto &[which, item] : {std::pair{CardHolderPage::Opener::Sirketler, MenuWindow::Sirketler},
+                                              std::pair{CardHolderPage::Opener::Departmanlar, MenuWindow::Departmanlar},
+                                              std::pair{CardHolderPage::Opener::Bloklar, MenuWindow::Bloklar}}) {
+                const MenuWindow window = item;
+                m_cardHolderPage->setWindowOpener(which, [this, window] { m_ctx.events.openLookupEditor.raise(window); });
+            }
+        }
     });
     events.requeryCalendarList.join(
         this, [this] { m_cardHolderPage->editor().requeryLookups({CardHolderEditor::Lookup::Calendars}); });

@@ -1,5 +1,6 @@
 #include "devices/devicesmodule.h"
 
+#include "devices/cameraeditoropener.h"
 #include "platform/urlopener.h"
 
 namespace vt::devices {
@@ -10,6 +11,7 @@ DevicesModule::DevicesModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
       m_urlOpener(std::make_unique<DesktopUrlOpener>())
 {
     setObjectName(QStringLiteral("devicesModule"));
+    m_otherDevices = placeOtherDevices(shell, context, this);
     m_cameras.reset();
     // The window reaches the opener through this forwarder, so a test's
     // opener set later is the one it uses.
@@ -36,6 +38,7 @@ DevicesModule::DevicesModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
         m_cameraSdk->NET_DVR_Init();
     });
     context.events.shutdown.join(this, mainwindow::ShutdownStep::ReleaseCameras, [this] { releaseCameras(); });
+    new CameraEditorOpener(shell, context, this);
 }
 
 DevicesModule::~DevicesModule() = default;

@@ -5,7 +5,8 @@
 //
 // Joins: the start-up's ClearState (no camera open, the library started),
 // ShowDoorCamera (the live view of a door's camera) and the shut-down's
-// ReleaseCameras (every view and log-in, then the library).
+// ReleaseCameras (every view and log-in, then the library). Places the
+// other-terminal button into frLOGMemoryOther.
 
 #include "devices/camerasdk.h"
 #include "devices/frmlive.h"
@@ -21,6 +22,8 @@ class UrlOpener;
 }
 
 namespace vt::devices {
+
+class OtherDevicesPanel;
 
 class DevicesModule : public QObject
 {
@@ -43,9 +46,13 @@ public:
     // Each camera's view and log-in, then the library itself.
     void releaseCameras();
 
+    // The other makers' terminals: their list, window and download.
+    OtherDevicesPanel &otherDevices() { return *m_otherDevices; }
+
 private:
     CameraHandles m_cameras;
     std::unique_ptr<CameraSdk> m_cameraSdk;
+    OtherDevicesPanel *m_otherDevices = nullptr;
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<UrlOpener> m_forwardOpener;
     std::unique_ptr<FrmLiveHost> m_windows;
@@ -53,5 +60,10 @@ private:
 };
 
 DevicesModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+
+// The other-terminal button and its window on the access-data sub-page
+// (otherdevicespanel.cpp).
+OtherDevicesPanel *placeOtherDevices(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context,
+                                     QObject *parent);
 
 } // namespace vt::devices

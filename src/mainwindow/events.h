@@ -47,6 +47,9 @@
 //                          a save and a refresh           lists)
 // openGroupCalendars       the card-holder page's         join order (the group-calendar window)
 //                          calendar button
+// openLookupEditor         the card-holder page's         join order (the company, department or block
+//                          company, department and block  editor of the menu entry named)
+//                          buttons
 // requeryCalendarList      the group-calendar window, at  join order (the card-holder editor's
 //                          its end                        calendar list)
 // cmdDailyPermission_Click the access-group page's daily  join order (the daily-permission list of the
@@ -73,6 +76,7 @@
 //                                                         the cameras
 
 #include "mainwindow/dailyjobs.h"
+#include "mainwindow/mainwindowshell.h"
 #include "panels/paneltableevents.h"
 #include "platform/event.h"
 #include "settings/languagechanged.h"
@@ -158,6 +162,7 @@ struct MainEvents
     Event<> cmdVRefresh_Click;
     Event<> reloadAfterTimeGroups;
     Event<> openGroupCalendars;
+    Event<MenuWindow> openLookupEditor;
     Event<> requeryCalendarList;
     Event<const QVariant &, const QString &> cmdDailyPermission_Click;
     Event<> accessGroupsChanged;

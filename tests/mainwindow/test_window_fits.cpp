@@ -186,6 +186,13 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         }
         faults << faultsOfDialog(QStringLiteral("group calendars"),
                                  [&w] { w->openMenuWindow(MenuWindow::TimeZoneCalendar); });
+        for (const auto &[menu, what] : {std::pair{MenuWindow::Sirketler, "companies"},
+                                         std::pair{MenuWindow::Departmanlar, "departments"},
+                                         std::pair{MenuWindow::Bloklar, "blocks"},
+                                         std::pair{MenuWindow::Cameras, "cameras"}}) {
+            const MenuWindow item = menu;
+            faults << faultsOfDialog(QString::fromLatin1(what), [&w, item] { w->openMenuWindow(item); });
+        }
 
         w->selectSubPage(2);
         settle();
@@ -194,6 +201,7 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         w->selectSubPage(4);
         settle();
         faults << faultsOfDialog(QStringLiteral("access-data processing"), click("cmdAccessDataSetings"));
+        faults << faultsOfDialog(QStringLiteral("other terminals"), click("cmdOtherDevices"));
 
         // The webcam window is not modal: measured once it shows.
         w->selectSubPage(3);

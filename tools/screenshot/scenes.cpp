@@ -8,6 +8,10 @@
 #include "cardholders/visitorpage.h"
 #include "devices/devicesmodule.h"
 #include "fakecamera.h"
+#include "devices/frmmaingenerictransfer.h"
+#include "devices/otherdevicespanel.h"
+#include "faketerminal.h"
+#include "faketerminaldriver.h"
 #include "fakecapturedevice.h"
 #include "groups/accessgrouppage.h"
 #include "groups/groupsmodule.h"
@@ -28,6 +32,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTableWidget>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QCheckBox>
@@ -321,6 +326,24 @@ void calendarSamples(db::Database &db)
              "[Saat 2] = '18:00:00' WHERE [Grup Takvimi No] = 3");
 }
 
+// Companies of a site, and the cameras at the doors of two panels.
+void companySamples(db::Database &db)
+{
+    exec(db, "INSERT INTO Sirketler (Adi) VALUES ('Anadolu Lojistik'), ('Boğaziçi Yazılım'), ('Kuzey Enerji'), "
+             "('Marmara Gıda'), ('Ege Tekstil'), ('Yıldız Danışmanlık')");
+}
+
+void cameraSamples(db::Database &db, quint16 port)
+{
+    writePanel(db, 1, 0x1A2B, QStringLiteral("Ana Giriş"), {QStringLiteral("Turnike"), QStringLiteral("Kapı")}, port);
+    writePanel(db, 2, 0x1A2C, QStringLiteral("Otopark"), {QStringLiteral("Bariyer")}, port);
+    exec(db, "INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], [TCP Port], [UDP Port], "
+             "[Panel ID], [Kapi ID], [Geciste Resim Kayit], [Engellenen Resim Kayit], [Tanimsiz Resim Kayit]) VALUES "
+             "(1, 'Turnike Kamerası', 1, '127.0.0.21', 80, 0, 1, 1, -1, -1, -1), "
+             "(2, 'Lobi Kapısı', 2, '127.0.0.22', 8000, 8001, 1, 2, 0, -1, 0), "
+             "(3, 'Otopark Bariyeri', 2, '127.0.0.23', 8000, 8001, 2, 1, -1, 0, -1)");
+}
+
 // A panel's record memory: count records at two doors from 08:00.
 QList<QByteArray> sampleRecords(int count)
 {
@@ -529,6 +552,18 @@ QPixmap groupCalendars(Stage &s)
                             "frmTimeZoneCalendar");
 }
 
+QPixmap companies(Stage &s)
+{
+    s.show(4, 3);
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Sirketler); }, "frmLookup");
+}
+
+QPixmap cameraEditor(Stage &s)
+{
+    s.show(1, 1);
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Cameras); }, "frmCameras");
+}
+
 QPixmap timeGroups(Stage &s)
 {
     s.show(4, 1);
@@ -570,6 +605,56 @@ QPixmap accessDataProc(Stage &s)
     s.show(4, 4);
     auto &records = module<records::RecordsModule>(s);
     return grabWindowDuring([&records] { records.showAccessDataProc(); }, "frmAccessDataProc");
+}
+
+// Three terminals of other makers in the list, two on fake terminals on
+// loopback; the window after a download from them.
+QPixmap otherTerminals(Stage &s)
+{
+    devices::OtherDevicesPanel &panel = module<devices::DevicesModule>(s).otherDevices();
+    fake::FakeTerminal bio, zk;
+    if (!bio.listen() || !zk.listen())
+        return {};
+    const QDateTime morning(QDate::currentDate(), QTime(8, 0));
+    fake::FakeTerminalScript bioScript, zkScript;
+    for (int i = 0; i < 148; ++i) {
+        const QDateTime t = morning.addSecs(41 * i);
+        bioScript.records.push_back(fake::clockingRecord(1, 1 + i % 5, i % 2, t));
+        if (i < 63)
+            zkScript.zkRecords.push_back({QString::number(1 + i % 5), i % 2, t.date().year(), t.date().month(),
+                                          t.date().day(), t.time().hour(), t.time().minute(), t.time().second()});
+    }
+    bio.setScript(bioScript);
+    zk.setScript(zkScript);
+    auto bioDriver = std::make_unique<fake::FakeTerminalBioOffice>();
+    bioDriver->route(1, bio.port());
+    panel.setDrivers(std::move(bioDriver), std::make_unique<fake::FakeTerminalZk>());
+
+    devices::OtherDeviceList list;
+    const auto entry = [&list](int e, int id, int type, const QString &address, int port) {
+        devices::OtherDeviceRecord &r = list[e];
+        r.Active = 1;
+        r.DeviceID = id;
+        r.UseTcp = 1;
+        r.ComPort = 1;
+        r.BaudRate = 115200;
+        r.TcpPort = port;
+        r.DeviceType = type;
+        r.setIpAddress(address);
+    };
+    entry(1, 1, 0, QStringLiteral("127.0.0.1"), 5010);
+    entry(2, 2, 1, QStringLiteral("127.0.0.1"), zk.port());
+    devices::SaveOtherDevices(panel.listPath(), list);
+    panel.onOpened = [](devices::frmMainGenericTransfer &w) {
+        w.cmdReceiveLog_Click();
+        w.FlexDevice->setCurrentCell(1, 0);
+        w.FlexDevice_Click();
+    };
+    s.show(4, 4);
+    const QPixmap picture = grabWindowDuring([&panel] { panel.cmdOtherDevices_Click(); }, "frmMainGenericTransfer");
+    panel.onOpened = nullptr;
+    panel.setDrivers(nullptr, nullptr);
+    return picture;
 }
 
 // The panel settings form's capacity frame is not on the main window yet:
@@ -652,6 +737,10 @@ const std::vector<Scene> &scenes()
          dailyPermissions},
         {"group-calendars", "the group calendar editor (Dosya, Geçiş Grup Takvimleri)", false,
          plain(calendarSamples), nothing, groupCalendars},
+        {"companies", "the company editor (Dosya, Şirket Tanımları)", false, plain(companySamples), nothing,
+         companies},
+        {"cameras", "the camera editor (Dosya, Kameralar) with three cameras at two panels' doors", false,
+         withPanel(cameraSamples), nothing, cameraEditor},
         {"timegroups", "the time-group sub-page with time groups of several types", false, plain(timeGroupSamples),
          nothing, timeGroups},
         {"timegroup-settings", "Zaman Bölge Ayarları of the first time group", false, plain(timeGroupSamples),
@@ -670,6 +759,8 @@ const std::vector<Scene> &scenes()
         {"access-data-proc", "Veritabanı İşlemleri ve Yedekleme with a weekly backup on Thursdays", false,
          plain([](db::Database &db) { exec(db, "UPDATE ProgInit SET [BackupPeriode] = 3, [BackupDay] = 5"); }),
          nothing, accessDataProc},
+        {"other-terminals", "the other makers' terminals after a download from two fake terminals", false,
+         plain(mainWindowSamples), nothing, otherTerminals},
         {"capacity-counters",
          "the panel settings' capacity frame after a read from the fake panel, over the window (not reachable from "
          "it yet)",

@@ -1,0 +1,419 @@
+// The company, department and block editors, one design over three tables:
+// every case runs on each of them, through the window offscreen with a
+// scripted administrator gate and scripted questions.
+
+#include "masterdata/frmlookup.h"
+#include "masterdata/lookupeditor.h"
+
+#include "database/schema.h"
+#include "settings/messageservice.h"
+#include "settings/operatorsession.h"
+#include "settings/supervisorgate.h"
+
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vt;
+using namespace vt::masterdata;
+
+namespace {
+
+class LookupEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+        ASSERT_TRUE(created.ok()) << created.error().toStdString();
+        db = std::move(created.value());
+        session.loggedInAs(QStringLiteral("admin"), true);
+    }
+
+    // The window of table over a fresh editor, the rows named first.
+    void open(LookupTable table, const QStringList &names = {})
+    {
+        window.reset();
+        editor.reset();
+        const LookupDesign &d = lookupDesign(table);
+        for (const QString &name : names)
+            exec(QStringLiteral("INSERT INTO %1 (Adi) VALUES (:n)").arg(d.table), {{QStringLiteral(":n"), name}});
+        editor = std::make_unique<LookupEditor>(LookupServices{db, messages, gate, nullptr}, d);
+        window = std::make_unique<frmLookup>(*editor, nullptr);
+        window->show();
+    }
+    void reopen()
+    {
+        window.reset();
+        const LookupDesign &d = editor->design();
+        editor = std::make_unique<LookupEditor>(LookupServices{db, messages, gate, nullptr}, d);
+        window = std::make_unique<frmLookup>(*editor, nullptr);
+        window->show();
+    }
+
+    void exec(const QString &sql, const db::Bindings &b = {})
+    {
+        const db::Status s = db.exec(sql, b);
+        ASSERT_TRUE(s.ok()) << sql.toStdString() << ": " << s.error().toStdString();
+    }
+    // The stored names, by number.
+    QStringList stored()
+    {
+        const LookupDesign &d = editor->design();
+        QStringList out;
+        auto q = db.select(QStringLiteral("SELECT Adi FROM %1 ORDER BY [%2]").arg(d.table, d.keyColumn));
+        while (q && q->next())
+            out << (q->value(0).isNull() ? QStringLiteral("<null>") : q->value(0).toString());
+        return out;
+    }
+    QPushButton *button(const char *name) { return window->findChild<QPushButton *>(QString::fromLatin1(name)); }
+    void click(const char *name)
+    {
+        QPushButton *b = button(name);
+        ASSERT_TRUE(b);
+        b->click();
+    }
+    void type(const QString &text)
+    {
+        window->nameField()->setFocus();
+        window->nameField()->selectAll();
+        window->nameField()->insert(text);
+    }
+    void chooseRow(int row)
+    {
+        QTableView *g = window->grid();
+        g->selectionModel()->setCurrentIndex(g->model()->index(row, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    QString shownName() const { return window->nameField()->text(); }
+    QString shownKey() const { return window->keyField()->text(); }
+    QStringList shownKeys() const
+    {
+        QStringList keys;
+        for (const auto &s : messages.shown())
+            keys << s.keys.join(QLatin1Char('+'));
+        return keys;
+    }
+    bool browsing() { return button("cmdDelete")->isEnabled() && button("cmdRefresh")->isEnabled() && window->grid()->isEnabled(); }
+
+    QTemporaryDir dir;
+    db::Database db;
+    ScriptedMessages messages;
+    OperatorSession session;
+    int loginDialogs = 0;
+    bool grantAtLogin = false;
+    SupervisorGate gate{session, messages, [this] {
+                            ++loginDialogs;
+                            session.loggedInAs(QStringLiteral("admin"), grantAtLogin);
+                        }};
+    std::unique_ptr<LookupEditor> editor;
+    std::unique_ptr<frmLookup> window;
+};
+
+const QString kRefused = QStringLiteral("Yetki hatası, Yönetici şifresi gerekli!");
+
+TEST_F(LookupEditorTest, TheThreeWindowsFollowTheirDesign)
+{
+    struct Case
+    {
+        LookupTable table;
+        const char *form, *caption, *keyLabel, *nameLabel, *addCaption, *heading;
+    };
+    const Case cases[] = {
+        {LookupTable::Sirketler, "frmSirketler", "Şirket Girişleri", "lblCompanyNo", "lblCompanyName", "Yeni",
+         "Sirket No"},
+        {LookupTable::Departmanlar, "frmDepartmanlar", "Departman Girişleri", "lblLabels(0)", "lblLabels(1)",
+         "&Yeni", "Departman No"},
+        {LookupTable::Bloklar, "frmBloklar", "Blok Girişleri", "lblLabels(0)", "lblLabels(1)", "&Yeni", "Blok No"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        open(c.table, {QStringLiteral("Bir"), QStringLiteral("İki")});
+        EXPECT_EQ(window->objectName(), QString::fromLatin1(c.form));
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_TRUE(window->findChild<QWidget *>(QString::fromLatin1(c.keyLabel)));
+        EXPECT_TRUE(window->findChild<QWidget *>(QString::fromLatin1(c.nameLabel)));
+        EXPECT_EQ(button("cmdAdd")->text(), QString::fromUtf8(c.addCaption));
+        QAbstractItemModel *m = window->grid()->model();
+        ASSERT_EQ(m->columnCount(), 2);
+        EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QString::fromLatin1(c.heading));
+        EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Adi"));
+        // The number shows, and cannot be typed.
+        EXPECT_EQ(shownKey(), QStringLiteral("1"));
+        EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+        EXPECT_TRUE(window->keyField()->isReadOnly());
+        EXPECT_TRUE(browsing());
+    }
+}
+
+TEST_F(LookupEditorTest, NewRowIsNumberedByTheDatabaseAndKeepsTheGridOffUntilStored)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        open(t, {QStringLiteral("Bir"), QStringLiteral("İki")});
+        exec(QStringLiteral("DELETE FROM %1 WHERE Adi = 'İki'").arg(lookupDesign(t).table));
+        click("cmdAdd");
+        EXPECT_TRUE(editor->AddingRecord());
+        EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("Vazgeç"));
+        EXPECT_FALSE(window->grid()->isEnabled());
+        EXPECT_FALSE(button("cmdDelete")->isEnabled());
+        EXPECT_FALSE(button("cmdRefresh")->isEnabled());
+        EXPECT_TRUE(button("cmdUpdate")->isEnabled());
+        EXPECT_EQ(shownName(), QString());
+        EXPECT_EQ(shownKey(), QString());
+        type(QStringLiteral("Üç"));
+        click("cmdUpdate");
+        EXPECT_FALSE(editor->AddingRecord());
+        EXPECT_TRUE(browsing());
+        EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("Yeni"));
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("Üç")}));
+        // The table numbers past the number it gave before, not into it.
+        EXPECT_EQ(shownKey(), QStringLiteral("3"));
+        EXPECT_EQ(shownName(), QStringLiteral("Üç"));
+    }
+}
+
+TEST_F(LookupEditorTest, YeniTwiceDiscardsTheNewRow)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        open(t, {QStringLiteral("Bir")});
+        click("cmdAdd");
+        type(QStringLiteral("Yarım"));
+        click("cmdAdd");
+        EXPECT_FALSE(editor->AddingRecord());
+        EXPECT_TRUE(browsing());
+        EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("Yeni"));
+        EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("Bir")});
+    }
+}
+
+TEST_F(LookupEditorTest, GatedButtonsAskForTheLogInWhenTheRightsRanOut)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        open(t, {QStringLiteral("Bir")});
+        click("cmdAdd");
+        type(QStringLiteral("Yeni satır"));
+        session.loggedInAs(QStringLiteral("admin"), false);
+        messages.clear();
+        loginDialogs = 0;
+        grantAtLogin = false;
+
+        // "Vazgeç" refused: still adding, the typed row pending.
+        click("cmdAdd");
+        EXPECT_EQ(loginDialogs, 1);
+        EXPECT_EQ(shownKeys(), QStringList{kRefused});
+        EXPECT_TRUE(editor->AddingRecord());
+        EXPECT_TRUE(editor->rows().atNewRow());
+        EXPECT_EQ(shownName(), QStringLiteral("Yeni satır"));
+        EXPECT_FALSE(window->grid()->isEnabled());
+        // "Kaydet" refused: nothing stored.
+        click("cmdUpdate");
+        EXPECT_EQ(loginDialogs, 2);
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("Bir")});
+        EXPECT_TRUE(editor->AddingRecord());
+
+        // A log-in as the administrator lets "Vazgeç" through.
+        grantAtLogin = true;
+        click("cmdAdd");
+        EXPECT_EQ(loginDialogs, 3);
+        EXPECT_FALSE(editor->AddingRecord());
+        EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+
+        // "Sil" refused at the gate asks nothing and deletes nothing.
+        session.loggedInAs(QStringLiteral("admin"), false);
+        grantAtLogin = false;
+        messages.clear();
+        click("cmdDelete");
+        EXPECT_EQ(shownKeys(), QStringList{kRefused});
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("Bir")});
+        session.loggedInAs(QStringLiteral("admin"), true);
+    }
+}
+
+TEST_F(LookupEditorTest, ClosingWhileAddingStoresNothingAndReopensBrowsing)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        open(t, {QStringLiteral("Bir")});
+        click("cmdAdd");
+        type(QStringLiteral("Kapanırken"));
+        click("cmdClose");
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("Bir")});
+        reopen();
+        EXPECT_FALSE(editor->AddingRecord());
+        EXPECT_TRUE(browsing());
+        EXPECT_EQ(button("cmdAdd")->text(), lookupDesign(t).buttonCaptions[0]);
+        EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+    }
+}
+
+TEST_F(LookupEditorTest, AnEditReachesTheTableOnlyThroughKaydet)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        open(t, {QStringLiteral("Bir"), QStringLiteral("İki")});
+        type(QStringLiteral("Bir değişti"));
+        chooseRow(1);
+        EXPECT_EQ(shownName(), QStringLiteral("İki"));
+        chooseRow(0);
+        EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki")}));
+        // An edit left pending at the close goes too.
+        type(QStringLiteral("Kapanmadan"));
+        click("cmdClose");
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki")}));
+        // Through "Kaydet" it is stored.
+        reopen();
+        chooseRow(1);
+        type(QStringLiteral("İki değişti"));
+        click("cmdUpdate");
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki değişti")}));
+        EXPECT_EQ(shownName(), QStringLiteral("İki değişti"));
+    }
+}
+
+TEST_F(LookupEditorTest, GuncelleShowsTheRowsAsStoredFromTheFirst)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        open(t, {QStringLiteral("Bir"), QStringLiteral("İki")});
+        // Another station adds a row; an edit left unsaved goes with the
+        // refresh.
+        exec(QStringLiteral("INSERT INTO %1 (Adi) VALUES ('Üç')").arg(lookupDesign(t).table));
+        chooseRow(1);
+        type(QStringLiteral("Kaydedilmeyen"));
+        click("cmdRefresh");
+        EXPECT_EQ(window->grid()->model()->rowCount(), 3);
+        EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+        EXPECT_EQ(window->grid()->currentIndex().row(), 0);
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
+        EXPECT_TRUE(browsing());
+    }
+}
+
+TEST_F(LookupEditorTest, EmptyAndRepeatedNamesAreStored)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        open(t, {QStringLiteral("Aynı")});
+        click("cmdAdd");
+        click("cmdUpdate");
+        click("cmdAdd");
+        type(QStringLiteral("Aynı"));
+        click("cmdUpdate");
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+        const QStringList names = stored();
+        ASSERT_EQ(names.size(), 3);
+        EXPECT_EQ(names[0], QStringLiteral("Aynı"));
+        EXPECT_TRUE(names[1] == QStringLiteral("<null>") || names[1].isEmpty()) << names[1].toStdString();
+        EXPECT_EQ(names[2], QStringLiteral("Aynı"));
+    }
+}
+
+TEST_F(LookupEditorTest, DeletingMovesOnAndAsksFirst)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList rows;
+        int deleteRow;
+        bool answer;
+        QStringList left;
+        QString shownAfter;
+    };
+    const Case cases[] = {
+        {"a middle row: the next one", {"A", "B", "C"}, 1, true, {"A", "C"}, "C"},
+        {"the last row: the new last one", {"A", "B", "C"}, 2, true, {"A", "B"}, "B"},
+        {"the only row: empty", {"A"}, 0, true, {}, ""},
+        {"answered No", {"A", "B"}, 1, false, {"A", "B"}, "B"},
+    };
+    for (const LookupTable t : kLookupTables) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(int(t)).arg(QString::fromLatin1(c.what)).toStdString());
+            exec(QStringLiteral("DELETE FROM %1").arg(lookupDesign(t).table));
+            open(t, c.rows);
+            chooseRow(c.deleteRow);
+            messages.clear();
+            messages.answerNext(c.answer);
+            click("cmdDelete");
+            EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Bu kaydı silmek istiyor musunuz?")});
+            EXPECT_EQ(stored(), c.left);
+            EXPECT_EQ(shownName(), c.shownAfter);
+            EXPECT_EQ(window->grid()->model()->rowCount(), c.left.size());
+            EXPECT_TRUE(browsing());
+        }
+    }
+}
+
+TEST_F(LookupEditorTest, ARowInUseIsDeletedAndTheCardHoldersKeepItsNumber)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        const LookupDesign &d = lookupDesign(t);
+        exec(QStringLiteral("DELETE FROM Users"));
+        open(t, {QStringLiteral("Kullanılan")});
+        exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, [%1]) VALUES (7, 7007, 'Ayşe', 1)").arg(d.keyColumn));
+        messages.answerNext(true);
+        click("cmdDelete");
+        EXPECT_EQ(stored(), QStringList());
+        const auto kept = db.scalar(QStringLiteral("SELECT [%1] FROM Users WHERE ID = 7").arg(d.keyColumn));
+        ASSERT_TRUE(kept.ok());
+        EXPECT_EQ(kept.value().toInt(), 1);
+    }
+}
+
+TEST_F(LookupEditorTest, ARefusedStoreIsToldAndTheTypedRowStays)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        const LookupDesign &d = lookupDesign(t);
+        open(t, {QStringLiteral("Bir")});
+        exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'no more rows'); END")
+                 .arg(d.table));
+        click("cmdAdd");
+        type(QStringLiteral("Reddedilen"));
+        messages.clear();
+        click("cmdUpdate");
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].keys.value(0), QStringLiteral("Kayıt kaydedilemedi:"));
+        EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("no more rows")));
+        EXPECT_TRUE(editor->AddingRecord());
+        EXPECT_EQ(button("cmdAdd")->text(), QStringLiteral("Vazgeç"));
+        EXPECT_EQ(shownName(), QStringLiteral("Reddedilen"));
+        EXPECT_FALSE(window->grid()->isEnabled());
+        exec(QStringLiteral("DROP TRIGGER refuse_%1").arg(d.table));
+        // Once the database takes it, the same typed row is stored.
+        click("cmdUpdate");
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("Reddedilen")}));
+        EXPECT_FALSE(editor->AddingRecord());
+    }
+}
+
+TEST_F(LookupEditorTest, AReadOnlyDatabaseRefusesStoreAndDeleteWithTheirReasons)
+{
+    exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Bir')"));
+    auto readOnly = db::Database::openReadOnly(db.path(), {QStringLiteral("Sirketler")});
+    ASSERT_TRUE(readOnly.ok()) << readOnly.error().toStdString();
+    LookupEditor ro({readOnly.value(), messages, gate, nullptr}, lookupDesign(LookupTable::Sirketler));
+    frmLookup w(ro, nullptr);
+    w.nameField()->setText(QStringLiteral("Değişen"));
+    EXPECT_FALSE(ro.cmdUpdate_Click());
+    messages.answerNext(true);
+    ro.cmdDelete_Click();
+    EXPECT_EQ(shownKeys(), (QStringList{QStringLiteral("Kayıt kaydedilemedi, veritabanına yazılamıyor!"),
+                                        QStringLiteral("Bu kaydı silmek istiyor musunuz?"),
+                                        QStringLiteral("Kayıt silinemedi, veritabanına yazılamıyor!")}));
+    EXPECT_EQ(w.nameField()->text(), QStringLiteral("Değişen"));
+    EXPECT_EQ(ro.rows().rowCount(), 1);
+}
+
+} // namespace
