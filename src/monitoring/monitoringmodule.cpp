@@ -1,6 +1,7 @@
 #include "monitoring/monitoringmodule.h"
 
 #include "devices/cameraicon.h"
+#include "monitoring/livemonitoring.h"
 #include "monitoring/monitoringpage.h"
 #include "panels/paneltable.h"
 #include "settings/supervisorgate.h"
@@ -48,6 +49,8 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     events.cardHoldersChanged.join(this, mainwindow::CardHoldersChangedStep::RefreshMonitorGrid,
                                    [this] { RefreshMonitorGrid(); });
     events.RefreshMonitorGrid.join(this, [this] { RefreshMonitorGrid(); });
+    // The live intake joins after the board's first rows are drawn.
+    new LiveMonitoring(context, m_state, *m_page, shell.frame(QStringLiteral("frMainWindow(0)")), this);
 }
 
 MonitoringModule::~MonitoringModule() = default;
