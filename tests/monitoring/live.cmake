@@ -1,0 +1,5 @@
+# The live intake: cutting and checks, status messages, the access events'
+# rows and snapshots, the live socket against the fake panel, the page.
+vt_add_test(test_liveintake
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_liveintake.cpp
+  LIBS vt_liveintake)
