@@ -2,6 +2,7 @@
 
 #include "devices/cameraicon.h"
 #include "devices/cameralookup.h"
+#include "mainwindow/pagewidgets.h"
 #include "monitoring/monitorboardview.h"
 #include "panels/panelstation.h"
 #include "platform/gridmodel.h"
@@ -316,12 +317,24 @@ void MonitoringPage::cmdMonitorSetup_Click()
 
 void MonitoringPage::TabMonitoring_Click(int tab)
 {
+    // The operator has seen the flagged list: only its own mark goes.
+    mainwindow::setTabHighlighted(TabMonitoring, tab - 1, false);
     if (tab >= 1 && tab <= TabMonitoring->count() && TabMonitoring->currentIndex() != tab - 1) {
         const QSignalBlocker block(TabMonitoring);
         TabMonitoring->setCurrentIndex(tab - 1);
     }
     m_lists->setAllDetails(chkAllDetails->isChecked());
     m_lists->TabMonitoring_Click(tab);
+}
+
+void MonitoringPage::markMonitorTab(int tab)
+{
+    mainwindow::setTabHighlighted(TabMonitoring, tab - 1, true);
+}
+
+bool MonitoringPage::isMonitorTabMarked(int tab) const
+{
+    return mainwindow::isTabHighlighted(TabMonitoring, tab - 1);
 }
 
 void MonitoringPage::setMonitorSetupOpener(std::function<void()> open)

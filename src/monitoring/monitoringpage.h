@@ -85,6 +85,12 @@ public:
     void cmdMonitorSetup_Click();
     void TabMonitoring_Click(int tab);
 
+    // Marks tab 1..10 of TabMonitoring without choosing it: a live event
+    // flags the list of its kind while the operator watches another one.
+    // Out-of-range tabs are ignored.
+    void markMonitorTab(int tab);
+    bool isMonitorTabMarked(int tab) const;
+
     // Shows the live-monitoring options dialog; the button is disabled
     // until one is installed.
     void setMonitorSetupOpener(std::function<void()> open);

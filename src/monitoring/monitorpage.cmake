@@ -16,4 +16,4 @@ add_library(vt_monitorpage_ui STATIC
 )
 set_target_properties(vt_monitorpage_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_monitorpage_ui PUBLIC
-  vt_monitorlists vt_cameralookup vt_gridlayout_ui vt_settings vt_operators Qt6::Widgets)
+  vt_monitorlists vt_cameralookup vt_mainwindow_ui vt_gridlayout_ui vt_settings vt_operators Qt6::Widgets)

@@ -256,3 +256,27 @@ TEST_F(Page, TheCardButtonOfTheUndefinedCardsAppearsOnceAHandlerIsInstalled)
     page->TabMonitoring_Click(1);
     EXPECT_EQ(grid->itemDelegateForColumn(1), nullptr);
 }
+
+TEST_F(Page, AMarkedTabStaysUnchosenAndAPickClearsOnlyItsOwnMark)
+{
+    makePage();
+    QTabBar *tabs = control<QTabBar>("TabMonitoring");
+    clickTab(1);
+    for (int tab : {0, 3, 4, 8, 11})
+        page->markMonitorTab(tab);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(gMonitorMode, 1);
+    for (int tab = 1; tab <= 10; ++tab)
+        EXPECT_EQ(page->isMonitorTabMarked(tab), tab == 3 || tab == 4 || tab == 8) << tab;
+
+    struct
+    {
+        int pick;
+        QList<int> stillMarked;
+    } steps[] = {{4, {3, 8}}, {1, {3, 8}}, {8, {3}}, {8, {3}}, {3, {}}};
+    for (const auto &s : steps) {
+        clickTab(s.pick);
+        for (int tab = 1; tab <= 10; ++tab)
+            EXPECT_EQ(page->isMonitorTabMarked(tab), s.stillMarked.contains(tab)) << s.pick << " " << tab;
+    }
+}
