@@ -1,6 +1,5 @@
 #include "monitoring/livemonitoring.h"
 
-#include "mainwindow/pagewidgets.h"
 #include "monitoring/frmmonitorsetup.h"
 #include "monitoring/httpsnapshot.h"
 #include "monitoring/liveoptions.h"
@@ -9,7 +8,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
-#include <QTabBar>
 
 namespace vt::monitoring {
 
@@ -118,8 +116,7 @@ void LiveMonitoring::takeDatagram(const QByteArray &data, const QHostAddress &se
 
 void LiveMonitoring::markTab(int code)
 {
-    if (auto *tabs = m_page.findChild<QTabBar *>(QStringLiteral("TabMonitoring")))
-        mainwindow::setTabHighlighted(tabs, tabOfCode(code) - 1, true);
+    m_page.markMonitorTab(tabOfCode(code));
 }
 
 void LiveMonitoring::refreshIfWanted()
