@@ -3,3 +3,6 @@
 vt_add_test(test_liveintake
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_liveintake.cpp
   LIBS vt_liveintake)
+vt_add_test(test_liveevents
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_liveevents.cpp ${CMAKE_CURRENT_LIST_DIR}/fakesnapshotserver.h
+  LIBS vt_liveintake vt_test_schema)
