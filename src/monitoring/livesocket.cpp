@@ -30,7 +30,8 @@ void LiveSocket::ensureLiveEventSocket()
     if (m_closed || m_socket || m_remakeTimer->isActive())
         return;
     make();
-    send(kLiveProbe);
+    if (isBound())
+        send(kLiveProbe);
 }
 
 void LiveSocket::sendStatusRequest()
@@ -39,7 +40,8 @@ void LiveSocket::sendStatusRequest()
         return;
     if (!m_socket)
         make();
-    send(QByteArrayView("%GMS**\r"));
+    if (isBound())
+        send(QByteArrayView("%GMS**\r"));
 }
 
 void LiveSocket::closeLiveEventSocket()
@@ -97,7 +99,8 @@ void LiveSocket::remakeAfterError()
     if (m_closed)
         return;
     make();
-    send(kLiveProbe);
+    if (isBound())
+        send(kLiveProbe);
 }
 
 void LiveSocket::onReadyRead()

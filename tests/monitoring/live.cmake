@@ -6,3 +6,6 @@ vt_add_test(test_liveintake
 vt_add_test(test_liveevents
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_liveevents.cpp ${CMAKE_CURRENT_LIST_DIR}/fakesnapshotserver.h
   LIBS vt_liveintake vt_test_schema)
+vt_add_test(test_livemonitoring GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_livemonitoring.cpp
+  LIBS vt_modules vt_test_schema vt_fakepanel)
