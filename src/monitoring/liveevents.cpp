@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace vt::monitoring {
 
@@ -25,7 +26,7 @@ LiveEventStore::~LiveEventStore()
         m_setup.camera->cancelAll();
 }
 
-LiveEventRow LiveEventStore::lookUp(const LiveAccessEvent &e)
+LiveEventRow LiveEventStore::lookUp(const LiveAccessEvent &e, records::AccessRowLookups *lookups)
 {
     LiveEventRow row;
     row.panel = e.panel;
@@ -38,26 +39,42 @@ LiveEventRow LiveEventStore::lookUp(const LiveAccessEvent &e)
     const records::DoorZones zones = records::doorZones(m_setup.panels.slot(e.panel), e.door);
     row.localZone = zones.local;
     row.globalZone = zones.global;
-    if (m_setup.db.isOpen()) {
-        records::AccessRowLookups lookups(m_setup.db.connection());
-        row.holderKind = lookups.holderKind(e.card);
+    if (lookups) {
+        row.holderKind = lookups->holderKind(e.card);
         if (row.holderKind == 1)
-            row.visit = lookups.visitNumber(e.card, e.when.date());
-        lookups.finish();
+            row.visit = lookups->visitNumber(e.card, e.when.date());
     }
     return row;
 }
 
 void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
 {
+    if (events.isEmpty()) {
+        flush();
+        return;
+    }
+    // One set of look-ups for the arrival: its answers are as fresh as the
+    // arrival itself.
+    std::optional<records::AccessRowLookups> lookups;
+    if (m_setup.db.isOpen())
+        lookups.emplace(m_setup.db.connection());
+    // The camera of each door, read once for the arrival.
+    QHash<int, std::optional<SnapshotCameraRow>> cameras;
     for (const LiveAccessEvent &e : events) {
-        LiveEventRow row = lookUp(e);
-        const std::optional<SnapshotCameraRow> camera =
-            m_setup.db.isOpen() ? snapshotCamera(m_setup.db, e.panel, e.door) : std::nullopt;
+        LiveEventRow row = lookUp(e, lookups ? &*lookups : nullptr);
+        const int doorKey = e.panel * 8 + e.door;
+        auto known = cameras.constFind(doorKey);
+        if (known == cameras.cend())
+            known = cameras.insert(doorKey, m_setup.db.isOpen() ? snapshotCamera(m_setup.db, e.panel, e.door)
+                                                                : std::nullopt);
+        const std::optional<SnapshotCameraRow> &camera = *known;
         if (camera && camera->wants(e.code) && startSnapshot(row, *camera))
             continue; // written when its picture is done
         m_ready.append(row);
     }
+    if (lookups)
+        lookups->finish();
+    lookups.reset();
     flush();
 }
 

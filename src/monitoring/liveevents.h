@@ -23,6 +23,10 @@
 #include <QString>
 #include <memory>
 
+namespace vt::records {
+class AccessRowLookups;
+}
+
 namespace vt::monitoring {
 
 // One AccessDatas row in waiting.
@@ -78,7 +82,7 @@ signals:
     void rowsWritten(int count);
 
 private:
-    LiveEventRow lookUp(const LiveAccessEvent &e);
+    LiveEventRow lookUp(const LiveAccessEvent &e, records::AccessRowLookups *lookups);
     // Starts the picture; true when the row must wait for it.
     bool startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera);
     void pictureArrived(quint64 id, const std::optional<QByteArray> &bytes);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
+#include <utility>
 
 namespace vt::monitoring {
 
@@ -49,6 +50,7 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
         this);
 
     connect(m_socket, &LiveSocket::datagramArrived, this, &LiveMonitoring::takeDatagram);
+    connect(m_socket, &LiveSocket::arrivalEnded, this, &LiveMonitoring::endArrival);
     // A row that waited for its picture reached the table after its arrival.
     connect(m_store, &LiveEventStore::rowsWritten, this, [this] {
         if (!m_inArrival)
@@ -94,16 +96,24 @@ void LiveMonitoring::takeDatagram(const QByteArray &data, const QHostAddress &se
     if (m_ctx.gClosing != 0)
         return;
     const LiveArrival arrival = m_intake.take(data, sender);
-    QList<LiveAccessEvent> events;
     for (const LiveMessage &m : arrival.messages) {
         if (!m.taken())
             continue;
         if (m.kind == LiveKind::Status)
             m_status.take(m.statusPanel, m.text);
         else
-            events.append(m.event);
+            m_arrival.append(m.event);
     }
-    if (events.isEmpty())
+}
+
+void LiveMonitoring::endArrival()
+{
+    if (m_arrival.isEmpty())
+        return;
+    if (m_socket->hasPending() && m_arrival.size() < kLiveRowsPerWrite)
+        return;
+    const QList<LiveAccessEvent> events = std::exchange(m_arrival, {});
+    if (m_ctx.gClosing != 0)
         return;
     m_inArrival = true;
     if (m_ctx.isServer())

@@ -39,8 +39,15 @@ public:
 
     // "Durum Bilgisi Güncelle".
     void cmdRefreshStatus_Click();
-    // One datagram from sender, as the socket hands it on.
+    // One datagram from sender, as the socket hands it on; its events wait
+    // for the end of the arrival.
     void takeDatagram(const QByteArray &data, const QHostAddress &sender);
+    // The arrival's events: their rows (one transaction), the tab marks and
+    // one list refresh. While a burst is still being read (more datagrams
+    // wait, and fewer than kLiveRowsPerWrite events are gathered) the
+    // arrival goes on over the next turn.
+    void endArrival();
+    static constexpr int kLiveRowsPerWrite = 512;
 
     LiveSocket &socket() { return *m_socket; }
     LiveIntake &intake() { return m_intake; }
@@ -64,6 +71,7 @@ private:
     LiveSocket *m_socket;
     LiveEventStore *m_store;
     bool m_inArrival = false;
+    QList<LiveAccessEvent> m_arrival;
 };
 
 } // namespace vt::monitoring

@@ -20,6 +20,11 @@ bool LiveSocket::isBound() const
     return m_socket && m_socket->state() == QAbstractSocket::BoundState;
 }
 
+bool LiveSocket::hasPending() const
+{
+    return m_socket && m_socket->hasPendingDatagrams();
+}
+
 quint16 LiveSocket::localPort() const
 {
     return m_socket ? m_socket->localPort() : 0;
@@ -105,14 +110,18 @@ void LiveSocket::remakeAfterError()
 
 void LiveSocket::onReadyRead()
 {
+    int read = 0;
     for (int n = 0; n < kLiveDatagramsPerTurn; ++n) {
         if (!m_socket || !m_socket->hasPendingDatagrams())
-            return;
+            break;
         const QNetworkDatagram d = m_socket->receiveDatagram(2048);
         if (!d.isValid())
             continue;
+        ++read;
         emit datagramArrived(d.data(), d.senderAddress());
     }
+    if (read > 0)
+        emit arrivalEnded();
 }
 
 } // namespace vt::monitoring

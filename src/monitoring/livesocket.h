@@ -5,7 +5,7 @@
 // tick when it is missing (then it sends the probe "!!!") and by the status
 // refresh (which then sends "%GMS**"), re-made after an error, closed at
 // shut-down. It reads at most 16 datagrams per turn of the event loop and
-// hands each on with its sender.
+// hands each on with its sender; the datagrams of one turn are one arrival.
 //
 // An error re-makes it at most once a second: a socket that fails at once
 // again (its port taken, a probe refused) cannot spin the event loop.
@@ -42,6 +42,8 @@ public:
     void closeLiveEventSocket();
 
     bool exists() const { return m_socket != nullptr; }
+    // Datagrams wait to be read (the next turn reads them).
+    bool hasPending() const;
     bool isBound() const;
     quint16 localPort() const;
     // Sockets made so far (the first one included).
@@ -52,6 +54,9 @@ public:
 
 signals:
     void datagramArrived(const QByteArray &data, const QHostAddress &sender);
+    // The datagrams read in one turn (at least one) have all been handed on:
+    // what they bring is one arrival.
+    void arrivalEnded();
 
 private:
     void make();
