@@ -132,7 +132,7 @@ int main(int argc, char **argv)
     }
     live.setLiveTarget(host, quint16(livePort));
     live.answerStatusRequests(vt::fake::StatusFields{});
-    out << "live messages to " << host.toString() << ':' << livePort << ", status requests on " << probePort
+    out << "live messages to " << host.toString() << ':' << livePort << ", status requests on " << live.port()
         << Qt::endl;
     QTimer events;
     int next = 0;
