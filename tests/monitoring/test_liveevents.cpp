@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -330,6 +331,47 @@ TEST_F(LiveEvents, FlagsAndCameraKinds)
     for (const Row &r : rows())
         EXPECT_EQ(r.snapshot, r.code == 0 ? kName : QString()) << r;
     EXPECT_EQ(cam.paths.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The camera library through the access interface: a scripted log-in.
+class ScriptedLibrary : public SnapshotCameraAccess
+{
+public:
+    bool loginWorks = true;
+    QStringList calls;
+    void fetch(const QUrl &, const QString &, const QString &, int,
+               std::function<void(std::optional<QByteArray>)> done) override
+    {
+        done(std::nullopt);
+    }
+    void cancelAll() override {}
+    bool capture(const QString &address, int port, const QString &user, const QString &password,
+                 const QString &path) override
+    {
+        calls << QStringLiteral("%1 %2 %3 %4 %5").arg(address).arg(port).arg(user, password, QFileInfo(path).fileName());
+        return loginWorks; // the capture itself writes nothing here
+    }
+};
+
+TEST_F(LiveEvents, TheCameraLibraryNamesTheFileWhateverTheCaptureDoes)
+{
+    ScriptedLibrary library;
+    store = std::make_unique<LiveEventStore>(
+        LiveEventStore::Setup{db, panels, snapshots, &library, CameraCredentialDefaults{}, kSnapshotDeadlineMs});
+    exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [TCP Port], [Panel ID], "
+                        "[Kapi ID], [Geciste Resim Kayit]) VALUES (1, 2, ' 10.0.0.9 ', 8000, 7, 1, -1)"));
+    store->takeArrival({event(1)});
+    library.loginWorks = false;
+    store->takeArrival({event(1, 1, 1047212)});
+    const std::vector<Row> r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].snapshot, kName);   // logged in: named, though no file was written
+    EXPECT_EQ(r[1].snapshot, QString()); // the log-in failed
+    EXPECT_EQ(library.calls.value(0), QStringLiteral("10.0.0.9 8000 david 80761 ") + kName);
 }
 
 } // namespace
