@@ -11,6 +11,7 @@
 #include "records/cardholdercounterbuttons.h"
 #include "settings/supervisorgate.h"
 
+#include <QLineEdit>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFrame>
@@ -109,6 +110,17 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
     events.TabMain_Click.join(this, mainwindow::SubPageStep::dropCardHolderEdits,
                               [this] { m_cardHolderPage->dropCardHolderEdits(); });
     events.cmdRefresh_Click.join(this, [this] { m_cardHolderPage->cmdRefresh_Click(); });
+    // A card number from the monitoring list of undefined cards: a new card
+    // holder with it, through the editor's own buttons. A refused gate
+    // leaves the editor's card holder as it was.
+    events.addUndefinedCard.join(this, [this](const QString &card) {
+        m_cardHolderPage->cmdAdd_Click();
+        if (m_editors.gUserEditMode != -1)
+            return;
+        m_cardHolderPage->cmdLastID_Click();
+        m_cardHolderPage->txtFields(2)->setText(card);
+        m_cardHolderPage->txtFields(5)->setFocus();
+    });
     events.languageChanged.join(this, LanguageStep::VisitorGroupCaptions,
                                 [this] { m_visitorPage->captionVisitorGroupGrid(); });
     events.languageChanged.join(this, LanguageStep::RefreshGrid, [this] { m_cardHolderPage->RefreshGrid(); });

@@ -61,6 +61,13 @@
 //                          (after the frames changed)     dropCardHolderEdits
 // Form_Activate            the window's first activation  ActivationStep: relay weekday tabs, record
 //                          (after the page tabs)          tabs, then the monitoring board's rows
+// addUndefinedCard         the monitoring list of         join order (the card-holder editor starts a
+//                          undefined cards, with the      new card holder with the card number, once
+//                          card number, after the editor  its page is on screen)
+//                          page was selected
+// ShowDoorCamera           the monitoring board's double  join order (the live camera view of the
+//                          click on a door's camera cell, door's camera)
+//                          with the panel and the door
 // shutdown                 the window's unload            ShutdownStep: the search first; after the
 //                                                         command socket, the live-event socket, then
 //                                                         the cameras
@@ -157,6 +164,8 @@ struct MainEvents
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;
+    Event<const QString &> addUndefinedCard;
+    Event<int, int> ShowDoorCamera;   // panel ([Panel ID]), door 1..4
     EventList<ShutdownStep> shutdown;
 };
 

@@ -1,9 +1,12 @@
 #include "monitoring/monitoringmodule.h"
 
 #include "devices/cameraicon.h"
+#include "monitoring/eventpictures.h"
 #include "monitoring/livemonitoring.h"
 #include "monitoring/monitoringpage.h"
+#include "monitoring/undefinedcard.h"
 #include "panels/paneltable.h"
+#include "settings/configstore.h"
 #include "settings/supervisorgate.h"
 
 #include <QBoxLayout>
@@ -60,6 +63,21 @@ void MonitoringModule::RefreshMonitorGrid()
     m_page->RefreshMonitorGrid(m_state.gMonitorMode);
 }
 
+namespace {
+
+// Asked at each showing: a first run becomes a SERVER only in its first-run
+// dialog, and a CLIENT's share can be mounted while the program runs.
+std::function<PictureFolders()> pictureFolders(mainwindow::MainContext &context)
+{
+    return [&context] {
+        return stationPictureFolders(context.isServer(), context.folder().path(),
+                                     context.settings().text(StationSettings::Key::ServerSnapshots),
+                                     context.config().config().ServerName, systemMountTable());
+    };
+}
+
+} // namespace
+
 void MonitoringModule::placePage(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
 {
     const QString dataFolder = context.folder().path();
@@ -67,10 +85,21 @@ void MonitoringModule::placePage(mainwindow::MainWindowShell &shell, mainwindow:
     m_page = new MonitoringPage(MonitoringServices{context.db, context.panels, context.station, m_state.gDoorLineState,
                                                    m_state.gDoorState, context.translator(), context.messages(),
                                                    shell.supervisorGate(), dataFolder, &m_state.gMonitorMode,
-                                                   &m_state.gFillingAccessRecords},
+                                                   &m_state.gFillingAccessRecords, pictureFolders(context)},
                                 frame);
     m_page->setObjectName(QStringLiteral("monitoringPage"));
     shell.frameRow(QStringLiteral("frMainWindow(0)"))->addWidget(m_page, 1);
+    // The undefined card of the current event to the card-holder editor,
+    // which the card holders' module starts once its page is on screen.
+    m_page->setCardButtonHandler([this, &shell, &context] {
+        AddUndefinedCardToUsers(
+            m_page->lists(), context.messages(),
+            [&shell] {
+                shell.selectPage(4);
+                shell.selectSubPage(3);
+            },
+            [&context](const QString &card) { context.events.addUndefinedCard.raise(card); });
+    });
 }
 
 MonitoringModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)

@@ -3,10 +3,13 @@
 #include "devices/cameraicon.h"
 #include "devices/cameralookup.h"
 #include "mainwindow/pagewidgets.h"
+#include "monitoring/eventpicturebox.h"
 #include "monitoring/monitorboardview.h"
 #include "panels/panelstation.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
+#include "platform/legacynumbers.h"
+#include "platform/wincolor.h"
 #include "settings/controlnames.h"
 #include "settings/messageservice.h"
 #include "settings/supervisorgate.h"
@@ -201,25 +204,23 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
         fields->addWidget(txtMonFields[size_t(i)], i, 1);
     }
     fields->setColumnStretch(1, 1);
-    picMonitorA = new QFrame(details);
-    picMonitorA->setObjectName(QStringLiteral("picMonitorA"));
-    picMonitorA->setFrameShape(QFrame::Box);
-    auto *pictures = new QHBoxLayout(picMonitorA);
-    pictures->setContentsMargins(2, 2, 2, 2);
-    m_picMonitor = new QLabel(picMonitorA);
-    m_picMonitor->setObjectName(QStringLiteral("picMonitor"));
-    m_picMonitorLive = new QLabel(picMonitorA);
-    m_picMonitorLive->setObjectName(QStringLiteral("picMonitorLive"));
-    for (QLabel *p : {m_picMonitor, m_picMonitorLive}) {
-        p->setFixedSize(160, 200);
-        p->setAlignment(Qt::AlignCenter);
-        p->setScaledContents(false);
-        pictures->addWidget(p);
+    // Value labels on the window background; name, surname and date in dark red.
+    for (int i = 0; i < DetailPane::kFields; ++i) {
+        QLabel *value = txtMonFields[size_t(i)];
+        value->setAutoFillBackground(true);
+        QPalette p = value->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Base));
+        p.setColor(QPalette::WindowText, i == 1 || i == 2 || i == 8 ? vt::fromBgr(0x000080) : p.color(QPalette::Text));
+        value->setPalette(p);
     }
+    m_pictureBox = new EventPictureBox(fields->sizeHint().height(), details);
+    picMonitorA = m_pictureBox->picMonitorA();
+    m_picMonitor = m_pictureBox->picMonitor();
+    m_picMonitorLive = m_pictureBox->picMonitorLive();
     auto *detailRow = new QHBoxLayout(details);
     detailRow->setContentsMargins(0, 0, 0, 0);
     detailRow->addLayout(fields, 1);
-    detailRow->addWidget(picMonitorA, 0, Qt::AlignTop);
+    detailRow->addWidget(m_pictureBox, 0, Qt::AlignTop);
 
     // The event list: the data grid and the colour-coded list in one place.
     grdMonitor = listView(QStringLiteral("grdMonitor"), this);
@@ -240,10 +241,20 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
     events->addWidget(grdMonitor, 0, 0);
     events->addWidget(flexAccessRecords, 0, 0);
 
+    // The look-back tabs under the list.
+    TabLastDays = new QTabBar(this);
+    TabLastDays->setObjectName(QStringLiteral("TabLastDays"));
+    TabLastDays->setExpanding(false);
+    TabLastDays->setShape(QTabBar::RoundedSouth);
+    for (const char *caption : {"Son 5 Gün", "Son 10 Gün", "Son 15 Gün"})
+        TabLastDays->addTab(QString::fromUtf8(caption));
+    mainwindow::highlightOnlyTab(TabLastDays, 0);
+
     auto *listColumn = new QVBoxLayout;
     listColumn->addWidget(TabMonitoring);
     listColumn->addWidget(details);
     listColumn->addLayout(events, 1);
+    listColumn->addWidget(TabLastDays, 0, Qt::AlignLeft);
 
     auto *page = new QHBoxLayout(this);
     page->addLayout(boardColumn);
@@ -264,6 +275,18 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
         if (index >= 0 && index == TabMonitoring->currentIndex())
             TabMonitoring_Click(index + 1);
     });
+    // A click (which sets the tab itself, quietly), or a move by keyboard.
+    connect(TabLastDays, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            TabLastDays_Click(index + 1);
+    });
+    connect(TabLastDays, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            TabLastDays_Click(index + 1);
+    });
+    connect(flexAccessRecords, &QTableView::clicked, this, [this] { flexAccessRecords_Click(); });
+    m_lists->onRecordChanged = [this](const db::RowSet &, int) { ShowMonitorPictures(); };
+    connect(m_pictureBox, &EventPictureBox::TabPicture_Click, this, &MonitoringPage::ShowMonitorPictures);
     connect(m_lists, &MonitorLists::listChanged, this, &MonitoringPage::showList);
     connect(m_lists, &MonitorLists::detailChanged, this, &MonitoringPage::showDetail);
     connect(grdMonitor->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -337,6 +360,54 @@ bool MonitoringPage::isMonitorTabMarked(int tab) const
     return mainwindow::isTabHighlighted(TabMonitoring, tab - 1);
 }
 
+void MonitoringPage::ShowMonitorPictures()
+{
+    const PictureFolders folders = m_services.pictureFolders
+                                       ? m_services.pictureFolders()
+                                       : stationPictureFolders(true, m_services.dataFolder, {}, {}, {});
+    const MonitorPictures pictures =
+        monitorPictures(m_lists->records(), m_lists->currentRecord(), m_pictureBox->view(), folders);
+    m_pictureBox->showPictures(pictures);
+    if (pictures.emptyList)
+        return;
+    QLabel *direction = txtMonFields[11];
+    QPalette p = direction->palette();
+    p.setColor(QPalette::Window, pictures.direction.isValid() ? pictures.direction : p.color(QPalette::Base));
+    direction->setPalette(p);
+}
+
+void MonitoringPage::TabLastDays_Click(int tab)
+{
+    if (tab < 1 || tab > TabLastDays->count())
+        return;
+    if (TabLastDays->currentIndex() != tab - 1) {
+        const QSignalBlocker block(TabLastDays);
+        TabLastDays->setCurrentIndex(tab - 1);
+    }
+    mainwindow::highlightOnlyTab(TabLastDays, tab - 1);
+    m_lists->RefreshMonitorGrid(m_lists->monitorMode());
+}
+
+void MonitoringPage::flexAccessRecords_Click()
+{
+    const QModelIndex current = flexAccessRecords->currentIndex();
+    if (!current.isValid())
+        return;
+    const int column = current.column();
+    // The list's row r is the view's row r - 1 (row 0 is the header).
+    const int recordNo = m_lists->records().column(QStringLiteral("Kayit No"));
+    const QString text = recordNo >= 0 ? m_lists->colourList().text(current.row() + 1, recordNo + 1) : QString();
+    if (!legacy::IsNumeric(text))
+        return;
+    const double wanted = legacy::Val(text);
+    int found = -1;
+    for (int r = 0; r < m_lists->records().rowCount() && found < 0; ++r)
+        if (legacy::Val(m_lists->records().value(r, recordNo).toString()) == wanted)
+            found = r;
+    m_lists->setCurrentRecord(found);
+    flexAccessRecords->setCurrentIndex(m_colourModel->index(current.row(), column));
+}
+
 void MonitoringPage::setMonitorSetupOpener(std::function<void()> open)
 {
     m_openMonitorSetup = std::move(open);
@@ -404,7 +475,7 @@ void MonitoringPage::showDetail()
         txtMonFields[size_t(i)]->setText(d.values[size_t(i)]);
         txtMonFields[size_t(i)]->setVisible(d.valueVisible[size_t(i)]);
     }
-    picMonitorA->setVisible(d.pictureVisible);
+    m_pictureBox->setPicturesVisible(d.pictureVisible);
 }
 
 } // namespace vt::monitoring

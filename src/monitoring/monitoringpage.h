@@ -10,6 +10,7 @@
 // places it, forwards the board's and list's public operations to board()
 // and lists(), and installs the openers of the windows built elsewhere.
 
+#include "monitoring/eventpictures.h"
 #include "monitoring/monitorboard.h"
 #include "monitoring/monitorlists.h"
 
@@ -45,6 +46,7 @@ namespace vt::monitoring {
 
 class FlexMonitorView;
 class ColourListModel;
+class EventPictureBox;
 
 struct MonitoringServices
 {
@@ -59,6 +61,10 @@ struct MonitoringServices
     QString dataFolder;                     // Resimler/Cam1.ico is read from here
     int *monitorMode = nullptr;             // gMonitorMode; null: the page's own
     int *fillingAccessRecords = nullptr;    // gFillingAccessRecords; null: the page's own
+    // Where the station reads photos and snapshots, asked at each showing
+    // (the station's role and the mounts can change); null: a SERVER's own
+    // folders under dataFolder.
+    std::function<PictureFolders()> pictureFolders;
 };
 
 class MonitoringPage : public QWidget
@@ -90,6 +96,18 @@ public:
     // Out-of-range tabs are ignored.
     void markMonitorTab(int tab);
     bool isMonitorTabMarked(int tab) const;
+
+    // The photo and snapshot of the current record in the picture frames,
+    // and the direction field's colour: on every move of the current record
+    // (not while the colour-coded list fills) and on every pick of a view.
+    void ShowMonitorPictures();
+    // The look-back tabs (1..3): marks the picked one and lists the current
+    // monitor mode again.
+    void TabLastDays_Click(int tab);
+    // A click in the colour-coded list: its event becomes the current
+    // record; the list's current column stays.
+    void flexAccessRecords_Click();
+    EventPictureBox &pictureBox() { return *m_pictureBox; }
 
     // Shows the live-monitoring options dialog; the button is disabled
     // until one is installed.
@@ -138,6 +156,8 @@ private:
     QFrame *picMonitorA;
     QLabel *m_picMonitor;
     QLabel *m_picMonitorLive;
+    EventPictureBox *m_pictureBox;
+    QTabBar *TabLastDays;
     bool m_syncing = false;
 };
 

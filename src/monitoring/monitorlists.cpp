@@ -310,6 +310,8 @@ void MonitorLists::bindDetailValues()
 
 void MonitorLists::arrangeDetail(int tab)
 {
+    // Every tab sets the whole pane, so nothing an earlier tab hid or
+    // recaptioned stays behind.
     for (int i = 0; i < DetailPane::kFields; ++i)
         m_detail.captions[size_t(i)] = T(DetailPane::designCaption(i));
     const bool operations = tab >= 6 && tab <= kMonitorTabs;
@@ -318,6 +320,16 @@ void MonitorLists::arrangeDetail(int tab)
         m_detail.captionVisible.fill(true);
         m_detail.valueVisible.fill(true);
         m_detail.pictureVisible = true;
+        if (tab == 4) {
+            // Undefined cards carry no card holder: the card number, the
+            // event's door and direction, and the snapshot.
+            for (int i = 1; i <= 7; ++i) {
+                m_detail.captionVisible[size_t(i)] = false;
+                m_detail.valueVisible[size_t(i)] = false;
+            }
+            m_detail.captionVisible[12] = false;
+            m_detail.valueVisible[12] = false;
+        }
         return;
     }
     // A list of door operations: date, panel and door, direction.
@@ -327,6 +339,13 @@ void MonitorLists::arrangeDetail(int tab)
         m_detail.valueVisible[size_t(i)] = shown;
     }
     m_detail.pictureVisible = false;
+    if (tab == 8) {
+        // Programmed operations name the panel only.
+        m_detail.captions[9] = QStringLiteral("Panel:");
+        m_detail.valueVisible[10] = false;
+        m_detail.valueVisible[11] = false;
+        return;
+    }
     m_detail.captions[9] = QStringLiteral("Panel:") + QString(27, u' ') + T(QStringLiteral("Kapı")) + QStringLiteral(":");
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace vt {
@@ -83,6 +84,33 @@ QString serverNameFromMounts(const QString &rawPath, const QString &mountTable)
         }
     }
     return found ? hostOfMountSource(bestSource) : QString();
+}
+
+QString mountPointOfShare(const QString &rawHost, const QString &rawShare, const QString &mountTable)
+{
+    const QString host = rawHost.trimmed();
+    const QString share = rawShare.trimmed();
+    if (host.isEmpty() || share.isEmpty())
+        return {};
+    QString found;
+    const QStringList lines = mountTable.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() < 2)
+            continue;
+        const QString source = unescapeMountField(f.at(0));
+        if (source.size() < 3 || !isSeparator(source.at(0)) || !isSeparator(source.at(1)))
+            continue;
+        QStringList parts = source.mid(2).split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
+        if (parts.size() != 2 || parts.at(0).compare(host, Qt::CaseInsensitive) != 0
+            || parts.at(1).compare(share, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString point = QDir::cleanPath(unescapeMountField(f.at(1)));
+        // Something mounted over the point later hides the share.
+        if (serverNameFromMounts(point, mountTable).compare(host, Qt::CaseInsensitive) == 0)
+            found = point;
+    }
+    return found;
 }
 
 QString serverNameForDatabase(const QString &path)

@@ -19,6 +19,12 @@ QString serverNameFromNetworkPath(const QString &path);
 // (/proc/self/mounts format). Empty when the path is on a local disk.
 QString serverNameFromMounts(const QString &path, const QString &mountTable);
 
+// Where the share //host/share is mounted, given the text of a mount table:
+// the mount point of the last line whose source is that share (host and
+// share compared without regard to case) and which nothing later mounts
+// over. Empty when the share is not mounted or host or share is blank.
+QString mountPointOfShare(const QString &host, const QString &share, const QString &mountTable);
+
 // The network form first, then the running system's mount table.
 QString serverNameForDatabase(const QString &path);
 

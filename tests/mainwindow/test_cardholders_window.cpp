@@ -364,6 +364,9 @@ TEST_F(CardHolderWindow, DailySendRunsAtItsTimeOverEveryConfiguredPanel)
     ConfigRecord &config = s->config.config();
     config.DailyReceiveLogs = 1;
     config.DailyReceiveLogsTime = timeOfDayToOle(QTime(6, 0, 0));
+    // Only the ticks below run the jobs: the window's own timer would run
+    // them at the real time of day.
+    w->clockTimer()->stop();
     DailyJobs &jobs = w->clockTimer()->dailyJobs();
     jobs.tick(QDateTime(QDate(2025, 1, 2), QTime(5, 59, 59)));
     jobs.tick(QDateTime(QDate(2025, 1, 2), QTime(6, 0, 0)));

@@ -1,5 +1,6 @@
 #include "accessdatasfixture.h"
 #include "devices/cameraicon.h"
+#include "monitoring/eventpicturebox.h"
 #include "monitoring/monitorboardview.h"
 #include "monitoring/monitoringpage.h"
 #include "panels/panelstation.h"
@@ -8,11 +9,14 @@
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
+#include "mainwindow/pagewidgets.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -54,7 +58,7 @@ protected:
     void makePage()
     {
         MonitoringServices services{db,       panels, station, line, door, translator, messages, gate,
-                                    dir.path(), &gMonitorMode, &gFilling};
+                                    dir.path(), &gMonitorMode, &gFilling, pictureFolders};
         page = std::make_unique<MonitoringPage>(services);
         page->resize(1400, 800);
     }
@@ -94,6 +98,7 @@ protected:
                         }};
     int gMonitorMode = 1;
     int gFilling = 0;
+    std::function<PictureFolders()> pictureFolders;
     std::unique_ptr<MonitoringPage> page;
 };
 
@@ -279,4 +284,265 @@ TEST_F(Page, AMarkedTabStaysUnchosenAndAPickClearsOnlyItsOwnMark)
         for (int tab = 1; tab <= 10; ++tab)
             EXPECT_EQ(page->isMonitorTabMarked(tab), s.stillMarked.contains(tab)) << s.pick << " " << tab;
     }
+}
+
+// The picture frames and the direction field on a SERVER: the files each
+// view loads, the placeholder, missing files, the width, and an empty list
+// that clears only the left frame.
+class Pictures : public Page
+{
+protected:
+    void SetUp() override
+    {
+        Page::SetUp();
+        QDir(dir.path()).mkpath("Resimler");
+        QDir(dir.path()).mkpath("Snapshots");
+        ASSERT_TRUE(seedNoImage(dir.path()));
+        picture("Resimler/ali.jpg");
+        picture("Snapshots/s1.jpg");
+        picture("Snapshots/s2.jpg");
+        pictureFolders = [this] {
+            ++showings;
+            return stationPictureFolders(true, dir.path(), {}, {}, {});
+        };
+    }
+
+    void picture(const QString &name)
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(dir.filePath(name), "JPG"));
+    }
+
+    QString file(const QString &name) const { return QDir(dir.path()).filePath(name); }
+    EventPictureBox &box() { return page->pictureBox(); }
+    bool shows(QLabel *frame) const { return !frame->pixmap().isNull(); }
+    void pickView(int view)
+    {
+        QTabBar *tabs = box().TabPicture();
+        if (tabs->currentIndex() == view - 1)
+            emit tabs->tabBarClicked(view - 1);
+        else
+            tabs->setCurrentIndex(view - 1);
+    }
+    QColor directionColour() const
+    {
+        return page->findChild<QLabel *>("txtMonFields(11)")->palette().color(QPalette::Window);
+    }
+
+    int showings = 0;
+};
+
+TEST_F(Pictures, EachViewLoadsItsFilesAndTheDirectionIsColoured)
+{
+    add({.id = 8, .card = 5678, .direction = 1, .snapshot = "gone.jpg"});            // no photo, snapshot missing
+    add({.id = 7, .card = 1234, .direction = 0, .snapshot = QString("s1.jpg   ")}); // newest
+    makePage();
+    page->show();
+    page->RefreshMonitorGrid(1);
+    auto *left = box().picMonitor();
+    auto *right = box().picMonitorLive();
+    auto *grid = control<QTableView>("grdMonitor");
+
+    EXPECT_EQ(box().leftFile(), file("Resimler/ali.jpg"));
+    EXPECT_TRUE(shows(left));
+    EXPECT_EQ(box().boxWidthTwips(), kPictureBoxNarrowTwips);
+    EXPECT_EQ(control<QLabel>("txtMonFields(11)")->text(), "Giriş");
+    EXPECT_EQ(directionColour(), QColor(0xFF, 0x80, 0x80));
+    EXPECT_EQ(control<QLabel>("txtMonFields(1)")->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+
+    // 1 -> 3 -> 1: the box doubles, the right frame fills, then both go back.
+    pickView(3);
+    EXPECT_EQ(box().boxWidthTwips(), kPictureBoxWideTwips);
+    EXPECT_GT(box().picMonitorA()->width(), 2 * left->width());
+    EXPECT_EQ(box().rightFile(), file("Snapshots/s1.jpg"));
+    EXPECT_TRUE(shows(right));
+    EXPECT_TRUE(right->isVisible());
+    pickView(1);
+    EXPECT_EQ(box().boxWidthTwips(), kPictureBoxNarrowTwips);
+    EXPECT_LT(box().picMonitorA()->width(), right->x() + right->width());
+    EXPECT_FALSE(right->isVisible());
+    EXPECT_FALSE(shows(right));
+    EXPECT_TRUE(shows(left));
+    pickView(2);
+    EXPECT_EQ(box().leftFile(), file("Snapshots/s1.jpg"));
+    EXPECT_FALSE(shows(right));
+
+    // The older row: no photo shows the placeholder, a missing snapshot nothing.
+    pickView(3);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(box().leftFile(), file("Resimler/NoImage.jpg"));
+    EXPECT_TRUE(shows(left));
+    EXPECT_EQ(box().rightFile(), "");
+    EXPECT_FALSE(shows(right));
+    EXPECT_EQ(control<QLabel>("txtMonFields(11)")->text(), "Çıkış");
+    EXPECT_EQ(directionColour(), QColor(0x80, 0xFF, 0x80));
+
+    // Picking the shown view again reads the files again.
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    ASSERT_TRUE(shows(right));
+    ASSERT_TRUE(QFile::remove(file("Snapshots/s1.jpg")));
+    const int before = showings;
+    pickView(3);
+    EXPECT_EQ(showings, before + 1);
+    EXPECT_FALSE(shows(right));
+    EXPECT_TRUE(shows(left));
+
+    // An empty list clears the left frame only; the width and the colour stay.
+    picture("Snapshots/s1.jpg");
+    pickView(3);
+    ASSERT_TRUE(shows(right));
+    page->TabMonitoring_Click(2);
+    EXPECT_EQ(page->lists().records().rowCount(), 0);
+    EXPECT_FALSE(shows(left));
+    EXPECT_TRUE(shows(right));
+    EXPECT_EQ(box().boxWidthTwips(), kPictureBoxWideTwips);
+    EXPECT_EQ(directionColour(), QColor(0xFF, 0x80, 0x80));
+    // A view picked on the empty list changes neither the width nor the right frame.
+    pickView(1);
+    EXPECT_EQ(box().boxWidthTwips(), kPictureBoxWideTwips);
+    EXPECT_TRUE(shows(right));
+    EXPECT_FALSE(shows(left));
+}
+
+TEST_F(Pictures, AnUndefinedCardShowsOnlyItsSnapshotAndAClientWithoutTheShareNothing)
+{
+    add({.id = 0, .card = 4444, .kod = 4, .snapshot = "s2.jpg"});
+    makePage();
+    page->show();
+    page->TabMonitoring_Click(4);
+    EXPECT_EQ(box().leftFile(), "");
+    EXPECT_FALSE(shows(box().picMonitor()));
+    pickView(2);
+    EXPECT_EQ(box().leftFile(), file("Snapshots/s2.jpg"));
+
+    pictureFolders = [this] { return stationPictureFolders(false, dir.path(), {}, "SRV", {}); };
+    makePage();
+    page->show();
+    page->TabMonitoring_Click(4);
+    box().TabPicture()->setCurrentIndex(1);
+    EXPECT_EQ(box().leftFile(), "");
+    EXPECT_FALSE(shows(box().picMonitor()));
+}
+
+TEST_F(Pictures, TheColourListLoadsThePicturesOnceAfterItsFillAndAClickShowsThatEvent)
+{
+    const qint64 first = add({.id = 7, .card = 1234, .snapshot = "s1.jpg"});
+    add({.id = 8, .card = 5678, .snapshot = "s2.jpg"});
+    add({.id = 7, .card = 1234, .snapshot = "s1.jpg"});
+    makePage();
+    page->show();
+    page->TabMonitoring_Click(1);
+    const int before = showings;
+    page->TabMonitoring_Click(5);
+    EXPECT_EQ(showings, before + 1) << "row moves of the fill load nothing";
+    auto *colour = control<QTableView>("flexAccessRecords");
+    ASSERT_EQ(colour->model()->rowCount(), 3);
+
+    struct
+    {
+        int row;
+        const char *card;
+        const char *snapshot;
+    } clicks[] = {{1, "5678", "Snapshots/s2.jpg"}, {2, "1234", "Snapshots/s1.jpg"}, {0, "1234", "Snapshots/s1.jpg"}};
+    pickView(2);
+    for (const auto &c : clicks) {
+        const QModelIndex cell = colour->model()->index(c.row, 4);
+        colour->setCurrentIndex(cell);
+        emit colour->clicked(cell);
+        EXPECT_EQ(control<QLabel>("txtMonFields(0)")->text(), c.card) << c.row;
+        EXPECT_EQ(box().leftFile(), file(c.snapshot)) << c.row;
+        EXPECT_EQ(colour->currentIndex().column(), 4) << c.row;
+        EXPECT_EQ(colour->currentIndex().row(), c.row);
+    }
+    EXPECT_EQ(page->lists().records().value(page->lists().currentRecord(), "Kayit No").toLongLong(), first + 2);
+}
+
+// The detail pane as each tab arranges it: tab 4 keeps the card number and
+// the pictures, tab 8 names the panel only, and tab 1 after either shows
+// every pair again.
+TEST_F(Page, EachTabArrangesTheDetailPaneAndTheNextShowsAgainWhatItHid)
+{
+    add({.kod = 1});
+    makePage();
+    page->show();
+    auto visible = [this](const QString &name) { return control<QWidget>(name)->isVisible(); };
+    auto pair = [&](int i) {
+        return std::pair{visible(QStringLiteral("lblMonLabels(%1)").arg(i)),
+                         visible(QStringLiteral("txtMonFields(%1)").arg(i))};
+    };
+    const std::pair<bool, bool> shown{true, true}, hidden{false, false};
+    struct
+    {
+        int tab;
+        QList<int> hiddenPairs;
+        QList<int> hiddenValues;   // values hidden with their captions shown
+        bool pictures;
+        const char *caption9;
+    } steps[] = {
+        {4, {1, 2, 3, 4, 5, 6, 7, 12}, {}, true, "Panel:"},
+        {1, {}, {}, true, "Panel:"},
+        {8, {0, 1, 2, 3, 4, 5, 6, 7, 12}, {10, 11}, false, "Panel:"},
+        {4, {1, 2, 3, 4, 5, 6, 7, 12}, {}, true, "Panel:"},
+        {8, {0, 1, 2, 3, 4, 5, 6, 7, 12}, {10, 11}, false, "Panel:"},
+        {1, {}, {}, true, "Panel:"},
+        {6, {0, 1, 2, 3, 4, 5, 6, 7, 12}, {}, false, nullptr},
+        {5, {}, {}, true, "Panel:"},
+    };
+    for (const auto &s : steps) {
+        clickTab(s.tab);
+        for (int i = 0; i < DetailPane::kFields; ++i) {
+            if (s.hiddenPairs.contains(i))
+                EXPECT_EQ(pair(i), hidden) << "tab " << s.tab << " pair " << i;
+            else if (s.hiddenValues.contains(i))
+                EXPECT_EQ(pair(i), std::pair(true, false)) << "tab " << s.tab << " pair " << i;
+            else
+                EXPECT_EQ(pair(i), shown) << "tab " << s.tab << " pair " << i;
+        }
+        EXPECT_EQ(visible("picMonitorA"), s.pictures) << s.tab;
+        EXPECT_EQ(visible("TabPicture"), s.pictures) << s.tab;
+        const QString caption = control<QLabel>("lblMonLabels(9)")->text();
+        if (s.caption9)
+            EXPECT_EQ(caption, s.caption9) << s.tab;
+        else
+            EXPECT_TRUE(caption.startsWith("Panel:" + QString(27, ' '))) << s.tab;
+    }
+}
+
+TEST_F(Page, ALookBackTabMarksOnlyItselfAndListsTheSameRowsAgain)
+{
+    for (int i = 0; i < 3; ++i)
+        add({.kod = 1});
+    add({.kod = 0});
+    makePage();
+    page->show();
+    clickTab(3);
+    auto *days = control<QTabBar>("TabLastDays");
+    ASSERT_EQ(days->count(), 3);
+    EXPECT_EQ(days->tabText(0), "Son 5 Gün");
+    EXPECT_TRUE(mainwindow::isTabHighlighted(days, 0));
+
+    auto snapshot = [this] {
+        QList<db::Row> rows = page->lists().records().rows();
+        return std::pair(page->lists().monitorMode(), rows);
+    };
+    const auto before = snapshot();
+    ASSERT_EQ(before.second.size(), 1);
+    for (int tab : {3, 2, 2, 1}) {
+        emit days->tabBarClicked(tab - 1);
+        for (int t = 1; t <= 3; ++t)
+            EXPECT_EQ(mainwindow::isTabHighlighted(days, t - 1), t == tab) << tab;
+        EXPECT_EQ(days->currentIndex(), tab - 1);
+        EXPECT_EQ(snapshot(), before) << tab;
+    }
+    // A record that came meanwhile is listed: the tab reads the list again.
+    add({.kod = 0});
+    emit days->tabBarClicked(1);
+    EXPECT_EQ(page->lists().records().rowCount(), 2);
+    // A move by keyboard marks and lists the same way.
+    add({.kod = 0});
+    days->setCurrentIndex(2);
+    EXPECT_TRUE(mainwindow::isTabHighlighted(days, 2));
+    EXPECT_FALSE(mainwindow::isTabHighlighted(days, 1));
+    EXPECT_EQ(page->lists().records().rowCount(), 3);
 }

@@ -6,10 +6,13 @@
 #include "cardholders/frmsendingusersallpanels.h"
 #include "cardholders/photobuttons.h"
 #include "cardholders/visitorpage.h"
+#include "devices/devicesmodule.h"
+#include "fakecamera.h"
 #include "fakecapturedevice.h"
 #include "groups/accessgrouppage.h"
 #include "groups/groupsmodule.h"
 #include "monitoring/monitoringmodule.h"
+#include "monitoring/eventpicturebox.h"
 #include "monitoring/monitoringpage.h"
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
@@ -31,6 +34,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimeEdit>
 
 namespace vt::shots {
@@ -188,6 +192,17 @@ void monitoringSamples(db::Database &db, quint16 port)
                 {{QStringLiteral(":p"), 1 + k},
                  {QStringLiteral(":op"), 5 + k},
                  {QStringLiteral(":t"), db::dateTimeValue(start.addSecs(600 + k * 900))}});
+}
+
+// The monitoring samples with a photo for Mehmet Demir and his newest
+// passage, granted, with the lobby camera's snapshot.
+void monitoringDetailSamples(db::Database &db, quint16 port)
+{
+    monitoringSamples(db, port);
+    exec(db, "UPDATE Users SET Resim = 'mehmet.jpg' WHERE ID = 2");
+    db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                           "Kod, [Canli Resim]) VALUES (1, 1, 2, 4200137, :t, 0, 1, 'lobi-0911.jpg')"),
+            {{QStringLiteral(":t"), db::dateTimeValue(QDateTime(QDate::currentDate(), QTime(9, 11, 4)))}});
 }
 
 // Visits of the visitor cards, the visitors' group with its doors.
@@ -431,6 +446,32 @@ QPixmap webcam(Stage &s)
     return grabWindowDuring([page] { page->photos().openWebcam(page->photoOwner()); }, "frmWebcam");
 }
 
+QPixmap liveCamera(Stage &s)
+{
+    // The fake camera answers on loopback with the built-in log-in; the
+    // door's camera row leaves name and password blank.
+    fake::FakeCamera camera;
+    camera.setCredentials(QStringLiteral("nbxha"), QStringLiteral("nbxha"));
+    if (!camera.listen())
+        return {};
+    s.context().db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], "
+                                       "[Panel ID], [Kapi ID]) VALUES (1, 'Giriş Kapısı', 1, :a, 1, 1)"),
+                        {{QStringLiteral(":a"), camera.address()}});
+    s.show(1);
+    s.context().events.ShowDoorCamera.raise(1, 1);
+    devices::frmLive *live = module<devices::DevicesModule>(s).liveWindow();
+    if (!live)
+        return {};
+    QElapsedTimer waited;
+    waited.start();
+    while (live->wwwCamera()->poller().framesReceived() == 0 && waited.elapsed() < kSceneWaitMs)
+        Stage::settle(20);
+    Stage::settle();
+    const QPixmap picture = live->grab();
+    live->close();
+    return picture;
+}
+
 QPixmap monitoring(Stage &s)
 {
     auto &m = module<monitoring::MonitoringModule>(s);
@@ -450,6 +491,16 @@ QPixmap monitoring(Stage &s)
     m.page().UpdateMesajData(QStringLiteral("Dolu"), 3);
     m.page().SelectMonitorPanel(2);
     m.page().TabMonitoring_Click(1);
+    return s.grab();
+}
+
+QPixmap monitoringDetails(Stage &s)
+{
+    auto &m = module<monitoring::MonitoringModule>(s);
+    s.show(1);
+    m.page().TabMonitoring_Click(1);
+    m.page().pictureBox().TabPicture()->setCurrentIndex(2);   // side by side
+    Stage::settle();
     return s.grab();
 }
 
@@ -588,8 +639,20 @@ const std::vector<Scene> &scenes()
          withPanel(visitorSamples), photo("burak.jpg", {0xe9, 0xe2, 0xd6}, {0x7a, 0x5c, 0x48}), visitors},
         {"webcam", "the webcam window with the fake camera's picture", false, withPanel(visitorSamples), nothing,
          webcam},
+        {"live-camera", "the live camera window showing the fake camera's picture", false, none, nothing,
+         liveCamera},
         {"monitoring", "Canlı İzleme with five panels, door states and the morning's records", false,
          withPanel(monitoringSamples), nothing, monitoring},
+        {"monitoring-details", "Canlı İzleme on a granted passage, its photo and snapshot side by side", false,
+         withPanel(monitoringDetailSamples),
+         [](Stage &s) {
+             return QDir(s.folder().path()).mkpath(QStringLiteral("Snapshots"))
+                    && drawPhoto(QDir(s.photosFolder()).filePath(QStringLiteral("mehmet.jpg")), {0xdd, 0xe6, 0xee},
+                              {0x5b, 0x6f, 0x86})
+                    && drawPhoto(QDir(s.folder().path()).filePath(QStringLiteral("Snapshots/lobi-0911.jpg")),
+                                 {0x6e, 0x74, 0x7a}, {0x2f, 0x3a, 0x44});
+         },
+         monitoringDetails},
         {"accessdata", "Geçiş Verileri with the morning's records of five panels", false,
          withPanel(monitoringSamples), nothing, mainWindow},
         {"accessgroups", "the access-group sub-page with groups, panels and door rights", false,
