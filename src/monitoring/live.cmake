@@ -7,14 +7,14 @@ add_library(vt_liveintake STATIC
   ${CMAKE_CURRENT_LIST_DIR}/panelstatus.cpp ${CMAKE_CURRENT_LIST_DIR}/panelstatus.h
   ${CMAKE_CURRENT_LIST_DIR}/liveoptions.cpp ${CMAKE_CURRENT_LIST_DIR}/liveoptions.h
   ${CMAKE_CURRENT_LIST_DIR}/livesnapshot.cpp ${CMAKE_CURRENT_LIST_DIR}/livesnapshot.h
-  ${CMAKE_CURRENT_LIST_DIR}/httpsnapshot.cpp ${CMAKE_CURRENT_LIST_DIR}/httpsnapshot.h
+  ${CMAKE_CURRENT_LIST_DIR}/camerasnapshots.cpp ${CMAKE_CURRENT_LIST_DIR}/camerasnapshots.h
   ${CMAKE_CURRENT_LIST_DIR}/liveevents.cpp ${CMAKE_CURRENT_LIST_DIR}/liveevents.h
   ${CMAKE_CURRENT_LIST_DIR}/livesocket.cpp ${CMAKE_CURRENT_LIST_DIR}/livesocket.h
 )
 set_target_properties(vt_liveintake PROPERTIES AUTOMOC ON)
 target_include_directories(vt_liveintake PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_liveintake PUBLIC
-  vt_monitorlists vt_records_download vt_paneltable vt_protocol vt_database vt_platform
+  vt_monitorlists vt_records_download vt_cameraaccess vt_cameralookup vt_httpfetch vt_camerasdk vt_paneltable vt_protocol vt_database vt_platform
   Qt6::Core Qt6::Network Qt6::Sql)
 
 add_library(vt_live_ui STATIC

@@ -1,7 +1,8 @@
 #include "monitoring/livemonitoring.h"
 
 #include "monitoring/frmmonitorsetup.h"
-#include "monitoring/httpsnapshot.h"
+#include "devices/cameraaccess.h"
+#include "monitoring/camerasnapshots.h"
 #include "monitoring/liveoptions.h"
 #include "monitoring/monitoringpage.h"
 
@@ -25,6 +26,13 @@ int tabOfCode(int code)
     }
 }
 
+// The station's built-in camera log-in (its settings).
+CameraCredentialDefaults credentialDefaults(mainwindow::MainContext &context)
+{
+    const devices::CameraDefaults d = devices::CameraDefaults::from(context.settings());
+    return CameraCredentialDefaults{d.user, d.httpPassword, d.sdkPassword};
+}
+
 } // namespace
 
 LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &state, MonitoringPage &page,
@@ -38,7 +46,7 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
 {
     setObjectName(QStringLiteral("liveMonitoring"));
     if (!camera) {
-        auto *own = new HttpSnapshotAccess;
+        auto *own = new CameraSnapshots;
         m_ownCamera.reset(own);
         camera = own;
     }
@@ -46,7 +54,7 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
         LiveEventStore::Setup{context.db, context.panels,
                               QDir(context.folder().path()).filePath(QString::fromLatin1(
                                   mainwindow::DataFolder::kSnapshotsFolder)),
-                              camera, CameraCredentialDefaults{}, kSnapshotDeadlineMs},
+                              camera, credentialDefaults(context), kSnapshotDeadlineMs},
         this);
 
     connect(m_socket, &LiveSocket::datagramArrived, this, &LiveMonitoring::takeDatagram);

@@ -31,8 +31,8 @@ class LiveMonitoring : public QObject
     Q_OBJECT
 public:
     // shownPage: the monitoring page's frame (shown while it is the main
-    // window's page). camera: the snapshots' camera access (null: one over
-    // Qt Network).
+    // window's page). camera: the snapshots' camera access (null: the station's
+    // HTTP fetch and camera library).
     LiveMonitoring(mainwindow::MainContext &context, MonitorState &state, MonitoringPage &page, QWidget *shownPage,
                    QObject *parent, SnapshotCameraAccess *camera = nullptr);
     ~LiveMonitoring() override;

@@ -1,10 +1,9 @@
 #include "monitoring/livesnapshot.h"
 
-#include "platform/legacynumbers.h"
+#include "devices/cameraaccess.h"
+#include "devices/cameralookup.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QVariant>
 
 namespace vt::monitoring {
 
@@ -22,28 +21,24 @@ bool SnapshotCameraRow::wants(int code) const
 
 std::optional<SnapshotCameraRow> snapshotCamera(const db::Database &db, int panel, int door)
 {
-    auto q = db.select(
-        QStringLiteral("SELECT [Kamera No], [Kamera Tipi], [IP Adres], [TCP Port], [Kamera Admin], "
-                       "[Kamera Password], [Geciste Resim Kayit], [Antipassback Resim Kayit], "
-                       "[Engellenen Resim Kayit], [Tanimsiz Resim Kayit] FROM Cameras "
-                       "WHERE [Panel ID] = :panel AND [Kapi ID] = :door ORDER BY [Kamera No] LIMIT 1"),
-        {{QStringLiteral(":panel"), panel}, {QStringLiteral(":door"), door}});
-    if (!q || !q->next())
+    // The door's camera by number, then its row as the camera access reads it.
+    const int number = devices::CheckCamera(db, panel, door);
+    if (number == 0)
         return std::nullopt;
-    const QSqlQuery &r = *q;
+    const std::optional<devices::CameraRow> row = devices::readCamera(db, number);
+    if (!row)
+        return std::nullopt;
     SnapshotCameraRow c;
-    c.number = r.value(0).toInt();
-    c.type = legacy::ToInt16(r.value(1), 0);
-    c.address = r.value(2).toString().trimmed();
-    c.tcpPort = legacy::ToInt16(r.value(3), 0);
-    c.admin = r.value(4).toString().trimmed();
-    c.password = r.value(5).toString().trimmed();
-    // A flag counts as set when it holds -1 (true).
-    auto flag = [&r](int column) { return r.value(column).toInt() == -1; };
-    c.onGranted = flag(6);
-    c.onApb = flag(7);
-    c.onDenied = flag(8);
-    c.onUnknown = flag(9);
+    c.number = row->number;
+    c.type = row->kind;
+    c.address = row->address;
+    c.tcpPort = row->tcpPort.value_or(0);
+    c.admin = row->user;
+    c.password = row->password;
+    c.onGranted = row->snapshotOnAccess;
+    c.onApb = row->snapshotOnAntipassback;
+    c.onDenied = row->snapshotOnDenied;
+    c.onUnknown = row->snapshotOnUnknown;
     return c;
 }
 

@@ -1,11 +1,12 @@
 // A SERVER's rows of live access events on a real database file, and their
 // snapshots from a camera page on loopback.
 
-#include "fakesnapshotserver.h"
+#include "fakecamera.h"
+#include "fakecamerasdk.h"
 #include "loopbackslots.h"
 #include "schemafixture.h"
 
-#include "monitoring/httpsnapshot.h"
+#include "monitoring/camerasnapshots.h"
 #include "monitoring/liveevents.h"
 
 #include <QCoreApplication>
@@ -131,8 +132,32 @@ protected:
     db::Database db;
     PanelTable panels;
     QString snapshots;
-    HttpSnapshotAccess camera;
+    CameraSnapshots camera;
     std::unique_ptr<LiveEventStore> store;
+};
+
+// A camera page on loopback that takes the station's built-in log-in.
+struct Cam : fake::FakeCamera
+{
+    explicit Cam(const QByteArray &jpeg = "JPEG-1")
+    {
+        listen();
+        setCredentials(QStringLiteral("david"), QStringLiteral("david"));
+        setJpeg(jpeg);
+    }
+    void late(int ms, const QByteArray &jpeg)
+    {
+        setBehaviour(Behaviour::Late);
+        setDelay(std::chrono::milliseconds(ms));
+        setJpeg(jpeg);
+    }
+    int pictureRequests() const
+    {
+        int n = 0;
+        for (const Request &r : requests())
+            n += r.line.startsWith("GET /jpg/image.jpg") ? 1 : 0;
+        return n;
+    }
 };
 
 const QString kWhen = QStringLiteral("2026-12-09 14:05:07");
@@ -195,37 +220,45 @@ TEST_F(LiveEvents, ARefusedRowIsKeptAndWrittenLater)
 
 TEST_F(LiveEvents, SnapshotAnswers)
 {
-    test::FakeSnapshotServer cam;
+    using B = fake::FakeCamera::Behaviour;
+    Cam cam;
     addCamera(1, 1, cam.address());
-    const QByteArray big(int(kSnapshotMaxBytes) + 1, 'J');
     const struct
     {
         const char *name;
-        test::FakeSnapshotServer::Answer answer;
+        B behaviour;
+        QByteArray jpeg;
         QString snapshot;
         QByteArray file;
     } cases[] = {
-        {"a picture", {200, "JPEG-A", 0}, kName, "JPEG-A"},
-        {"late", {200, "JPEG-B", 900}, {}, "<none>"},
-        {"404", {404, "not here", 0}, {}, "<none>"},
-        {"over 10 MiB", {200, big, 0}, {}, "<none>"},
+        {"a picture", B::Answer, "JPEG-A", kName, "JPEG-A"},
+        {"late", B::Late, "JPEG-B", {}, "<none>"},
+        {"404", B::NotFound, "JPEG-C", {}, "<none>"},
+        {"over 10 MiB", B::Oversized, "JPEG-D", {}, "<none>"},
+        {"refused", B::Refuse, "JPEG-E", {}, "<none>"},
     };
     makeStore(400);
+    cam.setDelay(std::chrono::milliseconds(900));
+    cam.setOversizeBytes(kSnapshotMaxBytes + 1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("DELETE FROM AccessDatas"));
         QFile::remove(QDir(snapshots).filePath(kName));
-        cam.setAnswer(c.answer);
+        cam.setBehaviour(c.behaviour);
+        cam.setJpeg(c.jpeg);
         store->takeArrival({event(1)});
         EXPECT_TRUE(rows().empty()) << "written before its picture";
         ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
         EXPECT_EQ(rows()[0].snapshot, c.snapshot);
         EXPECT_EQ(file(kName), c.file);
     }
-    // Asked for the path only, with the default credentials in a header.
-    ASSERT_FALSE(cam.paths.isEmpty());
-    EXPECT_EQ(cam.paths[0], "/jpg/image.jpg");
-    EXPECT_EQ(cam.authorizations[0], "Basic " + QByteArray("david:david").toBase64());
+    // Asked for the path only; the built-in log-in given in a header.
+    ASSERT_FALSE(cam.requests().isEmpty());
+    EXPECT_TRUE(cam.requests()[0].line.startsWith("GET /jpg/image.jpg "));
+    bool authorized = false;
+    for (const auto &r : cam.requests())
+        authorized = authorized || r.header("Authorization") == "Basic " + QByteArray("david:david").toBase64();
+    EXPECT_TRUE(authorized);
 }
 
 TEST_F(LiveEvents, ARefusedCameraGivesNoName)
@@ -238,7 +271,7 @@ TEST_F(LiveEvents, ARefusedCameraGivesNoName)
 
 TEST_F(LiveEvents, NamedByThePanelsTime)
 {
-    test::FakeSnapshotServer cam;
+    Cam cam;
     addCamera(1, 1, cam.address());
     store->takeArrival({event(1, 1, 123, 12, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)))});
     ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
@@ -248,50 +281,51 @@ TEST_F(LiveEvents, NamedByThePanelsTime)
 
 TEST_F(LiveEvents, NoFolderNamesTheFileAndWritesNone)
 {
-    test::FakeSnapshotServer cam;
+    Cam cam;
     addCamera(1, 1, cam.address());
     ASSERT_TRUE(QDir(snapshots).removeRecursively());
     store->takeArrival({event(1)});
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0].snapshot, kName);
     EXPECT_FALSE(QDir(snapshots).exists());
-    EXPECT_TRUE(cam.paths.isEmpty());
+    EXPECT_TRUE(cam.requests().isEmpty());
 }
 
 TEST_F(LiveEvents, TwoCamerasOnADoorTheLowerNumberTakesIt)
 {
-    test::FakeSnapshotServer lower, higher;
+    Cam lower, higher;
     addCamera(5, 1, higher.address()); // added first, numbered higher
     addCamera(2, 1, lower.address());
     store->takeArrival({event(1)});
     ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
-    EXPECT_EQ(lower.paths.size(), 1);
-    EXPECT_TRUE(higher.paths.isEmpty());
+    EXPECT_EQ(lower.picturesServed(), 1);
+    EXPECT_TRUE(higher.requests().isEmpty());
 }
 
 TEST_F(LiveEvents, OneCardTwiceInASecondKeepsTheLaterPicture)
 {
-    test::FakeSnapshotServer cam;
-    addCamera(1, 1, cam.address());
-    addCamera(2, 2, cam.address());
-    cam.setAnswer({200, "EARLIER", 500});
+    // The same card in the same second at two doors: the earlier event's
+    // camera answers last.
+    Cam slow, quick("LATER");
+    slow.late(500, "EARLIER");
+    addCamera(1, 1, slow.address());
+    addCamera(2, 2, quick.address());
     store->takeArrival({event(1)});
-    ASSERT_TRUE(waitFor([&cam] { return cam.paths.size() == 1; }));
-    cam.setAnswer({200, "LATER", 0});
-    store->takeArrival({event(2)}); // the same card and second at door 2
+    store->takeArrival({event(2)});
     ASSERT_TRUE(waitFor([this] { return rows().size() == 2; }));
     const std::vector<Row> r = rows();
     EXPECT_EQ(r[0].snapshot, kName);
     EXPECT_EQ(r[1].snapshot, kName);
     EXPECT_EQ(r[0].door, 2); // the later event's picture came first
+    EXPECT_EQ(slow.picturesServed(), 1);
     EXPECT_EQ(file(kName), "LATER");
 }
 
 TEST_F(LiveEvents, AnEventDuringAWaitKeepsBothRowsRight)
 {
-    test::FakeSnapshotServer cam;
+    Cam cam;
+    cam.late(300, "JPEG");
     addCamera(1, 1, cam.address());
-    cam.setAnswer({200, "JPEG", 300});
     store->takeArrival({event(1, 1, 1047211, 12)});
     EXPECT_EQ(store->waitingForPicture(), 1);
     // Door 2 has no camera: its row is written at once, with its own values.
@@ -304,9 +338,9 @@ TEST_F(LiveEvents, AnEventDuringAWaitKeepsBothRowsRight)
 
 TEST_F(LiveEvents, ShutDownWritesTheWaitingRowWithoutAPicture)
 {
-    test::FakeSnapshotServer cam;
+    Cam cam;
+    cam.late(1500, "JPEG");
     addCamera(1, 1, cam.address());
-    cam.setAnswer({200, "JPEG", 1500});
     store->takeArrival({event(1)});
     EXPECT_TRUE(rows().empty());
     store->shutdown();
@@ -316,7 +350,7 @@ TEST_F(LiveEvents, ShutDownWritesTheWaitingRowWithoutAPicture)
 
 TEST_F(LiveEvents, FlagsAndCameraKinds)
 {
-    test::FakeSnapshotServer cam;
+    Cam cam;
     // Only the flag of denied events is set; a camera of an unknown kind on door 2.
     exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [Panel ID], [Kapi ID], "
                         "[Engellenen Resim Kayit], [Geciste Resim Kayit]) VALUES (1, 1, '%1', 7, 1, -1, 1)")
@@ -330,7 +364,7 @@ TEST_F(LiveEvents, FlagsAndCameraKinds)
     ASSERT_TRUE(waitFor([this] { return rows().size() == 4; }));
     for (const Row &r : rows())
         EXPECT_EQ(r.snapshot, r.code == 0 ? kName : QString()) << r;
-    EXPECT_EQ(cam.paths.size(), 1);
+    EXPECT_EQ(cam.picturesServed(), 1);
 }
 
 } // namespace
@@ -372,6 +406,33 @@ TEST_F(LiveEvents, TheCameraLibraryNamesTheFileWhateverTheCaptureDoes)
     EXPECT_EQ(r[0].snapshot, kName);   // logged in: named, though no file was written
     EXPECT_EQ(r[1].snapshot, QString()); // the log-in failed
     EXPECT_EQ(library.calls.value(0), QStringLiteral("10.0.0.9 8000 david 80761 ") + kName);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LiveEvents, TheCameraLibraryThroughTheCameraAccess)
+{
+    fake::FakeCameraSdk sdk;
+    sdk.captureResult = false;
+    CameraSnapshots access(&sdk);
+    store = std::make_unique<LiveEventStore>(
+        LiveEventStore::Setup{db, panels, snapshots, &access, CameraCredentialDefaults{}, kSnapshotDeadlineMs});
+    exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [TCP Port], [Panel ID], "
+                        "[Kapi ID], [Geciste Resim Kayit]) VALUES (1, 2, '127.0.0.1', 8000, 7, 1, -1)"));
+    store->takeArrival({event(1)});
+    sdk.loginResult = -1;
+    store->takeArrival({event(1, 1, 1047212)});
+    const std::vector<Row> r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].snapshot, kName);     // a failed capture still names the file
+    EXPECT_EQ(r[1].snapshot, QString()); // a failed log-in names none
+    ASSERT_GE(sdk.calls.size(), 4);
+    EXPECT_TRUE(sdk.calls[0].startsWith(QStringLiteral("login 127.0.0.1:8000 david")));
+    EXPECT_TRUE(sdk.calls[1].startsWith(QStringLiteral("capture 0 1 ")));
+    EXPECT_EQ(sdk.calls[2], QStringLiteral("logout 0"));
+    EXPECT_EQ(sdk.lastPassword, "80761");
 }
 
 } // namespace
