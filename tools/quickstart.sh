@@ -12,7 +12,9 @@ BUILD_DIR="${BUILD_DIR:-build}"
 DATA_DIR="${DATA_DIR:-$PWD/quickstart-data}"
 mkdir -p "$DATA_DIR"
 
-"$BUILD_DIR/tools/fakepanel/vt-fakepanel" --host 127.0.0.1 --port 5600 &
+# It also answers the status request on UDP 11000 and sends a granted live
+# event of a sample card holder to UDP 11001 every 5 seconds.
+"$BUILD_DIR/tools/fakepanel/vt-fakepanel" --host 127.0.0.1 --port 5600 --live-events 5 &
 FAKE_PID=$!
 trap 'kill $FAKE_PID 2>/dev/null || true' EXIT
 

@@ -2,6 +2,7 @@
 
 #include "devices/cameraicon.h"
 #include "monitoring/eventpictures.h"
+#include "monitoring/livemonitoring.h"
 #include "monitoring/monitoringpage.h"
 #include "monitoring/undefinedcard.h"
 #include "panels/paneltable.h"
@@ -52,6 +53,8 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     events.cardHoldersChanged.join(this, mainwindow::CardHoldersChangedStep::RefreshMonitorGrid,
                                    [this] { RefreshMonitorGrid(); });
     events.RefreshMonitorGrid.join(this, [this] { RefreshMonitorGrid(); });
+    // The live intake joins after the board's first rows are drawn.
+    new LiveMonitoring(context, m_state, *m_page, shell.frame(QStringLiteral("frMainWindow(0)")), this);
 }
 
 MonitoringModule::~MonitoringModule() = default;

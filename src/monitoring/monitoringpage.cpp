@@ -165,7 +165,13 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
     boardColumn->addWidget(FlexMonitor, 1);
     auto *options = new QHBoxLayout;
     options->addWidget(chkAllDetails);
+    chkRefreshAtOnce = new QCheckBox(QStringLiteral("Anlık Güncelle"), this);
+    chkRefreshAtOnce->setObjectName(QStringLiteral("chkRefreshAtOnce"));
+    options->addWidget(chkRefreshAtOnce);
     options->addStretch(1);
+    cmdRefreshStatus = new QPushButton(QStringLiteral("Durum Bilgisi Güncelle"), this);
+    cmdRefreshStatus->setObjectName(QStringLiteral("cmdRefreshStatus"));
+    options->addWidget(cmdRefreshStatus);
     options->addWidget(cmdMonitorSetup);
     boardColumn->addLayout(options);
 

@@ -116,6 +116,10 @@ public:
     // a handler is installed. The clicked row is the current record then.
     void setCardButtonHandler(std::function<void()> handler);
 
+    // The live intake's two controls: "Anlık Güncelle" and the status refresh.
+    QCheckBox *refreshAtOnceBox() const { return chkRefreshAtOnce; }
+    QPushButton *refreshStatusButton() const { return cmdRefreshStatus; }
+
     QLabel *picMonitor() const { return m_picMonitor; }
     QLabel *picMonitorLive() const { return m_picMonitorLive; }
 
@@ -139,6 +143,8 @@ private:
     FlexMonitorView *FlexMonitor;
     QCheckBox *chkAllDetails;
     QPushButton *cmdMonitorSetup;
+    QCheckBox *chkRefreshAtOnce;
+    QPushButton *cmdRefreshStatus;
     QTabBar *TabMonitoring;
     QTableView *grdMonitor;
     QTableView *flexAccessRecords;

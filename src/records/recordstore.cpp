@@ -2,6 +2,7 @@
 
 #include "panels/panelrecord.h"
 #include "protocol/accessfile.h"
+#include "records/accesslookups.h"
 #include "records/downloadfeedback.h"
 
 #include <QElapsedTimer>
@@ -19,7 +20,6 @@ namespace vt::records {
 namespace {
 
 const QString kDateTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString kDateText = QStringLiteral("yyyy-MM-dd");
 
 // From this many records on, the holder kinds of all cards are read at once
 // instead of one statement per card (the card holders number up to 20,000).
@@ -59,19 +59,13 @@ class Statements
 {
 public:
     explicit Statements(const QSqlDatabase &db)
-        : m_db(db), m_duplicate(db), m_kind(db), m_visit(db), m_insert(db)
+        : m_db(db), m_duplicate(db), m_lookups(db), m_insert(db)
     {
-        for (QSqlQuery *q : {&m_duplicate, &m_kind, &m_visit})
-            q->setForwardOnly(true);
+        m_duplicate.setForwardOnly(true);
         m_ok = prepare(m_duplicate,
                        QStringLiteral("SELECT 1 FROM AccessDatas WHERE ID = ? AND [Panel ID] = ? AND [Kapi ID] = ? "
                                       "AND Kod = ? AND Tarih = ? LIMIT 1"))
-            && prepare(m_kind,
-                       QStringLiteral("SELECT [Kullanici Tipi] FROM Users WHERE [Kart ID] = ? "
-                                      "ORDER BY [Kayit No] LIMIT 1"))
-            && prepare(m_visit,
-                       QStringLiteral("SELECT [Kayit No] FROM Visitors WHERE [Kart ID] = ? AND Tarih >= ? "
-                                      "AND Tarih < ? ORDER BY [Kayit No] DESC LIMIT 1"))
+            && lookupsReady()
             && prepare(m_insert,
                        QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Lokal Bolge No], [Global Bolge No], "
                                       "[Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], Kod, [Kullanici Tipi], "
@@ -126,66 +120,9 @@ public:
         return rows;
     }
 
-    // The holder kinds of every card, read in one pass (the row with the
-    // lowest Kayit No decides, as holderKind does): cheaper than a statement
-    // per card once a download holds many cards. Without it, or when it
-    // cannot be read, holderKind asks per card.
-    void readAllHolderKinds()
-    {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT [Kart ID], [Kullanici Tipi] FROM Users ORDER BY [Kayit No]")))
-            return;
-        QHash<qint64, int> kinds;
-        while (q.next()) {
-            if (q.isNull(0))
-                continue;
-            const qint64 card = q.value(0).toLongLong();
-            if (!kinds.contains(card))
-                kinds.insert(card, q.value(1).toInt());
-        }
-        if (q.lastError().isValid())
-            return;
-        m_kinds = std::move(kinds);
-        m_allKinds = true;
-    }
-
-    // The holder kind of a card; a failed look-up counts as staff.
-    int holderKind(qint64 card)
-    {
-        if (card == 0)
-            return 0; // no card: nobody's
-        const auto cached = m_kinds.constFind(card);
-        if (cached != m_kinds.cend())
-            return *cached;
-        if (m_allKinds)
-            return 0; // no Users row holds it
-        int kind = 0;
-        m_kind.bindValue(0, card);
-        if (m_kind.exec() && m_kind.next())
-            kind = m_kind.value(0).toInt();
-        m_kind.finish();
-        m_kinds.insert(card, kind);
-        return kind;
-    }
-
-    // The visit of a visitor card on a day: its highest Kayit No, 0 without one.
-    qint64 visitNumber(qint64 card, const QDate &day)
-    {
-        const QPair<qint64, qint64> key{card, day.toJulianDay()};
-        const auto cached = m_visits.constFind(key);
-        if (cached != m_visits.cend())
-            return *cached;
-        qint64 visit = 0;
-        m_visit.bindValue(0, card);
-        m_visit.bindValue(1, day.toString(kDateText));
-        m_visit.bindValue(2, day.addDays(1).toString(kDateText));
-        if (m_visit.exec() && m_visit.next())
-            visit = m_visit.value(0).toLongLong();
-        m_visit.finish();
-        m_visits.insert(key, visit);
-        return visit;
-    }
+    void readAllHolderKinds() { m_lookups.readAllHolderKinds(); }
+    int holderKind(qint64 card) { return m_lookups.holderKind(card); }
+    qint64 visitNumber(qint64 card, const QDate &day) { return m_lookups.visitNumber(card, day); }
 
     bool insert(const protocol::OfflineAccessRecord &r, const QString &when, const DoorZones &zones, int kind,
                 qint64 visit)
@@ -209,11 +146,19 @@ public:
 
     void release()
     {
-        for (QSqlQuery *q : {&m_duplicate, &m_kind, &m_visit, &m_insert})
-            q->finish();
+        m_duplicate.finish();
+        m_insert.finish();
+        m_lookups.finish();
     }
 
 private:
+    bool lookupsReady()
+    {
+        if (m_lookups.ok())
+            return true;
+        m_error = m_lookups.error();
+        return false;
+    }
     bool prepare(QSqlQuery &q, const QString &sql)
     {
         if (q.prepare(sql))
@@ -224,14 +169,10 @@ private:
 
     QSqlDatabase m_db;
     QSqlQuery m_duplicate;
-    QSqlQuery m_kind;
-    QSqlQuery m_visit;
+    AccessRowLookups m_lookups;
     QSqlQuery m_insert;
     bool m_ok = false;
     QString m_error;
-    QHash<qint64, int> m_kinds;
-    bool m_allKinds = false; // m_kinds holds every card of Users
-    QHash<QPair<qint64, qint64>, qint64> m_visits;
 };
 
 bool run(const QSqlDatabase &db, const QString &sql, QString *error)

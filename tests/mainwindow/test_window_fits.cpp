@@ -178,6 +178,10 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
             return [&w, button] { w->control<QPushButton>(QString::fromLatin1(button))->click(); };
         };
 
+        w->selectPage(1);
+        settle();
+        faults << faultsOfDialog(QStringLiteral("live monitoring options"), click("cmdMonitorSetup"));
+
         w->selectPage(4);
         w->selectSubPage(1);
         settle();

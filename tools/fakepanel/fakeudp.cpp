@@ -3,6 +3,7 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
+#include <algorithm>
 
 namespace vt::fake {
 
@@ -59,6 +60,73 @@ void FakeUdpPanel::ackSettingsAsPanel(int panelNo)
 void FakeUdpPanel::rawSettingsAnswer(const QByteArray &bytes)
 {
     setScript("DS", [bytes](const UdpDatagram &) { return UdpAnswer{bytes}; });
+}
+
+QByteArray FakeUdpPanel::liveEvent(const LiveEventFields &f)
+{
+    auto digits = [](qint64 v, int width) { return QByteArray::number(v).rightJustified(width, '0').right(width); };
+    return "%CD" + f.serial.left(4) + digits(f.panel, 3) + digits(f.door, 1) + digits(f.code, 1)
+        + digits(f.direction, 1) + digits(f.userId, 5) + digits(f.card, 10)
+        + f.when.toString(QStringLiteral("ddMMyyHHmmss")).toLatin1() + "**";
+}
+
+QByteArray FakeUdpPanel::statusMessage(const StatusFields &f)
+{
+    auto digits = [](qint64 v, int width) { return QByteArray::number(v).rightJustified(width, '0').right(width); };
+    return "%CMS" + f.serial.left(4) + digits(f.panel, 3) + f.lines.leftJustified(4, '0').left(4)
+        + f.doors.leftJustified(4, '0').left(4) + digits(f.count1, 4) + digits(f.count2, 4) + "00" + f.fire + "**";
+}
+
+QByteArray FakeUdpPanel::liveDatagram(const QByteArray &messages)
+{
+    QByteArray d = messages + '\r';
+    if (d.size() < 43)
+        d.append(QByteArray(43 - d.size(), ' '));
+    return d;
+}
+
+void FakeUdpPanel::setLiveTarget(const QHostAddress &to, quint16 port)
+{
+    m_liveTarget = to;
+    m_livePort = port;
+}
+
+bool FakeUdpPanel::sendLive(const QByteArray &messages)
+{
+    if (m_livePort == 0)
+        return false;
+    return sendTo(m_liveTarget, m_livePort, liveDatagram(messages));
+}
+
+void FakeUdpPanel::answerStatusRequests(const StatusFields &status)
+{
+    const QByteArray message = statusMessage(status);
+    setScript("GM", [this, message](const UdpDatagram &d) {
+        if (!d.data.startsWith("%GMS**"))
+            return UdpAnswer{};
+        if (m_livePort != 0) {
+            sendLive(message);
+            return UdpAnswer{};
+        }
+        return UdpAnswer{liveDatagram(message)};
+    });
+}
+
+void FakeUdpPanel::silentStatusRequests()
+{
+    m_scripts.remove("GM");
+}
+
+int FakeUdpPanel::probesReceived() const
+{
+    return int(std::count_if(m_datagrams.cbegin(), m_datagrams.cend(),
+                             [](const UdpDatagram &d) { return d.data == "!!!"; }));
+}
+
+int FakeUdpPanel::statusRequestsReceived() const
+{
+    return int(std::count_if(m_datagrams.cbegin(), m_datagrams.cend(),
+                             [](const UdpDatagram &d) { return d.data.startsWith("%GMS**"); }));
 }
 
 bool FakeUdpPanel::sendTo(const QHostAddress &to, quint16 port, const QByteArray &bytes)

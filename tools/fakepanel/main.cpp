@@ -6,6 +6,7 @@
 // sample access records (--records), for the record download to fetch.
 
 #include "fakepanel.h"
+#include "fakeudp.h"
 #include "fakesearch.h"
 #include "samplerecords.h"
 #include "samplesearchreply.h"
@@ -13,10 +14,17 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
 constexpr quint16 kSearchPort = 4113; // where panels listen for a search
+constexpr quint16 kLivePort = 11001;   // where the station takes live messages
+constexpr quint16 kProbePort = 11000;  // where panels take the status request
+
+// The sample card holders of a fresh quick-start folder: ID and card.
+constexpr std::pair<int, qint64> kSampleHolders[] = {
+    {1, 1047211}, {2, 1047388}, {3, 1049902}, {4, 1050017}, {5, 1050150}};
 
 } // namespace
 
@@ -40,6 +48,18 @@ int main(int argc, char **argv)
     QCommandLineOption recordsOpt(QStringLiteral("records"),
                                   QStringLiteral("Sample access records held in the record memory (0 to 99998)."),
                                   QStringLiteral("count"), QStringLiteral("300"));
+    QCommandLineOption livePortOpt(QStringLiteral("live-port"),
+                                   QStringLiteral("UDP port of the station's live messages."), QStringLiteral("port"),
+                                   QString::number(kLivePort));
+    QCommandLineOption probePortOpt(QStringLiteral("probe-port"),
+                                    QStringLiteral("UDP port on which the panel takes the status request."),
+                                    QStringLiteral("port"), QString::number(kProbePort));
+    QCommandLineOption liveEventsOpt(QStringLiteral("live-events"),
+                                     QStringLiteral("Send a granted access event every N seconds (0: none)."),
+                                     QStringLiteral("seconds"), QStringLiteral("0"));
+    parser.addOption(livePortOpt);
+    parser.addOption(probePortOpt);
+    parser.addOption(liveEventsOpt);
     parser.addOption(hostOpt);
     parser.addOption(portOpt);
     parser.addOption(searchPortOpt);
@@ -95,5 +115,40 @@ int main(int argc, char **argv)
     }
     search.setAnswer(reply);
     out << "answering panel searches on " << search.address().toString() << ':' << search.port() << Qt::endl;
+
+    bool liveOk = false, probeOk = false, everyOk = false;
+    const uint livePort = parser.value(livePortOpt).toUInt(&liveOk);
+    const uint probePort = parser.value(probePortOpt).toUInt(&probeOk);
+    const int every = parser.value(liveEventsOpt).toInt(&everyOk);
+    if (!liveOk || livePort < 1 || livePort > 65535 || !probeOk || probePort > 65535 || !everyOk || every < 0
+        || every > 3600) {
+        out << "live ports are numbers from 1 to 65535, the event interval 0 to 3600 seconds\n";
+        return 2;
+    }
+    vt::fake::FakeUdpPanel live;
+    if (!live.bind(host, quint16(probePort))) {
+        out << "cannot listen for the status request on " << host.toString() << ':' << probePort << '\n';
+        return 1;
+    }
+    live.setLiveTarget(host, quint16(livePort));
+    live.answerStatusRequests(vt::fake::StatusFields{});
+    out << "live messages to " << host.toString() << ':' << livePort << ", status requests on " << live.port()
+        << Qt::endl;
+    QTimer events;
+    int next = 0;
+    if (every > 0) {
+        QObject::connect(&events, &QTimer::timeout, [&] {
+            const auto [id, card] = kSampleHolders[next++ % 5];
+            vt::fake::LiveEventFields e;
+            e.userId = id;
+            e.card = card;
+            e.door = 1 + next % 2;
+            e.direction = e.door;
+            e.when = QDateTime::currentDateTime();
+            live.sendLive(vt::fake::FakeUdpPanel::liveEvent(e));
+            out << "live event: card " << card << " at door " << e.door << Qt::endl;
+        });
+        events.start(every * 1000);
+    }
     return app.exec();
 }

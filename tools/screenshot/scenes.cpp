@@ -563,6 +563,15 @@ QPixmap dailyPermissions(Stage &s)
     return grabWindowDuring([open] { open->click(); }, "frmDailyPermission");
 }
 
+QPixmap monitorSetup(Stage &s)
+{
+    s.show(1);
+    auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdMonitorSetup"));
+    if (!open)
+        return {};
+    return grabWindowDuring([open] { open->click(); }, "frmMonitorSetup");
+}
+
 QPixmap groupCalendars(Stage &s)
 {
     s.show(4, 3);
@@ -793,6 +802,9 @@ const std::vector<Scene> &scenes()
          withPanel(groupSamples), nothing, accessGroups},
         {"daily-permissions", "the daily-permission list of the group Kantin", false, plain(calendarSamples), nothing,
          dailyPermissions},
+        {"monitor-setup", "Canlı İzleme Ayarları, the live events the station does not take", false,
+         plain([](db::Database &db) { exec(db, "UPDATE ProgInit SET LiveUnknownInvalid = -1"); }), nothing,
+         monitorSetup},
         {"group-calendars", "the group calendar editor (Dosya, Geçiş Grup Takvimleri)", false,
          plain(calendarSamples), nothing, groupCalendars},
         {"companies", "the company editor (Dosya, Şirket Tanımları)", false, plain(companySamples), nothing,

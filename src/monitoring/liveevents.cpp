@@ -1,0 +1,197 @@
+#include "monitoring/liveevents.h"
+
+#include "records/accesslookups.h"
+#include "records/recordstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <optional>
+
+namespace vt::monitoring {
+
+namespace {
+
+const QString kDateTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+} // namespace
+
+LiveEventStore::LiveEventStore(Setup setup, QObject *parent) : QObject(parent), m_setup(std::move(setup)) {}
+
+LiveEventStore::~LiveEventStore()
+{
+    if (m_setup.camera && m_waiting > 0)
+        m_setup.camera->cancelAll();
+}
+
+LiveEventRow LiveEventStore::lookUp(const LiveAccessEvent &e, records::AccessRowLookups *lookups)
+{
+    LiveEventRow row;
+    row.panel = e.panel;
+    row.door = e.door;
+    row.userId = e.userId;
+    row.card = e.card;
+    row.when = e.when;
+    row.passDirection = records::passDirection(e.direction);
+    row.code = e.code;
+    const records::DoorZones zones = records::doorZones(m_setup.panels.slot(e.panel), e.door);
+    row.localZone = zones.local;
+    row.globalZone = zones.global;
+    if (lookups) {
+        row.holderKind = lookups->holderKind(e.card);
+        if (row.holderKind == 1)
+            row.visit = lookups->visitNumber(e.card, e.when.date());
+    }
+    return row;
+}
+
+void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
+{
+    if (events.isEmpty()) {
+        flush();
+        return;
+    }
+    // One set of look-ups for the arrival: its answers are as fresh as the
+    // arrival itself.
+    std::optional<records::AccessRowLookups> lookups;
+    if (m_setup.db.isOpen())
+        lookups.emplace(m_setup.db.connection());
+    // The camera of each door, read once for the arrival.
+    QHash<int, std::optional<SnapshotCameraRow>> cameras;
+    for (const LiveAccessEvent &e : events) {
+        LiveEventRow row = lookUp(e, lookups ? &*lookups : nullptr);
+        const int doorKey = e.panel * 8 + e.door;
+        auto known = cameras.constFind(doorKey);
+        if (known == cameras.cend())
+            known = cameras.insert(doorKey, m_setup.db.isOpen() ? snapshotCamera(m_setup.db, e.panel, e.door)
+                                                                : std::nullopt);
+        const std::optional<SnapshotCameraRow> &camera = *known;
+        if (camera && camera->wants(e.code) && startSnapshot(row, *camera))
+            continue; // written when its picture is done
+        m_ready.append(row);
+    }
+    if (lookups)
+        lookups->finish();
+    lookups.reset();
+    flush();
+}
+
+bool LiveEventStore::startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera)
+{
+    if (!m_setup.camera || (camera.type != 1 && camera.type != 2))
+        return false;
+    const QString name = snapshotFileName(row.card, row.when);
+    const QString user = camera.admin.isEmpty() ? m_setup.credentials.user : camera.admin;
+    const bool folder = !m_setup.snapshotsFolder.isEmpty() && QDir(m_setup.snapshotsFolder).exists();
+    if (camera.type == 2) {
+        const QString password = camera.password.isEmpty() ? m_setup.credentials.sdkPassword : camera.password;
+        // The library writes the file itself; without the folder it writes
+        // nothing, and the row names the file all the same.
+        const QString path = QDir(m_setup.snapshotsFolder).filePath(name);
+        if (m_setup.camera->capture(camera.address, camera.tcpPort, user, password, path))
+            row.snapshot = name;
+        return false;
+    }
+    if (!folder) {
+        // No picture can be kept: the row names the file, nothing is fetched.
+        row.snapshot = name;
+        return false;
+    }
+    const QUrl url = snapshotUrl(camera.address);
+    if (!url.isValid())
+        return false;
+    const QString password = camera.password.isEmpty() ? m_setup.credentials.httpPassword : camera.password;
+    const quint64 id = m_nextId++;
+    m_pending.insert(id, Waiting{row, id});
+    ++m_waiting;
+    m_setup.camera->fetch(url, user, password, m_setup.deadlineMs,
+                          [this, id](std::optional<QByteArray> bytes) { pictureArrived(id, bytes); });
+    return true;
+}
+
+void LiveEventStore::pictureArrived(quint64 id, const std::optional<QByteArray> &bytes)
+{
+    auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    Waiting w = std::move(*it);
+    m_pending.erase(it);
+    --m_waiting;
+    if (bytes) {
+        const QString name = snapshotFileName(w.row.card, w.row.when);
+        const quint64 newest = m_writtenSequence.value(name, 0);
+        bool saved = w.sequence < newest; // a later event's picture already stands there
+        if (!saved) {
+            QSaveFile file(QDir(m_setup.snapshotsFolder).filePath(name));
+            if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit()) {
+                m_writtenSequence.insert(name, w.sequence);
+                saved = true;
+            }
+        }
+        if (saved)
+            w.row.snapshot = name;
+    }
+    m_ready.append(w.row);
+    flush();
+}
+
+bool LiveEventStore::flush()
+{
+    if (m_ready.isEmpty())
+        return true;
+    if (!m_setup.db.isOpen()) {
+        m_lastError = QStringLiteral("the database is not open");
+        return false;
+    }
+    db::Database &db = m_setup.db;
+    if (const db::Status s = db.beginTransaction(); !s) {
+        m_lastError = s.error();
+        return false;
+    }
+    QSqlQuery insert(db.connection());
+    bool ok = insert.prepare(
+        QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Lokal Bolge No], [Global Bolge No], [Kapi ID], ID, "
+                       "[Kart ID], Tarih, [Gecis Tipi], Kod, [Kullanici Tipi], [Visitor No], [Canli Resim]) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; ok && i < m_ready.size(); ++i) {
+        const LiveEventRow &r = m_ready[i];
+        const QVariant values[] = {r.panel,         r.localZone, r.globalZone, r.door,
+                                   r.userId,        r.card,      r.when.toString(kDateTimeText),
+                                   r.passDirection, r.code,      r.holderKind, r.visit,
+                                   r.snapshot};
+        for (int v = 0; v < 12; ++v)
+            insert.bindValue(v, values[v]);
+        ok = insert.exec();
+    }
+    if (!ok)
+        m_lastError = insert.lastError().text();
+    insert.finish();
+    if (!ok) {
+        db.rollback();
+        return false;
+    }
+    if (const db::Status s = db.commit(); !s) {
+        m_lastError = s.error();
+        return false;
+    }
+    const int written = int(m_ready.size());
+    m_ready.clear();
+    m_lastError.clear();
+    emit rowsWritten(written);
+    return true;
+}
+
+void LiveEventStore::shutdown()
+{
+    if (m_setup.camera && m_waiting > 0)
+        m_setup.camera->cancelAll();
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+        m_ready.append(it->row);
+    m_pending.clear();
+    m_waiting = 0;
+    flush();
+}
+
+} // namespace vt::monitoring

@@ -1,0 +1,107 @@
+#pragma once
+
+// A SERVER station's rows of the live access events. Per event: the card's
+// holder kind and visit, the door's zones, and, when the door's camera asks
+// for a picture of this kind of event, its snapshot; then one AccessDatas
+// row (no duplicate test: every event is a new row).
+//
+// Nothing here waits with a nested event loop: an event whose picture is
+// being fetched keeps its own values while later arrivals are handled, and
+// its row is written once the picture is saved or the fetch gave up (at
+// shut-down, at once, without a picture). The rows that are ready together
+// are written in one transaction; a row the database refuses stays queued
+// and is written with the next batch, never dropped.
+
+#include "database/database.h"
+#include "monitoring/liveintake.h"
+#include "monitoring/livesnapshot.h"
+#include "panels/paneltable.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace vt::records {
+class AccessRowLookups;
+}
+
+namespace vt::monitoring {
+
+// One AccessDatas row in waiting.
+struct LiveEventRow
+{
+    int panel = 0;
+    int localZone = 1;
+    int globalZone = 1;
+    int door = 0;
+    int userId = 0;
+    qint64 card = 0;
+    QDateTime when;
+    int passDirection = 0;   // Gecis Tipi
+    int code = 0;            // Kod
+    int holderKind = 0;      // Kullanici Tipi
+    qint64 visit = 0;        // Visitor No
+    QString snapshot;        // Canli Resim
+};
+
+class LiveEventStore : public QObject
+{
+    Q_OBJECT
+public:
+    struct Setup
+    {
+        db::Database &db;
+        const PanelTable &panels;
+        QString snapshotsFolder;                   // the data folder's Snapshots
+        SnapshotCameraAccess *camera = nullptr;    // none: no snapshots
+        CameraCredentialDefaults credentials;
+        int deadlineMs = kSnapshotDeadlineMs;
+    };
+
+    explicit LiveEventStore(Setup setup, QObject *parent = nullptr);
+    ~LiveEventStore() override;
+
+    // The taken events of one arrival: each looked up; those without a
+    // picture to wait for are queued, the queue written (flush).
+    void takeArrival(const QList<LiveAccessEvent> &events);
+    // Writes every queued row in one transaction; false (the rows kept)
+    // when the database refused. An empty queue is success.
+    bool flush();
+    // Shut-down: the fetches still running are dropped, their rows queued
+    // without a picture, and the queue written.
+    void shutdown();
+
+    int queuedRows() const { return int(m_ready.size()); }
+    int waitingForPicture() const { return m_waiting; }
+    const QString &lastError() const { return m_lastError; }
+
+signals:
+    // Rows reached AccessDatas (count of them).
+    void rowsWritten(int count);
+
+private:
+    LiveEventRow lookUp(const LiveAccessEvent &e, records::AccessRowLookups *lookups);
+    // Starts the picture; true when the row must wait for it.
+    bool startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera);
+    void pictureArrived(quint64 id, const std::optional<QByteArray> &bytes);
+
+    Setup m_setup;
+    QList<LiveEventRow> m_ready;
+    struct Waiting
+    {
+        LiveEventRow row;
+        quint64 sequence;
+    };
+    QHash<quint64, Waiting> m_pending;
+    quint64 m_nextId = 1;
+    int m_waiting = 0;
+    // The newest picture written under each file name, by request order:
+    // two events of one card in one second share the name, and the later
+    // event's picture is the one that stays.
+    QHash<QString, quint64> m_writtenSequence;
+    QString m_lastError;
+};
+
+} // namespace vt::monitoring

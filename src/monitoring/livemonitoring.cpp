@@ -1,0 +1,147 @@
+#include "monitoring/livemonitoring.h"
+
+#include "monitoring/frmmonitorsetup.h"
+#include "devices/cameraaccess.h"
+#include "monitoring/camerasnapshots.h"
+#include "monitoring/liveoptions.h"
+#include "monitoring/monitoringpage.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <utility>
+
+namespace vt::monitoring {
+
+namespace {
+
+// The event list's tab of an event's kind (1-based).
+int tabOfCode(int code)
+{
+    switch (code) {
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 4;
+    default: return 3; // denied, and without a name
+    }
+}
+
+// The station's built-in camera log-in (its settings).
+CameraCredentialDefaults credentialDefaults(mainwindow::MainContext &context)
+{
+    const devices::CameraDefaults d = devices::CameraDefaults::from(context.settings());
+    return CameraCredentialDefaults{d.user, d.httpPassword, d.sdkPassword};
+}
+
+} // namespace
+
+LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &state, MonitoringPage &page,
+                               QWidget *shownPage, QObject *parent, SnapshotCameraAccess *camera)
+    : QObject(parent), m_ctx(context), m_state(state), m_page(page), m_shownPage(shownPage),
+      m_intake(context.panels, [&context] { return readLiveOptions(context.db); }),
+      m_status(context.panels, state.gDoorLineState, state.gDoorState, state.gFireAlarmActive,
+               BoardPainters{[&page](int panel) { page.UpdateStatusData(panel); },
+                             [&page](const QString &text, int panel) { page.UpdateMesajData(text, panel); }}),
+      m_socket(new LiveSocket(context.targets, this))
+{
+    setObjectName(QStringLiteral("liveMonitoring"));
+    if (!camera) {
+        auto *own = new CameraSnapshots;
+        m_ownCamera.reset(own);
+        camera = own;
+    }
+    m_store = new LiveEventStore(
+        LiveEventStore::Setup{context.db, context.panels,
+                              QDir(context.folder().path()).filePath(QString::fromLatin1(
+                                  mainwindow::DataFolder::kSnapshotsFolder)),
+                              camera, credentialDefaults(context), kSnapshotDeadlineMs},
+        this);
+
+    connect(m_socket, &LiveSocket::datagramArrived, this, &LiveMonitoring::takeDatagram);
+    connect(m_socket, &LiveSocket::arrivalEnded, this, &LiveMonitoring::endArrival);
+    // A row that waited for its picture reached the table after its arrival.
+    connect(m_store, &LiveEventStore::rowsWritten, this, [this] {
+        if (!m_inArrival)
+            refreshIfWanted();
+    });
+
+    mainwindow::MainEvents &events = context.events;
+    events.ensureLiveEventSocket.join(this, [this] {
+        m_socket->ensureLiveEventSocket();
+        // A row the database refused before is tried again.
+        if (m_store->queuedRows() > 0 && m_ctx.isServer())
+            m_store->flush();
+    });
+    events.Form_Activate.join(this, mainwindow::ActivationStep::activateMonitoring,
+                              [this] { cmdRefreshStatus_Click(); });
+    events.shutdown.join(this, mainwindow::ShutdownStep::closeLiveEventSocket, [this] {
+        m_intake.setClosing(true);
+        m_socket->closeLiveEventSocket();
+        m_store->shutdown();
+    });
+
+    connect(page.refreshStatusButton(), &QPushButton::clicked, this, [this] { cmdRefreshStatus_Click(); });
+    openMonitorSetup = [this] {
+        frmMonitorSetup dialog(m_ctx.db, &m_ctx.translator(), m_page.window());
+        dialog.exec();
+    };
+    page.setMonitorSetupOpener([this] {
+        if (openMonitorSetup)
+            openMonitorSetup();
+    });
+}
+
+LiveMonitoring::~LiveMonitoring() = default;
+
+void LiveMonitoring::cmdRefreshStatus_Click()
+{
+    m_status.resetConfigured();
+    m_socket->sendStatusRequest();
+}
+
+void LiveMonitoring::takeDatagram(const QByteArray &data, const QHostAddress &sender)
+{
+    if (m_ctx.gClosing != 0)
+        return;
+    const LiveArrival arrival = m_intake.take(data, sender);
+    for (const LiveMessage &m : arrival.messages) {
+        if (!m.taken())
+            continue;
+        if (m.kind == LiveKind::Status)
+            m_status.take(m.statusPanel, m.text);
+        else
+            m_arrival.append(m.event);
+    }
+}
+
+void LiveMonitoring::endArrival()
+{
+    if (m_arrival.isEmpty())
+        return;
+    if (m_socket->hasPending() && m_arrival.size() < kLiveRowsPerWrite)
+        return;
+    const QList<LiveAccessEvent> events = std::exchange(m_arrival, {});
+    if (m_ctx.gClosing != 0)
+        return;
+    m_inArrival = true;
+    if (m_ctx.isServer())
+        m_store->takeArrival(events);
+    m_inArrival = false;
+    for (const LiveAccessEvent &e : events)
+        markTab(e.code);
+    refreshIfWanted();
+}
+
+void LiveMonitoring::markTab(int code)
+{
+    m_page.markMonitorTab(tabOfCode(code));
+}
+
+void LiveMonitoring::refreshIfWanted()
+{
+    const bool pageShown = m_shownPage ? !m_shownPage->isHidden() : true;
+    if (pageShown && m_page.refreshAtOnceBox()->isChecked())
+        m_page.RefreshMonitorGrid(m_state.gMonitorMode);
+}
+
+} // namespace vt::monitoring

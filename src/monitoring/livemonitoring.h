@@ -1,0 +1,77 @@
+#pragma once
+
+// The live side of the monitoring page, joined to the program's events:
+// the live socket (made by the clock's tick, by the status refresh and
+// after errors, closed at shut-down), the intake of its datagrams, the
+// status messages on the board, the access events (on a SERVER, their
+// rows and snapshots), the mark on the event list's tab of each event's
+// kind and, on the shown monitoring page with "Anlık Güncelle" ticked, one
+// list refresh per arrival; the status refresh button and the first
+// activation's status request; the options window.
+
+#include "mainwindow/maincontext.h"
+#include "monitoring/liveevents.h"
+#include "monitoring/liveintake.h"
+#include "monitoring/livesocket.h"
+#include "monitoring/monitorstate.h"
+#include "monitoring/panelstatus.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace vt::monitoring {
+
+class MonitoringPage;
+
+class LiveMonitoring : public QObject
+{
+    Q_OBJECT
+public:
+    // shownPage: the monitoring page's frame (shown while it is the main
+    // window's page). camera: the snapshots' camera access (null: the station's
+    // HTTP fetch and camera library).
+    LiveMonitoring(mainwindow::MainContext &context, MonitorState &state, MonitoringPage &page, QWidget *shownPage,
+                   QObject *parent, SnapshotCameraAccess *camera = nullptr);
+    ~LiveMonitoring() override;
+
+    // "Durum Bilgisi Güncelle".
+    void cmdRefreshStatus_Click();
+    // One datagram from sender, as the socket hands it on; its events wait
+    // for the end of the arrival.
+    void takeDatagram(const QByteArray &data, const QHostAddress &sender);
+    // The arrival's events: their rows (one transaction), the tab marks and
+    // one list refresh. While a burst is still being read (more datagrams
+    // wait, and fewer than kLiveRowsPerWrite events are gathered) the
+    // arrival goes on over the next turn.
+    void endArrival();
+    static constexpr int kLiveRowsPerWrite = 512;
+
+    LiveSocket &socket() { return *m_socket; }
+    LiveIntake &intake() { return m_intake; }
+    LiveEventStore &store() { return *m_store; }
+    PanelStatus &status() { return m_status; }
+
+    // The options window; replaced by tests.
+    std::function<void()> openMonitorSetup;
+
+private:
+    void markTab(int code);
+    void refreshIfWanted();
+
+    mainwindow::MainContext &m_ctx;
+    MonitorState &m_state;
+    MonitoringPage &m_page;
+    QWidget *m_shownPage;
+    std::unique_ptr<SnapshotCameraAccess> m_ownCamera;
+    LiveIntake m_intake;
+    PanelStatus m_status;
+    LiveSocket *m_socket;
+    LiveEventStore *m_store;
+    bool m_inArrival = false;
+    QList<LiveAccessEvent> m_arrival;
+};
+
+} // namespace vt::monitoring

@@ -1,0 +1,438 @@
+// A SERVER's rows of live access events on a real database file, and their
+// snapshots from a camera page on loopback.
+
+#include "fakecamera.h"
+#include "fakecamerasdk.h"
+#include "loopbackslots.h"
+#include "schemafixture.h"
+
+#include "monitoring/camerasnapshots.h"
+#include "monitoring/liveevents.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace vt;
+using namespace vt::monitoring;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+LiveAccessEvent event(int door = 1, int code = 1, qint64 card = 1047211, int userId = 12,
+                      QDateTime when = QDateTime(QDate(2026, 12, 9), QTime(14, 5, 7)), int direction = 1)
+{
+    LiveAccessEvent e;
+    e.panel = 7;
+    e.door = door;
+    e.code = code;
+    e.direction = direction;
+    e.userId = userId;
+    e.card = card;
+    e.when = when;
+    return e;
+}
+
+struct Row
+{
+    int panel, local, global, door, id;
+    qint64 card;
+    QString when;
+    int pass, code, kind;
+    qint64 visit;
+    QString snapshot;
+    bool operator==(const Row &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Row &r)
+{
+    return os << r.panel << '/' << r.local << '/' << r.global << '/' << r.door << '/' << r.id << '/' << r.card << '/'
+              << r.when.toStdString() << '/' << r.pass << '/' << r.code << '/' << r.kind << '/' << r.visit << '/'
+              << r.snapshot.toStdString();
+}
+
+class LiveEvents : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")));
+        ASSERT_TRUE(db.isOpen());
+        test::configureLoopbackSlot(panels, 7, 5600);
+        PanelRecord &slot = panels.slot(7);
+        slot.kapiLokalBolge = {1, 2, 0, 3};
+        slot.panelGlobalBolge = {12, 34};
+        snapshots = dir.filePath(QStringLiteral("Snapshots"));
+        ASSERT_TRUE(QDir().mkpath(snapshots));
+        makeStore();
+    }
+
+    void makeStore(int deadlineMs = kSnapshotDeadlineMs)
+    {
+        store = std::make_unique<LiveEventStore>(
+            LiveEventStore::Setup{db, panels, snapshots, &camera, CameraCredentialDefaults{}, deadlineMs});
+    }
+
+    void exec(const QString &sql)
+    {
+        const db::Status s = db.exec(sql);
+        ASSERT_TRUE(s.ok()) << s.error().toStdString();
+    }
+
+    // A camera on door `door` of panel 7 that takes pictures of every kind.
+    void addCamera(int number, int door, const QString &address, int type = 1)
+    {
+        exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [Panel ID], [Kapi ID], "
+                            "[Geciste Resim Kayit], [Antipassback Resim Kayit], [Engellenen Resim Kayit], "
+                            "[Tanimsiz Resim Kayit]) VALUES (%1, %2, '%3', 7, %4, -1, -1, -1, -1)")
+                 .arg(number)
+                 .arg(type)
+                 .arg(address)
+                 .arg(door));
+    }
+
+    std::vector<Row> rows()
+    {
+        std::vector<Row> out;
+        auto q = db.select(QStringLiteral(
+            "SELECT [Panel ID], [Lokal Bolge No], [Global Bolge No], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+            "Kod, [Kullanici Tipi], [Visitor No], [Canli Resim] FROM AccessDatas ORDER BY [Kayit No]"));
+        EXPECT_TRUE(q.ok());
+        while (q && q->next())
+            out.push_back(Row{q->value(0).toInt(), q->value(1).toInt(), q->value(2).toInt(), q->value(3).toInt(),
+                              q->value(4).toInt(), q->value(5).toLongLong(), q->value(6).toString(),
+                              q->value(7).toInt(), q->value(8).toInt(), q->value(9).toInt(),
+                              q->value(10).toLongLong(), q->value(11).toString()});
+        return out;
+    }
+
+    QByteArray file(const QString &name) const
+    {
+        QFile f(QDir(snapshots).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+
+    QTemporaryDir dir;
+    db::Database db;
+    PanelTable panels;
+    QString snapshots;
+    CameraSnapshots camera;
+    std::unique_ptr<LiveEventStore> store;
+};
+
+// A camera page on loopback that takes the station's built-in log-in.
+struct Cam : fake::FakeCamera
+{
+    explicit Cam(const QByteArray &jpeg = "JPEG-1")
+    {
+        listen();
+        setCredentials(QStringLiteral("david"), QStringLiteral("david"));
+        setJpeg(jpeg);
+    }
+    void late(int ms, const QByteArray &jpeg)
+    {
+        setBehaviour(Behaviour::Late);
+        setDelay(std::chrono::milliseconds(ms));
+        setJpeg(jpeg);
+    }
+    int pictureRequests() const
+    {
+        int n = 0;
+        for (const Request &r : requests())
+            n += r.line.startsWith("GET /jpg/image.jpg") ? 1 : 0;
+        return n;
+    }
+};
+
+const QString kWhen = QStringLiteral("2026-12-09 14:05:07");
+const QString kName = QStringLiteral("A0001047211-09122026-140507.jpg");
+
+TEST_F(LiveEvents, RowsOfTheEvents)
+{
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (12, 1047211, 0)"));
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (13, 555, 1)"));
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (14, 666, 1)"));
+    exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (555, '2026-12-09 09:00:00')"));
+    exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (555, '2026-12-09 11:00:00')"));
+    exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (555, '2026-12-10 09:00:00')"));
+    exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (666, '2026-12-08 09:00:00')"));
+    const struct
+    {
+        const char *name;
+        LiveAccessEvent e;
+        Row row;
+    } cases[] = {
+        {"a staff card, door 1 in zone 1", event(1), {7, 1, 12, 1, 12, 1047211, kWhen, 0, 1, 0, 0, {}}},
+        {"a card nobody holds", event(1, 1, 424242), {7, 1, 12, 1, 12, 424242, kWhen, 0, 1, 0, 0, {}}},
+        {"a visitor with two visits that day: the later", event(1, 1, 555),
+         {7, 1, 12, 1, 12, 555, kWhen, 0, 1, 1, 2, {}}},
+        {"a visitor without a visit that day", event(1, 1, 666), {7, 1, 12, 1, 12, 666, kWhen, 0, 1, 1, 0, {}}},
+        {"door 2 in zone 2: the second global zone", event(2), {7, 2, 34, 2, 12, 1047211, kWhen, 0, 1, 0, 0, {}}},
+        {"local zones 0 and 3 are zone 1", event(3), {7, 1, 12, 3, 12, 1047211, kWhen, 0, 1, 0, 0, {}}},
+        {"code 3, exit", event(4, 3, 1047211, 12, QDateTime(QDate(2026, 12, 9), QTime(14, 5, 7)), 2),
+         {7, 1, 12, 4, 12, 1047211, kWhen, 1, 3, 0, 0, {}}},
+        {"a card of ten nines, whole", event(1, 4, 9999999999LL, 0),
+         {7, 1, 12, 1, 0, 9999999999LL, kWhen, 0, 4, 0, 0, {}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM AccessDatas"));
+        store->takeArrival({c.e});
+        EXPECT_EQ(rows(), std::vector<Row>{c.row});
+    }
+    // Global zones outside 1..999 are zone 1.
+    panels.slot(7).panelGlobalBolge = {0, 1000};
+    exec(QStringLiteral("DELETE FROM AccessDatas"));
+    store->takeArrival({event(1), event(2)});
+    const std::vector<Row> r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].global, 1);
+    EXPECT_EQ(r[1].global, 1);
+}
+
+TEST_F(LiveEvents, ARefusedRowIsKeptAndWrittenLater)
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON AccessDatas BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    store->takeArrival({event(1), event(2)});
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(store->queuedRows(), 2);
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    store->takeArrival({event(3)});
+    EXPECT_EQ(rows().size(), 3u);
+    EXPECT_EQ(store->queuedRows(), 0);
+}
+
+TEST_F(LiveEvents, SnapshotAnswers)
+{
+    using B = fake::FakeCamera::Behaviour;
+    Cam cam;
+    addCamera(1, 1, cam.address());
+    const struct
+    {
+        const char *name;
+        B behaviour;
+        QByteArray jpeg;
+        QString snapshot;
+        QByteArray file;
+    } cases[] = {
+        {"a picture", B::Answer, "JPEG-A", kName, "JPEG-A"},
+        {"late", B::Late, "JPEG-B", {}, "<none>"},
+        {"404", B::NotFound, "JPEG-C", {}, "<none>"},
+        {"over 10 MiB", B::Oversized, "JPEG-D", {}, "<none>"},
+        {"refused", B::Refuse, "JPEG-E", {}, "<none>"},
+    };
+    makeStore(400);
+    cam.setDelay(std::chrono::milliseconds(900));
+    cam.setOversizeBytes(kSnapshotMaxBytes + 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM AccessDatas"));
+        QFile::remove(QDir(snapshots).filePath(kName));
+        cam.setBehaviour(c.behaviour);
+        cam.setJpeg(c.jpeg);
+        store->takeArrival({event(1)});
+        EXPECT_TRUE(rows().empty()) << "written before its picture";
+        ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
+        EXPECT_EQ(rows()[0].snapshot, c.snapshot);
+        EXPECT_EQ(file(kName), c.file);
+    }
+    // Asked for the path only; the built-in log-in given in a header.
+    ASSERT_FALSE(cam.requests().isEmpty());
+    EXPECT_TRUE(cam.requests()[0].line.startsWith("GET /jpg/image.jpg "));
+    bool authorized = false;
+    for (const auto &r : cam.requests())
+        authorized = authorized || r.header("Authorization") == "Basic " + QByteArray("david:david").toBase64();
+    EXPECT_TRUE(authorized);
+}
+
+TEST_F(LiveEvents, ARefusedCameraGivesNoName)
+{
+    addCamera(1, 1, QStringLiteral("127.0.0.1:%1").arg(test::unusedLoopbackPort()));
+    store->takeArrival({event(1)});
+    ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
+    EXPECT_EQ(rows()[0].snapshot, QString());
+}
+
+TEST_F(LiveEvents, NamedByThePanelsTime)
+{
+    Cam cam;
+    addCamera(1, 1, cam.address());
+    store->takeArrival({event(1, 1, 123, 12, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)))});
+    ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
+    EXPECT_EQ(rows()[0].snapshot, QStringLiteral("A0000000123-31122026-235959.jpg"));
+    EXPECT_EQ(file(QStringLiteral("A0000000123-31122026-235959.jpg")), "JPEG-1");
+}
+
+TEST_F(LiveEvents, NoFolderNamesTheFileAndWritesNone)
+{
+    Cam cam;
+    addCamera(1, 1, cam.address());
+    ASSERT_TRUE(QDir(snapshots).removeRecursively());
+    store->takeArrival({event(1)});
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].snapshot, kName);
+    EXPECT_FALSE(QDir(snapshots).exists());
+    EXPECT_TRUE(cam.requests().isEmpty());
+}
+
+TEST_F(LiveEvents, TwoCamerasOnADoorTheLowerNumberTakesIt)
+{
+    Cam lower, higher;
+    addCamera(5, 1, higher.address()); // added first, numbered higher
+    addCamera(2, 1, lower.address());
+    store->takeArrival({event(1)});
+    ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
+    EXPECT_EQ(lower.picturesServed(), 1);
+    EXPECT_TRUE(higher.requests().isEmpty());
+}
+
+TEST_F(LiveEvents, OneCardTwiceInASecondKeepsTheLaterPicture)
+{
+    // The same card in the same second at two doors: the earlier event's
+    // camera answers last.
+    Cam slow, quick("LATER");
+    slow.late(500, "EARLIER");
+    addCamera(1, 1, slow.address());
+    addCamera(2, 2, quick.address());
+    store->takeArrival({event(1)});
+    store->takeArrival({event(2)});
+    ASSERT_TRUE(waitFor([this] { return rows().size() == 2; }));
+    const std::vector<Row> r = rows();
+    EXPECT_EQ(r[0].snapshot, kName);
+    EXPECT_EQ(r[1].snapshot, kName);
+    EXPECT_EQ(r[0].door, 2); // the later event's picture came first
+    EXPECT_EQ(slow.picturesServed(), 1);
+    EXPECT_EQ(file(kName), "LATER");
+}
+
+TEST_F(LiveEvents, AnEventDuringAWaitKeepsBothRowsRight)
+{
+    Cam cam;
+    cam.late(300, "JPEG");
+    addCamera(1, 1, cam.address());
+    store->takeArrival({event(1, 1, 1047211, 12)});
+    EXPECT_EQ(store->waitingForPicture(), 1);
+    // Door 2 has no camera: its row is written at once, with its own values.
+    store->takeArrival({event(2, 0, 777, 5, QDateTime(QDate(2026, 12, 9), QTime(14, 5, 8)), 2)});
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0], (Row{7, 2, 34, 2, 5, 777, QStringLiteral("2026-12-09 14:05:08"), 1, 0, 0, 0, {}}));
+    ASSERT_TRUE(waitFor([this] { return rows().size() == 2; }));
+    EXPECT_EQ(rows()[1], (Row{7, 1, 12, 1, 12, 1047211, kWhen, 0, 1, 0, 0, kName}));
+}
+
+TEST_F(LiveEvents, ShutDownWritesTheWaitingRowWithoutAPicture)
+{
+    Cam cam;
+    cam.late(1500, "JPEG");
+    addCamera(1, 1, cam.address());
+    store->takeArrival({event(1)});
+    EXPECT_TRUE(rows().empty());
+    store->shutdown();
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].snapshot, QString());
+}
+
+TEST_F(LiveEvents, FlagsAndCameraKinds)
+{
+    Cam cam;
+    // Only the flag of denied events is set; a camera of an unknown kind on door 2.
+    exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [Panel ID], [Kapi ID], "
+                        "[Engellenen Resim Kayit], [Geciste Resim Kayit]) VALUES (1, 1, '%1', 7, 1, -1, 1)")
+             .arg(cam.address()));
+    addCamera(2, 2, cam.address(), 3);
+    addCamera(3, 3, cam.address(), 2); // the camera library: its log-in fails here
+    store->takeArrival({event(1, 1), event(2, 1), event(3, 1)});
+    // Granted on door 1: the flag holds 1, not -1; the other kinds take none.
+    EXPECT_EQ(rows().size(), 3u);
+    store->takeArrival({event(1, 0)});
+    ASSERT_TRUE(waitFor([this] { return rows().size() == 4; }));
+    for (const Row &r : rows())
+        EXPECT_EQ(r.snapshot, r.code == 0 ? kName : QString()) << r;
+    EXPECT_EQ(cam.picturesServed(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The camera library through the access interface: a scripted log-in.
+class ScriptedLibrary : public SnapshotCameraAccess
+{
+public:
+    bool loginWorks = true;
+    QStringList calls;
+    void fetch(const QUrl &, const QString &, const QString &, int,
+               std::function<void(std::optional<QByteArray>)> done) override
+    {
+        done(std::nullopt);
+    }
+    void cancelAll() override {}
+    bool capture(const QString &address, int port, const QString &user, const QString &password,
+                 const QString &path) override
+    {
+        calls << QStringLiteral("%1 %2 %3 %4 %5").arg(address).arg(port).arg(user, password, QFileInfo(path).fileName());
+        return loginWorks; // the capture itself writes nothing here
+    }
+};
+
+TEST_F(LiveEvents, TheCameraLibraryNamesTheFileWhateverTheCaptureDoes)
+{
+    ScriptedLibrary library;
+    store = std::make_unique<LiveEventStore>(
+        LiveEventStore::Setup{db, panels, snapshots, &library, CameraCredentialDefaults{}, kSnapshotDeadlineMs});
+    exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [TCP Port], [Panel ID], "
+                        "[Kapi ID], [Geciste Resim Kayit]) VALUES (1, 2, ' 10.0.0.9 ', 8000, 7, 1, -1)"));
+    store->takeArrival({event(1)});
+    library.loginWorks = false;
+    store->takeArrival({event(1, 1, 1047212)});
+    const std::vector<Row> r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].snapshot, kName);   // logged in: named, though no file was written
+    EXPECT_EQ(r[1].snapshot, QString()); // the log-in failed
+    EXPECT_EQ(library.calls.value(0), QStringLiteral("10.0.0.9 8000 david 80761 ") + kName);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LiveEvents, TheCameraLibraryThroughTheCameraAccess)
+{
+    fake::FakeCameraSdk sdk;
+    sdk.captureResult = false;
+    CameraSnapshots access(&sdk);
+    store = std::make_unique<LiveEventStore>(
+        LiveEventStore::Setup{db, panels, snapshots, &access, CameraCredentialDefaults{}, kSnapshotDeadlineMs});
+    exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [TCP Port], [Panel ID], "
+                        "[Kapi ID], [Geciste Resim Kayit]) VALUES (1, 2, '127.0.0.1', 8000, 7, 1, -1)"));
+    store->takeArrival({event(1)});
+    sdk.loginResult = -1;
+    store->takeArrival({event(1, 1, 1047212)});
+    const std::vector<Row> r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].snapshot, kName);     // a failed capture still names the file
+    EXPECT_EQ(r[1].snapshot, QString()); // a failed log-in names none
+    ASSERT_GE(sdk.calls.size(), 4);
+    EXPECT_TRUE(sdk.calls[0].startsWith(QStringLiteral("login 127.0.0.1:8000 david")));
+    EXPECT_TRUE(sdk.calls[1].startsWith(QStringLiteral("capture 0 1 ")));
+    EXPECT_EQ(sdk.calls[2], QStringLiteral("logout 0"));
+    EXPECT_EQ(sdk.lastPassword, "80761");
+}
+
+} // namespace
