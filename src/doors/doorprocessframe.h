@@ -21,7 +21,6 @@ namespace vt::doors {
 
 class DoorProcessFrame : public QWidget, public ProcessLines
 {
-    Q_OBJECT
 public:
     // services: what the run goes with, asked at each press (none before
     // the start-up has made the command channel: the press does nothing).
