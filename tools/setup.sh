@@ -25,6 +25,9 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libsqlite3-dev libssl-dev
   qt6-multimedia-dev
+  # Faces with the metrics of Arial and Arial Narrow, which the printed
+  # reports are laid out in; pdftotext, with which the tests read them back.
+  fonts-liberation poppler-utils
 )
 # Only when fuzzing is asked for: the compiler and its sanitizer and
 # libFuzzer runtimes.

@@ -8,6 +8,7 @@ DevicesModule::DevicesModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     : QObject(shell.owner()), m_cameraSdk(std::make_unique<CameraSdk>())
 {
     setObjectName(QStringLiteral("devicesModule"));
+    m_otherDevices = placeOtherDevices(shell, context, this);
     m_cameras.reset();
     context.events.startup.join(this, mainwindow::StartupStep::ClearState, [this] {
         m_cameras.reset();

@@ -5,7 +5,7 @@
 //
 // Joins: the start-up's ClearState (no camera open, the library started)
 // and the shut-down's ReleaseCameras (every view and log-in, then the
-// library).
+// library). Places the other-terminal button into frLOGMemoryOther.
 
 #include "devices/camerasdk.h"
 #include "mainwindow/mainwindowshell.h"
@@ -15,6 +15,8 @@
 #include <memory>
 
 namespace vt::devices {
+
+class OtherDevicesPanel;
 
 class DevicesModule : public QObject
 {
@@ -31,11 +33,20 @@ public:
     // Each camera's view and log-in, then the library itself.
     void releaseCameras();
 
+    // The other makers' terminals: their list, window and download.
+    OtherDevicesPanel &otherDevices() { return *m_otherDevices; }
+
 private:
     CameraHandles m_cameras;
     std::unique_ptr<CameraSdk> m_cameraSdk;
+    OtherDevicesPanel *m_otherDevices = nullptr;
 };
 
 DevicesModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
+
+// The other-terminal button and its window on the access-data sub-page
+// (otherdevicespanel.cpp).
+OtherDevicesPanel *placeOtherDevices(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context,
+                                     QObject *parent);
 
 } // namespace vt::devices

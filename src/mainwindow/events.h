@@ -21,6 +21,8 @@
 //                                                         (the search's and the camera editor's
 //                                                         rebuildMonitorBoard) raises both
 // openPanelSettingsEditor  a double click on FlexPanel    join order
+// UpdateStatusData         the panel settings' save, for  join order (the monitoring board repaints the
+//                          each panel with a serial       door cells of that panel number)
 // requeryAccessDatas       every writer of AccessDatas     join order
 //                          (downloads, backups), after
 //                          it changed the table
@@ -149,6 +151,7 @@ struct MainEvents
     panels::PanelTableFollowUps PanelTableFollowUps;
     panels::MonitorBoardRebuild initFlexMonitor;
     panels::OpenPanelSettingsEditor openPanelSettingsEditor;
+    Event<int> UpdateStatusData;
     Event<> requeryAccessDatas;
     Event<> RefreshMonitorGrid;
     EventList<ClockTickStep, const QDateTime &> clockTick;

@@ -217,10 +217,10 @@ TEST_F(MainWindow, PageFourAloneEnablesCalendarAndPanelClock)
     w->show();
     // Not built yet: disabled whatever the page.
     EXPECT_FALSE(w->menuItem(MenuWindow::TimeZoneCalendar)->isEnabled());
-    EXPECT_FALSE(w->menuItem(MenuWindow::EmployeeReports)->isEnabled());
-    for (MenuWindow m : {MenuWindow::TimeZoneCalendar, MenuWindow::PanelClockSettings, MenuWindow::EmployeeReports})
+    EXPECT_FALSE(w->menuItem(MenuWindow::InOutReports)->isEnabled());
+    for (MenuWindow m : {MenuWindow::TimeZoneCalendar, MenuWindow::PanelClockSettings, MenuWindow::InOutReports})
         w->setWindowOpener(m, [] {});
-    EXPECT_TRUE(w->menuItem(MenuWindow::EmployeeReports)->isEnabled());
+    EXPECT_TRUE(w->menuItem(MenuWindow::InOutReports)->isEnabled());
     for (int page : {1, 2, 3, 4, 4, 2}) {
         SCOPED_TRACE(page);
         w->selectPage(page);

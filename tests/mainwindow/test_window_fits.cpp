@@ -9,7 +9,11 @@
 
 #include "cardholders/cardholdersmodule.h"
 #include "cardholders/frmwebcam.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/panelsettingsmodule.h"
 #include "cardholders/photobuttons.h"
+#include "reports/frmreports.h"
+#include "reports/reportsmodule.h"
 #include "timegroups/timegrouppage.h"
 #include "timegroups/timegroupsmodule.h"
 
@@ -187,6 +191,18 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         w->selectSubPage(4);
         settle();
         faults << faultsOfDialog(QStringLiteral("access-data processing"), click("cmdAccessDataSetings"));
+        faults << faultsOfDialog(QStringLiteral("other terminals"), click("cmdOtherDevices"));
+
+        // The panel settings window on each of its pages.
+        auto &panelSettings = module<panelsettings::PanelSettingsModule>(*w);
+        for (const int tab : {0, 1}) {
+            QObject owner;
+            panelSettings.Form_Load.join(&owner, [tab](panelsettings::frmPanelSettings &f) {
+                QTimer::singleShot(0, &f, [&f, tab] { f.TabPS->setCurrentIndex(tab); });
+            });
+            faults << faultsOfDialog(QStringLiteral("panel settings, tab %1").arg(tab + 1),
+                                     [&panelSettings] { panelSettings.openEditor(); });
+        }
 
         // The webcam window is not modal: measured once it shows.
         w->selectSubPage(3);
@@ -200,6 +216,15 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(webcam))
             faults << QStringLiteral("webcam: ") + f;
         webcam->close();
+
+        // The report windows are not modal either.
+        w->openMenuWindow(MenuWindow::EmployeeReports);
+        settle();
+        reports::frmReports *cardHolderReports = module<reports::ReportsModule>(*w).employeeReports();
+        ASSERT_TRUE(cardHolderReports && cardHolderReports->isVisible());
+        for (const QString &f : test::fitFaults(cardHolderReports))
+            faults << QStringLiteral("card-holder reports: ") + f;
+        cardHolderReports->close();
 
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();

@@ -6,19 +6,29 @@
 #include "cardholders/frmsendingusersallpanels.h"
 #include "cardholders/photobuttons.h"
 #include "cardholders/visitorpage.h"
+#include "devices/devicesmodule.h"
+#include "devices/frmmaingenerictransfer.h"
+#include "devices/otherdevicespanel.h"
+#include "faketerminal.h"
+#include "faketerminaldriver.h"
 #include "fakecapturedevice.h"
 #include "groups/accessgrouppage.h"
 #include "groups/groupsmodule.h"
 #include "monitoring/monitoringmodule.h"
 #include "monitoring/eventpicturebox.h"
 #include "monitoring/monitoringpage.h"
+#include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
 #include "panellists/panellistsmodule.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/panelsettingsmodule.h"
 #include "samplesearchreply.h"
 #include "records/frcapacity.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
+#include "reports/frmreports.h"
+#include "reports/reportsmodule.h"
 #include "settings/frmpassword.h"
 #include "settings/frmsetpassword.h"
 #include "timegroups/timegrouppage.h"
@@ -26,6 +36,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTableWidget>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QCheckBox>
@@ -33,6 +44,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimeEdit>
 
 namespace vt::shots {
@@ -462,6 +474,18 @@ QPixmap webcam(Stage &s)
     return grabWindowDuring([page] { page->photos().openWebcam(page->photoOwner()); }, "frmWebcam");
 }
 
+QPixmap reportCardHolders(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeReports);
+    reports::frmReports *w = module<reports::ReportsModule>(s).employeeReports();
+    if (!w)
+        return {};
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
 QPixmap monitoring(Stage &s)
 {
     auto &m = module<monitoring::MonitoringModule>(s);
@@ -574,6 +598,56 @@ QPixmap accessDataProc(Stage &s)
     return grabWindowDuring([&records] { records.showAccessDataProc(); }, "frmAccessDataProc");
 }
 
+// Three terminals of other makers in the list, two on fake terminals on
+// loopback; the window after a download from them.
+QPixmap otherTerminals(Stage &s)
+{
+    devices::OtherDevicesPanel &panel = module<devices::DevicesModule>(s).otherDevices();
+    fake::FakeTerminal bio, zk;
+    if (!bio.listen() || !zk.listen())
+        return {};
+    const QDateTime morning(QDate::currentDate(), QTime(8, 0));
+    fake::FakeTerminalScript bioScript, zkScript;
+    for (int i = 0; i < 148; ++i) {
+        const QDateTime t = morning.addSecs(41 * i);
+        bioScript.records.push_back(fake::clockingRecord(1, 1 + i % 5, i % 2, t));
+        if (i < 63)
+            zkScript.zkRecords.push_back({QString::number(1 + i % 5), i % 2, t.date().year(), t.date().month(),
+                                          t.date().day(), t.time().hour(), t.time().minute(), t.time().second()});
+    }
+    bio.setScript(bioScript);
+    zk.setScript(zkScript);
+    auto bioDriver = std::make_unique<fake::FakeTerminalBioOffice>();
+    bioDriver->route(1, bio.port());
+    panel.setDrivers(std::move(bioDriver), std::make_unique<fake::FakeTerminalZk>());
+
+    devices::OtherDeviceList list;
+    const auto entry = [&list](int e, int id, int type, const QString &address, int port) {
+        devices::OtherDeviceRecord &r = list[e];
+        r.Active = 1;
+        r.DeviceID = id;
+        r.UseTcp = 1;
+        r.ComPort = 1;
+        r.BaudRate = 115200;
+        r.TcpPort = port;
+        r.DeviceType = type;
+        r.setIpAddress(address);
+    };
+    entry(1, 1, 0, QStringLiteral("127.0.0.1"), 5010);
+    entry(2, 2, 1, QStringLiteral("127.0.0.1"), zk.port());
+    devices::SaveOtherDevices(panel.listPath(), list);
+    panel.onOpened = [](devices::frmMainGenericTransfer &w) {
+        w.cmdReceiveLog_Click();
+        w.FlexDevice->setCurrentCell(1, 0);
+        w.FlexDevice_Click();
+    };
+    s.show(4, 4);
+    const QPixmap picture = grabWindowDuring([&panel] { panel.cmdOtherDevices_Click(); }, "frmMainGenericTransfer");
+    panel.onOpened = nullptr;
+    panel.setDrivers(nullptr, nullptr);
+    return picture;
+}
+
 // The panel settings form's capacity frame is not on the main window yet:
 // it stands over the window, in the middle, as its form will.
 QPixmap capacityCounters(Stage &s)
@@ -599,6 +673,46 @@ QPixmap capacityCounters(Stage &s)
     const QPixmap picture = composeOver(s.window().grab(), frame);
     frame.close();
     return picture;
+}
+
+// A panel with a UHF reader on its second door, for the settings window.
+void panelSettingsSamples(db::Database &db, quint16 port)
+{
+    writePanel(db, 1, 0x1A2B, QStringLiteral("Ana Giriş"),
+               {QStringLiteral("Turnike"), QStringLiteral("Otopark Bariyer"), QStringLiteral("Yangın Kapısı")}, port);
+    db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel Model] = 2, [Kapi2 Modeli] = 3, [Kapi2 Role Secimi] = 2, "
+                           "[Kapi2 Role No] = 2, [Kapi1 Role] = 3, [Kapi2 Role] = 3, [Panel Same Tag Block] = 5, "
+                           "[Panel Local Capacity1] = 1, [Panel Local Capacity Value1] = 120, "
+                           "[Panel Local Capacity Value2] = 40, [SingleUart] = 1, [Buton Aktif] = -1, "
+                           "[Panel Subnet1] = 255, [Panel Subnet2] = 255, [Panel Subnet3] = 255, "
+                           "[Panel GW1] = 127, [Panel GW4] = 1, [Panel M1 Role] = 1, [Panel M2 Role] = 2, "
+                           "[Panel M3 Role] = 1, [Panel M4 Role] = 1, [Loop Trigger Time] = 1 WHERE [Sira No] = 1"));
+    db.exec(QStringLiteral("DELETE FROM GlobalZones"));
+    db.exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) "
+                           "VALUES (1, 'Bina'), (2, 'Otopark')"));
+}
+
+// The settings window of panel 1, opened by its button; `page` 1 shows the
+// doors with the second door current.
+QPixmap panelSettings(Stage &s, int page)
+{
+    s.show(4, 1);
+    auto &settings = module<panelsettings::PanelSettingsModule>(s);
+    QObject owner;
+    settings.Form_Load.join(&owner, [page](panelsettings::frmPanelSettings &f) {
+        QTimer::singleShot(0, &f, [&f, page] {
+            if (page == 1) {
+                f.TabPS->setCurrentIndex(1);
+                f.FlexReaders_Click(2);
+            }
+        });
+    });
+    auto *list = s.window().findChild<QTableView *>(QStringLiteral("FlexPanel"));
+    auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdPanelSettings"));
+    if (!list || !open)
+        return {};
+    list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(1), 0));
+    return grabWindowDuring([open] { open->click(); }, "frmPanelSettings");
 }
 
 } // namespace
@@ -674,10 +788,16 @@ const std::vector<Scene> &scenes()
         {"access-data-proc", "Veritabanı İşlemleri ve Yedekleme with a weekly backup on Thursdays", false,
          plain([](db::Database &db) { exec(db, "UPDATE ProgInit SET [BackupPeriode] = 3, [BackupDay] = 5"); }),
          nothing, accessDataProc},
-        {"capacity-counters",
-         "the panel settings' capacity frame after a read from the fake panel, over the window (not reachable from "
-         "it yet)",
+        {"other-terminals", "the other makers' terminals after a download from two fake terminals", false,
+         plain(mainWindowSamples), nothing, otherTerminals},
+        {"report-cardholders", "Personel Raporları on the morning's granted passages", false,
+         plain(mainWindowSamples), nothing, reportCardHolders},
+        {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
+        {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,
+         withPanel(panelSettingsSamples), nothing, [](Stage &s) { return panelSettings(s, 0); }},
+        {"panel-settings-kapilar", "the panel settings window of panel 1 on its page Kapılar, door 2 current", false,
+         withPanel(panelSettingsSamples), nothing, [](Stage &s) { return panelSettings(s, 1); }},
     };
     return all;
 }

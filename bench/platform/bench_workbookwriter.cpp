@@ -1,0 +1,116 @@
+// A 100,000-row, 15-column report sheet written to an .xlsx file.
+//
+// BM_WorkbookWriter: WorkbookWriter from the row set's values (the styles
+// laid over each other, each value converted by its type), the sheet laid
+// out as the report exports lay it out.
+// BM_WorkbookWriter_Ceiling: libxlsxwriter alone writing the same cells
+// with the same formats and workbook options, from values converted before
+// the clock starts (xlsxceiling.h).
+// The writer's own cost is the difference; an export built on it adds its
+// walk over the report.
+
+#include "xlsxceiling.h"
+
+#include "platform/workbookwriter.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vt;
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr int Columns = 15;
+constexpr int DateColumn = 14; // from 0
+
+const std::vector<QList<QVariant>> &rows()
+{
+    static const std::vector<QList<QVariant>> data = [] {
+        std::vector<QList<QVariant>> out;
+        out.reserve(Rows);
+        const QStringList names{QStringLiteral("Ahmet"), QStringLiteral("Ayşe"), QStringLiteral("Mehmet"),
+                                QStringLiteral("Zeynep"), QStringLiteral("Çağrı")};
+        const QDateTime base(QDate(2026, 3, 1), QTime(7, 0));
+        for (int i = 0; i < Rows; ++i) {
+            out.push_back({Rows - i, QStringLiteral("%1").arg(10000000 + i * 7), names[i % 5],
+                           QStringLiteral("Yılmazoğlu"), QStringLiteral("1234567890%1").arg(i % 10),
+                           QStringLiteral("Örnek A.Ş."), QStringLiteral("Üretim"), QStringLiteral("34 ABC %1").arg(i % 999),
+                           QStringLiteral("B%1").arg(i % 4), i % 120, QStringLiteral("Tüm Kapılar"), 1 + i % 8,
+                           1 + i % 4, i % 2 ? QStringLiteral("Çıkış") : QStringLiteral("Giriş"), base.addSecs(-37 * i)});
+        }
+        return out;
+    }();
+    return data;
+}
+
+const QStringList Headers{QStringLiteral("ID"), QStringLiteral("Kart ID"), QStringLiteral("Adı"), QStringLiteral("Soyadı"),
+                          QStringLiteral("TCKimlik"), QStringLiteral("Sirket"), QStringLiteral("Departman"),
+                          QStringLiteral("Plaka_Sicil"), QStringLiteral("Blok"), QStringLiteral("Daire"),
+                          QStringLiteral("Grup Adı"), QStringLiteral("Panel"), QStringLiteral("Kapı"),
+                          QStringLiteral("Geçiş"), QStringLiteral("Tarih")};
+const std::vector<double> Widths{5, 9, 10, 10, 9, 9, 9, 9, 6, 4, 9, 4, 4, 4, 15};
+const QString DateFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
+
+void BM_WorkbookWriter(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const auto &data = rows();
+    for (auto _ : state) {
+        WorkbookWriter::Options o;
+        o.constantMemory = true;
+        o.temporaryFolder = dir.path();
+        WorkbookWriter book(dir.filePath(QStringLiteral("writer.xlsx")), o);
+        const int s = book.addSheet(QStringLiteral("Personel Raporu"));
+        book.setSheetStyle(s, CellStyle().withFont(QStringLiteral("Calibri")).withSize(8).centred());
+        book.mergeRange(s, {1, 1, 1, 6}, QStringLiteral("Personel Raporu"), CellStyle().withSize(14).withBold());
+        for (int c = 0; c < Columns; ++c) {
+            book.setColumnWidth(s, c + 1, Widths[size_t(c)]);
+            if (c == DateColumn)
+                book.setColumnStyle(s, c + 1, CellStyle().withNumberFormat(DateFormat));
+            book.writeText(s, 3, c + 1, Headers[c], CellStyle().withBold());
+        }
+        int row = 4;
+        for (const auto &values : data) {
+            for (int c = 0; c < Columns; ++c)
+                book.writeValue(s, row, c + 1, values[c]);
+            ++row;
+        }
+        row += 2;
+        book.writeText(s, row, 2, QStringLiteral("Kayıt Sayısı:"), CellStyle().withBold().withSize(12));
+        book.writeNumber(s, row, 4, Rows, CellStyle().withBold().withSize(12));
+        if (!book.save())
+            state.SkipWithError("the workbook could not be written");
+    }
+    state.counters["rows"] = Rows;
+}
+
+void BM_WorkbookWriter_Ceiling(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    bench::CeilingRows cells;
+    cells.columns = Columns;
+    cells.cells.reserve(size_t(Rows) * Columns);
+    for (const auto &values : rows()) {
+        for (const QVariant &v : values)
+            cells.append(v);
+    }
+    bench::CeilingSheet sheet;
+    sheet.sheetName = QStringLiteral("Personel Raporu");
+    sheet.title = QStringLiteral("Personel Raporu");
+    sheet.headers = Headers;
+    sheet.widths = Widths;
+    sheet.dateColumn = DateColumn;
+    sheet.dateFormat = DateFormat;
+    sheet.countLabel = QStringLiteral("Kayıt Sayısı:");
+    for (auto _ : state) {
+        if (!bench::writeCeilingWorkbook(dir.filePath(QStringLiteral("ceiling.xlsx")), dir.path(), sheet, cells))
+            state.SkipWithError("the workbook could not be written");
+    }
+    state.counters["rows"] = Rows;
+}
+
+} // namespace
+
+BENCHMARK(BM_WorkbookWriter_Ceiling)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkbookWriter)->Unit(benchmark::kMillisecond)->UseRealTime();

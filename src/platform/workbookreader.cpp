@@ -1,0 +1,802 @@
+#include "platform/workbookreader.h"
+
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vt {
+
+namespace {
+
+struct Font
+{
+    QString name = QStringLiteral("Calibri");
+    double size = 11;
+    bool bold = false;
+};
+
+struct Xf
+{
+    int numFmtId = 0;
+    int fontId = 0;
+    HorizontalAlign align = HorizontalAlign::General;
+};
+
+struct StoredCell
+{
+    WorkbookCell cell;
+    int style = 0;
+};
+
+struct Sheet
+{
+    QString name;
+    QString part;
+    QHash<quint64, StoredCell> cells;
+    int lastRow = 0;
+    int lastColumn = 0;
+    QList<CellRange> merges;
+    struct ColumnWidth
+    {
+        int min;
+        int max;
+        double width;
+    };
+    QList<ColumnWidth> widths; // in file order; a later range wins
+};
+
+// The spreadsheet itself keeps at most 64,000 cell formats.
+constexpr qsizetype MaxStyles = 65536;
+
+quint64 key(int row, int column)
+{
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+
+// The number formats every workbook has without storing them.
+QString builtinFormat(int id)
+{
+    switch (id) {
+    case 0: return QStringLiteral("General");
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 12: return QStringLiteral("# ?/?");
+    case 13: return QStringLiteral("# ?\?/?\?");
+    case 14: return QStringLiteral("mm-dd-yy");
+    case 15: return QStringLiteral("d-mmm-yy");
+    case 16: return QStringLiteral("d-mmm");
+    case 17: return QStringLiteral("mmm-yy");
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: return QStringLiteral("h:mm:ss");
+    case 22: return QStringLiteral("m/d/yy h:mm");
+    case 37: return QStringLiteral("#,##0 ;(#,##0)");
+    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 45: return QStringLiteral("mm:ss");
+    case 46: return QStringLiteral("[h]:mm:ss");
+    case 47: return QStringLiteral("mmss.0");
+    case 48: return QStringLiteral("##0.0E+0");
+    case 49: return QStringLiteral("@");
+    default: return QStringLiteral("General");
+    }
+}
+
+QString attribute(const QXmlStreamReader &xml, QLatin1StringView name)
+{
+    for (const QXmlStreamAttribute &a : xml.attributes()) {
+        if (a.name() == name)
+            return a.value().toString();
+    }
+    return QString();
+}
+
+bool flagOn(const QXmlStreamReader &xml)
+{
+    // <b/> is on; <b val="0"/> and <b val="false"/> are off.
+    const QString v = attribute(xml, QLatin1StringView("val"));
+    return v.isEmpty() || (v != QLatin1String("0") && v.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0);
+}
+
+} // namespace
+
+namespace workbook {
+
+QString columnName(int column)
+{
+    if (column < 1 || column > MaxColumns)
+        return QString();
+    QString name;
+    while (column > 0) {
+        const int rest = (column - 1) % 26;
+        name.prepend(QChar(u'A' + rest));
+        column = (column - 1) / 26;
+    }
+    return name;
+}
+
+QString cellReference(int row, int column)
+{
+    if (row < 1 || row > MaxRows || column < 1 || column > MaxColumns)
+        return QString();
+    return columnName(column) + QString::number(row);
+}
+
+bool parseCellReference(QStringView reference, int &row, int &column)
+{
+    qsizetype i = 0;
+    const qsizetype n = reference.size();
+    if (i < n && reference[i] == u'$')
+        ++i;
+    qint64 c = 0;
+    const qsizetype letters = i;
+    while (i < n && reference[i].toUpper() >= u'A' && reference[i].toUpper() <= u'Z') {
+        c = c * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+        if (c > MaxColumns)
+            return false;
+        ++i;
+    }
+    if (i == letters)
+        return false;
+    if (i < n && reference[i] == u'$')
+        ++i;
+    qint64 r = 0;
+    const qsizetype digits = i;
+    while (i < n && reference[i] >= u'0' && reference[i] <= u'9') {
+        r = r * 10 + (reference[i].unicode() - u'0');
+        if (r > MaxRows)
+            return false;
+        ++i;
+    }
+    if (i == digits || i != n || r < 1)
+        return false;
+    row = int(r);
+    column = int(c);
+    return true;
+}
+
+bool parseRange(QStringView reference, CellRange &range)
+{
+    const qsizetype colon = reference.indexOf(u':');
+    CellRange r;
+    if (colon < 0) {
+        if (!parseCellReference(reference, r.firstRow, r.firstColumn))
+            return false;
+        r.lastRow = r.firstRow;
+        r.lastColumn = r.firstColumn;
+    } else if (!parseCellReference(reference.left(colon), r.firstRow, r.firstColumn)
+               || !parseCellReference(reference.mid(colon + 1), r.lastRow, r.lastColumn)) {
+        return false;
+    }
+    if (r.lastRow < r.firstRow || r.lastColumn < r.firstColumn)
+        return false;
+    range = r;
+    return true;
+}
+
+QString rangeReference(const CellRange &range)
+{
+    return cellReference(range.firstRow, range.firstColumn) + QLatin1Char(':')
+         + cellReference(range.lastRow, range.lastColumn);
+}
+
+} // namespace workbook
+
+struct WorkbookReader::Private
+{
+    QString error;
+    std::vector<Sheet> sheets;
+    QStringList shared;
+    QList<Font> fonts;
+    QList<Xf> xfs;
+    QHash<int, QString> numFmts;
+    bool date1904 = false;
+    qint64 cellCount = 0;
+
+    zip_t *zip = nullptr;
+
+    bool fail(const QString &why)
+    {
+        if (error.isEmpty())
+            error = why;
+        return false;
+    }
+
+    // The part's bytes; nullopt when the archive does not have it (not an
+    // error by itself) or, with error set, when it cannot be read.
+    std::optional<QByteArray> part(const QString &name)
+    {
+        const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            return std::nullopt;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0) {
+            fail(QStringLiteral("the part %1 cannot be read").arg(name));
+            return std::nullopt;
+        }
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(MaxPartSize)) {
+            fail(QStringLiteral("the part %1 is too large").arg(name));
+            return std::nullopt;
+        }
+        zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(index), 0);
+        if (!file) {
+            fail(QStringLiteral("the part %1 cannot be read").arg(name));
+            return std::nullopt;
+        }
+        // The stored size is the archive's claim: read no more than the
+        // limit whatever it says.
+        QByteArray bytes;
+        char buffer[64 * 1024];
+        for (;;) {
+            const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+            if (got < 0) {
+                zip_fclose(file);
+                fail(QStringLiteral("the part %1 is damaged").arg(name));
+                return std::nullopt;
+            }
+            if (got == 0)
+                break;
+            if (bytes.size() + got > MaxPartSize) {
+                zip_fclose(file);
+                fail(QStringLiteral("the part %1 is too large").arg(name));
+                return std::nullopt;
+            }
+            bytes.append(buffer, qsizetype(got));
+        }
+        zip_fclose(file);
+        return bytes;
+    }
+
+    bool xmlFailed(const QXmlStreamReader &xml, const QString &name)
+    {
+        if (xml.hasError())
+            return !fail(QStringLiteral("the part %1 is not readable XML (line %2): %3")
+                             .arg(name).arg(xml.lineNumber()).arg(xml.errorString()));
+        return false;
+    }
+
+    // A document type may declare entities that expand without end; no
+    // workbook part has one.
+    bool refuseDtd(QXmlStreamReader &xml, const QString &name)
+    {
+        if (xml.tokenType() == QXmlStreamReader::DTD) {
+            xml.raiseError(QStringLiteral("a document type declaration in %1").arg(name));
+            return true;
+        }
+        return false;
+    }
+
+    bool readWorkbook()
+    {
+        const QString name = QStringLiteral("xl/workbook.xml");
+        const auto bytes = part(name);
+        if (!bytes)
+            return fail(QStringLiteral("this file holds no workbook"));
+        // Sheet relationship targets, read first so each sheet finds its part.
+        QHash<QString, QString> targets;
+        const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
+        if (const auto rels = part(relsName)) {
+            QXmlStreamReader xml(*rels);
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (refuseDtd(xml, relsName))
+                    break;
+                if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+                    QString target = attribute(xml, QLatin1StringView("Target"));
+                    if (target.startsWith(QLatin1Char('/')))
+                        target = target.mid(1);
+                    else
+                        target.prepend(QStringLiteral("xl/"));
+                    targets.insert(attribute(xml, QLatin1StringView("Id")), target);
+                }
+            }
+            if (xmlFailed(xml, relsName))
+                return false;
+        } else if (!error.isEmpty()) {
+            return false;
+        }
+        QXmlStreamReader xml(*bytes);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (refuseDtd(xml, name))
+                break;
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("workbookPr")) {
+                const QString v = attribute(xml, QLatin1StringView("date1904"));
+                date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            } else if (xml.name() == QLatin1String("sheet")) {
+                Sheet sheet;
+                sheet.name = attribute(xml, QLatin1StringView("name"));
+                const QString id = attribute(xml, QLatin1StringView("id"));
+                sheet.part = targets.value(id, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheets.size() + 1));
+                sheets.push_back(sheet);
+            }
+        }
+        return !xmlFailed(xml, name);
+    }
+
+    bool readSharedStrings()
+    {
+        const QString name = QStringLiteral("xl/sharedStrings.xml");
+        const auto bytes = part(name);
+        if (!bytes)
+            return error.isEmpty();
+        QXmlStreamReader xml(*bytes);
+        QString current;
+        bool inItem = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (refuseDtd(xml, name))
+                break;
+            if (xml.isStartElement()) {
+                if (xml.name() == QLatin1String("si")) {
+                    inItem = true;
+                    current.clear();
+                } else if (inItem && xml.name() == QLatin1String("rPh")) {
+                    xml.skipCurrentElement(); // reading aids, not the text
+                } else if (inItem && xml.name() == QLatin1String("t")) {
+                    current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                }
+            } else if (xml.isEndElement() && xml.name() == QLatin1String("si")) {
+                if (shared.size() >= MaxCells)
+                    return fail(QStringLiteral("the workbook holds more than %1 shared strings").arg(MaxCells));
+                shared.append(current);
+                inItem = false;
+            }
+        }
+        return !xmlFailed(xml, name);
+    }
+
+    bool readStyles()
+    {
+        const QString name = QStringLiteral("xl/styles.xml");
+        const auto bytes = part(name);
+        if (!bytes)
+            return error.isEmpty();
+        QXmlStreamReader xml(*bytes);
+        bool inFonts = false;
+        bool inCellXfs = false;
+        Font *font = nullptr;
+        Xf *xf = nullptr;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (refuseDtd(xml, name))
+                break;
+            const auto n = xml.name();
+            if (xml.isStartElement()) {
+                if (n == QLatin1String("numFmt")) {
+                    if (numFmts.size() >= MaxStyles)
+                        return fail(QStringLiteral("the workbook holds more than %1 number formats").arg(MaxStyles));
+                    numFmts.insert(attribute(xml, QLatin1StringView("numFmtId")).toInt(),
+                                   attribute(xml, QLatin1StringView("formatCode")));
+                } else if (n == QLatin1String("fonts")) {
+                    inFonts = true;
+                } else if (n == QLatin1String("cellXfs")) {
+                    inCellXfs = true;
+                } else if (inFonts && n == QLatin1String("font")) {
+                    if (fonts.size() >= MaxStyles)
+                        return fail(QStringLiteral("the workbook holds more than %1 fonts").arg(MaxStyles));
+                    fonts.append(Font());
+                    font = &fonts.last();
+                } else if (font && n == QLatin1String("b")) {
+                    font->bold = flagOn(xml);
+                } else if (font && n == QLatin1String("sz")) {
+                    bool ok = false;
+                    const double sz = attribute(xml, QLatin1StringView("val")).toDouble(&ok);
+                    if (ok && std::isfinite(sz))
+                        font->size = sz;
+                } else if (font && n == QLatin1String("name")) {
+                    font->name = attribute(xml, QLatin1StringView("val"));
+                } else if (inCellXfs && n == QLatin1String("xf")) {
+                    if (xfs.size() >= MaxStyles)
+                        return fail(QStringLiteral("the workbook holds more than %1 cell formats").arg(MaxStyles));
+                    Xf x;
+                    x.numFmtId = attribute(xml, QLatin1StringView("numFmtId")).toInt();
+                    x.fontId = attribute(xml, QLatin1StringView("fontId")).toInt();
+                    xfs.append(x);
+                    xf = &xfs.last();
+                } else if (xf && n == QLatin1String("alignment")) {
+                    const QString h = attribute(xml, QLatin1StringView("horizontal"));
+                    if (h == QLatin1String("left"))
+                        xf->align = HorizontalAlign::Left;
+                    else if (h == QLatin1String("center") || h == QLatin1String("centerContinuous"))
+                        xf->align = HorizontalAlign::Centre;
+                    else if (h == QLatin1String("right"))
+                        xf->align = HorizontalAlign::Right;
+                }
+            } else if (xml.isEndElement()) {
+                if (n == QLatin1String("fonts"))
+                    inFonts = false;
+                else if (n == QLatin1String("cellXfs"))
+                    inCellXfs = false;
+                else if (n == QLatin1String("font"))
+                    font = nullptr;
+                else if (n == QLatin1String("xf"))
+                    xf = nullptr;
+            }
+        }
+        return !xmlFailed(xml, name);
+    }
+
+    bool readSheet(Sheet &sheet)
+    {
+        const auto bytes = part(sheet.part);
+        if (!bytes) {
+            // A sheet the workbook lists but the file lacks reads as empty;
+            // a part that cannot be read refuses the file.
+            return error.isEmpty();
+        }
+        QXmlStreamReader xml(*bytes);
+        int row = 0;
+        int column = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (refuseDtd(xml, sheet.part))
+                break;
+            if (!xml.isStartElement())
+                continue;
+            const auto n = xml.name();
+            if (n == QLatin1String("row")) {
+                const QString r = attribute(xml, QLatin1StringView("r"));
+                bool ok = true;
+                const int next = r.isEmpty() ? row + 1 : r.toInt(&ok);
+                if (!ok || next < 1 || next > workbook::MaxRows)
+                    return fail(QStringLiteral("a row number \"%1\" outside the sheet in %2").arg(r, sheet.part));
+                row = next;
+                column = 0;
+            } else if (n == QLatin1String("c")) {
+                if (!readCell(xml, sheet, row, column))
+                    return false;
+            } else if (n == QLatin1String("col")) {
+                const int min = attribute(xml, QLatin1StringView("min")).toInt();
+                const int max = attribute(xml, QLatin1StringView("max")).toInt();
+                bool ok = false;
+                const double width = attribute(xml, QLatin1StringView("width")).toDouble(&ok);
+                if (ok && std::isfinite(width) && width >= 0 && min >= 1 && max >= min && max <= workbook::MaxColumns
+                    && sheet.widths.size() < workbook::MaxColumns)
+                    sheet.widths.append({min, max, width});
+            } else if (n == QLatin1String("mergeCell")) {
+                CellRange range;
+                if (workbook::parseRange(attribute(xml, QLatin1StringView("ref")), range))
+                    sheet.merges.append(range);
+            }
+        }
+        return !xmlFailed(xml, sheet.part);
+    }
+
+    bool readCell(QXmlStreamReader &xml, Sheet &sheet, int row, int &column)
+    {
+        const QString ref = attribute(xml, QLatin1StringView("r"));
+        int r = row;
+        int c = column + 1;
+        if (!ref.isEmpty() && !workbook::parseCellReference(ref, r, c))
+            return fail(QStringLiteral("a cell reference \"%1\" outside the sheet in %2").arg(ref, sheet.part));
+        if (r < 1 || c > workbook::MaxColumns)
+            return fail(QStringLiteral("a cell outside the sheet in %1").arg(sheet.part));
+        column = c;
+        const QString type = attribute(xml, QLatin1StringView("t"));
+        StoredCell stored;
+        stored.style = attribute(xml, QLatin1StringView("s")).toInt();
+        QString v;
+        bool hasValue = false;
+        QString inline_;
+        bool hasInline = false;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("v")) {
+                v = xml.readElementText();
+                hasValue = true;
+            } else if (xml.name() == QLatin1String("is")) {
+                hasInline = true;
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == QLatin1String("t"))
+                        inline_ += xml.readElementText();
+                    else if (xml.name() == QLatin1String("r")) {
+                        while (xml.readNextStartElement()) {
+                            if (xml.name() == QLatin1String("t"))
+                                inline_ += xml.readElementText();
+                            else
+                                xml.skipCurrentElement();
+                        }
+                    } else
+                        xml.skipCurrentElement();
+                }
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        if (xml.hasError())
+            return !xmlFailed(xml, sheet.part);
+        WorkbookCell &cell = stored.cell;
+        if (type == QLatin1String("inlineStr")) {
+            cell = {CellType::Text, inline_};
+            if (!hasInline)
+                cell = {};
+        } else if (!hasValue) {
+            cell = {};
+        } else if (type == QLatin1String("s")) {
+            bool ok = false;
+            const qlonglong index = v.trimmed().toLongLong(&ok);
+            if (!ok || index < 0 || index >= shared.size())
+                return fail(QStringLiteral("cell %1 of %2 names shared string %3, which the workbook does not have")
+                                .arg(workbook::cellReference(r, c), sheet.part, v));
+            cell = {CellType::Text, shared.at(qsizetype(index))};
+        } else if (type == QLatin1String("str")) {
+            cell = {CellType::Text, v};
+        } else if (type == QLatin1String("b")) {
+            cell = {CellType::Boolean, v.trimmed() != QLatin1String("0")};
+        } else if (type == QLatin1String("e")) {
+            cell = {CellType::Error, v};
+        } else {
+            bool ok = false;
+            const double number = v.trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(number))
+                return fail(QStringLiteral("cell %1 of %2 holds \"%3\", which is no number")
+                                .arg(workbook::cellReference(r, c), sheet.part, v.left(40)));
+            cell = {CellType::Number, number};
+        }
+        const quint64 k = key(r, c);
+        if (!sheet.cells.contains(k) && ++cellCount > MaxCells)
+            return fail(QStringLiteral("the workbook holds more than %1 cells").arg(MaxCells));
+        sheet.cells.insert(k, stored);
+        sheet.lastRow = qMax(sheet.lastRow, r);
+        sheet.lastColumn = qMax(sheet.lastColumn, c);
+        return true;
+    }
+
+    const StoredCell *find(int sheet, int row, int column) const
+    {
+        if (sheet < 0 || sheet >= int(sheets.size()))
+            return nullptr;
+        const auto &cells = sheets[size_t(sheet)].cells;
+        const auto it = cells.constFind(key(row, column));
+        return it == cells.constEnd() ? nullptr : &*it;
+    }
+
+    CellFormat formatOf(int style) const
+    {
+        CellFormat f;
+        Xf xf;
+        if (style >= 0 && style < xfs.size())
+            xf = xfs.at(style);
+        if (xf.fontId >= 0 && xf.fontId < fonts.size()) {
+            const Font &font = fonts.at(xf.fontId);
+            f.fontName = font.name;
+            f.fontSize = font.size;
+            f.bold = font.bold;
+        }
+        f.align = xf.align;
+        f.numberFormat = numFmts.contains(xf.numFmtId) ? numFmts.value(xf.numFmtId) : builtinFormat(xf.numFmtId);
+        return f;
+    }
+};
+
+WorkbookReader::WorkbookReader() : d(std::make_unique<Private>()) {}
+WorkbookReader::~WorkbookReader() = default;
+WorkbookReader::WorkbookReader(WorkbookReader &&) noexcept = default;
+WorkbookReader &WorkbookReader::operator=(WorkbookReader &&) noexcept = default;
+
+bool WorkbookReader::open(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *d = Private();
+        d->error = QStringLiteral("the workbook %1 cannot be opened: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.size() > MaxFileSize) {
+        *d = Private();
+        d->error = QStringLiteral("the workbook %1 is too large").arg(path);
+        return false;
+    }
+    return load(file.readAll());
+}
+
+bool WorkbookReader::load(const QByteArray &data)
+{
+    *d = Private();
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t *source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &zerr);
+    if (!source) {
+        zip_error_fini(&zerr);
+        return d->fail(QStringLiteral("this file is not a workbook"));
+    }
+    d->zip = zip_open_from_source(source, ZIP_RDONLY, &zerr);
+    zip_error_fini(&zerr);
+    if (!d->zip) {
+        zip_source_free(source);
+        return d->fail(QStringLiteral("this file is not a workbook (no readable zip archive)"));
+    }
+    bool ok = d->readWorkbook() && d->readSharedStrings() && d->readStyles();
+    for (Sheet &sheet : d->sheets) {
+        if (!ok)
+            break;
+        ok = d->readSheet(sheet);
+    }
+    zip_discard(d->zip);
+    d->zip = nullptr;
+    if (!ok) {
+        const QString why = d->error;
+        *d = Private();
+        d->error = why;
+        return false;
+    }
+    return true;
+}
+
+QString WorkbookReader::errorString() const
+{
+    return d->error;
+}
+
+QStringList WorkbookReader::sheetNames() const
+{
+    QStringList names;
+    for (const Sheet &s : d->sheets)
+        names.append(s.name);
+    return names;
+}
+
+int WorkbookReader::sheetIndex(const QString &name) const
+{
+    for (size_t i = 0; i < d->sheets.size(); ++i) {
+        if (d->sheets[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+int WorkbookReader::lastRow(int sheet) const
+{
+    return sheet >= 0 && sheet < int(d->sheets.size()) ? d->sheets[size_t(sheet)].lastRow : 0;
+}
+
+int WorkbookReader::lastColumn(int sheet) const
+{
+    return sheet >= 0 && sheet < int(d->sheets.size()) ? d->sheets[size_t(sheet)].lastColumn : 0;
+}
+
+WorkbookCell WorkbookReader::cell(int sheet, int row, int column) const
+{
+    const StoredCell *c = d->find(sheet, row, column);
+    return c ? c->cell : WorkbookCell();
+}
+
+WorkbookCell WorkbookReader::cell(int sheet, const QString &reference) const
+{
+    int row = 0, column = 0;
+    return workbook::parseCellReference(reference, row, column) ? cell(sheet, row, column) : WorkbookCell();
+}
+
+CellFormat WorkbookReader::format(int sheet, int row, int column) const
+{
+    const StoredCell *c = d->find(sheet, row, column);
+    return d->formatOf(c ? c->style : 0);
+}
+
+CellFormat WorkbookReader::format(int sheet, const QString &reference) const
+{
+    int row = 0, column = 0;
+    return workbook::parseCellReference(reference, row, column) ? format(sheet, row, column) : d->formatOf(0);
+}
+
+std::optional<QDateTime> WorkbookReader::dateTime(int sheet, int row, int column) const
+{
+    const StoredCell *c = d->find(sheet, row, column);
+    if (!c || c->cell.type != CellType::Number || !isDateFormat(d->formatOf(c->style).numberFormat))
+        return std::nullopt;
+    const QDateTime when = fromSerial(c->cell.value.toDouble(), d->date1904);
+    if (!when.isValid())
+        return std::nullopt;
+    return when;
+}
+
+QList<CellRange> WorkbookReader::merges(int sheet) const
+{
+    return sheet >= 0 && sheet < int(d->sheets.size()) ? d->sheets[size_t(sheet)].merges : QList<CellRange>();
+}
+
+std::optional<double> WorkbookReader::columnWidth(int sheet, int column) const
+{
+    if (sheet < 0 || sheet >= int(d->sheets.size()))
+        return std::nullopt;
+    const auto &widths = d->sheets[size_t(sheet)].widths;
+    const auto it = std::find_if(widths.crbegin(), widths.crend(),
+                                 [column](const Sheet::ColumnWidth &w) { return column >= w.min && column <= w.max; });
+    if (it == widths.crend())
+        return std::nullopt;
+    // The file stores the width with the cell padding of the default font
+    // (a digit 7 pixels wide, 5 pixels of padding); the spreadsheet shows
+    // the characters that fit.
+    const double pixels = std::floor(it->width * 7 + 0.5);
+    const double chars = pixels < 12 ? pixels / 12 : (pixels - 5) / 7;
+    return std::round(chars * 100) / 100;
+}
+
+QStringList WorkbookReader::sharedStrings() const
+{
+    return d->shared;
+}
+
+bool WorkbookReader::isDateFormat(const QString &format)
+{
+    if (format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return false;
+    // Only the first section decides (positive numbers); quoted text,
+    // escaped characters and bracketed colours or conditions do not count,
+    // but elapsed-time brackets ([h], [mm], [ss]) do.
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format.at(i);
+        if (quoted) {
+            if (ch == u'"')
+                quoted = false;
+            continue;
+        }
+        if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u'\\' || ch == u'_' || ch == u'*') {
+            ++i;
+        } else if (ch == u'[') {
+            const qsizetype close = format.indexOf(u']', i);
+            if (close < 0)
+                return false;
+            const QString inner = format.mid(i + 1, close - i - 1).toLower();
+            if (!inner.isEmpty() && (inner.count(u'h') == inner.size() || inner.count(u'm') == inner.size()
+                                     || inner.count(u's') == inner.size()))
+                return true;
+            i = close;
+        } else if (ch == u';') {
+            return false;
+        } else {
+            switch (ch.toLower().unicode()) {
+            case 'd': case 'm': case 'y': case 'h': case 's':
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+QDateTime WorkbookReader::fromSerial(double serial, bool from1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
+        return QDateTime();
+    double days = std::floor(serial);
+    // Kept to the millisecond, rounded, so 12:00:00 stays 12:00:00.
+    qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        days += 1;
+    }
+    QDate date;
+    if (from1904) {
+        date = QDate(1904, 1, 1).addDays(qint64(days));
+    } else {
+        // The spreadsheet counts a 29 February 1900 that never was: day 60.
+        // Days before it count from 31 December 1899.
+        if (days < 60)
+            date = QDate(1899, 12, 31).addDays(qint64(days));
+        else
+            date = QDate(1899, 12, 30).addDays(qint64(days));
+    }
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+} // namespace vt

@@ -1,0 +1,122 @@
+#pragma once
+
+// Writing an .xlsx workbook: the program's stand-in for driving a
+// spreadsheet application. The reports fill a sheet cell by cell and save
+// it as a file the desktop then opens.
+//
+// Rows and columns count from 1, as a spreadsheet shows them (row 1,
+// column 3 is C1). Formatting follows the spreadsheet's own layering: a
+// cell shows the sheet's style, overlaid by its column's style, overlaid by
+// the cell's own; a style field left unset takes the layer below.
+//
+//     WorkbookWriter book(path);
+//     const int sheet = book.addSheet(QStringLiteral("Personel Raporu"));
+//     book.setSheetStyle(sheet, CellStyle::font(u"Calibri"_s, 8).centred());
+//     book.mergeRange(sheet, {1, 1, 1, 6}, title, CellStyle().withSize(14).withBold());
+//     book.writeNumber(sheet, 4, 1, 17);
+//     if (!book.save()) ... book.errorString() ...
+
+#include "platform/workbookcommon.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+namespace vt {
+
+struct CellStyle
+{
+    std::optional<QString> fontName;
+    std::optional<double> fontSize;
+    std::optional<bool> bold;
+    std::optional<HorizontalAlign> align;
+    std::optional<QString> numberFormat;
+
+    CellStyle withFont(const QString &name) const { CellStyle s = *this; s.fontName = name; return s; }
+    CellStyle withSize(double points) const { CellStyle s = *this; s.fontSize = points; return s; }
+    CellStyle withBold(bool on = true) const { CellStyle s = *this; s.bold = on; return s; }
+    CellStyle withAlign(HorizontalAlign a) const { CellStyle s = *this; s.align = a; return s; }
+    CellStyle centred() const { return withAlign(HorizontalAlign::Centre); }
+    CellStyle withNumberFormat(const QString &format) const { CellStyle s = *this; s.numberFormat = format; return s; }
+
+    // This style with every field `over` sets taken from `over`.
+    CellStyle overlaidBy(const CellStyle &over) const;
+    bool operator==(const CellStyle &) const = default;
+};
+
+class WorkbookWriter
+{
+public:
+    static constexpr int MaxRows = workbook::MaxRows;
+    static constexpr int MaxColumns = workbook::MaxColumns;
+    static constexpr int MaxSheetNameLength = 31;
+
+    struct Options
+    {
+        // Streams each finished row to a temporary file instead of keeping
+        // the sheet in memory: rows must then be written in order, top to
+        // bottom. For reports of many rows.
+        bool constantMemory = false;
+        // Folder for those temporary files; empty for the system's.
+        QString temporaryFolder;
+    };
+
+    // Nothing is written until save(). A path that cannot be created is
+    // told by save().
+    explicit WorkbookWriter(const QString &path, const Options &options);
+    explicit WorkbookWriter(const QString &path) : WorkbookWriter(path, Options()) {}
+    ~WorkbookWriter();
+    WorkbookWriter(const WorkbookWriter &) = delete;
+    WorkbookWriter &operator=(const WorkbookWriter &) = delete;
+
+    // A name the file format accepts: the characters : \ / ? * [ ] become
+    // blanks, a leading or trailing apostrophe is dropped, the name is cut
+    // to 31 characters and an empty result becomes "Sheet1".
+    static QString cleanSheetName(const QString &name);
+
+    // The new sheet's index (from 0), or -1 when the name is refused (see
+    // cleanSheetName) or already taken; errorString() says why.
+    int addSheet(const QString &name);
+    int sheetCount() const;
+
+    // The style under every cell of the sheet (a spreadsheet's "all cells").
+    bool setSheetStyle(int sheet, const CellStyle &style);
+    // Width in characters as the spreadsheet shows it; a style for every
+    // cell of the column. Each call for a column replaces the field it sets.
+    bool setColumnWidth(int sheet, int column, double width);
+    bool setColumnStyle(int sheet, int column, const CellStyle &style);
+
+    // Each write places one cell; false (with errorString()) for a cell
+    // outside the sheet, an unknown sheet, a row above the last one written
+    // in constant-memory mode, or a workbook already saved.
+    bool writeNumber(int sheet, int row, int column, double value, const CellStyle &style = {});
+    bool writeText(int sheet, int row, int column, const QString &text, const CellStyle &style = {});
+    // A date-time cell shows in its number format; with none set on any
+    // layer it gets "yyyy-mm-dd hh:mm:ss" so it never shows as a bare serial
+    // number. An invalid date-time, or one before 1900, writes an empty cell.
+    bool writeDateTime(int sheet, int row, int column, const QDateTime &value, const CellStyle &style = {});
+    // An empty cell that still carries its style.
+    bool writeEmpty(int sheet, int row, int column, const CellStyle &style = {});
+    // By the value's type: numbers, texts, date-times and dates as above, a
+    // Boolean as 1/0, Null or invalid as empty; anything else as its text.
+    bool writeValue(int sheet, int row, int column, const QVariant &value, const CellStyle &style = {});
+
+    // Merges the range; its first cell gets `value` (a merge keeps only the
+    // first cell's content), the others stay empty with the same style.
+    bool mergeRange(int sheet, const CellRange &range, const QVariant &value, const CellStyle &style = {});
+
+    // Writes the file. False with errorString() naming the path when it
+    // cannot be written. After save() the writer accepts nothing more.
+    bool save();
+    bool isSaved() const;
+    QString path() const;
+    QString errorString() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace vt

@@ -1,0 +1,448 @@
+// Workbooks written with WorkbookWriter and read back with WorkbookReader,
+// and the reader on workbooks made by hand (parts zipped here), so that a
+// fault on one side is not hidden by the same fault on the other.
+
+#include "platform/workbookreader.h"
+#include "platform/workbookwriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+
+using namespace vt;
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A zip of the given parts, stored in a file and read back as bytes.
+QByteArray zipParts(const std::map<QString, QByteArray> &parts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parts.zip"));
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return {};
+    for (const auto &[name, bytes] : parts) {
+        // libzip reads the buffers at zip_close: keep them alive until then.
+        zip_source_t *s = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE);
+    }
+    zip_close(z);
+    return readAll(path);
+}
+
+const QByteArray Workbook1 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"Liste\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+const QByteArray Rels1 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/></Relationships>";
+
+QByteArray sheetXml(const QByteArray &rows, const QByteArray &cols = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           + cols + "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+QByteArray handMade(const QByteArray &rows, const QByteArray &shared = {}, const QByteArray &cols = {})
+{
+    std::map<QString, QByteArray> parts{{QStringLiteral("xl/workbook.xml"), Workbook1},
+                                        {QStringLiteral("xl/_rels/workbook.xml.rels"), Rels1},
+                                        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows, cols)}};
+    if (!shared.isEmpty())
+        parts[QStringLiteral("xl/sharedStrings.xml")] =
+            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + shared + "</sst>";
+    return zipParts(parts);
+}
+
+// The report sheet the exports make, in small: title merged over A1:F1,
+// headers in row 3, rows from 4, the count line, whole sheet Calibri 8
+// centred, the date column with its format.
+struct ReportBook
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("rapor.xlsx"));
+    QDateTime when{QDate(2026, 3, 15), QTime(8, 5, 9)};
+
+    bool write()
+    {
+        WorkbookWriter book(path);
+        const int s = book.addSheet(QStringLiteral("Personel Raporu"));
+        book.setSheetStyle(s, CellStyle().withFont(QStringLiteral("Calibri")).withSize(8).centred());
+        book.mergeRange(s, {1, 1, 1, 6}, QStringLiteral("Personel Raporu - Global Bölge: Güney"),
+                        CellStyle().withSize(14).withBold());
+        const QStringList headers{QStringLiteral("ID"), QStringLiteral("Adı"), QStringLiteral("Tarih")};
+        const double widths[] = {5, 10, 15};
+        for (int c = 1; c <= 3; ++c) {
+            book.writeText(s, 3, c, headers[c - 1], CellStyle().withBold());
+            book.setColumnWidth(s, c, widths[c - 1]);
+        }
+        book.setColumnStyle(s, 3, CellStyle().withNumberFormat(DateFormat));
+        book.writeNumber(s, 4, 1, 17);
+        book.writeText(s, 4, 2, QStringLiteral("Şükrü Çağlayan"));
+        book.writeDateTime(s, 4, 3, when);
+        book.writeValue(s, 5, 1, 18LL);
+        book.writeValue(s, 5, 2, QVariant()); // Null: an empty cell
+        book.writeValue(s, 5, 3, when.addSecs(-3600));
+        book.writeText(s, 7, 2, QStringLiteral("Kayıt Sayısı:"), CellStyle().withBold().withSize(12));
+        book.writeNumber(s, 7, 4, 2, CellStyle().withBold().withSize(12));
+        return book.save();
+    }
+};
+
+} // namespace
+
+TEST(Workbook, ReportSheetReadsBackCellByCell)
+{
+    ReportBook b;
+    ASSERT_TRUE(b.write());
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(b.path)) << r.errorString().toStdString();
+    ASSERT_EQ(r.sheetNames(), QStringList{QStringLiteral("Personel Raporu")});
+    const int s = r.sheetIndex(QStringLiteral("personel raporu"));
+    ASSERT_EQ(s, 0);
+
+    struct Expect { const char *ref; CellType type; QVariant value; };
+    const Expect cells[] = {
+        {"A1", CellType::Text, QStringLiteral("Personel Raporu - Global Bölge: Güney")},
+        {"B1", CellType::Empty, {}},
+        {"C1", CellType::Empty, {}},
+        {"A2", CellType::Empty, {}},
+        {"A3", CellType::Text, QStringLiteral("ID")},
+        {"B3", CellType::Text, QStringLiteral("Adı")},
+        {"A4", CellType::Number, 17.0},
+        {"B4", CellType::Text, QStringLiteral("Şükrü Çağlayan")},
+        {"C4", CellType::Number, {}},
+        {"A5", CellType::Number, 18.0},
+        {"B5", CellType::Empty, {}},
+        {"B7", CellType::Text, QStringLiteral("Kayıt Sayısı:")},
+        {"D7", CellType::Number, 2.0},
+        {"D6", CellType::Empty, {}},
+    };
+    for (const Expect &e : cells) {
+        const WorkbookCell c = r.cell(s, QString::fromLatin1(e.ref));
+        EXPECT_EQ(c.type, e.type) << e.ref;
+        if (e.value.isValid()) {
+            EXPECT_EQ(c.value, e.value) << e.ref;
+        }
+    }
+    EXPECT_EQ(r.dateTime(s, 4, 3), b.when);
+    EXPECT_EQ(r.dateTime(s, 5, 3), b.when.addSecs(-3600));
+    EXPECT_FALSE(r.dateTime(s, 4, 1)); // a number in a column without the date format
+    EXPECT_EQ(r.lastRow(s), 7);
+    EXPECT_EQ(r.lastColumn(s), 6); // the merge's styled blanks reach F
+    EXPECT_EQ(r.merges(s), (QList<CellRange>{{1, 1, 1, 6}}));
+    EXPECT_TRUE(r.sharedStrings().contains(QStringLiteral("Şükrü Çağlayan")));
+
+    EXPECT_EQ(r.columnWidth(s, 1), 5.0);
+    EXPECT_EQ(r.columnWidth(s, 2), 10.0);
+    EXPECT_EQ(r.columnWidth(s, 3), 15.0);
+    EXPECT_FALSE(r.columnWidth(s, 4));
+}
+
+TEST(Workbook, StylesLayerSheetColumnAndCell)
+{
+    ReportBook b;
+    ASSERT_TRUE(b.write());
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(b.path));
+    struct Expect { const char *ref; double size; bool bold; const char *numberFormat; };
+    const Expect formats[] = {
+        {"A1", 14, true, "General"},  // title
+        {"F1", 14, true, "General"},  // the merge's last cell carries the same look
+        {"A3", 8, true, "General"},   // header
+        {"C3", 8, true, "General"},   // header written before the column got its format
+        {"A4", 8, false, "General"},
+        {"B5", 8, false, "General"},  // an empty cell keeps the sheet's look
+        {"C4", 8, false, "dd/mm/yyyy hh:mm:ss"},
+        {"C5", 8, false, "dd/mm/yyyy hh:mm:ss"},
+        {"B7", 12, true, "General"},
+        {"D7", 12, true, "General"},
+    };
+    for (const Expect &e : formats) {
+        const CellFormat f = r.format(0, QString::fromLatin1(e.ref));
+        EXPECT_EQ(f.fontName, QStringLiteral("Calibri")) << e.ref;
+        EXPECT_EQ(f.fontSize, e.size) << e.ref;
+        EXPECT_EQ(f.bold, e.bold) << e.ref;
+        EXPECT_EQ(f.align, HorizontalAlign::Centre) << e.ref;
+        EXPECT_EQ(f.numberFormat, QString::fromLatin1(e.numberFormat)) << e.ref;
+    }
+}
+
+TEST(Workbook, DateTimeWithoutAFormatStillReadsAsADate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("d.xlsx"));
+    const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 59));
+    {
+        WorkbookWriter book(path);
+        const int s = book.addSheet(QStringLiteral("S"));
+        ASSERT_TRUE(book.writeDateTime(s, 1, 1, when));
+        ASSERT_TRUE(book.writeValue(s, 2, 1, QDate(1900, 3, 1)));
+        ASSERT_TRUE(book.writeDateTime(s, 3, 1, QDateTime())); // invalid: left empty
+        ASSERT_TRUE(book.save());
+    }
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(path));
+    EXPECT_EQ(r.dateTime(0, 1, 1), when);
+    EXPECT_EQ(r.dateTime(0, 2, 1), QDateTime(QDate(1900, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(r.cell(0, 3, 1).type, CellType::Empty);
+}
+
+TEST(Workbook, WriterRefusesWhatASheetCannotHold)
+{
+    QTemporaryDir dir;
+    WorkbookWriter book(dir.filePath(QStringLiteral("r.xlsx")));
+    const QString names[] = {QString(), QStringLiteral("a:b"), QStringLiteral("a/b"), QStringLiteral("[x]"),
+                             QStringLiteral("a?"), QStringLiteral("a*"), QStringLiteral("a\\b"),
+                             QString(32, u'x'), QStringLiteral("'quoted'")};
+    for (const QString &n : names)
+        EXPECT_EQ(book.addSheet(n), -1) << n.toStdString();
+    const int s = book.addSheet(QString(31, u'x'));
+    ASSERT_EQ(s, 0);
+    EXPECT_EQ(book.addSheet(QString(31, u'X')), -1); // names compare without case
+    struct Cell { int row; int column; };
+    const Cell outside[] = {{0, 1}, {1, 0}, {1048577, 1}, {1, 16385}, {-5, 3}};
+    for (const Cell &c : outside) {
+        EXPECT_FALSE(book.writeNumber(s, c.row, c.column, 1)) << c.row << "," << c.column;
+        EXPECT_FALSE(book.writeText(s, c.row, c.column, QStringLiteral("x"))) << c.row << "," << c.column;
+    }
+    EXPECT_TRUE(book.writeNumber(s, 1048576, 16384, 1)); // the last cell is inside
+    EXPECT_FALSE(book.writeNumber(1, 1, 1, 1));           // no such sheet
+    EXPECT_FALSE(book.mergeRange(s, {2, 2, 2, 2}, 1));    // one cell is no merge
+    EXPECT_FALSE(book.setColumnWidth(s, 1, 256));
+    ASSERT_TRUE(book.save());
+    EXPECT_FALSE(book.writeNumber(s, 1, 1, 1));
+    EXPECT_FALSE(book.save());
+}
+
+TEST(Workbook, CleanSheetNameGivesANameTheWriterTakes)
+{
+    struct Case { QString in; QString out; };
+    const Case cases[] = {
+        {QStringLiteral("Personel Raporu"), QStringLiteral("Personel Raporu")},
+        {QStringLiteral("Rapor: Giriş/Çıkış [1]?*"), QStringLiteral("Rapor  Giriş Çıkış  1")},
+        {QStringLiteral("Report of the card holders of the site"), QStringLiteral("Report of the card holders of t")},
+        {QStringLiteral("'Rapor'"), QStringLiteral("Rapor")},
+        {QStringLiteral(":/?"), QStringLiteral("Sheet1")},
+        {QString(), QStringLiteral("Sheet1")},
+    };
+    QTemporaryDir dir;
+    WorkbookWriter book(dir.filePath(QStringLiteral("c.xlsx")));
+    for (const Case &c : cases) {
+        const QString cleaned = WorkbookWriter::cleanSheetName(c.in);
+        if (c.out == QStringLiteral("Rapor  Giriş Çıkış  1"))
+            EXPECT_EQ(cleaned.trimmed(), c.out) << c.in.toStdString();
+        else
+            EXPECT_EQ(cleaned, c.out) << c.in.toStdString();
+        EXPECT_LE(cleaned.size(), 31);
+        if (book.addSheet(cleaned) < 0) {
+            EXPECT_EQ(cleaned, QStringLiteral("Sheet1")) << book.errorString().toStdString(); // taken once already
+        }
+    }
+}
+
+TEST(Workbook, AFileThatCannotBeWrittenIsToldWithItsPath)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no such folder/rapor.xlsx"));
+    WorkbookWriter book(path);
+    const int s = book.addSheet(QStringLiteral("S"));
+    book.writeNumber(s, 1, 1, 1);
+    EXPECT_FALSE(book.save());
+    EXPECT_TRUE(book.errorString().contains(path)) << book.errorString().toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(Workbook, AnUnsavedWriterLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("u.xlsx"));
+    {
+        WorkbookWriter book(path);
+        book.writeNumber(book.addSheet(QStringLiteral("S")), 1, 1, 1);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(Workbook, ConstantMemoryWritesManyRowsInOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xlsx"));
+    constexpr int Rows = 40000;
+    {
+        WorkbookWriter::Options o;
+        o.constantMemory = true;
+        o.temporaryFolder = dir.path();
+        WorkbookWriter book(path, o);
+        const int s = book.addSheet(QStringLiteral("S"));
+        book.setColumnStyle(s, 2, CellStyle().withNumberFormat(DateFormat));
+        const QDateTime base(QDate(2026, 1, 1), QTime(0, 0));
+        for (int row = 1; row <= Rows; ++row) {
+            ASSERT_TRUE(book.writeNumber(s, row, 1, row));
+            ASSERT_TRUE(book.writeDateTime(s, row, 2, base.addSecs(row)));
+            ASSERT_TRUE(book.writeText(s, row, 3, QStringLiteral("Kişi %1").arg(row % 100)));
+        }
+        // Streamed rows cannot be gone back to.
+        EXPECT_FALSE(book.writeNumber(s, 10, 1, 1));
+        ASSERT_TRUE(book.save()) << book.errorString().toStdString();
+    }
+    WorkbookReader r;
+    ASSERT_TRUE(r.open(path)) << r.errorString().toStdString();
+    EXPECT_EQ(r.lastRow(0), Rows);
+    EXPECT_EQ(r.cell(0, Rows, 1).value, double(Rows));
+    EXPECT_EQ(r.dateTime(0, Rows, 2), QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(Rows));
+    EXPECT_EQ(r.cell(0, Rows, 3).value, QStringLiteral("Kişi 0"));
+    EXPECT_EQ(r.cell(0, 10, 1).value, 10.0); // not overwritten by the refused write
+}
+
+TEST(WorkbookReader, ReadsCellsAsOtherWritersStoreThem)
+{
+    const QByteArray shared =
+        "<si><t>düz</t></si>"
+        "<si><r><t>zen</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">gin </t></r><rPh><t>x</t></rPh></si>";
+    const QByteArray rows =
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>"  // B2 without a reference
+        "<c r=\"D2\" t=\"inlineStr\"><is><t>iç</t></is></c><c r=\"E2\" t=\"b\"><v>1</v></c>"
+        "<c r=\"F2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"G2\" t=\"str\"><f>A1</f><v>formül</v></c>"
+        "<c r=\"H2\"><v>-1.5E3</v></c><c r=\"I2\" s=\"0\"/></row>"
+        "<row><c><v>7</v></c></row>"; // row 3, column A, both implied
+    // Widths as a spreadsheet stores them: a range over the whole sheet,
+    // then one column narrower.
+    const QByteArray cols = "<cols><col min=\"1\" max=\"16384\" width=\"12.7109375\" customWidth=\"1\"/>"
+                            "<col min=\"3\" max=\"3\" width=\"4.7109375\" customWidth=\"1\"/></cols>";
+    WorkbookReader r;
+    ASSERT_TRUE(r.load(handMade(rows, shared, cols))) << r.errorString().toStdString();
+    EXPECT_EQ(r.columnWidth(0, 1), 12.0);
+    EXPECT_EQ(r.columnWidth(0, 3), 4.0);
+    EXPECT_EQ(r.columnWidth(0, 16384), 12.0);
+    EXPECT_EQ(r.sheetNames(), QStringList{QStringLiteral("Liste")});
+    struct Expect { const char *ref; CellType type; QVariant value; };
+    const Expect cells[] = {
+        {"A2", CellType::Text, QStringLiteral("düz")},
+        {"B2", CellType::Text, QStringLiteral("zengin ")},
+        {"C2", CellType::Empty, {}},
+        {"D2", CellType::Text, QStringLiteral("iç")},
+        {"E2", CellType::Boolean, true},
+        {"F2", CellType::Error, QStringLiteral("#DIV/0!")},
+        {"G2", CellType::Text, QStringLiteral("formül")},
+        {"H2", CellType::Number, -1500.0},
+        {"I2", CellType::Empty, {}},
+        {"A3", CellType::Number, 7.0},
+    };
+    for (const Expect &e : cells) {
+        const WorkbookCell c = r.cell(0, QString::fromLatin1(e.ref));
+        EXPECT_EQ(c.type, e.type) << e.ref;
+        EXPECT_EQ(c.value, e.value) << e.ref;
+    }
+    // Without a styles part every cell has the defaults.
+    const CellFormat f = r.format(0, QStringLiteral("H2"));
+    EXPECT_EQ(f.fontName, QStringLiteral("Calibri"));
+    EXPECT_EQ(f.fontSize, 11);
+    EXPECT_EQ(f.numberFormat, QStringLiteral("General"));
+}
+
+TEST(WorkbookReader, RefusesDamagedWorkbooksAndSaysWhy)
+{
+    ReportBook b;
+    ASSERT_TRUE(b.write());
+    const QByteArray good = readAll(b.path);
+    struct Case { const char *what; QByteArray bytes; const char *reason; };
+    const Case cases[] = {
+        {"empty", QByteArray(), "workbook"},
+        {"text", QByteArray("ID;Adı\n17;Ali\n"), "not a workbook"},
+        {"cut zip", good.left(good.size() / 2), "not a workbook"},
+        {"zip without workbook", zipParts({{QStringLiteral("a.txt"), "x"}}), "no workbook"},
+        {"missing shared string", handMade("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>",
+                                           "<si><t>a</t></si>"), "shared string 3"},
+        {"shared strings absent", handMade("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), "shared string 0"},
+        {"row outside", handMade("<row r=\"1048577\"><c><v>1</v></c></row>"), "outside the sheet"},
+        {"column outside", handMade("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), "outside the sheet"},
+        {"no number", handMade("<row r=\"1\"><c r=\"A1\"><v>zwölf</v></c></row>"), "no number"},
+        {"bad XML", handMade("<row r=\"1\"><c r=\"A1\"><v>1</c></row>"), "XML"},
+        {"document type", zipParts({{QStringLiteral("xl/workbook.xml"),
+                                     "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook/>"}}),
+         "document type"},
+    };
+    for (const Case &c : cases) {
+        WorkbookReader r;
+        EXPECT_FALSE(r.load(c.bytes)) << c.what;
+        EXPECT_TRUE(r.errorString().contains(QLatin1String(c.reason))) << c.what << ": " << r.errorString().toStdString();
+        EXPECT_TRUE(r.sheetNames().isEmpty()) << c.what;
+    }
+    // A refused load leaves nothing of the workbook read before it.
+    WorkbookReader r;
+    ASSERT_TRUE(r.load(good));
+    EXPECT_FALSE(r.load(good.left(100)));
+    EXPECT_TRUE(r.sheetNames().isEmpty());
+    EXPECT_EQ(r.cell(0, 1, 1).type, CellType::Empty);
+}
+
+TEST(WorkbookReader, CellReferences)
+{
+    struct Case { const char *ref; bool ok; int row; int column; };
+    const Case cases[] = {
+        {"A1", true, 1, 1}, {"c1", true, 1, 3}, {"$AA$10", true, 10, 27}, {"XFD1048576", true, 1048576, 16384},
+        {"Z9", true, 9, 26}, {"AZ2", true, 2, 52}, {"BA2", true, 2, 53},
+        {"XFE1", false, 0, 0}, {"A1048577", false, 0, 0}, {"A0", false, 0, 0}, {"1A", false, 0, 0},
+        {"A", false, 0, 0}, {"", false, 0, 0}, {"A1 ", false, 0, 0}, {"AAAAAAAAAAAAAAA1", false, 0, 0},
+        {"A99999999999999999999", false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int row = 0, column = 0;
+        EXPECT_EQ(workbook::parseCellReference(QString::fromLatin1(c.ref), row, column), c.ok) << c.ref;
+        if (c.ok) {
+            EXPECT_EQ(row, c.row) << c.ref;
+            EXPECT_EQ(column, c.column) << c.ref;
+            EXPECT_EQ(workbook::cellReference(row, column), QString::fromLatin1(c.ref).toUpper().remove(u'$')) << c.ref;
+        }
+    }
+    CellRange range;
+    ASSERT_TRUE(workbook::parseRange(u"A1:F1", range));
+    EXPECT_EQ(range, (CellRange{1, 1, 1, 6}));
+    EXPECT_EQ(workbook::rangeReference(range), QStringLiteral("A1:F1"));
+    EXPECT_FALSE(workbook::parseRange(u"F1:A1", range));
+}
+
+TEST(WorkbookReader, DateFormatsAndSerialDays)
+{
+    struct Format { const char *format; bool date; };
+    const Format formats[] = {
+        {"dd/mm/yyyy hh:mm:ss", true}, {"mm-dd-yy", true}, {"h:mm AM/PM", true}, {"[h]:mm:ss", true},
+        {"[$-41F]d mmmm yyyy", true}, {"General", false}, {"0.00", false}, {"#,##0", false}, {"@", false},
+        {"\"days\" 0", false}, {"[Red]0.00", false}, {"0.00;[Red]-0.00 \"d\"", false}, {"0_);(0)", false},
+    };
+    for (const Format &f : formats)
+        EXPECT_EQ(WorkbookReader::isDateFormat(QString::fromLatin1(f.format)), f.date) << f.format;
+
+    struct Serial { double serial; bool from1904; QDateTime when; };
+    const Serial serials[] = {
+        {1, false, QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        {59, false, QDateTime(QDate(1900, 2, 28), QTime(0, 0))},
+        {61, false, QDateTime(QDate(1900, 3, 1), QTime(0, 0))},
+        {46096.336909722, false, QDateTime(QDate(2026, 3, 15), QTime(8, 5, 9))},
+        {0.5, false, QDateTime(QDate(1899, 12, 31), QTime(12, 0))},
+        {0, true, QDateTime(QDate(1904, 1, 1), QTime(0, 0))},
+        {0.99999999999, false, QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        {-1, false, QDateTime()},
+        {1e300, false, QDateTime()},
+    };
+    for (const Serial &s : serials)
+        EXPECT_EQ(WorkbookReader::fromSerial(s.serial, s.from1904), s.when) << s.serial;
+}

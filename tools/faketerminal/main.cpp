@@ -1,0 +1,43 @@
+// vt-faketerminal: a fake terminal of another maker on 127.0.0.1, holding
+// sample records of both kinds, until it is stopped.
+//
+//   vt-faketerminal [--port N] [--records N] [--terminal T]
+
+#include "faketerminal.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("TCP port on 127.0.0.1"), QStringLiteral("N"),
+                      QStringLiteral("5010")});
+    parser.addOption({QStringLiteral("records"), QStringLiteral("sample records"), QStringLiteral("N"),
+                      QStringLiteral("100")});
+    parser.addOption({QStringLiteral("terminal"), QStringLiteral("terminal number in the records"),
+                      QStringLiteral("T"), QStringLiteral("1")});
+    parser.process(app);
+
+    vt::fake::FakeTerminalScript script;
+    const int terminal = parser.value(QStringLiteral("terminal")).toInt();
+    const QDateTime start(QDate::currentDate(), QTime(8, 0));
+    for (int i = 0; i < parser.value(QStringLiteral("records")).toInt(); ++i) {
+        const QDateTime when = start.addSecs(37 * i);
+        script.records.push_back(vt::fake::clockingRecord(terminal, 1 + i % 5, i % 2, when));
+        script.zkRecords.push_back({QString::number(1 + i % 5), i % 2, when.date().year(), when.date().month(),
+                                    when.date().day(), when.time().hour(), when.time().minute(),
+                                    when.time().second()});
+    }
+    vt::fake::FakeTerminal fake;
+    fake.setScript(script);
+    if (!fake.listen(QHostAddress(QHostAddress::LocalHost), quint16(parser.value(QStringLiteral("port")).toUInt()))) {
+        QTextStream(stderr) << "cannot listen on 127.0.0.1:" << parser.value(QStringLiteral("port")) << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "fake terminal on 127.0.0.1:" << fake.port() << '\n';
+    return app.exec();
+}
