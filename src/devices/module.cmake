@@ -1,5 +1,5 @@
 # Cameras and other devices on the main window: the camera library and
-# handles. No widgets.
+# handles, and the live camera window the board's double click opens.
 add_library(vt_devices_module STATIC
   ${CMAKE_CURRENT_LIST_DIR}/camerasdk.h
   ${CMAKE_CURRENT_LIST_DIR}/devicesmodule.cpp ${CMAKE_CURRENT_LIST_DIR}/devicesmodule.h
@@ -23,3 +23,4 @@ set_target_properties(vt_cameraeditor_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_cameraeditor_ui PUBLIC
   vt_cameraeditor vt_editing_ui vt_gridlayout_ui vt_operators_ui vt_settings_ui vt_mainwindow Qt6::Widgets)
 target_link_libraries(vt_devices_module PUBLIC vt_cameraeditor_ui)
+target_link_libraries(vt_devices_module PUBLIC vt_mainwindow vt_camerasdk vt_liveview_ui Qt6::Core)

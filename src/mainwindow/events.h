@@ -70,6 +70,9 @@
 //                          undefined cards, with the      new card holder with the card number, once
 //                          card number, after the editor  its page is on screen)
 //                          page was selected
+// ShowDoorCamera           the monitoring board's double  join order (the live camera view of the
+//                          click on a door's camera cell, door's camera)
+//                          with the panel and the door
 // shutdown                 the window's unload            ShutdownStep: the search first; after the
 //                                                         command socket, the live-event socket, then
 //                                                         the cameras
@@ -170,6 +173,7 @@ struct MainEvents
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;
     Event<const QString &> addUndefinedCard;
+    Event<int, int> ShowDoorCamera;   // panel ([Panel ID]), door 1..4
     EventList<ShutdownStep> shutdown;
 };
 

@@ -102,7 +102,8 @@ void MonitoringModule::placePage(mainwindow::MainWindowShell &shell, mainwindow:
     });
     // The board's clicks and the all-panel alarm cancel beside it.
     m_boardActions = std::make_unique<BoardActions>(BoardActionServices{
-        m_page->board(), [&context] { return context.runServices(); }, m_state.gMonitorPanel, {}});
+        m_page->board(), [&context] { return context.runServices(); }, m_state.gMonitorPanel,
+        [&context](int panelId, int door) { context.events.ShowDoorCamera.raise(panelId, door); }});
     connect(m_page, &MonitoringPage::boardClicked, this,
             [this](int row, int column) { m_boardActions->FlexMonitor_Click(row, column); });
     connect(m_page, &MonitoringPage::boardDoubleClicked, this,

@@ -3,6 +3,8 @@
 // control gets at least its minimum size and no caption is cut; the same
 // for the windows the pages open.
 
+#include "devices/devicesmodule.h"
+#include "fakecamera.h"
 #include "fakecapturedevice.h"
 #include "fitcheck.h"
 #include "windowfixture.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 using namespace vt;
@@ -155,6 +158,17 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
             QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Gecis Modu], [Grup No]) "
                            "VALUES (1, 1000001, 'Ad1', 'Soyad1', 1, 1)")));
     }
+    fake::FakeCamera camera;
+    camera.setCredentials(QStringLiteral("nbxha"), QStringLiteral("nbxha"));
+    ASSERT_TRUE(camera.listen());
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened.value().exec(
+            QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], [Panel ID], "
+                           "[Kapi ID]) VALUES (1, 'Giriş', 1, :a, 1, 1)"),
+            {{QStringLiteral(":a"), camera.address()}}));
+    }
     for (const auto &[language, name] : {std::pair{0, "Turkish"}, std::pair{1, "English"}}) {
         SCOPED_TRACE(name);
         auto w = openWindow(language);
@@ -225,6 +239,24 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(cardHolderReports))
             faults << QStringLiteral("card-holder reports: ") + f;
         cardHolderReports->close();
+        // The live camera window, showing the fake camera and then saying
+        // that it stopped answering.
+        camera.setBehaviour(fake::FakeCamera::Behaviour::Answer);
+        s->context.events.ShowDoorCamera.raise(1, 1);
+        devices::frmLive *live = module<devices::DevicesModule>(*w).liveWindow();
+        ASSERT_TRUE(live && live->isVisible());
+        devices::CameraPoller &poller = live->wwwCamera()->poller();
+        EXPECT_TRUE(QTest::qWaitFor([&poller] { return poller.framesReceived() > 0; }, 5000));
+        settle();
+        for (const QString &f : test::fitFaults(live))
+            faults << QStringLiteral("live camera: ") + f;
+        camera.setBehaviour(fake::FakeCamera::Behaviour::Refuse);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&poller] { return poller.state() == devices::CameraPoller::State::NotAnswering; }, 5000));
+        settle();
+        for (const QString &f : test::fitFaults(live))
+            faults << QStringLiteral("live camera, not answering: ") + f;
+        live->close();
 
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();

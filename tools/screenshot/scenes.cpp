@@ -11,6 +11,7 @@
 #include "devices/otherdevicespanel.h"
 #include "faketerminal.h"
 #include "faketerminaldriver.h"
+#include "fakecamera.h"
 #include "fakecapturedevice.h"
 #include "groups/accessgrouppage.h"
 #include "groups/groupsmodule.h"
@@ -486,6 +487,32 @@ QPixmap reportCardHolders(Stage &s)
     return picture;
 }
 
+QPixmap liveCamera(Stage &s)
+{
+    // The fake camera answers on loopback with the built-in log-in; the
+    // door's camera row leaves name and password blank.
+    fake::FakeCamera camera;
+    camera.setCredentials(QStringLiteral("nbxha"), QStringLiteral("nbxha"));
+    if (!camera.listen())
+        return {};
+    s.context().db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], "
+                                       "[Panel ID], [Kapi ID]) VALUES (1, 'Giriş Kapısı', 1, :a, 1, 1)"),
+                        {{QStringLiteral(":a"), camera.address()}});
+    s.show(1);
+    s.context().events.ShowDoorCamera.raise(1, 1);
+    devices::frmLive *live = module<devices::DevicesModule>(s).liveWindow();
+    if (!live)
+        return {};
+    QElapsedTimer waited;
+    waited.start();
+    while (live->wwwCamera()->poller().framesReceived() == 0 && waited.elapsed() < kSceneWaitMs)
+        Stage::settle(20);
+    Stage::settle();
+    const QPixmap picture = live->grab();
+    live->close();
+    return picture;
+}
+
 QPixmap monitoring(Stage &s)
 {
     auto &m = module<monitoring::MonitoringModule>(s);
@@ -746,6 +773,8 @@ const std::vector<Scene> &scenes()
          withPanel(visitorSamples), photo("burak.jpg", {0xe9, 0xe2, 0xd6}, {0x7a, 0x5c, 0x48}), visitors},
         {"webcam", "the webcam window with the fake camera's picture", false, withPanel(visitorSamples), nothing,
          webcam},
+        {"live-camera", "the live camera window showing the fake camera's picture", false, none, nothing,
+         liveCamera},
         {"monitoring", "Canlı İzleme with five panels, door states and the morning's records", false,
          withPanel(monitoringSamples), nothing, monitoring},
         {"monitoring-details", "Canlı İzleme on a granted passage, its photo and snapshot side by side", false,
