@@ -56,8 +56,8 @@ DoorProcessFrame::DoorProcessFrame(std::function<std::optional<panels::PanelRunS
                                      QStringLiteral("chkReader"), i);
         chkMasterRelay[size_t(i)] = named(new QCheckBox(QStringLiteral("Master Röle %1").arg(i + 1), relays),
                                           QStringLiteral("chkMasterRelay"), i);
-        grid->addWidget(chkReader[size_t(i)], i % 2, i / 2);
-        grid->addWidget(chkMasterRelay[size_t(i)], i % 2, 2 + i / 2);
+        grid->addWidget(chkReader[size_t(i)], i, 0);
+        grid->addWidget(chkMasterRelay[size_t(i)], i, 1);
     }
     row->addWidget(relays);
 
