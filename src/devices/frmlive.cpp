@@ -20,14 +20,16 @@ CameraPictureView::CameraPictureView(UrlOpener &browser, const Translator *trans
     setAutoFillBackground(false);
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("lblCameraState"));
-    m_state->setStyleSheet(QStringLiteral("color: white;"));
+    // Readable over any picture.
+    m_state->setStyleSheet(QStringLiteral("color: white; background-color: rgba(0, 0, 0, 170); padding: 2px 6px;"));
     m_browser = new QPushButton(QStringLiteral("Tarayıcıda Aç"), this);
     m_browser->setObjectName(QStringLiteral("cmdBrowser"));
     m_browser->setEnabled(false);
     connect(m_browser, &QPushButton::clicked, this, &CameraPictureView::cmdBrowser_Click);
 
     auto *bar = new QHBoxLayout;
-    bar->addWidget(m_state, 1);
+    bar->addWidget(m_state);
+    bar->addStretch(1);
     bar->addWidget(m_browser);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

@@ -6,7 +6,7 @@ add_library(vt_devices_module STATIC
 )
 set_target_properties(vt_devices_module PROPERTIES AUTOMOC ON)
 target_include_directories(vt_devices_module PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_devices_module PUBLIC vt_mainwindow Qt6::Core)
+target_link_libraries(vt_devices_module PUBLIC vt_mainwindow vt_camerasdk vt_liveview_ui Qt6::Core)
 # The camera editor: its logic (no widgets), its window, and the opener of
 # the menu's "Kameralar", which the devices module installs.
 add_library(vt_cameraeditor STATIC
@@ -23,4 +23,3 @@ set_target_properties(vt_cameraeditor_ui PROPERTIES AUTOMOC ON)
 target_link_libraries(vt_cameraeditor_ui PUBLIC
   vt_cameraeditor vt_editing_ui vt_gridlayout_ui vt_operators_ui vt_settings_ui vt_mainwindow Qt6::Widgets)
 target_link_libraries(vt_devices_module PUBLIC vt_cameraeditor_ui)
-target_link_libraries(vt_devices_module PUBLIC vt_mainwindow vt_camerasdk vt_liveview_ui Qt6::Core)

@@ -239,6 +239,7 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(cardHolderReports))
             faults << QStringLiteral("card-holder reports: ") + f;
         cardHolderReports->close();
+
         // The live camera window, showing the fake camera and then saying
         // that it stopped answering.
         camera.setBehaviour(fake::FakeCamera::Behaviour::Answer);
