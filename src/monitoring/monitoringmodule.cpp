@@ -1,6 +1,8 @@
 #include "monitoring/monitoringmodule.h"
 
 #include "devices/cameraicon.h"
+#include "doors/alarmbroadcast.h"
+#include "monitoring/boardactions.h"
 #include "monitoring/eventpictures.h"
 #include "monitoring/livemonitoring.h"
 #include "monitoring/monitoringpage.h"
@@ -100,6 +102,18 @@ void MonitoringModule::placePage(mainwindow::MainWindowShell &shell, mainwindow:
                 shell.selectSubPage(3);
             },
             [&context](const QString &card) { context.events.addUndefinedCard.raise(card); });
+    });
+    // The board's clicks and the all-panel alarm cancel beside it.
+    m_boardActions = std::make_unique<BoardActions>(BoardActionServices{
+        m_page->board(), [&context] { return context.runServices(); }, m_state.gMonitorPanel,
+        [&context](int panelId, int door) { context.events.ShowDoorCamera.raise(panelId, door); }});
+    connect(m_page, &MonitoringPage::boardClicked, this,
+            [this](int row, int column) { m_boardActions->FlexMonitor_Click(row, column); });
+    connect(m_page, &MonitoringPage::boardDoubleClicked, this,
+            [this](int row, int column) { m_boardActions->FlexMonitor_DblClick(row, column); });
+    m_page->setClearFireAlarmHandler([&context] {
+        if (context.gate)
+            doors::cmdClearFireAlarm_Click(context.messages(), *context.gate, context.targets);
     });
 }
 

@@ -24,6 +24,7 @@ class SupervisorGate;
 namespace vt::monitoring {
 
 class MonitoringPage;
+class BoardActions;
 
 class MonitoringModule : public QObject
 {
@@ -43,6 +44,7 @@ private:
 
     MonitorState m_state;
     MonitoringPage *m_page = nullptr;
+    std::unique_ptr<BoardActions> m_boardActions;
 };
 
 MonitoringModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -174,6 +174,11 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
     options->addWidget(cmdRefreshStatus);
     options->addWidget(cmdMonitorSetup);
     boardColumn->addLayout(options);
+    // The all-panel alarm cancel, under the board it acts on.
+    cmdClearFireAlarm = new QPushButton(QStringLiteral("Tüm Paneller Tüm Alarmlar İptal"), this);
+    cmdClearFireAlarm->setObjectName(QStringLiteral("cmdClearFireAlarm"));
+    cmdClearFireAlarm->setEnabled(false);
+    boardColumn->addWidget(cmdClearFireAlarm);
 
     // The tab strip of monitor modes.
     TabMonitoring = new QTabBar(this);
@@ -266,6 +271,10 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
     connect(FlexMonitor, &FlexMonitorView::cellDoubleClicked, this, &MonitoringPage::boardDoubleClicked);
     connect(chkAllDetails, &QCheckBox::clicked, this, [this] { chkAllDetails_Click(); });
     connect(cmdMonitorSetup, &QPushButton::clicked, this, [this] { cmdMonitorSetup_Click(); });
+    connect(cmdClearFireAlarm, &QPushButton::clicked, this, [this] {
+        if (m_clearFireAlarm)
+            m_clearFireAlarm();
+    });
     // A tab chosen by mouse or keyboard, and a click on the chosen one.
     connect(TabMonitoring, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
@@ -476,6 +485,12 @@ void MonitoringPage::showDetail()
         txtMonFields[size_t(i)]->setVisible(d.valueVisible[size_t(i)]);
     }
     m_pictureBox->setPicturesVisible(d.pictureVisible);
+}
+
+void MonitoringPage::setClearFireAlarmHandler(std::function<void()> handler)
+{
+    m_clearFireAlarm = std::move(handler);
+    cmdClearFireAlarm->setEnabled(bool(m_clearFireAlarm));
 }
 
 } // namespace vt::monitoring

@@ -115,6 +115,9 @@ public:
     // The Kart ID cell button of the undefined-card list; shown only while
     // a handler is installed. The clicked row is the current record then.
     void setCardButtonHandler(std::function<void()> handler);
+    // The button "Tüm Paneller Tüm Alarmlar İptal"; disabled until a
+    // handler is installed.
+    void setClearFireAlarmHandler(std::function<void()> handler);
 
     // The live intake's two controls: "Anlık Güncelle" and the status refresh.
     QCheckBox *refreshAtOnceBox() const { return chkRefreshAtOnce; }
@@ -139,12 +142,14 @@ private:
     MonitorLists *m_lists;
     std::function<void()> m_openMonitorSetup;
     std::function<void()> m_cardButton;
+    std::function<void()> m_clearFireAlarm;
 
     FlexMonitorView *FlexMonitor;
     QCheckBox *chkAllDetails;
     QPushButton *cmdMonitorSetup;
     QCheckBox *chkRefreshAtOnce;
     QPushButton *cmdRefreshStatus;
+    QPushButton *cmdClearFireAlarm = nullptr;
     QTabBar *TabMonitoring;
     QTableView *grdMonitor;
     QTableView *flexAccessRecords;

@@ -6,3 +6,7 @@ vt_add_test(test_monitorlists
 vt_add_test(test_monitoringpage GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_monitoringpage.cpp
   LIBS vt_monitorpage_ui)
+# The board's double clicks against fake panels.
+vt_add_test(test_boardactions
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_boardactions.cpp
+  LIBS vt_boardactions vt_database vt_fakepanel)

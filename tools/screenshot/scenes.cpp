@@ -15,6 +15,8 @@
 #include "fakecapturedevice.h"
 #include "groups/accessgrouppage.h"
 #include "groups/groupsmodule.h"
+#include "doors/doorprocessframe.h"
+#include "doors/doorsmodule.h"
 #include "monitoring/monitoringmodule.h"
 #include "monitoring/eventpicturebox.h"
 #include "monitoring/monitoringpage.h"
@@ -41,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -617,6 +620,23 @@ QPixmap recordDownload(Stage &s)
     return s.grab();
 }
 
+// Kapı İşlemleri after "Aç" of door 1 and master relay 1 on all panels:
+// panels 1, 2 and 4 accept, panel 3 refuses, panel 5 cannot be reached.
+QPixmap doorPage(Stage &s)
+{
+    s.panel().setScript("FO", [](const fake::ReceivedFrame &f) {
+        return fake::Answer{fake::FakePanel::reply(f, f.address.endsWith("003") ? "X" : "O")};
+    });
+    doors::DoorProcessFrame &frame = module<doors::DoorsModule>(s).doorProcess();
+    s.show(3);
+    frame.opsDoorProcess[1]->setChecked(true);
+    frame.chkReader[0]->setChecked(true);
+    frame.chkMasterRelay[0]->setChecked(true);
+    frame.opsPanelK[1]->setChecked(true);
+    frame.cmdDoorProcess_Click();
+    return s.grab();
+}
+
 QPixmap receivingAllLogs(Stage &s)
 {
     s.panel().holdRecords(sampleRecords(40));
@@ -826,6 +846,19 @@ const std::vector<Scene> &scenes()
              });
          },
          nothing, receivingAllLogs},
+        {"door-page", "Kapı İşlemleri after a door command on all panels: accepted, refused, unreachable", false,
+         [](Stage &s) {
+             return Seed([&s](db::Database &db) {
+                 const quint16 port = s.panel().port();
+                 writePanel(db, 1, 0x4A01, QStringLiteral("Ana Giriş"), {QStringLiteral("Turnike")}, port);
+                 writePanel(db, 2, 0x4A02, QStringLiteral("Yemekhane"), {QStringLiteral("Giriş")}, port);
+                 writePanel(db, 3, 0x4A03, QStringLiteral("Otopark"), {QStringLiteral("Bariyer")}, port);
+                 writePanel(db, 4, 0x4A04, QStringLiteral("Arşiv"), {QStringLiteral("Arşiv Kapısı")}, port);
+                 // On loopback, where nobody listens.
+                 writePanel(db, 5, 0x4A05, QStringLiteral("Sunucu Odası"), {QStringLiteral("Kabin")}, 1);
+             });
+         },
+         nothing, doorPage},
         {"access-data-proc", "Veritabanı İşlemleri ve Yedekleme with a weekly backup on Thursdays", false,
          plain([](db::Database &db) { exec(db, "UPDATE ProgInit SET [BackupPeriode] = 3, [BackupDay] = 5"); }),
          nothing, accessDataProc},
