@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -108,7 +109,7 @@ Importer::Importer(Services services) : m_s(std::move(services)) {}
 
 int Importer::stagedCount(ImportKind kind) const
 {
-    const auto n = m_s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(stagingTable(kind))));
+    auto n = m_s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(stagingTable(kind))));
     return n ? n->toInt() : 0;
 }
 

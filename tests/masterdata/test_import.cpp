@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -73,6 +74,18 @@ protected:
             out << r;
         }
         return out;
+    }
+    // The rows as text, one line each, "-" for Null: a readable comparison.
+    QString table(const QString &sql)
+    {
+        QStringList lines;
+        for (const QVariantList &r : rows(sql)) {
+            QStringList cells;
+            for (const QVariant &v : r)
+                cells << (v.isNull() ? QStringLiteral("-") : v.toString());
+            lines << cells.join(QLatin1Char('|'));
+        }
+        return lines.join(QLatin1Char('\n'));
     }
     QList<int> ids(const QString &sql)
     {
@@ -152,15 +165,12 @@ TEST_F(ImportTest, EachStagedValueIsKeptAsItsColumnHoldsItOrLeftEmpty)
               {46, 4600, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), 3, QStringLiteral("34 AB 12"), 4, 5}});
     messages.answerNext(true);
     importer->stage(ImportKind::Users, QStringLiteral("v.xlsx"), true);
-    const auto staged = rows(QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], "
-                                            "[Departman No] FROM RawUsers ORDER BY ID"));
-    ASSERT_EQ(staged.size(), 2);
     // A number text is a number; 2.5 rounds half to even; a number too big
     // for 32 bits, a non-number and a text of 51 characters are left empty.
-    EXPECT_EQ(staged[0], (QVariantList{45, 4500, QStringLiteral("123"), QVariant(), QVariant(), QStringLiteral("77"), 2,
-                                       QVariant()}));
-    EXPECT_EQ(staged[1], (QVariantList{46, 4600, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), 3,
-                                       QStringLiteral("34 AB 12"), 4, 5}));
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], "
+                                   "[Departman No] FROM RawUsers ORDER BY ID")),
+              QStringLiteral("45|4500|123|-|-|77|2|-\n"
+                             "46|4600|Ayşe|Kaya|3|34 AB 12|4|5"));
 }
 
 TEST_F(ImportTest, GroupsStageTheirTwoColumns)
@@ -337,12 +347,11 @@ TEST_F(TransferTest, AddsMissingCardHoldersAsStaffKeepsTheOthersAndAddsNothingTw
     EXPECT_TRUE(first.done);
     EXPECT_EQ(first.added, 1);
     EXPECT_EQ(first.kept, 1);
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], [Departman No], "
-                                  "[Kullanici Tipi], [Grup Takvimi Aktif], [Gecis Modu], [Blok No] FROM Users ORDER BY ID")),
-              (QList<QVariantList>{{1, 100, QStringLiteral("Eski"), QVariant(), 1, QVariant(), 0, 0, 0, 1, 1, 0},
-                                   {2, 555, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), 3, QStringLiteral("34 AB 12"),
-                                    4, 5, 0, 0, 1, 0},
-                                   {20001, 555, QStringLiteral("Ziyaretçi"), QVariant(), 1, QVariant(), 0, 0, 1, 0, 1, 0}}));
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], [Departman No], "
+                                   "[Kullanici Tipi], [Grup Takvimi Aktif], [Gecis Modu], [Blok No] FROM Users ORDER BY ID")),
+              QStringLiteral("1|100|Eski|-|1|-|0|0|0|1|1|0\n"
+                             "2|555|Ayşe|Kaya|3|34 AB 12|4|5|0|0|1|0\n"
+                             "20001|555|Ziyaretçi|-|1|-|0|0|1|0|1|0"));
     EXPECT_EQ(busy, (QList<bool>{true, false}));
     EXPECT_EQ(changed, 1);
     EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Geçici kullanıcılar ana Kullanıcılar tablosuna aktarıldı")));
