@@ -484,6 +484,47 @@ TEST_F(ImportTest, WindowOpensWithItsInitialTextsPicksABareNameAndItsGridGrows)
     EXPECT_EQ(window.usersGrid()->model()->rowCount(), 30);
 }
 
+TEST_F(ImportTest, ThePickersFillTheirBoxWithTheBareNameOrLeaveIt)
+{
+    struct Case
+    {
+        const char *name;
+        FilePick pick;
+        bool users;
+        QString box;         // the box's text afterwards (it held "eski.xlsx")
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"cancelled", {true, {}, {}}, true, QStringLiteral("eski.xlsx"), {}},
+        {"empty name", {false, {}, {}}, true, QStringLiteral("eski.xlsx"), {QStringLiteral("Geçersiz dosya adı!")}},
+        {"a folder only", {false, {}, QStringLiteral("/tmp/..")}, false, QStringLiteral("eski.xlsx"),
+         {QStringLiteral("Geçersiz dosya adı!")}},
+        {"an error, then the name", {false, QStringLiteral("Dosya kilitli"), QStringLiteral("C:\\Veri\\g.xls")}, false,
+         QStringLiteral("g.xls"), {QStringLiteral("Dosya kilitli")}},
+        {"a name in another folder", {false, {}, QStringLiteral("/home/x/k.xlsx")}, true, QStringLiteral("k.xlsx"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        frmImport window(*importer, db, messages, nullptr,
+                         [&](QWidget *, const QString &t, const QString &, const QString &) {
+                             title = t;
+                             return c.pick;
+                         });
+        QLineEdit *box = window.findChild<QLineEdit *>(c.users ? QStringLiteral("txtUsersFile")
+                                                               : QStringLiteral("txtGroupsFile"));
+        box->setText(QStringLiteral("eski.xlsx"));
+        messages.clear();
+        if (c.users)
+            window.cmdSelectUsersExcel_Click();
+        else
+            window.cmdSelectGroupsExcel_Click();
+        EXPECT_EQ(title, c.users ? QStringLiteral("Kullanıcı Dosyası Aç") : QStringLiteral("Grup Dosyası Aç"));
+        EXPECT_EQ(box->text(), c.box);
+        EXPECT_EQ(messages.texts(), c.shown);
+    }
+}
+
 TEST_F(ImportTest, DuringARunOnlyStopIsEnabledAndItStopsTheRun)
 {
     QList<Row> sheet = {Heading};
