@@ -185,6 +185,19 @@ TEST_F(ImportTest, GroupsStageTheirTwoColumns)
     EXPECT_EQ(o.refused, 1);
 }
 
+TEST_F(ImportTest, AnXlsWorkbookStagesLikeAnXlsx)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_WORKBOOK_FIXTURES "/workbook.xls"),
+                            QDir(backup).filePath(QStringLiteral("eski.xls"))));
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Groups, QStringLiteral("eski.xls"), true);
+    EXPECT_TRUE(o.opened);
+    // Row 4 holds a date (its serial day number); row 5 is empty, so the
+    // far row 40,000 is not read.
+    EXPECT_EQ(table(QStringLiteral("SELECT [Grup No], [Grup Adi] FROM RawGroups ORDER BY [Grup No]")),
+              QStringLiteral("12|Ayşe\n13|-\n45352|-"));
+}
+
 TEST_F(ImportTest, NothingHappensWithoutAFileOrAYes)
 {
     exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (99, 9900)"));
