@@ -1,4 +1,4 @@
-// Workbooks: any bytes loaded as an .xlsx file. A refused workbook says why
+// Workbooks: any bytes loaded as an .xlsx or .xls file. A refused workbook says why
 // and keeps nothing; a loaded one answers every question about its cells
 // without reading outside what it holds.
 //

@@ -45,6 +45,10 @@ GroupsModule::GroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
         if (m_page)
             m_page->dropAccessGroupEdits();
     });
+    events.cmdRefreshGroup_Click.join(this, [this] {
+        if (m_page)
+            m_page->cmdRefreshGroup_Click();
+    });
     events.cardHoldersChanged.join(this, mainwindow::CardHoldersChangedStep::RefreshGroupGrid, [this] {
         if (m_page)
             m_page->RefreshGroupGrid();

@@ -59,6 +59,8 @@
 //                          group's number and name
 // accessGroupsChanged      the access-group editor, after join order (the visitor page's group list)
 //                          a group was saved or deleted
+// cmdRefreshGroup_Click    the import, after groups were  join order (the access-group page's list read
+//                          added to GroupsMaster          again)
 // cardHoldersChanged       the card-holder editor, list   CardHoldersChangedStep: the access-group list,
 //                          and read-back, after Users     then the monitoring grid in its current mode
 //                          changed
@@ -169,6 +171,7 @@ struct MainEvents
     Event<> requeryCalendarList;
     Event<const QVariant &, const QString &> cmdDailyPermission_Click;
     Event<> accessGroupsChanged;
+    Event<> cmdRefreshGroup_Click;
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;

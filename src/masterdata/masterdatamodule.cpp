@@ -1,6 +1,7 @@
 #include "masterdata/masterdatamodule.h"
 
 #include "masterdata/frmlookup.h"
+#include "mainwindow/windowbusy.h"
 #include "settings/supervisorgate.h"
 
 #include <QDialog>
@@ -29,6 +30,7 @@ MasterDataModule::MasterDataModule(mainwindow::MainWindowShell &shell, mainwindo
     for (const auto window : {mainwindow::MenuWindow::Sirketler, mainwindow::MenuWindow::Departmanlar,
                               mainwindow::MenuWindow::Bloklar})
         m_shell.setWindowOpener(window, [this, window] { openLookupEditor(*tableOf(window)); });
+    m_shell.setWindowOpener(mainwindow::MenuWindow::Import, [this] { openImport(); });
     m_ctx.events.openLookupEditor.join(this, [this](mainwindow::MenuWindow window) {
         if (const auto table = tableOf(window))
             openLookupEditor(*table);
@@ -42,6 +44,25 @@ void MasterDataModule::openLookupEditor(LookupTable table)
     LookupEditor editor({m_ctx.db, m_ctx.messages(), m_shell.supervisorGate(), &m_ctx.translator()},
                         lookupDesign(table));
     frmLookup dialog(editor, &m_ctx.translator(), m_shell.window());
+    runDialog(dialog);
+}
+
+void MasterDataModule::openImport()
+{
+    Importer importer({m_ctx.db, m_ctx.messages(), m_ctx.folder().backupFolder()});
+    // The command channel's busy state: no daily job starts while rows go
+    // into the live tables.
+    mainwindow::WindowBusy busy(m_shell, m_ctx);
+    importer.setBusy = [&busy](bool on) { busy.setBusy(on); };
+    importer.liveTableChanged = [this](ImportKind kind) {
+        if (kind == ImportKind::Users) {
+            m_ctx.events.cmdRefresh_Click.raise();
+            m_ctx.events.cardHoldersChanged.raise();
+        } else {
+            m_ctx.events.cmdRefreshGroup_Click.raise();
+        }
+    };
+    frmImport dialog(importer, m_ctx.db, m_ctx.messages(), &m_ctx.translator(), pickFile, m_shell.window());
     runDialog(dialog);
 }
 

@@ -1,12 +1,13 @@
 # Workbooks: writing .xlsx through libxlsxwriter, reading it through libzip
-# and Qt's XML stream reader. No widgets.
+# and Qt's XML stream reader, and .xls through FreeXL. No widgets.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET GLOBAL freexl)
 add_library(vt_workbook STATIC
   ${CMAKE_CURRENT_LIST_DIR}/workbookcommon.h
   ${CMAKE_CURRENT_LIST_DIR}/workbookwriter.cpp ${CMAKE_CURRENT_LIST_DIR}/workbookwriter.h
   ${CMAKE_CURRENT_LIST_DIR}/workbookreader.cpp ${CMAKE_CURRENT_LIST_DIR}/workbookreader.h
 )
 target_include_directories(vt_workbook PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_workbook PUBLIC Qt6::Core PRIVATE PkgConfig::XLSXWRITER PkgConfig::LIBZIP)
+target_link_libraries(vt_workbook PUBLIC Qt6::Core PRIVATE PkgConfig::XLSXWRITER PkgConfig::LIBZIP PkgConfig::FREEXL)

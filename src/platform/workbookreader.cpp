@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
+#include <freexl.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -566,6 +568,106 @@ struct WorkbookReader::Private
         return it == cells.constEnd() ? nullptr : &*it;
     }
 
+    // An .xls (BIFF in an OLE2 container) through FreeXL, which reads only
+    // from a path. Dates come as texts; they are kept as the serial numbers
+    // the .xlsx path gives, under a date format, so both read alike.
+    bool readXls(const QString &path)
+    {
+        const void *handle = nullptr;
+        if (freexl_open(path.toLocal8Bit().constData(), &handle) != FREEXL_OK) {
+            if (handle)
+                freexl_close(handle);
+            return fail(QStringLiteral("this file is not a workbook (no readable .xls)"));
+        }
+        const bool ok = readXlsSheets(handle);
+        freexl_close(handle);
+        return ok;
+    }
+
+    bool readXlsSheets(const void *handle)
+    {
+        unsigned int mode = 0;
+        if (freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &mode) == FREEXL_OK)
+            date1904 = mode == FREEXL_BIFF_DATEMODE_1904;
+        // Styles for the dates: 1 date, 2 date and time, 3 time.
+        xfs = {Xf{}, Xf{14, 0, HorizontalAlign::General}, Xf{22, 0, HorizontalAlign::General},
+               Xf{21, 0, HorizontalAlign::General}};
+        unsigned int count = 0;
+        if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            return fail(QStringLiteral("the workbook's sheets cannot be read"));
+        for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
+            Sheet sheet;
+            const char *name = nullptr;
+            if (freexl_get_worksheet_name(handle, quint16(i), &name) == FREEXL_OK && name)
+                sheet.name = QString::fromUtf8(name);
+            if (freexl_select_active_worksheet(handle, quint16(i)) != FREEXL_OK)
+                return fail(QStringLiteral("the sheet %1 cannot be read").arg(i + 1));
+            unsigned int rows = 0;
+            unsigned short columns = 0;
+            if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+                return fail(QStringLiteral("the sheet %1 cannot be read").arg(i + 1));
+            if (rows > unsigned(workbook::MaxRows) || columns > workbook::MaxColumns)
+                return fail(QStringLiteral("a cell lies outside the sheet"));
+            for (unsigned int r = 0; r < rows; ++r) {
+                for (unsigned short c = 0; c < columns; ++c) {
+                    FreeXL_CellValue v;
+                    if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                        continue;
+                    StoredCell stored;
+                    switch (v.type) {
+                    case FREEXL_CELL_INT:
+                        stored.cell = {CellType::Number, double(v.value.int_value)};
+                        break;
+                    case FREEXL_CELL_DOUBLE:
+                        stored.cell = {CellType::Number, v.value.double_value};
+                        break;
+                    case FREEXL_CELL_TEXT:
+                    case FREEXL_CELL_SST_TEXT:
+                        stored.cell = {CellType::Text, QString::fromUtf8(v.value.text_value)};
+                        break;
+                    case FREEXL_CELL_DATE:
+                    case FREEXL_CELL_DATETIME:
+                    case FREEXL_CELL_TIME: {
+                        const auto serial = xlsSerial(v.type, QString::fromLatin1(v.value.text_value));
+                        if (!serial)
+                            continue;
+                        stored.cell = {CellType::Number, *serial};
+                        stored.style = v.type == FREEXL_CELL_DATE ? 1 : v.type == FREEXL_CELL_DATETIME ? 2 : 3;
+                        break;
+                    }
+                    default:
+                        continue;
+                    }
+                    if (++cellCount > MaxCells)
+                        return fail(QStringLiteral("the workbook holds more than %1 cells").arg(MaxCells));
+                    sheet.cells.insert(key(int(r) + 1, int(c) + 1), stored);
+                    sheet.lastRow = qMax(sheet.lastRow, int(r) + 1);
+                    sheet.lastColumn = qMax(sheet.lastColumn, int(c) + 1);
+                }
+            }
+            sheets.push_back(std::move(sheet));
+        }
+        return true;
+    }
+
+    // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" as a serial number
+    // of this workbook's date system.
+    std::optional<double> xlsSerial(int type, const QString &text) const
+    {
+        const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+        const auto seconds = [](const QTime &t) { return t.msecsSinceStartOfDay() / 86400000.0; };
+        if (type == FREEXL_CELL_TIME) {
+            const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+            return t.isValid() ? std::optional<double>(seconds(t)) : std::nullopt;
+        }
+        const QDateTime dt = type == FREEXL_CELL_DATE
+                                 ? QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0))
+                                 : QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            return std::nullopt;
+        return double(epoch.daysTo(dt.date())) + seconds(dt.time());
+    }
+
     CellFormat formatOf(int style) const
     {
         CellFormat f;
@@ -608,6 +710,20 @@ bool WorkbookReader::open(const QString &path)
 bool WorkbookReader::load(const QByteArray &data)
 {
     *d = Private();
+    // An OLE2 container: the older binary workbook.
+    static const char ole2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    if (data.startsWith(QByteArray::fromRawData(ole2, 8))) {
+        QTemporaryFile copy;
+        if (!copy.open() || copy.write(data) != data.size() || !copy.flush())
+            return d->fail(QStringLiteral("the workbook cannot be copied for reading"));
+        if (!d->readXls(copy.fileName())) {
+            const QString why = d->error;
+            *d = Private();
+            d->error = why;
+            return false;
+        }
+        return true;
+    }
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t *source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &zerr);

@@ -1,7 +1,9 @@
 #pragma once
 
 // Reading an .xlsx workbook: the zip container through libzip, its XML
-// parts through QXmlStreamReader. The whole workbook is read at load():
+// parts through QXmlStreamReader; an older .xls (an OLE2 container, told by
+// its first bytes) through FreeXL, its dates as serial numbers under a date
+// format, like the .xlsx ones. The whole workbook is read at load():
 // the sheets' names, every stored cell with its type and style, the
 // shared strings, the merged ranges and the column widths.
 //

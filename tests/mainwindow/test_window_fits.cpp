@@ -197,7 +197,8 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const auto &[menu, what] : {std::pair{MenuWindow::Sirketler, "companies"},
                                          std::pair{MenuWindow::Departmanlar, "departments"},
                                          std::pair{MenuWindow::Bloklar, "blocks"},
-                                         std::pair{MenuWindow::Cameras, "cameras"}}) {
+                                         std::pair{MenuWindow::Cameras, "cameras"},
+                                         std::pair{MenuWindow::Import, "import"}}) {
             const MenuWindow item = menu;
             faults << faultsOfDialog(QString::fromLatin1(what), [&w, item] { w->openMenuWindow(item); });
         }

@@ -446,3 +446,81 @@ TEST(WorkbookReader, DateFormatsAndSerialDays)
     for (const Serial &s : serials)
         EXPECT_EQ(WorkbookReader::fromSerial(s.serial, s.from1904), s.when) << s.serial;
 }
+
+// What an import reads of a workbook, the same from an .xlsx the writer made
+// (shared strings, and inline strings in constant-memory mode) and from a
+// small .xls (made by fixtures/make_workbook_xls.py): the first sheet of
+// several, numbers, texts, a text holding nothing, a blank cell, a date and a
+// far row.
+TEST(WorkbookReader, FirstSheetReadsAlikeFromXlsxAndXls)
+{
+    QTemporaryDir dir;
+    const auto writeXlsx = [&](const QString &name, bool constantMemory) {
+        const QString path = dir.filePath(name);
+        WorkbookWriter::Options options;
+        options.constantMemory = constantMemory;
+        WorkbookWriter w(path, options);
+        const int first = w.addSheet(QStringLiteral("Kişiler"));
+        const int second = w.addSheet(QStringLiteral("Diğer"));
+        w.writeText(first, 1, 1, QStringLiteral("ID"));
+        w.writeText(first, 1, 2, QStringLiteral("Adı"));
+        w.writeNumber(first, 2, 1, 12);
+        w.writeText(first, 2, 2, QStringLiteral("Ayşe"));
+        w.writeNumber(first, 2, 3, 2.5);
+        w.writeNumber(first, 3, 1, 13);
+        w.writeText(first, 3, 2, QString());
+        w.writeEmpty(first, 3, 3, CellStyle().withNumberFormat(QStringLiteral("0.00")));
+        w.writeDateTime(first, 4, 1, QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+                        CellStyle().withNumberFormat(QStringLiteral("dd.mm.yyyy")));
+        w.writeNumber(first, 40000, 1, 40000);
+        w.writeText(second, 1, 1, QStringLiteral("ikinci"));
+        EXPECT_TRUE(w.save()) << w.errorString().toStdString();
+        return path;
+    };
+    const QString paths[] = {writeXlsx(QStringLiteral("shared.xlsx"), false),
+                             writeXlsx(QStringLiteral("inline.xlsx"), true),
+                             QStringLiteral(VT_WORKBOOK_FIXTURES "/workbook.xls")};
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        WorkbookReader r;
+        ASSERT_TRUE(r.open(path)) << r.errorString().toStdString();
+        EXPECT_EQ(r.sheetNames(), (QStringList{QStringLiteral("Kişiler"), QStringLiteral("Diğer")}));
+        EXPECT_EQ(r.lastRow(0), 40000);
+        EXPECT_EQ(r.cell(0, 1, 1).value.toString(), QStringLiteral("ID"));
+        EXPECT_EQ(r.cell(0, 1, 2).value.toString(), QStringLiteral("Adı"));
+        EXPECT_EQ(r.cell(0, 2, 1).type, CellType::Number);
+        EXPECT_EQ(r.cell(0, 2, 1).value.toDouble(), 12);
+        EXPECT_EQ(r.cell(0, 2, 2).value.toString(), QStringLiteral("Ayşe"));
+        EXPECT_EQ(r.cell(0, 2, 3).value.toDouble(), 2.5);
+        // A text holding nothing reads as "" (or as nothing): never as a value.
+        EXPECT_TRUE(r.cell(0, 3, 2).value.toString().isEmpty());
+        EXPECT_EQ(r.cell(0, 3, 3).type, CellType::Empty);
+        EXPECT_EQ(r.cell(0, 5, 1).type, CellType::Empty);
+        EXPECT_EQ(r.dateTime(0, 4, 1), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+        EXPECT_EQ(r.cell(0, 40000, 1).value.toDouble(), 40000);
+        EXPECT_EQ(r.cell(1, 1, 1).value.toString(), QStringLiteral("ikinci"));
+    }
+}
+
+TEST(WorkbookReader, OpenRefusesWhatIsNoWorkbook)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("notes.xlsx"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ID;Kart ID\n1;100\n");
+    f.close();
+    // An OLE2 header with nothing sound behind it.
+    const QString fakeXls = dir.filePath(QStringLiteral("cut.xls"));
+    QFile g(fakeXls);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'));
+    g.close();
+    for (const QString &path : {text, fakeXls, dir.filePath(QStringLiteral("missing.xlsx"))}) {
+        SCOPED_TRACE(path.toStdString());
+        WorkbookReader r;
+        EXPECT_FALSE(r.open(path));
+        EXPECT_FALSE(r.errorString().isEmpty());
+        EXPECT_TRUE(r.sheetNames().isEmpty());
+    }
+}

@@ -342,6 +342,15 @@ void companySamples(db::Database &db)
              "('Marmara Gıda'), ('Ege Tekstil'), ('Yıldız Danışmanlık')");
 }
 
+void importSamples(db::Database &db)
+{
+    exec(db, "INSERT INTO RawUsers (ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], [Departman No]) VALUES "
+             "(101, 4012345, 'Ayşe', 'Kaya', 1, '34 AB 101', 1, 2), (102, 4012346, 'Mehmet', 'Demir', 1, '06 CD 202', 1, 3), "
+             "(103, 4012347, 'Zeynep', 'Çelik', 2, 'S-1187', 2, 1), (104, 4012348, 'Emre', 'Şahin', 2, NULL, 2, 1), "
+             "(105, 4012349, 'Elif', 'Yıldız', 3, 'S-1190', 3, 4), (106, 4012350, 'Can', 'Öztürk', 1, '35 EF 303', 1, 2)");
+    exec(db, "INSERT INTO RawGroups ([Grup No], [Grup Adi]) VALUES (1, 'Merkez Ofis'), (2, 'Depo'), (3, 'Yönetim')");
+}
+
 void cameraSamples(db::Database &db, quint16 port)
 {
     writePanel(db, 1, 0x1A2B, QStringLiteral("Ana Giriş"), {QStringLiteral("Turnike"), QStringLiteral("Kapı")}, port);
@@ -588,6 +597,12 @@ QPixmap companies(Stage &s)
     return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Sirketler); }, "frmLookup");
 }
 
+QPixmap importWindow(Stage &s)
+{
+    s.show(4, 3);
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Import); }, "frmImport");
+}
+
 QPixmap cameraEditor(Stage &s)
 {
     s.show(1, 1);
@@ -829,6 +844,8 @@ const std::vector<Scene> &scenes()
          plain(calendarSamples), nothing, groupCalendars},
         {"companies", "the company editor (Dosya, Şirket Tanımları)", false, plain(companySamples), nothing,
          companies},
+        {"import", "the import window (Dosya, Dış Veri Al) with staged card holders and groups", false,
+         plain(importSamples), nothing, importWindow},
         {"cameras", "the camera editor (Dosya, Kameralar) with three cameras at two panels' doors", false,
          withPanel(cameraSamples), nothing, cameraEditor},
         {"timegroups", "the time-group sub-page with time groups of several types", false, plain(timeGroupSamples),

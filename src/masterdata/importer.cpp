@@ -1,0 +1,341 @@
+#include "masterdata/importer.h"
+
+#include "platform/legacynumbers.h"
+#include "platform/workbookreader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <limits>
+
+namespace vt::masterdata {
+
+namespace {
+
+constexpr int MaxText = 50;
+
+const char *stagingTable(ImportKind kind)
+{
+    return kind == ImportKind::Users ? "RawUsers" : "RawGroups";
+}
+
+QString insertStaged(ImportKind kind)
+{
+    QStringList names, marks;
+    int i = 0;
+    for (const StagedColumn &c : stagedColumns(kind)) {
+        names << QStringLiteral("[%1]").arg(QLatin1String(c.name));
+        marks << QStringLiteral(":v%1").arg(i++);
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QLatin1String(stagingTable(kind)), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+// A cell as a text, as the row loop compares it: an empty cell gives "".
+QString cellText(const WorkbookCell &cell)
+{
+    switch (cell.type) {
+    case CellType::Empty: return QString();
+    case CellType::Number: return QString::number(cell.value.toDouble(), 'g', 15);
+    case CellType::Boolean: return cell.value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return cell.value.toString();
+    }
+}
+
+// A column box's number: 0 (no column) unless it names one of the sheet.
+int columnOf(const QString &box)
+{
+    const double v = legacy::Val(box.trimmed());
+    if (!(v >= 1) || v > workbook::MaxColumns)
+        return 0;
+    return int(v);
+}
+
+} // namespace
+
+const QList<StagedColumn> &stagedColumns(ImportKind kind)
+{
+    static const QList<StagedColumn> users = {
+        {"ID", true},      {"Kart ID", true}, {"Adi", false},       {"Soyadi", false},
+        {"Grup No", true}, {"Plaka", false},  {"Sirket No", true},  {"Departman No", true},
+    };
+    static const QList<StagedColumn> groups = {{"Grup No", true}, {"Grup Adi", false}};
+    return kind == ImportKind::Users ? users : groups;
+}
+
+QVariant stagedValue(const QVariant &cell, bool numberColumn)
+{
+    if (cell.isNull() || !cell.isValid())
+        return QVariant();
+    const bool isNumber = cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Int
+                          || cell.typeId() == QMetaType::LongLong;
+    if (numberColumn) {
+        double v = 0;
+        if (isNumber)
+            v = cell.toDouble();
+        else if (cell.typeId() == QMetaType::QString && legacy::IsNumeric(cell.toString()))
+            v = legacy::Val(cell.toString());
+        else
+            return QVariant();
+        const auto whole = legacy::CLng(v);
+        return whole ? QVariant(qint64(*whole)) : QVariant();
+    }
+    const QString text = isNumber ? QString::number(cell.toDouble(), 'g', 15) : cell.toString();
+    if (text.isEmpty() || text.size() > MaxText)
+        return QVariant();
+    return text;
+}
+
+QString bareFileName(const QString &typed)
+{
+    QString name = typed.trimmed();
+    const qsizetype cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0)
+        name = name.mid(cut + 1);
+    // A drive ("C:x.xlsx") is a folder too.
+    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        name = name.mid(colon + 1);
+    name = name.trimmed();
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return name;
+}
+
+Importer::Importer(Services services) : m_s(std::move(services)) {}
+
+int Importer::stagedCount(ImportKind kind) const
+{
+    auto n = m_s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(stagingTable(kind))));
+    return n ? n->toInt() : 0;
+}
+
+StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipFirstRow)
+{
+    const bool users = kind == ImportKind::Users;
+    m_stopRequested = false;
+    if (fileBox.trimmed().isEmpty()) {
+        m_s.messages.inform(users ? Msg("Kullanıcı tablosuna veri alınacak Excel dosyası belirtilmemiş")
+                                  : Msg("Grup tablosuna veri alınacak Excel dosyası belirtilmemiş"));
+        return {};
+    }
+    const QString name = bareFileName(fileBox);
+    if (name.isEmpty()) {
+        m_s.messages.inform(Msg("Geçersiz dosya adı!"));
+        return {};
+    }
+    if (!m_s.messages.ask(users ? Msg("Bu dosyadan kullanıcı verilerini almak istiyor musunuz?")
+                                : Msg("Bu dosyadan grup verilerini almak istiyor musunuz?"),
+                          MsgIcon::None))
+        return {};
+
+    m_running = true;
+    m_s.db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(stagingTable(kind))));
+    if (stagedRowsChanged)
+        stagedRowsChanged(kind);
+    const StageOutcome outcome = readRows(kind, QDir(m_s.backupFolder).filePath(name), skipFirstRow);
+    m_running = false;
+    if (!outcome.opened) {
+        m_s.messages.inform(Msg("Excel dosyası açılamadı:") + " " + name);
+        return outcome;
+    }
+    m_s.messages.inform(Msg("Geçici kayıtlar alındı") + "\n" + Msg("Alınan kayıt sayısı:") + " "
+                        + QString::number(outcome.staged) + "\n" + Msg("Alınmayan kayıt sayısı:") + " "
+                        + QString::number(outcome.refused));
+    return outcome;
+}
+
+StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipFirstRow)
+{
+    StageOutcome outcome;
+    WorkbookReader reader;
+    if (!reader.open(path) || reader.sheetNames().isEmpty())
+        return outcome;
+    outcome.opened = true;
+
+    const QList<StagedColumn> &columns = stagedColumns(kind);
+    QList<QVariantList> pending;
+    QElapsedTimer sinceFlush;
+    sinceFlush.start();
+    // The row number is as wide as a sheet: the loop ends at the sheet's
+    // last row at the latest (column 1 is empty below it).
+    const int last = reader.lastRow(0);
+    for (int row = skipFirstRow ? 2 : 1; row <= last; ++row) {
+        if (cellText(reader.cell(0, row, 1)).isEmpty())
+            break;
+        // No transaction is open here: rows are written only by flush().
+        if (processEvents)
+            processEvents();
+        if (m_stopRequested) {
+            m_stopRequested = false;
+            outcome.stopped = true;
+            break;
+        }
+        const QStringList boxes = columnBoxes ? columnBoxes(kind) : QStringList();
+        const auto columnAt = [&](int i) { return i < boxes.size() ? columnOf(boxes.at(i)) : i + 1; };
+        const int keyColumn = columnAt(0);
+        if (keyColumn == 0)
+            continue;
+        const QString keyText = cellText(reader.cell(0, row, keyColumn)).trimmed();
+        if (keyText.isEmpty() || legacy::Val(keyText) == 0)
+            continue;
+        QVariantList values;
+        for (int i = 0; i < columns.size(); ++i) {
+            const int column = columnAt(i);
+            values << (column == 0 ? QVariant() : stagedValue(reader.cell(0, row, column).value, columns.at(i).number));
+        }
+        pending.append(values);
+        if (pending.size() >= batchRows || sinceFlush.elapsed() >= batchMilliseconds) {
+            flush(kind, pending, outcome);
+            sinceFlush.restart();
+        }
+    }
+    flush(kind, pending, outcome);
+    return outcome;
+}
+
+bool Importer::flush(ImportKind kind, QList<QVariantList> &pending, StageOutcome &outcome)
+{
+    if (pending.isEmpty())
+        return true;
+    db::Transaction tx(m_s.db);
+    auto insert = m_s.db.prepare({insertStaged(kind), {}});
+    bool ok = tx.begun().ok() && insert.ok();
+    if (ok) {
+        for (const QVariantList &values : std::as_const(pending)) {
+            for (int i = 0; i < values.size(); ++i)
+                insert->bindValue(QStringLiteral(":v%1").arg(i), values.at(i));
+            if (insert->exec())
+                ++outcome.staged;
+            else
+                ++outcome.refused;
+        }
+        insert->finish();
+        ok = tx.commit().ok();
+    }
+    if (!ok)
+        outcome.refused += int(pending.size());
+    pending.clear();
+    if (stagedRowsChanged)
+        stagedRowsChanged(kind);
+    return ok;
+}
+
+TransferOutcome Importer::transfer(ImportKind kind, bool clearFirst)
+{
+    const bool users = kind == ImportKind::Users;
+    TransferOutcome outcome;
+    if (stagedCount(kind) == 0) {
+        m_s.messages.inform(users ? Msg("Geçici kullanıcı kaydı bulunamadı") : Msg("Geçici grup kaydı bulunamadı"));
+        return outcome;
+    }
+    Msg question = users ? Msg("Geçici kullanıcı kayıtlarını ana Kullanıcılar tablosuna aktarmak almak istiyor musunuz?")
+                         : Msg("Geçici grup kayıtlarını Gruplar tablosuna aktarmak almak istiyor musunuz?");
+    question += QStringLiteral(" \r\n");
+    if (users)
+        question += clearFirst ? Msg("Not: Mevcut Kullanıcılar tablosu tamamen silinecek")
+                               : Msg("Not: Ana Kullanıcılar tablosundaki mevcut kayıtlar korunacak");
+    else
+        question += clearFirst ? Msg("Not: Mevcut Gruplar tablosu tamamen silinecek")
+                               : Msg("Not: Gruplar tablosundaki mevcut kayıtlar korunacak");
+    // The question is asked before the transaction opens.
+    if (!m_s.messages.ask(question, MsgIcon::None))
+        return outcome;
+
+    if (setBusy)
+        setBusy(true);
+    QString failure;
+    {
+        db::Transaction tx(m_s.db);
+        const auto step = [&](const db::Status &s) {
+            if (!s.ok() && failure.isEmpty())
+                failure = s.error().isEmpty() ? QStringLiteral("?") : s.error();
+            return s.ok();
+        };
+        bool ok = step(tx.begun());
+        if (ok && clearFirst) {
+            if (users)
+                ok = step(m_s.db.exec(QStringLiteral("DELETE FROM Users")));
+            else
+                ok = step(m_s.db.exec(QStringLiteral("DELETE FROM GroupsMaster")))
+                     && step(m_s.db.exec(QStringLiteral("DELETE FROM GroupsDetail")));
+        }
+        const QString readStaged =
+            users ? QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], [Departman No] "
+                                   "FROM RawUsers ORDER BY ID")
+                  : QStringLiteral("SELECT [Grup No], [Grup Adi] FROM RawGroups ORDER BY [Grup No]");
+        const QString exists = users ? QStringLiteral("SELECT COUNT(*) FROM Users WHERE ID = :k")
+                                     : QStringLiteral("SELECT COUNT(*) FROM GroupsMaster WHERE [Grup No] = :k");
+        const QString insertSql =
+            users ? QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], "
+                                   "[Departman No], [Kullanici Tipi], [Grup Takvimi Aktif]) "
+                                   "VALUES (:v0, :v1, :v2, :v3, :v4, :v5, :v6, :v7, 0, 0)")
+                  : QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi], [Grup Gecis Sayisi], "
+                                   "[Grup Gecis Sayisi Global Bolge No], [Grup Icerdeki Kisi Sayisi], "
+                                   "[Grup Icerdeki Kisi Sayisi Global Bolge No], [Mukerrer Engelleme Gecersiz], "
+                                   "[Lokal Kapasite Gecersiz], [Antipassback Gecersiz], "
+                                   "[Gece Icerdeki Kisi Sayisini Sil], [Gunluk Aylik]) "
+                                   "VALUES (:v0, :v1, 0, 1, 0, 1, 0, 0, 0, 0, 0)");
+        if (ok) {
+            auto staged = m_s.db.select(readStaged);
+            auto probe = m_s.db.prepare({exists, {}});
+            auto insert = m_s.db.prepare({insertSql, {}});
+            ok = step(staged.status()) && step(probe.status()) && step(insert.status());
+            const int width = users ? 8 : 2;
+            while (ok && staged->next()) {
+                const QVariant key = staged->value(0);
+                probe->bindValue(QStringLiteral(":k"), key);
+                if (!probe->exec() || !probe->next()) {
+                    ok = step(db::Status::failure(probe->lastError()));
+                    break;
+                }
+                const bool present = probe->value(0).toInt() > 0;
+                probe->finish();
+                if (present) {
+                    ++outcome.kept;
+                    continue;
+                }
+                for (int i = 0; i < width; ++i)
+                    insert->bindValue(QStringLiteral(":v%1").arg(i), staged->value(i));
+                if (insert->exec()) {
+                    ++outcome.added;
+                } else if (db::errorKindOf(insert->lastError()) == db::ErrorKind::BusyOrLocked) {
+                    ok = step(db::Status::failure(insert->lastError()));
+                } else {
+                    ++outcome.refused;
+                }
+            }
+            if (ok && m_s.db.transactionLost())
+                ok = step(db::Status::failure(QStringLiteral("the transaction was rolled back")));
+            if (staged)
+                staged->finish();
+            if (probe)
+                probe->finish();
+            if (insert)
+                insert->finish();
+        }
+        if (ok)
+            ok = step(tx.commit());
+        outcome.done = ok;
+    }
+    if (setBusy)
+        setBusy(false);
+
+    if (!outcome.done) {
+        outcome.added = outcome.kept = outcome.refused = 0;
+        m_s.messages.inform(Msg("Hata, İşlem tamamlanamadı!") + "\n" + failure, MsgIcon::None);
+        return outcome;
+    }
+    m_s.messages.inform((users ? Msg("Geçici kullanıcılar ana Kullanıcılar tablosuna aktarıldı")
+                               : Msg("Geçici gruplar ana Gruplar tablosuna aktarıldı"))
+                        + "\n" + Msg("Eklenen kayıt sayısı:") + " " + QString::number(outcome.added) + "\n"
+                        + Msg("Eklenmeyen kayıt sayısı:") + " " + QString::number(outcome.refused));
+    if (liveTableChanged)
+        liveTableChanged(kind);
+    return outcome;
+}
+
+} // namespace vt::masterdata

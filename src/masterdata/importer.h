@@ -1,0 +1,122 @@
+#pragma once
+
+// The import of card holders and access groups from a workbook, in two
+// stages, without widgets:
+//
+// Staging reads the first sheet of a workbook in the data folder's backup
+// folder row by row into RawUsers or RawGroups. Column 1 ends the rows;
+// a row is staged when its key cell reads as a number other than 0. Each
+// staged value is kept as its column's type holds it, or left empty. The
+// rows are written in short transactions between turns of the event loop,
+// never with the loop inside one, so the window repaints, "Durdur" is heard
+// and another station is not locked out for the length of a workbook.
+//
+// The transfer adds the staged rows that the live table (Users or
+// GroupsMaster) lacks, in one transaction with the clearing it was asked
+// for: a failure leaves the live table as it was. Each key is tested
+// against the table itself. Rows the table refuses are counted and told.
+
+#include "database/database.h"
+#include "settings/messageservice.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace vt::masterdata {
+
+enum class ImportKind { Users, Groups };
+
+// A staged column: its name in the staging table and whether it holds a
+// number (32-bit) or a text of up to 50 characters.
+struct StagedColumn
+{
+    const char *name;
+    bool number;
+};
+
+// The staged columns of a kind, in the order of the window's column boxes;
+// the first is the row's key.
+const QList<StagedColumn> &stagedColumns(ImportKind kind);
+
+// The value a cell keeps in a staged column: a number column takes a number
+// (or a text that is one) that is whole after rounding and fits 32 bits; a
+// text column takes a number's text or a text of up to 50 characters.
+// Anything else, and an empty cell, is Null.
+QVariant stagedValue(const QVariant &cell, bool numberColumn);
+
+// A file name as typed or picked, reduced to a bare name: no folder, no
+// separators of either kind, no "." or "..". Empty when nothing is left.
+QString bareFileName(const QString &typed);
+
+struct StageOutcome
+{
+    bool opened = false;   // the workbook could be read
+    bool stopped = false;  // "Durdur" ended the rows
+    int staged = 0;        // rows the staging table took
+    int refused = 0;       // rows with a key it refused (missing or repeated)
+};
+
+struct TransferOutcome
+{
+    bool done = false;     // committed
+    int added = 0;
+    int kept = 0;          // keys the live table had already
+    int refused = 0;       // rows the live table refused
+};
+
+class Importer
+{
+public:
+    struct Services
+    {
+        db::Database &db;
+        MessageService &messages;
+        QString backupFolder;
+    };
+    explicit Importer(Services services);
+
+    // --- hooks the window (or a test) sets ---
+    // One turn of the event loop; called between rows, with no transaction
+    // open.
+    std::function<void()> processEvents;
+    // The column boxes' texts in the order of stagedColumns(kind), read
+    // again for every row.
+    std::function<QStringList(ImportKind)> columnBoxes;
+    // Called after each batch of staged rows reached the table.
+    std::function<void(ImportKind)> stagedRowsChanged;
+    // The main window's busy state around the transfer.
+    std::function<void(bool)> setBusy;
+    // Called after a transfer changed the live table (and after a clearing
+    // that was committed).
+    std::function<void(ImportKind)> liveTableChanged;
+
+    // The longest a batch of staged rows waits before it is written.
+    int batchRows = 500;
+    int batchMilliseconds = 100;
+
+    // Stage 1. fileBox is the text of the file box; skipFirstRow the
+    // first-row check box. Asks, tells and returns what happened.
+    StageOutcome stage(ImportKind kind, const QString &fileBox, bool skipFirstRow);
+    // Sets the stop flag the row loop tests once per row.
+    void requestStop() { m_stopRequested = true; }
+    bool running() const { return m_running; }
+    const QString &backupFolder() const { return m_s.backupFolder; }
+
+    // Stage 2.
+    TransferOutcome transfer(ImportKind kind, bool clearFirst);
+
+    // How many rows a staging table holds.
+    int stagedCount(ImportKind kind) const;
+
+private:
+    StageOutcome readRows(ImportKind kind, const QString &path, bool skipFirstRow);
+    bool flush(ImportKind kind, QList<QVariantList> &pending, StageOutcome &outcome);
+
+    Services m_s;
+    bool m_stopRequested = false;
+    bool m_running = false;
+};
+
+} // namespace vt::masterdata

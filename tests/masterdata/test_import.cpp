@@ -1,0 +1,576 @@
+// The import of card holders and groups from workbooks: staging a workbook
+// of the backup folder (which rows are read, which are staged, how values
+// are kept, the stop, the file name) and the transfer into the live tables
+// (what is added, kept, cleared, refused; one transaction), over a real
+// database, with scripted questions.
+
+#include "masterdata/frmimport.h"
+#include "masterdata/importer.h"
+
+#include "database/schema.h"
+#include "platform/workbookwriter.h"
+#include "settings/messageservice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vt;
+using namespace vt::masterdata;
+
+namespace {
+
+using Row = QVariantList; // a Null QVariant leaves the cell unwritten
+
+class ImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        dbPath = dir.filePath(QStringLiteral("VT480_DB200.db"));
+        auto created = schema::createMainDatabase(dbPath);
+        ASSERT_TRUE(created.ok()) << created.error().toStdString();
+        db = std::move(created.value());
+        backup = dir.filePath(QStringLiteral("Yedek"));
+        QDir().mkpath(backup);
+        importer = std::make_unique<Importer>(Importer::Services{db, messages, backup});
+    }
+
+    // A workbook in the given folder (the backup folder by default).
+    QString workbook(const QString &name, const QList<Row> &rows, QString folder = {})
+    {
+        if (folder.isEmpty())
+            folder = backup;
+        const QString path = QDir(folder).filePath(name);
+        WorkbookWriter::Options options;
+        options.constantMemory = true;
+        WorkbookWriter w(path, options);
+        const int sheet = w.addSheet(QStringLiteral("Sayfa1"));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                if (!rows.at(r).at(c).isNull())
+                    w.writeValue(sheet, r + 1, c + 1, rows.at(r).at(c));
+        EXPECT_TRUE(w.save()) << w.errorString().toStdString();
+        return path;
+    }
+
+    QList<QVariantList> rows(const QString &sql)
+    {
+        QList<QVariantList> out;
+        auto q = db.select(sql);
+        EXPECT_TRUE(q.ok()) << q.error().toStdString();
+        while (q.ok() && q->next()) {
+            QVariantList r;
+            for (int i = 0; i < q->record().count(); ++i)
+                r << q->value(i);
+            out << r;
+        }
+        return out;
+    }
+    // The rows as text, one line each, "-" for Null: a readable comparison.
+    QString table(const QString &sql)
+    {
+        QStringList lines;
+        for (const QVariantList &r : rows(sql)) {
+            QStringList cells;
+            for (const QVariant &v : r)
+                cells << (v.isNull() ? QStringLiteral("-") : v.toString());
+            lines << cells.join(QLatin1Char('|'));
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+    QList<int> ids(const QString &sql)
+    {
+        QList<int> out;
+        for (const QVariantList &r : rows(sql))
+            out << r.value(0).toInt();
+        return out;
+    }
+    void exec(const QString &sql)
+    {
+        const auto s = db.exec(sql);
+        ASSERT_TRUE(s.ok()) << s.error().toStdString() << " " << sql.toStdString();
+    }
+    QString lastMessage() const { return messages.shown().isEmpty() ? QString() : messages.shown().last().text; }
+
+    QTemporaryDir dir;
+    QString dbPath;
+    QString backup;
+    db::Database db;
+    ScriptedMessages messages;
+    std::unique_ptr<Importer> importer;
+};
+
+const Row Heading = {QStringLiteral("ID"), QStringLiteral("Kart ID"), QStringLiteral("Adı"), QStringLiteral("Soyadı")};
+
+TEST_F(ImportTest, StagingReadsTheRowsColumnOneAllowsAndStagesGoodKeysOnce)
+{
+    struct Case
+    {
+        const char *name;
+        QList<Row> sheet;
+        bool skipFirstRow;
+        QStringList boxes;  // empty: the window's initial column boxes
+        QList<int> staged;  // IDs staged (or group numbers)
+        int refused;
+    };
+    const QStringList initial = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    const Case cases[] = {
+        {"empty first key cell", {Heading, {QVariant(), 100}, {2, 200}}, true, {}, {}, 0},
+        {"rows after an empty column 1 are not read", {Heading, {1, 100}, {QVariant(), 150}, {3, 300}}, true, {}, {1}, 0},
+        {"ID elsewhere, column 1 empty", {Heading, {QVariant(), 100, 7}}, true, {"3", "2"}, {}, 0},
+        {"heading read as a row is skipped", {Heading, {1, 100}}, false, {}, {1}, 0},
+        {"keys 0, blank and text skipped",
+         {Heading, {0, 100}, {QStringLiteral("  "), 101}, {QStringLiteral("abc"), 102}, {4, 104}}, true, {}, {4}, 0},
+        {"repeated ID, repeated card and an empty card",
+         {Heading, {1, 100}, {1, 101}, {2, 100}, {3, QVariant(), QStringLiteral("Ali")}, {5, 105}}, true, {}, {1, 5}, 3},
+        {"a cleared first-row box reads row 1", {{9, 900}, {10, 1000}}, false, {}, {9, 10}, 0},
+        {"a ticked one leaves row 1 out", {{9, 900}, {10, 1000}}, true, {}, {10}, 0},
+        {"key box 0", {Heading, {1, 100}}, true, {"0", "2"}, {}, 0},
+        {"key box x", {Heading, {1, 100}}, true, {"x", "2"}, {}, 0},
+        {"card box 0 leaves the card empty: refused", {Heading, {1, 100}}, true, {"1", "0"}, {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM RawUsers"));
+        messages.clear();
+        workbook(QStringLiteral("k.xlsx"), c.sheet);
+        const QStringList boxes = c.boxes.isEmpty() ? initial : c.boxes + initial.mid(c.boxes.size());
+        importer->columnBoxes = [&](ImportKind) { return boxes; };
+        messages.answerNext(true);
+        const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("k.xlsx"), c.skipFirstRow);
+        EXPECT_TRUE(o.opened);
+        EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM RawUsers ORDER BY ID")), c.staged);
+        EXPECT_EQ(o.staged, c.staged.size());
+        EXPECT_EQ(o.refused, c.refused);
+        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Geçici kayıtlar alındı")));
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("Alınmayan kayıt sayısı: %1").arg(c.refused)));
+    }
+}
+
+TEST_F(ImportTest, EachStagedValueIsKeptAsItsColumnHoldsItOrLeftEmpty)
+{
+    const QString longText(51, QLatin1Char('x'));
+    workbook(QStringLiteral("v.xlsx"),
+             {Heading,
+              {QStringLiteral("45"), 4500.4, 123, longText, QStringLiteral("x"), 77, 2.5, 1e12},
+              {46, 4600, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), 3, QStringLiteral("34 AB 12"), 4, 5}});
+    messages.answerNext(true);
+    importer->stage(ImportKind::Users, QStringLiteral("v.xlsx"), true);
+    // A number text is a number; 2.5 rounds half to even; a number too big
+    // for 32 bits, a non-number and a text of 51 characters are left empty.
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], "
+                                   "[Departman No] FROM RawUsers ORDER BY ID")),
+              QStringLiteral("45|4500|123|-|-|77|2|-\n"
+                             "46|4600|Ayşe|Kaya|3|34 AB 12|4|5"));
+}
+
+TEST_F(ImportTest, GroupsStageTheirTwoColumns)
+{
+    workbook(QStringLiteral("g.xlsx"), {{QStringLiteral("Grup No"), QStringLiteral("Grup Adı")},
+                                        {3, QStringLiteral("Muhasebe")}, {3, QStringLiteral("İkinci")},
+                                        {0, QStringLiteral("Sıfır")}, {7, 12}});
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Groups, QStringLiteral("g.xlsx"), true);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Grup No], [Grup Adi] FROM RawGroups ORDER BY [Grup No]")),
+              (QList<QVariantList>{{3, QStringLiteral("Muhasebe")}, {7, QStringLiteral("12")}}));
+    EXPECT_EQ(o.refused, 1);
+}
+
+TEST_F(ImportTest, AnXlsWorkbookStagesLikeAnXlsx)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_WORKBOOK_FIXTURES "/workbook.xls"),
+                            QDir(backup).filePath(QStringLiteral("eski.xls"))));
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Groups, QStringLiteral("eski.xls"), true);
+    EXPECT_TRUE(o.opened);
+    // Row 4 holds a date (its serial day number); row 5 is empty, so the
+    // far row 40,000 is not read.
+    EXPECT_EQ(table(QStringLiteral("SELECT [Grup No], [Grup Adi] FROM RawGroups ORDER BY [Grup No]")),
+              QStringLiteral("12|Ayşe\n13|-\n45352|-"));
+}
+
+TEST_F(ImportTest, NothingHappensWithoutAFileOrAYes)
+{
+    exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (99, 9900)"));
+    workbook(QStringLiteral("k.xlsx"), {Heading, {1, 100}});
+    struct Case
+    {
+        const char *name;
+        QString box;
+        bool answer;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"empty box", QStringLiteral("  "), true, "Kullanıcı tablosuna veri alınacak Excel dosyası belirtilmemiş"},
+        {"No", QStringLiteral("k.xlsx"), false, "Bu dosyadan kullanıcı verilerini almak istiyor musunuz?"},
+        {"only a folder", QStringLiteral("../"), true, "Geçersiz dosya adı!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        messages.answerNext(c.answer);
+        importer->stage(ImportKind::Users, c.box, true);
+        EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM RawUsers")), QList<int>{99});
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.told));
+    }
+}
+
+TEST_F(ImportTest, TheFileIsAlwaysReadFromTheBackupFolderUnderItsBareName)
+{
+    QTemporaryDir elsewhere;
+    workbook(QStringLiteral("x.xlsx"), {Heading, {1, 100}});
+    workbook(QStringLiteral("x.xlsx"), {Heading, {666, 66600}}, elsewhere.path());
+    workbook(QStringLiteral("x.xlsx"), {Heading, {777, 77700}}, dir.path());
+    for (const QString &typed : {QStringLiteral("../x.xlsx"), elsewhere.filePath(QStringLiteral("x.xlsx")),
+                                 QStringLiteral("..\\x.xlsx"), QStringLiteral("C:x.xlsx")}) {
+        SCOPED_TRACE(typed.toStdString());
+        messages.answerNext(true);
+        importer->stage(ImportKind::Users, typed, true);
+        EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM RawUsers")), QList<int>{1});
+    }
+}
+
+TEST_F(ImportTest, AWorkbookThatCannotBeOpenedIsToldAndLeavesNothingStaged)
+{
+    QFile text(QDir(backup).filePath(QStringLiteral("notes.xlsx")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("ID;Kart ID\n1;100\n");
+    text.close();
+    for (const QString &name : {QStringLiteral("missing.xlsx"), QStringLiteral("notes.xlsx")}) {
+        SCOPED_TRACE(name.toStdString());
+        exec(QStringLiteral("INSERT OR IGNORE INTO RawUsers (ID, [Kart ID]) VALUES (99, 9900)"));
+        messages.clear();
+        messages.answerNext(true);
+        const StageOutcome o = importer->stage(ImportKind::Users, name, true);
+        EXPECT_FALSE(o.opened);
+        EXPECT_EQ(importer->stagedCount(ImportKind::Users), 0);
+        EXPECT_EQ(lastMessage(), QStringLiteral("Excel dosyası açılamadı: ") + name);
+    }
+}
+
+TEST_F(ImportTest, StopKeepsTheRowsBeforeItAndNoTransactionSpansAnEventTurn)
+{
+    QList<Row> sheet = {Heading};
+    for (int i = 1; i <= 50; ++i)
+        sheet.append({i, 1000 + i});
+    workbook(QStringLiteral("s.xlsx"), sheet);
+    importer->batchRows = 7;
+    int turns = 0;
+    bool inTransaction = false;
+    importer->processEvents = [&] {
+        inTransaction = inTransaction || db.inTransaction();
+        if (++turns == 20)
+            importer->requestStop();
+    };
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("s.xlsx"), true);
+    EXPECT_TRUE(o.stopped);
+    EXPECT_FALSE(inTransaction);
+    // The flag is tested after the turn of row n, before row n is read.
+    EXPECT_EQ(importer->stagedCount(ImportKind::Users), 19);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Geçici kayıtlar alındı")));
+    // A stop pressed while no run is active does not stop the next one.
+    importer->processEvents = nullptr;
+    importer->requestStop();
+    messages.answerNext(true);
+    EXPECT_EQ(importer->stage(ImportKind::Users, QStringLiteral("s.xlsx"), true).staged, 50);
+}
+
+TEST_F(ImportTest, FortyThousandRowsEnd)
+{
+    QList<Row> sheet = {Heading};
+    for (int i = 1; i <= 40000; ++i)
+        sheet.append({i, 100000 + i});
+    workbook(QStringLiteral("big.xlsx"), sheet);
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("big.xlsx"), true);
+    EXPECT_EQ(o.staged, 40000);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(ID) FROM RawUsers"))->toInt(), 40000);
+}
+
+// ------------------------------------------------------------ transfer
+
+class TransferTest : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        importer->setBusy = [this](bool on) { busy << on; };
+        importer->liveTableChanged = [this](ImportKind) { ++changed; };
+    }
+    void stageUsers(const QList<Row> &staged)
+    {
+        exec(QStringLiteral("DELETE FROM RawUsers"));
+        for (const Row &r : staged) {
+            const auto s = db.exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, "
+                                                  "[Sirket No], [Departman No]) VALUES (:a, :b, :c, :d, :e, :f, :g, :h)"),
+                                   {{":a", r.value(0)}, {":b", r.value(1)}, {":c", r.value(2)}, {":d", r.value(3)},
+                                    {":e", r.value(4)}, {":f", r.value(5)}, {":g", r.value(6)}, {":h", r.value(7)}});
+            ASSERT_TRUE(s.ok()) << s.error().toStdString();
+        }
+    }
+    QList<bool> busy;
+    int changed = 0;
+};
+
+TEST_F(TransferTest, NothingStagedOrNoChangesNothing)
+{
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi) VALUES (1, 100, 'Eski')"));
+    exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Eski')"));
+    for (const bool clear : {false, true}) {
+        messages.clear();
+        importer->transfer(ImportKind::Users, clear);
+        EXPECT_EQ(lastMessage(), QStringLiteral("Geçici kullanıcı kaydı bulunamadı"));
+        importer->transfer(ImportKind::Groups, clear);
+        EXPECT_EQ(lastMessage(), QStringLiteral("Geçici grup kaydı bulunamadı"));
+    }
+    stageUsers({{2, 200}});
+    exec(QStringLiteral("INSERT INTO RawGroups ([Grup No]) VALUES (2)"));
+    messages.clear();
+    messages.answerNext({false, false});
+    importer->transfer(ImportKind::Users, true);
+    importer->transfer(ImportKind::Groups, true);
+    EXPECT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.shown().at(0).text.endsWith(QStringLiteral(" \r\nNot: Mevcut Kullanıcılar tablosu tamamen silinecek")));
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM Users")), QList<int>{1});
+    EXPECT_EQ(ids(QStringLiteral("SELECT [Grup No] FROM GroupsMaster")), QList<int>{1});
+    EXPECT_TRUE(busy.isEmpty());
+    EXPECT_EQ(changed, 0);
+}
+
+TEST_F(TransferTest, AddsMissingCardHoldersAsStaffKeepsTheOthersAndAddsNothingTwice)
+{
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, [Kullanici Tipi], [Grup Takvimi Aktif]) "
+                        "VALUES (1, 100, 'Eski', 0, 1)"));
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, [Kullanici Tipi]) VALUES (20001, 555, 'Ziyaretçi', 1)"));
+    stageUsers({{1, 999, QStringLiteral("Yeni")},
+                {2, 555, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), 3, QStringLiteral("34 AB 12"), 4, 5}});
+    messages.answerNext(true);
+    const TransferOutcome first = importer->transfer(ImportKind::Users, false);
+    EXPECT_TRUE(first.done);
+    EXPECT_EQ(first.added, 1);
+    EXPECT_EQ(first.kept, 1);
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], [Departman No], "
+                                   "[Kullanici Tipi], [Grup Takvimi Aktif], [Gecis Modu], [Blok No] FROM Users ORDER BY ID")),
+              QStringLiteral("1|100|Eski|-|1|-|0|0|0|1|1|0\n"
+                             "2|555|Ayşe|Kaya|3|34 AB 12|4|5|0|0|1|0\n"
+                             "20001|555|Ziyaretçi|-|1|-|0|0|1|0|1|0"));
+    EXPECT_EQ(busy, (QList<bool>{true, false}));
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Geçici kullanıcılar ana Kullanıcılar tablosuna aktarıldı")));
+    messages.answerNext(true);
+    const TransferOutcome second = importer->transfer(ImportKind::Users, false);
+    EXPECT_EQ(second.added, 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Users"))->toInt(), 3);
+}
+
+TEST_F(TransferTest, ClearingEmptiesTheLiveTablesFirst)
+{
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (7, 700, 0)"));
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (20001, 701, 1)"));
+    exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (9, 'Eski')"));
+    exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Panel No]) VALUES (9, 1)"));
+    stageUsers({{1, 100}, {7, 777}});
+    exec(QStringLiteral("INSERT INTO RawGroups ([Grup No], [Grup Adi]) VALUES (9, 'Yeni')"));
+    exec(QStringLiteral("INSERT INTO RawGroups ([Grup No], [Grup Adi]) VALUES (10, 'Onuncu')"));
+    messages.answerNext({true, true});
+    importer->transfer(ImportKind::Users, true);
+    importer->transfer(ImportKind::Groups, true);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, [Kart ID] FROM Users ORDER BY ID")),
+              (QList<QVariantList>{{1, 100}, {7, 777}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Grup No], [Grup Adi], [Grup Gecis Sayisi], [Grup Gecis Sayisi Global Bolge No], "
+                                  "[Grup Icerdeki Kisi Sayisi], [Grup Icerdeki Kisi Sayisi Global Bolge No], "
+                                  "[Mukerrer Engelleme Gecersiz], [Lokal Kapasite Gecersiz], [Antipassback Gecersiz], "
+                                  "[Gece Icerdeki Kisi Sayisini Sil], [Gunluk Aylik], [Gunluk Onay Gerekli] "
+                                  "FROM GroupsMaster ORDER BY [Grup No]")),
+              (QList<QVariantList>{{9, QStringLiteral("Yeni"), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0},
+                                   {10, QStringLiteral("Onuncu"), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM GroupsDetail"))->toInt(), 0);
+}
+
+TEST_F(TransferTest, ARowTheTableRefusesIsSkippedAndCounted)
+{
+    QList<Row> staged;
+    for (int i = 1; i <= 8; ++i)
+        staged.append({i, 100 + i});
+    stageUsers(staged);
+    exec(QStringLiteral("CREATE TRIGGER refuse_fifth BEFORE INSERT ON Users WHEN NEW.ID = 5 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    messages.answerNext(true);
+    const TransferOutcome o = importer->transfer(ImportKind::Users, false);
+    EXPECT_TRUE(o.done);
+    EXPECT_EQ(o.added, 7);
+    EXPECT_EQ(o.refused, 1);
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM Users ORDER BY ID")), (QList<int>{1, 2, 3, 4, 6, 7, 8}));
+    EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("Eklenmeyen kayıt sayısı: 1")));
+}
+
+TEST_F(TransferTest, AWriteLockHeldElsewhereChangesNothingAndIsTold)
+{
+    // This connection waits briefly for the lock, the other holds it.
+    importer.reset();
+    db = db::Database();
+    db::OpenOptions quick;
+    quick.busyTimeoutMs = 100;
+    auto reopened = db::Database::open(dbPath, quick);
+    ASSERT_TRUE(reopened.ok());
+    db = std::move(reopened.value());
+    importer = std::make_unique<Importer>(Importer::Services{db, messages, backup});
+    importer->setBusy = [this](bool on) { busy << on; };
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (7, 700)"));
+    exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No]) VALUES (9)"));
+    stageUsers({{1, 100}});
+    exec(QStringLiteral("INSERT INTO RawGroups ([Grup No]) VALUES (10)"));
+
+    auto other = db::Database::open(dbPath);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other->beginTransaction().ok());
+    ASSERT_TRUE(other->exec(QStringLiteral("INSERT INTO RawGroups ([Grup No]) VALUES (12345)")).ok());
+    for (const ImportKind kind : {ImportKind::Users, ImportKind::Groups}) {
+        messages.clear();
+        messages.answerNext(true);
+        const TransferOutcome o = importer->transfer(kind, true);
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Hata, İşlem tamamlanamadı!")));
+        EXPECT_FALSE(db.inTransaction());
+    }
+    other->rollback();
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM Users")), QList<int>{7});
+    EXPECT_EQ(ids(QStringLiteral("SELECT [Grup No] FROM GroupsMaster")), QList<int>{9});
+    EXPECT_EQ(busy, (QList<bool>{true, false, true, false}));
+}
+
+// ------------------------------------------------------------ window
+
+TEST_F(ImportTest, WindowOpensWithItsInitialTextsPicksABareNameAndItsGridGrows)
+{
+    exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (99, 9900)"));
+    QList<Row> sheet = {Heading};
+    for (int i = 1; i <= 30; ++i)
+        sheet.append({i, 1000 + i});
+    workbook(QStringLiteral("w.xlsx"), sheet);
+    QString pickedTitle, pickedFolder;
+    frmImport window(*importer, db, messages, nullptr,
+                     [&](QWidget *, const QString &title, const QString &folder, const QString &) {
+                         pickedTitle = title;
+                         pickedFolder = folder;
+                         return FilePick{false, {}, QStringLiteral("/somewhere/else/w.xlsx")};
+                     });
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Dış Veri Al (Excel'den)"));
+    EXPECT_EQ(window.usersGrid()->model()->rowCount(), 1);
+    const std::pair<const char *, const char *> texts[] = {
+        {"txtID", "1"}, {"txtKartID", "2"}, {"txtAdi", "3"}, {"txtSoyadi", "4"}, {"txtUserGrupNo", "5"},
+        {"txtPlaka", "6"}, {"txtSirket", "7"}, {"txtDepartman", "8"}, {"txtGrupNo", "1"}, {"txtGrupAdi", "2"},
+        {"txtUsersFile", ""}, {"txtGroupsFile", ""}};
+    for (const auto &[name, text] : texts)
+        EXPECT_EQ(window.findChild<QLineEdit *>(QString::fromLatin1(name))->text(), QString::fromLatin1(text)) << name;
+    EXPECT_TRUE(window.findChild<QCheckBox *>(QStringLiteral("chkCancelFirstRow"))->isChecked());
+    EXPECT_EQ(window.usersGrid()->columnWidth(5), 100);
+
+    window.cmdSelectUsersExcel_Click();
+    EXPECT_EQ(pickedTitle, QStringLiteral("Kullanıcı Dosyası Aç"));
+    EXPECT_EQ(pickedFolder, backup);
+    EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("txtUsersFile"))->text(), QStringLiteral("w.xlsx"));
+
+    // The grid grows while the run goes on.
+    int grown = 0;
+    importer->batchRows = 5;
+    importer->stagedRowsChanged = [&, previous = importer->stagedRowsChanged](ImportKind k) {
+        previous(k);
+        grown = qMax(grown, window.usersGrid()->model()->rowCount());
+    };
+    messages.answerNext(true);
+    window.findChild<QPushButton *>(QStringLiteral("cmdImportUsers"))->click();
+    EXPECT_EQ(importer->stagedCount(ImportKind::Users), 30);
+    EXPECT_GE(grown, 5);
+    EXPECT_EQ(window.usersGrid()->model()->rowCount(), 30);
+}
+
+TEST_F(ImportTest, ThePickersFillTheirBoxWithTheBareNameOrLeaveIt)
+{
+    struct Case
+    {
+        const char *name;
+        FilePick pick;
+        bool users;
+        QString box;         // the box's text afterwards (it held "eski.xlsx")
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"cancelled", {true, {}, {}}, true, QStringLiteral("eski.xlsx"), {}},
+        {"empty name", {false, {}, {}}, true, QStringLiteral("eski.xlsx"), {QStringLiteral("Geçersiz dosya adı!")}},
+        {"a folder only", {false, {}, QStringLiteral("/tmp/..")}, false, QStringLiteral("eski.xlsx"),
+         {QStringLiteral("Geçersiz dosya adı!")}},
+        {"an error, then the name", {false, QStringLiteral("Dosya kilitli"), QStringLiteral("C:\\Veri\\g.xls")}, false,
+         QStringLiteral("g.xls"), {QStringLiteral("Dosya kilitli")}},
+        {"a name in another folder", {false, {}, QStringLiteral("/home/x/k.xlsx")}, true, QStringLiteral("k.xlsx"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        frmImport window(*importer, db, messages, nullptr,
+                         [&](QWidget *, const QString &t, const QString &, const QString &) {
+                             title = t;
+                             return c.pick;
+                         });
+        QLineEdit *box = window.findChild<QLineEdit *>(c.users ? QStringLiteral("txtUsersFile")
+                                                               : QStringLiteral("txtGroupsFile"));
+        box->setText(QStringLiteral("eski.xlsx"));
+        messages.clear();
+        if (c.users)
+            window.cmdSelectUsersExcel_Click();
+        else
+            window.cmdSelectGroupsExcel_Click();
+        EXPECT_EQ(title, c.users ? QStringLiteral("Kullanıcı Dosyası Aç") : QStringLiteral("Grup Dosyası Aç"));
+        EXPECT_EQ(box->text(), c.box);
+        EXPECT_EQ(messages.texts(), c.shown);
+    }
+}
+
+TEST_F(ImportTest, DuringARunOnlyStopIsEnabledAndItStopsTheRun)
+{
+    QList<Row> sheet = {Heading};
+    for (int i = 1; i <= 40; ++i)
+        sheet.append({i, 1000 + i});
+    workbook(QStringLiteral("w.xlsx"), sheet);
+    frmImport window(*importer, db, messages, nullptr, {});
+    window.show();
+    window.findChild<QLineEdit *>(QStringLiteral("txtUsersFile"))->setText(QStringLiteral("w.xlsx"));
+    QPushButton *stop = window.findChild<QPushButton *>(QStringLiteral("cmdStop"));
+    QStringList enabled;
+    int rowsSeen = 0;
+    // Press "Durdur" from inside the run, as the operator would between rows.
+    importer->batchRows = 1;
+    importer->stagedRowsChanged = [&, previous = importer->stagedRowsChanged](ImportKind k) {
+        previous(k);
+        if (!importer->running() || ++rowsSeen != 10)
+            return;
+        for (QPushButton *b : window.findChildren<QPushButton *>())
+            if (b->isEnabledTo(&window))
+                enabled << b->objectName();
+        for (QLineEdit *e : window.findChildren<QLineEdit *>())
+            if (e->isEnabledTo(&window))
+                enabled << e->objectName();
+        window.reject(); // refused while the run goes on
+        stop->click();
+    };
+    messages.answerNext(true);
+    window.cmdImportUsers_Click();
+    EXPECT_EQ(enabled, QStringList{QStringLiteral("cmdStop")});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(importer->stagedCount(ImportKind::Users), 9);
+    EXPECT_TRUE(window.findChild<QPushButton *>(QStringLiteral("cmdImportUsers"))->isEnabledTo(&window));
+}
+
+} // namespace
