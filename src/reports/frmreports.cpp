@@ -379,6 +379,12 @@ void frmReports::build()
     connect(cmdAra, &QPushButton::clicked, this, [this] { cmdAra_Click(); });
     connect(grdReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { datReports_MoveComplete(); });
+    // New rows (a report, a sort) stand on their first row, with its pictures.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_model->rowCount() > 0)
+            grdReports->setCurrentIndex(m_model->index(0, 0));
+        datReports_MoveComplete();
+    });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
@@ -466,10 +472,6 @@ void frmReports::showGrid()
 {
     m_model->setLayout(m_layout);
     grid::applyLayout(grdReports, *m_model, m_layout);
-    // A new report stands on its first row, with that row's pictures.
-    if (m_model->rowCount() > 0)
-        grdReports->setCurrentIndex(m_model->index(0, 0));
-    datReports_MoveComplete();
 }
 
 void frmReports::datReports_MoveComplete()
@@ -499,10 +501,13 @@ ExportInput frmReports::exportInput() const
 
 void frmReports::cmdExportExcel_Click()
 {
-    // The walk reads the rows directly: the grid keeps its row and no
-    // picture is loaded while it runs.
+    // The walk reads the rows directly: no grid row moves and no picture
+    // loads while it runs; afterwards the grid stands on the first row.
     exportReport(cardHolderExportTable(), exportInput(), m_exportFolder, QDateTime::currentDateTime(), *m_opener,
                  *m_messages);
+    if (m_model->rowCount() > 0)
+        grdReports->setCurrentIndex(m_model->index(0, 0));
+    datReports_MoveComplete();
 }
 
 void frmReports::cmdAra_Click()
