@@ -41,6 +41,36 @@ bool isEntry(const QVariant &value)
     return ok && n == 0;
 }
 
+int digits(const QChar *c, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!c[i].isDigit())
+            return -1;
+        v = v * 10 + c[i].digitValue();
+    }
+    return v;
+}
+
+// The stored date-time as its wall-clock fields. Kept in UTC so no row
+// pays for a time-zone lookup: the cell takes the fields as they are.
+QDateTime cellDateTime(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        // The stored form "yyyy-MM-dd HH:mm:ss", read without a parser.
+        if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[13] == u':' && text[16] == u':') {
+            const QChar *c = text.constData();
+            const QDate date(digits(c, 4), digits(c + 5, 2), digits(c + 8, 2));
+            const QTime time(digits(c + 11, 2), digits(c + 14, 2), digits(c + 17, 2));
+            if (date.isValid() && time.isValid())
+                return QDateTime(date, time, Qt::UTC);
+        }
+    }
+    const QDateTime when = db::readDateTime(value);
+    return when.isValid() ? QDateTime(when.date(), when.time(), Qt::UTC) : QDateTime();
+}
+
 struct OutColumn
 {
     const ExportColumnSpec *spec;
@@ -182,7 +212,7 @@ ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &in
             if (col.cell == D) {
                 book.writeText(sheet, sheetRow, c + 1, isEntry(value) ? entry : exit);
             } else if (col.date) {
-                const QDateTime when = db::readDateTime(value);
+                const QDateTime when = cellDateTime(value);
                 if (when.isValid())
                     book.writeDateTime(sheet, sheetRow, c + 1, when);
                 else
