@@ -57,6 +57,7 @@ void CardHolderReport::load()
     m_users.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Users P ORDER BY P.[Kayit No]"), {}});
     m_groupRow = 0;
     m_userRow = 0;
+    m_pickedPerson.reset();
     m_zoneName.clear();
 
     m_sql = initialCardHolderReport(m_s.config).statement();
@@ -90,7 +91,7 @@ CardHolderFilters CardHolderReport::resolve(const CardHolderChoices &c)
         }
     }
     if (!c.chkAllPersonel)
-        f.person = valueAt(m_users, m_userRow, QStringLiteral("ID"));
+        f.person = m_pickedPerson ? m_pickedPerson : valueAt(m_users, m_userRow, QStringLiteral("ID"));
     if (!c.chkAllGroups)
         f.group = valueAt(m_groups, m_groupRow, QStringLiteral("Grup No"));
     if (!c.chkAllSirket)
@@ -147,6 +148,16 @@ bool CardHolderReport::cmbSearchCriter_Click(const QString &text)
     if (field.isEmpty())
         return false;
     return Sort(m_report, field);
+}
+
+QString CardHolderReport::pickPerson(const QVariant &id)
+{
+    m_pickedPerson = id;
+    m_userRow = m_users.findRow(QStringLiteral("ID"), id);
+    if (m_userRow < 0)
+        return {};
+    return m_users.value(m_userRow, QStringLiteral("Adi")).toString() + QLatin1Char(' ')
+           + m_users.value(m_userRow, QStringLiteral("Soyadi")).toString();
 }
 
 } // namespace vt::reports

@@ -112,7 +112,16 @@ public:
     db::RowSet &mUsersRS() { return m_users; }
     int currentGroupRow() const { return m_groupRow; }
     int currentUserRow() const { return m_userRow; }
-    void setCurrentUserRow(int row) { m_userRow = row; }
+    void setCurrentUserRow(int row)
+    {
+        m_userRow = row;
+        m_pickedPerson.reset();
+    }
+    // A card holder chosen in the pick: mUsersRS moves to his row (none when
+    // it does not hold him, e.g. added after the window opened) and the
+    // report narrows to this ID either way. His name, or empty when
+    // mUsersRS has no row for him.
+    QString pickPerson(const QVariant &id);
 
     // What the print and the export read.
     const db::Statement &mReportSQL() const { return m_sql; }
@@ -124,6 +133,7 @@ public:
     grid::GridLayout layout() const;
 
     ReportDatabaseChoice &databaseChoice() { return m_choice; }
+    const CardHolderReportServices &services() const { return m_s; }
     QString translate(const QString &text) const;
     QString reverseTranslate(const QString &text) const;
 
@@ -133,6 +143,7 @@ private:
     db::RowSet m_zones, m_departments, m_companies, m_blocks, m_groups, m_users;
     int m_groupRow = 0;
     int m_userRow = 0;
+    std::optional<QVariant> m_pickedPerson;
     db::RowSet m_report;
     db::Statement m_sql;
     QString m_zoneName;

@@ -4,6 +4,8 @@
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 #include "platform/wincolor.h"
+#include "reports/reportpictures.h"
+#include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -112,7 +115,8 @@ void fillCombo(QComboBox *combo, const db::RowSet &rows, const char *column)
 
 frmReports::frmReports(CardHolderReportServices services, QWidget *parent)
     : QWidget(parent), m_report(std::make_unique<CardHolderReport>(services)), m_translator(services.translator),
-      m_rules(cardHolderBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog)
+      m_rules(cardHolderBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog), m_exportFolder(QDir::tempPath()),
+      m_messages(&services.messages), m_pickDialog(programPickDialog(services.messages, services.translator, this))
 {
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Personel Raporları"));
@@ -247,9 +251,9 @@ void frmReports::build()
     QPushButton *cmdPrint = sideButton("cmdPrint", QStringLiteral("Yazdır"), 645);
     QPushButton *cmdExportExcel = sideButton("cmdExportExcel", QStringLiteral("Excel'e Aktar"), 1260);
     QPushButton *cmdClose = sideButton("cmdClose", QStringLiteral("Kapat"), 2055);
-    // Printing and the export come with their own windows.
+    // Printing comes with its own window.
     cmdPrint->setEnabled(false);
-    cmdExportExcel->setEnabled(false);
+    connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
 
     QGroupBox *direction = frame(this, "frDirection", 0, 2025, 2460, 2025);
     {
@@ -334,6 +338,8 @@ void frmReports::build()
             QLabel *pic = label(QString::fromLatin1(names[i]), QString(), pictures);
             pic->setFixedSize(twy(3900), twy(3900));
             pic->setFrameShape(QFrame::Box);
+            pic->setScaledContents(true);
+            (i == 0 ? picMonitor : picMonitorLive) = pic;
             l->addWidget(pic, 1, i);
         }
         l->setRowStretch(2, 1);
@@ -370,6 +376,15 @@ void frmReports::build()
     grdReports->setModel(m_model);
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
+    connect(cmdAra, &QPushButton::clicked, this, [this] { cmdAra_Click(); });
+    connect(grdReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { datReports_MoveComplete(); });
+    // New rows (a report, a sort) stand on their first row, with its pictures.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_model->rowCount() > 0)
+            grdReports->setCurrentIndex(m_model->index(0, 0));
+        datReports_MoveComplete();
+    });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
@@ -382,9 +397,6 @@ void frmReports::build()
 void frmReports::bindRules()
 {
     m_rules.onEnabled = [this](const QString &name, bool on) {
-        // The card-holder pick comes with its own window.
-        if (name == QLatin1String("cmdAra"))
-            on = false;
         if (QWidget *w = control(name))
             w->setEnabled(on);
     };
@@ -460,6 +472,53 @@ void frmReports::showGrid()
 {
     m_model->setLayout(m_layout);
     grid::applyLayout(grdReports, *m_model, m_layout);
+}
+
+void frmReports::datReports_MoveComplete()
+{
+    const monitoring::PictureFolders folders = m_pictureFolders ? m_pictureFolders() : monitoring::PictureFolders{};
+    const QModelIndex current = grdReports->currentIndex();
+    const ReportPictures p = reportPictures(m_report->mReportRS(), current.isValid() ? current.row() : -1, folders);
+    showPicture(picMonitor, p.photo);
+    showPicture(picMonitorLive, p.snapshot);
+}
+
+ExportInput frmReports::exportInput() const
+{
+    ExportInput in;
+    in.rows = &m_report->mReportRS();
+    in.fieldNames = m_report->mFieldNames();
+    QList<bool> ticks;
+    for (int i = 0; i < lstFields->count(); ++i)
+        ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    in.ticked = [ticks](int i) { return ticks.value(i, false); };
+    auto *allZones = findChild<QCheckBox *>(QStringLiteral("chkAllZones"));
+    in.allZones = allZones && allZones->isChecked();
+    in.zoneName = m_report->mZoneName();
+    in.translate = [this](const QString &t) { return m_report->translate(t); };
+    return in;
+}
+
+void frmReports::cmdExportExcel_Click()
+{
+    // The walk reads the rows directly: no grid row moves and no picture
+    // loads while it runs; afterwards the grid stands on the first row.
+    exportReport(cardHolderExportTable(), exportInput(), m_exportFolder, QDateTime::currentDateTime(), *m_opener,
+                 *m_messages);
+    if (m_model->rowCount() > 0)
+        grdReports->setCurrentIndex(m_model->index(0, 0));
+    datReports_MoveComplete();
+}
+
+void frmReports::cmdAra_Click()
+{
+    lblPersonelAdi->clear();
+    const std::optional<QVariant> id =
+        runReportPick(cardHolderPickProtocol(), m_report->services().mainDb, m_pickDialog,
+                      [this](const QString &t) { return m_report->translate(t); });
+    if (!id)
+        return;
+    lblPersonelAdi->setText(m_report->pickPerson(*id));
 }
 
 void frmReports::setGridColour(const std::optional<std::uint32_t> &bgr)

@@ -8,6 +8,10 @@
 
 #include "reports/allboxrules.h"
 #include "reports/cardholderreport.h"
+#include "reports/reportexport.h"
+#include "reports/reportpick.h"
+#include "monitoring/eventpictures.h"
+#include "platform/fileopener.h"
 
 #include <QWidget>
 #include <array>
@@ -62,6 +66,24 @@ public:
     void opsDBType_Click(int index);
     void cmdSelectDB_Click();
     void cmbGroups_Click(int index);
+    void cmdExportExcel_Click();
+    void cmdAra_Click();
+    void datReports_MoveComplete();
+
+    // Where the export writes (the system's temporary folder by default) and
+    // what opens the file (the desktop's program by default).
+    void setExportTarget(const QString &folder, FileOpener *opener)
+    {
+        m_exportFolder = folder;
+        m_opener = opener;
+    }
+    // The folders of the row pictures, asked at each row change; none: the
+    // boxes stay empty.
+    void setPictureFolders(std::function<monitoring::PictureFolders()> folders) { m_pictureFolders = std::move(folders); }
+    // The pick-list dialog behind cmdAra (the program's own by default).
+    void setPickDialog(PickDialog dialog) { m_pickDialog = std::move(dialog); }
+    // The input of an export at this moment.
+    ExportInput exportInput() const;
 
     CardHolderReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -88,6 +110,14 @@ private:
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
     bool m_loaded = false;
+    DesktopFileOpener m_desktopOpener;
+    FileOpener *m_opener = &m_desktopOpener;
+    QString m_exportFolder;
+    MessageService *m_messages;
+    std::function<monitoring::PictureFolders()> m_pictureFolders;
+    PickDialog m_pickDialog;
+    QLabel *picMonitor = nullptr;
+    QLabel *picMonitorLive = nullptr;
 
     QLabel *lblPersonelAdi = nullptr;
     QPushButton *cmdAra = nullptr;

@@ -1,6 +1,8 @@
 #include "reports/reportsmodule.h"
 
+#include "monitoring/eventpictures.h"
 #include "settings/configstore.h"
+#include "settings/stationsettings.h"
 
 namespace vt::reports {
 
@@ -43,6 +45,12 @@ void ReportsModule::openEmployeeReports()
     auto *w = new frmReports(std::move(services));
     w->setAttribute(Qt::WA_DeleteOnClose);
     m_employeeReports = w;
+    // Asked at each row: a CLIENT's share can be mounted while the program runs.
+    w->setPictureFolders([&ctx = m_ctx] {
+        return monitoring::stationPictureFolders(ctx.isServer(), ctx.folder().path(),
+                                                 ctx.settings().text(StationSettings::Key::ServerSnapshots),
+                                                 ctx.config().config().ServerName, monitoring::systemMountTable());
+    });
     w->Form_Load();
     w->show();
 }

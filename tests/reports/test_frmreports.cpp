@@ -5,6 +5,7 @@
 #include "reportfixture.h"
 #include "windowfixture.h"
 
+#include "platform/workbookreader.h"
 #include "reports/frmreports.h"
 #include "reports/reportdata.h"
 #include "reports/reportsmodule.h"
@@ -20,6 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QPixmap>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -141,9 +145,10 @@ TEST_F(ReportWindow, OpensOnEveryGrantedStaffRecordNewestFirst)
     EXPECT_TRUE(grid->isColumnHidden(15));
     EXPECT_TRUE(grid->isColumnHidden(16));
     EXPECT_FALSE(grid->isColumnHidden(14));
-    for (const char *name : {"cmdAra", "cmdPrint", "cmdExportExcel", "cmdSelectDB", "cmbGroups", "cmbZones",
+    for (const char *name : {"cmdAra", "cmdPrint", "cmdSelectDB", "cmbGroups", "cmbZones",
                              "dateStart", "dtHourStart"})
         EXPECT_FALSE(child<QWidget>(*w, name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QWidget>(*w, "cmdExportExcel")->isEnabled());
     EXPECT_TRUE(child<QRadioButton>(*w, "opsAccessResult(1)")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(*w, "opsType(0)")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(*w, "opsDBType(0)")->isChecked());
@@ -314,3 +319,91 @@ TEST_F(ClientReportWindow, ListsTheWatchedPanelsAndTerminals)
 }
 
 } // namespace
+
+namespace {
+
+class ScriptedOpener final : public FileOpener
+{
+public:
+    bool openFile(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+void saveImage(const QString &path, int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(path, "JPG")) << path.toStdString();
+}
+
+QSize shown(QLabel *box)
+{
+    const QPixmap p = box->pixmap();
+    return p.isNull() ? QSize() : p.size();
+}
+
+} // namespace
+
+TEST_F(ReportWindow, RowPicturesFollowTheCurrentRowAndTheExportEndsOnTheFirstRow)
+{
+    const QString photos = QDir(folder().path()).filePath(QStringLiteral("Resimler"));
+    ASSERT_TRUE(QDir().mkpath(photos));
+    saveImage(photos + QStringLiteral("/NoImage.jpg"), 20);
+    saveImage(photos + QStringLiteral("/ayse.jpg"), 10);
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        opened.value().exec(QStringLiteral("UPDATE Users SET Resim = 'ayse.jpg' WHERE ID = 1"));
+    }
+    open();
+    frmReports *w = openReports();
+    ASSERT_TRUE(w);
+    auto *grid = child<QTableView>(*w, "grdReports");
+    auto *photo = child<QLabel>(*w, "picMonitor");
+    auto *live = child<QLabel>(*w, "picMonitorLive");
+    // The first row (Mehmet, no photo, no snapshot): the placeholder twice.
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(shown(photo), QSize(20, 20));
+    EXPECT_EQ(shown(live), QSize(20, 20));
+    const int ayse = int(windowTags(*w).indexOf(108));
+    grid->setCurrentIndex(grid->model()->index(ayse, 0));
+    EXPECT_EQ(shown(photo), QSize(10, 10));
+    EXPECT_EQ(shown(live), QSize(20, 20));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    EXPECT_EQ(shown(photo), QSize(20, 20));
+
+    // The export: a new file in the folder given, opened; afterwards the
+    // grid stands on the first row with its pictures.
+    grid->setCurrentIndex(grid->model()->index(ayse, 0));
+    QTemporaryDir out;
+    ScriptedOpener opener;
+    w->setExportTarget(out.path(), &opener);
+    child<QPushButton>(*w, "cmdExportExcel")->click();
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(shown(photo), QSize(20, 20));
+    WorkbookReader book;
+    ASSERT_TRUE(book.open(opener.opened.at(0)));
+    EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Personel Raporu")});
+    EXPECT_EQ(book.cell(0, 3, 15).value.toString(), QStringLiteral("Tarih"));
+    EXPECT_EQ(book.cell(0, 3, 16).type, CellType::Empty);
+    EXPECT_EQ(book.cell(0, 4, 2).value.toString(), QStringLiteral("111"));
+    EXPECT_EQ(book.cell(0, 13, 4).value.toDouble(), 7.0);
+
+    // An empty report: both boxes empty, without the placeholder.
+    child<QRadioButton>(*w, "opsAccessResult(4)")->click();
+    child<QPushButton>(*w, "cmdMakeReport")->click();
+    settle();
+    ASSERT_EQ(w->report().mReportRS().rowCount(), 1);   // the undefined card
+    child<QCheckBox>(*w, "chkAllTypes")->click();
+    child<QRadioButton>(*w, "opsType(1)")->click();
+    child<QPushButton>(*w, "cmdMakeReport")->click();
+    settle();
+    ASSERT_EQ(w->report().mReportRS().rowCount(), 0);
+    EXPECT_EQ(shown(photo), QSize());
+    EXPECT_EQ(shown(live), QSize());
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The export of a report window to a workbook: one column table per window
+// (header, whether it is translated, width, the field behind it and how its
+// cells are written), and the one walk that writes any of them. Without
+// widgets: the window hands in its rows, its column ticks and its zone as
+// they stand at the click; the walk reads the rows directly, so the grid
+// keeps its row and no picture is loaded while it runs.
+//
+// The sheet for N records: row 1 the title in A1, merged over A1:F1 (A1:E1),
+// bold 14; row 2 empty; row 3 the headers, bold; rows 4 .. N + 3 the
+// records; row N + 6 the count line (label in B, count in D, bold 12). All
+// cells Calibri 8, centred; the date column "dd/mm/yyyy hh:mm:ss".
+
+#include "database/rowset.h"
+#include "platform/gridlayout.h"
+#include "platform/workbookcommon.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vt {
+class FileOpener;
+class MessageService;
+} // namespace vt
+
+namespace vt::reports {
+
+enum class ExportCell {
+    Value,       // the field's value as it is (number, text, date-time)
+    Direction,   // "Giriş" for 0, "Çıkış" for anything else, translated
+    Zone,        // the report's zone name; only when a zone is chosen
+};
+
+struct ExportColumnSpec
+{
+    const char *header;
+    bool translated;     // header passes through Translate
+    int width;           // in the spreadsheet's character units
+    // The field behind the column; nullptr: the report's field at the same
+    // position (its name from mFieldNames). Unused for the zone column.
+    const char *field;
+    ExportCell cell;
+};
+
+struct ExportTable
+{
+    const char *reportName;          // sheet name and start of the title
+    int titleLastColumn;             // the title merges A1 .. this column
+    bool zoneInTitle;                // " - Global Bölge: <zone>" when a zone is chosen
+    bool followsColumnTicks;         // lstFields decides which columns go out
+    QList<ExportColumnSpec> columns; // in table order, the zone column last
+};
+
+const ExportTable &cardHolderExportTable();
+const ExportTable &visitorExportTable();
+const ExportTable &otherEventsExportTable();
+
+// The report as the window holds it at the click.
+struct ExportInput
+{
+    const db::RowSet *rows = nullptr;   // mReportRS; none: an empty report
+    QStringList fieldNames;             // mFieldNames: element 0 empty, then the fields
+    std::function<bool(int)> ticked;    // lstFields entry i ticked; none: all
+    bool allZones = true;               // chkAllZones
+    QString zoneName;                   // mZoneName
+    grid::TranslateFn translate;        // none: the Turkish texts
+    int sheetRows = workbook::MaxRows;  // the sheet's last row (smaller in tests)
+};
+
+struct ExportResult
+{
+    bool saved = false;
+    QString path;
+    int recordCount = 0;       // the report's records
+    int recordsWritten = 0;    // the ones that fit the sheet
+    int countRow = 0;          // the sheet row of the count line
+    QString error;
+};
+
+// Writes the workbook to path.
+ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &input, const QString &path);
+
+// A new file in folder named after the sheet and the moment; a name taken
+// already (two presses in one millisecond) gets a counter.
+QString exportFilePath(const QString &folder, const QString &sheetName, const QDateTime &moment);
+
+// The button: writes a new file in folder, opens it through opener and
+// tells the operator when it cannot be written, cannot be opened, or holds
+// only part of a report too large for a sheet. Asks nothing.
+ExportResult exportReport(const ExportTable &table, const ExportInput &input, const QString &folder,
+                          const QDateTime &moment, FileOpener &opener, MessageService &messages);
+
+} // namespace vt::reports
