@@ -8,6 +8,7 @@
 
 #include "reports/allboxrules.h"
 #include "reports/cardholderreport.h"
+#include "reports/reportprint.h"
 
 #include <QWidget>
 #include <array>
@@ -62,6 +63,10 @@ public:
     void opsDBType_Click(int index);
     void cmdSelectDB_Click();
     void cmbGroups_Click(int index);
+    // The last report through the print form into the preview.
+    void cmdPrint_Click();
+    // Where a print goes (the modal preview by default; tests catch it).
+    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
 
     CardHolderReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -88,6 +93,8 @@ private:
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
     bool m_loaded = false;
+    std::unique_ptr<ReportPrinter> m_printer;
+    ReportPrinter::Preview m_preview;
 
     QLabel *lblPersonelAdi = nullptr;
     QPushButton *cmdAra = nullptr;
