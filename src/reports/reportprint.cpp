@@ -124,12 +124,12 @@ db::Status ReportPrinter::run(PrintWindow window, const db::Statement &statement
 {
     const QString command = printCommand(window);
     m_env.closeRecordset(command);
-    if (m_env.dataSource() != m_source || !m_env.isOpen()) {
-        const db::Status pointed = m_source == m_env.mainDatabasePath() ? m_env.pointAtMainDatabase()
-                                                                         : m_env.pointAtBackup(m_source);
-        if (!pointed)
-            return pointed;
-    }
+    // Opened afresh for every print: a backup file removed or replaced
+    // since the report is found out now, not printed from a stale handle.
+    const db::Status pointed = m_source == m_env.mainDatabasePath() ? m_env.pointAtMainDatabase()
+                                                                     : m_env.pointAtBackup(m_source);
+    if (!pointed)
+        return pointed;
     if (db::Status set = m_env.setCommand(command, statement); !set)
         return set;
     if (db::Status ran = m_env.run(command); !ran)
