@@ -141,9 +141,10 @@ TEST_F(ReportWindow, OpensOnEveryGrantedStaffRecordNewestFirst)
     EXPECT_TRUE(grid->isColumnHidden(15));
     EXPECT_TRUE(grid->isColumnHidden(16));
     EXPECT_FALSE(grid->isColumnHidden(14));
-    for (const char *name : {"cmdAra", "cmdPrint", "cmdExportExcel", "cmdSelectDB", "cmbGroups", "cmbZones",
+    for (const char *name : {"cmdAra", "cmdExportExcel", "cmdSelectDB", "cmbGroups", "cmbZones",
                              "dateStart", "dtHourStart"})
         EXPECT_FALSE(child<QWidget>(*w, name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QWidget>(*w, "cmdPrint")->isEnabled());
     EXPECT_TRUE(child<QRadioButton>(*w, "opsAccessResult(1)")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(*w, "opsType(0)")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(*w, "opsDBType(0)")->isChecked());
