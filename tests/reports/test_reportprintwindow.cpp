@@ -20,7 +20,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -90,7 +93,7 @@ protected:
             insertRecord(opened.value(), r);
     }
 
-    frmReports *open(int language = 0)
+    frmReports *open(int language = 0, bool catchPreview = true)
     {
         s = station();
         mainwindow::StartupResult result;
@@ -105,7 +108,7 @@ protected:
         window->openMenuWindow(MenuWindow::EmployeeReports);
         settle();
         frmReports *w = module<ReportsModule>(*window).employeeReports();
-        if (w)
+        if (w && catchPreview)
             w->setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
                 ++printed.count;
                 printed.design = design;
@@ -225,6 +228,36 @@ TEST_F(PrintWindow, BackupReportPrintsTheBackupsRowsAfterAnotherWindowMovedTheSh
     EXPECT_TRUE(s->messages.shown().first().keys.contains(QStringLiteral("Rapor yazdırılamadı.")));
     EXPECT_TRUE(s->messages.shown().first().text.contains(QStringLiteral("not found")))
         << s->messages.shown().first().text.toStdString();
+    w->close();
+}
+
+TEST_F(PrintWindow, YazdirOpensTheModalPreviewOnTheRenderedPages)
+{
+    frmReports *w = open(0, false);
+    ASSERT_TRUE(w);
+    bool modal = false;
+    int pages = -1;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        modal = dialog->isModal();
+        if (auto *view = dialog->findChild<QPrintPreviewWidget *>())
+            pages = view->pageCount();
+        dialog->reject();
+    });
+    // A preview that never shows fails instead of hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *m = QApplication::activeModalWidget())
+            m->close();
+    });
+    guard.start(20000);
+    child<QPushButton>(*w, "cmdPrint")->click();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(pages, 1) << "seven rows on one page";
+    EXPECT_TRUE(s->messages.shown().isEmpty());
     w->close();
 }
 
