@@ -113,4 +113,28 @@ TEST(ReportPrintForm, OtherEventsPrintTheStoredDirectionDigits)
     EXPECT_TRUE(page.contains(second)) << page.toStdString();
 }
 
+TEST(ReportPrintForm, ZoneFormPrintsTheZoneNameOnEveryRowAndNeverColumnsEightToTen)
+{
+    const QStringList columns{"ID", "Kart ID", "Adi", "Soyadi", "TCKimlik", "Sirket", "Departman", "Plaka_Sicil",
+                              "Blok", "Daire", "Grup Adi", "Panel", "Kapi", "Gecis", "Tarih"};
+    QList<db::Row> data;
+    for (int i = 0; i < 3; ++i)
+        data.append({i + 1, 500 + i, "Ad", "Soyad", "1", "Acme", "Depo", "PLK9", "BLKX", "D77", "Genel", "P", "K", 0,
+                     QStringLiteral("2026-03-15 08:05:09")});
+    db::RowSet rows;
+    rows.setRows(columns, data);
+    PrintOptions o;
+    o.chkAllZones = false;
+    o.ticks = QList<bool>(17, true);
+    const print::BandDesign d = printDesign(PrintWindow::CardHolder, o, QStringLiteral("Otopark"), {});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("zone.pdf"));
+    ASSERT_TRUE(print::writePdf(d, rows, pdf).ok);
+    const QString page = test::pdfPages(pdf).value(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("Personel Raporu - Tüm Kayıtlar - Otopark")));
+    EXPECT_EQ(page.count(QStringLiteral("Otopark")), 1 + 3) << "the title, then once on every row";
+    for (const char *never : {"PLK9", "BLKX", "D77"})
+        EXPECT_FALSE(page.contains(QLatin1String(never))) << never;
+}
+
 } // namespace
