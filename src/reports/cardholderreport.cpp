@@ -1,5 +1,7 @@
 #include "reports/cardholderreport.h"
 
+#include "reports/reportdata.h"
+
 #include "reports/reportrows.h"
 #include "settings/configrecord.h"
 #include "settings/messageservice.h"
@@ -61,6 +63,7 @@ void CardHolderReport::load()
     m_zoneName.clear();
 
     m_sql = initialCardHolderReport(m_s.config).statement();
+    m_reportSource = m_s.environment.mainDatabasePath();
     m_columns.fill({}, {});
     if (readReport(m_s.mainDb, m_sql, m_report))
         m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
@@ -119,6 +122,8 @@ CardHolderReport::Outcome CardHolderReport::makeReport(const CardHolderChoices &
     m_sql = cardHolderReportStatement(filters, m_s.config, m_s.panels).statement();
     out.gridColour = resultKindColour(filters.resultKind);
     const db::Database &source = m_choice.connectionStep();
+    const auto &backup = m_choice.mBackupDb();
+    m_reportSource = backup && &source == &*backup ? backup->path() : m_s.environment.mainDatabasePath();
     out.status = readReport(source, m_sql, m_report);
     if (!out.status) {
         m_report.clear();

@@ -127,6 +127,9 @@ public:
     const db::Statement &mReportSQL() const { return m_sql; }
     db::RowSet &mReportRS() { return m_report; }
     const QString &mZoneName() const { return m_zoneName; }
+    // The database file the last report's rows came from (the main
+    // database's or a backup's): the print reads that one again.
+    const QString &mReportSource() const { return m_reportSource; }
     const QStringList &mFieldNames() const { return m_columns.mFieldNames(); }
     ReportColumns &columns() { return m_columns; }
     QStringList sortEntries() const;
@@ -147,6 +150,7 @@ private:
     db::RowSet m_report;
     db::Statement m_sql;
     QString m_zoneName;
+    QString m_reportSource;
     ReportColumns m_columns;
 };
 

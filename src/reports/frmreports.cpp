@@ -1,5 +1,7 @@
 #include "reports/frmreports.h"
 
+#include "platform/bandpreview.h"
+
 #include "platform/designsize.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
@@ -116,8 +118,12 @@ void fillCombo(QComboBox *combo, const db::RowSet &rows, const char *column)
 frmReports::frmReports(CardHolderReportServices services, QWidget *parent)
     : QWidget(parent), m_report(std::make_unique<CardHolderReport>(services)), m_translator(services.translator),
       m_rules(cardHolderBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog), m_exportFolder(QDir::tempPath()),
-      m_messages(&services.messages), m_pickDialog(programPickDialog(services.messages, services.translator, this))
+      m_messages(&services.messages), m_pickDialog(programPickDialog(services.messages, services.translator, this)),
+      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
 {
+    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
+        print::showPreview(design, rows, this);
+    };
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Personel Raporları"));
     build();
@@ -251,8 +257,7 @@ void frmReports::build()
     QPushButton *cmdPrint = sideButton("cmdPrint", QStringLiteral("Yazdır"), 645);
     QPushButton *cmdExportExcel = sideButton("cmdExportExcel", QStringLiteral("Excel'e Aktar"), 1260);
     QPushButton *cmdClose = sideButton("cmdClose", QStringLiteral("Kapat"), 2055);
-    // Printing comes with its own window.
-    cmdPrint->setEnabled(false);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmReports::cmdPrint_Click);
     connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
 
     QGroupBox *direction = frame(this, "frDirection", 0, 2025, 2460, 2025);
@@ -642,6 +647,22 @@ void frmReports::resizeEvent(QResizeEvent *event)
     if (h >= 0)
         grdReports->resize(grdReports->width(), h);
     grdReports->move(0, grdReports->y());
+}
+
+void frmReports::cmdPrint_Click()
+{
+    PrintOptions options;
+    options.sortText = cmbSearchCriter->currentText();
+    for (int i = 0; i < lstFields->count(); ++i)
+        options.ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    const auto *all = findChild<QCheckBox *>(QStringLiteral("chkAllZones"));
+    options.chkAllZones = all && all->isChecked();
+    options.opsAccessResult = choices().opsAccessResult;
+    m_printer->setSource(m_report->mReportSource());
+    m_printer->print(
+        PrintWindow::CardHolder, m_report->mReportSQL(), m_report->mZoneName(), options,
+        [this](const QString &t) { return m_report->translate(t); },
+        [this](const QString &t) { return m_report->reverseTranslate(t); }, m_preview);
 }
 
 } // namespace vt::reports

@@ -12,6 +12,7 @@
 #include "reports/reportpick.h"
 #include "monitoring/eventpictures.h"
 #include "platform/fileopener.h"
+#include "reports/reportprint.h"
 
 #include <QWidget>
 #include <array>
@@ -84,6 +85,10 @@ public:
     void setPickDialog(PickDialog dialog) { m_pickDialog = std::move(dialog); }
     // The input of an export at this moment.
     ExportInput exportInput() const;
+    // The last report through the print form into the preview.
+    void cmdPrint_Click();
+    // Where a print goes (the modal preview by default; tests catch it).
+    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
 
     CardHolderReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -118,6 +123,8 @@ private:
     PickDialog m_pickDialog;
     QLabel *picMonitor = nullptr;
     QLabel *picMonitorLive = nullptr;
+    std::unique_ptr<ReportPrinter> m_printer;
+    ReportPrinter::Preview m_preview;
 
     QLabel *lblPersonelAdi = nullptr;
     QPushButton *cmdAra = nullptr;

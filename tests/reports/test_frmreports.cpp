@@ -145,10 +145,10 @@ TEST_F(ReportWindow, OpensOnEveryGrantedStaffRecordNewestFirst)
     EXPECT_TRUE(grid->isColumnHidden(15));
     EXPECT_TRUE(grid->isColumnHidden(16));
     EXPECT_FALSE(grid->isColumnHidden(14));
-    for (const char *name : {"cmdAra", "cmdPrint", "cmdSelectDB", "cmbGroups", "cmbZones",
-                             "dateStart", "dtHourStart"})
+    for (const char *name : {"cmdAra", "cmdSelectDB", "cmbGroups", "cmbZones", "dateStart", "dtHourStart"})
         EXPECT_FALSE(child<QWidget>(*w, name)->isEnabled()) << name;
     EXPECT_TRUE(child<QWidget>(*w, "cmdExportExcel")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(*w, "cmdPrint")->isEnabled());
     EXPECT_TRUE(child<QRadioButton>(*w, "opsAccessResult(1)")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(*w, "opsType(0)")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(*w, "opsDBType(0)")->isChecked());
