@@ -137,6 +137,14 @@ bool AttendanceReport::cmbSearchCriter_Click(const QString &text)
     return Sort(m_report, field);
 }
 
+bool AttendanceReport::sortByEntry(int index)
+{
+    const QStringList &names = m_columns.mFieldNames();
+    if (index < 0 || index + 1 >= names.size())
+        return false;
+    return Sort(m_report, names.at(index + 1));
+}
+
 grid::GridLayout AttendanceReport::layout() const
 {
     grid::GridLayout l = m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });

@@ -59,6 +59,10 @@ public:
 
     void cmbGroups_Click(int index);
     bool cmbSearchCriter_Click(const QString &text);
+    // The sort box's entry by its place: the entries are the field list's,
+    // so entry i is the stored column ReportFieldNames[i + 1], whatever
+    // the language (two stored names may share one translation).
+    bool sortByEntry(int index);
 
     db::RowSet &zonesRS() { return m_zones; }
     db::RowSet &departmentsRS() { return m_departments; }

@@ -372,7 +372,8 @@ void frmGelmeyenFirstLastReports::showDatabaseChoice()
 
 void frmGelmeyenFirstLastReports::cmbSearchCriter_Click()
 {
-    m_report->cmbSearchCriter_Click(cmbSearchCriter->currentText());
+    if (!cmbSearchCriter->currentText().trimmed().isEmpty())
+        m_report->sortByEntry(cmbSearchCriter->currentIndex());
 }
 
 void frmGelmeyenFirstLastReports::lstFields_Click(int item)

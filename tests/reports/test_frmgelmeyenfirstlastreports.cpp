@@ -273,3 +273,67 @@ TEST_F(AttendanceWindow, TheGridFollowsTheWindow)
 }
 
 } // namespace
+
+#include "windowfixture.h"
+
+#include "mainwindow/frmmain.h"
+#include "reports/reportsmodule.h"
+#include "settings/languagemenu.h"
+
+namespace {
+
+using namespace vt::mainwindow;
+
+// On the real main window with every module, in English.
+class AttendanceFromMenu : public test::WindowFolder
+{
+protected:
+    void SetUp() override
+    {
+        WindowFolder::SetUp();
+        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        db::Database &d = opened.value();
+        d.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (1, 101, 'Zeynep', 'Kaya'), "
+                              "(2, 102, 'Ali', 'Celik'), (3, 103, 'Mert', 'Aksoy')"));
+    }
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(AttendanceFromMenu, OneWindowAndASortByTheStoredColumnInEnglish)
+{
+    s = station();
+    StartupResult result;
+    window = loadWindow(true, result);
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+    window->show();
+    window->languageMenu()->mnuChangeLanguage_Click(1);
+    QApplication::processEvents();
+
+    window->openMenuWindow(MenuWindow::GelmeyenFirstLast);
+    QApplication::processEvents();
+    auto &reports = module<ReportsModule>(*window);
+    frmGelmeyenFirstLastReports *w = reports.attendanceReports();
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_EQ(w->parentWidget(), nullptr) << "shown beside the main window";
+    window->openMenuWindow(MenuWindow::GelmeyenFirstLast);
+    QApplication::processEvents();
+    EXPECT_EQ(reports.attendanceReports(), w) << "one window, brought forward";
+
+    // Nobody came today: everybody is absent, in the statement's order.
+    w->findChild<QRadioButton *>(QStringLiteral("opsReportType(1)"))->setChecked(true);
+    w->cmdMakeReport_Click();
+    db::RowSet &rows = w->report().ReportRS();
+    ASSERT_EQ(rows.rowCount(), 3);
+    auto *sort = w->findChild<QComboBox *>(QStringLiteral("cmbSearchCriter"));
+    const int surname = sort->findText(QStringLiteral("Surname"));
+    ASSERT_GE(surname, 0) << "the sort box holds the translated names";
+    sort->setCurrentIndex(surname);
+    w->cmbSearchCriter_Click();
+    EXPECT_EQ(rows.value(0, QStringLiteral("Soyadi")).toString(), QStringLiteral("Aksoy"));
+    EXPECT_EQ(rows.value(2, QStringLiteral("Soyadi")).toString(), QStringLiteral("Kaya"));
+    w->close();
+}
+
+} // namespace
