@@ -29,9 +29,13 @@ const QString kFirstLastHead = QStringLiteral(
     "Sirketler.Adi AS [Şirket], Departmanlar.Adi AS Departman, Bloklar.Adi AS Blok, "
     "GroupsMaster.[Grup Adi] AS Grup, "
     "MIN(AccessDatas.Tarih) AS [İlk Kayıt], MAX(AccessDatas.Tarih) AS [Son Kayıt] "
-    "FROM (AccessDatas LEFT JOIN (((Users LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No]) "
-    "LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]) "
-    "LEFT JOIN Bloklar ON Users.[Blok No] = Bloklar.[Blok No]) ON AccessDatas.ID = Users.ID) "
+    // One chain of joins from the records: a nested join on the right of
+    // the first one is read by SQLite as a sub-query it scans whole for
+    // each record of the day.
+    "FROM AccessDatas LEFT JOIN Users ON AccessDatas.ID = Users.ID "
+    "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] "
+    "LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No] "
+    "LEFT JOIN Bloklar ON Users.[Blok No] = Bloklar.[Blok No] "
     "LEFT JOIN GroupsMaster ON Users.[Grup No] = GroupsMaster.[Grup No] "
     "WHERE AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1 ");
 
