@@ -11,12 +11,14 @@ ReportsModule::ReportsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
 {
     setObjectName(QStringLiteral("reportsModule"));
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeReports, [this] { openEmployeeReports(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::GelmeyenFirstLast, [this] { openAttendanceReports(); });
 }
 
 ReportsModule::~ReportsModule()
 {
     // The windows have no owner; they go with the program's main window.
     delete m_employeeReports.data();
+    delete m_attendanceReports.data();
 }
 
 ReportDataEnvironment &ReportsModule::dataEnvironment()
@@ -51,6 +53,29 @@ void ReportsModule::openEmployeeReports()
                                                  ctx.settings().text(StationSettings::Key::ServerSnapshots),
                                                  ctx.config().config().ServerName, monitoring::systemMountTable());
     });
+    w->Form_Load();
+    w->show();
+}
+
+void ReportsModule::openAttendanceReports()
+{
+    if (m_attendanceReports) {
+        m_attendanceReports->showNormal();
+        m_attendanceReports->raise();
+        m_attendanceReports->activateWindow();
+        return;
+    }
+    CardHolderReportServices services{m_ctx.db,
+                                      m_ctx.config().config(),
+                                      m_ctx.panels,
+                                      &m_ctx.translator(),
+                                      m_ctx.messages(),
+                                      dataEnvironment(),
+                                      m_ctx.gDbPath,
+                                      m_ctx.folder().backupFolder()};
+    auto *w = new frmGelmeyenFirstLastReports(std::move(services));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    m_attendanceReports = w;
     w->Form_Load();
     w->show();
 }

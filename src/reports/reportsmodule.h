@@ -9,6 +9,7 @@
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
+#include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmreports.h"
 #include "reports/reportdata.h"
 
@@ -30,11 +31,15 @@ public:
     // mnuEmployeeReports: frmReports.
     void openEmployeeReports();
     frmReports *employeeReports() const { return m_employeeReports; }
+    // mnuGelmeyenFirstLast: frmGelmeyenFirstLastReports.
+    void openAttendanceReports();
+    frmGelmeyenFirstLastReports *attendanceReports() const { return m_attendanceReports; }
 
 private:
     mainwindow::MainContext &m_ctx;
     std::unique_ptr<ReportDataEnvironment> m_environment;
     QPointer<frmReports> m_employeeReports;
+    QPointer<frmGelmeyenFirstLastReports> m_attendanceReports;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

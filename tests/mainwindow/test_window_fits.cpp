@@ -244,6 +244,13 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(cardHolderReports))
             faults << QStringLiteral("card-holder reports: ") + f;
         cardHolderReports->close();
+        w->openMenuWindow(MenuWindow::GelmeyenFirstLast);
+        settle();
+        reports::frmGelmeyenFirstLastReports *attendance = module<reports::ReportsModule>(*w).attendanceReports();
+        ASSERT_TRUE(attendance && attendance->isVisible());
+        for (const QString &f : test::fitFaults(attendance))
+            faults << QStringLiteral("attendance reports: ") + f;
+        attendance->close();
 
         // The live camera window, showing the fake camera and then saying
         // that it stopped answering.

@@ -43,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QRadioButton>
 #include <QDir>
 #include <QLineEdit>
@@ -499,6 +500,30 @@ QPixmap reportCardHolders(Stage &s)
     return picture;
 }
 
+QPixmap reportAttendance(Stage &s)
+{
+    // Panel 1 carries zone 1 at both of its doors.
+    PanelRecord &p = s.context().panels.slot(1);
+    p.panelId = 1;
+    p.connectPort = 5600;
+    p.ipText = QStringLiteral("127.0.0.1");
+    p.serialHigh = 0x12;
+    p.serialLow = 0x34;
+    p.panelGlobalBolge = {1, 2};
+    p.kapiLokalBolge = {1, 1, 0, 0};
+    s.window().openMenuWindow(mainwindow::MenuWindow::GelmeyenFirstLast);
+    reports::frmGelmeyenFirstLastReports *w = module<reports::ReportsModule>(s).attendanceReports();
+    if (!w)
+        return {};
+    w->findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->setChecked(false);
+    w->findChild<QDateEdit *>(QStringLiteral("dateGelmeyen"))->setDate(QDate(2025, 3, 17));
+    w->cmdMakeReport_Click();
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
 QPixmap liveCamera(Stage &s)
 {
     // The fake camera answers on loopback with the built-in log-in; the
@@ -883,6 +908,8 @@ const std::vector<Scene> &scenes()
          plain(mainWindowSamples), nothing, otherTerminals},
         {"report-cardholders", "Personel Raporları on the morning's granted passages", false,
          plain(mainWindowSamples), nothing, reportCardHolders},
+        {"report-attendance", "Gelenler of one zone on a morning, with the zone's name in every row", false,
+         plain(mainWindowSamples), nothing, reportAttendance},
         {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
         {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,

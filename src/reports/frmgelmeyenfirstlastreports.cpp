@@ -1,0 +1,403 @@
+#include "reports/frmgelmeyenfirstlastreports.h"
+
+#include "platform/designsize.h"
+#include "platform/gridmodel.h"
+#include "platform/gridview.h"
+#include "platform/wincolor.h"
+#include "settings/controlnames.h"
+#include "settings/translateform.h"
+#include "settings/translator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vt::reports {
+
+using ui::tw;
+
+QList<AllBoxRule> attendanceBoxRules()
+{
+    const auto rule = [](const char *box, QStringList controls) {
+        AllBoxRule r;
+        r.box = QString::fromLatin1(box);
+        r.disabledWhenTicked = std::move(controls);
+        return r;
+    };
+    // The group's label stays enabled: only its list follows the box.
+    return {rule("chkAllSirket", {QStringLiteral("lblSirket"), QStringLiteral("cmbSirket")}),
+            rule("chkAllDepartman", {QStringLiteral("lblDepartman"), QStringLiteral("cmbDepartman")}),
+            rule("chkAllZones", {QStringLiteral("lblAllZones"), QStringLiteral("cmbZones")}),
+            rule("chkAllGroups", {QStringLiteral("cmbGroups")})};
+}
+
+namespace {
+
+QLabel *label(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QCheckBox *check(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(true);
+    return c;
+}
+
+QComboBox *combo(const char *name, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
+    return c;
+}
+
+void fillCombo(QComboBox *combo, const db::RowSet &rows, const char *column)
+{
+    combo->clear();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        combo->addItem(rows.value(r, QString::fromLatin1(column)).toString());
+    combo->setCurrentIndex(rows.rowCount() > 0 ? 0 : -1);
+}
+
+void darkRed(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, fromBgr(0x000080));
+    w->setPalette(p);
+}
+
+} // namespace
+
+frmGelmeyenFirstLastReports::frmGelmeyenFirstLastReports(CardHolderReportServices services, QWidget *parent)
+    : QWidget(parent), m_report(std::make_unique<AttendanceReport>(services)), m_translator(services.translator),
+      m_rules(attendanceBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog)
+{
+    setObjectName(QStringLiteral("frmGelmeyenFirstLastReports"));
+    setWindowTitle(QStringLiteral("Gelen-Gelmeyen ve Ilk Giriş-Son Çıkış Raporları"));
+    build();
+    bindRules();
+    m_rules.open();
+}
+
+frmGelmeyenFirstLastReports::~frmGelmeyenFirstLastReports() = default;
+
+void frmGelmeyenFirstLastReports::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(4);
+    auto *band = new QHBoxLayout;
+    band->setSpacing(6);
+    outer->addLayout(band);
+
+    auto *types = new QGroupBox(this);
+    types->setObjectName(QStringLiteral("frReportType"));
+    {
+        auto *l = new QGridLayout(types);
+        const QString captions[] = {QStringLiteral("Gelenler"), QStringLiteral("Gelmeyenler"),
+                                    QStringLiteral("İlk Giriş - Son Çıkış"), QStringLiteral("Pasif Kullanıcılar")};
+        for (int i = 0; i < 4; ++i) {
+            opsReportType[i] = new QRadioButton(captions[i], types);
+            opsReportType[i]->setObjectName(controlArrayName(QStringLiteral("opsReportType"), i));
+            l->addWidget(opsReportType[i], i, 0, 1, 2);
+            connect(opsReportType[i], &QRadioButton::clicked, this, [this, i] { opsReportType_Click(i); });
+        }
+        opsReportType[0]->setChecked(true);
+        lblLastDay = label("lblLastDay", QStringLiteral("Hareketsiz Gün:"), types);
+        txtLastDay = new QLineEdit(QStringLiteral("45"), types);
+        txtLastDay->setObjectName(QStringLiteral("txtLastDay"));
+        txtLastDay->setMaximumWidth(tw(700));
+        l->addWidget(lblLastDay, 4, 0);
+        l->addWidget(txtLastDay, 4, 1);
+        lblLastDay->hide();
+        txtLastDay->hide();
+        l->addWidget(label("lblDate", QStringLiteral("Tarih:"), types), 5, 0);
+        dateGelmeyen = new QDateEdit(types);
+        dateGelmeyen->setObjectName(QStringLiteral("dateGelmeyen"));
+        dateGelmeyen->setCalendarPopup(true);
+        dateGelmeyen->setDisplayFormat(grid::dateFormat(dateGelmeyen->locale()));
+        l->addWidget(dateGelmeyen, 5, 1);
+        l->setRowStretch(6, 1);
+    }
+    band->addWidget(types);
+
+    auto *filters = new QGroupBox(this);
+    filters->setObjectName(QStringLiteral("frFilters"));
+    {
+        auto *l = new QGridLayout(filters);
+        l->addWidget(check("chkAllSirket", QStringLiteral("Tüm Şirketler"), filters), 0, 0, 1, 2);
+        l->addWidget(label("lblSirket", QStringLiteral("Şirket Seç:"), filters), 1, 0);
+        cmbSirket = combo("cmbSirket", filters);
+        l->addWidget(cmbSirket, 1, 1);
+        l->addWidget(check("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), filters), 2, 0, 1, 2);
+        l->addWidget(label("lblDepartman", QStringLiteral("Departman Seç:"), filters), 3, 0);
+        cmbDepartman = combo("cmbDepartman", filters);
+        l->addWidget(cmbDepartman, 3, 1);
+        l->setRowStretch(4, 1);
+        l->setColumnStretch(1, 1);
+    }
+    band->addWidget(filters, 1);
+
+    auto *zones = new QGroupBox(this);
+    zones->setObjectName(QStringLiteral("frZones"));
+    {
+        auto *l = new QGridLayout(zones);
+        l->addWidget(check("chkAllZones", QStringLiteral("Tüm Global Kapı Bölgeleri"), zones), 0, 0, 1, 2);
+        l->addWidget(label("lblAllZones", QStringLiteral("Global Kapı Bölgesi Seçimi:"), zones), 1, 0);
+        cmbZones = combo("cmbZones", zones);
+        l->addWidget(cmbZones, 1, 1);
+        QLabel *info = label("lblDoorZoneInfo",
+                             QStringLiteral("(Sadece Seçilen Global Kapı Bölgesi Kapılarından Geçişlerin Listesi)"),
+                             zones);
+        info->setWordWrap(true);
+        darkRed(info);
+        info->setEnabled(false);
+        l->addWidget(info, 2, 0, 1, 2);
+        l->addWidget(check("chkAllGroups", QStringLiteral("Tüm Geçiş Grupları"), zones), 3, 0, 1, 2);
+        l->addWidget(label("lblGroups", QStringLiteral("Seçilen Geçiş Grubu:"), zones), 4, 0);
+        cmbGroups = combo("cmbGroups", zones);
+        l->addWidget(cmbGroups, 4, 1);
+        l->setRowStretch(5, 1);
+        l->setColumnStretch(1, 1);
+    }
+    band->addWidget(zones, 1);
+
+    auto *fields = new QGroupBox(this);
+    fields->setObjectName(QStringLiteral("frFields"));
+    {
+        auto *l = new QGridLayout(fields);
+        l->addWidget(label("lblCount", QStringLiteral("Kayıt Sayısı:"), fields), 0, 0);
+        lblRecordCount = label("lblRecordCount", QStringLiteral("0"), fields);
+        darkRed(lblRecordCount);
+        l->addWidget(lblRecordCount, 0, 1);
+        l->addWidget(label("lblSort", QStringLiteral("Kayıt Sıralama:"), fields), 1, 0);
+        cmbSearchCriter = combo("cmbSearchCriter", fields);
+        l->addWidget(cmbSearchCriter, 1, 1);
+        l->addWidget(label("lblFilter", QStringLiteral("Alan Seçimi:"), fields), 2, 0, 1, 2);
+        lstFields = new QListWidget(fields);
+        lstFields->setObjectName(QStringLiteral("lstFields"));
+        lstFields->setMinimumHeight(20);
+        l->addWidget(lstFields, 3, 0, 1, 2);
+        l->setRowStretch(3, 1);
+        l->setColumnStretch(1, 1);
+    }
+    band->addWidget(fields, 1);
+
+    auto *buttons = new QVBoxLayout;
+    QPushButton *cmdMakeReport = ui::button("cmdMakeReport", QStringLiteral("Rapor Oluştur"), this);
+    QPushButton *cmdPrint = ui::button("cmdPrint", QStringLiteral("Yazdır"), this);
+    QPushButton *cmdExportExcel = ui::button("cmdExportExcel", QStringLiteral("Excel'e Aktar"), this);
+    QPushButton *cmdClose = ui::button("cmdClose", QStringLiteral("Kapat"), this);
+    for (QPushButton *b : {cmdMakeReport, cmdPrint, cmdExportExcel, cmdClose})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    // Printing and the export come with their own work.
+    cmdPrint->setEnabled(false);
+    cmdExportExcel->setEnabled(false);
+    band->addLayout(buttons);
+
+    auto *database = new QGroupBox(QStringLiteral("Veritabanı Konumu"), this);
+    database->setObjectName(QStringLiteral("frBackupDB"));
+    {
+        auto *l = new QHBoxLayout(database);
+        lblCurrentDB = label("lblCurrentDB", QString(), database);
+        // A long path must not squeeze the options and the button.
+        lblCurrentDB->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        lblCurrentDB->setMinimumWidth(tw(3000));
+        l->addWidget(lblCurrentDB, 1);
+        const QString captions[] = {QStringLiteral("Güncel Veritabanı"), QStringLiteral("Yedek Veritabanı")};
+        for (int i = 0; i < 2; ++i) {
+            opsDBType[i] = new QRadioButton(captions[i], database);
+            opsDBType[i]->setObjectName(controlArrayName(QStringLiteral("opsDBType"), i));
+            l->addWidget(opsDBType[i]);
+            connect(opsDBType[i], &QRadioButton::clicked, this, [this, i] { opsDBType_Click(i); });
+        }
+        opsDBType[0]->setChecked(true);
+        cmdSelectDB = ui::button("cmdSelectDB", QStringLiteral("Yedek Veritabanı Seç"), database);
+        cmdSelectDB->setEnabled(false);
+        l->addWidget(cmdSelectDB);
+    }
+    outer->addWidget(database);
+
+    grdReports = new QTableView(this);
+    grdReports->setObjectName(QStringLiteral("grdReports"));
+    grdReports->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdReports->verticalHeader()->setDefaultSectionSize(18);
+    m_model = new grid::GridModel(&m_report->ReportRS(), this);
+    grdReports->setModel(m_model);
+    outer->addWidget(grdReports, 1);
+
+    // The design's client area.
+    resize(tw(12765), tw(8985));
+
+    connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
+    connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
+    connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
+    connect(lstFields, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem *item) { lstFields_Click(lstFields->row(item)); });
+    m_report->databaseChoice().changed = [this] { showDatabaseChoice(); };
+}
+
+void frmGelmeyenFirstLastReports::bindRules()
+{
+    m_rules.onEnabled = [this](const QString &name, bool on) {
+        if (auto *w = findChild<QWidget *>(name))
+            w->setEnabled(on);
+    };
+    m_rules.onValue = [this](const QString &name, bool ticked) {
+        if (auto *box = findChild<QCheckBox *>(name); box && box->isChecked() != ticked)
+            box->setChecked(ticked);
+    };
+    for (QCheckBox *box : findChildren<QCheckBox *>()) {
+        const QString name = box->objectName();
+        if (m_rules.hasBox(name))
+            connect(box, &QCheckBox::toggled, this, [this, name](bool on) { m_rules.setValue(name, on); });
+    }
+}
+
+void frmGelmeyenFirstLastReports::Form_Load()
+{
+    dateGelmeyen->setDate(QDate::currentDate());
+    m_loaded = false;
+    m_report->load();
+    showDatabaseChoice();
+    lblRecordCount->setText(QStringLiteral("0"));
+    fillCombo(cmbZones, m_report->zonesRS(), "Global Bolge Adi");
+    fillCombo(cmbDepartman, m_report->departmentsRS(), "Adi");
+    fillCombo(cmbSirket, m_report->companiesRS(), "Adi");
+    fillCombo(cmbGroups, m_report->groupsRS(), "Grup Adi");
+    m_loaded = true;
+    if (m_translator)
+        TranslateForm(this, *m_translator);
+}
+
+void frmGelmeyenFirstLastReports::opsReportType_Click(int index)
+{
+    const bool passive = index == 3;
+    lblLastDay->setVisible(passive);
+    txtLastDay->setVisible(passive);
+}
+
+AttendanceWindowChoices frmGelmeyenFirstLastReports::choices() const
+{
+    const auto box = [this](const char *name) {
+        auto *b = findChild<QCheckBox *>(QString::fromLatin1(name));
+        return b && b->isChecked();
+    };
+    AttendanceWindowChoices c;
+    // Tested in the order 1, 0, 3; none of them is the first/last report.
+    c.opsReportType = 2;
+    for (int i : {1, 0, 3})
+        if (opsReportType[i]->isChecked()) {
+            c.opsReportType = i;
+            break;
+        }
+    c.dateGelmeyen = dateGelmeyen->date();
+    c.txtLastDay = txtLastDay->text();
+    c.chkAllSirket = box("chkAllSirket");
+    c.cmbSirket = cmbSirket->currentIndex();
+    c.chkAllDepartman = box("chkAllDepartman");
+    c.cmbDepartman = cmbDepartman->currentIndex();
+    c.chkAllZones = box("chkAllZones");
+    c.cmbZones = cmbZones->currentIndex();
+    c.chkAllGroups = box("chkAllGroups");
+    return c;
+}
+
+void frmGelmeyenFirstLastReports::cmdMakeReport_Click()
+{
+    lblRecordCount->setText(QStringLiteral("0"));
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const AttendanceReport::Outcome out = m_report->makeReport(choices());
+    lblRecordCount->setText(QString::number(out.count));
+    fillFieldLists();
+    m_layout = m_report->layout();
+    showGrid();
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+}
+
+void frmGelmeyenFirstLastReports::fillFieldLists()
+{
+    const QSignalBlocker block(lstFields);
+    lstFields->clear();
+    cmbSearchCriter->clear();
+    const ReportColumns &cols = m_report->columns();
+    for (const QString &text : cols.lstFields()) {
+        auto *item = new QListWidgetItem(text, lstFields);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    cmbSearchCriter->addItems(cols.lstFields());
+    cmbSearchCriter->setCurrentIndex(-1);
+    if (lstFields->count() > 0)
+        lstFields->setCurrentRow(0);
+}
+
+void frmGelmeyenFirstLastReports::showGrid()
+{
+    m_model->setLayout(m_layout);
+    grid::applyLayout(grdReports, *m_model, m_layout);
+}
+
+void frmGelmeyenFirstLastReports::showDatabaseChoice()
+{
+    ReportDatabaseChoice &c = m_report->databaseChoice();
+    opsDBType[c.opsDBType() == 1 ? 1 : 0]->setChecked(true);
+    cmdSelectDB->setEnabled(c.cmdSelectDBEnabled());
+    lblCurrentDB->setText(c.lblCurrentDB());
+}
+
+void frmGelmeyenFirstLastReports::cmbSearchCriter_Click()
+{
+    if (!cmbSearchCriter->currentText().trimmed().isEmpty())
+        m_report->sortByEntry(cmbSearchCriter->currentIndex());
+}
+
+void frmGelmeyenFirstLastReports::lstFields_Click(int item)
+{
+    if (item < 0 || item >= lstFields->count())
+        return;
+    if (m_report->columns().lstFields_Click(item, lstFields->item(item)->checkState() == Qt::Checked, m_loaded,
+                                            m_layout))
+        showGrid();
+}
+
+void frmGelmeyenFirstLastReports::opsDBType_Click(int index)
+{
+    m_report->databaseChoice().opsDBType_Click(index);
+}
+
+void frmGelmeyenFirstLastReports::cmdSelectDB_Click()
+{
+    m_report->databaseChoice().cmdSelectDB_Click(*m_dialog);
+}
+
+void frmGelmeyenFirstLastReports::cmbGroups_Click(int index)
+{
+    m_report->cmbGroups_Click(index);
+}
+
+} // namespace vt::reports

@@ -1,0 +1,91 @@
+#pragma once
+
+// frmGelmeyenFirstLastReports: the attendance window (who came, who did
+// not, first in / last out, passive card holders). A thin window over
+// AttendanceReport and the check-box rules: it copies the operator's
+// choices in and shows what comes back. Shown without an owner and without
+// blocking the main window.
+
+#include "reports/allboxrules.h"
+#include "reports/attendancereport.h"
+#include "reports/frmreports.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace vt::grid {
+class GridModel;
+}
+
+namespace vt::reports {
+
+// The check boxes of the attendance window and what each governs.
+QList<AllBoxRule> attendanceBoxRules();
+
+class frmGelmeyenFirstLastReports : public QWidget
+{
+    Q_OBJECT
+public:
+    frmGelmeyenFirstLastReports(CardHolderReportServices services, QWidget *parent = nullptr);
+    ~frmGelmeyenFirstLastReports() override;
+
+    void Form_Load();
+    void setFileDialog(BackupFileDialog *dialog) { m_dialog = dialog; }
+
+    void cmdMakeReport_Click();
+    void opsReportType_Click(int index);
+    void opsDBType_Click(int index);
+    void cmdSelectDB_Click();
+    void cmbGroups_Click(int index);
+    void cmbSearchCriter_Click();
+    void lstFields_Click(int item);
+
+    AttendanceReport &report() { return *m_report; }
+    const AllBoxRules &rules() const { return m_rules; }
+    AttendanceWindowChoices choices() const;
+
+private:
+    void build();
+    void bindRules();
+    void showGrid();
+    void showDatabaseChoice();
+    void fillFieldLists();
+
+    std::unique_ptr<AttendanceReport> m_report;
+    const Translator *m_translator;
+    AllBoxRules m_rules;
+    QtBackupFileDialog m_qtDialog;
+    BackupFileDialog *m_dialog;
+    grid::GridModel *m_model = nullptr;
+    grid::GridLayout m_layout;
+    bool m_loaded = false;
+
+    std::array<QRadioButton *, 4> opsReportType{};
+    QLabel *lblLastDay = nullptr;
+    QLineEdit *txtLastDay = nullptr;
+    QDateEdit *dateGelmeyen = nullptr;
+    QComboBox *cmbSirket = nullptr;
+    QComboBox *cmbDepartman = nullptr;
+    QComboBox *cmbZones = nullptr;
+    QComboBox *cmbGroups = nullptr;
+    QLabel *lblRecordCount = nullptr;
+    QComboBox *cmbSearchCriter = nullptr;
+    QListWidget *lstFields = nullptr;
+    std::array<QRadioButton *, 2> opsDBType{};
+    QPushButton *cmdSelectDB = nullptr;
+    QLabel *lblCurrentDB = nullptr;
+    QTableView *grdReports = nullptr;
+};
+
+} // namespace vt::reports
