@@ -161,7 +161,8 @@ void RelayScheduleFrame::InitProgRelayGrid()
     const Translator &translator = m_ctx.translator();
     const grid::GridLayout layout = doors::InitProgRelayGrid(
         m_schedule.rows().rows().columns(), [&translator](const QString &key) { return translator.Translate(key); });
-    grid::applyLayout(grdProgRelay, m_gridModel, layout);
+    m_gridModel.setLayout(layout);
+    grid::applyLayout(grdProgRelay, layout);
 }
 
 void RelayScheduleFrame::loadAtStartup()

@@ -55,9 +55,11 @@ TEST_F(ScheduleWindow, CopyFromMondayFollowsTheDayTabAndThePanelList)
         f.TabRingDays->setCurrentIndex(tab);
         EXPECT_EQ(f.cmdCopyFromMonday->isEnabled(), tab > 0) << tab;
         EXPECT_TRUE(isTabHighlighted(f.TabRingDays, tab));
-        for (int other = 0; other < 7; ++other)
-            if (other != tab)
+        for (int other = 0; other < 7; ++other) {
+            if (other != tab) {
                 EXPECT_FALSE(isTabHighlighted(f.TabRingDays, other)) << "only the selected tab is marked";
+            }
+        }
     }
     f.TabRingDays->setCurrentIndex(4);
     f.cmdCopyFromMonday->setEnabled(false);
@@ -100,6 +102,9 @@ TEST_F(ScheduleWindow, APanelWhoseNumberIsNotItsSlotIsEditedByItsNumber)
 TEST_F(ScheduleWindow, TheGridsCaptionsFollowTheLanguage)
 {
     auto w = start();
+    s->context.panels.slot(1).panelId = 1;
+    module<panellists::PanelListsModule>(*w).FlexPanelGate_Click(1);
+    ASSERT_EQ(frame(*w).grdProgRelay->model()->rowCount(), 16);
     EXPECT_EQ(headers(*w), (QStringList{"Panel No", "Haftanin Gunu", "Zaman Dilimi", "Aktif", "Saat 1", "Saat 2",
                                         "1. Cihaz", "2. Cihaz", "3. Cihaz", "4. Cihaz", "1. Role", "2. Role",
                                         "3. Role", "4. Role"}));
