@@ -7,6 +7,7 @@
 #include "masterdata/masterdatamodule.h"
 #include "monitoring/monitoringmodule.h"
 #include "panellists/panellistsmodule.h"
+#include "panelsettings/panelsettingsmodule.h"
 #include "records/recordsmodule.h"
 #include "reports/reportsmodule.h"
 #include "timegroups/calendarsmodule.h"
@@ -17,6 +18,7 @@ namespace vt::mainwindow {
 void installModules(MainWindowShell &shell, MainContext &context)
 {
     panellists::install(shell, context);
+    panelsettings::install(shell, context);
     monitoring::install(shell, context);
     timegroups::install(shell, context);
     groups::install(shell, context);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 #include <QUuid>
 #include <atomic>
 
@@ -147,7 +148,8 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_name, false);
 }
 
-Result<Database> Database::openFile(const QString &path, bool readOnly, const OpenOptions &options)
+Result<Database> Database::openFile(const QString &path, bool readOnly, const OpenOptions &options,
+                                    bool unchanging)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -173,6 +175,11 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
         QStringList connectOptions{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, options.busyTimeoutMs))};
         if (readOnly)
             connectOptions << QStringLiteral("QSQLITE_OPEN_READONLY");
+        if (readOnly && unchanging) {
+            conn.setDatabaseName(QUrl::fromLocalFile(db.m_path).toString(QUrl::FullyEncoded)
+                                 + QStringLiteral("?mode=ro&immutable=1"));
+            connectOptions << QStringLiteral("QSQLITE_OPEN_URI");
+        }
         conn.setConnectOptions(connectOptions.join(u';'));
         if (!conn.open())
             openError = conn.lastError().text();
@@ -202,9 +209,21 @@ Result<Database> Database::open(const QString &path, const OpenOptions &options)
 Result<Database> Database::openReadOnly(const QString &path, const QStringList &requiredTables,
                                         const QString &connectionName)
 {
+    return openReadOnlyFile(path, requiredTables, connectionName, false);
+}
+
+Result<Database> Database::openBackupCopy(const QString &path, const QStringList &requiredTables,
+                                          const QString &connectionName)
+{
+    return openReadOnlyFile(path, requiredTables, connectionName, true);
+}
+
+Result<Database> Database::openReadOnlyFile(const QString &path, const QStringList &requiredTables,
+                                            const QString &connectionName, bool unchanging)
+{
     OpenOptions options;
     options.connectionName = connectionName;
-    auto db = openFile(path, true, options);
+    auto db = openFile(path, true, options, unchanging);
     if (!db)
         return db;
     QStringList missing;

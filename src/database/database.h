@@ -137,6 +137,11 @@ public:
     // one of requiredTables is absent.
     static Result<Database> openReadOnly(const QString &path, const QStringList &requiredTables,
                                          const QString &connectionName = {});
+    // The same for a file nobody writes while it is read (a backup copy in
+    // the backup folder): opened as unchanging, so SQLite makes no -wal or
+    // -shm file beside it even when the copy is in WAL mode.
+    static Result<Database> openBackupCopy(const QString &path, const QStringList &requiredTables,
+                                           const QString &connectionName = {});
 
     // Creates a new database file on purpose and runs script in one
     // transaction. Refuses a path that already exists. The file appears at
@@ -199,7 +204,10 @@ public:
     bool transactionLost() const { return m_transactionLost; }
 
 private:
-    static Result<Database> openFile(const QString &path, bool readOnly, const OpenOptions &options);
+    static Result<Database> openFile(const QString &path, bool readOnly, const OpenOptions &options,
+                                     bool unchanging = false);
+    static Result<Database> openReadOnlyFile(const QString &path, const QStringList &requiredTables,
+                                             const QString &connectionName, bool unchanging);
     void close();
     Status noteFailure(Status failed);
 

@@ -1,24 +1,18 @@
 #pragma once
 
-// The network camera library's life-cycle calls, and the handles of the
-// cameras' views and log-ins. The library itself is outside this program;
-// without it every call does nothing.
+// The live views' hold on the camera library: one slot per door number (door
+// k of every panel shares slot k), what the library handed back for it, and
+// the library itself (platform/camerasdk.h).
+
+#include "platform/camerasdk.h"
 
 #include <array>
 
 namespace vt::devices {
 
-class CameraSdk
-{
-public:
-    virtual ~CameraSdk() = default;
-    virtual void NET_DVR_Init() {}
-    virtual void NET_DVR_StopRealPlay(int /*playHandle*/) {}
-    virtual bool NET_DVR_Logout(int /*loginId*/) { return false; }
-    virtual void NET_DVR_Cleanup() {}
-};
+using vt::CameraSdk;
 
-// Camera handles by camera number 0..255; -1 (and 0 for the view flag) is none.
+// Slots 0..255; -1 (and 0 for the view flag) is none.
 struct CameraHandles
 {
     static constexpr int kCameras = 256;
@@ -26,6 +20,8 @@ struct CameraHandles
     std::array<int, kCameras> gCameraLoginId{};
     std::array<int, kCameras> gCameraViewOpen{};
     std::array<int, kCameras> gCameraLogoutResult{};
+    std::array<CameraDeviceInfo, kCameras> gCameraDeviceInfo{};
+    std::array<CameraClientInfo, kCameras> gCameraClientInfo{};
 
     void reset()
     {

@@ -1,18 +1,25 @@
 #pragma once
 
-// Cameras and other devices: the camera library and the cameras' handles,
-// for the life of the program.
+// Cameras and other devices: the camera library and the live views' slots,
+// for the life of the program, and the live camera window.
 //
-// Joins: the start-up's ClearState (no camera open, the library started)
-// and the shut-down's ReleaseCameras (every view and log-in, then the
-// library). Places the other-terminal button into frLOGMemoryOther.
+// Joins: the start-up's ClearState (no camera open, the library started),
+// ShowDoorCamera (the live view of a door's camera) and the shut-down's
+// ReleaseCameras (every view and log-in, then the library). Places the
+// other-terminal button into frLOGMemoryOther.
 
 #include "devices/camerasdk.h"
+#include "devices/frmlive.h"
+#include "devices/liveview.h"
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
 
 #include <QObject>
 #include <memory>
+
+namespace vt {
+class UrlOpener;
+}
 
 namespace vt::devices {
 
@@ -27,8 +34,14 @@ public:
 
     CameraHandles &cameras() { return m_cameras; }
     CameraSdk &cameraSdk() { return *m_cameraSdk; }
-    // null: the library is missing and every call does nothing.
+    // null: the program's own backend, which fails every call.
     void setCameraSdk(std::unique_ptr<CameraSdk> sdk);
+    // null: the desktop's browser.
+    void setUrlOpener(std::unique_ptr<UrlOpener> opener);
+
+    LiveCameraViews &liveViews() { return *m_views; }
+    // The live window, when it is loaded.
+    frmLive *liveWindow() const { return m_windows->window(); }
 
     // Each camera's view and log-in, then the library itself.
     void releaseCameras();
@@ -40,6 +53,10 @@ private:
     CameraHandles m_cameras;
     std::unique_ptr<CameraSdk> m_cameraSdk;
     OtherDevicesPanel *m_otherDevices = nullptr;
+    std::unique_ptr<UrlOpener> m_urlOpener;
+    std::unique_ptr<UrlOpener> m_forwardOpener;
+    std::unique_ptr<FrmLiveHost> m_windows;
+    std::unique_ptr<LiveCameraViews> m_views;
 };
 
 DevicesModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

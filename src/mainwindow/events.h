@@ -21,6 +21,8 @@
 //                                                         (the search's and the camera editor's
 //                                                         rebuildMonitorBoard) raises both
 // openPanelSettingsEditor  a double click on FlexPanel    join order
+// UpdateStatusData         the panel settings' save, for  join order (the monitoring board repaints the
+//                          each panel with a serial       door cells of that panel number)
 // requeryAccessDatas       every writer of AccessDatas     join order
 //                          (downloads, backups), after
 //                          it changed the table
@@ -74,6 +76,9 @@
 //                          undefined cards, with the      new card holder with the card number, once
 //                          card number, after the editor  its page is on screen)
 //                          page was selected
+// ShowDoorCamera           the monitoring board's double  join order (the live camera view of the
+//                          click on a door's camera cell, door's camera)
+//                          with the panel and the door
 // shutdown                 the window's unload            ShutdownStep: the search first; after the
 //                                                         command socket, the live-event socket, then
 //                                                         the cameras
@@ -155,6 +160,7 @@ struct MainEvents
     panels::PanelTableFollowUps PanelTableFollowUps;
     panels::MonitorBoardRebuild initFlexMonitor;
     panels::OpenPanelSettingsEditor openPanelSettingsEditor;
+    Event<int> UpdateStatusData;
     Event<> requeryAccessDatas;
     Event<> RefreshMonitorGrid;
     EventList<ClockTickStep, const QDateTime &> clockTick;
@@ -175,6 +181,7 @@ struct MainEvents
     Event<int> TabMainWindow_Click;
     Event<int> FlexPanelGate_Click;
     Event<const QString &> addUndefinedCard;
+    Event<int, int> ShowDoorCamera;   // panel ([Panel ID]), door 1..4
     EventList<ShutdownStep> shutdown;
 };
 

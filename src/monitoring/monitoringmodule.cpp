@@ -46,6 +46,7 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
             if (context.panels.isPanelConfigured(slot))
                 m_page->UpdateStatusData(context.panels.slot(slot).panelId);
     });
+    events.UpdateStatusData.join(this, [this](int panel) { m_page->UpdateStatusData(panel); });
     events.languageChanged.join(this, LanguageStep::InitFlexMonitor, [this] { m_page->languageChanged(); });
     events.languageChanged.join(this, LanguageStep::RefreshMonitorGrid, [this] { RefreshMonitorGrid(); });
     events.cardHoldersChanged.join(this, mainwindow::CardHoldersChangedStep::RefreshMonitorGrid,

@@ -6,6 +6,7 @@ add_library(vt_panels STATIC
   ${CMAKE_CURRENT_LIST_DIR}/panelloader.cpp ${CMAKE_CURRENT_LIST_DIR}/panelloader.h
   ${CMAKE_CURRENT_LIST_DIR}/panellistmodel.cpp ${CMAKE_CURRENT_LIST_DIR}/panellistmodel.h
   ${CMAKE_CURRENT_LIST_DIR}/panelselection.cpp ${CMAKE_CURRENT_LIST_DIR}/panelselection.h
+  ${CMAKE_CURRENT_LIST_DIR}/panelsettingscolumns.cpp ${CMAKE_CURRENT_LIST_DIR}/panelsettingscolumns.h
   ${CMAKE_CURRENT_LIST_DIR}/settingsloaders.cpp ${CMAKE_CURRENT_LIST_DIR}/settingsloaders.h
   ${CMAKE_CURRENT_LIST_DIR}/panelrebuild.cpp ${CMAKE_CURRENT_LIST_DIR}/panelrebuild.h
   ${CMAKE_CURRENT_LIST_DIR}/panelsearch.cpp ${CMAKE_CURRENT_LIST_DIR}/panelsearch.h

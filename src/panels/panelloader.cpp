@@ -2,6 +2,7 @@
 
 #include "panels/panellistmodel.h"
 #include "panels/paneltable.h"
+#include "panels/panelsettingscolumns.h"
 #include "platform/legacynumbers.h"
 #include "protocol/fieldformat.h"
 
@@ -56,77 +57,12 @@ QString numbered(const char *base, int n)
     return QLatin1String(base) + QString::number(n);
 }
 
-template <std::size_t N>
-std::array<int, N> columnsOf(const QSqlRecord &header, const std::function<QString(int)> &name)
-{
-    std::array<int, N> at{};
-    for (std::size_t k = 0; k < N; ++k)
-        at[k] = header.indexOf(name(int(k) + 1));
-    return at;
-}
-
-std::array<int, 4> doorColumns(const QSqlRecord &header, const char *suffix)
-{
-    return columnsOf<4>(header, [suffix](int n) { return doorColumn(n, suffix); });
-}
-
-template <std::size_t N>
-std::array<int, N> numberedColumns(const QSqlRecord &header, const char *base)
-{
-    return columnsOf<N>(header, [base](int n) { return numbered(base, n); });
-}
-
 } // namespace
 
-PanelColumns::PanelColumns(const QSqlRecord &h)
-    : siraNo(h.indexOf(QStringLiteral("Sira No"))),
-      panelId(h.indexOf(QStringLiteral("Panel ID"))),
-      panelTcpPort(h.indexOf(QStringLiteral("Panel TCP Port"))),
-      butonAktif(h.indexOf(QStringLiteral("Buton Aktif"))),
-      buttonLoop(h.indexOf(QStringLiteral("Button Loop"))),
-      loopTriggerTime(h.indexOf(QStringLiteral("Loop Trigger Time"))),
-      statusDataUpdate(h.indexOf(QStringLiteral("Status Data Update"))),
-      statusDataUpdateType(h.indexOf(QStringLiteral("Status Data Update Type"))),
-      statusDataUpdateTime(h.indexOf(QStringLiteral("Status Data Update Time"))),
-      panelModel(h.indexOf(QStringLiteral("Panel Model"))),
-      panelAdi(h.indexOf(QStringLiteral("Panel Adi"))),
-      panelSameTagBlock(h.indexOf(QStringLiteral("Panel Same Tag Block"))),
-      panelSameTagBlockType(h.indexOf(QStringLiteral("Panel Same Tag Block Type"))),
-      panelSameTagBlockMinSec(h.indexOf(QStringLiteral("Panel Same Tag Block MinSec"))),
-      kontrolModu(h.indexOf(QStringLiteral("Kontrol Modu"))),
-      kartSayisi(h.indexOf(QStringLiteral("Kart Sayisi"))),
-      globalAccessCountControl(h.indexOf(QStringLiteral("Global Access Count Control"))),
-      globalMaxInCountControl(h.indexOf(QStringLiteral("Global MaxIn Count Control"))),
-      globalCapacityControl(h.indexOf(QStringLiteral("Global Capacity Control"))),
-      lokalApb(h.indexOf(QStringLiteral("Lokal APB"))),
-      lokalApb2(h.indexOf(QStringLiteral("Lokal APB2"))),
-      singleUart(h.indexOf(QStringLiteral("SingleUart"))),
-      seriNo(h.indexOf(QStringLiteral("Seri No"))),
-      globalApb(h.indexOf(QStringLiteral("Global APB"))),
-      geciciGrupAktif(h.indexOf(QStringLiteral("Gecici Grup Aktif"))),
-      yanginAktif(h.indexOf(QStringLiteral("Yangin Aktif"))),
-      yanginYayinAktif(h.indexOf(QStringLiteral("Yangin Yayin Aktif"))),
-      panelGw(numberedColumns<4>(h, "Panel GW")),
-      panelIp(numberedColumns<4>(h, "Panel IP")),
-      panelSubnet(numberedColumns<4>(h, "Panel Subnet")),
-      panelRemoteIp(numberedColumns<4>(h, "Panel Remote IP")),
-      panelMRole(columnsOf<4>(h, [](int n) { return QStringLiteral("Panel M%1 Role").arg(n); })),
-      kapiAktif(doorColumns(h, " Aktif")),
-      kapiAdi(doorColumns(h, " Adi")),
-      kapiModeli(doorColumns(h, " Modeli")),
-      kapiKapiTipi(doorColumns(h, " Kapi Tipi")),
-      kapiRole(doorColumns(h, " Role")),
-      kapiCalismaModu(doorColumns(h, " Calisma Modu")),
-      kapiGecisModu(doorColumns(h, " Gecis Modu")),
-      kapiRoleSecimi(doorColumns(h, " Role Secimi")),
-      kapiRoleNo(doorColumns(h, " Role No")),
-      kapiButtonLoop(doorColumns(h, " Button Loop")),
-      kapiLokalBolge(doorColumns(h, " Lokal Bolge")),
-      panelGlobalBolge(numberedColumns<2>(h, "Panel Global Bolge")),
-      panelLocalCapacity(numberedColumns<2>(h, "Panel Local Capacity")),
-      panelLocalCapacityClear(numberedColumns<2>(h, "Panel Local Capacity Clear")),
-      panelLocalCapacityValue(numberedColumns<2>(h, "Panel Local Capacity Value"))
+PanelColumns::PanelColumns(const QSqlRecord &h) : siraNo(h.indexOf(QStringLiteral("Sira No")))
 {
+    for (const PanelSettingsColumn &c : panelSettingsColumns())
+        at.push_back(h.indexOf(c.name));
 }
 
 QString doorColumn(int door, const char *suffix)
@@ -156,72 +92,38 @@ void splitSerial(std::int32_t seriNo, int &serialHigh, int &serialLow)
 
 void loadPanelRow(const QSqlQuery &row, const PanelColumns &c, PanelRecord &p)
 {
-    readNumber(row, c.panelId, p.panelId);
-    for (int k = 0; k < 4; ++k)
-        readNumber(row, c.panelGw[k], p.panelGw[k]);
-    for (int k = 0; k < 4; ++k)
-        readNumber(row, c.panelIp[k], p.panelIp[k]);
-    p.ipText = fixedText(dottedAddress(p.panelIp), PanelRecord::kIpTextWidth);
-    readPort(row, c.panelTcpPort, p.panelTcpPort);
-    p.connectPort = p.panelTcpPort;
-    for (int k = 0; k < 4; ++k)
-        readNumber(row, c.panelSubnet[k], p.panelSubnet[k]);
-    for (int k = 0; k < 4; ++k)
-        readNumber(row, c.panelRemoteIp[k], p.panelRemoteIp[k]);
-    readYesNo(row, c.butonAktif, p.butonAktif);
-    readNumber(row, c.buttonLoop, p.buttonLoop);
-    readNumber(row, c.loopTriggerTime, p.loopTriggerTime);
-    readNumber(row, c.statusDataUpdate, p.statusDataUpdate);
-    readNumber(row, c.statusDataUpdateType, p.statusDataUpdateType);
-    readNumber(row, c.statusDataUpdateTime, p.statusDataUpdateTime);
-    readNumber(row, c.panelModel, p.panelModel);
+    // A name without a row value is a blank one of full width.
     p.panelAdi = fixedText(p.panelAdi, kName);
-    readName(row, c.panelAdi, p.panelAdi);
-    readNumber(row, c.panelSameTagBlock, p.panelSameTagBlock);
-    readNumber(row, c.panelSameTagBlockType, p.panelSameTagBlockType);
-    readNumber(row, c.panelSameTagBlockMinSec, p.panelSameTagBlockMinSec);
-    readNumber(row, c.kontrolModu, p.kontrolModu);
-    readNumber(row, c.kartSayisi, p.kartSayisi);
-    for (int d = 0; d < 4; ++d) {
-        readYesNo(row, c.kapiAktif[d], p.kapiAktif[d]);
-        p.kapiAdi[d] = fixedText(p.kapiAdi[d], kName);
-        readName(row, c.kapiAdi[d], p.kapiAdi[d]);
-        readNumber(row, c.kapiModeli[d], p.kapiModeli[d]);
-        readNumber(row, c.kapiKapiTipi[d], p.kapiKapiTipi[d]);
-        readNumber(row, c.kapiRole[d], p.kapiRole[d]);
-        readNumber(row, c.kapiCalismaModu[d], p.kapiCalismaModu[d]);
-        readNumber(row, c.kapiGecisModu[d], p.kapiGecisModu[d]);
-        readNumber(row, c.kapiRoleSecimi[d], p.kapiRoleSecimi[d]);
-        readNumber(row, c.kapiRoleNo[d], p.kapiRoleNo[d]);
-        readNumber(row, c.kapiButtonLoop[d], p.kapiButtonLoop[d]);
-        readNumber(row, c.kapiLokalBolge[d], p.kapiLokalBolge[d]);
-    }
-    for (int z = 0; z < 2; ++z)
-        readNumber(row, c.panelGlobalBolge[z], p.panelGlobalBolge[z]);
-    readNumber(row, c.globalAccessCountControl, p.globalAccessCountControl);
-    readNumber(row, c.globalMaxInCountControl, p.globalMaxInCountControl);
-    readNumber(row, c.globalCapacityControl, p.globalCapacityControl);
-    for (int z = 0; z < 2; ++z) {
-        readNumber(row, c.panelLocalCapacity[z], p.panelLocalCapacity[z]);
-        readNumber(row, c.panelLocalCapacityClear[z], p.panelLocalCapacityClear[z]);
-        readNumber(row, c.panelLocalCapacityValue[z], p.panelLocalCapacityValue[z]);
-    }
-    readNumber(row, c.lokalApb, p.lokalApb);
-    readNumber(row, c.lokalApb2, p.lokalApb2);
-    for (int k = 0; k < 4; ++k)
-        readNumber(row, c.panelMRole[k], p.panelMRole[k]);
-    readNumber(row, c.singleUart, p.singleUart);
+    for (QString &name : p.kapiAdi)
+        name = fixedText(name, kName);
 
-    if (c.seriNo >= 0) {
-        if (const auto v = legacy::CLng(row.value(c.seriNo)))
-            p.seriNo = *v;
+    const std::vector<PanelSettingsColumn> &columns = panelSettingsColumns();
+    for (std::size_t k = 0; k < columns.size() && k < c.at.size(); ++k) {
+        const PanelSettingsColumn &column = columns[k];
+        const int at = c.at[k];
+        switch (column.kind) {
+        case ColumnKind::Number:
+            readNumber(row, at, column.number(p));
+            break;
+        case ColumnKind::YesNo:
+            readYesNo(row, at, column.number(p));
+            break;
+        case ColumnKind::Name:
+            readName(row, at, column.text(p));
+            break;
+        case ColumnKind::Port:
+            readPort(row, at, column.number(p));
+            break;
+        case ColumnKind::Serial:
+            if (at >= 0)
+                if (const auto v = legacy::CLng(row.value(at)))
+                    column.number(p) = *v;
+            break;
+        }
     }
+    p.ipText = fixedText(dottedAddress(p.panelIp), PanelRecord::kIpTextWidth);
+    p.connectPort = p.panelTcpPort;
     splitSerial(p.seriNo, p.serialHigh, p.serialLow);
-
-    readNumber(row, c.globalApb, p.globalApb);
-    readNumber(row, c.geciciGrupAktif, p.geciciGrupAktif);
-    readNumber(row, c.yanginAktif, p.yanginAktif);
-    readNumber(row, c.yanginYayinAktif, p.yanginYayinAktif);
 }
 
 void applySlotDefaults(PanelRecord &p)

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QSqlQuery;
 class QSqlRecord;
@@ -48,21 +49,15 @@ QString dottedAddress(const std::array<int, 4> &octets);
 void splitSerial(std::int32_t seriNo, int &serialHigh, int &serialLow);
 
 // Where each column of a PanelSettings result sits, -1 for a column the
-// table lacks. Looked up once per query by name; every row is then read by
-// position.
+// table lacks: Sira No, and each column of panelSettingsColumns() (at[k]
+// for column k). Looked up once per query by name; every row is then read
+// by position.
 struct PanelColumns
 {
     explicit PanelColumns(const QSqlRecord &header);
 
-    int siraNo, panelId, panelTcpPort, butonAktif, buttonLoop, loopTriggerTime;
-    int statusDataUpdate, statusDataUpdateType, statusDataUpdateTime, panelModel, panelAdi;
-    int panelSameTagBlock, panelSameTagBlockType, panelSameTagBlockMinSec, kontrolModu, kartSayisi;
-    int globalAccessCountControl, globalMaxInCountControl, globalCapacityControl, lokalApb, lokalApb2;
-    int singleUart, seriNo, globalApb, geciciGrupAktif, yanginAktif, yanginYayinAktif;
-    std::array<int, 4> panelGw, panelIp, panelSubnet, panelRemoteIp, panelMRole;
-    std::array<int, 4> kapiAktif, kapiAdi, kapiModeli, kapiKapiTipi, kapiRole, kapiCalismaModu;
-    std::array<int, 4> kapiGecisModu, kapiRoleSecimi, kapiRoleNo, kapiButtonLoop, kapiLokalBolge;
-    std::array<int, 2> panelGlobalBolge, panelLocalCapacity, panelLocalCapacityClear, panelLocalCapacityValue;
+    int siraNo;
+    std::vector<int> at;
 };
 
 // The current row of query (laid out as columns says) into a slot that has

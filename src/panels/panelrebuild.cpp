@@ -1,6 +1,7 @@
 #include "panels/panelrebuild.h"
 
 #include "panels/panelloader.h"
+#include "panels/panelsettingscolumns.h"
 #include "panels/paneltable.h"
 #include "protocol/fieldformat.h"
 
@@ -60,75 +61,22 @@ Row defaultRow(int siraNo)
     return r;
 }
 
-// A panel model 2 carries UHF readers only; any other model none.
-int storedReaderModel(int panelModel, int readerModel)
-{
-    if (panelModel == 2)
-        return readerModel < 3 ? 3 : readerModel;
-    return readerModel >= 3 ? 0 : readerModel;
-}
-
+// A found panel's row: its record through the columns' table, with the
+// rebuild's own rules.
 Row foundRow(const PanelRecord &p)
 {
-    Row r{{"Seri No", serialText(p).toInt(nullptr, 16)},
-          {"Panel ID", p.panelId},
-          {"Panel Model", p.panelModel},
-          {"Kontrol Modu", p.kontrolModu},
-          {"Kart Sayisi", p.kartSayisi}};
-    for (int k = 0; k < 4; ++k)
-        r.append({QStringLiteral("Panel M%1 Role").arg(k + 1), p.panelMRole[k]});
-    r.append({"SingleUart", p.singleUart});
-    for (int k = 0; k < 4; ++k)
-        r.append({numbered("Panel GW", k + 1), p.panelGw[k]});
-    for (int k = 0; k < 4; ++k)
-        r.append({numbered("Panel IP", k + 1), p.panelIp[k]});
-    r.append({"Panel TCP Port", p.panelTcpPort});
-    for (int k = 0; k < 4; ++k)
-        r.append({numbered("Panel Subnet", k + 1), p.panelSubnet[k]});
-    for (int k = 0; k < 4; ++k)
-        r.append({numbered("Panel Remote IP", k + 1), p.panelRemoteIp[k]});
-    r.append({"Panel Adi", fixedText(p.panelAdi, kName)});
-    r.append({"Global Access Count Control", p.globalAccessCountControl});
-    r.append({"Global MaxIn Count Control", p.globalMaxInCountControl});
-    r.append({"Global Capacity Control", p.globalCapacityControl});
-    for (int z = 0; z < 2; ++z) {
-        r.append({zoneColumn("Panel Local Capacity", z + 1), p.panelLocalCapacity[z]});
-        r.append({zoneColumn("Panel Local Capacity Value", z + 1), p.panelLocalCapacityValue[z]});
-        r.append({zoneColumn("Panel Local Capacity Clear", z + 1), p.panelLocalCapacityClear[z]});
-    }
-    r.append({"Panel Same Tag Block", p.panelSameTagBlock});
-    r.append({"Panel Same Tag Block Type", p.panelSameTagBlockType});
-    r.append({"Panel Same Tag Block MinSec", p.panelSameTagBlockMinSec});
-    r.append({"Status Data Update", p.statusDataUpdate});
-    r.append({"Status Data Update Type", p.statusDataUpdateType});
-    r.append({"Status Data Update Time", p.statusDataUpdateTime});
-    r.append({"Buton Aktif", yesNo(p.butonAktif == 1)});
-    r.append({"Button Loop", p.buttonLoop});
-    r.append({"Loop Trigger Time", p.loopTriggerTime >= 1 && p.loopTriggerTime <= 9 ? p.loopTriggerTime : 1});
-    r.append({"Lokal APB", p.lokalApb});
-    r.append({"Lokal APB2", p.lokalApb2});
-    r.append({"Global APB", p.globalApb});
-    for (int z = 0; z < 2; ++z)
-        r.append({zoneColumn("Panel Global Bolge", z + 1), p.panelGlobalBolge[z]});
-    r.append({"Gecici Grup Aktif", p.geciciGrupAktif});
-    r.append({"Yangin Aktif", p.yanginAktif});
-    r.append({"Yangin Yayin Aktif", p.yanginYayinAktif});
-    for (int d = 0; d < 4; ++d) {
-        const int n = d + 1;
-        r.append({doorColumn(n, " Aktif"), yesNo(p.kapiAktif[d] == 1)});
-        r.append({doorColumn(n, " Adi"), fixedText(p.kapiAdi[d], kName)});
-        r.append({doorColumn(n, " Role"), p.kapiRole[d]});
-        // A search reply carries no working mode of its own.
-        r.append({doorColumn(n, " Calisma Modu"), p.panelModel == 2 ? 1 : p.kapiCalismaModu[d]});
-        r.append({doorColumn(n, " Kapi Tipi"), p.kapiKapiTipi[d]});
-        r.append({doorColumn(n, " Gecis Modu"), p.kapiGecisModu[d]});
-        r.append({doorColumn(n, " Modeli"), storedReaderModel(p.panelModel, p.kapiModeli[d])});
-        r.append({doorColumn(n, " Role Secimi"), p.kapiRoleSecimi[d]});
-        r.append({doorColumn(n, " Role No"), p.kapiRoleNo[d]});
-        r.append({doorColumn(n, " Button Loop"), p.kapiButtonLoop[d]});
-        r.append({doorColumn(n, " Lokal Bolge"), p.kapiLokalBolge[d]});
-    }
-    return r;
+    return panelRowValues(p, [&p](const PanelSettingsColumn &c, QVariant &v) {
+        if (c.door >= 1) {
+            const std::size_t d = std::size_t(c.door - 1);
+            // A search reply carries no working mode of its own.
+            if (c.name.endsWith(QLatin1String(" Calisma Modu")) && p.panelModel == 2)
+                v = 1;
+            else if (c.name.endsWith(QLatin1String(" Modeli")))
+                v = storedReaderModel(p.panelModel, p.kapiModeli[d]);
+        } else if (c.name == QLatin1String("Loop Trigger Time")) {
+            v = p.loopTriggerTime >= 1 && p.loopTriggerTime <= 9 ? p.loopTriggerTime : 1;
+        }
+    });
 }
 
 QString bracketed(const QString &column) { return u'[' + column + u']'; }

@@ -2,13 +2,18 @@
 
 // The reports: the report data environment the report windows print from,
 // made on first use over the main database's path (gDbPath), so it is made
-// after the start-up has settled the path.
+// after the start-up has settled the path; and the report windows of the
+// menu "Raporlar", each shown without an owner and without blocking the
+// main window, one at a time: a second choice brings the open one forward,
+// and a closed window is made anew (a fresh state) at the next choice.
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
+#include "reports/frmreports.h"
 #include "reports/reportdata.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 namespace vt::reports {
@@ -22,9 +27,14 @@ public:
 
     ReportDataEnvironment &dataEnvironment();
 
+    // mnuEmployeeReports: frmReports.
+    void openEmployeeReports();
+    frmReports *employeeReports() const { return m_employeeReports; }
+
 private:
     mainwindow::MainContext &m_ctx;
     std::unique_ptr<ReportDataEnvironment> m_environment;
+    QPointer<frmReports> m_employeeReports;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

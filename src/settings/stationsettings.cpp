@@ -15,10 +15,10 @@ struct KeyEntry
     QVariant defaultValue;
 };
 
-const std::array<KeyEntry, 9> &keyTable()
+const std::array<KeyEntry, 12> &keyTable()
 {
     static const NetworkTargets site;   // the defaults of a real site
-    static const std::array<KeyEntry, 9> table{{
+    static const std::array<KeyEntry, 12> table{{
         {StationSettings::Key::LastUser, "Settings/LastUser", QString()},
         {StationSettings::Key::AdministratorName, "Settings/AdministratorName", QStringLiteral("david")},
         {StationSettings::Key::BroadcastAddress, "Network/BroadcastAddress", site.broadcastAddress.toString()},
@@ -28,6 +28,9 @@ const std::array<KeyEntry, 9> &keyTable()
         {StationSettings::Key::LiveProbePort, "Network/LiveProbePort", site.liveProbePort},
         {StationSettings::Key::DefaultCommandPort, "Network/DefaultCommandPort", site.defaultCommandPort},
         {StationSettings::Key::ServerSnapshots, "Paths/ServerSnapshots", QString()},
+        {StationSettings::Key::CameraUser, "Cameras/DefaultUser", QStringLiteral("nbxha")},
+        {StationSettings::Key::HttpCameraPassword, "Cameras/HttpDefaultPassword", QStringLiteral("nbxha")},
+        {StationSettings::Key::SdkCameraPassword, "Cameras/SdkDefaultPassword", QStringLiteral("80761")},
     }};
     return table;
 }

@@ -36,6 +36,9 @@ public:
         LiveProbePort,       // the PC's probe goes here
         DefaultCommandPort,  // command port of a new panel slot
         ServerSnapshots,     // where a CLIENT reads the SERVER's Snapshots folder (empty: its share's mount)
+        CameraUser,          // a camera's log-in name when its row has none
+        HttpCameraPassword,  // an HTTP camera's password when its row has none
+        SdkCameraPassword,   // a library camera's password when its row has none
     };
 
     explicit StationSettings(const QString &filePath);

@@ -3,6 +3,6 @@
 get_property(VT_LANG_DB_FOR_FITS GLOBAL PROPERTY VT_LANG_DB_FILE)
 vt_add_test(test_window_fits GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_window_fits.cpp
-  LIBS vt_modules vt_test_schema vt_fakewebcam)
+  LIBS vt_modules vt_test_schema vt_fakewebcam vt_fakecamera Qt6::Test)
 target_compile_definitions(test_window_fits PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_FITS}")
 add_dependencies(test_window_fits vt_langdb)

@@ -6,6 +6,7 @@
 
 #include "cardholders/cardholdersmodule.h"
 #include "devices/devicesmodule.h"
+#include "fakecamerasdk.h"
 #include "monitoring/monitorboard.h"
 #include "monitoring/monitoringmodule.h"
 #include "monitoring/monitoringpage.h"
@@ -38,14 +39,26 @@ class RecordingSdk final : public devices::CameraSdk
 {
 public:
     std::vector<std::string> calls;
-    void NET_DVR_Init() override { calls.push_back("init"); }
-    void NET_DVR_StopRealPlay(int h) override { calls.push_back("stop " + std::to_string(h)); }
+    int NET_DVR_Init() override
+    {
+        calls.push_back("init");
+        return 1;
+    }
+    bool NET_DVR_StopRealPlay(int h) override
+    {
+        calls.push_back("stop " + std::to_string(h));
+        return true;
+    }
     bool NET_DVR_Logout(int id) override
     {
         calls.push_back("logout " + std::to_string(id));
         return true;
     }
-    void NET_DVR_Cleanup() override { calls.push_back("cleanup"); }
+    bool NET_DVR_Cleanup() override
+    {
+        calls.push_back("cleanup");
+        return true;
+    }
 };
 
 class MainWindow : public test::WindowFolder
@@ -210,6 +223,28 @@ TEST_F(MainWindow, UnloadReleasesEveryCameraThenTheLibrary)
     EXPECT_EQ(ini.value(QStringLiteral("Settings/LastUser")).toString(), QStringLiteral("zeynep"));
 }
 
+TEST_F(MainWindow, TheDoorCameraEventOpensTheLiveViewAndTheShutDownEndsIt)
+{
+    writeGoodServerFolder();
+    auto w = startWindow();
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    ASSERT_TRUE(s->context.db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], "
+                                                  "[IP Adres], [TCP Port], [Panel ID], [Kapi ID]) "
+                                                  "VALUES (4, 'Arka', 2, '127.0.0.1', 8000, 3, 2)")));
+    devices::DevicesModule &devices = module<devices::DevicesModule>(*w);
+    auto sdk = std::make_unique<fake::FakeCameraSdk>();
+    fake::FakeCameraSdk *calls = sdk.get();
+    devices.setCameraSdk(std::move(sdk));
+    s->context.events.ShowDoorCamera.raise(3, 2);
+    ASSERT_TRUE(devices.liveWindow());
+    EXPECT_TRUE(devices.liveWindow()->isVisible());
+    EXPECT_EQ(devices.cameras().gCameraPlayHandle[2], 100);
+    calls->calls.clear();
+    w->mnuClose_Click();
+    EXPECT_EQ(calls->calls, (QStringList{QStringLiteral("stop 100"), QStringLiteral("logout 0"),
+                                         QStringLiteral("cleanup")}));
+}
+
 TEST_F(MainWindow, PageFourAloneEnablesCalendarAndPanelClock)
 {
     writeGoodServerFolder();
@@ -217,10 +252,10 @@ TEST_F(MainWindow, PageFourAloneEnablesCalendarAndPanelClock)
     w->show();
     // Not built yet: disabled whatever the page.
     EXPECT_FALSE(w->menuItem(MenuWindow::TimeZoneCalendar)->isEnabled());
-    EXPECT_FALSE(w->menuItem(MenuWindow::EmployeeReports)->isEnabled());
-    for (MenuWindow m : {MenuWindow::TimeZoneCalendar, MenuWindow::PanelClockSettings, MenuWindow::EmployeeReports})
+    EXPECT_FALSE(w->menuItem(MenuWindow::InOutReports)->isEnabled());
+    for (MenuWindow m : {MenuWindow::TimeZoneCalendar, MenuWindow::PanelClockSettings, MenuWindow::InOutReports})
         w->setWindowOpener(m, [] {});
-    EXPECT_TRUE(w->menuItem(MenuWindow::EmployeeReports)->isEnabled());
+    EXPECT_TRUE(w->menuItem(MenuWindow::InOutReports)->isEnabled());
     for (int page : {1, 2, 3, 4, 4, 2}) {
         SCOPED_TRACE(page);
         w->selectPage(page);

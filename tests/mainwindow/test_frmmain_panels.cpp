@@ -12,6 +12,8 @@
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
 #include "panellists/panellistsmodule.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/panelsettingsmodule.h"
 #include "platform/wincolor.h"
 #include "protocol/panelsettingsrecord.h"
 #include "settings/supervisorgate.h"
@@ -23,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -310,6 +313,14 @@ TEST_F(PanelWindow, DoubleClickSelectsAndOpensTheEditorOnlyWhereAllowed)
         int opened = 0;
         int currentWhenOpened = 0;
         QObject editor;
+        // The settings window closes as soon as it shows; without an editor
+        // the window's module leaves the event.
+        auto &settings = module<panelsettings::PanelSettingsModule>(*w);
+        settings.Form_Load.join(&editor, [](panelsettings::frmPanelSettings &f) {
+            QTimer::singleShot(0, &f, [&f] { f.cmdClose_Click(); });
+        });
+        if (!c.editorInstalled)
+            s->context.events.openPanelSettingsEditor.leave(&settings);
         if (c.editorInstalled)
             s->context.events.openPanelSettingsEditor.join(&editor, [&] {
                 ++opened;

@@ -3,13 +3,19 @@
 // control gets at least its minimum size and no caption is cut; the same
 // for the windows the pages open.
 
+#include "devices/devicesmodule.h"
+#include "fakecamera.h"
 #include "fakecapturedevice.h"
 #include "fitcheck.h"
 #include "windowfixture.h"
 
 #include "cardholders/cardholdersmodule.h"
 #include "cardholders/frmwebcam.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/panelsettingsmodule.h"
 #include "cardholders/photobuttons.h"
+#include "reports/frmreports.h"
+#include "reports/reportsmodule.h"
 #include "timegroups/timegrouppage.h"
 #include "timegroups/timegroupsmodule.h"
 
@@ -25,6 +31,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 using namespace vt;
@@ -151,6 +158,17 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
             QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Gecis Modu], [Grup No]) "
                            "VALUES (1, 1000001, 'Ad1', 'Soyad1', 1, 1)")));
     }
+    fake::FakeCamera camera;
+    camera.setCredentials(QStringLiteral("nbxha"), QStringLiteral("nbxha"));
+    ASSERT_TRUE(camera.listen());
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened.value().exec(
+            QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], [Panel ID], "
+                           "[Kapi ID]) VALUES (1, 'Giriş', 1, :a, 1, 1)"),
+            {{QStringLiteral(":a"), camera.address()}}));
+    }
     for (const auto &[language, name] : {std::pair{0, "Turkish"}, std::pair{1, "English"}}) {
         SCOPED_TRACE(name);
         auto w = openWindow(language);
@@ -189,6 +207,17 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         faults << faultsOfDialog(QStringLiteral("access-data processing"), click("cmdAccessDataSetings"));
         faults << faultsOfDialog(QStringLiteral("other terminals"), click("cmdOtherDevices"));
 
+        // The panel settings window on each of its pages.
+        auto &panelSettings = module<panelsettings::PanelSettingsModule>(*w);
+        for (const int tab : {0, 1}) {
+            QObject owner;
+            panelSettings.Form_Load.join(&owner, [tab](panelsettings::frmPanelSettings &f) {
+                QTimer::singleShot(0, &f, [&f, tab] { f.TabPS->setCurrentIndex(tab); });
+            });
+            faults << faultsOfDialog(QStringLiteral("panel settings, tab %1").arg(tab + 1),
+                                     [&panelSettings] { panelSettings.openEditor(); });
+        }
+
         // The webcam window is not modal: measured once it shows.
         w->selectSubPage(3);
         settle();
@@ -201,6 +230,34 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(webcam))
             faults << QStringLiteral("webcam: ") + f;
         webcam->close();
+
+        // The report windows are not modal either.
+        w->openMenuWindow(MenuWindow::EmployeeReports);
+        settle();
+        reports::frmReports *cardHolderReports = module<reports::ReportsModule>(*w).employeeReports();
+        ASSERT_TRUE(cardHolderReports && cardHolderReports->isVisible());
+        for (const QString &f : test::fitFaults(cardHolderReports))
+            faults << QStringLiteral("card-holder reports: ") + f;
+        cardHolderReports->close();
+
+        // The live camera window, showing the fake camera and then saying
+        // that it stopped answering.
+        camera.setBehaviour(fake::FakeCamera::Behaviour::Answer);
+        s->context.events.ShowDoorCamera.raise(1, 1);
+        devices::frmLive *live = module<devices::DevicesModule>(*w).liveWindow();
+        ASSERT_TRUE(live && live->isVisible());
+        devices::CameraPoller &poller = live->wwwCamera()->poller();
+        EXPECT_TRUE(QTest::qWaitFor([&poller] { return poller.framesReceived() > 0; }, 5000));
+        settle();
+        for (const QString &f : test::fitFaults(live))
+            faults << QStringLiteral("live camera: ") + f;
+        camera.setBehaviour(fake::FakeCamera::Behaviour::Refuse);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&poller] { return poller.state() == devices::CameraPoller::State::NotAnswering; }, 5000));
+        settle();
+        for (const QString &f : test::fitFaults(live))
+            faults << QStringLiteral("live camera, not answering: ") + f;
+        live->close();
 
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();

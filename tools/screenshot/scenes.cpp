@@ -7,6 +7,7 @@
 #include "cardholders/photobuttons.h"
 #include "cardholders/visitorpage.h"
 #include "devices/devicesmodule.h"
+#include "fakecamera.h"
 #include "devices/frmmaingenerictransfer.h"
 #include "devices/otherdevicespanel.h"
 #include "doors/doorsmodule.h"
@@ -19,13 +20,18 @@
 #include "monitoring/monitoringmodule.h"
 #include "monitoring/eventpicturebox.h"
 #include "monitoring/monitoringpage.h"
+#include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
 #include "panellists/panellistsmodule.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/panelsettingsmodule.h"
 #include "samplesearchreply.h"
 #include "records/frcapacity.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
+#include "reports/frmreports.h"
+#include "reports/reportsmodule.h"
 #include "settings/frmpassword.h"
 #include "settings/frmsetpassword.h"
 #include "timegroups/timegrouppage.h"
@@ -41,6 +47,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimeEdit>
 
 namespace vt::shots {
@@ -470,6 +477,44 @@ QPixmap webcam(Stage &s)
     return grabWindowDuring([page] { page->photos().openWebcam(page->photoOwner()); }, "frmWebcam");
 }
 
+QPixmap reportCardHolders(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeReports);
+    reports::frmReports *w = module<reports::ReportsModule>(s).employeeReports();
+    if (!w)
+        return {};
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
+QPixmap liveCamera(Stage &s)
+{
+    // The fake camera answers on loopback with the built-in log-in; the
+    // door's camera row leaves name and password blank.
+    fake::FakeCamera camera;
+    camera.setCredentials(QStringLiteral("nbxha"), QStringLiteral("nbxha"));
+    if (!camera.listen())
+        return {};
+    s.context().db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], "
+                                       "[Panel ID], [Kapi ID]) VALUES (1, 'Giriş Kapısı', 1, :a, 1, 1)"),
+                        {{QStringLiteral(":a"), camera.address()}});
+    s.show(1);
+    s.context().events.ShowDoorCamera.raise(1, 1);
+    devices::frmLive *live = module<devices::DevicesModule>(s).liveWindow();
+    if (!live)
+        return {};
+    QElapsedTimer waited;
+    waited.start();
+    while (live->wwwCamera()->poller().framesReceived() == 0 && waited.elapsed() < kSceneWaitMs)
+        Stage::settle(20);
+    Stage::settle();
+    const QPixmap picture = live->grab();
+    live->close();
+    return picture;
+}
+
 QPixmap monitoring(Stage &s)
 {
     auto &m = module<monitoring::MonitoringModule>(s);
@@ -679,6 +724,46 @@ QPixmap capacityCounters(Stage &s)
     return picture;
 }
 
+// A panel with a UHF reader on its second door, for the settings window.
+void panelSettingsSamples(db::Database &db, quint16 port)
+{
+    writePanel(db, 1, 0x1A2B, QStringLiteral("Ana Giriş"),
+               {QStringLiteral("Turnike"), QStringLiteral("Otopark Bariyer"), QStringLiteral("Yangın Kapısı")}, port);
+    db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel Model] = 2, [Kapi2 Modeli] = 3, [Kapi2 Role Secimi] = 2, "
+                           "[Kapi2 Role No] = 2, [Kapi1 Role] = 3, [Kapi2 Role] = 3, [Panel Same Tag Block] = 5, "
+                           "[Panel Local Capacity1] = 1, [Panel Local Capacity Value1] = 120, "
+                           "[Panel Local Capacity Value2] = 40, [SingleUart] = 1, [Buton Aktif] = -1, "
+                           "[Panel Subnet1] = 255, [Panel Subnet2] = 255, [Panel Subnet3] = 255, "
+                           "[Panel GW1] = 127, [Panel GW4] = 1, [Panel M1 Role] = 1, [Panel M2 Role] = 2, "
+                           "[Panel M3 Role] = 1, [Panel M4 Role] = 1, [Loop Trigger Time] = 1 WHERE [Sira No] = 1"));
+    db.exec(QStringLiteral("DELETE FROM GlobalZones"));
+    db.exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) "
+                           "VALUES (1, 'Bina'), (2, 'Otopark')"));
+}
+
+// The settings window of panel 1, opened by its button; `page` 1 shows the
+// doors with the second door current.
+QPixmap panelSettings(Stage &s, int page)
+{
+    s.show(4, 1);
+    auto &settings = module<panelsettings::PanelSettingsModule>(s);
+    QObject owner;
+    settings.Form_Load.join(&owner, [page](panelsettings::frmPanelSettings &f) {
+        QTimer::singleShot(0, &f, [&f, page] {
+            if (page == 1) {
+                f.TabPS->setCurrentIndex(1);
+                f.FlexReaders_Click(2);
+            }
+        });
+    });
+    auto *list = s.window().findChild<QTableView *>(QStringLiteral("FlexPanel"));
+    auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdPanelSettings"));
+    if (!list || !open)
+        return {};
+    list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(1), 0));
+    return grabWindowDuring([open] { open->click(); }, "frmPanelSettings");
+}
+
 } // namespace
 
 const std::vector<Scene> &scenes()
@@ -710,6 +795,8 @@ const std::vector<Scene> &scenes()
          withPanel(visitorSamples), photo("burak.jpg", {0xe9, 0xe2, 0xd6}, {0x7a, 0x5c, 0x48}), visitors},
         {"webcam", "the webcam window with the fake camera's picture", false, withPanel(visitorSamples), nothing,
          webcam},
+        {"live-camera", "the live camera window showing the fake camera's picture", false, none, nothing,
+         liveCamera},
         {"monitoring", "Canlı İzleme with five panels, door states and the morning's records", false,
          withPanel(monitoringSamples), nothing, monitoring},
         {"monitoring-details", "Canlı İzleme on a granted passage, its photo and snapshot side by side", false,
@@ -756,10 +843,14 @@ const std::vector<Scene> &scenes()
          nothing, accessDataProc},
         {"other-terminals", "the other makers' terminals after a download from two fake terminals", false,
          plain(mainWindowSamples), nothing, otherTerminals},
-        {"capacity-counters",
-         "the panel settings' capacity frame after a read from the fake panel, over the window (not reachable from "
-         "it yet)",
+        {"report-cardholders", "Personel Raporları on the morning's granted passages", false,
+         plain(mainWindowSamples), nothing, reportCardHolders},
+        {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
+        {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,
+         withPanel(panelSettingsSamples), nothing, [](Stage &s) { return panelSettings(s, 0); }},
+        {"panel-settings-kapilar", "the panel settings window of panel 1 on its page Kapılar, door 2 current", false,
+         withPanel(panelSettingsSamples), nothing, [](Stage &s) { return panelSettings(s, 1); }},
     };
     return all;
 }

@@ -1,0 +1,232 @@
+// The card-holder report on a table of a million access records and 20,000
+// card holders: one day, one month, one person, two panels for a week and
+// the window's initial report (every granted record), each read whole into
+// the report's row set as the window reads it. Beside each, in the same
+// run, the ceiling: a bare forward-only walk of the very same statement on
+// a second connection to the file with SQLite's default settings (the
+// report's own connection keeps its temporary tables in memory), reading
+// every value of every row and keeping nothing. "x_bare" is the report's
+// best time over the walk's.
+
+#include "database/rowset.h"
+#include "database/schema.h"
+#include "panels/paneltable.h"
+#include "reports/reportstatement.h"
+#include "samplerecords.h"
+#include "settings/configrecord.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+using namespace vt;
+using namespace vt::reports;
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kBatch = 20'000;
+constexpr int kUsers = 20'000;
+
+struct Filled
+{
+    QTemporaryDir dir;
+    db::Database db;
+    db::Database bare;
+    QString error;
+};
+
+int nextCode(quint32 r)
+{
+    const int x = int(r % 1000);
+    if (x < 800) return 1;
+    if (x < 850) return 0;
+    if (x < 870) return 2;
+    if (x < 900) return 4;
+    return 5 + (x - 900) % 6;
+}
+
+bool fill(db::Database &db, QString &error)
+{
+    {
+        db::Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Acme'), ('Beta')"));
+        db.exec(QStringLiteral("INSERT INTO Departmanlar (Adi) VALUES ('Muhasebe'), ('Depo')"));
+        db.exec(QStringLiteral("INSERT INTO Bloklar (Adi) VALUES ('A Blok'), ('B Blok')"));
+        db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Kantin')"));
+        QSqlQuery users(db.connection());
+        users.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], "
+                                     "[Departman No], [Blok No], Plaka, Daire, TCKimlik) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int id = 1; id <= kUsers; ++id) {
+            for (const QVariant &v : {QVariant(id), QVariant(100000 + id), QVariant(QStringLiteral("Ad %1").arg(id)),
+                                      QVariant(QStringLiteral("Soyad %1").arg(id)), QVariant(1 + id % 2),
+                                      QVariant(1 + id % 2), QVariant(1 + id % 2), QVariant(1 + id % 2),
+                                      QVariant(QStringLiteral("34 AB %1").arg(id)), QVariant(id % 80),
+                                      QVariant(QStringLiteral("%1").arg(10000000000LL + id))})
+                users.addBindValue(v);
+            if (!users.exec()) {
+                error = users.lastError().text();
+                return false;
+            }
+        }
+        t.commit();
+    }
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
+    const qint64 spacing = 365LL * 24 * 3600 / kRows;
+    QSqlQuery insert(db.connection());
+    insert.prepare(bench::insertSampleRecordSql());
+    bench::SampleSequence random;
+    for (int done = 0; done < kRows;) {
+        db::Transaction t(db);
+        for (int i = 0; i < kBatch && done < kRows; ++i, ++done) {
+            const int kod = nextCode(random.next());
+            const int user = 1 + int(random.next() % kUsers);
+            const bool operation = kod >= 5;
+            const bench::SampleRecord r{1 + int(random.next() % 64),
+                                        1 + int(random.next() % 4),
+                                        operation ? kod : user,
+                                        operation ? 0 : 100000 + user,
+                                        db::dateTimeValue(start.addSecs(done * spacing)),
+                                        int(random.next() % 2),
+                                        kod};
+            if (!bench::insertSampleRecord(insert, r)) {
+                error = insert.lastError().text();
+                return false;
+            }
+        }
+        t.commit();
+    }
+    return true;
+}
+
+Filled &filled()
+{
+    static Filled *f = [] {
+        auto *f = new Filled;
+        auto created = schema::createMainDatabase(f->dir.filePath(QStringLiteral("bench.db")));
+        if (!created) {
+            f->error = created.error();
+            return f;
+        }
+        if (!fill(created.value(), f->error))
+            return f;
+        // Read as a station reads: a connection opened on the file as it
+        // stands, without statistics (the program's files have none).
+        const QString path = created.value().path();
+        created.value() = db::Database();
+        auto reopened = db::Database::open(path);
+        auto second = db::Database::open(path);
+        if (!reopened || !second)
+            f->error = !reopened ? reopened.error() : second.error();
+        else {
+            f->db = std::move(reopened.value());
+            f->bare = std::move(second.value());
+        }
+        return f;
+    }();
+    return *f;
+}
+
+ConfigRecord server()
+{
+    ConfigRecord c;
+    c.StationMode = 1;
+    return c;
+}
+
+db::Statement statementFor(int which)
+{
+    const PanelTable panels;
+    CardHolderFilters f;   // granted passages, as the window opens
+    switch (which) {
+    case 0:   // one day
+        f.dates = dateWindow(false, false, QDate(2024, 6, 10), {}, {}, {});
+        break;
+    case 1:   // one month
+        f.dates = dateWindow(true, false, QDate(2024, 6, 1), QDate(2024, 6, 30), {}, {});
+        break;
+    case 2:   // one person, every date
+        f.person = 4711;
+        break;
+    case 3:   // two panels for a week
+        f.allPanels = false;
+        f.panels = {5, 9};
+        f.dates = dateWindow(true, false, QDate(2024, 6, 3), QDate(2024, 6, 9), {}, {});
+        break;
+    default:  // the initial report
+        return initialCardHolderReport(server()).statement();
+    }
+    return cardHolderReportStatement(f, server(), panels).statement();
+}
+
+// The bare walk: every value of every row read and dropped.
+qint64 bareWalk(const db::Database &db, const db::Statement &st, int *rows)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.prepare(st.sql);
+    for (const auto &b : st.bindings)
+        q.bindValue(b.first, b.second);
+    q.exec();
+    qint64 sink = 0;
+    int n = 0;
+    const int columns = 17;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            sink += q.value(c).isNull() ? 0 : 1;
+        ++n;
+    }
+    *rows = n;
+    return sink;
+}
+
+const char *const kNames[] = {"one_day", "one_month", "one_person", "two_panels_week", "initial_report"};
+
+// Each iteration reads the report and then walks the same statement bare,
+// so both meet the same load on the machine; the iteration's time is the
+// report's, and x_bare compares the best of each.
+void BM_Report(benchmark::State &state)
+{
+    Filled &f = filled();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(f.error.toUtf8().constData());
+        return;
+    }
+    const db::Statement st = statementFor(int(state.range(0)));
+    state.SetLabel(kNames[state.range(0)]);
+    int rows = 0;
+    double bestReport = 1e9;
+    double bestBare = 1e9;
+    for (auto _ : state) {
+        db::RowSet set;
+        QElapsedTimer t;
+        t.start();
+        if (const db::Status read = readReport(f.db, st, set); !read) {
+            state.SkipWithError(read.error().toUtf8().constData());
+            return;
+        }
+        const double report = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(report);
+        bestReport = std::min(bestReport, report);
+        rows = set.rowCount();
+        set.clear();
+        t.restart();
+        int walked = 0;
+        benchmark::DoNotOptimize(bareWalk(f.bare, st, &walked));
+        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows"] = rows;
+    state.counters["best_ms"] = bestReport * 1000;
+    state.counters["bare_ms"] = bestBare * 1000;
+    state.counters["x_bare"] = bestReport / bestBare;
+}
+
+BENCHMARK(BM_Report)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
+// The initial report reads 800,000 rows: three rounds are enough.
+BENCHMARK(BM_Report)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace

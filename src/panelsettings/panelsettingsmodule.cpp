@@ -1,0 +1,150 @@
+#include "panelsettings/panelsettingsmodule.h"
+
+#include "database/rowset.h"
+#include "database/rowsetmodel.h"
+#include "panels/panelloader.h"
+#include "panels/panellistmodel.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "protocol/commandchannel.h"
+#include "protocol/settingsupload.h"
+#include "records/frcapacity.h"
+#include "settings/frmparameter.h"
+#include "settings/supervisorgate.h"
+#include "settings/translator.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+
+namespace vt::panelsettings {
+
+PanelSettingsModule::PanelSettingsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
+    : QObject(shell.owner()), m_shell(shell), m_ctx(context),
+      m_broadcast(std::make_unique<protocol::SettingsBroadcastChannel>(context.targets))
+{
+    setObjectName(QStringLiteral("panelSettingsModule"));
+    placeButton();
+    m_ctx.events.openPanelSettingsEditor.join(this, [this] { openEditor(); });
+}
+
+PanelSettingsModule::~PanelSettingsModule() = default;
+
+void PanelSettingsModule::placeButton()
+{
+    auto *search = m_shell.control<QPushButton>(QStringLiteral("cmdSearchPanel"));
+    if (!search || !search->parentWidget())
+        return;
+    m_button = new QPushButton(QStringLiteral("Panel Ayarları"), search->parentWidget());
+    m_button->setObjectName(QStringLiteral("cmdPanelSettings"));
+    m_button->setFixedHeight(search->height() > 0 ? search->maximumHeight() : search->sizeHint().height());
+    // Beside "Panel Ara", in the row above the panel list.
+    for (QBoxLayout *row : search->parentWidget()->findChildren<QBoxLayout *>())
+        if (const int at = row->indexOf(search); at >= 0) {
+            row->insertWidget(at + 1, m_button);
+            break;
+        }
+    connect(m_button, &QPushButton::clicked, this, [this] { cmdPanelSettings_Click(); });
+}
+
+void PanelSettingsModule::cmdPanelSettings_Click()
+{
+    auto *list = m_shell.control<QTableView>(QStringLiteral("FlexPanel"));
+    const int row = list ? list->currentIndex().row() : -1;
+    const int slot = row < 0 ? -1 : panels::PanelListModel::slotOfRow(row);
+    if (slot < 1)
+        return;
+    m_ctx.panels.setCurrentPanel(slot);
+    if (!m_ctx.station.mayUse(slot)) {
+        m_ctx.messages().inform(Msg("Bu panele Client üzerinden erişilemez!"));
+        return;
+    }
+    openEditor();
+}
+
+void PanelSettingsModule::openEditor()
+{
+    if (m_window || !m_ctx.channel)
+        return;
+    mainwindow::MainContext &ctx = m_ctx;
+    m_broadcast->setTargets(ctx.targets);
+
+    WindowServices services{.panels = ctx.panels,
+                            .messages = ctx.messages(),
+                            .translator = &ctx.translator(),
+                            .clock = &ctx.clock(),
+                            .globalZones = [&ctx] { return panels::loadGlobalZoneNames(ctx.db); },
+                            .pickGlobalZone = {},
+                            .SelectPanel = [&ctx](int slot) { ctx.selection.SelectPanel(slot); }};
+    services.pickGlobalZone = [&ctx](QWidget *parent) -> std::optional<std::pair<QString, QString>> {
+        db::RowSet rows;
+        rows.query(ctx.db, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
+        db::RowSetModel model(&rows);
+        const PickListChoice c =
+            runPickList(ctx.messages(), &ctx.translator(), parent, &model,
+                        ctx.translator().Translate(QStringLiteral("Global Bölge Seçimi")),
+                        {QStringLiteral("Global Bolge No"), QStringLiteral("Global Bolge Adi")});
+        if (!c.chosen)
+            return std::nullopt;
+        return std::pair{c.values.value(0).toString(), c.values.value(1).toString()};
+    };
+    if (m_picker)
+        services.pickGlobalZone = m_picker;
+
+    records::FrCapacity *capacity = nullptr;
+    if (const auto run = ctx.runServices())
+        capacity = new records::FrCapacity(*run);
+    frmPanelSettings dialog(std::move(services), capacity, m_shell.window());
+
+    SettingsServices actions{.db = ctx.db,
+                             .panels = ctx.panels,
+                             .messages = ctx.messages(),
+                             .gate = m_shell.supervisorGate(),
+                             .channel = *ctx.channel,
+                             .broadcast = *m_broadcast,
+                             .setFlexPanelVisible = {},
+                             .RefreshPanelList = {},
+                             .UpdateGroupsDetailTable = {},
+                             .UpdateAllGroups = {},
+                             .InitFlexMonitor = {},
+                             .UpdateStatusData = {}};
+    actions.setFlexPanelVisible = [this](bool visible) {
+        if (auto *list = m_shell.control<QTableView>(QStringLiteral("FlexPanel")))
+            list->setVisible(visible);
+    };
+    actions.RefreshPanelList = [&ctx] {
+        const panels::PanelLoadReport report =
+            panels::RefreshPanelList(ctx.db, ctx.panels, ctx.panelLists, ctx.station, {});
+        if (const Msg skipped = panels::skippedRowsMessage(report); !skipped.keys().isEmpty())
+            ctx.messages().inform(skipped);
+    };
+    actions.UpdateGroupsDetailTable = [&ctx] {
+        ctx.events.PanelTableFollowUps.raiseAt(panels::PanelTableFollowUp::UpdateGroupsDetailTable);
+    };
+    actions.UpdateAllGroups = [&ctx] {
+        ctx.events.PanelTableFollowUps.raiseAt(panels::PanelTableFollowUp::UpdateAllGroups);
+    };
+    actions.InitFlexMonitor = [&ctx] { ctx.events.initFlexMonitor.raiseAt(panels::MonitorBoardStep::InitFlexMonitor); };
+    actions.UpdateStatusData = [&ctx](int panelId) { ctx.events.UpdateStatusData.raise(panelId); };
+    dialog.setActions(std::make_unique<SettingsActions>(std::move(actions), dialog));
+
+    // Door 1 is current before the slot is loaded, so the rules the loading
+    // runs act on the door the window shows.
+    ctx.panels.setCurrentDoor(0);
+    dialog.Form_Load();
+    dialog.SelectPanelNEW();
+    dialog.RefreshReaderListNEW();
+    ctx.panels.setCurrentDoor(0);
+    dialog.SelectReaderNEW(0);
+
+    m_window = &dialog;
+    Form_Load.raise(dialog);
+    dialog.exec();
+    m_window = nullptr;
+}
+
+PanelSettingsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
+{
+    return new PanelSettingsModule(shell, context);
+}
+
+} // namespace vt::panelsettings

@@ -1,0 +1,152 @@
+#include "reports/cardholderreport.h"
+
+#include "reports/reportrows.h"
+#include "settings/configrecord.h"
+#include "settings/messageservice.h"
+#include "settings/translator.h"
+
+namespace vt::reports {
+
+namespace {
+
+// The value of column at row, when the row exists.
+std::optional<QVariant> valueAt(const db::RowSet &rows, int row, const QString &column)
+{
+    if (row < 0 || row >= rows.rowCount() || !rows.hasColumn(column))
+        return std::nullopt;
+    const QVariant v = rows.value(row, column);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+CardHolderReport::CardHolderReport(CardHolderReportServices services)
+    : m_s(std::move(services)),
+      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator}),
+      m_columns(cardHolderColumnTable())
+{
+}
+
+CardHolderReport::~CardHolderReport() = default;
+
+QString CardHolderReport::translate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->Translate(text) : text;
+}
+
+QString CardHolderReport::reverseTranslate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
+}
+
+QStringList CardHolderReport::panelItems() const
+{
+    return panelListItems(m_s.config);
+}
+
+void CardHolderReport::load()
+{
+    m_choice.openingStep();
+    m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
+    m_departments.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]"), {}});
+    m_companies.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]"), {}});
+    m_blocks.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Bloklar ORDER BY [Blok No]"), {}});
+    m_groups.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GroupsMaster"), {}});
+    m_users.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Users P ORDER BY P.[Kayit No]"), {}});
+    m_groupRow = 0;
+    m_userRow = 0;
+    m_zoneName.clear();
+
+    m_sql = initialCardHolderReport(m_s.config).statement();
+    m_columns.fill({}, {});
+    if (readReport(m_s.mainDb, m_sql, m_report))
+        m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
+}
+
+void CardHolderReport::cmbGroups_Click(int index)
+{
+    if (index >= 0 && index < m_groups.rowCount())
+        m_groupRow = index;
+}
+
+CardHolderFilters CardHolderReport::resolve(const CardHolderChoices &c)
+{
+    CardHolderFilters f;
+    f.allPanels = c.chkAllStations;
+    for (const QString &item : c.tickedPanelItems)
+        if (const int n = panelOfItem(item))
+            f.panels << n;
+    f.allDoors = c.chkAllReaders;
+    f.doors = c.chkReaders;
+
+    m_zoneName.clear();
+    f.allZones = c.chkAllZones;
+    if (!c.chkAllZones) {
+        if (const auto no = valueAt(m_zones, c.cmbZones, QStringLiteral("Global Bolge No"))) {
+            f.zone = no->toInt();
+            m_zoneName = m_zones.value(c.cmbZones, QStringLiteral("Global Bolge Adi")).toString();
+        }
+    }
+    if (!c.chkAllPersonel)
+        f.person = valueAt(m_users, m_userRow, QStringLiteral("ID"));
+    if (!c.chkAllGroups)
+        f.group = valueAt(m_groups, m_groupRow, QStringLiteral("Grup No"));
+    if (!c.chkAllSirket)
+        f.company = valueAt(m_companies, c.cmbSirket, QStringLiteral("Sirket No"));
+    if (!c.chkAllDepartman)
+        f.department = valueAt(m_departments, c.cmbDepartman, QStringLiteral("Departman No"));
+    if (!c.chkAllPlates)
+        f.plate = trimBlanks(c.txtPlate);
+    if (!c.chkAllBlocks)
+        f.block = valueAt(m_blocks, c.cmbBlok, QStringLiteral("Blok No"));
+    if (!c.chkAllFlats)
+        f.flat = trimBlanks(c.txtDaire);
+    f.resultKind = c.opsAccessResult;
+    if (!c.chkAllDates)
+        f.dates = dateWindow(c.chkTwoDate, c.chkTwoHour, c.dateStart, c.dateEnd, c.dtHourStart, c.dtHourEnd);
+    if (!c.chkAllTypes)
+        f.direction = c.opsType == 0 ? 0 : 1;
+    return f;
+}
+
+CardHolderReport::Outcome CardHolderReport::makeReport(const CardHolderChoices &choices)
+{
+    Outcome out;
+    const CardHolderFilters filters = resolve(choices);
+    m_sql = cardHolderReportStatement(filters, m_s.config, m_s.panels).statement();
+    out.gridColour = resultKindColour(filters.resultKind);
+    const db::Database &source = m_choice.connectionStep();
+    out.status = readReport(source, m_sql, m_report);
+    if (!out.status) {
+        m_report.clear();
+        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+        return out;
+    }
+    // An opening whose report could not be read has no column list yet.
+    if (m_columns.lstFields().isEmpty())
+        m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
+    out.count = m_report.rowCount();
+    return out;
+}
+
+QStringList CardHolderReport::sortEntries() const
+{
+    return ReportColumns::sortEntries(m_report.columns(), [this](const QString &t) { return translate(t); });
+}
+
+grid::GridLayout CardHolderReport::layout() const
+{
+    return m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
+}
+
+bool CardHolderReport::cmbSearchCriter_Click(const QString &text)
+{
+    const QString field = ReportColumns::sortField(text, [this](const QString &t) { return reverseTranslate(t); });
+    if (field.isEmpty())
+        return false;
+    return Sort(m_report, field);
+}
+
+} // namespace vt::reports

@@ -1,0 +1,142 @@
+#pragma once
+
+// The card-holder report behind frmReports, without widgets: the lookup
+// lists, the panel list, the initial report, the report the filters ask
+// for, the sort, and what the print and the export read afterwards
+// (mReportSQL with its values, mReportRS, mZoneName, mFieldNames). The
+// window copies the operator's choices into CardHolderChoices and shows
+// what comes back.
+
+#include "database/rowset.h"
+#include "reports/reportcolumns.h"
+#include "reports/reportdatabasechoice.h"
+#include "reports/reportstatement.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace vt {
+struct ConfigRecord;
+class PanelTable;
+} // namespace vt
+
+namespace vt::reports {
+
+struct CardHolderReportServices
+{
+    db::Database &mainDb;
+    const ConfigRecord &config;
+    const PanelTable &panels;
+    const Translator *translator = nullptr;
+    MessageService &messages;
+    ReportDataEnvironment &environment;
+    QString mainDbPath;       // gDbPath
+    QString backupFolder;     // Yedek
+};
+
+// The filter controls as the operator left them (combo entries by their
+// position; -1 for none).
+struct CardHolderChoices
+{
+    bool chkAllStations = true;
+    QStringList tickedPanelItems;    // the texts of the ticked lstPanel items
+    bool chkAllReaders = true;
+    std::array<bool, 4> chkReaders{true, true, true, true};
+    bool chkAllZones = true;
+    int cmbZones = 0;
+    bool chkAllPersonel = true;
+    bool chkAllGroups = true;
+    bool chkAllSirket = true;
+    int cmbSirket = 0;
+    bool chkAllDepartman = true;
+    int cmbDepartman = 0;
+    bool chkAllPlates = true;
+    QString txtPlate;
+    bool chkAllBlocks = true;
+    int cmbBlok = 0;
+    bool chkAllFlats = true;
+    QString txtDaire;
+    int opsAccessResult = 1;
+    bool chkAllDates = true;
+    bool chkTwoDate = false;
+    bool chkTwoHour = false;
+    QDate dateStart;
+    QDate dateEnd;
+    QTime dtHourStart{8, 15, 0};
+    QTime dtHourEnd{18, 0, 0};
+    bool chkAllTypes = true;
+    int opsType = 0;
+};
+
+class CardHolderReport
+{
+public:
+    explicit CardHolderReport(CardHolderReportServices services);
+    ~CardHolderReport();
+
+    // The lists of the window's opening: the six lookup lists, the report
+    // connection back on the main database, the initial report and the
+    // column lists. A list that cannot be read stays empty.
+    void load();
+
+    QStringList panelItems() const;
+
+    // The report the choices ask for, read whole. A report the database
+    // refuses is told with its reason and leaves an empty grid.
+    struct Outcome
+    {
+        db::Status status = db::Status::success();
+        int count = 0;
+        std::optional<std::uint32_t> gridColour;   // none: the window's background
+    };
+    Outcome makeReport(const CardHolderChoices &choices);
+    // The choices resolved to keys (the current rows of the lookups); sets
+    // mZoneName.
+    CardHolderFilters resolve(const CardHolderChoices &choices);
+
+    // The entry picked in cmbGroups becomes the group the report uses.
+    void cmbGroups_Click(int index);
+    // The sort box's choice: the rows in ascending order of that column.
+    bool cmbSearchCriter_Click(const QString &text);
+
+    // The lookups (rows of the combos); their current rows.
+    db::RowSet &mGlobalZonesRS() { return m_zones; }
+    db::RowSet &mDepartmanlarRS() { return m_departments; }
+    db::RowSet &mSirketlerRS() { return m_companies; }
+    db::RowSet &mBloklarRS() { return m_blocks; }
+    db::RowSet &mGroupsRS() { return m_groups; }
+    db::RowSet &mUsersRS() { return m_users; }
+    int currentGroupRow() const { return m_groupRow; }
+    int currentUserRow() const { return m_userRow; }
+    void setCurrentUserRow(int row) { m_userRow = row; }
+
+    // What the print and the export read.
+    const db::Statement &mReportSQL() const { return m_sql; }
+    db::RowSet &mReportRS() { return m_report; }
+    const QString &mZoneName() const { return m_zoneName; }
+    const QStringList &mFieldNames() const { return m_columns.mFieldNames(); }
+    ReportColumns &columns() { return m_columns; }
+    QStringList sortEntries() const;
+    grid::GridLayout layout() const;
+
+    ReportDatabaseChoice &databaseChoice() { return m_choice; }
+    QString translate(const QString &text) const;
+    QString reverseTranslate(const QString &text) const;
+
+private:
+    CardHolderReportServices m_s;
+    ReportDatabaseChoice m_choice;
+    db::RowSet m_zones, m_departments, m_companies, m_blocks, m_groups, m_users;
+    int m_groupRow = 0;
+    int m_userRow = 0;
+    db::RowSet m_report;
+    db::Statement m_sql;
+    QString m_zoneName;
+    ReportColumns m_columns;
+};
+
+} // namespace vt::reports

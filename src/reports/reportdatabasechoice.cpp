@@ -1,0 +1,81 @@
+#include "reports/reportdatabasechoice.h"
+
+#include "reports/reportdata.h"
+#include "settings/messageservice.h"
+#include "settings/translator.h"
+
+namespace vt::reports {
+
+ReportDatabaseChoice::ReportDatabaseChoice(ReportDatabaseServices services) : m_s(std::move(services))
+{
+    m_current = m_s.mainDbPath;
+}
+
+ReportDatabaseChoice::~ReportDatabaseChoice() = default;
+
+QString ReportDatabaseChoice::translate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->Translate(text) : text;
+}
+
+void ReportDatabaseChoice::notify()
+{
+    if (changed)
+        changed();
+}
+
+void ReportDatabaseChoice::openingStep()
+{
+    m_type = 0;
+    m_selectEnabled = false;
+    m_current = m_s.mainDbPath;
+    // A report of any window may have left ConZOZI on a backup.
+    m_s.environment.pointAtMainDatabase();
+    notify();
+}
+
+void ReportDatabaseChoice::opsDBType_Click(int index)
+{
+    m_type = index == 1 ? 1 : 0;
+    m_selectEnabled = m_type == 1;
+    m_current = m_type == 1 ? QString() : m_s.mainDbPath;
+    notify();
+}
+
+void ReportDatabaseChoice::cmdSelectDB_Click(BackupFileDialog &dialog)
+{
+    const std::optional<QString> chosen = dialog.getOpenFileName(
+        translate(QStringLiteral("Aç")), m_s.backupFolder,
+        translate(QStringLiteral("Veritabanı Dosyaları")) + QStringLiteral(" (*.db)"));
+    if (!chosen || chosen->isEmpty())
+        return;
+    m_current = *chosen;
+    notify();
+}
+
+const db::Database &ReportDatabaseChoice::connectionStep()
+{
+    const QString path = trimBlanks(m_current);
+    if (m_type != 1 || path.isEmpty()) {
+        m_s.environment.pointAtMainDatabase();
+        return m_s.mainDb;
+    }
+    m_backup.reset();
+    auto opened = db::Database::openBackupCopy(path, ReportDataEnvironment::requiredTables());
+    if (opened) {
+        m_backup.emplace(std::move(opened.value()));
+        // A backup ConZOZI cannot read is no report to print; the print
+        // finds its connection closed then.
+        m_s.environment.pointAtBackup(path);
+        return *m_backup;
+    }
+    m_s.messages.inform(Msg("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak.") + "\n"
+                        + Msg::raw(opened.error()),
+                        MsgIcon::Warning);
+    m_selectEnabled = false;
+    notify();
+    m_s.environment.pointAtMainDatabase();
+    return m_s.mainDb;
+}
+
+} // namespace vt::reports

@@ -1,0 +1,91 @@
+#pragma once
+
+// Where a report reads from: the main database or a backup copy the
+// operator picks in the backup folder. One object per report window; the
+// window shows its three states (opsDBType, cmdSelectDB, lblCurrentDB) and
+// calls its two steps: the opening step when it opens, the connection step
+// before each report. Both point the print's connection (ConZOZI, in the
+// report data environment) at the database the report reads.
+//
+// A backup is opened read-only as a file, never through a connection text,
+// and must hold our tables; a file that is refused tells the operator the
+// fall-back message (with the reason) and the report reads the main
+// database, while the backup choice stays for the next try.
+//
+//     ReportDatabaseChoice choice(services);
+//     choice.openingStep();
+//     choice.opsDBType_Click(1);
+//     choice.cmdSelectDB_Click(dialog);
+//     const db::Database &source = choice.connectionStep();
+
+#include "database/database.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vt {
+class MessageService;
+class ReportDataEnvironment;
+class Translator;
+} // namespace vt
+
+namespace vt::reports {
+
+// The open-file dialog behind cmdSelectDB; tests script it.
+class BackupFileDialog
+{
+public:
+    virtual ~BackupFileDialog() = default;
+    // The chosen path; nullopt when the operator cancels.
+    virtual std::optional<QString> getOpenFileName(const QString &title, const QString &folder,
+                                                   const QString &filter) = 0;
+};
+
+struct ReportDatabaseServices
+{
+    db::Database &mainDb;                 // gDb
+    QString mainDbPath;                   // gDbPath, shown as it is
+    QString backupFolder;                 // the data folder's Yedek
+    ReportDataEnvironment &environment;   // holds ConZOZI
+    MessageService &messages;
+    const Translator *translator = nullptr;
+};
+
+class ReportDatabaseChoice
+{
+public:
+    explicit ReportDatabaseChoice(ReportDatabaseServices services);
+    ~ReportDatabaseChoice();
+
+    // The three controls' states.
+    int opsDBType() const { return m_type; }
+    bool cmdSelectDBEnabled() const { return m_selectEnabled; }
+    const QString &lblCurrentDB() const { return m_current; }
+    // Called after any state change, for the window to show it.
+    std::function<void()> changed;
+
+    // The window opens: the main database shown, ConZOZI back on it.
+    void openingStep();
+    // 1: backup (pick a file); anything else: the main database.
+    void opsDBType_Click(int index);
+    void cmdSelectDB_Click(BackupFileDialog &dialog);
+
+    // The database the next report reads: the backup file when one is
+    // chosen and opens, else the main database. ConZOZI follows.
+    const db::Database &connectionStep();
+    // The backup the last report read (kept open while its rows are shown).
+    const std::optional<db::Database> &mBackupDb() const { return m_backup; }
+
+private:
+    QString translate(const QString &text) const;
+    void notify();
+
+    ReportDatabaseServices m_s;
+    int m_type = 0;
+    bool m_selectEnabled = false;
+    QString m_current;
+    std::optional<db::Database> m_backup;
+};
+
+} // namespace vt::reports

@@ -1,0 +1,250 @@
+#include "reports/reportstatement.h"
+
+#include "panels/paneltable.h"
+#include "settings/configrecord.h"
+
+#include <QSqlQuery>
+
+namespace vt::reports {
+
+ReportStatement &ReportStatement::operator<<(const ReportClause &clause)
+{
+    m_sql += clause.sql;
+    m_bindings += clause.bindings;
+    return *this;
+}
+
+QString numberList(const QList<int> &numbers, int lo, int hi)
+{
+    QString out = QStringLiteral("IN(%1").arg(kNoSuchNumber);
+    for (int n : numbers)
+        if (n >= lo && n <= hi)
+            out += QLatin1Char(',') + QString::number(n);
+    return out + QStringLiteral(") ");
+}
+
+QList<int> stationPanels(const ConfigRecord &config)
+{
+    QList<int> out;
+    for (int n = 1; n < kFirstTerminalPanel; ++n)
+        if (config.watches(n))
+            out << n;
+    for (int n = kFirstTerminalPanel; n <= kLastReportPanel; ++n)
+        out << n;
+    return out;
+}
+
+QStringList panelListItems(const ConfigRecord &config)
+{
+    QStringList items;
+    if (config.isServer()) {
+        for (int n = 1; n <= kLastReportPanel; ++n)
+            items << QStringLiteral("Panel: %1").arg(n);
+    } else {
+        for (int n : stationPanels(config))
+            items << QStringLiteral("Panel: %1").arg(n);
+    }
+    return items;
+}
+
+int panelOfItem(const QString &item)
+{
+    static const QString prefix = QStringLiteral("Panel: ");
+    if (!item.startsWith(prefix))
+        return 0;
+    bool ok = false;
+    const int n = item.mid(prefix.size()).trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= kLastReportPanel ? n : 0;
+}
+
+ReportClause panelClause(const ConfigRecord &config, bool allPanels, const QList<int> &chosen)
+{
+    if (!allPanels)
+        return {QStringLiteral(" AND AccessDatas.[Panel ID] ") + numberList(chosen, 1, kLastReportPanel), {}};
+    if (config.isServer())
+        return {};
+    return {QStringLiteral(" AND AccessDatas.[Panel ID] ") + numberList(stationPanels(config), 1, kLastReportPanel),
+            {}};
+}
+
+ReportClause doorClause(bool allDoors, const std::array<bool, 4> &chosen)
+{
+    if (allDoors)
+        return {};
+    QList<int> doors;
+    for (int d = 0; d < 4; ++d)
+        if (chosen[d])
+            doors << d + 1;
+    return {QStringLiteral(" AND AccessDatas.[Kapi ID] ") + numberList(doors, 1, 4), {}};
+}
+
+ReportClause zoneClause(const PanelTable &panels, const ConfigRecord &config, const std::optional<int> &zone)
+{
+    if (!zone)
+        return {};
+    const int z = *zone;
+    QString groups;
+    for (int slot = 1; slot <= kLastReportPanel; ++slot) {
+        if (!panels.isPanelConfigured(slot))
+            continue;
+        if (!config.isServer() && !config.watches(slot))
+            continue;
+        const PanelRecord &p = panels.slot(slot);
+        if (p.panelGlobalBolge[0] != z && p.panelGlobalBolge[1] != z)
+            continue;
+        // The records carry the panel's own number, which need not be the
+        // slot it sits in.
+        if (p.panelId < 1 || p.panelId > kLastReportPanel)
+            continue;
+        QList<int> doors;
+        for (int d = 0; d < 4; ++d) {
+            const int local = p.kapiLokalBolge[d];
+            if ((local == 1 || local == 2) && p.panelGlobalBolge[local - 1] == z)
+                doors << d + 1;
+        }
+        groups += groups.isEmpty() ? QStringLiteral(" (") : QStringLiteral(" OR (");
+        groups += QStringLiteral("AccessDatas.[Panel ID] = %1 AND AccessDatas.[Kapi ID] ").arg(p.panelId)
+            + numberList(doors, 1, 4) + QStringLiteral(") ");
+    }
+    if (groups.isEmpty())
+        return {};
+    return {QStringLiteral(" AND (") + groups + QStringLiteral(") "), {}};
+}
+
+ReportClause keyClause(const QString &column, const QString &placeholder, const std::optional<QVariant> &value)
+{
+    if (!value || !value->isValid() || value->isNull())
+        return {};
+    return {QStringLiteral(" AND %1 = %2").arg(column, placeholder), {{placeholder, *value}}};
+}
+
+ReportClause resultKindClause(int kind, bool otherIndexedFilter)
+{
+    static const int codes[] = {-1, 1, 2, 0, 4};
+    if (kind < 1 || kind > 4)
+        return {};
+    const QString column = otherIndexedFilter ? QStringLiteral("+AccessDatas.[Kod]") : QStringLiteral("AccessDatas.[Kod]");
+    return {QStringLiteral(" AND %1 = %2").arg(column).arg(codes[kind]), {}};
+}
+
+std::optional<std::uint32_t> resultKindColour(int kind)
+{
+    switch (kind) {
+    case 1: return kGrantedColour;
+    case 2: return 0x8080FFu;
+    case 3: return 0x80FFFFu;
+    case 4: return 0xE0E0E0u;
+    default: return std::nullopt;
+    }
+}
+
+DateWindow dateWindow(bool twoDates, bool twoHours, const QDate &start, const QDate &end, const QTime &hourStart,
+                      const QTime &hourEnd)
+{
+    const QDate last = twoDates ? end : start;
+    if (twoHours)
+        return {QDateTime(start, QTime(hourStart.hour(), hourStart.minute(), hourStart.second())),
+                QDateTime(last, QTime(hourEnd.hour(), hourEnd.minute(), hourEnd.second()))};
+    return {QDateTime(start, QTime(0, 0, 0)), QDateTime(last, QTime(23, 59, 59))};
+}
+
+ReportClause dateClause(const std::optional<DateWindow> &window)
+{
+    if (!window)
+        return {};
+    return {QStringLiteral(" AND AccessDatas.Tarih >= :dateFrom AND AccessDatas.Tarih <= :dateTo"),
+            {{QStringLiteral(":dateFrom"), db::dateTimeValue(window->from)},
+             {QStringLiteral(":dateTo"), db::dateTimeValue(window->to)}}};
+}
+
+ReportClause directionClause(const std::optional<int> &direction)
+{
+    if (!direction)
+        return {};
+    return {QStringLiteral(" AND AccessDatas.[Gecis Tipi] = %1").arg(*direction == 0 ? 0 : 1), {}};
+}
+
+const QStringList &cardHolderReportColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("ID"),        QStringLiteral("Kart ID"),     QStringLiteral("Adi"),
+        QStringLiteral("Soyadi"),    QStringLiteral("TCKimlik"),    QStringLiteral("Sirket"),
+        QStringLiteral("Departman"), QStringLiteral("Plaka_Sicil"), QStringLiteral("Blok"),
+        QStringLiteral("Daire"),     QStringLiteral("Grup Adi"),    QStringLiteral("Panel"),
+        QStringLiteral("Kapi"),      QStringLiteral("Gecis"),       QStringLiteral("Tarih"),
+        QStringLiteral("Resim"),     QStringLiteral("Canli Resim")};
+    return columns;
+}
+
+QString cardHolderReportHead()
+{
+    // Every staff record stays in the report: a record whose card holder,
+    // group, company, department or block is gone shows those columns empty.
+    return QStringLiteral(
+        "SELECT DISTINCT AccessDatas.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], "
+        "Users.Adi AS [Adi], Users.Soyadi AS [Soyadi], Users.TCKimlik AS [TCKimlik], Sirketler.Adi AS [Sirket], "
+        "Departmanlar.Adi AS [Departman], "
+        "Users.Plaka AS [Plaka_Sicil], Bloklar.Adi AS [Blok], Users.Daire AS [Daire], "
+        "GroupsMaster.[Grup Adi] AS [Grup Adi], AccessDatas.[Panel ID] AS [Panel], "
+        "AccessDatas.[Kapi ID] AS [Kapi], "
+        "AccessDatas.[Gecis Tipi] AS [Gecis], AccessDatas.Tarih AS [Tarih], Users.Resim AS [Resim], "
+        "AccessDatas.[Canli Resim] AS [Canli Resim] "
+        "FROM AccessDatas "
+        "LEFT JOIN Users ON Users.ID = AccessDatas.ID "
+        "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Users.[Grup No] "
+        "LEFT JOIN Sirketler ON Sirketler.[Sirket No] = Users.[Sirket No] "
+        "LEFT JOIN Departmanlar ON Departmanlar.[Departman No] = Users.[Departman No] "
+        "LEFT JOIN Bloklar ON Bloklar.[Blok No] = Users.[Blok No] "
+        "WHERE AccessDatas.[Kullanici Tipi] = 0");
+}
+
+ReportStatement cardHolderReportStatement(const CardHolderFilters &f, const ConfigRecord &config,
+                                          const PanelTable &panels)
+{
+    const ReportClause panel = panelClause(config, f.allPanels, f.panels);
+    const ReportClause zone = f.allZones ? ReportClause{} : zoneClause(panels, config, f.zone);
+    const ReportClause person = keyClause(QStringLiteral("AccessDatas.[ID]"), QStringLiteral(":person"), f.person);
+    const ReportClause dates = dateClause(f.dates);
+    const bool indexed = !panel.isEmpty() || !zone.isEmpty() || !person.isEmpty() || !dates.isEmpty();
+
+    ReportStatement st(cardHolderReportHead());
+    st << panel << doorClause(f.allDoors, f.doors) << zone << person
+       << keyClause(QStringLiteral("Users.[Grup No]"), QStringLiteral(":group"), f.group)
+       << keyClause(QStringLiteral("Users.[Sirket No]"), QStringLiteral(":company"), f.company)
+       << keyClause(QStringLiteral("Users.[Departman No]"), QStringLiteral(":department"), f.department)
+       << keyClause(QStringLiteral("Users.[Plaka]"), QStringLiteral(":plate"),
+                    f.plate ? std::optional<QVariant>(QVariant(*f.plate)) : std::nullopt)
+       << keyClause(QStringLiteral("Users.[Blok No]"), QStringLiteral(":block"), f.block)
+       << keyClause(QStringLiteral("Users.[Daire]"), QStringLiteral(":flat"),
+                    f.flat ? std::optional<QVariant>(QVariant(*f.flat)) : std::nullopt)
+       << resultKindClause(f.resultKind, indexed) << dates << directionClause(f.direction);
+    st.append(kNewestFirst);
+    return st;
+}
+
+ReportStatement initialCardHolderReport(const ConfigRecord &config)
+{
+    const ReportClause panel = panelClause(config, true, {});
+    ReportStatement st(cardHolderReportHead());
+    st << resultKindClause(1, !panel.isEmpty()) << panel;
+    st.append(kNewestFirst);
+    return st;
+}
+
+db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows)
+{
+    // DISTINCT over seventeen columns and the newest-first order each build
+    // a temporary b-tree; in memory they cost a fraction of a temporary
+    // file. The setting stays with the connection once made: switching it
+    // back and forth makes SQLite drop its temporary schema and read the
+    // file's schema again before the next statement, every time.
+    QSqlQuery pragma(db.connection());
+    if (pragma.exec(QStringLiteral("PRAGMA temp_store")) && pragma.next() && pragma.value(0).toInt() != 2) {
+        pragma.finish();
+        pragma.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    }
+    pragma.finish();
+    return rows.query(db, statement);
+}
+
+} // namespace vt::reports

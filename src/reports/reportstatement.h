@@ -1,0 +1,161 @@
+#pragma once
+
+// The statements of the access-record reports: a fixed head, then one
+// clause per filter, each a pure function of what the operator chose. SQL
+// text is built from fixed pieces and validated numbers only (panel, door
+// and result numbers); every key, plate, flat and moment travels as a bound
+// value, so an apostrophe in a plate or "1 OR 1=1" in a flat is just a text
+// that matches nothing.
+//
+//     ReportStatement st(cardHolderReportHead());
+//     st << panelClause(config, false, {1, 3}) << resultKindClause(1, true);
+//     st.append(kNewestFirst);
+//     rows.query(db, st.statement());
+//
+// Number lists open with 200, which no panel and no door has, so a list to
+// which nothing was added matches no record.
+
+#include "database/database.h"
+#include "database/rowset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace vt {
+struct ConfigRecord;
+class PanelTable;
+} // namespace vt
+
+namespace vt::reports {
+
+// One filter's piece of the WHERE part: text with a leading blank, and the
+// values bound into it. Empty: the filter is left out.
+struct ReportClause
+{
+    QString sql;
+    db::Bindings bindings;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+class ReportStatement
+{
+public:
+    explicit ReportStatement(QString head) : m_sql(std::move(head)) {}
+
+    ReportStatement &operator<<(const ReportClause &clause);
+    void append(const QString &fixedText) { m_sql += fixedText; }
+
+    const QString &sql() const { return m_sql; }
+    const db::Bindings &bindings() const { return m_bindings; }
+    db::Statement statement() const { return {m_sql, m_bindings}; }
+
+private:
+    QString m_sql;
+    db::Bindings m_bindings;
+};
+
+// The panel numbers a report knows: 1..64 panels, 65..99 other makers'
+// terminals (terminal number + 64).
+inline constexpr int kFirstTerminalPanel = 65;
+inline constexpr int kLastReportPanel = 99;
+inline constexpr int kNoSuchNumber = 200;
+
+inline const QString kNewestFirst = QStringLiteral(" ORDER BY AccessDatas.Tarih DESC");
+
+// "IN(200,a,b)": numbers outside lo..hi are dropped, never written.
+QString numberList(const QList<int> &numbers, int lo, int hi);
+
+// The panels a station reports on when it does not narrow them: nothing on
+// a SERVER (every panel), the watched panels and 65..99 on a CLIENT.
+QList<int> stationPanels(const ConfigRecord &config);
+// The items of the panel list: "Panel: " and the number, 1..99 on a SERVER,
+// the watched panels and 65..99 on a CLIENT.
+QStringList panelListItems(const ConfigRecord &config);
+// The number an item of the panel list stands for (its text, not its
+// place); 0 for a text that names none.
+int panelOfItem(const QString &item);
+
+// Panels: a SERVER with every panel adds nothing; a CLIENT with every panel
+// limits to its own; otherwise the chosen numbers.
+ReportClause panelClause(const ConfigRecord &config, bool allPanels, const QList<int> &chosen);
+// Doors 1..4; with every door nothing.
+ReportClause doorClause(bool allDoors, const std::array<bool, 4> &chosen);
+// The doors of global zone `zone` over the panel table: each configured
+// (on a CLIENT also watched) slot whose global zone 1 or 2 is the zone adds
+// its panel (the slot's Panel ID) with the doors whose local zone leads
+// there. A door whose local zone is neither 1 nor 2 lies in no zone. No
+// slot carrying the zone, or no zone to read: left out.
+ReportClause zoneClause(const PanelTable &panels, const ConfigRecord &config, const std::optional<int> &zone);
+// " AND <column> = :name" with the value bound; no value: left out.
+ReportClause keyClause(const QString &column, const QString &placeholder, const std::optional<QVariant> &value);
+
+// Result kinds 0 "every record", 1 granted (Kod 1), 2 anti-passback (Kod 2),
+// 3 denied (Kod 0), 4 undefined card (Kod 4). With another filter that has
+// an index of its own, the code is written "+AccessDatas.[Kod]": the
+// code-led indexes of the monitoring lists would otherwise make SQLite walk
+// every granted record (a person's report: every granted record of the
+// table instead of the person's few).
+ReportClause resultKindClause(int kind, bool otherIndexedFilter);
+// The grid's background for a result kind (0x00BBGGRR; 0 for kind 0 means
+// the window's own background).
+std::optional<std::uint32_t> resultKindColour(int kind);
+inline constexpr std::uint32_t kGrantedColour = 0x80FF80;
+
+struct DateWindow
+{
+    QDateTime from;
+    QDateTime to;
+};
+// The moments of a date filter: one day or two dates, whole days or from
+// the start hour to the end hour (with two dates one interval, not a window
+// on each day).
+DateWindow dateWindow(bool twoDates, bool twoHours, const QDate &start, const QDate &end, const QTime &hourStart,
+                      const QTime &hourEnd);
+ReportClause dateClause(const std::optional<DateWindow> &window);
+// 0 entries only, 1 exits only; none: both.
+ReportClause directionClause(const std::optional<int> &direction);
+
+// What a card-holder report filters on, resolved to keys. An absent value
+// leaves its clause out.
+struct CardHolderFilters
+{
+    bool allPanels = true;
+    QList<int> panels;                      // the numbers the ticked items show
+    bool allDoors = true;
+    std::array<bool, 4> doors{true, true, true, true};
+    bool allZones = true;
+    std::optional<int> zone;                // Global Bolge No; none: no zone to read
+    std::optional<QVariant> person;         // AccessDatas.ID
+    std::optional<QVariant> group;          // Users.[Grup No]
+    std::optional<QVariant> company;        // Users.[Sirket No]
+    std::optional<QVariant> department;     // Users.[Departman No]
+    std::optional<QString> plate;           // Users.Plaka, trimmed
+    std::optional<QVariant> block;          // Users.[Blok No]
+    std::optional<QString> flat;            // Users.Daire, trimmed
+    int resultKind = 1;
+    std::optional<DateWindow> dates;
+    std::optional<int> direction;
+};
+
+// The 17 columns of every card-holder report, in order.
+const QStringList &cardHolderReportColumns();
+// SELECT DISTINCT ... FROM AccessDatas LEFT JOIN ... WHERE staff records.
+QString cardHolderReportHead();
+ReportStatement cardHolderReportStatement(const CardHolderFilters &filters, const ConfigRecord &config,
+                                          const PanelTable &panels);
+// What the window opens on: every granted staff record (of the station's
+// panels on a CLIENT), newest first.
+ReportStatement initialCardHolderReport(const ConfigRecord &config);
+
+// Reads a report whole with SQLite's temporary tables (DISTINCT, ORDER BY)
+// in memory; the connection keeps that setting.
+db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows);
+
+} // namespace vt::reports

@@ -1,0 +1,561 @@
+// The panel settings window on the real main window: its opening, pages and
+// door list, and its save, send and clear against the fake panel (TCP) and
+// the fake UDP panel on loopback, with scripted questions and gate.
+
+#include "windowfixture.h"
+
+#include "fakepanel.h"
+#include "fakeudp.h"
+#include "mainwindow/pagewidgets.h"
+#include "panels/panellistmodel.h"
+#include "loopbackslots.h"
+#include "panels/panelloader.h"
+#include "panels/panelrebuild.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/panelsettingsmodule.h"
+#include "protocol/commandchannel.h"
+#include "protocol/settingsupload.h"
+#include "records/frcapacity.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace vt;
+using namespace vt::mainwindow;
+using vt::panelsettings::frmPanelSettings;
+using vt::panelsettings::PanelSettingsModule;
+
+namespace {
+
+const QString kNotFromClient = QStringLiteral("Bu panele Client üzerinden erişilemez!");
+const QString kPanelNo = QStringLiteral("Lütfen Panel No'sunu giriniz (1-64 arası)");
+const QString kSerial = QStringLiteral("Lütfen Panel Seri Numarasını Giriniz (4 haneli)");
+const QString kAskSave = QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz?");
+const QString kAskSend = QStringLiteral("Panele yeni ayarları göndermek istiyor musunuz?");
+const QString kSent = QStringLiteral("Ayarlar gönderildi.");
+const QString kNotSentError = QStringLiteral("Ayarlar gönderilemedi. (Hata oluştu)");
+const QString kNotSentTimeout = QStringLiteral("Ayarlar gönderilemedi. (Zaman aşımı)");
+const QString kNoPort = QStringLiteral("TCPIP Portu Açılamadı");
+
+class SettingsWindow : public test::WindowFolder
+{
+protected:
+    void SetUp() override
+    {
+        StationFolder::SetUp();
+        ASSERT_TRUE(panel.listen(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(udpPanel.bind());
+        NetworkTargets t = NetworkTargets::loopback();
+        t.pcBroadcastPort = 0;
+        t.panelBroadcastPort = udpPanel.port();
+        folder().writeNetworkTargets(t);
+        writeServerConfig();
+        writeLanguageDatabase();
+        db::Database db = makeDatabase();
+        // Slot 1 is the fake panel, serial 1A2B; slot 7 a panel nobody answers for.
+        PanelRecord one;
+        one.panelId = 1;
+        one.serialHigh = 0x1A;
+        one.serialLow = 0x2B;
+        one.panelIp = {127, 0, 0, 1};
+        one.panelTcpPort = panel.port();
+        one.panelAdi = QStringLiteral("Ana Giriş");
+        one.panelMRole = {1, 1, 1, 1};
+        one.loopTriggerTime = 1;
+        one.panelGlobalBolge = {1, 2};
+        one.panelLocalCapacityValue = {50, 150};
+        one.panelLocalCapacity = {1, 1};
+        for (std::size_t d = 0; d < 4; ++d) {
+            one.kapiAdi[d] = QStringLiteral("Kapı %1").arg(d + 1);
+            one.kapiKapiTipi[d] = 1;
+            one.kapiRole[d] = 3;
+            one.kapiLokalBolge[d] = d < 2 ? 1 : 2;
+        }
+        PanelRecord seven = one;
+        seven.panelId = 7;
+        seven.serialLow = 0x07;
+        seven.panelTcpPort = 5601;
+        seven.kapiAktif = {1, 1, 1, 1};
+        seven.kapiModeli = {1, 2, 0, 0};
+        ASSERT_TRUE(panels::rebuildPanelSettings(db, {one, seven}).ok);
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM GlobalZones")));
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) "
+                                           "VALUES (1, 'Bina'), (2, 'Otopark'), (3, 'Depo')")));
+    }
+
+    void start()
+    {
+        s = station();
+        StartupResult r;
+        w = loadWindow(true, r);
+        ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+        w->show();
+        w->selectPage(4);
+        // The real clock's jobs stay out of the window's busy state here.
+        w->clockTimer()->stop();
+        // The settings file knows no "any port": the upload binds a free one,
+        // so parallel tests never meet on one port.
+        s->context.targets.pcBroadcastPort = 0;
+        s->context.targets.panelBroadcastPort = udpPanel.port();
+        s->context.channel->setTiming(protocol::ChannelTiming::fast());
+        module_ = &module<PanelSettingsModule>(*w);
+        module_->broadcastChannel().setTiming(protocol::ChannelTiming::fast(0.1));
+        s->messages.clear();
+    }
+
+    // Opens the window for `slot` (by its button, or as the button does)
+    // and runs `script` in it while it shows; the window is closed
+    // afterwards.
+    void inWindow(int slot, const std::function<void(frmPanelSettings &)> &script, bool byButton = false)
+    {
+        auto *list = w->control<QTableView>(QStringLiteral("FlexPanel"));
+        list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(slot), 0));
+        ran = false;
+        QObject owner;
+        module_->Form_Load.join(&owner, [&](frmPanelSettings &f) {
+            QTimer::singleShot(0, &f, [&] {
+                ran = true;
+                script(f);
+                f.cmdClose_Click();
+            });
+        });
+        if (byButton)
+            w->control<QPushButton>(QStringLiteral("cmdPanelSettings"))->click();
+        else
+            module_->cmdPanelSettings_Click();
+    }
+
+    QStringList shown() const { return s->messages.texts(); }
+
+    QVariant column(int slot, const char *name) const
+    {
+        return s->context.db
+            .scalar(QStringLiteral("SELECT [%1] FROM PanelSettings WHERE [Sira No] = :n").arg(QString::fromUtf8(name)),
+                    {{QStringLiteral(":n"), slot}})
+            .value();
+    }
+
+    fake::FakePanel panel;
+    fake::FakeUdpPanel udpPanel;
+    std::unique_ptr<frmMain> w;
+    PanelSettingsModule *module_ = nullptr;
+    bool ran = false;
+};
+
+} // namespace
+
+TEST_F(SettingsWindow, OpensForAWatchedSlotOnGeneralWithDoorOne)
+{
+    start();
+    // A CLIENT may open the slots it watches only.
+    s->context.station = panels::StationAccess::clientStation({1});
+    inWindow(7, [](frmPanelSettings &) {}, true);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(shown(), QStringList{kNotFromClient});
+    s->messages.clear();
+    inWindow(1, [](frmPanelSettings &f) {
+        EXPECT_EQ(f.TabPS->currentIndex(), 0);
+        EXPECT_TRUE(mainwindow::isTabHighlighted(f.TabPS, 0));
+        EXPECT_FALSE(mainwindow::isTabHighlighted(f.TabPS, 1));
+        EXPECT_TRUE(f.chkUseUDP->isChecked());
+    }, true);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(shown().isEmpty());
+
+    // A SERVER opens every slot, also an empty one, with door 1 current.
+    s->context.station = panels::StationAccess::serverStation();
+    s->context.panels.setCurrentDoor(3);
+    inWindow(20, [this](frmPanelSettings &f) {
+        EXPECT_EQ(s->context.panels.currentPanel(), 20);
+        EXPECT_EQ(s->context.panels.currentDoor(), 0);
+        EXPECT_TRUE(f.frPanelSettings[0]->isVisible());
+        EXPECT_FALSE(f.frPanelSettings[1]->isVisible());
+        EXPECT_EQ(f.txtOldID->text(), "0");
+        EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("Panel Ayarları | Panel No:0 - Seri No:0000")));
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(SettingsWindow, TheDoorListPagesAndZones)
+{
+    start();
+    module_->setGlobalZonePicker([](QWidget *) { return std::pair{QStringLiteral("3"), QStringLiteral("Depo")}; });
+    inWindow(7, [this](frmPanelSettings &f) {
+        f.TabPS->setCurrentIndex(1);
+        EXPECT_TRUE(f.frPanelSettings[1]->isVisible());
+        EXPECT_TRUE(mainwindow::isTabHighlighted(f.TabPS, 1));
+        EXPECT_FALSE(mainwindow::isTabHighlighted(f.TabPS, 0));
+
+        f.FlexReaders_Click(2);
+        EXPECT_EQ(s->context.panels.currentDoor(), 1);
+        EXPECT_TRUE(f.opsReaderModel[2]->isChecked());
+        EXPECT_EQ(f.opsAccessMode[1]->text(), "Kart veya Şifre");
+        EXPECT_FALSE(f.opsAccessMode[2]->isVisible());
+        // A click on the header clears the power box and nothing else.
+        f.txtUHFPower->setText("20");
+        f.FlexReaders_Click(0);
+        EXPECT_TRUE(f.txtUHFPower->text().isEmpty());
+        EXPECT_EQ(s->context.panels.currentDoor(), 1);
+        EXPECT_TRUE(f.opsReaderModel[2]->isChecked());
+
+        // A zone chosen for local zone 2 fills its own boxes only.
+        f.cmdFindPG[1]->click();
+        EXPECT_EQ(f.txtGroupNo[1]->text(), "3");
+        EXPECT_EQ(f.txtGroupAdi[1]->text(), "Depo");
+        EXPECT_EQ(f.txtGroupNo[0]->text(), "1");
+        EXPECT_EQ(f.txtGroupAdi[0]->text(), "Bina");
+
+        // The door list follows the active box.
+        f.chkReaderActive->click();
+        EXPECT_EQ(f.FlexReaders->item(2, 1)->text(), "Hayır");
+        EXPECT_EQ(s->context.panels.slot(7).kapiAktif[1], 0);
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(SettingsWindow, TheCapacityFrameShowsTheSlotAndReadsTheFakePanel)
+{
+    start();
+    panel.replyData("GR", "0037");
+    inWindow(1, [this](frmPanelSettings &f) {
+        ASSERT_TRUE(f.frCapacity);
+        EXPECT_EQ(f.frCapacity->txtLocalCapacityValue[0]->text(), "50");
+        EXPECT_EQ(f.frCapacity->txtLocalCapacityValue[1]->text(), "150");
+        EXPECT_TRUE(f.frCapacity->chkLocalCapacityActive[1]->isChecked());
+        f.frCapacity->cmdReadCounter[0]->click();
+        EXPECT_EQ(panel.framesWithCode("GR").size(), 1);
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(SettingsWindow, TheSaveChecksTheBoxesBeforeAnythingIsStored)
+{
+    start();
+    struct Case
+    {
+        const char *box;
+        const char *text;
+        QString message; // empty: passes
+        const char *focus;
+    };
+    const Case cases[] = {
+        {"txtOldID", "0", kPanelNo, "txtOldID"},
+        {"txtOldID", "65", kPanelNo, "txtOldID"},
+        {"txtOldID", "abc", kPanelNo, "txtOldID"},
+        {"txtOldID", "", kPanelNo, "txtOldID"},
+        {"txtOldID", "64", {}, ""},
+        {"txtOldID", "1", {}, ""},
+        {"txtPanelMAC", "1A2B3", kSerial, "txtPanelMAC"},
+        {"txtPanelMAC", "0", kSerial, "txtPanelMAC"},
+        {"txtPanelMAC", "XYZ", kSerial, "txtPanelMAC"},
+        {"txtPanelMAC", "", kSerial, "txtPanelMAC"},
+        {"txtPanelMAC", "1A2B", {}, ""},
+        {"txtPanelMAC", "ff", {}, ""},
+        {"txtPanelMAC", "1", {}, ""},
+        {"txtLocalIPAddress(2)", "256", QStringLiteral("Panel Lokal IP Adresi: 3. kutu 0 ile 255 arasında bir sayı olmalıdır."),
+         "txtLocalIPAddress(2)"},
+        {"txtLocalTCPPort", "70000", QStringLiteral("Panel Lokal TCP Port: 1 ile 65535 arasında bir sayı olmalıdır."),
+         "txtLocalTCPPort"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " = " + c.text);
+        s->messages.clear();
+        inWindow(1, [&](frmPanelSettings &f) {
+            f.findChild<QLineEdit *>(QString::fromLatin1(c.box))->setText(QString::fromLatin1(c.text));
+            f.txtPanelName->setText(QStringLiteral("Denendi"));
+            s->messages.answerNext(true);
+            f.cmdSaveSettings->click();
+            if (c.message.isEmpty()) {
+                EXPECT_EQ(shown(), QStringList{kAskSave});
+                EXPECT_EQ(column(1, "Panel Adi").toString().trimmed(), "Denendi");
+            } else {
+                EXPECT_EQ(shown(), (QStringList{kAskSave, c.message}));
+                EXPECT_EQ(f.focusWidget(), f.findChild<QWidget *>(QString::fromLatin1(c.focus)));
+                EXPECT_EQ(column(1, "Panel Adi").toString().trimmed(), "Ana Giriş") << "nothing saved";
+            }
+            EXPECT_TRUE(f.isEnabled());
+            EXPECT_TRUE(w->isEnabled());
+        });
+        ASSERT_TRUE(ran);
+        // Back to the stored panel.
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel Adi] = 'Ana Giriş', "
+                                                      "[Panel ID] = 1, [Seri No] = 6699 WHERE [Sira No] = 1")));
+        panels::RefreshPanelList(s->context.db, s->context.panels, s->context.panelLists, s->context.station, {});
+    }
+}
+
+TEST_F(SettingsWindow, TheSaveRepairsOutOfRangeBoxesAndStoresTheRepairs)
+{
+    start();
+    struct Case
+    {
+        std::function<QLineEdit *(frmPanelSettings &)> box;
+        const char *typed;
+        const char *shown;
+        const char *column;
+        int stored;
+    };
+    const Case cases[] = {
+        {[](frmPanelSettings &f) { return f.txtRelayMaster[2]; }, "45", "1", "Panel M3 Role", 1},
+        {[](frmPanelSettings &f) { return f.txtRelayMaster[2]; }, "30", "30", "Panel M3 Role", 30},
+        {[](frmPanelSettings &f) { return f.txtRelayMaster[2]; }, "0.5", "1", "Panel M3 Role", 1},
+        {[](frmPanelSettings &f) { return f.txtSameTag; }, "61", "0", "Panel Same Tag Block", 0},
+        {[](frmPanelSettings &f) { return f.txtSameTag; }, "60", "60", "Panel Same Tag Block", 60},
+        {[](frmPanelSettings &f) { return f.txtSameTag; }, "-5", "0", "Panel Same Tag Block", 0},
+        {[](frmPanelSettings &f) { return f.frCapacity->txtLocalCapacityValue[1]; }, "10000", "9999",
+         "Panel Local Capacity Value2", 9999},
+        {[](frmPanelSettings &f) { return f.txtRelayTime; }, "0.5", "1", "Kapi1 Role", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.typed);
+        s->messages.clear();
+        inWindow(1, [&](frmPanelSettings &f) {
+            QLineEdit *box = c.box(f);
+            box->setText(QString::fromLatin1(c.typed));
+            s->messages.answerNext(true);
+            f.cmdSaveSettings->click();
+            EXPECT_EQ(c.box(f)->text(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(column(1, c.column).toInt(), c.stored);
+        });
+        ASSERT_TRUE(ran);
+    }
+}
+
+TEST_F(SettingsWindow, TheCaptionKeepsTheNumberOfTheOpening)
+{
+    start();
+    inWindow(1, [this](frmPanelSettings &f) {
+        f.txtOldID->setText("5");
+        s->messages.answerNext(true);
+        f.cmdSaveSettings->click();
+        EXPECT_EQ(column(1, "Panel ID").toInt(), 5);
+        EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("Panel Ayarları | Panel No:1 - Seri No:1A2B - IP Adres:127.0.0.1")))
+            << f.windowTitle().toStdString();
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(SettingsWindow, ARowWriteThatFailsIsReportedAndTheTableReloaded)
+{
+    start();
+    ASSERT_TRUE(s->context.db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON PanelSettings "
+                                                  "BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+    inWindow(1, [this](frmPanelSettings &f) {
+        f.txtPanelName->setText("Yeni Ad");
+        s->messages.answerNext(true);
+        f.cmdSaveSettings->click();
+        EXPECT_EQ(shown(), (QStringList{kAskSave, QStringLiteral("Ayarlar kaydedilemedi!")}));
+        EXPECT_EQ(s->context.panels.slot(1).panelAdi.trimmed(), "Ana Giriş") << "the table as stored";
+        EXPECT_EQ(f.txtPanelName->text().trimmed(), "Ana Giriş");
+        EXPECT_TRUE(f.isEnabled());
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(SettingsWindow, TheUdpSendIsBelievedOnlyWhenAcknowledged)
+{
+    start();
+    for (const bool ack : {true, false}) {
+        SCOPED_TRACE(ack ? "acknowledged" : "silent");
+        if (ack)
+            udpPanel.ackSettings();
+        else
+            udpPanel.silentSettings();
+        udpPanel.clearDatagrams();
+        s->messages.clear();
+        inWindow(1, [&](frmPanelSettings &f) {
+            s->messages.answerNext(true); // only the send's own question
+            f.cmdSend->click();
+            EXPECT_EQ(shown(), (QStringList{kAskSend, ack ? kSent : kNotSentError}));
+            ASSERT_EQ(udpPanel.datagrams().size(), 1);
+            EXPECT_EQ(udpPanel.datagrams().at(0).address(), "1A2B001");
+            EXPECT_TRUE(f.isEnabled());
+            EXPECT_TRUE(w->isEnabled());
+        });
+        ASSERT_TRUE(ran);
+    }
+}
+
+TEST_F(SettingsWindow, TheTcpSendReportsEveryAnswer)
+{
+    start();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> script;
+        QString said;
+        bool unreachable = false;
+    };
+    const Case cases[] = {
+        {"accepted", [this] { panel.accept("DS"); }, kSent},
+        {"refused", [this] { panel.rawReply("DS", "$XX1A2B001O**\r"); }, kNotSentError},
+        {"silent", [this] { panel.silent("DS"); }, kNotSentTimeout},
+        {"unreachable", [] {}, kNoPort, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.script();
+        panel.clearFrames();
+        s->messages.clear();
+        inWindow(1, [&](frmPanelSettings &f) {
+            f.chkUseUDP->setChecked(false);
+            if (c.unreachable)
+                f.txtLocalTCPPort->setText(QString::number(test::unusedLoopbackPort()));
+            s->messages.answerNext(true);
+            f.cmdSend->click();
+            EXPECT_EQ(shown(), (QStringList{kAskSend, c.said}));
+            EXPECT_EQ(panel.framesWithCode("DS").size(), c.unreachable ? 0 : 1);
+            EXPECT_TRUE(f.isEnabled());
+            EXPECT_TRUE(w->isEnabled());
+            EXPECT_FALSE(s->context.channel->isHeld());
+        });
+        ASSERT_TRUE(ran);
+    }
+}
+
+TEST_F(SettingsWindow, ASendAfterAFailedSerialCheckSendsTheSlotInMemory)
+{
+    start();
+    udpPanel.ackSettings();
+    inWindow(1, [this](frmPanelSettings &f) {
+        f.txtPanelMAC->setText("XYZ");
+        f.txtPanelName->setText("Gönderilmedi");
+        s->messages.answerNext(true);
+        f.cmdSend->click();
+        EXPECT_EQ(shown(), (QStringList{kSerial, kAskSend, kSent}));
+        ASSERT_EQ(udpPanel.datagrams().size(), 1);
+        EXPECT_EQ(udpPanel.datagrams().at(0).address(), "1A2B001") << "the serial held in memory";
+        EXPECT_FALSE(udpPanel.datagrams().at(0).data.contains("Gönderilmedi"));
+        EXPECT_EQ(column(1, "Panel Adi").toString().trimmed(), "Ana Giriş");
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(SettingsWindow, ClearingASlotLeavesTheDoorDefaultsAndAFreeSlot)
+{
+    start();
+    inWindow(7, [this](frmPanelSettings &f) {
+        f.FlexReaders_Click(2);
+        s->messages.answerNext(true);
+        f.cmdClearPanel->click();
+        EXPECT_EQ(shown(), QStringList{QStringLiteral("7 nolu paneli sistemden kaldırmak istiyor musunuz?")});
+        const PanelRecord &p = s->context.panels.slot(7);
+        for (int d = 0; d < 4; ++d) {
+            SCOPED_TRACE(d);
+            EXPECT_EQ(p.kapiAdi[std::size_t(d)].trimmed(), QStringLiteral("Kapi %1").arg(d + 1));
+            EXPECT_EQ(p.kapiAktif[std::size_t(d)], 0);
+            EXPECT_EQ(p.kapiRole[std::size_t(d)], 1);
+            EXPECT_EQ(p.kapiModeli[std::size_t(d)], 0);
+            EXPECT_EQ(p.kapiGecisModu[std::size_t(d)], 1);
+            EXPECT_EQ(p.kapiLokalBolge[std::size_t(d)], d < 2 ? 1 : 2);
+        }
+        EXPECT_FALSE(s->context.panels.isPanelConfigured(7));
+        EXPECT_EQ(column(7, "Panel ID").toInt(), 0);
+        EXPECT_EQ(column(7, "Seri No").toInt(), 0);
+        EXPECT_EQ(f.txtReaderName->text().trimmed(), "Kapi 2");
+        EXPECT_FALSE(f.FlexReaders->isHidden());
+    });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(SettingsWindow, ASaveRefreshesEveryViewOfThePanelsInItsOrder)
+{
+    start();
+    QStringList steps;
+    QObject recorder;
+    MainEvents &events = s->context.events;
+    events.PanelTableFollowUps.join(&recorder, panels::PanelTableFollowUp::UpdateGroupsDetailTable,
+                                    [&] { steps << "UpdateGroupsDetailTable"; });
+    events.PanelTableFollowUps.join(&recorder, panels::PanelTableFollowUp::UpdateAllGroups,
+                                    [&] { steps << "UpdateAllGroups"; });
+    events.initFlexMonitor.join(&recorder, panels::MonitorBoardStep::InitFlexMonitor,
+                                [&] { steps << "InitFlexMonitor"; });
+    events.UpdateStatusData.join(&recorder, [&](int panel) { steps << QStringLiteral("UpdateStatusData %1").arg(panel); });
+    inWindow(1, [&](frmPanelSettings &f) {
+        s->messages.answerNext(true);
+        f.cmdSaveSettings->click();
+    });
+    ASSERT_TRUE(ran);
+    // Only the slots with a serial are repainted: the fake panel and panel 7.
+    EXPECT_EQ(steps, (QStringList{"UpdateGroupsDetailTable", "InitFlexMonitor", "UpdateStatusData 1",
+                                  "UpdateStatusData 7", "UpdateAllGroups"}));
+}
+
+TEST_F(SettingsWindow, BothWindowsAreFreeAgainBeforeAnyWord)
+{
+    start();
+    udpPanel.silentSettings();
+    QList<bool> enabled;
+    frmPanelSettings *window = nullptr;
+    s->messages.onShown = [&](const ScriptedMessages::Shown &) {
+        enabled << (w->isEnabled() && window && window->isEnabled());
+    };
+    inWindow(1, [&](frmPanelSettings &f) {
+        window = &f;
+        s->messages.answerNext(true);
+        f.cmdSend->click();
+        f.chkUseUDP->setChecked(false);
+        panel.silent("DS");
+        s->messages.answerNext(true);
+        f.cmdSend->click();
+    });
+    s->messages.onShown = {};
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(enabled, (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(shown(), (QStringList{kAskSend, kNotSentError, kAskSend, kNotSentTimeout}));
+}
+
+TEST_F(SettingsWindow, EnteringAnAddressBoxSelectsItsWholeText)
+{
+    start();
+    inWindow(1, [&](frmPanelSettings &f) {
+        QApplication::setActiveWindow(&f);
+        f.activateWindow();
+        for (QLineEdit *box : {f.txtLocalIPAddress[0], f.txtRemoteIPAddress[3], f.txtLocalTCPPort}) {
+            box->setFocus(Qt::OtherFocusReason); // a tab would select by itself
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
+        }
+    });
+    EXPECT_TRUE(ran);
+}
+
+namespace {
+class SetClock final : public Clock
+{
+public:
+    QDateTime now() const override { return at; }
+    QDateTime at{QDate(2025, 3, 17), QTime(8, 5, 9)};
+};
+} // namespace
+
+TEST_F(SettingsWindow, ThePcClockFollowsTheStationClockEverySecond)
+{
+    SetClock clock;
+    s = station(clock);
+    StartupResult r;
+    w = loadWindow(true, r);
+    ASSERT_EQ(r.outcome, StartupOutcome::Ready);
+    w->show();
+    w->clockTimer()->stop();
+    module_ = &module<PanelSettingsModule>(*w);
+    inWindow(1, [&](frmPanelSettings &f) {
+        EXPECT_EQ(f.lblPCRTC->text(), "17/03/2025 08:05:09");
+        EXPECT_EQ(f.TClock->interval(), 1000);
+        EXPECT_TRUE(f.TClock->isActive());
+        clock.at = clock.at.addSecs(61);
+        f.TClock_Timer();
+        EXPECT_EQ(f.lblPCRTC->text(), "17/03/2025 08:06:10");
+        EXPECT_TRUE(f.lblDeviceRTC->text().isEmpty());
+    });
+    EXPECT_TRUE(ran);
+}

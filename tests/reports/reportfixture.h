@@ -1,0 +1,107 @@
+#pragma once
+
+// A main database with the real schema and a small month of staff
+// passages, each record tagged by its card number, for the report tests.
+
+#include "database/rowset.h"
+#include "panels/paneltable.h"
+#include "schemafixture.h"
+#include "settings/configrecord.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace vt::test {
+
+struct TaggedRecord
+{
+    int tag;          // [Kart ID]
+    int panel;
+    int door;
+    int id;
+    const char *when;
+    int direction;
+    int kod;
+    int kind = 0;     // [Kullanici Tipi]
+};
+
+inline const QList<TaggedRecord> &reportRecords()
+{
+    static const QList<TaggedRecord> records{
+        {101, 1, 1, 1, "2024-05-01 08:00:00", 0, 1},
+        {102, 1, 2, 1, "2024-05-01 09:00:00", 1, 1},
+        {103, 3, 1, 2, "2024-05-01 10:00:00", 0, 1},
+        {104, 3, 3, 2, "2024-05-02 03:00:00", 0, 0},
+        {105, 2, 1, 1, "2024-05-02 12:00:00", 0, 2},
+        {106, 4, 3, 2, "2024-05-03 18:30:00", 1, 1},
+        {107, 5, 4, 99, "2024-05-03 07:00:00", 0, 4},
+        {108, 70, 1, 1, "2024-05-04 08:00:00", 0, 1},
+        {109, 2, 3, 2, "2024-05-04 08:00:01", 0, 1},
+        {110, 1, 1, 1, "2024-05-04 09:00:00", 0, 1, 1},   // a visitor's passage
+        // The same card at the same door in the same second, once granted
+        // and once denied: equal in every reported column.
+        {111, 6, 2, 2, "2024-05-05 11:00:00", 0, 1},
+        {111, 6, 2, 2, "2024-05-05 11:00:00", 0, 0},
+    };
+    return records;
+}
+
+class ReportDatabase : public SchemaDatabase
+{
+protected:
+    void SetUp() override
+    {
+        SchemaDatabase::SetUp();
+        exec(QStringLiteral("INSERT INTO Sirketler ([Sirket No], Adi) VALUES (1, 'Acme'), (2, 'Beta')"));
+        exec(QStringLiteral("INSERT INTO Departmanlar ([Departman No], Adi) VALUES (1, 'Muhasebe'), (2, 'Depo')"));
+        exec(QStringLiteral("INSERT INTO Bloklar ([Blok No], Adi) VALUES (1, 'A Blok'), (2, 'B Blok')"));
+        exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (4, 'Yonetim')"));
+        exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], [Departman No], "
+                            "[Blok No], Plaka, Daire) VALUES (1, 101, 'Ayse', 'Yilmaz', 4, 1, 1, 1, :plate, 5)"),
+             {{QStringLiteral(":plate"), QStringLiteral("34 O'NEIL 1")}});
+        exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], [Departman No], "
+                            "[Blok No], Plaka, Daire) VALUES (2, 103, 'Mehmet', 'Demir', 1, 2, 2, 2, '06 AB 7', 7)"));
+        for (const TaggedRecord &r : reportRecords())
+            exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                                "Kod, [Kullanici Tipi]) VALUES (:p, :d, :id, :tag, :t, :dir, :kod, :kind)"),
+                 {{QStringLiteral(":p"), r.panel},
+                  {QStringLiteral(":d"), r.door},
+                  {QStringLiteral(":id"), r.id},
+                  {QStringLiteral(":tag"), r.tag},
+                  {QStringLiteral(":t"), QString::fromLatin1(r.when)},
+                  {QStringLiteral(":dir"), r.direction},
+                  {QStringLiteral(":kod"), r.kod},
+                  {QStringLiteral(":kind"), r.kind}});
+    }
+
+    // The tags of a row set, in its order.
+    static QList<int> tags(const db::RowSet &rows)
+    {
+        QList<int> out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.value(r, QStringLiteral("Kart ID")).toInt();
+        return out;
+    }
+    static QList<int> sorted(QList<int> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+public:
+    // A configured panel in slot n with its number, zones and door zones.
+    static void configure(PanelTable &table, int slot, int panelId, std::array<int, 2> zones,
+                          std::array<int, 4> doorZones)
+    {
+        PanelRecord &p = table.slot(slot);
+        p.panelId = panelId;
+        p.connectPort = 5600;
+        p.ipText = QStringLiteral("127.0.0.%1").arg(slot);
+        p.serialHigh = 0x12;
+        p.serialLow = slot;
+        p.panelGlobalBolge = zones;
+        p.kapiLokalBolge = doorZones;
+    }
+};
+
+} // namespace vt::test

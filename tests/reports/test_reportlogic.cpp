@@ -1,0 +1,346 @@
+// The report pieces without widgets: the row sort, the column choice, the
+// filter rules, the database choice and the card-holder report's lookups.
+
+#include "reportfixture.h"
+
+#include "reports/allboxrules.h"
+#include "reports/cardholderreport.h"
+#include "reports/reportcolumns.h"
+#include "reports/reportdata.h"
+#include "reports/reportdatabasechoice.h"
+#include "reports/reportrows.h"
+#include "settings/messageservice.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace vt;
+using namespace vt::reports;
+
+namespace {
+
+
+QList<QVariant> column(const db::RowSet &rows, int c)
+{
+    QList<QVariant> out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.value(r, c);
+    return out;
+}
+
+TEST(ReportSort, AscendingAndStableByAColumnOfTheReport)
+{
+    const QStringList columns{QStringLiteral("Tag"), QStringLiteral("Adi"), QStringLiteral("Panel")};
+    const QList<db::Row> rows{
+        {1, QStringLiteral("Şule"), 10}, {2, QVariant(), 2},          {3, QStringLiteral("ayşe"), 10},
+        {4, QStringLiteral("Zeki"), 9},  {5, QStringLiteral("Ayşe"), QVariant()}, {6, QStringLiteral("Çetin"), 2},
+    };
+    struct Case
+    {
+        const char *column;
+        bool sorted;
+        QList<QVariant> tags;
+    };
+    const QList<Case> cases{
+        // Numbers by value (10 after 9), equal values keep their order.
+        {"Panel", true, {5, 2, 6, 4, 1, 3}},
+        // Texts in the language's order, Ç after C and Ş after S, letter
+        // case aside; no value first.
+        {"Adi", true, {2, 3, 5, 6, 1, 4}},
+        // Only a column's own name orders the rows.
+        {"panel", false, {1, 2, 3, 4, 5, 6}},
+        {"Panel] DESC, [Adi", false, {1, 2, 3, 4, 5, 6}},
+        {"", false, {1, 2, 3, 4, 5, 6}},
+    };
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        db::RowSet set;
+        set.setRows(columns, rows);
+        EXPECT_EQ(Sort(set, QString::fromUtf8(c.column)), c.sorted);
+        EXPECT_EQ(column(set, 0), c.tags);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ReportColumnsTest, LayoutColumnChoiceAndSortField)
+{
+    const QStringList names = cardHolderReportColumns();
+    const auto english = [](const QString &t) {
+        return t == QStringLiteral("Tarih") ? QStringLiteral("Date")
+            : t == QStringLiteral("Giriş")  ? QStringLiteral("Entry")
+            : t == QStringLiteral("Çıkış")  ? QStringLiteral("Exit")
+                                             : t;
+    };
+    ReportColumns cols(cardHolderColumnTable());
+    grid::GridLayout layout = cols.layout(names, english);
+    EXPECT_EQ(layout.visibleColumns().size(), 15);
+    EXPECT_TRUE(layout.find(QStringLiteral("Resim"))->hidden);
+    EXPECT_EQ(layout.find(QStringLiteral("Tarih"))->caption, QStringLiteral("Date"));
+    EXPECT_EQ(layout.find(QStringLiteral("Tarih"))->width, 1600 / 15);
+    const int gecis = layout.indexOf(QStringLiteral("Gecis"));
+    EXPECT_EQ(layout.displayText(gecis, 0), QStringLiteral("Entry"));
+    EXPECT_EQ(layout.displayText(gecis, 1), QStringLiteral("Exit"));
+    EXPECT_EQ(layout.displayText(gecis, 7), QStringLiteral("Exit"));
+
+    cols.fill(names, english);
+    EXPECT_EQ(cols.lstFields().size(), 17);
+    EXPECT_EQ(cols.mFieldNames().size(), 18);
+    EXPECT_TRUE(cols.mFieldNames().first().isEmpty());
+    EXPECT_EQ(cols.mFieldNames().at(15), QStringLiteral("Tarih"));
+    EXPECT_EQ(cols.lstFields().at(14), QStringLiteral("Date"));
+
+    // Before the window has loaded a tick does not reach the grid.
+    EXPECT_FALSE(cols.lstFields_Click(4, false, false, layout));
+    EXPECT_FALSE(layout.find(QStringLiteral("TCKimlik"))->hidden);
+    // Once loaded every column follows its item, the pictures included.
+    EXPECT_TRUE(cols.lstFields_Click(2, false, true, layout));
+    EXPECT_TRUE(layout.find(QStringLiteral("TCKimlik"))->hidden);
+    EXPECT_TRUE(layout.find(QStringLiteral("Adi"))->hidden);
+    EXPECT_FALSE(layout.find(QStringLiteral("Resim"))->hidden);
+
+    const auto reverse = [](const QString &t) { return t == QLatin1String("Date") ? QStringLiteral("Tarih") : t; };
+    EXPECT_EQ(ReportColumns::sortField(QStringLiteral("  Date "), reverse), QStringLiteral("Tarih"));
+    EXPECT_EQ(ReportColumns::sortField(QStringLiteral("   "), reverse), QString());
+}
+
+TEST(FilterRules, BoxesCascadeOnlyWhenTheirValueChanges)
+{
+    AllBoxRules rules(cardHolderBoxRules());
+    QStringList emptied;
+    QStringList ran;
+    rules.onEmptied = [&](const QString &c) { emptied << c; };
+    rules.onValue = [&](const QString &box, bool) { ran << box; };
+    rules.open();
+    for (const char *c : {"cmdAra", "cmbGroups", "chkTwoDate", "dateStart", "dateEnd", "chkTwoHour", "dtHourStart",
+                          "txtPlate", "cmbBlok", "txtDaire", "cmbSirket", "cmbDepartman", "opsType(0)", "lstPanel",
+                          "chkReaders(3)", "cmbZones", "lblAllZones"})
+        EXPECT_FALSE(rules.isEnabled(QString::fromLatin1(c))) << c;
+    EXPECT_FALSE(rules.value(QStringLiteral("chkTwoDate")));
+
+    // The zone filter excludes the panel and door filters.
+    rules.setValue(QStringLiteral("chkAllStations"), false);
+    rules.setValue(QStringLiteral("chkAllReaders"), false);
+    EXPECT_TRUE(rules.isEnabled(QStringLiteral("lstPanel")));
+    EXPECT_TRUE(rules.isEnabled(QStringLiteral("chkReaders(0)")));
+    rules.setValue(QStringLiteral("chkAllZones"), false);
+    EXPECT_TRUE(rules.value(QStringLiteral("chkAllStations")));
+    EXPECT_TRUE(rules.value(QStringLiteral("chkAllReaders")));
+    EXPECT_FALSE(rules.isEnabled(QStringLiteral("lstPanel")));
+    EXPECT_FALSE(rules.isEnabled(QStringLiteral("chkReaders(2)")));
+    EXPECT_TRUE(rules.isEnabled(QStringLiteral("cmbZones")));
+    rules.setValue(QStringLiteral("chkAllStations"), false);
+    EXPECT_TRUE(rules.value(QStringLiteral("chkAllZones")));
+    EXPECT_FALSE(rules.isEnabled(QStringLiteral("cmbZones")));
+    EXPECT_TRUE(rules.value(QStringLiteral("chkAllReaders")));
+
+    // Dates: the end date follows "two dates", the hours stay until asked.
+    rules.setValue(QStringLiteral("chkAllDates"), false);
+    EXPECT_FALSE(rules.isEnabled(QStringLiteral("dateEnd")));
+    EXPECT_FALSE(rules.isEnabled(QStringLiteral("dtHourStart")));
+    rules.setValue(QStringLiteral("chkTwoDate"), true);
+    rules.setValue(QStringLiteral("chkTwoHour"), true);
+    EXPECT_TRUE(rules.isEnabled(QStringLiteral("dateEnd")));
+    EXPECT_TRUE(rules.isEnabled(QStringLiteral("dtHourEnd")));
+    rules.setValue(QStringLiteral("chkAllDates"), true);
+    EXPECT_FALSE(rules.value(QStringLiteral("chkTwoHour")));
+    EXPECT_TRUE(rules.value(QStringLiteral("chkTwoDate")));
+    rules.setValue(QStringLiteral("chkAllDates"), false);
+    EXPECT_TRUE(rules.isEnabled(QStringLiteral("dateEnd")));
+    EXPECT_FALSE(rules.isEnabled(QStringLiteral("dtHourStart")));
+
+    // A box set to the value it has runs nothing.
+    ran.clear();
+    emptied.clear();
+    rules.setValue(QStringLiteral("chkAllPersonel"), true);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_TRUE(emptied.isEmpty());
+    rules.setValue(QStringLiteral("chkAllPersonel"), false);
+    rules.setValue(QStringLiteral("chkAllPersonel"), true);
+    EXPECT_EQ(emptied, QStringList{QStringLiteral("lblPersonelAdi")});
+}
+
+class ScriptedDialog : public BackupFileDialog
+{
+public:
+    std::optional<QString> getOpenFileName(const QString &title, const QString &folder,
+                                           const QString &filter) override
+    {
+        asked << title << folder << filter;
+        return answer;
+    }
+    std::optional<QString> answer;
+    QStringList asked;
+};
+
+class DatabaseChoice : public test::ReportDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ReportDatabase::SetUp();
+        yedek = filePath(QStringLiteral("Yedek"));
+        QDir().mkpath(yedek);
+        backup = yedek + QStringLiteral("/Yedek-01_05_2024 - 120000.db");
+        {
+            db::Database copy = test::copySchemaDatabase(backup);
+            ASSERT_TRUE(copy.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], "
+                                                 "Tarih, [Gecis Tipi], Kod) VALUES (1, 1, 1, 900, "
+                                                 "'2023-01-01 08:00:00', 0, 1)"))
+                            .ok());
+        }
+        notADatabase = yedek + QStringLiteral("/notes.db");
+        QFile f(notADatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all, just some text to fill the header and more");
+        f.close();
+        env = std::make_unique<ReportDataEnvironment>(path());
+    }
+
+    std::unique_ptr<CardHolderReport> report()
+    {
+        return std::make_unique<CardHolderReport>(CardHolderReportServices{
+            db, config, panels, nullptr, messages, *env, path(), yedek});
+    }
+
+    QString yedek, backup, notADatabase;
+    ConfigRecord config = [] {
+        ConfigRecord c;
+        c.StationMode = 1;
+        return c;
+    }();
+    PanelTable panels;
+    ScriptedMessages messages;
+    std::unique_ptr<ReportDataEnvironment> env;
+    ScriptedDialog dialog;
+};
+
+TEST_F(DatabaseChoice, StatesAndWhereEachReportReads)
+{
+    auto r = report();
+    r->load();
+    ReportDatabaseChoice &c = r->databaseChoice();
+    EXPECT_EQ(c.opsDBType(), 0);
+    EXPECT_FALSE(c.cmdSelectDBEnabled());
+    EXPECT_EQ(c.lblCurrentDB(), path());
+    EXPECT_EQ(env->dataSource(), path());
+    CardHolderChoices all;
+    all.opsAccessResult = 0;
+
+    // The backup option without a file: the main database, no message.
+    c.opsDBType_Click(1);
+    EXPECT_TRUE(c.cmdSelectDBEnabled());
+    EXPECT_EQ(c.lblCurrentDB(), QString());
+    EXPECT_EQ(r->makeReport(all).count, 10);
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // Cancelling keeps what was shown.
+    c.cmdSelectDB_Click(dialog);
+    EXPECT_EQ(dialog.asked.at(1), yedek);
+    EXPECT_TRUE(dialog.asked.at(2).endsWith(QStringLiteral("(*.db)")));
+    EXPECT_EQ(c.lblCurrentDB(), QString());
+
+    // A backup that opens: the report and the print read it.
+    const QStringList before = QDir(yedek).entryList(QDir::Files);
+    dialog.answer = backup;
+    c.cmdSelectDB_Click(dialog);
+    EXPECT_EQ(c.lblCurrentDB(), backup);
+    const auto fromBackup = r->makeReport(all);
+    EXPECT_EQ(fromBackup.count, 1);
+    EXPECT_EQ(r->mReportRS().value(0, QStringLiteral("Kart ID")).toInt(), 900);
+    EXPECT_EQ(env->dataSource(), backup);
+    EXPECT_TRUE(env->isOpen());
+    EXPECT_EQ(QDir(yedek).entryList(QDir::Files), before) << "nothing is made beside a backup";
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // A file that is no database: told each time, the main database used,
+    // the backup choice kept.
+    dialog.answer = notADatabase;
+    c.cmdSelectDB_Click(dialog);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EXPECT_EQ(r->makeReport(all).count, 10);
+        ASSERT_EQ(messages.shown().size(), attempt);
+        EXPECT_EQ(messages.shown().last().keys.first(),
+                  QStringLiteral("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak."));
+        EXPECT_EQ(c.opsDBType(), 1);
+        EXPECT_FALSE(c.cmdSelectDBEnabled());
+        EXPECT_EQ(c.lblCurrentDB(), notADatabase);
+        EXPECT_EQ(env->dataSource(), path());
+    }
+
+    // Back to the current database and to the backup again: a new pick.
+    c.opsDBType_Click(0);
+    EXPECT_EQ(c.lblCurrentDB(), path());
+    c.opsDBType_Click(1);
+    EXPECT_EQ(c.lblCurrentDB(), QString());
+}
+
+TEST_F(DatabaseChoice, ABackupPathIsAFileNameNotAConnectionText)
+{
+    auto r = report();
+    r->load();
+    dialog.answer = backup + QStringLiteral(";Mode=ReadWrite");
+    r->databaseChoice().opsDBType_Click(1);
+    r->databaseChoice().cmdSelectDB_Click(dialog);
+    EXPECT_EQ(r->makeReport({}).count, 7);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown().first().text.contains(QStringLiteral(";Mode=ReadWrite")));
+}
+
+TEST_F(DatabaseChoice, ARefusedReportIsToldWithItsReasonAndLeavesAnEmptyGrid)
+{
+    auto r = report();
+    r->load();
+    ASSERT_GT(r->mReportRS().rowCount(), 0);
+    exec(QStringLiteral("ALTER TABLE Users RENAME TO UsersGone"));
+    const auto out = r->makeReport({});
+    EXPECT_FALSE(out.status.ok());
+    EXPECT_EQ(out.count, 0);
+    EXPECT_EQ(r->mReportRS().rowCount(), 0);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().keys.first(), QStringLiteral("Rapor oluşturulamadı:"));
+    EXPECT_TRUE(messages.shown().first().text.contains(QStringLiteral("Users"))) << messages.texts().join("|").toStdString();
+}
+
+TEST_F(DatabaseChoice, LookupFiltersOverEmptyTablesAreLeftOut)
+{
+    for (const char *table : {"Sirketler", "Departmanlar", "Bloklar", "GroupsMaster", "Users", "GlobalZones"})
+        exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    auto r = report();
+    r->load();
+    CardHolderChoices c;
+    c.opsAccessResult = 0;
+    c.chkAllSirket = c.chkAllDepartman = c.chkAllBlocks = c.chkAllGroups = c.chkAllPersonel = c.chkAllZones = false;
+    c.cmbSirket = c.cmbDepartman = c.cmbBlok = c.cmbZones = -1;
+    const CardHolderFilters f = r->resolve(c);
+    EXPECT_FALSE(f.company || f.department || f.block || f.group || f.person || f.zone);
+    EXPECT_TRUE(r->mZoneName().isEmpty());
+    EXPECT_EQ(r->makeReport(c).count, 10);
+}
+
+TEST_F(DatabaseChoice, ChosenLookupRowsBecomeTheKeys)
+{
+    auto r = report();
+    r->load();
+    CardHolderChoices c;
+    c.opsAccessResult = 0;
+    c.chkAllSirket = false;
+    c.cmbSirket = 1;               // Beta
+    EXPECT_EQ(r->makeReport(c).count, 5);
+    c.chkAllSirket = true;
+    c.chkAllGroups = false;        // the first group until another is picked
+    EXPECT_EQ(r->makeReport(c).count, 5);
+    r->cmbGroups_Click(1);         // Yonetim
+    EXPECT_EQ(r->makeReport(c).count, 4);
+    c.chkAllGroups = true;
+    c.chkAllPersonel = false;      // the first card holder by Kayit No
+    EXPECT_EQ(r->makeReport(c).count, 4);
+    c.chkAllPersonel = true;
+    c.chkAllZones = false;
+    c.cmbZones = 2;
+    r->makeReport(c);
+    EXPECT_EQ(r->mZoneName(), r->mGlobalZonesRS().value(2, QStringLiteral("Global Bolge Adi")).toString());
+    EXPECT_FALSE(r->mZoneName().isEmpty());
+}
+
+} // namespace
