@@ -1,17 +1,20 @@
 #include "doors/doorsmodule.h"
 
-#include "database/views.h"
 #include "doors/doorprocessframe.h"
+#include "doors/relayscheduleframe.h"
 #include "mainwindow/pagewidgets.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QTabBar>
-#include <QTableView>
 
 namespace vt::doors {
 
 using mainwindow::tw;
+
+namespace {
+constexpr int kDoorPage = 3;   // "Kapı İşlemleri" on TabMainWindow
+}
 
 DoorsModule::DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_ctx(context)
@@ -21,23 +24,30 @@ DoorsModule::DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainCon
 
     using mainwindow::StartupStep;
     mainwindow::MainEvents &events = m_ctx.events;
-    events.startup.join(this, StartupStep::ClearState, [this] { relayWeekday = 1; });
     // The schedule opens on the panel in slot 1; a grid that cannot be read
     // shows empty and the start-up goes on.
-    events.startup.join(this, StartupStep::ProgRelay, [this] {
-        m_relay.query(m_ctx.db, schema::views::relaySchedule(m_ctx.panels.slot(1).panelId, relayWeekday));
-    });
+    events.startup.join(this, StartupStep::ProgRelay, [this] { m_schedule->loadAtStartup(); });
     events.Form_Activate.join(this, mainwindow::ActivationStep::TabRingDays, [this] { selectFirstWeekday(); });
+    events.languageChanged.join(this, LanguageStep::cmdRefreshZilTakvimi_Click,
+                                [this] { m_schedule->cmdRefreshZilTakvimi_Click(); });
+    events.TabMainWindow_Click.join(this, [this](int page) {
+        if (page == kDoorPage)
+            m_schedule->highlightSelectedDay();
+    });
+    events.FlexPanelGate_Click.join(this, [this](int) { m_schedule->panelChosen(); });
+}
+
+const db::RowSet &DoorsModule::relaySchedule() const
+{
+    return m_schedule->schedule().rows().rows();
 }
 
 void DoorsModule::selectFirstWeekday()
 {
     // Tab 2 first, then tab 1: choosing a tab that was not chosen is what
     // loads its schedule.
-    relayWeekday = 1;
-    TabRingDays->setCurrentIndex(1);
-    relayWeekday = 1;
-    TabRingDays->setCurrentIndex(0);
+    m_schedule->TabRingDays->setCurrentIndex(1);
+    m_schedule->TabRingDays->setCurrentIndex(0);
 }
 
 void DoorsModule::placePage(mainwindow::MainWindowShell &shell)
@@ -54,15 +64,8 @@ void DoorsModule::placePage(mainwindow::MainWindowShell &shell)
     QGroupBox *weekly = mainwindow::pageFrame(QStringLiteral("frRelay(0)"),
                                               QStringLiteral("Haftalık Programlı Kapı Açma İşlemleri"), page);
     auto *weeklyCol = new QVBoxLayout(weekly);
-    TabRingDays = mainwindow::pageTabs(QStringLiteral("TabRingDays"),
-                                       {QStringLiteral("Pazartesi"), QStringLiteral("Salı"), QStringLiteral("Çarşamba"),
-                                        QStringLiteral("Perşembe"), QStringLiteral("Cuma"),
-                                        QStringLiteral("Cumartesi"), QStringLiteral("Pazar")},
-                                       weekly);
-    weeklyCol->addWidget(TabRingDays);
-    QTableView *grdProgRelay = mainwindow::pageGrid(QStringLiteral("grdProgRelay"), weekly);
-    grdProgRelay->setModel(&m_relayModel);
-    weeklyCol->addWidget(grdProgRelay, 1);
+    m_schedule = new RelayScheduleFrame(m_ctx, weekly);
+    weeklyCol->addWidget(m_schedule, 1);
     col->addWidget(weekly, 1);
     shell.frameRow(QStringLiteral("frMainWindow(2)"))->addLayout(col, 1);
 }

@@ -4,21 +4,21 @@
 // frame of the manual door operations, and the weekly relay schedule with
 // its weekday strip TabRingDays and grid grdProgRelay.
 //
-// Joins: the start-up's ClearState and ProgRelay (the schedule of the panel
-// in slot 1 on the selected weekday); the first activation's TabRingDays.
+// Joins: the start-up's ProgRelay (the schedule of the panel in slot 1 on
+// the selected weekday); the first activation's TabRingDays; the language
+// change's cmdRefreshZilTakvimi_Click; the shown page (the door page marks
+// its selected day tab); a panel chosen on the door page's list.
 
 #include "database/rowset.h"
-#include "database/rowsetmodel.h"
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
 
 #include <QObject>
 
-class QTabBar;
-
 namespace vt::doors {
 
 class DoorProcessFrame;
+class RelayScheduleFrame;
 
 class DoorsModule : public QObject
 {
@@ -26,10 +26,9 @@ class DoorsModule : public QObject
 public:
     DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
 
-    // The highlighted tab of TabRingDays: 1 = Monday.
-    int relayWeekday = 1;
-
-    db::RowSet &relaySchedule() { return m_relay; }
+    // The shown day's rows of the weekly relay schedule.
+    const db::RowSet &relaySchedule() const;
+    RelayScheduleFrame &relayScheduleFrame() { return *m_schedule; }
     // The manual operations in frRelay(1).
     DoorProcessFrame &doorProcess() { return *m_doorProcess; }
 
@@ -38,10 +37,8 @@ private:
     void selectFirstWeekday();
 
     mainwindow::MainContext &m_ctx;
-    QTabBar *TabRingDays = nullptr;
     DoorProcessFrame *m_doorProcess = nullptr;
-    db::RowSet m_relay;
-    db::RowSetModel m_relayModel{&m_relay};
+    RelayScheduleFrame *m_schedule = nullptr;
 };
 
 DoorsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

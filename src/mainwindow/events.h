@@ -68,6 +68,12 @@
 //                          (after the frames changed)     dropCardHolderEdits
 // Form_Activate            the window's first activation  ActivationStep: relay weekday tabs, record
 //                          (after the page tabs)          tabs, then the monitoring board's rows
+// TabMainWindow_Click      a change of page, with the     join order (the door page marks its selected
+//                          page number 1..4, after the    day tab)
+//                          frames changed
+// FlexPanelGate_Click      a click on a panel of the      join order (door captions, then the relay
+//                          door page's list, with the     schedule of the panel)
+//                          slot, after the selection
 // addUndefinedCard         the monitoring list of         join order (the card-holder editor starts a
 //                          undefined cards, with the      new card holder with the card number, once
 //                          card number, after the editor  its page is on screen)
@@ -175,6 +181,8 @@ struct MainEvents
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;
+    Event<int> TabMainWindow_Click;
+    Event<int> FlexPanelGate_Click;
     Event<const QString &> addUndefinedCard;
     Event<int, int> ShowDoorCamera;   // panel ([Panel ID]), door 1..4
     EventList<ShutdownStep> shutdown;

@@ -463,6 +463,7 @@ void frmMain::TabMainWindow_Click()
     // The calendar and the panel clock belong to the settings page.
     updateMenuItem(MenuWindow::TimeZoneCalendar);
     updateMenuItem(MenuWindow::PanelClockSettings);
+    m_ctx.events.TabMainWindow_Click.raise(k);
 }
 
 void frmMain::TabMain_Click()

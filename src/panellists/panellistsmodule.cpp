@@ -189,7 +189,11 @@ void PanelListsModule::FlexPanel_DblClick(int row)
 
 void PanelListsModule::FlexPanelGate_Click(int row)
 {
+    if (row < 1)
+        return;
     m_ctx.selection.FlexPanel_Click(row);
+    // The door page follows its panel: door captions, the relay schedule.
+    m_ctx.events.FlexPanelGate_Click.raise(row);
 }
 
 void PanelListsModule::FlexPanelVisitor_Click(int row)

@@ -10,6 +10,8 @@
 #include "fakecamera.h"
 #include "devices/frmmaingenerictransfer.h"
 #include "devices/otherdevicespanel.h"
+#include "doors/doorsmodule.h"
+#include "doors/relayscheduleframe.h"
 #include "faketerminal.h"
 #include "faketerminaldriver.h"
 #include "fakecapturedevice.h"
@@ -590,6 +592,26 @@ QPixmap accessGroups(Stage &s)
     return s.grab();
 }
 
+// Panel 1's Tuesday: a morning bell, a lunch break and a late door.
+void relayScheduleSamples(db::Database &db)
+{
+    exec(db, "UPDATE ProgRelay2 SET Aktif = -1, [Saat 1] = '08:00:00', [Saat 2] = '08:05:00', [Cihaz 1] = -1, "
+             "[Role 1] = -1 WHERE [Panel No] = 1 AND [Haftanin Gunu] = 2 AND [Zaman Dilimi] = 1");
+    exec(db, "UPDATE ProgRelay2 SET Aktif = -1, [Saat 1] = '12:00:00', [Saat 2] = '13:00:00', [Cihaz 2] = -1, "
+             "[Cihaz 3] = -1 WHERE [Panel No] = 1 AND [Haftanin Gunu] = 2 AND [Zaman Dilimi] = 2");
+    exec(db, "UPDATE ProgRelay2 SET Aktif = -1, [Saat 1] = '17:30:00', [Saat 2] = '18:15:00', [Cihaz 4] = -1, "
+             "[Role 2] = -1 WHERE [Panel No] = 1 AND [Haftanin Gunu] = 2 AND [Zaman Dilimi] = 3");
+}
+
+QPixmap relaySchedule(Stage &s)
+{
+    s.show(3);
+    doors::RelayScheduleFrame &frame = module<doors::DoorsModule>(s).relayScheduleFrame();
+    frame.TabRingDays->setCurrentIndex(1);
+    frame.schedule().rows().moveToRow(1);
+    return s.grab();
+}
+
 QPixmap dailyPermissions(Stage &s)
 {
     groups::AccessGroupPage *page = module<groups::GroupsModule>(s).page();
@@ -858,6 +880,8 @@ const std::vector<Scene> &scenes()
          monitoringDetails},
         {"accessdata", "Geçiş Verileri with the morning's records of five panels", false,
          withPanel(monitoringSamples), nothing, mainWindow},
+        {"relay-schedule", "Kapı İşlemleri on panel 1's Tuesday with three active slots", false,
+         plain(relayScheduleSamples), nothing, relaySchedule},
         {"accessgroups", "the access-group sub-page with groups, panels and door rights", false,
          withPanel(groupSamples), nothing, accessGroups},
         {"daily-permissions", "the daily-permission list of the group Kantin", false, plain(calendarSamples), nothing,

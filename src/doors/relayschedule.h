@@ -1,0 +1,85 @@
+#pragma once
+
+// The weekly programmed-relay schedule of one panel as the door page edits
+// it: one weekday of one panel number shown at a time (16 slots), the shown
+// row's edits written when the operator leaves the row and by "Kaydet",
+// and the week-wide writes (copy from Monday, clear all). The panel's rows
+// of ProgRelay2 are those whose Panel No is the panel's Panel ID; they come
+// with the database and are only ever changed here, never added or removed.
+//
+//     RelaySchedule schedule(db, messages);
+//     schedule.LoadProgRelayDay(panels.slot(slot).panelId, 3);   // Wednesday
+//     schedule.rows().setValue(QStringLiteral("Aktif"), -1);
+//     schedule.cmdUpdateZilTakvimi_Click();
+//
+// Every write that touches several rows goes in one transaction: a refusal
+// keeps nothing of it, is told to the operator and the shown day is read
+// again, so the grid never shows what the file does not hold.
+//
+// No widgets here.
+
+#include "database/database.h"
+#include "database/rowset.h"
+#include "platform/editingmodel.h"
+#include "platform/gridlayout.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace vt {
+class MessageService;
+}
+
+namespace vt::doors {
+
+// The columns of ProgRelay2 an edit may write: the active flag, both times
+// and all sixteen relay flags (never the key, the panel, the day or the slot).
+QStringList relayScheduleValueColumns();
+
+// grdProgRelay's layout: 14 visible columns by name, widths from twips, the
+// captions translated anew at every call (so a call after a change of
+// language shows the new language).
+grid::GridLayout InitProgRelayGrid(const QStringList &columns, const grid::TranslateFn &translate);
+
+class RelaySchedule : public QObject
+{
+    Q_OBJECT
+public:
+    RelaySchedule(db::Database &db, MessageService &messages, QObject *parent = nullptr);
+
+    // The shown rows, with the bound controls' pending edits.
+    EditingModel &rows() { return m_rows; }
+    const EditingModel &rows() const { return m_rows; }
+    int panelNo() const { return m_panelNo; }
+    int day() const { return m_day; }
+
+    // The rows of panel number panelNo on weekday day (1 Monday .. 7 Sunday).
+    void LoadProgRelayDay(int panelNo, int day);
+    // "Kaydet": the shown day's pending edits.
+    bool cmdUpdateZilTakvimi_Click();
+    // "Güncelle": the shown panel and day read again; pending edits go.
+    void cmdRefreshZilTakvimi_Click();
+    // "Pazartesi'den Aktar": Monday's values of panel number panelNo onto
+    // the shown day, slot by slot, stored at once. Nothing happens when
+    // Monday has no row or not as many rows as the shown day.
+    bool cmdCopyFromMonday_Click(int panelNo);
+    // "Bu Panelin İşlemlerini İptal Et": every flag of the week of panel
+    // number panelNo cleared, the times kept. Nothing happens without rows.
+    bool cmdClearAll_Click(int panelNo);
+
+signals:
+    // The shown rows were read (again): the grid lays itself out.
+    void reread();
+
+private:
+    // Tells why the file refused, then shows what it holds.
+    void refused(const db::Status &why);
+
+    db::Database &m_db;
+    MessageService &m_messages;
+    EditingModel m_rows;
+    int m_panelNo = 0;
+    int m_day = 1;
+};
+
+} // namespace vt::doors

@@ -1,0 +1,88 @@
+#pragma once
+
+// The controls of the weekly programmed-relay schedule in the door page's
+// frame frRelay(0): the weekday strip TabRingDays, the grid grdProgRelay of
+// the shown day, the controls bound to its current row, and the editing
+// and transfer buttons. The logic lives in RelaySchedule and the transfer
+// functions; this frame only wires them to the controls and the window.
+
+#include "doors/relayschedule.h"
+#include "platform/gridmodel.h"
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QPushButton;
+class QTabBar;
+class QTableView;
+class QTimeEdit;
+
+namespace vt {
+class WidgetBinder;
+}
+namespace vt::mainwindow {
+class MainContext;
+}
+
+namespace vt::doors {
+
+class RelayScheduleFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    RelayScheduleFrame(mainwindow::MainContext &context, QWidget *parent);
+    ~RelayScheduleFrame() override;
+
+    RelaySchedule &schedule() { return m_schedule; }
+    // The weekday of the selected tab: 1 Monday .. 7 Sunday.
+    int selectedDay() const;
+
+    // The start-up's load: the panel in slot 1 on the selected day; the copy
+    // button is left as it is.
+    void loadAtStartup();
+    // The panel chosen on the door page's list: the current panel's rows on
+    // the selected day.
+    void panelChosen();
+    void TabRingDays_Click();
+    // The door page became the shown page: its selected day tab is marked.
+    void highlightSelectedDay();
+    void InitProgRelayGrid();
+
+    void cmdUpdateZilTakvimi_Click();
+    void cmdRefreshZilTakvimi_Click();
+    void cmdCopyFromMonday_Click();
+    void cmdClearAll_Click();
+    void cmdSendCalendar_Click();
+    void cmdReceiveCalendar_Click();
+
+    QTabBar *TabRingDays = nullptr;
+    QTableView *grdProgRelay = nullptr;
+    QCheckBox *chkTimeUsed = nullptr;
+    std::array<QTimeEdit *, 2> dtTime{};
+    std::array<QCheckBox *, 4> chkProgRelay{};
+    std::array<QCheckBox *, 4> chkMasterRelayDB{};
+    QPushButton *cmdUpdateZilTakvimi = nullptr;
+    QPushButton *cmdRefreshZilTakvimi = nullptr;
+    QPushButton *cmdCopyFromMonday = nullptr;
+    QPushButton *cmdClearAll = nullptr;
+    QPushButton *cmdSendCalendar = nullptr;
+    QPushButton *cmdReceiveCalendar = nullptr;
+
+private:
+    void build();
+    // Loads a day from the panel list or a day tab: the copy button
+    // follows the selected day.
+    void loadShown(int day);
+    int currentPanelNo() const;
+    // The grid's row follows the model's current row, and back.
+    void showCurrentRow();
+
+    mainwindow::MainContext &m_ctx;
+    RelaySchedule m_schedule;
+    grid::GridModel m_gridModel;
+    WidgetBinder *m_binder = nullptr;
+    int m_rememberedTab = -1;   // the tab TabRingDays_Click marked last
+};
+
+} // namespace vt::doors
