@@ -1,6 +1,7 @@
 #include "doors/doorsmodule.h"
 
 #include "database/views.h"
+#include "doors/doorprocessframe.h"
 #include "mainwindow/pagewidgets.h"
 
 #include <QBoxLayout>
@@ -45,6 +46,9 @@ void DoorsModule::placePage(mainwindow::MainWindowShell &shell)
     auto *col = new QVBoxLayout;
     QGroupBox *manual = mainwindow::pageFrame(QStringLiteral("frRelay(1)"), QStringLiteral("Manuel İşlemler"), page);
     manual->setFixedHeight(tw(1560));
+    auto *manualRow = new QHBoxLayout(manual);
+    m_doorProcess = new DoorProcessFrame([this] { return m_ctx.runServices(); }, manual);
+    manualRow->addWidget(m_doorProcess);
     col->addWidget(manual);
     QGroupBox *weekly = mainwindow::pageFrame(QStringLiteral("frRelay(0)"),
                                               QStringLiteral("Haftalık Programlı Kapı Açma İşlemleri"), page);

@@ -18,6 +18,8 @@ class QTabBar;
 
 namespace vt::doors {
 
+class DoorProcessFrame;
+
 class DoorsModule : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
     int relayWeekday = 1;
 
     db::RowSet &relaySchedule() { return m_relay; }
+    // The manual operations in frRelay(1).
+    DoorProcessFrame &doorProcess() { return *m_doorProcess; }
 
 private:
     void placePage(mainwindow::MainWindowShell &shell);
@@ -35,6 +39,7 @@ private:
 
     mainwindow::MainContext &m_ctx;
     QTabBar *TabRingDays = nullptr;
+    DoorProcessFrame *m_doorProcess = nullptr;
     db::RowSet m_relay;
     db::RowSetModel m_relayModel{&m_relay};
 };

@@ -165,9 +165,20 @@ RunOutcome Runner::finish()
 bool Runner::servePass(int slot, int records)
 {
     PanelRecord &panel = m_selection.panels().slot(slot);
+    if (m_op.beforeConnect)
+        m_op.beforeConnect(slot);
     if (!lease()->connectPanel(panel.ipText, panel.connectPort)) {
         if (m_op.unreachable == Plan::Unreachable::EndRun)
             return endWith(RunOutcome::Unreachable, Msg("TCPIP Portu Açılamadı"));
+        if (m_op.unreachable == Plan::Unreachable::OwnAnswer) {
+            const RunFailure f = m_op.unreachableFailure
+                                     ? m_op.unreachableFailure(slot, m_op.scope)
+                                     : RunFailure::inform(Msg("TCPIP Portu Açılamadı"));
+            if (!goesOn(f)) {
+                m_outcome = RunOutcome::Unreachable;
+                return false;
+            }
+        }
         if (!allPanels())
             return endWith(RunOutcome::Unreachable); // the only panel: nothing left to do
         if (perRecord())
@@ -284,7 +295,7 @@ RunOutcome Runner::run()
     if (!allPanels()) {
         // One slot, taken once: the pass connects to it and every command
         // of the pass addresses it.
-        if (!servePass(panels.currentPanel(), records))
+        if (!servePass(m_op.slot.value_or(panels.currentPanel()), records))
             return finish();
         endWith(RunOutcome::Completed, m_op.doneSelected, afterBusy());
         return finish();

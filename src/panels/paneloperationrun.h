@@ -159,12 +159,26 @@ struct PanelOperationPlan
     bool selectAfterConnect = false;
 
     RunScope scope = RunScope::SelectedPanel;
+    // Selected-panel scope: the slot the pass goes to when it is not the
+    // current panel (the monitoring board acts on the slot of a board row
+    // and leaves the selection alone).
+    std::optional<int> slot;
+
+    // Before each connection, with the slot about to be connected (an
+    // operation that writes a line per step says whom it now calls).
+    std::function<void(int slot)> beforeConnect;
 
     enum class Unreachable {
-        EndRun,   // "TCPIP Portu Açılamadı" and the whole run ends
-        NextPanel // go on with the next slot without a word (a job that asks nobody)
+        EndRun,    // "TCPIP Portu Açılamadı" and the whole run ends
+        NextPanel, // go on with the next slot without a word (a job that asks nobody)
+        OwnAnswer, // unreachableFailure answers, as recordFailure does for a command
     };
     Unreachable unreachable = Unreachable::EndRun;
+    // OwnAnswer: GoOn (or Yes to Ask) goes on with the next slot; the one
+    // slot of a selected-panel run leaves nothing to go on with, so the run
+    // ends there. Inform shows its text (as the closing message would) and
+    // ends the run; EndQuietly ends it. Without it: "TCPIP Portu Açılamadı".
+    std::function<RunFailure(int slot, RunScope)> unreachableFailure;
 
     enum class Progress {
         PerRecord, // per pass: Max = progressMaximum or the record count, +1 per record

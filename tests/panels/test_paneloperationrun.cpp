@@ -679,3 +679,76 @@ TEST_F(PanelRun, ASelectionMadeAfterTheConnectionReportsAnEmptyListWhileBusy)
     EXPECT_TRUE(progress.events.isEmpty());
     expectClosedAndIdle();
 }
+
+TEST_F(PanelRun, AnOperationsOwnUnreachableAnswerDecidesWhetherTheRunGoesOn)
+{
+    // Each connection is announced before it is tried, and the answer to a
+    // panel that cannot be connected is the operation's own.
+    struct Case
+    {
+        const char *name;
+        RunScope scope;
+        RunFailure answer;
+        RunOutcome outcome;
+        QList<int> announced;
+        QStringList shown;
+        bool laterPanelServed;
+    };
+    const QList<Case> cases{
+        {"all panels, go on", RunScope::AllPanels, RunFailure::goOn(), RunOutcome::Completed, {1, 2, 3}, {}, true},
+        {"all panels, told and ended", RunScope::AllPanels, RunFailure::inform(Msg("Hata, İşlem tamamlanamadı!")),
+         RunOutcome::Unreachable, {1, 2}, {"Hata, İşlem tamamlanamadı!"}, false},
+        {"all panels, ended quietly", RunScope::AllPanels, RunFailure::endQuietly(), RunOutcome::Unreachable, {1, 2},
+         {}, false},
+        {"selected panel, go on has nothing left", RunScope::SelectedPanel, RunFailure::goOn(),
+         RunOutcome::Unreachable, {2}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.clear();
+        table = PanelTable{};
+        fake::FakePanel &first = addPanel(1);
+        addUnreachable(2);
+        fake::FakePanel &third = addPanel(3);
+        table.setCurrentPanel(2);
+        messages.clear();
+
+        QList<int> announced;
+        QList<int> unreachable;
+        PanelOperationPlan op = sendCardHolders(c.scope);
+        op.checks.clear();
+        op.doneAll.reset();
+        op.doneSelected.reset();
+        op.beforeConnect = [&](int slot) { announced << slot; };
+        op.unreachable = PanelOperationPlan::Unreachable::OwnAnswer;
+        op.unreachableFailure = [&](int slot, RunScope) {
+            unreachable << slot;
+            return c.answer;
+        };
+
+        EXPECT_EQ(run().run(op), c.outcome);
+        EXPECT_EQ(announced, c.announced);
+        EXPECT_EQ(unreachable, QList<int>{2});
+        EXPECT_EQ(messages.texts(), c.shown);
+        EXPECT_EQ(sentIds(third).isEmpty(), !c.laterPanelServed);
+        EXPECT_EQ(sentIds(first).isEmpty(), c.scope == RunScope::SelectedPanel);
+        expectClosedAndIdle();
+    }
+}
+
+TEST_F(PanelRun, ASelectedPanelRunCanGoToAGivenSlotAndLeaveTheSelectionAlone)
+{
+    fake::FakePanel &first = addPanel(1);
+    fake::FakePanel &third = addPanel(3);
+    table.setCurrentPanel(1);
+    PanelOperationPlan op = sendCardHolders(RunScope::SelectedPanel);
+    op.checks.clear();
+    op.slot = 3;
+
+    EXPECT_EQ(run().run(op), RunOutcome::Completed);
+
+    EXPECT_EQ(first.connectionCount(), 0);
+    EXPECT_EQ(sentIds(third), (QList<int>{3, 7, 12, 15}));
+    EXPECT_EQ(table.currentPanel(), 1);
+    expectClosedAndIdle();
+}
