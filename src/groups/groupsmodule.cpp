@@ -61,6 +61,10 @@ GroupsModule::GroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
         if (m_page)
             m_page->UpdateAllGroups();
     });
+    events.globalZonesChanged.join(this, [this] {
+        if (m_page)
+            (void)m_page->editor().globalZones().requery(m_ctx.db);
+    });
     events.reloadAfterTimeGroups.join(this, [this] {
         if (m_page)
             m_page->reloadAfterTimeGroups();

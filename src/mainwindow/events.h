@@ -178,6 +178,9 @@ struct MainEvents
     Event<const QVariant &, const QString &> cmdDailyPermission_Click;
     Event<> accessGroupsChanged;
     Event<> cmdRefreshGroup_Click;
+    // The global zones editor closed: the zone lists shown elsewhere read
+    // GlobalZones again.
+    Event<> globalZonesChanged;
     EventList<CardHoldersChangedStep> cardHoldersChanged;
     EventList<SubPageStep> TabMain_Click;
     EventList<ActivationStep> Form_Activate;

@@ -4,7 +4,10 @@
 #include "database/rowsetmodel.h"
 #include "panels/panelloader.h"
 #include "panels/panellistmodel.h"
+#include "panelsettings/frmadjustclock.h"
+#include "panelsettings/frmpanelgroups.h"
 #include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/windowhandlers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/settingsupload.h"
 #include "records/frcapacity.h"
@@ -25,6 +28,40 @@ PanelSettingsModule::PanelSettingsModule(mainwindow::MainWindowShell &shell, mai
     setObjectName(QStringLiteral("panelSettingsModule"));
     placeButton();
     m_ctx.events.openPanelSettingsEditor.join(this, [this] { openEditor(); });
+    m_shell.setWindowOpener(mainwindow::MenuWindow::GlobalZones, [this] { openGlobalZones(); });
+    m_shell.setWindowOpener(mainwindow::MenuWindow::PanelClockSettings, [this] { openAdjustClock(); });
+    Form_Load.join(this, [this](frmPanelSettings &window) {
+        connect(window.cmdGlobalZones, &QPushButton::clicked, &window, [this, &window] { openGlobalZones(&window); });
+        if (m_ctx.channel)
+            installUhfHandlers(window, {m_ctx.panels, m_ctx.messages(), m_shell.supervisorGate(), *m_ctx.channel});
+        if (m_ctx.channel)
+            installClockHandlers(window, m_ctx.panels, m_ctx.messages(), *m_ctx.channel);
+    });
+}
+
+frmAdjustClock *PanelSettingsModule::openAdjustClock()
+{
+    // One window beside the main window; a second click shows it again.
+    if (!m_adjustClock) {
+        mainwindow::MainContext &ctx = m_ctx;
+        m_adjustClock = new frmAdjustClock(ctx.panels, ctx.clock(), [&ctx] { return ctx.runServices(); },
+                                           m_shell.window());
+        m_adjustClock->Form_Load();
+    }
+    m_adjustClock->show();
+    m_adjustClock->raise();
+    return m_adjustClock;
+}
+
+void PanelSettingsModule::openGlobalZones(QWidget *parent)
+{
+    frmPanelGroups window(m_ctx.db, m_ctx.messages(), &m_ctx.translator(), parent ? parent : m_shell.window());
+    window.Form_Load();
+    if (m_onGlobalZonesOpen)
+        m_onGlobalZonesOpen(window);
+    window.exec();
+    // The zone choosers elsewhere list the table as it is now.
+    m_ctx.events.globalZonesChanged.raise();
 }
 
 PanelSettingsModule::~PanelSettingsModule() = default;

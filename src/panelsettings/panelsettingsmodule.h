@@ -14,6 +14,7 @@
 #include "platform/event.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,8 @@ class SettingsBroadcastChannel;
 namespace vt::panelsettings {
 
 class frmPanelSettings;
+class frmPanelGroups;
+class frmAdjustClock;
 
 class PanelSettingsModule : public QObject
 {
@@ -54,6 +57,13 @@ public:
     using GlobalZonePicker = std::function<std::optional<std::pair<QString, QString>>(QWidget *parent)>;
     void setGlobalZonePicker(GlobalZonePicker picker) { m_picker = std::move(picker); }
 
+    // "Panel Saat Ayarı", modeless; the one open window if there is one.
+    frmAdjustClock *openAdjustClock();
+    // "Global Kapı Bölgeleri" (menu and cmdGlobalZones), modally.
+    void openGlobalZones(QWidget *parent = nullptr);
+    // Tests drive the modal editor from here, before it shows.
+    void setGlobalZonesHook(std::function<void(frmPanelGroups &)> hook) { m_onGlobalZonesOpen = std::move(hook); }
+
 private:
     void placeButton();
 
@@ -63,6 +73,8 @@ private:
     QPushButton *m_button = nullptr;
     frmPanelSettings *m_window = nullptr;
     GlobalZonePicker m_picker;
+    std::function<void(frmPanelGroups &)> m_onGlobalZonesOpen;
+    QPointer<frmAdjustClock> m_adjustClock;
 };
 
 PanelSettingsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -6,6 +6,8 @@
 #include "protocol/fieldformat.h"
 #include "protocol/panelcommand.h"
 
+#include <algorithm>
+
 namespace vt::protocol {
 
 namespace {
@@ -77,8 +79,16 @@ int ReadPanelClock(CommandChannel &channel, const PanelAddress &to, DeviceClockL
     const CommandSpec &spec = command("UR");
     const Reply r = channel.RunCommandExchange(spec, to);
     const int result = confirmation(spec, r);
-    if (result == 1 && lblDeviceRTC)
-        lblDeviceRTC->setDeviceClockText(panelClockText(replyData(r.text, spec.codeView(), 12)));
+    if (result != 1)
+        return result;
+    // A reply cut short would put its end mark into the label: only twelve
+    // digits are a clock.
+    const QByteArray data = replyData(r.text, spec.codeView(), 12);
+    const bool digits = data.size() == 12 && std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits)
+        return 0;
+    if (lblDeviceRTC)
+        lblDeviceRTC->setDeviceClockText(panelClockText(data));
     return result;
 }
 

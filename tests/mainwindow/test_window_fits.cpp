@@ -11,6 +11,7 @@
 
 #include "cardholders/cardholdersmodule.h"
 #include "cardholders/frmwebcam.h"
+#include "panelsettings/frmadjustclock.h"
 #include "panelsettings/frmpanelsettings.h"
 #include "panelsettings/panelsettingsmodule.h"
 #include "cardholders/photobuttons.h"
@@ -198,7 +199,8 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
                                          std::pair{MenuWindow::Departmanlar, "departments"},
                                          std::pair{MenuWindow::Bloklar, "blocks"},
                                          std::pair{MenuWindow::Cameras, "cameras"},
-                                         std::pair{MenuWindow::Import, "import"}}) {
+                                         std::pair{MenuWindow::Import, "import"},
+                                         std::pair{MenuWindow::GlobalZones, "global zones"}}) {
             const MenuWindow item = menu;
             faults << faultsOfDialog(QString::fromLatin1(what), [&w, item] { w->openMenuWindow(item); });
         }
@@ -235,6 +237,16 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(webcam))
             faults << QStringLiteral("webcam: ") + f;
         webcam->close();
+
+        // Nor is the clock window.
+        {
+            auto *clockWindow = module<panelsettings::PanelSettingsModule>(*w).openAdjustClock();
+            settle();
+            ASSERT_TRUE(clockWindow && clockWindow->isVisible());
+            for (const QString &f : test::fitFaults(clockWindow))
+                faults << QStringLiteral("panel clock: ") + f;
+            clockWindow->close();
+        }
 
         // The report windows are not modal either.
         w->openMenuWindow(MenuWindow::EmployeeReports);

@@ -4,6 +4,7 @@
 
 #include "windowfixture.h"
 
+#include "fakeclock.h"
 #include "fakepanel.h"
 #include "fakeudp.h"
 #include "mainwindow/pagewidgets.h"
@@ -558,4 +559,46 @@ TEST_F(SettingsWindow, ThePcClockFollowsTheStationClockEverySecond)
         EXPECT_TRUE(f.lblDeviceRTC->text().isEmpty());
     });
     EXPECT_TRUE(ran);
+}
+
+TEST_F(SettingsWindow, TheClockButtonsGoToTheStoredSlot)
+{
+    fake::FakePanelState kept(panel);
+    kept.setClock(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    start();
+    inWindow(1, [&](frmPanelSettings &f) {
+        EXPECT_EQ(f.lblDeviceRTC->text(), QString());
+        // An unsaved port edit does not move the target.
+        f.txtLocalTCPPort->setText(QStringLiteral("1"));
+        f.cmdReceiveRTC->click();
+        EXPECT_TRUE(f.lblDeviceRTC->text().startsWith(QStringLiteral("06/05/2024 07:0"))) << f.lblDeviceRTC->text().toStdString();
+        EXPECT_EQ(f.lblDeviceRTC->text().size(), 19);
+        EXPECT_TRUE(shown().isEmpty());
+
+        // Silence and a reply cut short change nothing and say nothing.
+        const QString before = f.lblDeviceRTC->text();
+        panel.silent("UR");
+        f.cmdReceiveRTC->click();
+        panel.replyData("UR", "0605240708");
+        f.cmdReceiveRTC->click();
+        EXPECT_EQ(f.lblDeviceRTC->text(), before);
+        EXPECT_TRUE(shown().isEmpty());
+        EXPECT_EQ(panel.framesWithCode("UR").size(), 3);
+
+        s->messages.answerNext(true);
+        f.cmdSendRTC->click();
+        s->messages.answerNext(true);
+        panel.rawReply("DR", "$XX1A2B001O**");
+        f.cmdSendRTC->click();
+        s->messages.answerNext(false);
+        f.cmdSendRTC->click();
+        const QString ask = QStringLiteral("PC saatini panele göndermek istediğinizden emin misiniz?");
+        EXPECT_EQ(shown(), (QStringList{ask, QStringLiteral("İşlem başarı ile tamamlandı!"), ask,
+                                        QStringLiteral("Hata, İşlem tamamlanamadı!"), ask}));
+        EXPECT_EQ(panel.framesWithCode("DR").size(), 2);
+    });
+    ASSERT_TRUE(ran);
+    s->messages.clear();
+    inWindow(7, [&](frmPanelSettings &f) { f.cmdReceiveRTC->click(); });
+    EXPECT_EQ(shown(), QStringList{kNoPort});
 }

@@ -98,6 +98,9 @@ TEST_F(ClockCommands, ReadClockFillsTheLabelOnlyWhenAccepted)
         {"new year", [&] { panel.replyData("UR", "010124000000000"); }, 1, "01/01/2024 00:00:00"},
         {"another code", [&] { panel.rawReply("UR", "$XX1A2B001311224235959010**"); }, 0, "önceki"},
         {"silent", [&] { panel.silent("UR"); }, -1, "önceki"},
+        // Fewer than twelve digits: the end mark must not reach the label.
+        {"short", [&] { panel.replyData("UR", "3112242359"); }, 0, "önceki"},
+        {"letters", [&] { panel.replyData("UR", "3112242359AB"); }, 0, "önceki"},
     };
     for (const auto &c : cases) {
         c.script();

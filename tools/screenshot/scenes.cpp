@@ -26,6 +26,7 @@
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
 #include "panellists/panellistsmodule.h"
+#include "panelsettings/frmadjustclock.h"
 #include "panelsettings/frmpanelsettings.h"
 #include "panelsettings/panelsettingsmodule.h"
 #include "samplesearchreply.h"
@@ -833,6 +834,31 @@ QPixmap panelSettings(Stage &s, int page)
     return grabWindowDuring([open] { open->click(); }, "frmPanelSettings");
 }
 
+// The global zones editor over a few zones (Dosya, Global Kapı Bölgeleri).
+QPixmap globalZones(Stage &s)
+{
+    s.show(4, 1);
+    s.context().db.exec(QStringLiteral("DELETE FROM GlobalZones"));
+    s.context().db.exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) VALUES "
+                                       "(1, 'Bina'), (2, 'Otopark'), (3, 'Depo'), (4, 'Yemekhane')"));
+    return grabWindowDuring([&s] { s.window().openMenuWindow(mainwindow::MenuWindow::GlobalZones); },
+                            "frmPanelGroups");
+}
+
+// The clock window beside the main window (Dosya, Panel Saat Ayarı).
+QPixmap adjustClock(Stage &s)
+{
+    s.show(1);
+    s.window().openMenuWindow(mainwindow::MenuWindow::PanelClockSettings);
+    auto *w = module<panelsettings::PanelSettingsModule>(s).openAdjustClock();
+    if (!w)
+        return {};
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
 } // namespace
 
 const std::vector<Scene> &scenes()
@@ -940,6 +966,10 @@ const std::vector<Scene> &scenes()
          withPanel(panelSettingsSamples), nothing, [](Stage &s) { return panelSettings(s, 0); }},
         {"panel-settings-kapilar", "the panel settings window of panel 1 on its page Kapılar, door 2 current", false,
          withPanel(panelSettingsSamples), nothing, [](Stage &s) { return panelSettings(s, 1); }},
+        {"global-zones", "the global zones editor (Dosya, Global Kapı Bölgeleri) with four zones", false, none,
+         nothing, globalZones},
+        {"adjust-clock", "Panel Saat Ayarı (Dosya) on Tüm Paneller with the PC clock", false, none, nothing,
+         adjustClock},
     };
     return all;
 }

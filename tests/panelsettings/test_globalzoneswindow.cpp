@@ -1,0 +1,164 @@
+// The global zones editor on the real main window: opened from its menu
+// entry, edited through its boxes, and the access-group page's zone
+// choosers following the table once it closes.
+
+#include "windowfixture.h"
+
+#include "panelsettings/frmpanelgroups.h"
+#include "platform/designsize.h"
+#include "panelsettings/panelsettingsmodule.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace vt;
+using namespace vt::mainwindow;
+using vt::panelsettings::frmPanelGroups;
+using vt::panelsettings::PanelSettingsModule;
+
+namespace {
+
+class GlobalZonesWindow : public test::WindowFolder
+{
+protected:
+    void SetUp() override
+    {
+        StationFolder::SetUp();
+        writeServerConfig();
+        writeLanguageDatabase();
+        db::Database db = makeDatabase();
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM GlobalZones")));
+    }
+
+    void start()
+    {
+        s = station();
+        StartupResult r;
+        w = loadWindow(true, r);
+        ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+        w->show();
+        w->clockTimer()->stop();
+        module_ = &module<PanelSettingsModule>(*w);
+        s->messages.clear();
+    }
+
+    void zones(const QString &values)
+    {
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM GlobalZones")));
+        if (!values.isEmpty()) {
+            ASSERT_TRUE(s->context.db.exec(QStringLiteral("INSERT INTO GlobalZones VALUES ") + values));
+        }
+    }
+
+    // Opens the editor from its menu entry and runs `script` in it; the
+    // editor is closed afterwards by its button.
+    void inEditor(const std::function<void(frmPanelGroups &)> &script)
+    {
+        ran = false;
+        module_->setGlobalZonesHook([&](frmPanelGroups &f) {
+            QTimer::singleShot(0, &f, [&] {
+                ran = true;
+                script(f);
+                f.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
+            });
+        });
+        w->openMenuWindow(MenuWindow::GlobalZones);
+        ASSERT_TRUE(ran);
+    }
+
+    static QStringList gridRows(frmPanelGroups &f)
+    {
+        auto *grid = f.findChild<QTableView *>(QStringLiteral("grdPanelGroups"));
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, 0).data().toString() + QLatin1Char('=') +
+                       grid->model()->index(r, 1).data().toString();
+        return out;
+    }
+
+    static void type(frmPanelGroups &f, int field, const QString &text)
+    {
+        auto *box = f.findChild<QLineEdit *>(QStringLiteral("txtFields(%1)").arg(field));
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+
+    QStringList chooser() const
+    {
+        auto *combo = w->findChild<QComboBox *>(QStringLiteral("cmbAccessCountGlobalZone"));
+        QStringList out;
+        for (int i = 0; combo && i < combo->count(); ++i)
+            if (!combo->itemText(i).isEmpty())
+                out << combo->itemText(i);
+        return out;
+    }
+
+    std::unique_ptr<frmMain> w;
+    PanelSettingsModule *module_ = nullptr;
+    bool ran = false;
+};
+
+} // namespace
+
+TEST_F(GlobalZonesWindow, AnEmptyTableOpensEmpty)
+{
+    start();
+    inEditor([](frmPanelGroups &f) {
+        EXPECT_TRUE(gridRows(f).isEmpty());
+        EXPECT_FALSE(f.findChild<QLineEdit *>(QStringLiteral("txtFields(10)"))->isEnabled());
+    });
+    EXPECT_TRUE(chooser().isEmpty());
+    EXPECT_TRUE(s->messages.texts().isEmpty());
+}
+
+TEST_F(GlobalZonesWindow, AStoredRenameReachesTheGroupChoosersInZoneOrder)
+{
+    start();
+    zones(QStringLiteral("(3, 'Depo'), (1, 'Bina'), (2, 'Otopark')"));
+    inEditor([](frmPanelGroups &f) {
+        EXPECT_EQ(gridRows(f), (QStringList{"1=Bina", "2=Otopark", "3=Depo"}));
+        auto *grid = f.findChild<QTableView *>(QStringLiteral("grdPanelGroups"));
+        EXPECT_EQ(grid->columnWidth(0), ui::tw(1750));
+        EXPECT_EQ(grid->columnWidth(1), ui::tw(3000));
+        // The second row renumbered to the end and renamed.
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        type(f, 11, QStringLiteral("7"));
+        type(f, 10, QStringLiteral("Kapali Otopark"));
+        f.findChild<QPushButton *>(QStringLiteral("cmdUpdatePG"))->click();
+        EXPECT_EQ(gridRows(f), (QStringList{"1=Bina", "3=Depo", "7=Kapali Otopark"}));
+        EXPECT_EQ(f.findChild<QLineEdit *>(QStringLiteral("txtFields(10)"))->text(), QStringLiteral("Kapali Otopark"));
+    });
+    EXPECT_TRUE(s->messages.texts().isEmpty());
+    EXPECT_TRUE(chooser().contains(QStringLiteral("Kapali Otopark")));
+    EXPECT_FALSE(chooser().contains(QStringLiteral("Otopark")));
+
+    // A second opening reads the table afresh.
+    zones(QStringLiteral("(4, 'Yeni')"));
+    inEditor([](frmPanelGroups &f) { EXPECT_EQ(gridRows(f), QStringList{"4=Yeni"}); });
+    EXPECT_EQ(chooser(), QStringList{"Yeni"});
+}
+
+TEST_F(GlobalZonesWindow, ARepeatedNumberIsReportedAndTheEditKept)
+{
+    start();
+    zones(QStringLiteral("(1, 'Bina'), (2, 'Otopark')"));
+    inEditor([this](frmPanelGroups &f) {
+        type(f, 11, QStringLiteral("2"));
+        f.findChild<QPushButton *>(QStringLiteral("cmdUpdatePG"))->click();
+        EXPECT_EQ(s->messages.texts(), QStringList{QStringLiteral("Bu global bölge numarası zaten kullanılıyor!")});
+        EXPECT_EQ(f.findChild<QLineEdit *>(QStringLiteral("txtFields(11)"))->text(), QStringLiteral("2"));
+        // Leaving the row is refused the same way; the row stays.
+        auto *grid = f.findChild<QTableView *>(QStringLiteral("grdPanelGroups"));
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        EXPECT_EQ(f.zones().currentRow(), 0);
+        EXPECT_EQ(s->messages.texts().size(), 2);
+    });
+    auto q = s->context.db.scalar(QStringLiteral("SELECT COUNT(*) FROM GlobalZones WHERE [Global Bolge No] IN (1, 2)"));
+    EXPECT_EQ(q.value().toInt(), 2);
+}
