@@ -154,7 +154,7 @@ TEST(MessageKeyScanner, EveryKeyInTheSourceTreeHasARow)
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     ASSERT_TRUE(db.open()) << VT_LANG_DB;
     QSqlQuery q(db);
-    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT 1 FROM ChLS WHERE Turkce = ?")));
+    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT 1 FROM ChLS WHERE Turkce = ? COLLATE NOCASE")));
 
     QStringList missing;
     int found = 0;
@@ -166,7 +166,7 @@ TEST(MessageKeyScanner, EveryKeyInTheSourceTreeHasARow)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
         for (const Use &u : scanKeys(QString::fromUtf8(f.readAll()))) {
             ++found;
-            q.addBindValue(u.key); // exact: the key as written, letter case included
+            q.addBindValue(u.key); // as the translator looks it up: ASCII letter case aside
             ASSERT_TRUE(q.exec());
             if (!q.next())
                 missing << QStringLiteral("%1:%2: \"%3\"").arg(path).arg(u.line).arg(u.key);
