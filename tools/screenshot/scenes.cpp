@@ -958,7 +958,7 @@ const std::vector<Scene> &scenes()
          plain(mainWindowSamples), nothing, otherTerminals},
         {"report-cardholders", "Personel Raporları on the morning's granted passages", false,
          plain(mainWindowSamples), nothing, reportCardHolders},
-        {"report-attendance", "Gelenler of one zone on a morning, with the zone's name in every row", false,
+        {"attendance", "Gelenler of one zone on a morning, with the zone's name in every row", false,
          plain(mainWindowSamples), nothing, reportAttendance},
         {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
