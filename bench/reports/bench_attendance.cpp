@@ -12,7 +12,7 @@
 #include "database/schema.h"
 #include "panels/paneltable.h"
 #include "reports/attendancequery.h"
-#include "samplerecords.h"
+#include "sampledatabase.h"
 #include "settings/configrecord.h"
 
 #include <QElapsedTimer>
@@ -32,22 +32,11 @@ constexpr int kBatch = 20'000;
 constexpr int kUsers = 20'000;
 const QDate kDay(2024, 6, 10);
 
-struct Filled
-{
-    QTemporaryDir dir;
-    db::Database db;
-    db::Database bare;
-    QString error;
-};
-
 bool fill(db::Database &db, QString &error)
 {
     {
         db::Transaction t(db);
-        db.exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Acme'), ('Beta')"));
-        db.exec(QStringLiteral("INSERT INTO Departmanlar (Adi) VALUES ('Muhasebe'), ('Depo')"));
-        db.exec(QStringLiteral("INSERT INTO Bloklar (Adi) VALUES ('A Blok'), ('B Blok')"));
-        db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Kantin')"));
+        bench::insertSampleMasterData(db);
         QSqlQuery users(db.connection());
         users.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], "
                                      "[Departman No], [Blok No]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -65,56 +54,25 @@ bool fill(db::Database &db, QString &error)
     }
     // A year of records; the people of the last 45 days are a part only of
     // the card holders, so every report has rows.
-    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
-    const qint64 spacing = 365LL * 24 * 3600 / kRows;
-    QSqlQuery insert(db.connection());
-    insert.prepare(bench::insertSampleRecordSql());
-    bench::SampleSequence random;
-    for (int done = 0; done < kRows;) {
-        db::Transaction t(db);
-        for (int i = 0; i < kBatch && done < kRows; ++i, ++done) {
+    return bench::insertSampleYear(
+        db, kRows, kBatch,
+        [](bench::SampleSequence &random, const QVariant &when) {
             const int user = 1 + int(random.next() % kUsers);
             const int kod = random.next() % 10 < 8 ? 1 : 0;
-            const bench::SampleRecord r{1 + int(random.next() % 64),
-                                        1 + int(random.next() % 4),
-                                        user,
-                                        100000 + user,
-                                        db::dateTimeValue(start.addSecs(done * spacing)),
-                                        int(random.next() % 2),
-                                        kod};
-            if (!bench::insertSampleRecord(insert, r)) {
-                error = insert.lastError().text();
-                return false;
-            }
-        }
-        t.commit();
-    }
-    return true;
+            return bench::SampleRecord{1 + int(random.next() % 64),
+                                       1 + int(random.next() % 4),
+                                       user,
+                                       100000 + user,
+                                       when,
+                                       int(random.next() % 2),
+                                       kod};
+        },
+        error);
 }
 
-Filled &filled()
+bench::SampleDatabase &filled()
 {
-    static Filled *f = [] {
-        auto *f = new Filled;
-        auto created = schema::createMainDatabase(f->dir.filePath(QStringLiteral("bench.db")));
-        if (!created) {
-            f->error = created.error();
-            return f;
-        }
-        if (!fill(created.value(), f->error))
-            return f;
-        const QString path = created.value().path();
-        created.value() = db::Database();
-        auto reopened = db::Database::open(path);
-        auto second = db::Database::open(path);
-        if (!reopened || !second)
-            f->error = !reopened ? reopened.error() : second.error();
-        else {
-            f->db = std::move(reopened.value());
-            f->bare = std::move(second.value());
-        }
-        return f;
-    }();
+    static bench::SampleDatabase *f = bench::makeSampleDatabase(fill);
     return *f;
 }
 
@@ -160,7 +118,7 @@ const char *const kNames[] = {"present", "absent", "first_in_last_out", "passive
 
 void BM_Attendance(benchmark::State &state)
 {
-    Filled &f = filled();
+    bench::SampleDatabase &f = filled();
     if (!f.error.isEmpty()) {
         state.SkipWithError(f.error.toUtf8().constData());
         return;

@@ -12,7 +12,7 @@
 #include "database/schema.h"
 #include "panels/paneltable.h"
 #include "reports/reportstatement.h"
-#include "samplerecords.h"
+#include "sampledatabase.h"
 #include "settings/configrecord.h"
 
 #include <QElapsedTimer>
@@ -31,14 +31,6 @@ constexpr int kRows = 1'000'000;
 constexpr int kBatch = 20'000;
 constexpr int kUsers = 20'000;
 
-struct Filled
-{
-    QTemporaryDir dir;
-    db::Database db;
-    db::Database bare;
-    QString error;
-};
-
 int nextCode(quint32 r)
 {
     const int x = int(r % 1000);
@@ -53,10 +45,7 @@ bool fill(db::Database &db, QString &error)
 {
     {
         db::Transaction t(db);
-        db.exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Acme'), ('Beta')"));
-        db.exec(QStringLiteral("INSERT INTO Departmanlar (Adi) VALUES ('Muhasebe'), ('Depo')"));
-        db.exec(QStringLiteral("INSERT INTO Bloklar (Adi) VALUES ('A Blok'), ('B Blok')"));
-        db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Kantin')"));
+        bench::insertSampleMasterData(db);
         QSqlQuery users(db.connection());
         users.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], "
                                      "[Departman No], [Blok No], Plaka, Daire, TCKimlik) "
@@ -75,59 +64,26 @@ bool fill(db::Database &db, QString &error)
         }
         t.commit();
     }
-    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
-    const qint64 spacing = 365LL * 24 * 3600 / kRows;
-    QSqlQuery insert(db.connection());
-    insert.prepare(bench::insertSampleRecordSql());
-    bench::SampleSequence random;
-    for (int done = 0; done < kRows;) {
-        db::Transaction t(db);
-        for (int i = 0; i < kBatch && done < kRows; ++i, ++done) {
+    return bench::insertSampleYear(
+        db, kRows, kBatch,
+        [](bench::SampleSequence &random, const QVariant &when) {
             const int kod = nextCode(random.next());
             const int user = 1 + int(random.next() % kUsers);
             const bool operation = kod >= 5;
-            const bench::SampleRecord r{1 + int(random.next() % 64),
-                                        1 + int(random.next() % 4),
-                                        operation ? kod : user,
-                                        operation ? 0 : 100000 + user,
-                                        db::dateTimeValue(start.addSecs(done * spacing)),
-                                        int(random.next() % 2),
-                                        kod};
-            if (!bench::insertSampleRecord(insert, r)) {
-                error = insert.lastError().text();
-                return false;
-            }
-        }
-        t.commit();
-    }
-    return true;
+            return bench::SampleRecord{1 + int(random.next() % 64),
+                                       1 + int(random.next() % 4),
+                                       operation ? kod : user,
+                                       operation ? 0 : 100000 + user,
+                                       when,
+                                       int(random.next() % 2),
+                                       kod};
+        },
+        error);
 }
 
-Filled &filled()
+bench::SampleDatabase &filled()
 {
-    static Filled *f = [] {
-        auto *f = new Filled;
-        auto created = schema::createMainDatabase(f->dir.filePath(QStringLiteral("bench.db")));
-        if (!created) {
-            f->error = created.error();
-            return f;
-        }
-        if (!fill(created.value(), f->error))
-            return f;
-        // Read as a station reads: a connection opened on the file as it
-        // stands, without statistics (the program's files have none).
-        const QString path = created.value().path();
-        created.value() = db::Database();
-        auto reopened = db::Database::open(path);
-        auto second = db::Database::open(path);
-        if (!reopened || !second)
-            f->error = !reopened ? reopened.error() : second.error();
-        else {
-            f->db = std::move(reopened.value());
-            f->bare = std::move(second.value());
-        }
-        return f;
-    }();
+    static bench::SampleDatabase *f = bench::makeSampleDatabase(fill);
     return *f;
 }
 
@@ -191,7 +147,7 @@ const char *const kNames[] = {"one_day", "one_month", "one_person", "two_panels_
 // report's, and x_bare compares the best of each.
 void BM_Report(benchmark::State &state)
 {
-    Filled &f = filled();
+    bench::SampleDatabase &f = filled();
     if (!f.error.isEmpty()) {
         state.SkipWithError(f.error.toUtf8().constData());
         return;

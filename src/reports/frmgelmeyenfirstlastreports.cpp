@@ -4,6 +4,7 @@
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 #include "platform/wincolor.h"
+#include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
@@ -67,14 +68,6 @@ QComboBox *combo(const char *name, QWidget *parent)
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(8);
     return c;
-}
-
-void fillCombo(QComboBox *combo, const db::RowSet &rows, const char *column)
-{
-    combo->clear();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        combo->addItem(rows.value(r, QString::fromLatin1(column)).toString());
-    combo->setCurrentIndex(rows.rowCount() > 0 ? 0 : -1);
 }
 
 void darkRed(QWidget *w)
@@ -364,10 +357,7 @@ void frmGelmeyenFirstLastReports::showGrid()
 
 void frmGelmeyenFirstLastReports::showDatabaseChoice()
 {
-    ReportDatabaseChoice &c = m_report->databaseChoice();
-    opsDBType[c.opsDBType() == 1 ? 1 : 0]->setChecked(true);
-    cmdSelectDB->setEnabled(c.cmdSelectDBEnabled());
-    lblCurrentDB->setText(c.lblCurrentDB());
+    reports::showDatabaseChoice(m_report->databaseChoice(), opsDBType, cmdSelectDB, lblCurrentDB);
 }
 
 void frmGelmeyenFirstLastReports::cmbSearchCriter_Click()
@@ -378,10 +368,7 @@ void frmGelmeyenFirstLastReports::cmbSearchCriter_Click()
 
 void frmGelmeyenFirstLastReports::lstFields_Click(int item)
 {
-    if (item < 0 || item >= lstFields->count())
-        return;
-    if (m_report->columns().lstFields_Click(item, lstFields->item(item)->checkState() == Qt::Checked, m_loaded,
-                                            m_layout))
+    if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
         showGrid();
 }
 

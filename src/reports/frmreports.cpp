@@ -100,19 +100,6 @@ QComboBox *combo(const char *name, QWidget *parent)
     return c;
 }
 
-QString columnText(const db::RowSet &rows, int row, const char *column)
-{
-    return rows.value(row, QString::fromLatin1(column)).toString();
-}
-
-void fillCombo(QComboBox *combo, const db::RowSet &rows, const char *column)
-{
-    combo->clear();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        combo->addItem(columnText(rows, r, column));
-    combo->setCurrentIndex(rows.rowCount() > 0 ? 0 : -1);
-}
-
 } // namespace
 
 frmReports::frmReports(CardHolderReportServices services, QWidget *parent)
@@ -536,10 +523,7 @@ void frmReports::setGridColour(const std::optional<std::uint32_t> &bgr)
 
 void frmReports::showDatabaseChoice()
 {
-    ReportDatabaseChoice &c = m_report->databaseChoice();
-    opsDBType[c.opsDBType() == 1 ? 1 : 0]->setChecked(true);
-    cmdSelectDB->setEnabled(c.cmdSelectDBEnabled());
-    lblCurrentDB->setText(c.lblCurrentDB());
+    reports::showDatabaseChoice(m_report->databaseChoice(), opsDBType, cmdSelectDB, lblCurrentDB);
 }
 
 CardHolderChoices frmReports::choices() const
@@ -617,10 +601,7 @@ void frmReports::cmbSearchCriter_Click()
 
 void frmReports::lstFields_Click(int item)
 {
-    if (item < 0 || item >= lstFields->count())
-        return;
-    if (m_report->columns().lstFields_Click(item, lstFields->item(item)->checkState() == Qt::Checked, m_loaded,
-                                            m_layout))
+    if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
         showGrid();
 }
 

@@ -28,25 +28,38 @@ ReportDataEnvironment &ReportsModule::dataEnvironment()
     return *m_environment;
 }
 
+CardHolderReportServices ReportsModule::reportServices()
+{
+    return CardHolderReportServices{m_ctx.db,
+                                    m_ctx.config().config(),
+                                    m_ctx.panels,
+                                    &m_ctx.translator(),
+                                    m_ctx.messages(),
+                                    dataEnvironment(),
+                                    m_ctx.gDbPath,
+                                    m_ctx.folder().backupFolder()};
+}
+
+template <typename Window>
+Window *ReportsModule::makeOrRaise(QPointer<Window> &slot)
+{
+    if (slot) {
+        slot->showNormal();
+        slot->raise();
+        slot->activateWindow();
+        return nullptr;
+    }
+    auto *w = new Window(reportServices());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    slot = w;
+    return w;
+}
+
 void ReportsModule::openEmployeeReports()
 {
-    if (m_employeeReports) {
-        m_employeeReports->showNormal();
-        m_employeeReports->raise();
-        m_employeeReports->activateWindow();
+    frmReports *w = makeOrRaise(m_employeeReports);
+    if (!w)
         return;
-    }
-    CardHolderReportServices services{m_ctx.db,
-                                      m_ctx.config().config(),
-                                      m_ctx.panels,
-                                      &m_ctx.translator(),
-                                      m_ctx.messages(),
-                                      dataEnvironment(),
-                                      m_ctx.gDbPath,
-                                      m_ctx.folder().backupFolder()};
-    auto *w = new frmReports(std::move(services));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    m_employeeReports = w;
     // Asked at each row: a CLIENT's share can be mounted while the program runs.
     w->setPictureFolders([&ctx = m_ctx] {
         return monitoring::stationPictureFolders(ctx.isServer(), ctx.folder().path(),
@@ -59,23 +72,9 @@ void ReportsModule::openEmployeeReports()
 
 void ReportsModule::openAttendanceReports()
 {
-    if (m_attendanceReports) {
-        m_attendanceReports->showNormal();
-        m_attendanceReports->raise();
-        m_attendanceReports->activateWindow();
+    frmGelmeyenFirstLastReports *w = makeOrRaise(m_attendanceReports);
+    if (!w)
         return;
-    }
-    CardHolderReportServices services{m_ctx.db,
-                                      m_ctx.config().config(),
-                                      m_ctx.panels,
-                                      &m_ctx.translator(),
-                                      m_ctx.messages(),
-                                      dataEnvironment(),
-                                      m_ctx.gDbPath,
-                                      m_ctx.folder().backupFolder()};
-    auto *w = new frmGelmeyenFirstLastReports(std::move(services));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    m_attendanceReports = w;
     w->Form_Load();
     w->show();
 }

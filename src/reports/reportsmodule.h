@@ -36,6 +36,12 @@ public:
     frmGelmeyenFirstLastReports *attendanceReports() const { return m_attendanceReports; }
 
 private:
+    CardHolderReportServices reportServices();
+    // Brings an open window forward and gives nullptr, or makes a new one
+    // (deleted on close) in slot, not yet loaded nor shown.
+    template <typename Window>
+    Window *makeOrRaise(QPointer<Window> &slot);
+
     mainwindow::MainContext &m_ctx;
     std::unique_ptr<ReportDataEnvironment> m_environment;
     QPointer<frmReports> m_employeeReports;

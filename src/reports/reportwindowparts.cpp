@@ -1,12 +1,18 @@
 #include "reports/reportwindowparts.h"
 
 #include "cardholders/photos.h"
+#include "database/rowset.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
+#include "reports/reportcolumns.h"
+#include "reports/reportdatabasechoice.h"
 #include "settings/frmparameter.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPixmap>
 #include <QTableView>
 
@@ -42,6 +48,29 @@ PickDialog programPickDialog(MessageService &messages, const Translator *transla
             return std::nullopt;
         return choice.values.value(0);
     };
+}
+
+void fillCombo(QComboBox *combo, const db::RowSet &rows, const char *column)
+{
+    combo->clear();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        combo->addItem(rows.value(r, QString::fromLatin1(column)).toString());
+    combo->setCurrentIndex(rows.rowCount() > 0 ? 0 : -1);
+}
+
+void showDatabaseChoice(const ReportDatabaseChoice &choice, const std::array<QRadioButton *, 2> &opsDBType,
+                        QPushButton *cmdSelectDB, QLabel *lblCurrentDB)
+{
+    opsDBType[choice.opsDBType() == 1 ? 1 : 0]->setChecked(true);
+    cmdSelectDB->setEnabled(choice.cmdSelectDBEnabled());
+    lblCurrentDB->setText(choice.lblCurrentDB());
+}
+
+bool fieldTicked(QListWidget *lstFields, ReportColumns &columns, int item, bool loaded, grid::GridLayout &layout)
+{
+    if (item < 0 || item >= lstFields->count())
+        return false;
+    return columns.lstFields_Click(item, lstFields->item(item)->checkState() == Qt::Checked, loaded, layout);
 }
 
 } // namespace vt::reports

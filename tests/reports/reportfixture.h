@@ -5,9 +5,11 @@
 
 #include "database/rowset.h"
 #include "panels/paneltable.h"
+#include "reports/reportdatabasechoice.h"
 #include "schemafixture.h"
 #include "settings/configrecord.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,39 @@ inline const QList<TaggedRecord> &reportRecords()
     return records;
 }
 
+// One passage row as the panels store it.
+inline db::Status insertTaggedRecord(db::Database &db, const TaggedRecord &r)
+{
+    return db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                                  "Kod, [Kullanici Tipi]) VALUES (:p, :d, :id, :tag, :t, :dir, :kod, :kind)"),
+                   {{QStringLiteral(":p"), r.panel},
+                    {QStringLiteral(":d"), r.door},
+                    {QStringLiteral(":id"), r.id},
+                    {QStringLiteral(":tag"), r.tag},
+                    {QStringLiteral(":t"), QString::fromLatin1(r.when)},
+                    {QStringLiteral(":dir"), r.direction},
+                    {QStringLiteral(":kod"), r.kod},
+                    {QStringLiteral(":kind"), r.kind}});
+}
+
+// Lets queued signals and repaints of an offscreen window run.
+inline void settleEvents()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The open-file dialog answering what the test sets, without asking anyone.
+class ScriptedBackupDialog : public reports::BackupFileDialog
+{
+public:
+    std::optional<QString> getOpenFileName(const QString &, const QString &, const QString &) override
+    {
+        return answer;
+    }
+    std::optional<QString> answer;
+};
+
 class ReportDatabase : public SchemaDatabase
 {
 protected:
@@ -61,17 +96,10 @@ protected:
              {{QStringLiteral(":plate"), QStringLiteral("34 O'NEIL 1")}});
         exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], [Departman No], "
                             "[Blok No], Plaka, Daire) VALUES (2, 103, 'Mehmet', 'Demir', 1, 2, 2, 2, '06 AB 7', 7)"));
-        for (const TaggedRecord &r : reportRecords())
-            exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
-                                "Kod, [Kullanici Tipi]) VALUES (:p, :d, :id, :tag, :t, :dir, :kod, :kind)"),
-                 {{QStringLiteral(":p"), r.panel},
-                  {QStringLiteral(":d"), r.door},
-                  {QStringLiteral(":id"), r.id},
-                  {QStringLiteral(":tag"), r.tag},
-                  {QStringLiteral(":t"), QString::fromLatin1(r.when)},
-                  {QStringLiteral(":dir"), r.direction},
-                  {QStringLiteral(":kod"), r.kod},
-                  {QStringLiteral(":kind"), r.kind}});
+        for (const TaggedRecord &r : reportRecords()) {
+            const db::Status st = insertTaggedRecord(db, r);
+            ASSERT_TRUE(st.ok()) << st.error().toStdString();
+        }
     }
 
     // The tags of a row set, in its order.

@@ -25,16 +25,6 @@ using namespace vt::reports;
 
 namespace {
 
-class ScriptedDialog : public BackupFileDialog
-{
-public:
-    std::optional<QString> getOpenFileName(const QString &, const QString &, const QString &) override
-    {
-        return answer;
-    }
-    std::optional<QString> answer;
-};
-
 class AttendanceWindow : public test::ReportDatabase
 {
 protected:
@@ -80,7 +70,7 @@ protected:
     ConfigRecord config;
     PanelTable panels;
     ScriptedMessages messages;
-    ScriptedDialog dialog;
+    test::ScriptedBackupDialog dialog;
     std::unique_ptr<ReportDataEnvironment> env;
     std::unique_ptr<frmGelmeyenFirstLastReports> w;
 };

@@ -31,38 +31,13 @@ using namespace vt::reports;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-class ScriptedDialog : public BackupFileDialog
-{
-public:
-    std::optional<QString> getOpenFileName(const QString &, const QString &, const QString &) override
-    {
-        return answer;
-    }
-    std::optional<QString> answer;
-};
-
 void seed(db::Database &db)
 {
     db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (4, 'Yonetim')"));
     db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No]) VALUES (1, 101, 'Ayse', "
                            "'Yilmaz', 4), (2, 103, 'Mehmet', 'Demir', 1)"));
     for (const test::TaggedRecord &r : test::reportRecords())
-        db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
-                               "Kod, [Kullanici Tipi]) VALUES (:p, :d, :id, :tag, :t, :dir, :kod, :kind)"),
-                {{QStringLiteral(":p"), r.panel},
-                 {QStringLiteral(":d"), r.door},
-                 {QStringLiteral(":id"), r.id},
-                 {QStringLiteral(":tag"), r.tag},
-                 {QStringLiteral(":t"), QString::fromLatin1(r.when)},
-                 {QStringLiteral(":dir"), r.direction},
-                 {QStringLiteral(":kod"), r.kod},
-                 {QStringLiteral(":kind"), r.kind}});
+        test::insertTaggedRecord(db, r);
 }
 
 QList<int> windowTags(frmReports &w)
@@ -101,17 +76,17 @@ protected:
         window = loadWindow(true, result);
         ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
         window->show();
-        settle();
+        test::settleEvents();
         if (language != 0) {
             window->languageMenu()->mnuChangeLanguage_Click(language);
-            settle();
+            test::settleEvents();
         }
     }
 
     frmReports *openReports()
     {
         window->openMenuWindow(MenuWindow::EmployeeReports);
-        settle();
+        test::settleEvents();
         return module<ReportsModule>(*window).employeeReports();
     }
 
@@ -179,7 +154,7 @@ TEST_F(ReportWindow, OneWindowBroughtForwardAndFreshAtEachOpening)
     const QString backup = QDir(s->context.folder().backupFolder()).filePath(QStringLiteral("Yedek-01.db"));
     QDir().mkpath(s->context.folder().backupFolder());
     { test::copySchemaDatabase(backup); }
-    ScriptedDialog dialog;
+    test::ScriptedBackupDialog dialog;
     dialog.answer = backup;
     w->setFileDialog(&dialog);
     child<QRadioButton>(*w, "opsDBType(1)")->click();
@@ -195,7 +170,7 @@ TEST_F(ReportWindow, OneWindowBroughtForwardAndFreshAtEachOpening)
 
     // ...until the next opening, which starts afresh on the main database.
     child<QPushButton>(*w, "cmdClose")->click();
-    settle();
+    test::settleEvents();
     frmReports *again = openReports();
     ASSERT_TRUE(again);
     EXPECT_TRUE(child<QLineEdit>(*again, "txtPlate")->text().isEmpty());
@@ -397,12 +372,12 @@ TEST_F(ReportWindow, RowPicturesFollowTheCurrentRowAndTheExportEndsOnTheFirstRow
     // An empty report: both boxes empty, without the placeholder.
     child<QRadioButton>(*w, "opsAccessResult(4)")->click();
     child<QPushButton>(*w, "cmdMakeReport")->click();
-    settle();
+    test::settleEvents();
     ASSERT_EQ(w->report().mReportRS().rowCount(), 1);   // the undefined card
     child<QCheckBox>(*w, "chkAllTypes")->click();
     child<QRadioButton>(*w, "opsType(1)")->click();
     child<QPushButton>(*w, "cmdMakeReport")->click();
-    settle();
+    test::settleEvents();
     ASSERT_EQ(w->report().mReportRS().rowCount(), 0);
     EXPECT_EQ(shown(photo), QSize());
     EXPECT_EQ(shown(live), QSize());

@@ -31,36 +31,6 @@ using namespace vt::reports;
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-class ScriptedDialog : public BackupFileDialog
-{
-public:
-    std::optional<QString> getOpenFileName(const QString &, const QString &, const QString &) override
-    {
-        return answer;
-    }
-    std::optional<QString> answer;
-};
-
-void insertRecord(db::Database &db, const test::TaggedRecord &r)
-{
-    db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
-                           "Kod, [Kullanici Tipi]) VALUES (:p, :d, :id, :tag, :t, :dir, :kod, :kind)"),
-            {{QStringLiteral(":p"), r.panel},
-             {QStringLiteral(":d"), r.door},
-             {QStringLiteral(":id"), r.id},
-             {QStringLiteral(":tag"), r.tag},
-             {QStringLiteral(":t"), QString::fromLatin1(r.when)},
-             {QStringLiteral(":dir"), r.direction},
-             {QStringLiteral(":kod"), r.kod},
-             {QStringLiteral(":kind"), r.kind}});
-}
-
 template <typename T>
 T *child(QWidget &w, const char *name)
 {
@@ -90,7 +60,7 @@ protected:
         opened.value().exec(
             QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No]) VALUES (1, 101, 'Ayse', 'Yilmaz', 1)"));
         for (const test::TaggedRecord &r : test::reportRecords())
-            insertRecord(opened.value(), r);
+            test::insertTaggedRecord(opened.value(), r);
     }
 
     frmReports *open(int language = 0, bool catchPreview = true)
@@ -100,13 +70,13 @@ protected:
         window = loadWindow(true, result);
         EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
         window->show();
-        settle();
+        test::settleEvents();
         if (language != 0) {
             window->languageMenu()->mnuChangeLanguage_Click(language);
-            settle();
+            test::settleEvents();
         }
         window->openMenuWindow(MenuWindow::EmployeeReports);
-        settle();
+        test::settleEvents();
         frmReports *w = module<ReportsModule>(*window).employeeReports();
         if (w && catchPreview)
             w->setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
@@ -200,9 +170,9 @@ TEST_F(PrintWindow, BackupReportPrintsTheBackupsRowsAfterAnotherWindowMovedTheSh
     {
         auto b = db::Database::open(backup);
         ASSERT_TRUE(b.ok());
-        insertRecord(b.value(), {900, 1, 1, 1, "2023-01-01 08:00:00", 0, 1});
+        test::insertTaggedRecord(b.value(), {900, 1, 1, 1, "2023-01-01 08:00:00", 0, 1});
     }
-    ScriptedDialog dialog;
+    test::ScriptedBackupDialog dialog;
     dialog.answer = backup;
     w->setFileDialog(&dialog);
     child<QRadioButton>(*w, "opsDBType(1)")->click();

@@ -1,0 +1,88 @@
+#pragma once
+
+// A main database with the real schema, made once for a whole benchmark run
+// in a temporary folder and filled by the benchmark, then read as a station
+// reads it: the file opened again as it stands (without statistics, the
+// program's files have none), once for the code measured and once more on
+// its own connection for the ceiling beside it.
+
+#include "database/database.h"
+#include "database/schema.h"
+#include "samplerecords.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace vt::bench {
+
+struct SampleDatabase
+{
+    QTemporaryDir dir;
+    db::Database db;      // the connection the code measured reads
+    db::Database bare;    // a second connection, for the ceiling
+    QString error;        // empty when the file is ready
+};
+
+// Creates the file, fills it through fill (which says what failed in its
+// second argument) and opens it twice. Never null; error tells a failure.
+inline SampleDatabase *makeSampleDatabase(const std::function<bool(db::Database &, QString &)> &fill)
+{
+    auto *f = new SampleDatabase;
+    auto created = schema::createMainDatabase(f->dir.filePath(QStringLiteral("bench.db")));
+    if (!created) {
+        f->error = created.error();
+        return f;
+    }
+    if (!fill(created.value(), f->error))
+        return f;
+    const QString path = created.value().path();
+    created.value() = db::Database();
+    auto reopened = db::Database::open(path);
+    auto second = db::Database::open(path);
+    if (!reopened || !second)
+        f->error = !reopened ? reopened.error() : second.error();
+    else {
+        f->db = std::move(reopened.value());
+        f->bare = std::move(second.value());
+    }
+    return f;
+}
+
+// Two of each of companies, departments and blocks, and the groups 1 and 2
+// the card holders are spread over.
+inline void insertSampleMasterData(db::Database &db)
+{
+    db.exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Acme'), ('Beta')"));
+    db.exec(QStringLiteral("INSERT INTO Departmanlar (Adi) VALUES ('Muhasebe'), ('Depo')"));
+    db.exec(QStringLiteral("INSERT INTO Bloklar (Adi) VALUES ('A Blok'), ('B Blok')"));
+    db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Kantin')"));
+}
+
+// rows records evenly spaced over the year 2024, written in transactions of
+// batch records as a download writes them; record(random, when) draws one.
+inline bool insertSampleYear(db::Database &db, int rows, int batch,
+                             const std::function<SampleRecord(SampleSequence &, const QVariant &)> &record,
+                             QString &error)
+{
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
+    const qint64 spacing = 365LL * 24 * 3600 / rows;
+    QSqlQuery insert(db.connection());
+    insert.prepare(insertSampleRecordSql());
+    SampleSequence random;
+    for (int done = 0; done < rows;) {
+        db::Transaction t(db);
+        for (int i = 0; i < batch && done < rows; ++i, ++done) {
+            if (!insertSampleRecord(insert, record(random, db::dateTimeValue(start.addSecs(done * spacing))))) {
+                error = insert.lastError().text();
+                return false;
+            }
+        }
+        t.commit();
+    }
+    return true;
+}
+
+} // namespace vt::bench
