@@ -35,6 +35,20 @@ struct SampleRecord
     int kod;
 };
 
+// The next record from `random`: a card holder 1..holders (card
+// 3'000'000'000 + ID) on one of panels 1..8 and doors 1..4, at `when`.
+// The holder is drawn first, then the other columns in their order, so
+// every benchmark sees the same records for the same sequence.
+inline SampleRecord drawSampleRecord(SampleSequence &random, int holders, const QVariant &when)
+{
+    const int id = 1 + int(random.next() % quint32(holders));
+    const int panel = 1 + int(random.next() % 8);
+    const int door = 1 + int(random.next() % 4);
+    const int direction = int(random.next() % 2);
+    const int kod = random.next() % 10 == 0 ? 0 : 1;
+    return SampleRecord{panel, door, id, 3'000'000'000LL + id, when, direction, kod};
+}
+
 inline QString insertSampleRecordSql()
 {
     return QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "

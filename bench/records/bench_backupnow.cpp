@@ -60,18 +60,9 @@ Prepared &prepared()
         const qint64 spacing = 365LL * 24 * 3600 / kRows;
         bench::SampleSequence random;
         for (int i = 0; i < kRows + kToday; ++i) {
-            const int id = 1 + int(random.next() % 20000);
             const QDateTime when = i < kRows ? start.addSecs(i * spacing)
                                              : QDateTime(kNow.date(), QTime(6, 0)).addSecs(i - kRows);
-            // Braced initialisation runs left to right: the sequence is drawn
-            // in the columns' order.
-            const bench::SampleRecord r{1 + int(random.next() % 8),
-                                        1 + int(random.next() % 4),
-                                        id,
-                                        3'000'000'000LL + id,
-                                        db::dateTimeValue(when),
-                                        int(random.next() % 2),
-                                        random.next() % 10 == 0 ? 0 : 1};
+            const bench::SampleRecord r = bench::drawSampleRecord(random, 20000, db::dateTimeValue(when));
             if (!bench::insertSampleRecord(q, r)) {
                 p->error = q.lastError().text();
                 return p;

@@ -84,16 +84,8 @@ Prepared &prepared()
             const qint64 spacing = 365LL * 24 * 3600 / kRows;
             bench::SampleSequence random;
             for (int i = 0; i < kRows; ++i) {
-                const int id = 1 + int(random.next() % kHolders);
-                // Braced initialisation runs left to right: the sequence is
-                // drawn in the columns' order.
-                const bench::SampleRecord r{1 + int(random.next() % 8),
-                                            1 + int(random.next() % 4),
-                                            id,
-                                            qlonglong(cardOf(id)),
-                                            db::dateTimeValue(start.addSecs(i * spacing)),
-                                            int(random.next() % 2),
-                                            random.next() % 10 == 0 ? 0 : 1};
+                const bench::SampleRecord r =
+                    bench::drawSampleRecord(random, kHolders, db::dateTimeValue(start.addSecs(i * spacing)));
                 if (!bench::insertSampleRecord(q, r)) {
                     p->error = q.lastError().text();
                     return p;

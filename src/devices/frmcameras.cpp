@@ -188,13 +188,7 @@ void frmCameras::RefreshCameraGrid()
 void frmCameras::selectCurrentRow()
 {
     QScopedValueRollback<bool> guard(m_selecting, true);
-    const int row = m_editor.cameras().currentRow();
-    if (row < 0) {
-        grdCameras->selectionModel()->clearSelection();
-        return;
-    }
-    grdCameras->selectionModel()->setCurrentIndex(m_model->index(row, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid::selectRow(grdCameras, m_editor.cameras().currentRow());
 }
 
 void frmCameras::reject()

@@ -124,13 +124,7 @@ void frmLookup::showState()
 void frmLookup::selectCurrentRow()
 {
     QScopedValueRollback<bool> guard(m_selecting, true);
-    const int row = m_editor.rows().currentRow();
-    if (row < 0) {
-        grdRecords->selectionModel()->clearSelection();
-        return;
-    }
-    grdRecords->selectionModel()->setCurrentIndex(m_model->index(row, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid::selectRow(grdRecords, m_editor.rows().currentRow());
 }
 
 void frmLookup::reject()

@@ -3,6 +3,7 @@
 #include "database/rowsetmodel.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 namespace vt::grid {
@@ -27,6 +28,18 @@ void applyLayout(QTableView *view, db::RowSetModel &model, const GridLayout &lay
     applyLayout(view, layout);
     for (int column = 0; column < layout.columnCount(); ++column)
         model.setHeader(column, layout.column(column).caption);
+}
+
+void selectRow(QTableView *view, int row)
+{
+    if (!view || !view->selectionModel())
+        return;
+    if (row < 0) {
+        view->selectionModel()->clearSelection();
+        return;
+    }
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace vt::grid

@@ -17,5 +17,8 @@ void applyLayout(QTableView *view, const GridLayout &layout);
 // The same over a grid that shows its rows through a RowSetModel, whose
 // headers then take the layout's captions.
 void applyLayout(QTableView *view, db::RowSetModel &model, const GridLayout &layout);
+// Makes `row` the view's current, only selected row (whole row); a negative
+// row clears the selection. Lets an editor window show the editor's cursor.
+void selectRow(QTableView *view, int row);
 
 } // namespace vt::grid

@@ -42,9 +42,7 @@ class DoorCommandRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        channel.setTiming(protocol::ChannelTiming::fast(0.05));
-        channel.setBusyIndicator(&busy);
-        busy.channel = &channel;
+        test::useFastChannel(channel, busy);
         lists.writeRows(table, StationAccess::serverStation());
         session.loggedInAs(QStringLiteral("admin"), true);
     }

@@ -29,9 +29,7 @@ class BoardClicks : public ::testing::Test
 protected:
     void SetUp() override
     {
-        channel.setTiming(protocol::ChannelTiming::fast(0.05));
-        channel.setBusyIndicator(&busy);
-        busy.channel = &channel;
+        test::useFastChannel(channel, busy);
         session.loggedInAs(QStringLiteral("admin"), true);
     }
 

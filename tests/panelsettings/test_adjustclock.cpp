@@ -35,9 +35,7 @@ class AdjustClock : public ::testing::Test
 protected:
     void SetUp() override
     {
-        channel.setTiming(protocol::ChannelTiming::fast(0.05));
-        channel.setBusyIndicator(&busy);
-        busy.channel = &channel;
+        test::useFastChannel(channel, busy);
         lists.writeRows(table, StationAccess::serverStation());
         window.Form_Load();
     }

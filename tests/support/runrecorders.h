@@ -46,4 +46,14 @@ struct RecordingBusy final : protocol::BusyIndicator
     bool openWhenEnded = false;
 };
 
+// The set-up every run test starts from: deadlines cut to a twentieth, so a
+// silent panel costs milliseconds, and `busy` recording the channel's busy
+// state while watching that its socket is closed first.
+inline void useFastChannel(protocol::CommandChannel &channel, RecordingBusy &busy)
+{
+    channel.setTiming(protocol::ChannelTiming::fast(0.05));
+    channel.setBusyIndicator(&busy);
+    busy.channel = &channel;
+}
+
 } // namespace vt::test
