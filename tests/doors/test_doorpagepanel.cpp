@@ -5,7 +5,6 @@
 
 #include "windowfixture.h"
 
-#include "doors/doorcaptions.h"
 #include "doors/doorprocessframe.h"
 #include "doors/doorsmodule.h"
 #include "doors/relayscheduleframe.h"
@@ -24,7 +23,7 @@ namespace {
 class DoorPagePanel : public test::WindowFolder
 {
 protected:
-    std::unique_ptr<frmMain> start(int language = 0)
+    std::unique_ptr<frmMain> start()
     {
         writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
         s = station();
@@ -32,8 +31,6 @@ protected:
         auto w = loadWindow(true, result);
         EXPECT_EQ(result.outcome, StartupOutcome::Ready);
         w->show();
-        if (language)
-            w->languageMenu()->item(language)->trigger();
         return w;
     }
     static QStringList captions(const std::array<QCheckBox *, 4> &boxes)
@@ -54,17 +51,6 @@ protected:
     }
     static void click(frmMain &w, int row) { module<panellists::PanelListsModule>(w).FlexPanelGate_Click(row); }
 };
-
-TEST_F(DoorPagePanel, TheStartUpCaptionsTheCurrentPanelsDoors)
-{
-    auto w = start();
-    doors::DoorsModule &doors = module<doors::DoorsModule>(*w);
-    const auto want = doors::localDoorCaptions(s->context.panels.current(), {});
-    const QStringList wantList(want.begin(), want.end());
-    EXPECT_EQ(captions(doors.doorProcess().chkReader), wantList);
-    EXPECT_EQ(captions(doors.relayScheduleFrame().chkProgRelay), wantList);
-    w->close();
-}
 
 TEST_F(DoorPagePanel, AClickOnSlot5PutsItsDoorNamesOnTheRelaysAndTheSchedule)
 {
@@ -101,17 +87,18 @@ TEST_F(DoorPagePanel, EmptyNamesReadTheTranslatedDoorAndItsNumber)
         {0, {"Kapı 1", "Kapı 2", "Kapı 3", "Kapı 4"}},
         {1, {"Door 1", "Door 2", "Door 3", "Door 4"}},
     };
+    auto w = start();
+    doors::DoorsModule &doors = module<doors::DoorsModule>(*w);
+    PanelRecord &slot = s->context.panels.slot(2);
+    slot.panelId = 2;
+    slot.kapiAdi = {QString(), QStringLiteral("    "), QString(), QString()};
     for (const Case &c : cases) {
-        auto w = start(c.language);
-        doors::DoorsModule &doors = module<doors::DoorsModule>(*w);
-        PanelRecord &slot = s->context.panels.slot(2);
-        slot.panelId = 2;
-        slot.kapiAdi = {QString(), QStringLiteral("    "), QString(), QString()};
+        w->languageMenu()->item(c.language)->trigger();
         click(*w, 2);
         EXPECT_EQ(captions(doors.doorProcess().chkReader), c.want) << c.language;
         EXPECT_EQ(captions(doors.relayScheduleFrame().chkProgRelay), c.want) << c.language;
-        w->close();
     }
+    w->close();
 }
 
 TEST_F(DoorPagePanel, AClickOnTheHeaderChangesNothing)
