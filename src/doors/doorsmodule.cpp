@@ -25,6 +25,15 @@ DoorsModule::DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainCon
 {
     setObjectName(QStringLiteral("doorsModule"));
     placePage(shell);
+    // The window's translation keeps a control's first caption as the one
+    // to show when a language has no text for it; door names written
+    // before that first translation must not take the design's place.
+    for (size_t d = 0; d < 4; ++d) {
+        for (QCheckBox *box : {m_doorProcess->chkReader[d], m_schedule->chkProgRelay[d]}) {
+            if (!box->property("vtDesignCaption").isValid())
+                box->setProperty("vtDesignCaption", box->text());
+        }
+    }
 
     using mainwindow::StartupStep;
     mainwindow::MainEvents &events = m_ctx.events;
