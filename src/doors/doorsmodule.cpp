@@ -1,8 +1,12 @@
 #include "doors/doorsmodule.h"
 
+#include "doors/doorcaptions.h"
 #include "doors/doorprocessframe.h"
 #include "doors/relayscheduleframe.h"
 #include "mainwindow/pagewidgets.h"
+#include "settings/translator.h"
+
+#include <QCheckBox>
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -21,12 +25,23 @@ DoorsModule::DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainCon
 {
     setObjectName(QStringLiteral("doorsModule"));
     placePage(shell);
+    // The window's translation keeps a control's first caption as the one
+    // to show when a language has no text for it; door names written
+    // before that first translation must not take the design's place.
+    for (size_t d = 0; d < 4; ++d) {
+        for (QCheckBox *box : {m_doorProcess->chkReader[d], m_schedule->chkProgRelay[d]}) {
+            if (!box->property("vtDesignCaption").isValid())
+                box->setProperty("vtDesignCaption", box->text());
+        }
+    }
 
     using mainwindow::StartupStep;
     mainwindow::MainEvents &events = m_ctx.events;
     // The schedule opens on the panel in slot 1; a grid that cannot be read
     // shows empty and the start-up goes on.
     events.startup.join(this, StartupStep::ProgRelay, [this] { m_schedule->loadAtStartup(); });
+    events.startup.join(this, StartupStep::UpdateLocalDoorsGroups,
+                        [this] { UpdateLocalDoorsGroups(m_ctx.panels.currentPanel(), 2); });
     events.Form_Activate.join(this, mainwindow::ActivationStep::TabRingDays, [this] { selectFirstWeekday(); });
     events.languageChanged.join(this, LanguageStep::cmdRefreshZilTakvimi_Click,
                                 [this] { m_schedule->cmdRefreshZilTakvimi_Click(); });
@@ -34,7 +49,24 @@ DoorsModule::DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainCon
         if (page == kDoorPage)
             m_schedule->highlightSelectedDay();
     });
-    events.FlexPanelGate_Click.join(this, [this](int) { m_schedule->panelChosen(); });
+    events.FlexPanelGate_Click.join(this, [this](int slot) {
+        UpdateLocalDoorsGroups(slot, 2);
+        m_schedule->panelChosen();
+    });
+}
+
+void DoorsModule::UpdateLocalDoorsGroups(int slot, int mode)
+{
+    if (mode != 2)
+        return;
+    const Translator &translator = m_ctx.translator();
+    const auto captions = localDoorCaptions(m_ctx.panels.slot(slot),
+                                            [&translator](const QString &t) { return translator.Translate(t); });
+    for (size_t d = 0; d < 4; ++d) {
+        m_doorProcess->chkReader[d]->setText(captions[d]);
+        // The schedule's device boxes read what the door relays read.
+        m_schedule->chkProgRelay[d]->setText(m_doorProcess->chkReader[d]->text());
+    }
 }
 
 const db::RowSet &DoorsModule::relaySchedule() const

@@ -7,7 +7,9 @@
 // Joins: the start-up's ProgRelay (the schedule of the panel in slot 1 on
 // the selected weekday); the first activation's TabRingDays; the language
 // change's cmdRefreshZilTakvimi_Click; the shown page (the door page marks
-// its selected day tab); a panel chosen on the door page's list.
+// its selected day tab); a panel chosen on the door page's list (its door
+// names on the relay boxes, then its schedule); the start-up's
+// UpdateLocalDoorsGroups (the current panel's door names, mode 2).
 
 #include "database/rowset.h"
 #include "mainwindow/mainwindowshell.h"
@@ -31,6 +33,11 @@ public:
     RelayScheduleFrame &relayScheduleFrame() { return *m_schedule; }
     // The manual operations in frRelay(1).
     DoorProcessFrame &doorProcess() { return *m_doorProcess; }
+
+    // The door names of panel-table slot `slot` as captions: mode 2 puts
+    // them on chkReader and copies those onto chkProgRelay; mode 1 (the
+    // access group's door rights) belongs to the groups module.
+    void UpdateLocalDoorsGroups(int slot, int mode);
 
 private:
     void placePage(mainwindow::MainWindowShell &shell);
