@@ -6,6 +6,7 @@
 #include "cardholders/frmsendingusersallpanels.h"
 #include "cardholders/photobuttons.h"
 #include "cardholders/visitorpage.h"
+#include "cardholders/visitormanualpass.h"
 #include "database/views.h"
 #include "mainwindow/pagewidgets.h"
 #include "records/cardholdercounterbuttons.h"
@@ -198,6 +199,7 @@ void CardHoldersModule::placeVisitorPage(mainwindow::MainWindowShell &shell)
     m_visitorPage = new VisitorPage(services, m_ctx.panels, &m_visitors, nullptr, m_photos, f);
     // The one selection every panel list shares.
     m_visitorPage->setPanelSelection(&m_ctx.selection);
+    installManualPass(*m_visitorPage, m_ctx);
     shell.frameRow(QStringLiteral("frMainWindow(1)"))->addWidget(m_visitorPage, 1);
 }
 

@@ -35,6 +35,8 @@
 //                                                         job waits for a later tick
 // RefreshMonitorGrid       the database dialog, after a   join order (the monitoring grid in its
 //                          backup                         current gMonitorMode)
+// markMonitorTab           the visitor page's manual      join order (the monitoring page marks tab n
+//                          pass, after its row            without selecting it)
 // ensureLiveEventSocket    ClockTimer, every tick, after  join order
 //                          the clock
 // runDailyJob              ClockTimer, when a daily job   DailyJobStep: before, the job, after; raised
@@ -165,6 +167,7 @@ struct MainEvents
     Event<int> UpdateStatusData;
     Event<> requeryAccessDatas;
     Event<> RefreshMonitorGrid;
+    Event<int> markMonitorTab;
     EventList<ClockTickStep, const QDateTime &> clockTick;
     Event<bool &> clockJobRunning;
     Event<> ensureLiveEventSocket;

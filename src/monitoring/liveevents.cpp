@@ -183,6 +183,12 @@ bool LiveEventStore::flush()
     return true;
 }
 
+bool LiveEventStore::append(const LiveEventRow &row)
+{
+    m_ready.append(row);
+    return flush();
+}
+
 void LiveEventStore::shutdown()
 {
     if (m_setup.camera && m_waiting > 0)

@@ -69,6 +69,9 @@ public:
     // Writes every queued row in one transaction; false (the rows kept)
     // when the database refused. An empty queue is success.
     bool flush();
+    // One row made elsewhere (a pass granted by hand): queued and written
+    // at once with whatever else is ready; false when the database refused.
+    bool append(const LiveEventRow &row);
     // Shut-down: the fetches still running are dropped, their rows queued
     // without a picture, and the queue written.
     void shutdown();

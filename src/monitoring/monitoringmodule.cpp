@@ -55,6 +55,7 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     events.cardHoldersChanged.join(this, mainwindow::CardHoldersChangedStep::RefreshMonitorGrid,
                                    [this] { RefreshMonitorGrid(); });
     events.RefreshMonitorGrid.join(this, [this] { RefreshMonitorGrid(); });
+    events.markMonitorTab.join(this, [this](int tab) { m_page->markMonitorTab(tab); });
     // The live intake joins after the board's first rows are drawn.
     new LiveMonitoring(context, m_state, *m_page, shell.frame(QStringLiteral("frMainWindow(0)")), this);
 }
