@@ -82,6 +82,10 @@ struct BandDesign
     // The command whose rows the design prints.
     QString dataMember;
     int reportWidth = 0;
+    // The preview window's designed client area; 0 leaves the preview's
+    // own size.
+    int previewWidth = 0;
+    int previewHeight = 0;
     FontSpec defaultFont;
     // In print order: report header, page header, detail, page footer,
     // report footer.

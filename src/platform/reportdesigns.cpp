@@ -250,6 +250,189 @@ BandDesign repOther()
     return d;
 }
 
+namespace {
+
+const FontSpec PeopleTitleFont{QStringLiteral("Arial"), 11.25, true};
+const FontSpec InOutTitleFont{QStringLiteral("Arial"), 12, true};
+const FontSpec PeopleHeaderFont{QStringLiteral("Arial"), 8.25, true};
+
+// One column of a people design: heading name and caption, its left and
+// width; detail name and field, its left and width; the detail's alignment.
+struct PeopleColumn
+{
+    const char *header;
+    const char16_t *caption;
+    int headerLeft;
+    int headerWidth;
+    const char *detail;
+    const char16_t *dataField;
+    int detailLeft;
+    int detailWidth;
+    TextAlign align = TextAlign::Left;
+};
+
+template <size_t N>
+void addPeopleColumns(BandDesign &d, const PeopleColumn (&columns)[N], int headerTop, int headerHeight,
+                      int detailHeight, const FontSpec &detailFont)
+{
+    for (const PeopleColumn &c : columns) {
+        d.section(SectionKind::PageHeader)
+            .controls.append(label(QString::fromLatin1(c.header), QString::fromUtf16(c.caption), c.headerLeft,
+                                   headerTop, c.headerWidth, headerHeight, PeopleHeaderFont));
+        d.section(SectionKind::Detail)
+            .controls.append(field(QString::fromLatin1(c.detail), QString::fromUtf16(c.dataField), c.detailLeft, 0,
+                                   c.detailWidth, detailHeight, detailFont, c.align));
+    }
+}
+
+BandDesign peopleFrame(const QString &name, const QString &caption, const QString &dataMember, int reportWidth,
+                       int previewWidth, int previewHeight)
+{
+    BandDesign d;
+    d.name = name;
+    d.caption = caption;
+    d.dataMember = dataMember;
+    d.reportWidth = reportWidth;
+    d.previewWidth = previewWidth;
+    d.previewHeight = previewHeight;
+    d.defaultFont = Arial825;
+    return d;
+}
+
+BandSection countFooter(const QString &name, int height, const QString &caption, int labelWidth, int countLeft,
+                        const QString &countedField, int top)
+{
+    return {name, height,
+            {label(QStringLiteral("lblTotal"), caption, 0, top, labelWidth, 240, TotalFont),
+             rowCount(QStringLiteral("Function1"), countedField, countLeft, top, 1440, 240, TotalFont)}};
+}
+
+constexpr TextAlign Cn = TextAlign::Centre;
+
+const PeopleColumn PersonelColumns[] = {
+    {"Label1", u"ID", 0, 500, "txt1", u"ID", 0, 500},
+    {"Label2", u"Kart ID", 525, 900, "txt2", u"Kart ID", 525, 900},
+    {"Label3", u"Adı", 1450, 950, "txt3", u"Adi", 1450, 950},
+    {"Label4", u"Soyadı", 2450, 950, "txt4", u"Soyadi", 2450, 950},
+    {"Label5", u"TC Kimlik", 3425, 900, "txt5", u"TCKimlik", 3425, 900},
+    {"Label6", u"Sirket", 4350, 900, "txt6", u"Şirket", 4350, 900, Cn},
+    {"Label7", u"Departman", 5300, 900, "txt7", u"Departman", 5300, 900, Cn},
+    {"Label8", u"Plaka_Sicil", 6250, 900, "txt8", u"Plaka_Sicil", 6236, 900, Cn},
+    {"Label9", u"Blok", 7200, 567, "txt9", u"Blok", 7200, 567, Cn},
+    {"Label10", u"Daire", 7800, 567, "txt10", u"Daire", 7800, 567, Cn},
+    {"Label11", u"Grup Adı", 8400, 1134, "txt11", u"Geçiş Grubu", 8400, 1134, Cn},
+};
+
+const PeopleColumn FirstInLastOutColumns[] = {
+    {"lbl1", u"ID", 0, 570, "txt1", u"ID", 0, 567},
+    {"lbl2", u"Kart ID", 567, 1125, "txt2", u"Kart ID", 567, 1134},
+    {"lbl3", u"Adi", 1701, 1140, "txt3", u"Adi", 1701, 1134},
+    {"lbl4", u"Soyadi", 2835, 1140, "txt4", u"Soyadi", 2835, 1134},
+    {"lbl5", u"Şirket", 3969, 1140, "txt5", u"Şirket", 3969, 1133},
+    {"lbl6", u"Departman", 5102, 1125, "txt6", u"Departman", 5102, 1134},
+    {"lbl7", u"Blok", 6236, 570, "txt7", u"Blok", 6236, 567},
+    {"lbl8", u"Grup", 6803, 1140, "txt8", u"Grup", 6803, 1134},
+    {"lbl9", u"İlk Kayıt", 7937, 1650, "txt9", u"İlk Kayıt", 7937, 1650},
+    {"lbl10", u"Son Kayıt", 9600, 1650, "txt10", u"Son Kayıt", 9600, 1650},
+};
+
+const PeopleColumn PersonelInOutColumns[] = {
+    {"Label1", u"ID:", 0, 567, "txtKartNo", u"ID", 0, 567},
+    {"Label2", u"Kart ID:", 567, 1701, "Text4", u"Kart ID", 567, 1701},
+    {"Label9", u"Adı:", 2268, 1701, "Text2", u"Adi", 2268, 1701},
+    {"Label13", u"Soyadı:", 3969, 1694, "Text3", u"Soyadi", 3969, 1709},
+    {"Label4", u"Şirket:", 5670, 1710, "Text1", u"Sirket", 5670, 1710},
+    {"Label5", u"Departman:", 7370, 1701, "txtDepartman", u"Departman", 7370, 1701},
+};
+
+// Each heading names what its column holds: the first column is the card
+// number, the fourth the reason of the visit.
+const PeopleColumn VisitorInOutColumns[] = {
+    {"Label1", u"Kart ID:", 0, 1140, "txtKartNo", u"Kart ID", 0, 1140},
+    {"Label9", u"Adı:", 1134, 1695, "Text2", u"Adi", 1134, 1695},
+    {"Label13", u"Soyadı:", 2835, 1695, "Text3", u"Soyadi", 2835, 1710},
+    {"Label4", u"Ziyaret Sebebi:", 4536, 2835, "Text1", u"Ziyaret Sebebi", 4535, 2835},
+    {"Label2", u"Ziyaret Tarihi:", 7370, 1695, "Text4", u"Tarih", 7370, 1710},
+};
+
+} // namespace
+
+BandDesign personelListesi()
+{
+    BandDesign d = peopleFrame(QStringLiteral("PersonelListesi"), QStringLiteral("Personel Listesi"),
+                               QStringLiteral("repPersonelListesi"), 11150, 12870, 9930);
+    d.section(SectionKind::ReportHeader) = {
+        ReportHeader, 420,
+        {label(QStringLiteral("lblTitle"), QStringLiteral("%i"), 567, 0, 10200, 300, PeopleTitleFont,
+               TextAlign::Centre)}};
+    d.section(SectionKind::PageHeader) = {PageHeader, 300, {line(QStringLiteral("Line1"), 0, 250, 11150)}};
+    d.section(SectionKind::Detail) = {QStringLiteral("repPersonelListesi_Detail"), 240, {}};
+    addPeopleColumns(d, PersonelColumns, 0, 240, 240, FieldFont);
+    d.section(SectionKind::PageHeader)
+        .controls.append(label(QStringLiteral("Label12"), QStringLiteral("Global Bölge Adı"), 9600, 0, 1550, 240,
+                               PeopleHeaderFont));
+    // A label, not a field: the print gives it the report's zone name.
+    d.section(SectionKind::Detail)
+        .controls.append(label(QStringLiteral("txt12"), QStringLiteral("Global Bölge Adı"), 9600, 0, 1545, 240,
+                               FieldFont, TextAlign::Centre));
+    d.section(SectionKind::PageFooter) = {PageFooter, 300, {}};
+    d.section(SectionKind::ReportFooter) = countFooter(ReportFooter, 750, QStringLiteral("Toplam Personel Sayısı:"),
+                                                       2265, 2268, QStringLiteral("Kart ID"), 350);
+    return d;
+}
+
+BandDesign repFirstInLastOut()
+{
+    BandDesign d = peopleFrame(QStringLiteral("repFirstInLastOut"), QStringLiteral("İlk Giriş - Son Çıkış"),
+                               QStringLiteral("repFirstInLastOut"), 11250, 14025, 4680);
+    d.section(SectionKind::ReportHeader) = {
+        ReportHeader, 570,
+        {label(QStringLiteral("lblTitle"), QStringLiteral("%i"), 567, 0, 9638, 570, PeopleTitleFont,
+               TextAlign::Centre)}};
+    d.section(SectionKind::PageHeader) = {
+        PageHeader, 630,
+        {label(QStringLiteral("lblInfo"), QStringLiteral("Label2"), 0, 0, 10200, 255, TotalFont),
+         line(QStringLiteral("Line1"), 0, 600, 11250)}};
+    d.section(SectionKind::Detail) = {QStringLiteral("repFirstInLastOut_Detail"), 240, {}};
+    addPeopleColumns(d, FirstInLastOutColumns, 375, 240, 240, Arial825);
+    d.section(SectionKind::PageFooter) = {PageFooter, 114, {}};
+    d.section(SectionKind::ReportFooter) = countFooter(ReportFooter, 735, QStringLiteral("Toplam Personel Sayısı:"),
+                                                       2265, 2268, QStringLiteral("ID"), 350);
+    return d;
+}
+
+BandDesign repPersonelInOut()
+{
+    BandDesign d = peopleFrame(QStringLiteral("repPersonelInOut"), QStringLiteral("Personel İçerde/Dışarda Raporu"),
+                               QStringLiteral("repUserInOut"), 9075, 11010, 8385);
+    d.section(SectionKind::ReportHeader) = {
+        QStringLiteral("Section4"), 645,
+        {label(QStringLiteral("lblTitle"), QStringLiteral("%i"), 0, 0, 9075, 570, InOutTitleFont, TextAlign::Centre)}};
+    d.section(SectionKind::PageHeader) = {QStringLiteral("Section2"), 270, {line(QStringLiteral("Line1"), 0, 250, 9071)}};
+    d.section(SectionKind::Detail) = {QStringLiteral("Section1"), 255, {}};
+    addPeopleColumns(d, PersonelInOutColumns, 0, 240, 240, Arial825);
+    d.section(SectionKind::PageFooter) = {QStringLiteral("Section3"), 375, {}};
+    d.section(SectionKind::ReportFooter) = countFooter(QStringLiteral("Section5"), 560, QStringLiteral("Kayıt Sayısı:"),
+                                                       1125, 1134, QStringLiteral("ID"), 320);
+    return d;
+}
+
+BandDesign repVisitorInOut()
+{
+    BandDesign d = peopleFrame(QStringLiteral("repVisitorInOut"), QStringLiteral("İçerdeki Ziyaretçiler Raporu"),
+                               QStringLiteral("repVisitorsInOut"), 9080, 10395, 6480);
+    d.section(SectionKind::ReportHeader) = {
+        ReportHeader, 570,
+        {label(QStringLiteral("lblTitle"), QStringLiteral("%i"), 0, 0, 9075, 570, InOutTitleFont, TextAlign::Centre)}};
+    d.section(SectionKind::PageHeader) = {PageHeader, 330, {line(QStringLiteral("Line1"), 0, 250, 9075)}};
+    d.section(SectionKind::Detail) = {QStringLiteral("repVisitorsInOut_Detail"), 240, {}};
+    addPeopleColumns(d, VisitorInOutColumns, 0, 300, 240, Arial825);
+    d.section(SectionKind::PageFooter) = {PageFooter, 360, {}};
+    d.section(SectionKind::ReportFooter) = countFooter(ReportFooter, 855, QStringLiteral("Kayıt Sayısı:"), 1125, 1134,
+                                                       QStringLiteral("Kart ID"), 320);
+    return d;
+}
+
 BandDesign byName(const QString &name)
 {
     if (name == QLatin1String("GenelRapor"))
@@ -260,6 +443,14 @@ BandDesign byName(const QString &name)
         return genelRaporV();
     if (name == QLatin1String("repOther"))
         return repOther();
+    if (name == QLatin1String("PersonelListesi"))
+        return personelListesi();
+    if (name == QLatin1String("repFirstInLastOut"))
+        return repFirstInLastOut();
+    if (name == QLatin1String("repPersonelInOut"))
+        return repPersonelInOut();
+    if (name == QLatin1String("repVisitorInOut"))
+        return repVisitorInOut();
     return BandDesign();
 }
 
@@ -269,6 +460,8 @@ ColumnRules columnRules(const BandDesign &design)
         return {{8, 9, 10}, 16};
     if (design.name == QLatin1String("GenelRaporV"))
         return {{}, 14};
+    if (design.name == QLatin1String("PersonelListesi"))
+        return {{}, 0, QStringLiteral("Label")};
     return {};
 }
 
@@ -280,7 +473,7 @@ BandDesign compactColumns(const BandDesign &design, const QList<bool> &ticks)
     for (int k = 1; k <= ticks.size(); ++k) {
         if (k == rules.zoneColumn)
             continue;
-        BandControl *header = d.control(PageHeader, QStringLiteral("lbl%1").arg(k));
+        BandControl *header = d.control(PageHeader, rules.headerPrefix + QString::number(k));
         BandControl *body = d.section(SectionKind::Detail).control(QStringLiteral("txt%1").arg(k));
         if (!header || !body)
             continue;
@@ -296,7 +489,7 @@ BandDesign compactColumns(const BandDesign &design, const QList<bool> &ticks)
         body->left -= shift;
     }
     if (rules.zoneColumn > 0) {
-        if (BandControl *header = d.control(PageHeader, QStringLiteral("lbl%1").arg(rules.zoneColumn)))
+        if (BandControl *header = d.control(PageHeader, rules.headerPrefix + QString::number(rules.zoneColumn)))
             header->left -= shift;
         if (BandControl *body = d.section(SectionKind::Detail).control(QStringLiteral("txt%1").arg(rules.zoneColumn)))
             body->left -= shift;

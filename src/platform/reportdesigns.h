@@ -4,9 +4,10 @@
 // print engine, and the closing-up of the columns an operator switched off.
 // No widgets: a report library builds on these alone.
 //
-// Column k of a column design is the header label "lbl<k>" in the page
-// header and the field "txt<k>" in the detail, k being the column's place
-// in the report window's column list (from 1). The designs' own texts are
+// Column k of a column design is the header label "lbl<k>" (in the card
+// holder list "Label<k>") in the page header and the field "txt<k>" in the
+// detail, k being the column's place in the report window's column list
+// (from 1). The designs' own texts are
 // Turkish and print untranslated.
 
 #include "platform/banddesign.h"
@@ -32,6 +33,16 @@ BandDesign genelRaporV();
 // Other door events: six fixed columns, no compaction.
 BandDesign repOther();
 
+// The people reports (no access records): the card-holder list of the
+// attendance and staff list windows, with a zone column (Label12, txt12)
+// whose field is a label the print fills with the zone name; the first
+// in / last out list with its information line (lblInfo); the staff and
+// the visitors inside or outside a zone, without column closing-up.
+BandDesign personelListesi();
+BandDesign repFirstInLastOut();
+BandDesign repPersonelInOut();
+BandDesign repVisitorInOut();
+
 // Each a fresh value; null-named design for an unknown name.
 BandDesign byName(const QString &name);
 
@@ -43,6 +54,8 @@ struct ColumnRules
     // The zone column's number (its lbl/txt suffix); 0 when there is none.
     // It follows no list position: it only moves left with the others.
     int zoneColumn = 0;
+    // The header controls' name before the column's number.
+    QString headerPrefix = QStringLiteral("lbl");
 };
 ColumnRules columnRules(const BandDesign &design);
 

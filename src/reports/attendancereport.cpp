@@ -57,6 +57,7 @@ QString AttendanceReport::reverseTranslate(const QString &text) const
 void AttendanceReport::load()
 {
     m_choice.openingStep();
+    m_reportSource = m_s.environment.mainDatabasePath();
     m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
     m_departments.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]"), {}});
     m_companies.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]"), {}});
@@ -101,6 +102,8 @@ AttendanceReport::Outcome AttendanceReport::makeReport(const AttendanceWindowCho
     m_sql = st.statement.statement();
 
     const db::Database &source = m_choice.connectionStep();
+    const auto &backup = m_choice.mBackupDb();
+    m_reportSource = backup && &source == &*backup ? backup->path() : m_s.environment.mainDatabasePath();
     out.status = readReport(source, m_sql, m_report);
     if (!out.status) {
         m_report.clear();

@@ -77,6 +77,9 @@ public:
     const QString &ReportZoneName() const { return m_zoneName; }
     const QStringList &ReportFieldNames() const { return m_columns.mFieldNames(); }
     bool allZones() const { return m_allZones; }
+    // The file the last report read (the main database's path or the
+    // backup's): the print reads that one again.
+    const QString &mReportSource() const { return m_reportSource; }
     ReportColumns &columns() { return m_columns; }
     // The grid's layout of the last report (the zone column hidden for the
     // two day lists over every zone).
@@ -97,6 +100,7 @@ private:
     QString m_filterText;
     QString m_zoneName;
     bool m_allZones = true;
+    QString m_reportSource;
     ReportColumns m_columns;
 };
 

@@ -1,9 +1,11 @@
 #include "reports/frmgelmeyenfirstlastreports.h"
 
+#include "platform/bandpreview.h"
 #include "platform/designsize.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 #include "platform/wincolor.h"
+#include "reports/peopleprint.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
@@ -81,8 +83,12 @@ void darkRed(QWidget *w)
 
 frmGelmeyenFirstLastReports::frmGelmeyenFirstLastReports(CardHolderReportServices services, QWidget *parent)
     : QWidget(parent), m_report(std::make_unique<AttendanceReport>(services)), m_translator(services.translator),
-      m_rules(attendanceBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog)
+      m_rules(attendanceBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog),
+      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
 {
+    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
+        print::showModelessPreview(design, rows, this, AttendancePreviewWidth);
+    };
     setObjectName(QStringLiteral("frmGelmeyenFirstLastReports"));
     setWindowTitle(QStringLiteral("Gelen-Gelmeyen ve Ilk Giriş-Son Çıkış Raporları"));
     build();
@@ -203,7 +209,6 @@ void frmGelmeyenFirstLastReports::build()
         buttons->addWidget(b);
     buttons->addStretch(1);
     // Printing and the export come with their own work.
-    cmdPrint->setEnabled(false);
     cmdExportExcel->setEnabled(false);
     band->addLayout(buttons);
 
@@ -244,6 +249,7 @@ void frmGelmeyenFirstLastReports::build()
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
     connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
@@ -370,6 +376,26 @@ void frmGelmeyenFirstLastReports::lstFields_Click(int item)
 {
     if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
         showGrid();
+}
+
+void frmGelmeyenFirstLastReports::cmdPrint_Click()
+{
+    const AttendanceReport &r = *m_report;
+    AttendancePrintInput in;
+    in.statement = r.ReportSQL();
+    in.filterText = r.ReportFilterText();
+    in.zoneName = r.ReportZoneName();
+    in.opsReportType = choices().opsReportType;
+    in.chkAllZones = findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->isChecked();
+    for (int i = 0; i < lstFields->count(); ++i)
+        in.ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    // The entry's own stored column: two stored names may share a translation.
+    const QStringList &names = r.ReportFieldNames();
+    const int entry = cmbSearchCriter->currentIndex();
+    if (!cmbSearchCriter->currentText().trimmed().isEmpty() && entry >= 0 && entry + 1 < names.size())
+        in.sortColumn = names.at(entry + 1);
+    m_printer->setSource(r.mReportSource());
+    printAttendance(*m_printer, in, [this](const QString &t) { return m_report->translate(t); }, m_preview);
 }
 
 void frmGelmeyenFirstLastReports::opsDBType_Click(int index)

@@ -9,6 +9,7 @@
 #include "reports/allboxrules.h"
 #include "reports/attendancereport.h"
 #include "reports/frmreports.h"
+#include "reports/reportprint.h"
 
 #include <QWidget>
 #include <array>
@@ -50,6 +51,11 @@ public:
     void cmbGroups_Click(int index);
     void cmbSearchCriter_Click();
     void lstFields_Click(int item);
+    // The last report through the form the type selected now asks for,
+    // into the modeless preview.
+    void cmdPrint_Click();
+    // Where a print goes (the modeless preview by default; tests catch it).
+    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
 
     AttendanceReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -70,6 +76,8 @@ private:
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
     bool m_loaded = false;
+    std::unique_ptr<ReportPrinter> m_printer;
+    ReportPrinter::Preview m_preview;
 
     std::array<QRadioButton *, 4> opsReportType{};
     QLabel *lblLastDay = nullptr;

@@ -67,9 +67,11 @@ const QList<ReportCommandContract> &ReportDataEnvironment::contracts()
         {"repOther", columns({"ID", "Panel ID", "Kapi ID", "Gecis", "Operasyon", "Tarih"})},
         {"repUserInOut", columns({"ID", "Kart ID", "Adi", "Soyadi", "Sirket", "Departman"})},
         {"repVisitorsInOut", columns({"Kart ID", "Adi", "Soyadi", "Ziyaret Sebebi", "Tarih"})},
+        // The staff list names the plate Plaka_Sicil, the attendance lists Plaka.
         {"repPersonelListesi",
          columns({"ID", "Kart ID", "Adi", "Soyadi", "TCKimlik", "Şirket", "Departman", "Plaka_Sicil", "Blok", "Daire",
-                  "Geçiş Grubu"})},
+                  "Geçiş Grubu"}),
+         {{QStringLiteral("Plaka_Sicil"), QStringLiteral("Plaka")}}},
         {"repFirstInLastOut",
          columns({"ID", "Kart ID", "Adi", "Soyadi", "Şirket", "Departman", "Blok", "Grup", "İlk Kayıt", "Son Kayıt"})},
     };
@@ -235,9 +237,11 @@ db::Status ReportDataEnvironment::execute(Command &command)
 
     const QSqlRecord record = query.record();
     QStringList missing;
-    for (const QString &column : command.contract->columns)
-        if (!hasColumn(record, column))
+    for (const QString &column : command.contract->columns) {
+        const QString other = command.contract->alsoAs.value(column);
+        if (!hasColumn(record, column) && (other.isEmpty() || !hasColumn(record, other)))
             missing << column;
+    }
     if (!missing.isEmpty())
         return db::Status::failure(QStringLiteral("%1 lacks the columns: %2")
                                        .arg(QLatin1String(command.contract->name), missing.join(QStringLiteral(", "))));

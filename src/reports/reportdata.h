@@ -18,6 +18,7 @@
 #include "database/database.h"
 #include "database/rowset.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -29,6 +30,9 @@ struct ReportCommandContract
 {
     const char *name;    // e.g. "repGenel"
     QStringList columns; // the columns the reports bind to
+    // A column a result may carry under another name instead, which the
+    // print binds to then (column -> its other name).
+    QHash<QString, QString> alsoAs = {};
 };
 
 class ReportDataEnvironment

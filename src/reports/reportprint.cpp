@@ -26,7 +26,7 @@ const WindowPrint &windowPrint(PrintWindow window)
     static const QStringList accessKinds{QStringLiteral("Tüm Kayıtlar"), QStringLiteral("Onaylanan Geçişler"),
                                          QStringLiteral("Antipassback İhlalleri"),
                                          QStringLiteral("Engellenen İstekler"), QStringLiteral("Tanımsız Kartlar")};
-    static const std::array<WindowPrint, 3> table{{
+    static const std::array<WindowPrint, 7> table{{
         {"repGenel", "Personel Raporu", accessKinds, true},
         // The visitor window has no option for undefined cards.
         {"repGenelV", "Ziyaretçi Raporu", accessKinds.mid(0, 4), true},
@@ -35,6 +35,10 @@ const WindowPrint &windowPrint(PrintWindow window)
           QStringLiteral("Operatör Kapama"), QStringLiteral("Buton Tetiklemeleri"),
           QStringLiteral("Programlı Açma"), QStringLiteral("Programlı Kapama")},
          false},
+        {"repPersonelListesi", "", {}, true},
+        {"repFirstInLastOut", "", {}, true},
+        {"repUserInOut", "", {}, false},
+        {"repVisitorsInOut", "", {}, false},
     }};
     return table[size_t(window)];
 }
@@ -92,6 +96,12 @@ print::BandDesign printDesign(PrintWindow window, const PrintOptions &options, c
     case PrintWindow::OtherEvents:
         design = d::repOther();
         break;
+    case PrintWindow::PersonList:
+    case PrintWindow::FirstInLastOut:
+    case PrintWindow::UserInOut:
+    case PrintWindow::VisitorsInOut:
+        // Their forms need the report's own state: peopleprint makes them.
+        return design;
     }
     design.title = printTitle(window, options, zoneName, translate);
     if (windowPrint(window).compacts)
@@ -150,7 +160,15 @@ db::Status ReportPrinter::print(PrintWindow window, const db::Statement &stateme
                                 const PrintOptions &options, const TextFn &translate,
                                 const TextFn &reverseTranslate, const Preview &preview)
 {
-    const db::Status ran = run(window, statement, options.sortText, reverseTranslate);
+    return print(
+        window, statement, options.sortText, reverseTranslate,
+        [&](const db::RowSet &) { return printDesign(window, options, zoneName, translate); }, preview);
+}
+
+db::Status ReportPrinter::print(PrintWindow window, const db::Statement &statement, const QString &sortText,
+                                const TextFn &reverseTranslate, const DesignFor &design, const Preview &preview)
+{
+    const db::Status ran = run(window, statement, sortText, reverseTranslate);
     const db::RowSet *rows = this->rows(window);
     if (!ran || !rows) {
         const QString reason = ran ? QStringLiteral("no rows") : ran.error();
@@ -158,7 +176,7 @@ db::Status ReportPrinter::print(PrintWindow window, const db::Statement &stateme
         return ran ? db::Status::failure(reason) : ran;
     }
     if (preview)
-        preview(printDesign(window, options, zoneName, translate), *rows);
+        preview(design(*rows), *rows);
     return db::Status::success();
 }
 

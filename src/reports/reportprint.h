@@ -34,7 +34,9 @@ class RowSet;
 
 namespace vt::reports {
 
-enum class PrintWindow { CardHolder, Visitor, OtherEvents };
+// The access-record windows; then the people windows' commands (their
+// titles and forms are peopleprint's).
+enum class PrintWindow { CardHolder, Visitor, OtherEvents, PersonList, FirstInLastOut, UserInOut, VisitorsInOut };
 
 // The window's options as they stand when "Yazdır" is pressed.
 struct PrintOptions
@@ -66,6 +68,8 @@ class ReportPrinter
 {
 public:
     using Preview = std::function<void(const print::BandDesign &, const db::RowSet &)>;
+    // The form for the rows the command returned.
+    using DesignFor = std::function<print::BandDesign(const db::RowSet &)>;
 
     ReportPrinter(const QString &mainDbPath, MessageService &messages);
     ~ReportPrinter();
@@ -90,6 +94,9 @@ public:
     db::Status print(PrintWindow window, const db::Statement &statement, const QString &zoneName,
                      const PrintOptions &options, const TextFn &translate, const TextFn &reverseTranslate,
                      const Preview &preview);
+    // The same with the form made by the caller.
+    db::Status print(PrintWindow window, const db::Statement &statement, const QString &sortText,
+                     const TextFn &reverseTranslate, const DesignFor &design, const Preview &preview);
 
     ReportDataEnvironment &environment() { return m_env; }
 

@@ -94,7 +94,7 @@ TEST_F(AttendanceWindow, OpensFreshWithEveryFilterOff)
     EXPECT_EQ(child<QComboBox>("cmbSirket")->currentText(), QStringLiteral("Acme"));
     EXPECT_EQ(child<QComboBox>("cmbDepartman")->currentText(), QStringLiteral("Muhasebe"));
     EXPECT_EQ(child<QComboBox>("cmbGroups")->currentText(), QStringLiteral("Genel"));
-    EXPECT_FALSE(child<QPushButton>("cmdPrint")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdPrint")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("cmdExportExcel")->isEnabled());
 
     // Only the passive list asks for its days; the typed number stays.

@@ -33,6 +33,8 @@
 #include "records/frcapacity.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
+#include "platform/bandprint.h"
+#include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmreports.h"
 #include "reports/reportsmodule.h"
 #include "settings/frmpassword.h"
@@ -54,6 +56,8 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimeEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace vt::shots {
 
@@ -503,9 +507,9 @@ QPixmap reportCardHolders(Stage &s)
     return picture;
 }
 
-QPixmap reportAttendance(Stage &s)
+// Panel 1 carries zone 1 at both of its doors.
+void zoneOnePanel(Stage &s)
 {
-    // Panel 1 carries zone 1 at both of its doors.
     PanelRecord &p = s.context().panels.slot(1);
     p.panelId = 1;
     p.connectPort = 5600;
@@ -514,6 +518,11 @@ QPixmap reportAttendance(Stage &s)
     p.serialLow = 0x34;
     p.panelGlobalBolge = {1, 2};
     p.kapiLokalBolge = {1, 1, 0, 0};
+}
+
+QPixmap reportAttendance(Stage &s)
+{
+    zoneOnePanel(s);
     s.window().openMenuWindow(mainwindow::MenuWindow::GelmeyenFirstLast);
     reports::frmGelmeyenFirstLastReports *w = module<reports::ReportsModule>(s).attendanceReports();
     if (!w)
@@ -525,6 +534,38 @@ QPixmap reportAttendance(Stage &s)
     const QPixmap picture = w->grab();
     w->close();
     return picture;
+}
+
+// The attendance print's first page as the operator's printer would get
+// it: the window's print written to a PDF, its page drawn by pdftoppm.
+QPixmap attendancePrint(Stage &s)
+{
+    zoneOnePanel(s);
+    s.window().openMenuWindow(mainwindow::MenuWindow::GelmeyenFirstLast);
+    reports::frmGelmeyenFirstLastReports *w = module<reports::ReportsModule>(s).attendanceReports();
+    QTemporaryDir dir;
+    if (!w || !dir.isValid())
+        return {};
+    const QString pdf = dir.filePath(QStringLiteral("attendance.pdf"));
+    bool written = false;
+    w->setPreview([&](const print::BandDesign &design, const db::RowSet &rows) {
+        written = print::writePdf(design, rows, pdf).ok;
+    });
+    w->findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->setChecked(false);
+    w->findChild<QDateEdit *>(QStringLiteral("dateGelmeyen"))->setDate(QDate(2025, 3, 17));
+    w->cmdMakeReport_Click();
+    w->cmdPrint_Click();
+    w->close();
+    if (!written)
+        return {};
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QProcess ppm;
+    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
+    if (!ppm.waitForFinished(60000) || ppm.exitCode() != 0)
+        return {};
+    return QPixmap(prefix + QStringLiteral(".png"));
 }
 
 QPixmap liveCamera(Stage &s)
@@ -960,6 +1001,8 @@ const std::vector<Scene> &scenes()
          plain(mainWindowSamples), nothing, reportCardHolders},
         {"attendance", "Gelenler of one zone on a morning, with the zone's name in every row", false,
          plain(mainWindowSamples), nothing, reportAttendance},
+        {"attendance-print", "the printed page of that Gelenler list, drawn from its PDF by pdftoppm", false,
+         plain(mainWindowSamples), nothing, attendancePrint},
         {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
         {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,

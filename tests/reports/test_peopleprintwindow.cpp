@@ -1,0 +1,262 @@
+// Printing from the attendance window offscreen over a small database: the
+// command and form the type selected at the click asks for, a type whose
+// form the report's rows do not fit told without a preview, the sort
+// box's order, the database the report came from, and the one modeless
+// preview a second print redraws.
+
+#include "reportfixture.h"
+
+#include "platform/bandpreview.h"
+#include "reports/frmgelmeyenfirstlastreports.h"
+#include "reports/reportdata.h"
+#include "settings/messageservice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace vt;
+using namespace vt::reports;
+
+namespace {
+
+struct Printed
+{
+    int count = 0;
+    print::BandDesign design;
+    QList<int> tags;
+    QStringList surnames;
+};
+
+class AttendancePrint : public test::ReportDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ReportDatabase::SetUp();
+        config.StationMode = 1;
+        env = std::make_unique<ReportDataEnvironment>(path());
+        w = std::make_unique<frmGelmeyenFirstLastReports>(CardHolderReportServices{
+            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
+        w->setFileDialog(&dialog);
+        w->Form_Load();
+        w->show();
+        QApplication::processEvents();
+        catchPreview();
+    }
+
+    void catchPreview()
+    {
+        w->setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
+            ++printed.count;
+            printed.design = design;
+            printed.tags = tags(rows);
+            printed.surnames.clear();
+            for (int r = 0; r < rows.rowCount(); ++r)
+                printed.surnames << rows.value(r, QStringLiteral("Soyadi")).toString();
+        });
+    }
+
+    template <typename T>
+    T *child(const char *name)
+    {
+        T *c = w->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void select(int type) { child<QRadioButton>(QStringLiteral("opsReportType(%1)").arg(type).toLatin1())->setChecked(true); }
+    void report(int type, const QDate &day = QDate(2024, 5, 1))
+    {
+        select(type);
+        child<QDateEdit>("dateGelmeyen")->setDate(day);
+        child<QPushButton>("cmdMakeReport")->click();
+    }
+    void print()
+    {
+        printed = {};
+        child<QPushButton>("cmdPrint")->click();
+    }
+
+    ConfigRecord config;
+    PanelTable panels;
+    ScriptedMessages messages;
+    test::ScriptedBackupDialog dialog;
+    std::unique_ptr<ReportDataEnvironment> env;
+    std::unique_ptr<frmGelmeyenFirstLastReports> w;
+    Printed printed;
+};
+
+TEST_F(AttendancePrint, TheTypeSelectedAtTheClickChoosesCommandAndFormAndAMisfitIsTold)
+{
+    const struct
+    {
+        int reported;
+        int selected;
+        const char *design; // null: refused
+        const char *title;
+    } cases[] = {
+        {0, 0, "PersonelListesi", "Gelen Personel Raporu - "},
+        {1, 1, "PersonelListesi", "Gelmeyen Personel Raporu - "},
+        {3, 3, "PersonelListesi", "Pasif Kullanıcılar Raporu - "},
+        {2, 2, "repFirstInLastOut", "İlk Giriş - Son Çıkış Raporu"},
+        // The same columns: the present list goes out under the passive title.
+        {0, 3, "PersonelListesi", "Pasif Kullanıcılar Raporu - "},
+        {0, 2, nullptr, nullptr},
+        {2, 0, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reported << " printed as " << c.selected);
+        report(c.reported);
+        ASSERT_TRUE(messages.shown().isEmpty());
+        select(c.selected);
+        print();
+        if (!c.design) {
+            EXPECT_EQ(printed.count, 0) << "no preview of an empty report";
+            ASSERT_EQ(messages.shown().size(), 1);
+            EXPECT_TRUE(messages.shown().first().keys.contains(QStringLiteral("Rapor yazdırılamadı.")));
+            EXPECT_TRUE(messages.shown().first().text.contains(QStringLiteral("lacks the columns")))
+                << messages.shown().first().text.toStdString();
+            messages.clear();
+            continue;
+        }
+        ASSERT_EQ(printed.count, 1);
+        EXPECT_EQ(printed.design.name, QString::fromLatin1(c.design));
+        const QString title = QString::fromUtf8(c.title);
+        EXPECT_EQ(printed.design.title,
+                  c.selected == 2 ? title : title + w->report().ReportFilterText());
+        EXPECT_EQ(printed.tags.size(), w->report().ReportRS().rowCount());
+    }
+}
+
+TEST_F(AttendancePrint, TheZoneColumnFollowsTheZoneBoxWithTheReportsZoneName)
+{
+    report(0);
+    print();
+    ASSERT_EQ(printed.count, 1);
+    auto *label12 = printed.design.control(QStringLiteral("PageHeader"), QStringLiteral("Label12"));
+    auto *txt12 = printed.design.section(print::SectionKind::Detail).control(QStringLiteral("txt12"));
+    ASSERT_TRUE(label12 && txt12);
+    EXPECT_FALSE(label12->visible);
+    EXPECT_FALSE(txt12->visible);
+    EXPECT_EQ(printed.tags, (QList<int>{101, 103}));
+
+    child<QCheckBox>("chkAllZones")->setChecked(false);
+    report(0);
+    const QString zone = w->report().ReportZoneName();
+    ASSERT_FALSE(zone.isEmpty());
+    // Another zone chosen after the report: the print names the report's.
+    auto *zones = child<QComboBox>("cmbZones");
+    if (zones->count() > 1)
+        zones->setCurrentIndex(1);
+    print();
+    ASSERT_EQ(printed.count, 1);
+    label12 = printed.design.control(QStringLiteral("PageHeader"), QStringLiteral("Label12"));
+    txt12 = printed.design.section(print::SectionKind::Detail).control(QStringLiteral("txt12"));
+    EXPECT_TRUE(label12->visible);
+    EXPECT_TRUE(txt12->visible);
+    EXPECT_EQ(txt12->caption, zone);
+
+    // Unticking the zone entry hides it; "Kart ID" unticked closes the rest up.
+    auto *list = child<QListWidget>("lstFields");
+    ASSERT_EQ(list->count(), 12);
+    list->item(11)->setCheckState(Qt::Unchecked);
+    list->item(1)->setCheckState(Qt::Unchecked);
+    print();
+    EXPECT_FALSE(printed.design.section(print::SectionKind::Detail).control(QStringLiteral("txt12"))->visible);
+    EXPECT_FALSE(printed.design.section(print::SectionKind::Detail).control(QStringLiteral("txt2"))->visible);
+    EXPECT_EQ(printed.design.section(print::SectionKind::Detail).control(QStringLiteral("txt3"))->left, 1450 - 900);
+}
+
+TEST_F(AttendancePrint, FirstInLastOutPrintsItsInformationLineAndTheSortBoxsOrder)
+{
+    report(2);
+    print();
+    ASSERT_EQ(printed.count, 1);
+    const auto *info = printed.design.control(QStringLiteral("PageHeader"), QStringLiteral("lblInfo"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->caption, w->report().ReportFilterText() + QStringLiteral(" "));
+    EXPECT_EQ(printed.surnames, (QStringList{"Yilmaz", "Demir"}));
+
+    auto *sort = child<QComboBox>("cmbSearchCriter");
+    const int surname = w->report().ReportFieldNames().indexOf(QStringLiteral("Soyadi")) - 1;
+    ASSERT_GE(surname, 0);
+    sort->setCurrentIndex(surname);
+    w->cmbSearchCriter_Click();
+    print();
+    EXPECT_EQ(printed.surnames, (QStringList{"Demir", "Yilmaz"}));
+
+    // Two prints give one layout.
+    const print::BandDesign first = printed.design;
+    print();
+    EXPECT_EQ(printed.design, first);
+}
+
+TEST_F(AttendancePrint, ABackupReportPrintsTheBackupsRows)
+{
+    const QString backup = filePath(QStringLiteral("Yedek/Yedek-01.db"));
+    QDir().mkpath(filePath(QStringLiteral("Yedek")));
+    ASSERT_TRUE(QFile::copy(path(), backup));
+    {
+        auto b = db::Database::open(backup);
+        ASSERT_TRUE(b.ok());
+        ASSERT_TRUE(b.value().exec(QStringLiteral("DELETE FROM AccessDatas WHERE [Kart ID] = 103")).ok());
+    }
+    w->opsDBType_Click(1);
+    dialog.answer = backup;
+    w->cmdSelectDB_Click();
+    report(0);
+    ASSERT_EQ(w->report().ReportRS().rowCount(), 1);
+    // Another window puts the shared connection back on the main database.
+    ASSERT_TRUE(env->pointAtMainDatabase());
+    print();
+    ASSERT_EQ(printed.count, 1);
+    EXPECT_EQ(printed.tags, QList<int>{101});
+
+    w->opsDBType_Click(0);
+    report(0);
+    print();
+    EXPECT_EQ(printed.tags, (QList<int>{101, 103}));
+}
+
+TEST_F(AttendancePrint, OneModelessPreviewAtItsWidthRedrawnByTheNextPrint)
+{
+    w->setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
+        print::showModelessPreview(design, rows, w.get(), AttendancePreviewWidth);
+    });
+    report(0);
+    const auto previews = [this] {
+        QList<QPrintPreviewDialog *> open;
+        for (QPrintPreviewDialog *d : w->findChildren<QPrintPreviewDialog *>())
+            if (d->isVisible())
+                open << d;
+        return open;
+    };
+    child<QPushButton>("cmdPrint")->click();
+    test::settleEvents();
+    ASSERT_EQ(previews().size(), 1);
+    QPrintPreviewDialog *preview = previews().first();
+    EXPECT_FALSE(preview->isModal());
+    EXPECT_EQ(preview->objectName(), QStringLiteral("PersonelListesi"));
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Personel Listesi"));
+    const int dpi = preview->logicalDpiX() > 0 ? preview->logicalDpiX() : 96;
+    EXPECT_EQ(preview->width(), AttendancePreviewWidth * dpi / 1440);
+    // The window stays usable: another report and print while it is open.
+    report(1, QDate(2024, 5, 2));
+    child<QPushButton>("cmdPrint")->click();
+    test::settleEvents();
+    ASSERT_EQ(previews().size(), 1);
+    EXPECT_EQ(previews().first(), preview);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    preview->close();
+    test::settleEvents();
+}
+
+} // namespace
