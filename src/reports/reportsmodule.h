@@ -10,6 +10,7 @@
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
+#include "reports/frminoutreport.h"
 #include "reports/frmreports.h"
 #include "reports/reportdata.h"
 
@@ -34,6 +35,9 @@ public:
     // mnuGelmeyenFirstLast: frmGelmeyenFirstLastReports.
     void openAttendanceReports();
     frmGelmeyenFirstLastReports *attendanceReports() const { return m_attendanceReports; }
+    // mnuInOutReports: frmInOutReport.
+    void openInOutReports();
+    frmInOutReport *inOutReports() const { return m_inOutReports; }
 
 private:
     CardHolderReportServices reportServices();
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<ReportDataEnvironment> m_environment;
     QPointer<frmReports> m_employeeReports;
     QPointer<frmGelmeyenFirstLastReports> m_attendanceReports;
+    QPointer<frmInOutReport> m_inOutReports;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
