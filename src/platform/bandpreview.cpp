@@ -27,7 +27,7 @@ void setUp(QPrintPreviewDialog &dialog, QPrinter &printer, const BandDesign &des
     dialog.setWindowTitle(design.caption);
 }
 
-void size(QPrintPreviewDialog &dialog, int widthTwips, int heightTwips)
+void sizePreview(QPrintPreviewDialog &dialog, int widthTwips, int heightTwips)
 {
     const int width = toPixels(widthTwips, dialog);
     const int height = heightTwips > 0 ? toPixels(heightTwips, dialog) : width * 3 / 4;
@@ -51,7 +51,7 @@ public:
         setWindowModality(Qt::NonModal);
         // Drawn again for every printer or page change, from the copies.
         connect(this, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter *target) { render(m_design, m_rows, *target, m_options); });
+                [this](QPrinter *target) { print::render(m_design, m_rows, *target, m_options); });
     }
 
     void show(const BandDesign &design, const db::RowSet &rows, int widthTwips, const RenderOptions &options)
@@ -61,7 +61,7 @@ public:
         m_rows.setRows(rows.columns(), rows.rows());
         m_options = options;
         setUp(*this, m_printer, design);
-        size(*this, widthTwips, design.previewHeight);
+        sizePreview(*this, widthTwips, design.previewHeight);
         if (redraw) {
             if (auto *view = findChild<QPrintPreviewWidget *>())
                 view->updatePreview();
@@ -96,7 +96,7 @@ void showPreview(const BandDesign &design, const db::RowSet &rows, QWidget *pare
     const BandDesign copy = design;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&copy, &rows, options](QPrinter *target) { render(copy, rows, *target, options); });
-    size(dialog, design.previewWidth > 0 ? design.previewWidth : PreviewWidth,
+    sizePreview(dialog, design.previewWidth > 0 ? design.previewWidth : PreviewWidth,
          design.previewWidth > 0 ? design.previewHeight : 0);
     dialog.exec();
 }

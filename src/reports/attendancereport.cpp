@@ -1,5 +1,6 @@
 #include "reports/attendancereport.h"
 
+#include "reports/reportdata.h"
 #include "reports/reportrows.h"
 #include "settings/configrecord.h"
 #include "settings/messageservice.h"

@@ -1,9 +1,11 @@
 #include "reports/frminoutreport.h"
 
+#include "platform/bandpreview.h"
 #include "platform/designsize.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 #include "platform/wincolor.h"
+#include "reports/peopleprint.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
@@ -69,8 +71,13 @@ QComboBox *combo(const char *name, QWidget *parent)
 
 frmInOutReport::frmInOutReport(CardHolderReportServices services, QWidget *parent)
     : QWidget(parent), m_report(std::make_unique<InOutReport>(services)), m_translator(services.translator),
-      m_rules(inOutBoxRules())
+      m_rules(inOutBoxRules()),
+      // Its reports read the main database; so does its print.
+      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
 {
+    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
+        print::showPreview(design, rows, this);
+    };
     setObjectName(QStringLiteral("frmInOutReport"));
     setWindowTitle(QStringLiteral("İçerdekiler-Dışardakiler Raporu"));
     build();
@@ -160,7 +167,6 @@ void frmInOutReport::build()
     buttons->addWidget(cmdExit, 1, 1);
     buttons->setRowStretch(2, 1);
     // Printing and the export come with their own work.
-    cmdPrint->setEnabled(false);
     cmdExportExcel->setEnabled(false);
     band->addLayout(buttons);
 
@@ -194,6 +200,17 @@ void frmInOutReport::build()
 
     connect(cmdReport, &QPushButton::clicked, this, [this] { cmdReport_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+}
+
+void frmInOutReport::cmdPrint_Click()
+{
+    InOutPrintInput in;
+    in.statement = m_report->ReportSQL();
+    in.zoneName = m_report->ReportZoneName();
+    in.opsUserType = opsUserType[1]->isChecked() ? 1 : 0;
+    in.opsInOut = opsInOut[0]->isChecked() ? 0 : 1;
+    printInOut(*m_printer, in, [this](const QString &t) { return m_report->translate(t); }, m_preview);
 }
 
 void frmInOutReport::bindRules()

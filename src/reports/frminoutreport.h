@@ -11,6 +11,7 @@
 
 #include "reports/allboxrules.h"
 #include "reports/inoutreport.h"
+#include "reports/reportprint.h"
 
 #include <QWidget>
 #include <array>
@@ -44,6 +45,11 @@ public:
     void cmdReport_Click();
     void opsUserType_Click(int index);
     void opsInOut_Click(int index);
+    // The last report through the form the options at the click ask for,
+    // into the modal preview.
+    void cmdPrint_Click();
+    // Where a print goes (the modal preview by default; tests catch it).
+    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
 
     InOutReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -62,6 +68,8 @@ private:
     AllBoxRules m_rules;
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
+    std::unique_ptr<ReportPrinter> m_printer;
+    ReportPrinter::Preview m_preview;
 
     std::array<QRadioButton *, 2> opsUserType{};
     std::array<QRadioButton *, 2> opsInOut{};

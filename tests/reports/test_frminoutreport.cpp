@@ -88,7 +88,7 @@ TEST_F(InOutWindow, OpensOnStaffInsideTheFirstZone)
         EXPECT_FALSE(enabled(c)) << c;
     EXPECT_EQ(count(), QStringLiteral("0"));
     EXPECT_EQ(w->grid()->model()->rowCount(), 0);
-    EXPECT_FALSE(enabled("cmdPrint"));
+    EXPECT_TRUE(enabled("cmdPrint"));
     EXPECT_FALSE(enabled("cmdExportExcel"));
     EXPECT_TRUE(enabled("cmdReport"));
     const QPalette p = child<QLabel>(QStringLiteral("lblRCNT"))->palette();

@@ -32,18 +32,16 @@ const print::BandControl *detailOf(const print::BandDesign &design, int n)
 }
 
 // The present list's columns as the attendance query names them.
-db::RowSet presentRows(int count, const QString &zone = QString())
+void fillPresent(db::RowSet &rows, int count, const QString &zone = QString())
 {
     QList<db::Row> data;
     for (int i = 0; i < count; ++i)
         data.append({i + 1, 700 + i, QStringLiteral("Ad%1").arg(i + 1), QStringLiteral("Soyad"), "12345",
                      QStringLiteral("Acme"), QStringLiteral("Depo"), QStringLiteral("PL%1").arg(i + 1),
                      QStringLiteral("A Blok"), 5, QStringLiteral("Genel"), zone});
-    db::RowSet rows;
     rows.setRows({"ID", "Kart ID", "Adi", "Soyadi", "TCKimlik", "Şirket", "Departman", "Plaka", "Blok", "Daire",
                   "Geçiş Grubu", "Global Bolge Adi"},
                  data);
-    return rows;
 }
 
 QString printed(const print::BandDesign &design, const db::RowSet &rows, QTemporaryDir &dir)
@@ -87,6 +85,8 @@ TEST(PeoplePrintForm, UntickedColumnsCloseUpByTheirHeadingWidths)
         {"first in / last out: ID and Kart ID", true, 10, {1, 2},
          {{1, 570}, {2, 1695}, {3, 1695}, {4, 1695}, {5, 1695}, {6, 1695}, {7, 1695}, {8, 1695}, {9, 1695}, {10, 1695}}},
     };
+    db::RowSet one;
+    fillPresent(one, 1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const print::BandDesign own = c.firstInLastOut ? d::repFirstInLastOut() : d::personelListesi();
@@ -96,7 +96,7 @@ TEST(PeoplePrintForm, UntickedColumnsCloseUpByTheirHeadingWidths)
             ticks << !c.unticked.contains(n);
         const print::BandDesign out = c.firstInLastOut ? firstInLastOutDesign(QStringLiteral("T"), {}, ticks)
                                                        : personListDesign(QStringLiteral("T"), false, {}, ticks,
-                                                                          presentRows(1));
+                                                                          one);
         const int columns = c.firstInLastOut ? 10 : 12;
         for (int n = 1; n <= columns; ++n) {
             SCOPED_TRACE(n);
@@ -120,7 +120,8 @@ TEST(PeoplePrintForm, PresentListPrintsElevenColumnsForAllZonesAndTheZoneOnEvery
 {
     QTemporaryDir dir;
     {
-        const db::RowSet rows = presentRows(3);
+        db::RowSet rows;
+        fillPresent(rows, 3);
         const print::BandDesign design = personListDesign(
             attendancePrintTitle(0, QStringLiteral("01.05.2024 - "), {}), true, QString(), QList<bool>(11, true), rows);
         const QString pdf = printed(design, rows, dir);
@@ -135,7 +136,8 @@ TEST(PeoplePrintForm, PresentListPrintsElevenColumnsForAllZonesAndTheZoneOnEvery
             EXPECT_TRUE(allText(pdf).contains(QLatin1String(plate))) << plate;
     }
     {
-        const db::RowSet rows = presentRows(4, QStringLiteral("ignored"));
+        db::RowSet rows;
+        fillPresent(rows, 4, QStringLiteral("ignored"));
         const print::BandDesign design =
             personListDesign(QStringLiteral("T"), false, QStringLiteral("Otopark"), QList<bool>(12, true), rows);
         const QString pdf = printed(design, rows, dir);
@@ -226,7 +228,8 @@ TEST(PeoplePrintForm, Titles)
 
 TEST(PeoplePrintForm, FooterCountsThePrintedRowsOverPages)
 {
-    const db::RowSet rows = presentRows(75);
+    db::RowSet rows;
+    fillPresent(rows, 75);
     const print::BandDesign design =
         personListDesign(QStringLiteral("T"), true, {}, QList<bool>(11, true), rows);
     QTemporaryDir dir;

@@ -1,13 +1,16 @@
-// Printing from the attendance window offscreen over a small database: the
-// command and form the type selected at the click asks for, a type whose
-// form the report's rows do not fit told without a preview, the sort
-// box's order, the database the report came from, and the one modeless
-// preview a second print redraws.
+// Printing from the attendance and the inside/outside windows offscreen
+// over a small database: the command and form the options at the click
+// ask for, a choice whose form the report's rows do not fit told without a
+// preview, the sort box's order, the database the window's own report came
+// from, the one modeless preview a second print redraws, and the modal
+// inside/outside preview.
 
 #include "reportfixture.h"
 
 #include "platform/bandpreview.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
+#include "reports/frminoutreport.h"
+#include "reports/peopleprint.h"
 #include "reports/reportdata.h"
 #include "settings/messageservice.h"
 
@@ -22,6 +25,7 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace vt;
 using namespace vt::reports;
@@ -183,7 +187,8 @@ TEST_F(AttendancePrint, FirstInLastOutPrintsItsInformationLineAndTheSortBoxsOrde
     const auto *info = printed.design.control(QStringLiteral("PageHeader"), QStringLiteral("lblInfo"));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->caption, w->report().ReportFilterText() + QStringLiteral(" "));
-    EXPECT_EQ(printed.surnames, (QStringList{"Yilmaz", "Demir"}));
+    // Ayse's two cards, then Mehmet's, in the query's order.
+    EXPECT_EQ(printed.surnames, (QStringList{"Yilmaz", "Yilmaz", "Demir"}));
 
     auto *sort = child<QComboBox>("cmbSearchCriter");
     const int surname = w->report().ReportFieldNames().indexOf(QStringLiteral("Soyadi")) - 1;
@@ -191,7 +196,7 @@ TEST_F(AttendancePrint, FirstInLastOutPrintsItsInformationLineAndTheSortBoxsOrde
     sort->setCurrentIndex(surname);
     w->cmbSearchCriter_Click();
     print();
-    EXPECT_EQ(printed.surnames, (QStringList{"Demir", "Yilmaz"}));
+    EXPECT_EQ(printed.surnames, (QStringList{"Demir", "Yilmaz", "Yilmaz"}));
 
     // Two prints give one layout.
     const print::BandDesign first = printed.design;
@@ -203,6 +208,8 @@ TEST_F(AttendancePrint, ABackupReportPrintsTheBackupsRows)
 {
     const QString backup = filePath(QStringLiteral("Yedek/Yedek-01.db"));
     QDir().mkpath(filePath(QStringLiteral("Yedek")));
+    // The copy must hold what the log has not yet written to the file.
+    exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     ASSERT_TRUE(QFile::copy(path(), backup));
     {
         auto b = db::Database::open(backup);
@@ -257,6 +264,159 @@ TEST_F(AttendancePrint, OneModelessPreviewAtItsWidthRedrawnByTheNextPrint)
     EXPECT_TRUE(messages.shown().isEmpty());
     preview->close();
     test::settleEvents();
+}
+
+class InOutPrint : public AttendancePrint
+{
+protected:
+    void SetUp() override
+    {
+        AttendancePrint::SetUp();
+        exec(QStringLiteral("DELETE FROM GlobalZones"));
+        exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) VALUES "
+                            "(1, 'Fabrika'), (2, 'Ofis')"));
+        exec(QStringLiteral("UPDATE AccessDatas SET [Global Bolge No] = 1"));
+        exec(QStringLiteral("INSERT INTO Visitors ([Kayit No], Adi, Soyadi, [Ziyaret Sebebi]) "
+                            "VALUES (7, 'Zeynep', 'Kaya', 'Toplanti')"));
+        exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], Kod, "
+                            "[Kullanici Tipi], [Visitor No], [Global Bolge No]) "
+                            "VALUES (1, 1, 0, 9001, '2024-05-06 10:00:00', 0, 1, 1, 7, 1)"));
+        io = std::make_unique<frmInOutReport>(
+            CardHolderReportServices{db, config, panels, nullptr, messages, *env, path(), QString()});
+        io->Form_Load();
+        io->show();
+        test::settleEvents();
+        io->setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
+            ++inOut.count;
+            inOut.design = design;
+            inOut.tags = tags(rows);
+        });
+    }
+    QRadioButton *option(const char *name) { return io->findChild<QRadioButton *>(QString::fromLatin1(name)); }
+    void inOutReport(int userType)
+    {
+        option(userType == 0 ? "opsUserType(0)" : "opsUserType(1)")->click();
+        io->cmdReport_Click();
+        ASSERT_GT(io->report().ReportRS().rowCount(), 0);
+    }
+    void printInOut()
+    {
+        inOut = {};
+        io->findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+    }
+
+    std::unique_ptr<frmInOutReport> io;
+    Printed inOut;
+};
+
+TEST_F(InOutPrint, TitlesFormsAndTheVisitorCaseByTheOptionsAtTheClick)
+{
+    const struct
+    {
+        int reported;
+        const char *click; // options set after the report, in order
+        const char *click2;
+        const char *design; // null: nothing printed
+        const char *title;
+        bool told;
+    } cases[] = {
+        {0, nullptr, nullptr, "repPersonelInOut", "İçerdeki Personel / Fabrika", false},
+        {0, "opsInOut(1)", nullptr, "repPersonelInOut", "Dışardaki Personel / Fabrika", false},
+        {1, nullptr, nullptr, "repVisitorInOut", "İçerdeki Ziyaretçiler / Fabrika", false},
+        // The window keeps visitors inside; set by hand, the print does nothing.
+        {1, "setOutside", nullptr, nullptr, nullptr, false},
+        // The rows of one kind do not fit the other's form.
+        {0, "opsUserType(1)", nullptr, nullptr, nullptr, true},
+        {1, "opsUserType(0)", nullptr, nullptr, nullptr, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reported << " " << (c.click ? c.click : "-"));
+        option("opsInOut(0)")->click();
+        inOutReport(c.reported);
+        if (c.click && QLatin1String(c.click) == QLatin1String("setOutside"))
+            option("opsInOut(1)")->setChecked(true);
+        else if (c.click)
+            option(c.click)->click();
+        printInOut();
+        if (!c.design) {
+            EXPECT_EQ(inOut.count, 0);
+            EXPECT_EQ(messages.shown().size(), c.told ? 1 : 0);
+            if (c.told) {
+                EXPECT_TRUE(messages.shown().first().keys.contains(QStringLiteral("Rapor yazdırılamadı.")));
+            }
+            messages.clear();
+            continue;
+        }
+        ASSERT_EQ(inOut.count, 1);
+        EXPECT_EQ(inOut.design.name, QString::fromLatin1(c.design));
+        EXPECT_EQ(inOut.design.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(inOut.tags, tags(io->report().ReportRS()));
+        EXPECT_TRUE(messages.shown().isEmpty());
+    }
+}
+
+TEST_F(InOutPrint, TheInsideOutsidePrintReadsItsOwnReportsDatabaseAfterAnAttendanceReportFromABackup)
+{
+    inOutReport(0);
+    const QList<int> inside = tags(io->report().ReportRS());
+
+    const QString backup = filePath(QStringLiteral("Yedek/Yedek-02.db"));
+    QDir().mkpath(filePath(QStringLiteral("Yedek")));
+    // The copy must hold what the log has not yet written to the file.
+    exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(QFile::copy(path(), backup));
+    {
+        auto b = db::Database::open(backup);
+        ASSERT_TRUE(b.ok());
+        ASSERT_TRUE(b.value().exec(QStringLiteral("DELETE FROM AccessDatas")).ok());
+    }
+    w->opsDBType_Click(1);
+    dialog.answer = backup;
+    w->cmdSelectDB_Click();
+    report(0);
+    ASSERT_EQ(w->report().ReportRS().rowCount(), 0);
+    ASSERT_EQ(env->dataSource(), backup) << "the attendance report moved the shared connection";
+
+    // The inside/outside report was made on the main database: its print
+    // reads that, never the backup another window looked at.
+    printInOut();
+    ASSERT_EQ(inOut.count, 1);
+    EXPECT_EQ(inOut.tags, inside);
+    print();
+    ASSERT_EQ(printed.count, 1);
+    EXPECT_TRUE(printed.tags.isEmpty()) << "the attendance print reads its backup";
+}
+
+TEST_F(InOutPrint, ThePreviewIsModalAtItsDesignedWidth)
+{
+    io->setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
+        print::showPreview(design, rows, io.get());
+    });
+    inOutReport(0);
+    bool modal = false;
+    QString title;
+    int width = 0, dpi = 96;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        modal = dialog->isModal();
+        title = dialog->windowTitle();
+        width = dialog->width();
+        dpi = dialog->logicalDpiX() > 0 ? dialog->logicalDpiX() : 96;
+        dialog->reject();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *m = QApplication::activeModalWidget())
+            m->close();
+    });
+    guard.start(20000);
+    printInOut();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(title, QStringLiteral("Personel İçerde/Dışarda Raporu"));
+    EXPECT_EQ(width, 11010 * dpi / 1440);
 }
 
 } // namespace
