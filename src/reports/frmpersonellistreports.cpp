@@ -1,8 +1,10 @@
 #include "reports/frmpersonellistreports.h"
 
+#include "platform/bandpreview.h"
 #include "platform/designsize.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
+#include "reports/peopleprint.h"
 #include "reports/reportwindowparts.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
@@ -42,8 +44,13 @@ QList<AllBoxRule> staffListBoxRules()
 
 frmPersonelListReports::frmPersonelListReports(CardHolderReportServices services, QWidget *parent)
     : QWidget(parent), m_report(std::make_unique<StaffListReport>(services)), m_translator(services.translator),
-      m_rules(staffListBoxRules())
+      m_rules(staffListBoxRules()),
+      // The list reads the main database only; so does its print.
+      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
 {
+    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
+        print::showModelessPreview(design, rows, this, StaffListPreviewWidth);
+    };
     setObjectName(QStringLiteral("frmPersonelListReports"));
     setWindowTitle(QStringLiteral("Personel Listeleri"));
     build();
@@ -165,7 +172,6 @@ void frmPersonelListReports::build()
         buttons->addWidget(b);
     buttons->addStretch(1);
     // Printing and the export come with their own work.
-    cmdPrint->setEnabled(false);
     cmdExportExcel->setEnabled(false);
     band->addLayout(buttons);
 
@@ -187,6 +193,7 @@ void frmPersonelListReports::build()
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
     connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(lstFields, &QListWidget::itemChanged, this,
             [this](QListWidgetItem *item) { lstFields_Click(lstFields->row(item)); });
 }
@@ -272,6 +279,23 @@ void frmPersonelListReports::cmbSearchCriter_Click()
 {
     if (!cmbSearchCriter->currentText().trimmed().isEmpty())
         m_report->sortByEntry(cmbSearchCriter->currentIndex());
+}
+
+void frmPersonelListReports::cmdPrint_Click()
+{
+    const StaffListReport &r = *m_report;
+    StaffListPrintInput in;
+    in.statement = r.ReportSQL();
+    // The zone of the list on show, not the one the chooser shows now.
+    in.allZones = r.ReportAllZones();
+    in.zoneName = r.ReportZoneName();
+    for (int i = 0; i < lstFields->count(); ++i)
+        in.ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    const QStringList &names = r.ReportFieldNames();
+    const int entry = cmbSearchCriter->currentIndex();
+    if (!cmbSearchCriter->currentText().trimmed().isEmpty() && entry >= 0 && entry + 1 < names.size())
+        in.sortColumn = names.at(entry + 1);
+    printStaffList(*m_printer, in, [this](const QString &t) { return m_report->translate(t); }, m_preview);
 }
 
 void frmPersonelListReports::lstFields_Click(int item)

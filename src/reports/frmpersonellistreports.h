@@ -17,6 +17,7 @@
 
 #include "platform/gridlayout.h"
 #include "reports/allboxrules.h"
+#include "reports/reportprint.h"
 #include "reports/stafflistreport.h"
 
 #include <QWidget>
@@ -50,6 +51,11 @@ public:
     void cmbGroups_Click(int index);
     void cmbSearchCriter_Click();
     void lstFields_Click(int item);
+    // The list on show through the card-holder list form, titled and
+    // zoned after that list, into the modeless preview.
+    void cmdPrint_Click();
+    // Where a print goes (the modeless preview by default; tests catch it).
+    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
 
     StaffListReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -71,6 +77,8 @@ private:
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
     bool m_loaded = false;
+    std::unique_ptr<ReportPrinter> m_printer;
+    ReportPrinter::Preview m_preview;
 
     QComboBox *cmbSirket = nullptr;
     QComboBox *cmbDepartman = nullptr;

@@ -102,7 +102,7 @@ TEST_F(StaffListWindow, OpensOnEveryStaffMember)
     EXPECT_EQ(child<QComboBox>("cmbBlok")->currentText(), QStringLiteral("A Blok"));
     EXPECT_EQ(child<QComboBox>("cmbGroups")->currentText(), QStringLiteral("Genel"));
     EXPECT_EQ(child<QComboBox>("cmbZones")->currentText(), QStringLiteral("Global Bölge 1"));
-    EXPECT_FALSE(child<QPushButton>("cmdPrint")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdPrint")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("cmdExportExcel")->isEnabled());
 
     // The two staff members (not the visitor card), by ID, eleven columns.

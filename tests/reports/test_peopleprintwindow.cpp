@@ -1,4 +1,4 @@
-// Printing from the attendance and the inside/outside windows offscreen
+// Printing from the attendance, staff list and inside/outside windows offscreen
 // over a small database: the command and form the options at the click
 // ask for, a choice whose form the report's rows do not fit told without a
 // preview, the sort box's order, the database the window's own report came
@@ -10,6 +10,7 @@
 #include "platform/bandpreview.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frminoutreport.h"
+#include "reports/frmpersonellistreports.h"
 #include "reports/peopleprint.h"
 #include "reports/reportdata.h"
 #include "settings/messageservice.h"
@@ -417,6 +418,88 @@ TEST_F(InOutPrint, ThePreviewIsModalAtItsDesignedWidth)
     EXPECT_TRUE(modal);
     EXPECT_EQ(title, QStringLiteral("Personel İçerde/Dışarda Raporu"));
     EXPECT_EQ(width, 11010 * dpi / 1440);
+}
+
+class StaffListPrint : public AttendancePrint
+{
+protected:
+    void SetUp() override
+    {
+        AttendancePrint::SetUp();
+        // Door rights: Genel (Mehmet) in zone 1, Yonetim (Ayse) in zone 2.
+        exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], Kapi1, "
+                            "[Kapi1 Global Bolge No]) VALUES (1, 'Genel', 1, -1, 1), (4, 'Yonetim', 1, -1, 2)"));
+        staff = std::make_unique<frmPersonelListReports>(CardHolderReportServices{
+            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
+        staff->Form_Load();
+        staff->show();
+        test::settleEvents();
+        staff->setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
+            ++list.count;
+            list.design = design;
+            list.tags = tags(rows);
+        });
+    }
+    template <typename T>
+    T *in(const char *name)
+    {
+        return staff->findChild<T *>(QString::fromLatin1(name));
+    }
+    void printList()
+    {
+        list = {};
+        in<QPushButton>("cmdPrint")->click();
+    }
+    const print::BandControl *zoneField() const
+    {
+        return list.design.section(print::SectionKind::Detail).control(QStringLiteral("txt12"));
+    }
+
+    std::unique_ptr<frmPersonelListReports> staff;
+    Printed list;
+};
+
+TEST_F(StaffListPrint, TitledAndZonedAfterTheListOnShow)
+{
+    // The opening list: every staff member, every zone.
+    printList();
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.design.name, QStringLiteral("PersonelListesi"));
+    EXPECT_EQ(list.design.title, QStringLiteral("Personel Listesi"));
+    EXPECT_FALSE(zoneField()->visible);
+    EXPECT_EQ(list.tags, (QList<int>{101, 103}));
+    const auto *plate = list.design.section(print::SectionKind::Detail).control(QStringLiteral("txt8"));
+    EXPECT_EQ(plate->dataField, QStringLiteral("Plaka_Sicil"));
+
+    in<QCheckBox>("chkAllZones")->setChecked(false);
+    in<QComboBox>("cmbZones")->setCurrentIndex(1);
+    in<QPushButton>("cmdMakeReport")->click();
+    const QString zone = staff->report().ReportZoneName();
+    ASSERT_EQ(staff->report().ReportRS().rowCount(), 1);
+    // The chooser moved, and the box ticked again, after the report: the
+    // print still names the list's zone.
+    in<QComboBox>("cmbZones")->setCurrentIndex(0);
+    in<QCheckBox>("chkAllZones")->setChecked(true);
+    printList();
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.design.title, QStringLiteral("Personel Listesi - Global Bölge: ") + zone);
+    EXPECT_TRUE(zoneField()->visible);
+    EXPECT_EQ(zoneField()->caption, zone);
+    EXPECT_EQ(list.tags, QList<int>{101});
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(StaffListPrint, TheSortBoxOrdersThePrintedRows)
+{
+    auto *sort = in<QComboBox>("cmbSearchCriter");
+    const int surname = staff->report().ReportFieldNames().indexOf(QStringLiteral("Soyadi")) - 1;
+    ASSERT_GE(surname, 0);
+    printList();
+    EXPECT_EQ(list.tags, (QList<int>{101, 103})) << "by ID";
+    sort->setCurrentIndex(surname);
+    staff->cmbSearchCriter_Click();
+    printList();
+    EXPECT_EQ(list.tags, (QList<int>{103, 101})) << "Demir before Yilmaz";
 }
 
 } // namespace
