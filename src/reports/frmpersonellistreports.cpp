@@ -291,10 +291,8 @@ void frmPersonelListReports::cmdPrint_Click()
     in.zoneName = r.ReportZoneName();
     for (int i = 0; i < lstFields->count(); ++i)
         in.ticks << (lstFields->item(i)->checkState() == Qt::Checked);
-    const QStringList &names = r.ReportFieldNames();
-    const int entry = cmbSearchCriter->currentIndex();
-    if (!cmbSearchCriter->currentText().trimmed().isEmpty() && entry >= 0 && entry + 1 < names.size())
-        in.sortColumn = names.at(entry + 1);
+    // The order on show.
+    in.sortColumn = r.ReportSortColumn();
     printStaffList(*m_printer, in, [this](const QString &t) { return m_report->translate(t); }, m_preview);
 }
 
