@@ -112,6 +112,32 @@ TEST_F(ReportDataTest, EveryCommandRunsOnTheMainDatabaseAndOnABackup)
     }
 }
 
+TEST_F(ReportDataTest, TheStaffListCommandTakesThePlateUnderEitherName)
+{
+    ReportDataEnvironment env(mainPath);
+    ASSERT_TRUE(env.pointAtMainDatabase().ok());
+    // The attendance lists call the plate Plaka; only the staff list
+    // command accepts that for Plaka_Sicil.
+    const struct { const char *command, *as; bool accepted; } cases[] = {
+        {"repPersonelListesi", "Plaka", true},
+        {"repPersonelListesi", "Plaka_No", false},
+        {"repGenel", "Plaka", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " " << c.as);
+        const QString name = QString::fromLatin1(c.command);
+        for (const ReportCommandContract &contract : ReportDataEnvironment::contracts()) {
+            if (QLatin1String(contract.name) != name)
+                continue;
+            db::Statement st = statementFor(contract);
+            st.sql.replace(QStringLiteral("AS [Plaka_Sicil]"), QStringLiteral("AS [%1]").arg(QLatin1String(c.as)));
+            ASSERT_TRUE(env.setCommand(name, st).ok());
+        }
+        EXPECT_EQ(env.run(name).ok(), c.accepted);
+        EXPECT_EQ(env.isRecordsetOpen(name), c.accepted);
+    }
+}
+
 TEST_F(ReportDataTest, AResultWithoutTheBoundColumnsIsRefused)
 {
     ReportDataEnvironment env(mainPath);
