@@ -12,6 +12,7 @@ ReportsModule::ReportsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     setObjectName(QStringLiteral("reportsModule"));
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeReports, [this] { openEmployeeReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::GelmeyenFirstLast, [this] { openAttendanceReports(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::VisitorReports, [this] { openVisitorReports(); });
 }
 
 ReportsModule::~ReportsModule()
@@ -19,6 +20,7 @@ ReportsModule::~ReportsModule()
     // The windows have no owner; they go with the program's main window.
     delete m_employeeReports.data();
     delete m_attendanceReports.data();
+    delete m_visitorReports.data();
 }
 
 ReportDataEnvironment &ReportsModule::dataEnvironment()
@@ -75,6 +77,20 @@ void ReportsModule::openAttendanceReports()
     frmGelmeyenFirstLastReports *w = makeOrRaise(m_attendanceReports);
     if (!w)
         return;
+    w->Form_Load();
+    w->show();
+}
+
+void ReportsModule::openVisitorReports()
+{
+    frmVReports *w = makeOrRaise(m_visitorReports);
+    if (!w)
+        return;
+    w->setPictureFolders([&ctx = m_ctx] {
+        return monitoring::stationPictureFolders(ctx.isServer(), ctx.folder().path(),
+                                                 ctx.settings().text(StationSettings::Key::ServerSnapshots),
+                                                 ctx.config().config().ServerName, monitoring::systemMountTable());
+    });
     w->Form_Load();
     w->show();
 }

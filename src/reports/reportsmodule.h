@@ -11,6 +11,7 @@
 #include "mainwindow/maincontext.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmreports.h"
+#include "reports/frmvreports.h"
 #include "reports/reportdata.h"
 
 #include <QObject>
@@ -34,6 +35,9 @@ public:
     // mnuGelmeyenFirstLast: frmGelmeyenFirstLastReports.
     void openAttendanceReports();
     frmGelmeyenFirstLastReports *attendanceReports() const { return m_attendanceReports; }
+    // mnuVisitorReports: frmVReports.
+    void openVisitorReports();
+    frmVReports *visitorReports() const { return m_visitorReports; }
 
 private:
     CardHolderReportServices reportServices();
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<ReportDataEnvironment> m_environment;
     QPointer<frmReports> m_employeeReports;
     QPointer<frmGelmeyenFirstLastReports> m_attendanceReports;
+    QPointer<frmVReports> m_visitorReports;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
