@@ -384,6 +384,15 @@ TEST_F(VisitorChoosers, ZoneNameAndColourOfEachResult)
         c.opsAccessResult = kind;
         EXPECT_EQ(report().makeReport(c).gridColour, colours[kind]) << kind;
     }
+
+    // A report the database refuses is told, with an empty grid.
+    db.exec(QStringLiteral("DROP TABLE Visitors"));
+    const VisitorReport::Outcome refused = report().makeReport(c);
+    EXPECT_FALSE(refused.status.ok());
+    EXPECT_EQ(refused.count, 0);
+    EXPECT_EQ(report().mReportRS().rowCount(), 0);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(m_messages.shown().at(0).keys.contains(QStringLiteral("Rapor oluşturulamadı:")));
 }
 
 } // namespace
