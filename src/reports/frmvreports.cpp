@@ -213,6 +213,9 @@ void frmVReports::build()
     QGroupBox *dates = frame(this, "frDates", 3450, 0, 2175, 3265);
     {
         auto *l = tight<QGridLayout>(dates);
+        // A narrow frame with a label beside each picker: every pixel across
+        // goes to the pickers.
+        l->setContentsMargins(1, 2, 1, 2);
         l->addWidget(check("chkAllDates", QStringLiteral("Tüm Tarihler"), dates), 0, 0, 1, 2);
         l->addWidget(check("chkTwoDate", QStringLiteral("İki Tarih Arası"), dates), 1, 0, 1, 2);
         l->addWidget(label(QStringLiteral("lblStartDate"), QStringLiteral("Başlangıç:"), dates), 2, 0);
@@ -304,15 +307,18 @@ void frmVReports::build()
         lblRecordCount->setFont(bold);
         colour(lblRecordCount, 0x000080);
         l->addWidget(lblRecordCount, 0, 1);
-        l->addWidget(label(QStringLiteral("lblFilter"), QStringLiteral("Alan Seçimi:"), columns), 1, 0, 1, 2);
+        // The column list beside its caption: the frame is lower than the
+        // card-holder window's.
+        l->addWidget(label(QStringLiteral("lblFilter"), QStringLiteral("Alan Seçimi:"), columns), 1, 0,
+                     Qt::AlignTop);
         lstFields = new QListWidget(columns);
         lstFields->setObjectName(QStringLiteral("lstFields"));
         lstFields->setMinimumHeight(20);
-        l->addWidget(lstFields, 2, 0, 1, 2);
-        l->addWidget(label(QStringLiteral("lblSort"), QStringLiteral("Kayıt Sıralama:"), columns), 3, 0);
+        l->addWidget(lstFields, 1, 1);
+        l->addWidget(label(QStringLiteral("lblSort"), QStringLiteral("Kayıt Sıralama:"), columns), 2, 0);
         cmbSearchCriter = combo("cmbSearchCriter", columns);
-        l->addWidget(cmbSearchCriter, 3, 1);
-        l->setRowStretch(2, 1);
+        l->addWidget(cmbSearchCriter, 2, 1);
+        l->setRowStretch(1, 1);
         l->setColumnStretch(1, 1);
     }
 
