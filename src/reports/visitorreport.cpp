@@ -251,6 +251,9 @@ VisitorReport::Outcome VisitorReport::makeReport(const VisitorChoices &choices)
     const auto &backup = m_choice.mBackupDb();
     m_reportSource = backup && &source == &*backup ? backup->path() : m_s.environment.mainDatabasePath();
     out.status = readReport(source, m_sql, m_report);
+    // The rows are in memory: the backup file is not held open while they
+    // are shown (the print opens it again by its path).
+    m_choice.releaseBackup();
     if (!out.status) {
         m_report.clear();
         m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);

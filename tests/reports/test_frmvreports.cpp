@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -174,6 +175,16 @@ TEST_F(VisitorWindow, OpensOnEveryGrantedVisitorPassageOfEveryPanel)
     EXPECT_EQ(child<QDateEdit>(*w, "dateStart")->date(), QDate::currentDate());
     EXPECT_EQ(child<QLabel>(*w, "lblCurrentDB")->text(), s->context.gDbPath);
 
+    // The sort box orders the rows on show by the stored column its entry
+    // names; the next report comes in the statement's order again.
+    auto *sort = child<QComboBox>(*w, "cmbSearchCriter");
+    sort->setCurrentIndex(sort->findText(QStringLiteral("Tarih")));
+    w->cmbSearchCriter_Click();
+    EXPECT_EQ(windowTags(*w), (QList<int>{201, 202, 205, 110, 209}));
+    child<QPushButton>(*w, "cmdMakeReport")->click();
+    EXPECT_EQ(sort->currentIndex(), -1);
+    EXPECT_EQ(windowTags(*w), kGrantedVisitorsNewestFirst);
+
     // The grid grows both ways from its left edge; a size it cannot take
     // leaves the last one it took, and a larger window fits it again.
     const QSize before = grid->size();
@@ -198,10 +209,35 @@ TEST_F(VisitorWindow, OneWindowBroughtForwardAndFreshAtEachOpening)
     EXPECT_EQ(openVisitors(), w);
     EXPECT_FALSE(child<QCheckBox>(*w, "chkAllDates")->isChecked());
 
+    // A report from a backup copy: its rows, the print's connection on it,
+    // and no connection to it kept by the window.
+    const QString backup = QDir(s->context.folder().backupFolder()).filePath(QStringLiteral("Yedek-01.db"));
+    QDir().mkpath(s->context.folder().backupFolder());
+    {
+        db::Database copy = test::copySchemaDatabase(backup);
+        test::insertVisitorData(copy);
+    }
+    test::ScriptedBackupDialog dialog;
+    dialog.answer = backup;
+    w->setFileDialog(&dialog);
+    child<QCheckBox>(*w, "chkAllDates")->setChecked(true);
+    child<QRadioButton>(*w, "opsDBType(1)")->click();
+    child<QPushButton>(*w, "cmdSelectDB")->click();
+    EXPECT_EQ(child<QLabel>(*w, "lblCurrentDB")->text(), backup);
+    child<QPushButton>(*w, "cmdMakeReport")->click();
+    EXPECT_EQ(windowTags(*w), (QList<int>{209, 208, 207, 206, 205, 204, 203, 202, 201}));
+    ReportDataEnvironment &env = module<ReportsModule>(*window).dataEnvironment();
+    EXPECT_EQ(env.dataSource(), backup);
+    EXPECT_FALSE(w->report().databaseChoice().mBackupDb().has_value());
+    EXPECT_EQ(w->report().mReportSource(), backup);
+    w->setFileDialog(nullptr);
+
     child<QPushButton>(*w, "cmdClose")->click();
     test::settleEvents();
     frmVReports *again = openVisitors();
     ASSERT_TRUE(again);
+    EXPECT_EQ(env.dataSource(), env.mainDatabasePath());
+    EXPECT_TRUE(child<QRadioButton>(*again, "opsDBType(0)")->isChecked());
     EXPECT_TRUE(child<QCheckBox>(*again, "chkAllDates")->isChecked());
     EXPECT_TRUE(child<QRadioButton>(*again, "opsAccessResult(1)")->isChecked());
     EXPECT_EQ(child<QComboBox>(*again, "cmbSearchCriter")->count(), 15);
