@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -440,6 +442,28 @@ TEST_F(VisitorWindow, ExportsTheVisitorColumnsAndPrintsTheLastReport)
     EXPECT_TRUE(page.contains(QStringLiteral("Ziyaretçi Raporu - Tüm Kayıtlar - Depo"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Teslimat"))) << page.toStdString();
     EXPECT_TRUE(s->messages.shown().isEmpty());
+    w->close();
+}
+
+TEST_F(VisitorWindow, RowPicturesShowTheVisitorsPhoto)
+{
+    const QString photos = QDir(folder().path()).filePath(QStringLiteral("Resimler"));
+    ASSERT_TRUE(QDir().mkpath(photos));
+    for (const auto &[name, size] : {std::pair{"NoImage.jpg", 20}, std::pair{"ali.jpg", 10}}) {
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(photos + QLatin1Char('/') + QLatin1String(name), "JPG"));
+    }
+    frmVReports *w = openVisitors();
+    ASSERT_TRUE(w);
+    auto *grid = child<QTableView>(*w, "grdReports");
+    auto *photo = child<QLabel>(*w, "picMonitor");
+    const auto shown = [](QLabel *box) { return box->pixmap().isNull() ? QSize() : box->pixmap().size(); };
+    // The first row's visit is gone: the placeholder.
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(shown(photo), QSize(20, 20));
+    grid->setCurrentIndex(grid->model()->index(int(kGrantedVisitorsNewestFirst.indexOf(201)), 0));
+    EXPECT_EQ(shown(photo), QSize(10, 10));
     w->close();
 }
 
