@@ -251,7 +251,9 @@ QList<IndexUpgrade> accessDatasIndexes()
             {QStringLiteral("AccessDatas_KodTarih"),
              QStringLiteral("CREATE INDEX AccessDatas_KodTarih ON AccessDatas ([Kod], [Tarih])")},
             {QStringLiteral("AccessDatas_KodPanelTarih"),
-             QStringLiteral("CREATE INDEX AccessDatas_KodPanelTarih ON AccessDatas ([Kod], [Panel ID], [Tarih])")}};
+             QStringLiteral("CREATE INDEX AccessDatas_KodPanelTarih ON AccessDatas ([Kod], [Panel ID], [Tarih])")},
+            {QStringLiteral("AccessDatas_VisitorTarih"),
+             QStringLiteral("CREATE INDEX AccessDatas_VisitorTarih ON AccessDatas ([Tarih]) WHERE [Kullanici Tipi] = 1")}};
 }
 
 UpgradeReport upgradeSchema(db::Database &db, StationMode mode)

@@ -13,6 +13,7 @@ ReportsModule::ReportsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeReports, [this] { openEmployeeReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::GelmeyenFirstLast, [this] { openAttendanceReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeList, [this] { openEmployeeList(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::VisitorReports, [this] { openVisitorReports(); });
 }
 
 ReportsModule::~ReportsModule()
@@ -21,6 +22,7 @@ ReportsModule::~ReportsModule()
     delete m_employeeReports.data();
     delete m_attendanceReports.data();
     delete m_employeeList.data();
+    delete m_visitorReports.data();
 }
 
 ReportDataEnvironment &ReportsModule::dataEnvironment()
@@ -86,6 +88,20 @@ void ReportsModule::openEmployeeList()
     frmPersonelListReports *w = makeOrRaise(m_employeeList);
     if (!w)
         return;
+    w->Form_Load();
+    w->show();
+}
+
+void ReportsModule::openVisitorReports()
+{
+    frmVReports *w = makeOrRaise(m_visitorReports);
+    if (!w)
+        return;
+    w->setPictureFolders([&ctx = m_ctx] {
+        return monitoring::stationPictureFolders(ctx.isServer(), ctx.folder().path(),
+                                                 ctx.settings().text(StationSettings::Key::ServerSnapshots),
+                                                 ctx.config().config().ServerName, monitoring::systemMountTable());
+    });
     w->Form_Load();
     w->show();
 }

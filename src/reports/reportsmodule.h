@@ -12,6 +12,7 @@
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmpersonellistreports.h"
 #include "reports/frmreports.h"
+#include "reports/frmvreports.h"
 #include "reports/reportdata.h"
 
 #include <QObject>
@@ -38,6 +39,9 @@ public:
     // mnuEmployeeList: frmPersonelListReports.
     void openEmployeeList();
     frmPersonelListReports *employeeList() const { return m_employeeList; }
+    // mnuVisitorReports: frmVReports.
+    void openVisitorReports();
+    frmVReports *visitorReports() const { return m_visitorReports; }
 
 private:
     CardHolderReportServices reportServices();
@@ -51,6 +55,7 @@ private:
     QPointer<frmReports> m_employeeReports;
     QPointer<frmGelmeyenFirstLastReports> m_attendanceReports;
     QPointer<frmPersonelListReports> m_employeeList;
+    QPointer<frmVReports> m_visitorReports;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -270,6 +270,13 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(staffList))
             faults << QStringLiteral("staff list: ") + f;
         staffList->close();
+        w->openMenuWindow(MenuWindow::VisitorReports);
+        settle();
+        reports::frmVReports *visitorReports = module<reports::ReportsModule>(*w).visitorReports();
+        ASSERT_TRUE(visitorReports && visitorReports->isVisible());
+        for (const QString &f : test::fitFaults(visitorReports))
+            faults << QStringLiteral("visitor reports: ") + f;
+        visitorReports->close();
 
         // The live camera window, showing the fake camera and then saying
         // that it stopped answering.

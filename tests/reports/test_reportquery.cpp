@@ -374,3 +374,106 @@ TEST_F(ReportPlan, FiltersReachAccessDatasByAnIndex)
 }
 
 } // namespace
+
+#include "reports/visitorreport.h"
+
+namespace {
+
+// The visitor report's plans: AccessDatas reached through an index (the
+// visitor records' own date index when no other filter has one), never by
+// walking the table and never through the result-code indexes, which
+// would walk every granted record of every card holder.
+class VisitorPlan : public test::ReportDatabase
+{
+protected:
+    QString plan(const db::Statement &st)
+    {
+        QSqlQuery q(db.connection());
+        EXPECT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + st.sql));
+        for (const auto &b : st.bindings)
+            q.bindValue(b.first, b.second);
+        EXPECT_TRUE(q.exec());
+        QStringList details;
+        while (q.next())
+            details << q.value(3).toString();
+        return details.join(QLatin1Char('\n'));
+    }
+};
+
+TEST_F(VisitorPlan, OpeningReportAndFiltersReachAccessDatasByAnIndex)
+{
+    ASSERT_FALSE(db.hasTable(QStringLiteral("sqlite_stat1")));
+    struct Case
+    {
+        const char *name;
+        std::function<void(VisitorFilters &, ConfigRecord &, PanelTable &)> set;
+        const char *index;   // the index the plan must name; null: any
+    };
+    const QList<Case> cases{
+        {"every panel", [](VisitorFilters &, ConfigRecord &, PanelTable &) {}, "AccessDatas_VisitorTarih"},
+        {"one day",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) { f.dates = day(1); },
+         "AccessDatas_VisitorTarih"},
+        {"a date range",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) {
+             f.dates = dateWindow(true, false, QDate(2024, 5, 1), QDate(2024, 5, 20), {}, {});
+         },
+         "AccessDatas_VisitorTarih"},
+        {"a visit", [](VisitorFilters &f, ConfigRecord &, PanelTable &) { f.visit = 57; }, nullptr},
+        {"a host and a group",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) {
+             f.host = 2;
+             f.group = 1;
+         },
+         nullptr},
+        {"two panels",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) {
+             f.allPanels = false;
+             f.panels = {1, 3};
+         },
+         nullptr},
+        {"panels with dates",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) {
+             f.allPanels = false;
+             f.panels = {1, 3};
+             f.dates = day(1);
+         },
+         nullptr},
+        {"a zone",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &p) {
+             configure(p, 2, 2, {3, 5}, {1, 1, 2, 2});
+             configure(p, 4, 4, {7, 3}, {2, 2, 2, 1});
+             f.allZones = false;
+             f.zone = 3;
+         },
+         nullptr},
+        {"a client's own panels", [](VisitorFilters &, ConfigRecord &c, PanelTable &) { c = client({2, 5}); },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        for (int kind : {1, 0, 3}) {
+            SCOPED_TRACE(std::string(c.name) + ", result kind " + std::to_string(kind));
+            VisitorFilters f;
+            f.resultKind = kind;
+            ConfigRecord config = server();
+            PanelTable panels;
+            c.set(f, config, panels);
+            const QString text = plan(visitorReportStatement(f, config, panels).statement());
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\bSCAN AccessDatas$"),
+                                                          QRegularExpression::MultilineOption)))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(SEARCH|SCAN) AccessDatas USING"))))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("AccessDatas_Kod"))) << text.toStdString();
+            if (c.index) {
+                EXPECT_TRUE(text.contains(QLatin1String(c.index))) << text.toStdString();
+            }
+        }
+    }
+    // The window's opening report is the first case's granted report.
+    EXPECT_TRUE(plan(initialVisitorReport(server()).statement()).contains(QStringLiteral("AccessDatas_VisitorTarih")));
+    const QString clientOpening = plan(initialVisitorReport(client({2, 5})).statement());
+    EXPECT_FALSE(clientOpening.contains(QStringLiteral("AccessDatas_Kod"))) << clientOpening.toStdString();
+}
+
+} // namespace

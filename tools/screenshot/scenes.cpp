@@ -503,6 +503,49 @@ QPixmap reportCardHolders(Stage &s)
     return picture;
 }
 
+// The morning's card holders, two of them visited: three visits and the
+// passages of their visitor cards.
+void visitorReportSamples(db::Database &db)
+{
+    mainWindowSamples(db);
+    exec(db, "INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (3, 'Misafir')");
+    exec(db, "INSERT INTO Visitors ([Kayit No], [Kart ID], Adi, Soyadi, TCKimlik, [Ziyaret Sebebi], [Grup No], ID) "
+             "VALUES (1, 9990001, 'Elif', 'Şahin', '12345678901', 'Toplantı', 3, 1), "
+             "(2, 9990002, 'Can', 'Öztürk', '23456789012', 'Teslimat', 3, 2), "
+             "(3, 9990001, 'Deniz', 'Aksoy', '34567890123', 'Mülakat', 3, 1)");
+    struct Passage
+    {
+        int visit, card, door, direction;
+        const char *when;
+    };
+    const Passage passages[] = {
+        {1, 9990001, 1, 0, "2025-03-17 09:05:00"}, {2, 9990002, 1, 0, "2025-03-17 09:40:00"},
+        {1, 9990001, 2, 1, "2025-03-17 10:15:00"}, {2, 9990002, 2, 1, "2025-03-17 11:02:00"},
+        {3, 9990001, 1, 0, "2025-03-17 13:30:00"}, {3, 9990001, 2, 1, "2025-03-17 14:45:00"},
+    };
+    for (const Passage &p : passages)
+        db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                               "Kod, [Kullanici Tipi], [Visitor No]) VALUES (1, :door, :id, :card, :t, :dir, 1, 1, :v)"),
+                {{QStringLiteral(":door"), p.door},
+                 {QStringLiteral(":id"), p.card == 9990001 ? 20 : 21},
+                 {QStringLiteral(":card"), p.card},
+                 {QStringLiteral(":t"), QString::fromLatin1(p.when)},
+                 {QStringLiteral(":dir"), p.direction},
+                 {QStringLiteral(":v"), p.visit}});
+}
+
+QPixmap reportVisitors(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::VisitorReports);
+    reports::frmVReports *w = module<reports::ReportsModule>(s).visitorReports();
+    if (!w)
+        return {};
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
 QPixmap reportAttendance(Stage &s)
 {
     // Panel 1 carries zone 1 at both of its doors.
@@ -982,6 +1025,8 @@ const std::vector<Scene> &scenes()
          plain(mainWindowSamples), nothing, otherTerminals},
         {"report-cardholders", "Personel Raporları on the morning's granted passages", false,
          plain(mainWindowSamples), nothing, reportCardHolders},
+        {"report-visitors", "Ziyaretçi Raporları on the day's granted visitor passages", false,
+         plain(visitorReportSamples), nothing, reportVisitors},
         {"attendance", "Gelenler of one zone on a morning, with the zone's name in every row", false,
          plain(mainWindowSamples), nothing, reportAttendance},
         {"staff-list", "Personel Listeleri of the staff allowed into one zone, its name on every line", false,
