@@ -37,8 +37,8 @@ namespace {
 // The design's twips give the frames' places and proportions, drawn a
 // little larger than 15 twips a pixel so that the controls get the room
 // today's fonts and styles ask for, in every language.
-constexpr double kScaleX = 1.16;
-constexpr double kScaleY = 1.08;
+constexpr double kScaleX = 1.26;
+constexpr double kScaleY = 1.12;
 int twx(int twips)
 {
     return int(tw(twips) * kScaleX + 0.5);
@@ -79,10 +79,13 @@ QLabel *label(const char *name, const QString &caption, QWidget *parent)
     return l;
 }
 
+// The text colour while the control is usable; disabled, it greys as any
+// other control does.
 void colour(QWidget *w, std::uint32_t bgr)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, fromBgr(bgr));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        p.setColor(g, QPalette::WindowText, fromBgr(bgr));
     w->setPalette(p);
 }
 
