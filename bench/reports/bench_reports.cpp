@@ -187,8 +187,9 @@ BENCHMARK(BM_Report)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManual
 BENCHMARK(BM_Report)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The other-events report: the window's opening report (every door
-// operation, 100,000 of the million records, newest first) and one filtered
-// report (button triggers of one month), each read whole as the window reads
+// operation, 100,000 of the million records, newest first) and two filtered
+// reports (button triggers of one month; every operation of two panels),
+// each read whole as the window reads
 // it, beside a bare forward-only walk of the very same statement on the
 // second connection, reading each of its six columns.
 db::Statement otherEventsStatementFor(int which)
@@ -196,6 +197,11 @@ db::Statement otherEventsStatementFor(int which)
     if (which == 0)
         return initialOtherEventsReport().statement();
     OtherEventsFilters f;
+    if (which == 2) {   // every operation of two panels, every date
+        f.allPanels = false;
+        f.panels = {5, 9};
+        return otherEventsReportStatement(f, server()).statement();
+    }
     f.operation = 8;
     f.dates = dateWindow(true, false, QDate(2024, 6, 1), QDate(2024, 6, 30), {}, {});
     return otherEventsReportStatement(f, server()).statement();
@@ -220,7 +226,8 @@ qint64 bareWalkOf(const db::Database &db, const db::Statement &st, int columns, 
     return sink;
 }
 
-const char *const kOtherEventsNames[] = {"other_events_initial", "other_events_button_month"};
+const char *const kOtherEventsNames[] = {"other_events_initial", "other_events_button_month",
+                                         "other_events_two_panels"};
 
 void BM_OtherEventsReport(benchmark::State &state)
 {
@@ -259,6 +266,8 @@ void BM_OtherEventsReport(benchmark::State &state)
     state.counters["x_bare"] = bestReport / bestBare;
 }
 
-BENCHMARK(BM_OtherEventsReport)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
+// The opening report reads 100,000 rows: a few rounds, each its best.
+BENCHMARK(BM_OtherEventsReport)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_OtherEventsReport)->DenseRange(1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 
 } // namespace
