@@ -11,6 +11,7 @@
 #include "database/rowset.h"
 #include "database/schema.h"
 #include "panels/paneltable.h"
+#include "reports/otherreport.h"
 #include "reports/reportstatement.h"
 #include "reports/visitorreport.h"
 #include "sampledatabase.h"
@@ -301,5 +302,89 @@ void BM_Report(benchmark::State &state)
 BENCHMARK(BM_Report)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 // The initial report reads 800,000 rows: three rounds are enough.
 BENCHMARK(BM_Report)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The other-events report: the window's opening report (every door
+// operation, 100,000 of the million records, newest first) and two filtered
+// reports (button triggers of one month; every operation of two panels),
+// each read whole as the window reads
+// it, beside a bare forward-only walk of the very same statement on the
+// second connection, reading each of its six columns.
+db::Statement otherEventsStatementFor(int which)
+{
+    if (which == 0)
+        return initialOtherEventsReport().statement();
+    OtherEventsFilters f;
+    if (which == 2) {   // every operation of two panels, every date
+        f.allPanels = false;
+        f.panels = {5, 9};
+        return otherEventsReportStatement(f, server()).statement();
+    }
+    f.operation = 8;
+    f.dates = dateWindow(true, false, QDate(2024, 6, 1), QDate(2024, 6, 30), {}, {});
+    return otherEventsReportStatement(f, server()).statement();
+}
+
+qint64 bareWalkOf(const db::Database &db, const db::Statement &st, int columns, int *rows)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.prepare(st.sql);
+    for (const auto &b : st.bindings)
+        q.bindValue(b.first, b.second);
+    q.exec();
+    qint64 sink = 0;
+    int n = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            sink += q.value(c).isNull() ? 0 : 1;
+        ++n;
+    }
+    *rows = n;
+    return sink;
+}
+
+const char *const kOtherEventsNames[] = {"other_events_initial", "other_events_button_month",
+                                         "other_events_two_panels"};
+
+void BM_OtherEventsReport(benchmark::State &state)
+{
+    bench::SampleDatabase &f = filled();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(f.error.toUtf8().constData());
+        return;
+    }
+    const db::Statement st = otherEventsStatementFor(int(state.range(0)));
+    state.SetLabel(kOtherEventsNames[state.range(0)]);
+    const int columns = int(otherEventsReportColumns().size());
+    int rows = 0;
+    double bestReport = 1e9;
+    double bestBare = 1e9;
+    for (auto _ : state) {
+        db::RowSet set;
+        QElapsedTimer t;
+        t.start();
+        if (const db::Status read = readReport(f.db, st, set); !read) {
+            state.SkipWithError(read.error().toUtf8().constData());
+            return;
+        }
+        const double report = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(report);
+        bestReport = std::min(bestReport, report);
+        rows = set.rowCount();
+        set.clear();
+        t.restart();
+        int walked = 0;
+        benchmark::DoNotOptimize(bareWalkOf(f.bare, st, columns, &walked));
+        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows"] = rows;
+    state.counters["best_ms"] = bestReport * 1000;
+    state.counters["bare_ms"] = bestBare * 1000;
+    state.counters["x_bare"] = bestReport / bestBare;
+}
+
+// The opening report reads 100,000 rows: a few rounds, each its best.
+BENCHMARK(BM_OtherEventsReport)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_OtherEventsReport)->DenseRange(1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 
 } // namespace

@@ -14,6 +14,7 @@ ReportsModule::ReportsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     shell.setWindowOpener(mainwindow::MenuWindow::GelmeyenFirstLast, [this] { openAttendanceReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeList, [this] { openEmployeeList(); });
     shell.setWindowOpener(mainwindow::MenuWindow::VisitorReports, [this] { openVisitorReports(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::OtherReports, [this] { openOtherReports(); });
 }
 
 ReportsModule::~ReportsModule()
@@ -23,6 +24,7 @@ ReportsModule::~ReportsModule()
     delete m_attendanceReports.data();
     delete m_employeeList.data();
     delete m_visitorReports.data();
+    delete m_otherReports.data();
 }
 
 ReportDataEnvironment &ReportsModule::dataEnvironment()
@@ -86,6 +88,15 @@ void ReportsModule::openAttendanceReports()
 void ReportsModule::openEmployeeList()
 {
     frmPersonelListReports *w = makeOrRaise(m_employeeList);
+    if (!w)
+        return;
+    w->Form_Load();
+    w->show();
+}
+
+void ReportsModule::openOtherReports()
+{
+    frmOtherReports *w = makeOrRaise(m_otherReports);
     if (!w)
         return;
     w->Form_Load();

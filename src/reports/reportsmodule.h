@@ -11,6 +11,7 @@
 #include "mainwindow/maincontext.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmpersonellistreports.h"
+#include "reports/frmotherreports.h"
 #include "reports/frmreports.h"
 #include "reports/frmvreports.h"
 #include "reports/reportdata.h"
@@ -42,6 +43,9 @@ public:
     // mnuVisitorReports: frmVReports.
     void openVisitorReports();
     frmVReports *visitorReports() const { return m_visitorReports; }
+    // mnuOtherReports: frmOtherReports.
+    void openOtherReports();
+    frmOtherReports *otherReports() const { return m_otherReports; }
 
 private:
     CardHolderReportServices reportServices();
@@ -56,6 +60,7 @@ private:
     QPointer<frmGelmeyenFirstLastReports> m_attendanceReports;
     QPointer<frmPersonelListReports> m_employeeList;
     QPointer<frmVReports> m_visitorReports;
+    QPointer<frmOtherReports> m_otherReports;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -277,6 +277,13 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(visitorReports))
             faults << QStringLiteral("visitor reports: ") + f;
         visitorReports->close();
+        w->openMenuWindow(MenuWindow::OtherReports);
+        settle();
+        reports::frmOtherReports *otherReports = module<reports::ReportsModule>(*w).otherReports();
+        ASSERT_TRUE(otherReports && otherReports->isVisible());
+        for (const QString &f : test::fitFaults(otherReports))
+            faults << QStringLiteral("other-events reports: ") + f;
+        otherReports->close();
 
         // The live camera window, showing the fake camera and then saying
         // that it stopped answering.

@@ -4,6 +4,7 @@
 
 #include "reportfixture.h"
 
+#include "reports/otherreport.h"
 #include "reports/reportstatement.h"
 
 #include <QRegularExpression>
@@ -370,6 +371,78 @@ TEST_F(ReportPlan, FiltersReachAccessDatasByAnIndex)
             // record of the code; another filter's index is the way in.
             EXPECT_FALSE(text.contains(QStringLiteral("AccessDatas_Kod"))) << text.toStdString();
         }
+    }
+}
+
+// The other-events report's plans: the door operations are a small part of
+// the table, reached through the code-led indexes; the operation's name by
+// the lookup's key.
+QString otherEventsPlan(const db::Database &db, const db::Statement &st)
+{
+    QSqlQuery q(db.connection());
+    EXPECT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + st.sql));
+    for (const auto &b : st.bindings)
+        q.bindValue(b.first, b.second);
+    EXPECT_TRUE(q.exec());
+    QStringList details;
+    while (q.next())
+        details << q.value(3).toString();
+    return details.join(QLatin1Char('\n'));
+}
+
+TEST_F(ReportPlan, OtherEventsReachTheirOperationsByTheCodeIndexes)
+{
+    ASSERT_FALSE(db.hasTable(QStringLiteral("sqlite_stat1")));
+    struct Case
+    {
+        const char *name;
+        std::function<void(OtherEventsFilters &, ConfigRecord &)> set;
+        // The index the statement must be read through.
+        const char *index = "AccessDatas_Kod";
+    };
+    const QList<Case> cases{
+        {"the opening report", nullptr},
+        {"every operation", [](OtherEventsFilters &, ConfigRecord &) {}},
+        {"one day", [](OtherEventsFilters &f, ConfigRecord &) { f.dates = day(1); }},
+        {"a date range",
+         [](OtherEventsFilters &f, ConfigRecord &) {
+             f.dates = dateWindow(true, false, QDate(2024, 5, 1), QDate(2024, 5, 20), {}, {});
+         }},
+        {"one operation", [](OtherEventsFilters &f, ConfigRecord &) { f.operation = 8; }},
+        {"one operation on one day",
+         [](OtherEventsFilters &f, ConfigRecord &) {
+             f.operation = 9;
+             f.dates = day(1);
+         }},
+        {"two panels",
+         [](OtherEventsFilters &f, ConfigRecord &) {
+             f.allPanels = false;
+             f.panels = {1, 3};
+         }},
+        // Either way in reads only those panels' records of that day.
+        {"two panels on one day",
+         [](OtherEventsFilters &f, ConfigRecord &) {
+             f.allPanels = false;
+             f.panels = {1, 3};
+             f.dates = day(1);
+         },
+         "AccessDatas_(Kod|PanelTarih)"},
+        {"a client's own panels", [](OtherEventsFilters &, ConfigRecord &c) { c = client({2, 5}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherEventsFilters f;
+        ConfigRecord config = server();
+        if (c.set)
+            c.set(f, config);
+        const db::Statement st =
+            c.set ? otherEventsReportStatement(f, config).statement() : initialOtherEventsReport().statement();
+        const QString text = otherEventsPlan(db, st);
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\bSCAN AccessDatas\\b")))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("SEARCH AccessDatas USING INDEX ")
+                                                     + QString::fromLatin1(c.index))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("SEARCH CodeOperation USING INTEGER PRIMARY KEY"))) << text.toStdString();
     }
 }
 

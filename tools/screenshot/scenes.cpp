@@ -103,6 +103,31 @@ void mainWindowSamples(db::Database &db)
     }
 }
 
+// The morning's passages and the door operations of the same day: operator
+// commands from the door page, button triggers and the timed open and close.
+void otherEventsSamples(db::Database &db)
+{
+    mainWindowSamples(db);
+    struct Operation
+    {
+        int panel, door, kod, direction;
+        const char *when;
+    };
+    const Operation ops[] = {
+        {1, 1, 9, 0, "07:30:00"},  {1, 2, 9, 0, "07:30:00"},  {2, 1, 5, 0, "08:02:41"}, {1, 1, 8, 1, "08:47:12"},
+        {3, 4, 6, 0, "09:15:03"},  {3, 4, 7, 0, "09:21:44"},  {2, 2, 8, 1, "10:05:19"}, {1, 2, 8, 0, "11:38:50"},
+        {4, 3, 5, 1, "12:12:07"},  {2, 1, 8, 1, "13:26:31"},  {1, 1, 10, 0, "18:30:00"}, {1, 2, 10, 0, "18:30:00"},
+    };
+    for (const Operation &o : ops)
+        db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                               "Kod) VALUES (:p, :d, :kod, 0, :t, :dir, :kod)"),
+                {{QStringLiteral(":p"), o.panel},
+                 {QStringLiteral(":d"), o.door},
+                 {QStringLiteral(":kod"), o.kod},
+                 {QStringLiteral(":t"), QStringLiteral("2025-03-17 ") + QString::fromLatin1(o.when)},
+                 {QStringLiteral(":dir"), o.direction}});
+}
+
 // Card holders with their companies, departments, blocks and groups; the
 // first has a photo.
 void cardHolderSamples(db::Database &db)
@@ -538,6 +563,18 @@ QPixmap reportVisitors(Stage &s)
 {
     s.window().openMenuWindow(mainwindow::MenuWindow::VisitorReports);
     reports::frmVReports *w = module<reports::ReportsModule>(s).visitorReports();
+    if (!w)
+        return {};
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
+QPixmap reportOther(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::OtherReports);
+    reports::frmOtherReports *w = module<reports::ReportsModule>(s).otherReports();
     if (!w)
         return {};
     Stage::settle();
@@ -1027,6 +1064,8 @@ const std::vector<Scene> &scenes()
          plain(mainWindowSamples), nothing, reportCardHolders},
         {"report-visitors", "Ziyaretçi Raporları on the day's granted visitor passages", false,
          plain(visitorReportSamples), nothing, reportVisitors},
+        {"report-other", "Diğer Geçiş Raporlar on a day's door operations", false, plain(otherEventsSamples),
+         nothing, reportOther},
         {"attendance", "Gelenler of one zone on a morning, with the zone's name in every row", false,
          plain(mainWindowSamples), nothing, reportAttendance},
         {"staff-list", "Personel Listeleri of the staff allowed into one zone, its name on every line", false,
