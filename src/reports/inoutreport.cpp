@@ -187,6 +187,11 @@ grid::GridLayout InOutReport::layout() const
     for (const QString &name : translatedColumns())
         l.translateCaption(name, [this](const QString &t) { return translate(t); });
     l.setDateTime(QStringLiteral("Tarih"));
+    // Wide enough for the date and the time to the second; the numbers
+    // narrower, so every column fits the window as it opens.
+    l.setWidthTwips(QStringLiteral("Tarih"), 2100);
+    l.setWidthTwips(QStringLiteral("ID"), 700);
+    l.setWidthTwips(QStringLiteral("Kart ID"), 1100);
     return l;
 }
 
