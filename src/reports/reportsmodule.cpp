@@ -15,6 +15,7 @@ ReportsModule::ReportsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeList, [this] { openEmployeeList(); });
     shell.setWindowOpener(mainwindow::MenuWindow::VisitorReports, [this] { openVisitorReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::OtherReports, [this] { openOtherReports(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::InOutReports, [this] { openInOutReports(); });
 }
 
 ReportsModule::~ReportsModule()
@@ -25,6 +26,7 @@ ReportsModule::~ReportsModule()
     delete m_employeeList.data();
     delete m_visitorReports.data();
     delete m_otherReports.data();
+    delete m_inOutReports.data();
 }
 
 ReportDataEnvironment &ReportsModule::dataEnvironment()
@@ -88,6 +90,15 @@ void ReportsModule::openAttendanceReports()
 void ReportsModule::openEmployeeList()
 {
     frmPersonelListReports *w = makeOrRaise(m_employeeList);
+    if (!w)
+        return;
+    w->Form_Load();
+    w->show();
+}
+
+void ReportsModule::openInOutReports()
+{
+    frmInOutReport *w = makeOrRaise(m_inOutReports);
     if (!w)
         return;
     w->Form_Load();

@@ -12,6 +12,7 @@
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmpersonellistreports.h"
 #include "reports/frmotherreports.h"
+#include "reports/frminoutreport.h"
 #include "reports/frmreports.h"
 #include "reports/frmvreports.h"
 #include "reports/reportdata.h"
@@ -46,6 +47,9 @@ public:
     // mnuOtherReports: frmOtherReports.
     void openOtherReports();
     frmOtherReports *otherReports() const { return m_otherReports; }
+    // mnuInOutReports: frmInOutReport.
+    void openInOutReports();
+    frmInOutReport *inOutReports() const { return m_inOutReports; }
 
 private:
     CardHolderReportServices reportServices();
@@ -61,6 +65,7 @@ private:
     QPointer<frmPersonelListReports> m_employeeList;
     QPointer<frmVReports> m_visitorReports;
     QPointer<frmOtherReports> m_otherReports;
+    QPointer<frmInOutReport> m_inOutReports;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);
