@@ -11,7 +11,9 @@
 #include "database/rowset.h"
 #include "database/schema.h"
 #include "panels/paneltable.h"
+#include "reports/otherreport.h"
 #include "reports/reportstatement.h"
+#include "reports/visitorreport.h"
 #include "sampledatabase.h"
 #include "settings/configrecord.h"
 
@@ -93,6 +95,122 @@ ConfigRecord server()
     c.StationMode = 1;
     return c;
 }
+
+// ---- The visitor report: the same million records, every fifth passage
+// (no door operation) made with one of 5,000 visitor cards, about 160,000
+// of them granted; the window's opening report (every granted visitor
+// record) and one month of visitor records, each read whole beside a bare
+// forward-only walk of the same statement.
+
+constexpr int kVisits = 5'000;
+
+bool fillVisitors(db::Database &db, QString &error)
+{
+    if (!fill(db, error))
+        return false;
+    db::Transaction t(db);
+    QSqlQuery visits(db.connection());
+    visits.prepare(QStringLiteral("INSERT INTO Visitors ([Kayit No], [Kart ID], Adi, Soyadi, TCKimlik, "
+                                  "[Ziyaret Sebebi], [Grup No], ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int v = 1; v <= kVisits; ++v) {
+        for (const QVariant &x : {QVariant(v), QVariant(900000 + v), QVariant(QStringLiteral("Ziyaretci %1").arg(v)),
+                                  QVariant(QStringLiteral("Soyad %1").arg(v)),
+                                  QVariant(QStringLiteral("%1").arg(20000000000LL + v)),
+                                  QVariant(QStringLiteral("Toplanti")), QVariant(1 + v % 2),
+                                  QVariant(1 + (v * 7) % kUsers)})
+            visits.addBindValue(x);
+        if (!visits.exec()) {
+            error = visits.lastError().text();
+            return false;
+        }
+    }
+    QSqlQuery cards(db.connection());
+    if (!cards.exec(QStringLiteral("UPDATE AccessDatas SET [Kullanici Tipi] = 1, "
+                                   "[Visitor No] = 1 + ([Kayit No] / 5) % %1, [Kart ID] = 900001 + ([Kayit No] / 5) % %1 "
+                                   "WHERE [Kayit No] % 5 = 0 AND Kod < 5")
+                        .arg(kVisits))) {
+        error = cards.lastError().text();
+        return false;
+    }
+    t.commit();
+    return true;
+}
+
+bench::SampleDatabase &visitorsFilled()
+{
+    static bench::SampleDatabase *f = bench::makeSampleDatabase(fillVisitors);
+    return *f;
+}
+
+qint64 bareWalkColumns(const db::Database &db, const db::Statement &st, int columns, int *rows)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.prepare(st.sql);
+    for (const auto &b : st.bindings)
+        q.bindValue(b.first, b.second);
+    q.exec();
+    qint64 sink = 0;
+    int n = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            sink += q.value(c).isNull() ? 0 : 1;
+        ++n;
+    }
+    *rows = n;
+    return sink;
+}
+
+const char *const kVisitorNames[] = {"visitor_opening_report", "visitor_one_month"};
+
+void BM_VisitorReport(benchmark::State &state)
+{
+    bench::SampleDatabase &f = visitorsFilled();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(f.error.toUtf8().constData());
+        return;
+    }
+    db::Statement st;
+    if (state.range(0) == 0) {
+        st = initialVisitorReport(server()).statement();
+    } else {
+        VisitorFilters month;
+        month.resultKind = 0;
+        month.dates = dateWindow(true, false, QDate(2024, 6, 1), QDate(2024, 6, 30), {}, {});
+        st = visitorReportStatement(month, server(), PanelTable()).statement();
+    }
+    state.SetLabel(kVisitorNames[state.range(0)]);
+    const int columns = int(visitorReportColumns().size());
+    int rows = 0;
+    double bestReport = 1e9;
+    double bestBare = 1e9;
+    for (auto _ : state) {
+        db::RowSet set;
+        QElapsedTimer t;
+        t.start();
+        if (const db::Status read = readReport(f.db, st, set); !read) {
+            state.SkipWithError(read.error().toUtf8().constData());
+            return;
+        }
+        const double report = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(report);
+        bestReport = std::min(bestReport, report);
+        rows = set.rowCount();
+        set.clear();
+        t.restart();
+        int walked = 0;
+        benchmark::DoNotOptimize(bareWalkColumns(f.bare, st, columns, &walked));
+        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows"] = rows;
+    state.counters["best_ms"] = bestReport * 1000;
+    state.counters["bare_ms"] = bestBare * 1000;
+    state.counters["x_bare"] = bestReport / bestBare;
+}
+
+BENCHMARK(BM_VisitorReport)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// ---- end of the visitor report
 
 db::Statement statementFor(int which)
 {
@@ -184,5 +302,89 @@ void BM_Report(benchmark::State &state)
 BENCHMARK(BM_Report)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 // The initial report reads 800,000 rows: three rounds are enough.
 BENCHMARK(BM_Report)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The other-events report: the window's opening report (every door
+// operation, 100,000 of the million records, newest first) and two filtered
+// reports (button triggers of one month; every operation of two panels),
+// each read whole as the window reads
+// it, beside a bare forward-only walk of the very same statement on the
+// second connection, reading each of its six columns.
+db::Statement otherEventsStatementFor(int which)
+{
+    if (which == 0)
+        return initialOtherEventsReport().statement();
+    OtherEventsFilters f;
+    if (which == 2) {   // every operation of two panels, every date
+        f.allPanels = false;
+        f.panels = {5, 9};
+        return otherEventsReportStatement(f, server()).statement();
+    }
+    f.operation = 8;
+    f.dates = dateWindow(true, false, QDate(2024, 6, 1), QDate(2024, 6, 30), {}, {});
+    return otherEventsReportStatement(f, server()).statement();
+}
+
+qint64 bareWalkOf(const db::Database &db, const db::Statement &st, int columns, int *rows)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.prepare(st.sql);
+    for (const auto &b : st.bindings)
+        q.bindValue(b.first, b.second);
+    q.exec();
+    qint64 sink = 0;
+    int n = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            sink += q.value(c).isNull() ? 0 : 1;
+        ++n;
+    }
+    *rows = n;
+    return sink;
+}
+
+const char *const kOtherEventsNames[] = {"other_events_initial", "other_events_button_month",
+                                         "other_events_two_panels"};
+
+void BM_OtherEventsReport(benchmark::State &state)
+{
+    bench::SampleDatabase &f = filled();
+    if (!f.error.isEmpty()) {
+        state.SkipWithError(f.error.toUtf8().constData());
+        return;
+    }
+    const db::Statement st = otherEventsStatementFor(int(state.range(0)));
+    state.SetLabel(kOtherEventsNames[state.range(0)]);
+    const int columns = int(otherEventsReportColumns().size());
+    int rows = 0;
+    double bestReport = 1e9;
+    double bestBare = 1e9;
+    for (auto _ : state) {
+        db::RowSet set;
+        QElapsedTimer t;
+        t.start();
+        if (const db::Status read = readReport(f.db, st, set); !read) {
+            state.SkipWithError(read.error().toUtf8().constData());
+            return;
+        }
+        const double report = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(report);
+        bestReport = std::min(bestReport, report);
+        rows = set.rowCount();
+        set.clear();
+        t.restart();
+        int walked = 0;
+        benchmark::DoNotOptimize(bareWalkOf(f.bare, st, columns, &walked));
+        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows"] = rows;
+    state.counters["best_ms"] = bestReport * 1000;
+    state.counters["bare_ms"] = bestBare * 1000;
+    state.counters["x_bare"] = bestReport / bestBare;
+}
+
+// The opening report reads 100,000 rows: a few rounds, each its best.
+BENCHMARK(BM_OtherEventsReport)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_OtherEventsReport)->DenseRange(1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 
 } // namespace

@@ -76,6 +76,9 @@ public:
     const db::Database &connectionStep();
     // The backup the last report read (kept open while its rows are shown).
     const std::optional<db::Database> &mBackupDb() const { return m_backup; }
+    // Closes the backup the last report read, for a window whose rows are
+    // read whole and keep no connection.
+    void releaseBackup() { m_backup.reset(); }
 
 private:
     QString translate(const QString &text) const;

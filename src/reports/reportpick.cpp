@@ -8,6 +8,20 @@ const PickProtocol &cardHolderPickProtocol()
     return p;
 }
 
+const PickProtocol &visitorPickProtocol()
+{
+    static const PickProtocol p{"Select * From Visitors Order by [Kayit No]", "Ziyaretçi Arama", {},
+                                {QStringLiteral("Resim")}, QStringLiteral("Kayit No")};
+    return p;
+}
+
+const PickProtocol &hostPickProtocol()
+{
+    static const PickProtocol p{"SELECT * FROM Users WHERE [Kullanici Tipi] = 0 ORDER BY ID", "Personel Arama", {}, {},
+                                QStringLiteral("ID")};
+    return p;
+}
+
 std::optional<QVariant> runReportPick(const PickProtocol &protocol, const db::Database &db,
                                       const PickDialog &dialog, const grid::TranslateFn &translate)
 {

@@ -29,6 +29,11 @@ struct PickProtocol
 
 // The card holders: every row of Users in ID order, every column shown.
 const PickProtocol &cardHolderPickProtocol();
+// The visits: every row of Visitors in visit-number order; the photo's
+// file name is not shown but can be searched; the visit number comes back.
+const PickProtocol &visitorPickProtocol();
+// The hosts: staff card holders only (no visitor cards), in ID order.
+const PickProtocol &hostPickProtocol();
 
 // What the dialog is given: the rows, the title and fields already decided.
 struct PickRequest

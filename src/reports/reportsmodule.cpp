@@ -12,8 +12,10 @@ ReportsModule::ReportsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     setObjectName(QStringLiteral("reportsModule"));
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeReports, [this] { openEmployeeReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::GelmeyenFirstLast, [this] { openAttendanceReports(); });
-    shell.setWindowOpener(mainwindow::MenuWindow::InOutReports, [this] { openInOutReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeList, [this] { openEmployeeList(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::VisitorReports, [this] { openVisitorReports(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::OtherReports, [this] { openOtherReports(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::InOutReports, [this] { openInOutReports(); });
 }
 
 ReportsModule::~ReportsModule()
@@ -21,8 +23,10 @@ ReportsModule::~ReportsModule()
     // The windows have no owner; they go with the program's main window.
     delete m_employeeReports.data();
     delete m_attendanceReports.data();
-    delete m_inOutReports.data();
     delete m_employeeList.data();
+    delete m_visitorReports.data();
+    delete m_otherReports.data();
+    delete m_inOutReports.data();
 }
 
 ReportDataEnvironment &ReportsModule::dataEnvironment()
@@ -83,6 +87,15 @@ void ReportsModule::openAttendanceReports()
     w->show();
 }
 
+void ReportsModule::openEmployeeList()
+{
+    frmPersonelListReports *w = makeOrRaise(m_employeeList);
+    if (!w)
+        return;
+    w->Form_Load();
+    w->show();
+}
+
 void ReportsModule::openInOutReports()
 {
     frmInOutReport *w = makeOrRaise(m_inOutReports);
@@ -92,11 +105,25 @@ void ReportsModule::openInOutReports()
     w->show();
 }
 
-void ReportsModule::openEmployeeList()
+void ReportsModule::openOtherReports()
 {
-    frmPersonelListReports *w = makeOrRaise(m_employeeList);
+    frmOtherReports *w = makeOrRaise(m_otherReports);
     if (!w)
         return;
+    w->Form_Load();
+    w->show();
+}
+
+void ReportsModule::openVisitorReports()
+{
+    frmVReports *w = makeOrRaise(m_visitorReports);
+    if (!w)
+        return;
+    w->setPictureFolders([&ctx = m_ctx] {
+        return monitoring::stationPictureFolders(ctx.isServer(), ctx.folder().path(),
+                                                 ctx.settings().text(StationSettings::Key::ServerSnapshots),
+                                                 ctx.config().config().ServerName, monitoring::systemMountTable());
+    });
     w->Form_Load();
     w->show();
 }

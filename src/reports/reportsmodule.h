@@ -10,9 +10,11 @@
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
-#include "reports/frminoutreport.h"
 #include "reports/frmpersonellistreports.h"
+#include "reports/frmotherreports.h"
+#include "reports/frminoutreport.h"
 #include "reports/frmreports.h"
+#include "reports/frmvreports.h"
 #include "reports/reportdata.h"
 
 #include <QObject>
@@ -36,12 +38,18 @@ public:
     // mnuGelmeyenFirstLast: frmGelmeyenFirstLastReports.
     void openAttendanceReports();
     frmGelmeyenFirstLastReports *attendanceReports() const { return m_attendanceReports; }
-    // mnuInOutReports: frmInOutReport.
-    void openInOutReports();
-    frmInOutReport *inOutReports() const { return m_inOutReports; }
     // mnuEmployeeList: frmPersonelListReports.
     void openEmployeeList();
     frmPersonelListReports *employeeList() const { return m_employeeList; }
+    // mnuVisitorReports: frmVReports.
+    void openVisitorReports();
+    frmVReports *visitorReports() const { return m_visitorReports; }
+    // mnuOtherReports: frmOtherReports.
+    void openOtherReports();
+    frmOtherReports *otherReports() const { return m_otherReports; }
+    // mnuInOutReports: frmInOutReport.
+    void openInOutReports();
+    frmInOutReport *inOutReports() const { return m_inOutReports; }
 
 private:
     CardHolderReportServices reportServices();
@@ -54,8 +62,10 @@ private:
     std::unique_ptr<ReportDataEnvironment> m_environment;
     QPointer<frmReports> m_employeeReports;
     QPointer<frmGelmeyenFirstLastReports> m_attendanceReports;
-    QPointer<frmInOutReport> m_inOutReports;
     QPointer<frmPersonelListReports> m_employeeList;
+    QPointer<frmVReports> m_visitorReports;
+    QPointer<frmOtherReports> m_otherReports;
+    QPointer<frmInOutReport> m_inOutReports;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

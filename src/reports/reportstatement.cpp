@@ -78,14 +78,15 @@ ReportClause doorClause(bool allDoors, const std::array<bool, 4> &chosen)
     return {QStringLiteral(" AND AccessDatas.[Kapi ID] ") + numberList(doors, 1, 4), {}};
 }
 
-ReportClause zoneClause(const PanelTable &panels, const ConfigRecord &config, const std::optional<int> &zone)
+ReportClause zoneClause(const PanelTable &panels, const ConfigRecord &config, const std::optional<int> &zone,
+                        bool configuredOnly)
 {
     if (!zone)
         return {};
     const int z = *zone;
     QString groups;
     for (int slot = 1; slot <= kLastReportPanel; ++slot) {
-        if (!panels.isPanelConfigured(slot))
+        if (configuredOnly && !panels.isPanelConfigured(slot))
             continue;
         if (!config.isServer() && !config.watches(slot))
             continue;

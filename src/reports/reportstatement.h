@@ -91,8 +91,12 @@ ReportClause doorClause(bool allDoors, const std::array<bool, 4> &chosen);
 // (on a CLIENT also watched) slot whose global zone 1 or 2 is the zone adds
 // its panel (the slot's Panel ID) with the doors whose local zone leads
 // there. A door whose local zone is neither 1 nor 2 lies in no zone. No
-// slot carrying the zone, or no zone to read: left out.
-ReportClause zoneClause(const PanelTable &panels, const ConfigRecord &config, const std::optional<int> &zone);
+// slot carrying the zone, or no zone to read: left out. configuredOnly
+// false: every slot with a panel number takes part, also one whose address
+// or serial is not (or no longer) set, so its stored records stay in the
+// zone.
+ReportClause zoneClause(const PanelTable &panels, const ConfigRecord &config, const std::optional<int> &zone,
+                        bool configuredOnly = true);
 // " AND <column> = :name" with the value bound; no value: left out.
 ReportClause keyClause(const QString &column, const QString &placeholder, const std::optional<QVariant> &value);
 

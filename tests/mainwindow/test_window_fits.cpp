@@ -270,6 +270,27 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(staffList))
             faults << QStringLiteral("staff list: ") + f;
         staffList->close();
+        w->openMenuWindow(MenuWindow::VisitorReports);
+        settle();
+        reports::frmVReports *visitorReports = module<reports::ReportsModule>(*w).visitorReports();
+        ASSERT_TRUE(visitorReports && visitorReports->isVisible());
+        for (const QString &f : test::fitFaults(visitorReports))
+            faults << QStringLiteral("visitor reports: ") + f;
+        visitorReports->close();
+        w->openMenuWindow(MenuWindow::OtherReports);
+        settle();
+        reports::frmOtherReports *otherReports = module<reports::ReportsModule>(*w).otherReports();
+        ASSERT_TRUE(otherReports && otherReports->isVisible());
+        for (const QString &f : test::fitFaults(otherReports))
+            faults << QStringLiteral("other-events reports: ") + f;
+        otherReports->close();
+        w->openMenuWindow(MenuWindow::InOutReports);
+        settle();
+        reports::frmInOutReport *inOut = module<reports::ReportsModule>(*w).inOutReports();
+        ASSERT_TRUE(inOut && inOut->isVisible());
+        for (const QString &f : test::fitFaults(inOut))
+            faults << QStringLiteral("inside/outside report: ") + f;
+        inOut->close();
 
         // The live camera window, showing the fake camera and then saying
         // that it stopped answering.

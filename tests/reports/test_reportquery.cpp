@@ -4,6 +4,7 @@
 
 #include "reportfixture.h"
 
+#include "reports/otherreport.h"
 #include "reports/reportstatement.h"
 
 #include <QRegularExpression>
@@ -371,6 +372,181 @@ TEST_F(ReportPlan, FiltersReachAccessDatasByAnIndex)
             EXPECT_FALSE(text.contains(QStringLiteral("AccessDatas_Kod"))) << text.toStdString();
         }
     }
+}
+
+// The other-events report's plans: the door operations are a small part of
+// the table, reached through the code-led indexes; the operation's name by
+// the lookup's key.
+QString otherEventsPlan(const db::Database &db, const db::Statement &st)
+{
+    QSqlQuery q(db.connection());
+    EXPECT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + st.sql));
+    for (const auto &b : st.bindings)
+        q.bindValue(b.first, b.second);
+    EXPECT_TRUE(q.exec());
+    QStringList details;
+    while (q.next())
+        details << q.value(3).toString();
+    return details.join(QLatin1Char('\n'));
+}
+
+TEST_F(ReportPlan, OtherEventsReachTheirOperationsByTheCodeIndexes)
+{
+    ASSERT_FALSE(db.hasTable(QStringLiteral("sqlite_stat1")));
+    struct Case
+    {
+        const char *name;
+        std::function<void(OtherEventsFilters &, ConfigRecord &)> set;
+        // The index the statement must be read through.
+        const char *index = "AccessDatas_Kod";
+    };
+    const QList<Case> cases{
+        {"the opening report", nullptr},
+        {"every operation", [](OtherEventsFilters &, ConfigRecord &) {}},
+        {"one day", [](OtherEventsFilters &f, ConfigRecord &) { f.dates = day(1); }},
+        {"a date range",
+         [](OtherEventsFilters &f, ConfigRecord &) {
+             f.dates = dateWindow(true, false, QDate(2024, 5, 1), QDate(2024, 5, 20), {}, {});
+         }},
+        {"one operation", [](OtherEventsFilters &f, ConfigRecord &) { f.operation = 8; }},
+        {"one operation on one day",
+         [](OtherEventsFilters &f, ConfigRecord &) {
+             f.operation = 9;
+             f.dates = day(1);
+         }},
+        {"two panels",
+         [](OtherEventsFilters &f, ConfigRecord &) {
+             f.allPanels = false;
+             f.panels = {1, 3};
+         }},
+        // Either way in reads only those panels' records of that day.
+        {"two panels on one day",
+         [](OtherEventsFilters &f, ConfigRecord &) {
+             f.allPanels = false;
+             f.panels = {1, 3};
+             f.dates = day(1);
+         },
+         "AccessDatas_(Kod|PanelTarih)"},
+        {"a client's own panels", [](OtherEventsFilters &, ConfigRecord &c) { c = client({2, 5}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OtherEventsFilters f;
+        ConfigRecord config = server();
+        if (c.set)
+            c.set(f, config);
+        const db::Statement st =
+            c.set ? otherEventsReportStatement(f, config).statement() : initialOtherEventsReport().statement();
+        const QString text = otherEventsPlan(db, st);
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\bSCAN AccessDatas\\b")))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("SEARCH AccessDatas USING INDEX ")
+                                                     + QString::fromLatin1(c.index))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("SEARCH CodeOperation USING INTEGER PRIMARY KEY"))) << text.toStdString();
+    }
+}
+
+} // namespace
+
+#include "reports/visitorreport.h"
+
+namespace {
+
+// The visitor report's plans: AccessDatas reached through an index (the
+// visitor records' own date index when no other filter has one), never by
+// walking the table and never through the result-code indexes, which
+// would walk every granted record of every card holder.
+class VisitorPlan : public test::ReportDatabase
+{
+protected:
+    QString plan(const db::Statement &st)
+    {
+        QSqlQuery q(db.connection());
+        EXPECT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + st.sql));
+        for (const auto &b : st.bindings)
+            q.bindValue(b.first, b.second);
+        EXPECT_TRUE(q.exec());
+        QStringList details;
+        while (q.next())
+            details << q.value(3).toString();
+        return details.join(QLatin1Char('\n'));
+    }
+};
+
+TEST_F(VisitorPlan, OpeningReportAndFiltersReachAccessDatasByAnIndex)
+{
+    ASSERT_FALSE(db.hasTable(QStringLiteral("sqlite_stat1")));
+    struct Case
+    {
+        const char *name;
+        std::function<void(VisitorFilters &, ConfigRecord &, PanelTable &)> set;
+        const char *index;   // the index the plan must name; null: any
+    };
+    const QList<Case> cases{
+        {"every panel", [](VisitorFilters &, ConfigRecord &, PanelTable &) {}, "AccessDatas_VisitorTarih"},
+        {"one day",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) { f.dates = day(1); },
+         "AccessDatas_VisitorTarih"},
+        {"a date range",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) {
+             f.dates = dateWindow(true, false, QDate(2024, 5, 1), QDate(2024, 5, 20), {}, {});
+         },
+         "AccessDatas_VisitorTarih"},
+        {"a visit", [](VisitorFilters &f, ConfigRecord &, PanelTable &) { f.visit = 57; }, nullptr},
+        {"a host and a group",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) {
+             f.host = 2;
+             f.group = 1;
+         },
+         nullptr},
+        {"two panels",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) {
+             f.allPanels = false;
+             f.panels = {1, 3};
+         },
+         nullptr},
+        {"panels with dates",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &) {
+             f.allPanels = false;
+             f.panels = {1, 3};
+             f.dates = day(1);
+         },
+         nullptr},
+        {"a zone",
+         [](VisitorFilters &f, ConfigRecord &, PanelTable &p) {
+             configure(p, 2, 2, {3, 5}, {1, 1, 2, 2});
+             configure(p, 4, 4, {7, 3}, {2, 2, 2, 1});
+             f.allZones = false;
+             f.zone = 3;
+         },
+         nullptr},
+        {"a client's own panels", [](VisitorFilters &, ConfigRecord &c, PanelTable &) { c = client({2, 5}); },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        for (int kind : {1, 0, 3}) {
+            SCOPED_TRACE(std::string(c.name) + ", result kind " + std::to_string(kind));
+            VisitorFilters f;
+            f.resultKind = kind;
+            ConfigRecord config = server();
+            PanelTable panels;
+            c.set(f, config, panels);
+            const QString text = plan(visitorReportStatement(f, config, panels).statement());
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\bSCAN AccessDatas$"),
+                                                          QRegularExpression::MultilineOption)))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(SEARCH|SCAN) AccessDatas USING"))))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("AccessDatas_Kod"))) << text.toStdString();
+            if (c.index) {
+                EXPECT_TRUE(text.contains(QLatin1String(c.index))) << text.toStdString();
+            }
+        }
+    }
+    // The window's opening report is the first case's granted report.
+    EXPECT_TRUE(plan(initialVisitorReport(server()).statement()).contains(QStringLiteral("AccessDatas_VisitorTarih")));
+    const QString clientOpening = plan(initialVisitorReport(client({2, 5})).statement());
+    EXPECT_FALSE(clientOpening.contains(QStringLiteral("AccessDatas_Kod"))) << clientOpening.toStdString();
 }
 
 } // namespace

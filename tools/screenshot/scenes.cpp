@@ -107,6 +107,31 @@ void mainWindowSamples(db::Database &db)
     }
 }
 
+// The morning's passages and the door operations of the same day: operator
+// commands from the door page, button triggers and the timed open and close.
+void otherEventsSamples(db::Database &db)
+{
+    mainWindowSamples(db);
+    struct Operation
+    {
+        int panel, door, kod, direction;
+        const char *when;
+    };
+    const Operation ops[] = {
+        {1, 1, 9, 0, "07:30:00"},  {1, 2, 9, 0, "07:30:00"},  {2, 1, 5, 0, "08:02:41"}, {1, 1, 8, 1, "08:47:12"},
+        {3, 4, 6, 0, "09:15:03"},  {3, 4, 7, 0, "09:21:44"},  {2, 2, 8, 1, "10:05:19"}, {1, 2, 8, 0, "11:38:50"},
+        {4, 3, 5, 1, "12:12:07"},  {2, 1, 8, 1, "13:26:31"},  {1, 1, 10, 0, "18:30:00"}, {1, 2, 10, 0, "18:30:00"},
+    };
+    for (const Operation &o : ops)
+        db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                               "Kod) VALUES (:p, :d, :kod, 0, :t, :dir, :kod)"),
+                {{QStringLiteral(":p"), o.panel},
+                 {QStringLiteral(":d"), o.door},
+                 {QStringLiteral(":kod"), o.kod},
+                 {QStringLiteral(":t"), QStringLiteral("2025-03-17 ") + QString::fromLatin1(o.when)},
+                 {QStringLiteral(":dir"), o.direction}});
+}
+
 // Card holders with their companies, departments, blocks and groups; the
 // first has a photo.
 void cardHolderSamples(db::Database &db)
@@ -507,6 +532,61 @@ QPixmap reportCardHolders(Stage &s)
     return picture;
 }
 
+// The morning's card holders, two of them visited: three visits and the
+// passages of their visitor cards.
+void visitorReportSamples(db::Database &db)
+{
+    mainWindowSamples(db);
+    exec(db, "INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (3, 'Misafir')");
+    exec(db, "INSERT INTO Visitors ([Kayit No], [Kart ID], Adi, Soyadi, TCKimlik, [Ziyaret Sebebi], [Grup No], ID) "
+             "VALUES (1, 9990001, 'Elif', 'Şahin', '12345678901', 'Toplantı', 3, 1), "
+             "(2, 9990002, 'Can', 'Öztürk', '23456789012', 'Teslimat', 3, 2), "
+             "(3, 9990001, 'Deniz', 'Aksoy', '34567890123', 'Mülakat', 3, 1)");
+    struct Passage
+    {
+        int visit, card, door, direction;
+        const char *when;
+    };
+    const Passage passages[] = {
+        {1, 9990001, 1, 0, "2025-03-17 09:05:00"}, {2, 9990002, 1, 0, "2025-03-17 09:40:00"},
+        {1, 9990001, 2, 1, "2025-03-17 10:15:00"}, {2, 9990002, 2, 1, "2025-03-17 11:02:00"},
+        {3, 9990001, 1, 0, "2025-03-17 13:30:00"}, {3, 9990001, 2, 1, "2025-03-17 14:45:00"},
+    };
+    for (const Passage &p : passages)
+        db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                               "Kod, [Kullanici Tipi], [Visitor No]) VALUES (1, :door, :id, :card, :t, :dir, 1, 1, :v)"),
+                {{QStringLiteral(":door"), p.door},
+                 {QStringLiteral(":id"), p.card == 9990001 ? 20 : 21},
+                 {QStringLiteral(":card"), p.card},
+                 {QStringLiteral(":t"), QString::fromLatin1(p.when)},
+                 {QStringLiteral(":dir"), p.direction},
+                 {QStringLiteral(":v"), p.visit}});
+}
+
+QPixmap reportVisitors(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::VisitorReports);
+    reports::frmVReports *w = module<reports::ReportsModule>(s).visitorReports();
+    if (!w)
+        return {};
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
+QPixmap reportOther(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::OtherReports);
+    reports::frmOtherReports *w = module<reports::ReportsModule>(s).otherReports();
+    if (!w)
+        return {};
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
 // Panel 1 carries zone 1 at both of its doors.
 void zoneOnePanel(Stage &s)
 {
@@ -586,6 +666,22 @@ QPixmap reportStaffList(Stage &s)
         return {};
     w->findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->setChecked(false);
     w->cmdMakeReport_Click();
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
+QPixmap reportInOut(Stage &s)
+{
+    // Ali left in the evening; the other three are still inside.
+    s.context().db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
+                                       "[Gecis Tipi], Kod) VALUES (1, 2, 4, 1003, '2025-03-17 17:45:00', 1, 1)"));
+    s.window().openMenuWindow(mainwindow::MenuWindow::InOutReports);
+    reports::frmInOutReport *w = module<reports::ReportsModule>(s).inOutReports();
+    if (!w)
+        return {};
+    w->cmdReport_Click();
     Stage::settle();
     const QPixmap picture = w->grab();
     w->close();
@@ -1023,12 +1119,18 @@ const std::vector<Scene> &scenes()
          plain(mainWindowSamples), nothing, otherTerminals},
         {"report-cardholders", "Personel Raporları on the morning's granted passages", false,
          plain(mainWindowSamples), nothing, reportCardHolders},
+        {"report-visitors", "Ziyaretçi Raporları on the day's granted visitor passages", false,
+         plain(visitorReportSamples), nothing, reportVisitors},
+        {"report-other", "Diğer Geçiş Raporlar on a day's door operations", false, plain(otherEventsSamples),
+         nothing, reportOther},
         {"attendance", "Gelenler of one zone on a morning, with the zone's name in every row", false,
          plain(mainWindowSamples), nothing, reportAttendance},
         {"attendance-print", "the printed page of that Gelenler list, drawn from its PDF by pdftoppm", false,
          plain(mainWindowSamples), nothing, attendancePrint},
         {"staff-list", "Personel Listeleri of the staff allowed into one zone, its name on every line", false,
          plain(staffListSamples), nothing, reportStaffList},
+        {"inside-outside", "İçerdekiler of the first zone: who entered it last and has not left", false,
+         plain(mainWindowSamples), nothing, reportInOut},
         {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
         {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,

@@ -1,0 +1,301 @@
+#include "reports/visitorreport.h"
+
+#include "reports/reportdata.h"
+#include "reports/reportrows.h"
+#include "settings/configrecord.h"
+#include "settings/messageservice.h"
+#include "settings/translator.h"
+
+namespace vt::reports {
+
+namespace {
+
+constexpr int kLastVisitorPanel = kFirstTerminalPanel - 1;
+
+std::optional<QVariant> valueAt(const db::RowSet &rows, int row, const QString &column)
+{
+    if (row < 0 || row >= rows.rowCount() || !rows.hasColumn(column))
+        return std::nullopt;
+    const QVariant v = rows.value(row, column);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v;
+}
+
+QString nameAt(const db::RowSet &rows, int row)
+{
+    if (row < 0 || row >= rows.rowCount())
+        return {};
+    return rows.value(row, QStringLiteral("Adi")).toString() + QLatin1Char(' ')
+           + rows.value(row, QStringLiteral("Soyadi")).toString();
+}
+
+} // namespace
+
+const QStringList &visitorReportColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("ID"),           QStringLiteral("Kart ID"),         QStringLiteral("Adi"),
+        QStringLiteral("Soyadi"),       QStringLiteral("TCKimlik"),        QStringLiteral("Ziyaret Sebebi"),
+        QStringLiteral("Grup Adi"),     QStringLiteral("Panel"),           QStringLiteral("Kapi"),
+        QStringLiteral("Gecis"),        QStringLiteral("Tarih"),           QStringLiteral("Personel Adi"),
+        QStringLiteral("Personel Soyadi"), QStringLiteral("Resim"),        QStringLiteral("Canli Resim")};
+    return columns;
+}
+
+QString visitorReportHead()
+{
+    // Every visitor record stays in the report: one whose visit is gone
+    // shows the visitor, group and host columns empty.
+    return QStringLiteral(
+        "SELECT DISTINCT AccessDatas.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], "
+        "Visitors.Adi AS [Adi], Visitors.Soyadi AS [Soyadi], Visitors.TCKimlik AS [TCKimlik], "
+        "Visitors.[Ziyaret Sebebi] AS [Ziyaret Sebebi], GroupsMaster.[Grup Adi] AS [Grup Adi], "
+        "AccessDatas.[Panel ID] AS [Panel], AccessDatas.[Kapi ID] AS [Kapi], "
+        "AccessDatas.[Gecis Tipi] AS [Gecis], AccessDatas.Tarih AS [Tarih], "
+        "Users.Adi AS [Personel Adi], Users.Soyadi AS [Personel Soyadi], "
+        "Visitors.Resim AS [Resim], AccessDatas.[Canli Resim] AS [Canli Resim] "
+        "FROM AccessDatas "
+        "LEFT JOIN Visitors ON Visitors.[Kayit No] = AccessDatas.[Visitor No] "
+        "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Visitors.[Grup No] "
+        "LEFT JOIN Users ON Users.ID = Visitors.ID "
+        "WHERE AccessDatas.[Kullanici Tipi] = 1");
+}
+
+QList<int> visitorStationPanels(const ConfigRecord &config)
+{
+    QList<int> out;
+    for (int n = 1; n <= kLastVisitorPanel; ++n)
+        if (config.watches(n))
+            out << n;
+    return out;
+}
+
+QStringList visitorPanelListItems(const ConfigRecord &config)
+{
+    QStringList items;
+    for (int n = 1; n <= kLastVisitorPanel; ++n)
+        if (config.isServer() || config.watches(n))
+            items << QStringLiteral("Panel: %1").arg(n);
+    return items;
+}
+
+ReportClause visitorPanelClause(const ConfigRecord &config, bool allPanels, const QList<int> &chosen)
+{
+    const QString column = QStringLiteral(" AND AccessDatas.[Panel ID] ");
+    if (allPanels)
+        return config.isServer() ? ReportClause{}
+                                 : ReportClause{column + numberList(visitorStationPanels(config), 1, kLastVisitorPanel), {}};
+    // A CLIENT reports only on what it watches, whatever item names a panel.
+    QList<int> panels;
+    for (int n : chosen)
+        if (config.isServer() || config.watches(n))
+            panels << n;
+    return {column + numberList(panels, 1, kLastVisitorPanel), {}};
+}
+
+ReportStatement visitorReportStatement(const VisitorFilters &f, const ConfigRecord &config, const PanelTable &panels)
+{
+    ReportStatement st(visitorReportHead());
+    st << visitorPanelClause(config, f.allPanels, f.panels) << doorClause(f.allDoors, f.doors)
+       << (f.allZones ? ReportClause{} : zoneClause(panels, config, f.zone, false))
+       << keyClause(QStringLiteral("AccessDatas.[Visitor No]"), QStringLiteral(":visit"), f.visit)
+       << keyClause(QStringLiteral("Visitors.[Grup No]"), QStringLiteral(":group"), f.group)
+       << keyClause(QStringLiteral("Visitors.ID"), QStringLiteral(":host"), f.host)
+       << (f.resultKind >= 1 && f.resultKind <= 3 ? resultKindClause(f.resultKind, true) : ReportClause{})
+       << dateClause(f.dates) << directionClause(f.direction);
+    st.append(kNewestFirst);
+    return st;
+}
+
+ReportStatement initialVisitorReport(const ConfigRecord &config)
+{
+    ReportStatement st(visitorReportHead());
+    st << resultKindClause(1, true) << visitorPanelClause(config, true, {});
+    st.append(kNewestFirst);
+    return st;
+}
+
+const QList<ReportColumnSpec> &visitorColumnTable()
+{
+    static const QList<ReportColumnSpec> table{
+        {"ID", 550, false, false},           {"Kart ID", 900, true, false},
+        {"Adi", 1200, true, false},          {"Soyadi", 1200, true, false},
+        {"TCKimlik", 1000, true, false},     {"Ziyaret Sebebi", 2200, true, false},
+        {"Grup Adi", 1250, true, false},     {"Panel", 550, true, false},
+        {"Kapi", 500, true, false},          {"Gecis", 750, true, false},
+        {"Tarih", 1600, true, false},        {"Personel Adi", 1200, true, false},
+        {"Personel Soyadi", 1200, true, false}, {"Resim", 0, false, true},
+        {"Canli Resim", 0, false, true},
+    };
+    return table;
+}
+
+QList<AllBoxRule> visitorBoxRules()
+{
+    // The boxes both windows have behave alike; the person box gives way to
+    // the visitor and host boxes, and the card holders' other choosers are
+    // not on this window.
+    static const QStringList cardHolderOnly{QStringLiteral("chkAllPersonel"), QStringLiteral("chkAllPlates"),
+                                            QStringLiteral("chkAllBlocks"),   QStringLiteral("chkAllFlats"),
+                                            QStringLiteral("chkAllSirket"),   QStringLiteral("chkAllDepartman")};
+    QList<AllBoxRule> rules;
+    AllBoxRule visitors;
+    visitors.box = QStringLiteral("chkAllVisitors");
+    visitors.disabledWhenTicked = {QStringLiteral("cmdAra")};
+    visitors.emptiedWhenTicked = {QStringLiteral("lblVisitor")};
+    rules << visitors;
+    AllBoxRule hosts;
+    hosts.box = QStringLiteral("chkAllUsers");
+    hosts.disabledWhenTicked = {QStringLiteral("cmdAraUsers")};
+    hosts.emptiedWhenTicked = {QStringLiteral("lblUser")};
+    rules << hosts;
+    for (const AllBoxRule &r : cardHolderBoxRules())
+        if (!cardHolderOnly.contains(r.box))
+            rules << r;
+    return rules;
+}
+
+VisitorReport::VisitorReport(CardHolderReportServices services)
+    : m_s(std::move(services)),
+      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator}),
+      m_columns(visitorColumnTable())
+{
+}
+
+VisitorReport::~VisitorReport() = default;
+
+QString VisitorReport::translate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->Translate(text) : text;
+}
+
+QString VisitorReport::reverseTranslate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
+}
+
+QStringList VisitorReport::panelItems() const
+{
+    return visitorPanelListItems(m_s.config);
+}
+
+void VisitorReport::load()
+{
+    m_choice.openingStep();
+    m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
+    m_groups.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GroupsMaster"), {}});
+    m_users.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Users"), {}});
+    m_visitors.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Visitors ORDER BY [Kayit No]"), {}});
+    m_groupRow = 0;
+    m_visitorRow = 0;
+    m_userRow = 0;
+    m_pickedVisit.reset();
+    m_pickedHost.reset();
+    m_zoneName.clear();
+
+    m_sql = initialVisitorReport(m_s.config).statement();
+    m_reportSource = m_s.environment.mainDatabasePath();
+    m_columns.fill({}, {});
+    if (readReport(m_s.mainDb, m_sql, m_report))
+        m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
+    else
+        m_report.clear();
+}
+
+void VisitorReport::cmbGroups_Click(int index)
+{
+    if (index >= 0 && index < m_groups.rowCount())
+        m_groupRow = index;
+}
+
+VisitorFilters VisitorReport::resolve(const VisitorChoices &c)
+{
+    VisitorFilters f;
+    f.allPanels = c.chkAllStations;
+    for (const QString &item : c.tickedPanelItems)
+        if (const int n = panelOfItem(item))
+            f.panels << n;
+    f.allDoors = c.chkAllReaders;
+    f.doors = c.chkReaders;
+
+    m_zoneName.clear();
+    f.allZones = c.chkAllZones;
+    if (!c.chkAllZones) {
+        if (const auto no = valueAt(m_zones, c.cmbZones, QStringLiteral("Global Bolge No"))) {
+            f.zone = no->toInt();
+            m_zoneName = m_zones.value(c.cmbZones, QStringLiteral("Global Bolge Adi")).toString();
+        }
+    }
+    if (!c.chkAllVisitors)
+        f.visit = m_pickedVisit ? m_pickedVisit : valueAt(m_visitors, m_visitorRow, QStringLiteral("Kayit No"));
+    if (!c.chkAllGroups)
+        f.group = valueAt(m_groups, m_groupRow, QStringLiteral("Grup No"));
+    if (!c.chkAllUsers)
+        f.host = m_pickedHost ? m_pickedHost : valueAt(m_users, m_userRow, QStringLiteral("ID"));
+    f.resultKind = c.opsAccessResult >= 0 && c.opsAccessResult <= 3 ? c.opsAccessResult : 0;
+    if (!c.chkAllDates)
+        f.dates = dateWindow(c.chkTwoDate, c.chkTwoHour, c.dateStart, c.dateEnd, c.dtHourStart, c.dtHourEnd);
+    if (!c.chkAllTypes)
+        f.direction = c.opsType == 0 ? 0 : 1;
+    return f;
+}
+
+VisitorReport::Outcome VisitorReport::makeReport(const VisitorChoices &choices)
+{
+    Outcome out;
+    const VisitorFilters filters = resolve(choices);
+    m_sql = visitorReportStatement(filters, m_s.config, m_s.panels).statement();
+    out.gridColour = resultKindColour(filters.resultKind);
+    const db::Database &source = m_choice.connectionStep();
+    const auto &backup = m_choice.mBackupDb();
+    m_reportSource = backup && &source == &*backup ? backup->path() : m_s.environment.mainDatabasePath();
+    out.status = readReport(source, m_sql, m_report);
+    // The rows are in memory: the backup file is not held open while they
+    // are shown (the print opens it again by its path).
+    m_choice.releaseBackup();
+    if (!out.status) {
+        m_report.clear();
+        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+        return out;
+    }
+    // An opening whose report could not be read has no column list yet.
+    if (m_columns.lstFields().isEmpty())
+        m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
+    out.count = m_report.rowCount();
+    return out;
+}
+
+QStringList VisitorReport::sortEntries() const
+{
+    return ReportColumns::sortEntries(m_report.columns(), [this](const QString &t) { return translate(t); });
+}
+
+grid::GridLayout VisitorReport::UpdateRepVisitorGrid() const
+{
+    return m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
+}
+
+bool VisitorReport::cmbSearchCriter_Click(const QString &text)
+{
+    const QString field = ReportColumns::sortField(text, [this](const QString &t) { return reverseTranslate(t); });
+    if (field.isEmpty())
+        return false;
+    return Sort(m_report, field);
+}
+
+QString VisitorReport::pickVisitor(const QVariant &visitNo)
+{
+    m_pickedVisit = visitNo;
+    m_visitorRow = m_visitors.findRow(QStringLiteral("Kayit No"), visitNo);
+    return nameAt(m_visitors, m_visitorRow);
+}
+
+QString VisitorReport::pickHost(const QVariant &id)
+{
+    m_pickedHost = id;
+    m_userRow = m_users.findRow(QStringLiteral("ID"), id);
+    return nameAt(m_users, m_userRow);
+}
+
+} // namespace vt::reports
