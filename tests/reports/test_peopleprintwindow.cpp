@@ -356,6 +356,14 @@ TEST_F(InOutPrint, TitlesFormsAndTheVisitorCaseByTheOptionsAtTheClick)
     }
 }
 
+TEST_F(InOutPrint, APrintBeforeTheFirstReportIsToldWithoutAPreview)
+{
+    printInOut();
+    EXPECT_EQ(inOut.count, 0);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown().first().keys.contains(QStringLiteral("Rapor yazdırılamadı.")));
+}
+
 TEST_F(InOutPrint, TheInsideOutsidePrintReadsItsOwnReportsDatabaseAfterAnAttendanceReportFromABackup)
 {
     inOutReport(0);
