@@ -9,6 +9,7 @@
 #include "reports/allboxrules.h"
 #include "reports/attendancereport.h"
 #include "reports/frmreports.h"
+#include "platform/fileopener.h"
 
 #include <QWidget>
 #include <array>
@@ -50,6 +51,15 @@ public:
     void cmbGroups_Click(int index);
     void cmbSearchCriter_Click();
     void lstFields_Click(int item);
+    // The report on show into a new workbook, opened on the desktop.
+    void cmdExportExcel_Click();
+    // Where the export writes (the system's temporary folder by default) and
+    // what opens the file (the desktop's program by default).
+    void setExportTarget(const QString &folder, FileOpener *opener)
+    {
+        m_exportFolder = folder;
+        m_opener = opener;
+    }
 
     AttendanceReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -70,6 +80,10 @@ private:
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
     bool m_loaded = false;
+    DesktopFileOpener m_desktopOpener;
+    FileOpener *m_opener = &m_desktopOpener;
+    QString m_exportFolder;
+    MessageService *m_messages;
 
     std::array<QRadioButton *, 4> opsReportType{};
     QLabel *lblLastDay = nullptr;
