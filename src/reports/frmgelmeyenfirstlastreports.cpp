@@ -46,41 +46,6 @@ QList<AllBoxRule> attendanceBoxRules()
             rule("chkAllGroups", {QStringLiteral("cmbGroups")})};
 }
 
-namespace {
-
-QLabel *label(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QCheckBox *check(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setChecked(true);
-    return c;
-}
-
-QComboBox *combo(const char *name, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(8);
-    return c;
-}
-
-void darkRed(QWidget *w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, fromBgr(0x000080));
-    w->setPalette(p);
-}
-
-} // namespace
-
 frmGelmeyenFirstLastReports::frmGelmeyenFirstLastReports(CardHolderReportServices services, QWidget *parent)
     : QWidget(parent), m_report(std::make_unique<AttendanceReport>(services)), m_translator(services.translator),
       m_rules(attendanceBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog), m_exportFolder(QDir::tempPath()),
@@ -117,7 +82,7 @@ void frmGelmeyenFirstLastReports::build()
             connect(opsReportType[i], &QRadioButton::clicked, this, [this, i] { opsReportType_Click(i); });
         }
         opsReportType[0]->setChecked(true);
-        lblLastDay = label("lblLastDay", QStringLiteral("Hareketsiz Gün:"), types);
+        lblLastDay = filterLabel("lblLastDay", QStringLiteral("Hareketsiz Gün:"), types);
         txtLastDay = new QLineEdit(QStringLiteral("45"), types);
         txtLastDay->setObjectName(QStringLiteral("txtLastDay"));
         txtLastDay->setMaximumWidth(tw(700));
@@ -125,7 +90,7 @@ void frmGelmeyenFirstLastReports::build()
         l->addWidget(txtLastDay, 4, 1);
         lblLastDay->hide();
         txtLastDay->hide();
-        l->addWidget(label("lblDate", QStringLiteral("Tarih:"), types), 5, 0);
+        l->addWidget(filterLabel("lblDate", QStringLiteral("Tarih:"), types), 5, 0);
         dateGelmeyen = new QDateEdit(types);
         dateGelmeyen->setObjectName(QStringLiteral("dateGelmeyen"));
         dateGelmeyen->setCalendarPopup(true);
@@ -139,13 +104,13 @@ void frmGelmeyenFirstLastReports::build()
     filters->setObjectName(QStringLiteral("frFilters"));
     {
         auto *l = new QGridLayout(filters);
-        l->addWidget(check("chkAllSirket", QStringLiteral("Tüm Şirketler"), filters), 0, 0, 1, 2);
-        l->addWidget(label("lblSirket", QStringLiteral("Şirket Seç:"), filters), 1, 0);
-        cmbSirket = combo("cmbSirket", filters);
+        l->addWidget(allBox("chkAllSirket", QStringLiteral("Tüm Şirketler"), filters), 0, 0, 1, 2);
+        l->addWidget(filterLabel("lblSirket", QStringLiteral("Şirket Seç:"), filters), 1, 0);
+        cmbSirket = lookupCombo("cmbSirket", filters);
         l->addWidget(cmbSirket, 1, 1);
-        l->addWidget(check("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), filters), 2, 0, 1, 2);
-        l->addWidget(label("lblDepartman", QStringLiteral("Departman Seç:"), filters), 3, 0);
-        cmbDepartman = combo("cmbDepartman", filters);
+        l->addWidget(allBox("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), filters), 2, 0, 1, 2);
+        l->addWidget(filterLabel("lblDepartman", QStringLiteral("Departman Seç:"), filters), 3, 0);
+        cmbDepartman = lookupCombo("cmbDepartman", filters);
         l->addWidget(cmbDepartman, 3, 1);
         l->setRowStretch(4, 1);
         l->setColumnStretch(1, 1);
@@ -156,20 +121,20 @@ void frmGelmeyenFirstLastReports::build()
     zones->setObjectName(QStringLiteral("frZones"));
     {
         auto *l = new QGridLayout(zones);
-        l->addWidget(check("chkAllZones", QStringLiteral("Tüm Global Kapı Bölgeleri"), zones), 0, 0, 1, 2);
-        l->addWidget(label("lblAllZones", QStringLiteral("Global Kapı Bölgesi Seçimi:"), zones), 1, 0);
-        cmbZones = combo("cmbZones", zones);
+        l->addWidget(allBox("chkAllZones", QStringLiteral("Tüm Global Kapı Bölgeleri"), zones), 0, 0, 1, 2);
+        l->addWidget(filterLabel("lblAllZones", QStringLiteral("Global Kapı Bölgesi Seçimi:"), zones), 1, 0);
+        cmbZones = lookupCombo("cmbZones", zones);
         l->addWidget(cmbZones, 1, 1);
-        QLabel *info = label("lblDoorZoneInfo",
+        QLabel *info = filterLabel("lblDoorZoneInfo",
                              QStringLiteral("(Sadece Seçilen Global Kapı Bölgesi Kapılarından Geçişlerin Listesi)"),
                              zones);
         info->setWordWrap(true);
-        darkRed(info);
+        setDarkRed(info);
         info->setEnabled(false);
         l->addWidget(info, 2, 0, 1, 2);
-        l->addWidget(check("chkAllGroups", QStringLiteral("Tüm Geçiş Grupları"), zones), 3, 0, 1, 2);
-        l->addWidget(label("lblGroups", QStringLiteral("Seçilen Geçiş Grubu:"), zones), 4, 0);
-        cmbGroups = combo("cmbGroups", zones);
+        l->addWidget(allBox("chkAllGroups", QStringLiteral("Tüm Geçiş Grupları"), zones), 3, 0, 1, 2);
+        l->addWidget(filterLabel("lblGroups", QStringLiteral("Seçilen Geçiş Grubu:"), zones), 4, 0);
+        cmbGroups = lookupCombo("cmbGroups", zones);
         l->addWidget(cmbGroups, 4, 1);
         l->setRowStretch(5, 1);
         l->setColumnStretch(1, 1);
@@ -180,14 +145,14 @@ void frmGelmeyenFirstLastReports::build()
     fields->setObjectName(QStringLiteral("frFields"));
     {
         auto *l = new QGridLayout(fields);
-        l->addWidget(label("lblCount", QStringLiteral("Kayıt Sayısı:"), fields), 0, 0);
-        lblRecordCount = label("lblRecordCount", QStringLiteral("0"), fields);
-        darkRed(lblRecordCount);
+        l->addWidget(filterLabel("lblCount", QStringLiteral("Kayıt Sayısı:"), fields), 0, 0);
+        lblRecordCount = filterLabel("lblRecordCount", QStringLiteral("0"), fields);
+        setDarkRed(lblRecordCount);
         l->addWidget(lblRecordCount, 0, 1);
-        l->addWidget(label("lblSort", QStringLiteral("Kayıt Sıralama:"), fields), 1, 0);
-        cmbSearchCriter = combo("cmbSearchCriter", fields);
+        l->addWidget(filterLabel("lblSort", QStringLiteral("Kayıt Sıralama:"), fields), 1, 0);
+        cmbSearchCriter = lookupCombo("cmbSearchCriter", fields);
         l->addWidget(cmbSearchCriter, 1, 1);
-        l->addWidget(label("lblFilter", QStringLiteral("Alan Seçimi:"), fields), 2, 0, 1, 2);
+        l->addWidget(filterLabel("lblFilter", QStringLiteral("Alan Seçimi:"), fields), 2, 0, 1, 2);
         lstFields = new QListWidget(fields);
         lstFields->setObjectName(QStringLiteral("lstFields"));
         lstFields->setMinimumHeight(20);
@@ -214,7 +179,7 @@ void frmGelmeyenFirstLastReports::build()
     database->setObjectName(QStringLiteral("frBackupDB"));
     {
         auto *l = new QHBoxLayout(database);
-        lblCurrentDB = label("lblCurrentDB", QString(), database);
+        lblCurrentDB = filterLabel("lblCurrentDB", QString(), database);
         // A long path must not squeeze the options and the button.
         lblCurrentDB->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         lblCurrentDB->setMinimumWidth(tw(3000));
@@ -258,19 +223,7 @@ void frmGelmeyenFirstLastReports::build()
 
 void frmGelmeyenFirstLastReports::bindRules()
 {
-    m_rules.onEnabled = [this](const QString &name, bool on) {
-        if (auto *w = findChild<QWidget *>(name))
-            w->setEnabled(on);
-    };
-    m_rules.onValue = [this](const QString &name, bool ticked) {
-        if (auto *box = findChild<QCheckBox *>(name); box && box->isChecked() != ticked)
-            box->setChecked(ticked);
-    };
-    for (QCheckBox *box : findChildren<QCheckBox *>()) {
-        const QString name = box->objectName();
-        if (m_rules.hasBox(name))
-            connect(box, &QCheckBox::toggled, this, [this, name](bool on) { m_rules.setValue(name, on); });
-    }
+    bindAllBoxes(this, m_rules);
 }
 
 void frmGelmeyenFirstLastReports::Form_Load()

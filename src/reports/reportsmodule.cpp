@@ -12,6 +12,7 @@ ReportsModule::ReportsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     setObjectName(QStringLiteral("reportsModule"));
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeReports, [this] { openEmployeeReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::GelmeyenFirstLast, [this] { openAttendanceReports(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::EmployeeList, [this] { openEmployeeList(); });
 }
 
 ReportsModule::~ReportsModule()
@@ -19,6 +20,7 @@ ReportsModule::~ReportsModule()
     // The windows have no owner; they go with the program's main window.
     delete m_employeeReports.data();
     delete m_attendanceReports.data();
+    delete m_employeeList.data();
 }
 
 ReportDataEnvironment &ReportsModule::dataEnvironment()
@@ -73,6 +75,15 @@ void ReportsModule::openEmployeeReports()
 void ReportsModule::openAttendanceReports()
 {
     frmGelmeyenFirstLastReports *w = makeOrRaise(m_attendanceReports);
+    if (!w)
+        return;
+    w->Form_Load();
+    w->show();
+}
+
+void ReportsModule::openEmployeeList()
+{
+    frmPersonelListReports *w = makeOrRaise(m_employeeList);
     if (!w)
         return;
     w->Form_Load();

@@ -10,6 +10,7 @@
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
+#include "reports/frmpersonellistreports.h"
 #include "reports/frmreports.h"
 #include "reports/reportdata.h"
 
@@ -34,6 +35,9 @@ public:
     // mnuGelmeyenFirstLast: frmGelmeyenFirstLastReports.
     void openAttendanceReports();
     frmGelmeyenFirstLastReports *attendanceReports() const { return m_attendanceReports; }
+    // mnuEmployeeList: frmPersonelListReports.
+    void openEmployeeList();
+    frmPersonelListReports *employeeList() const { return m_employeeList; }
 
 private:
     CardHolderReportServices reportServices();
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<ReportDataEnvironment> m_environment;
     QPointer<frmReports> m_employeeReports;
     QPointer<frmGelmeyenFirstLastReports> m_attendanceReports;
+    QPointer<frmPersonelListReports> m_employeeList;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -4,10 +4,13 @@
 #include "database/rowset.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
+#include "platform/wincolor.h"
+#include "reports/allboxrules.h"
 #include "reports/reportcolumns.h"
 #include "reports/reportdatabasechoice.h"
 #include "settings/frmparameter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -71,6 +74,54 @@ bool fieldTicked(QListWidget *lstFields, ReportColumns &columns, int item, bool 
     if (item < 0 || item >= lstFields->count())
         return false;
     return columns.lstFields_Click(item, lstFields->item(item)->checkState() == Qt::Checked, loaded, layout);
+}
+
+QLabel *filterLabel(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QCheckBox *allBox(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(true);
+    return c;
+}
+
+QComboBox *lookupCombo(const char *name, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
+    return c;
+}
+
+void setDarkRed(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, fromBgr(0x000080));
+    w->setPalette(p);
+}
+
+void bindAllBoxes(QWidget *window, AllBoxRules &rules)
+{
+    rules.onEnabled = [window](const QString &name, bool on) {
+        if (auto *w = window->findChild<QWidget *>(name))
+            w->setEnabled(on);
+    };
+    rules.onValue = [window](const QString &name, bool ticked) {
+        if (auto *box = window->findChild<QCheckBox *>(name); box && box->isChecked() != ticked)
+            box->setChecked(ticked);
+    };
+    for (QCheckBox *box : window->findChildren<QCheckBox *>()) {
+        const QString name = box->objectName();
+        if (rules.hasBox(name))
+            QObject::connect(box, &QCheckBox::toggled, window, [&rules, name](bool on) { rules.setValue(name, on); });
+    }
 }
 
 } // namespace vt::reports

@@ -263,6 +263,13 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(attendance))
             faults << QStringLiteral("attendance reports: ") + f;
         attendance->close();
+        w->openMenuWindow(MenuWindow::EmployeeList);
+        settle();
+        reports::frmPersonelListReports *staffList = module<reports::ReportsModule>(*w).employeeList();
+        ASSERT_TRUE(staffList && staffList->isVisible());
+        for (const QString &f : test::fitFaults(staffList))
+            faults << QStringLiteral("staff list: ") + f;
+        staffList->close();
 
         // The live camera window, showing the fake camera and then saying
         // that it stopped answering.

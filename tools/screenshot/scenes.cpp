@@ -527,6 +527,30 @@ QPixmap reportAttendance(Stage &s)
     return picture;
 }
 
+// Door rights of the sample group: doors 1 and 2 of panel 1 in zone 1.
+void staffListSamples(db::Database &db)
+{
+    cardHolderSamples(db);
+    exec(db, "UPDATE GlobalZones SET [Global Bolge Adi] = 'Ana Giriş' WHERE [Global Bolge No] = 1");
+    exec(db, "INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], Kapi1, Kapi2, [Kapi1 Global Bolge No], "
+             "[Kapi2 Global Bolge No]) VALUES (1, 'Genel', 1, -1, -1, 1, 1), (2, 'Yönetim', 1, -1, 0, 1, 1), "
+             "(2, 'Yönetim', 2, -1, -1, 2, 2)");
+}
+
+QPixmap reportStaffList(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeList);
+    reports::frmPersonelListReports *w = module<reports::ReportsModule>(s).employeeList();
+    if (!w)
+        return {};
+    w->findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->setChecked(false);
+    w->cmdMakeReport_Click();
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
 QPixmap liveCamera(Stage &s)
 {
     // The fake camera answers on loopback with the built-in log-in; the
@@ -960,6 +984,8 @@ const std::vector<Scene> &scenes()
          plain(mainWindowSamples), nothing, reportCardHolders},
         {"attendance", "Gelenler of one zone on a morning, with the zone's name in every row", false,
          plain(mainWindowSamples), nothing, reportAttendance},
+        {"staff-list", "Personel Listeleri of the staff allowed into one zone, its name on every line", false,
+         plain(staffListSamples), nothing, reportStaffList},
         {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
         {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,

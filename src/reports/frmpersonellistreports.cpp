@@ -1,0 +1,288 @@
+#include "reports/frmpersonellistreports.h"
+
+#include "platform/designsize.h"
+#include "platform/gridmodel.h"
+#include "platform/gridview.h"
+#include "reports/reportwindowparts.h"
+#include "settings/translateform.h"
+#include "settings/translator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vt::reports {
+
+using ui::tw;
+
+QList<AllBoxRule> staffListBoxRules()
+{
+    const auto rule = [](const char *box, const char *label, const char *chooser) {
+        AllBoxRule r;
+        r.box = QString::fromLatin1(box);
+        r.disabledWhenTicked = {QString::fromLatin1(label), QString::fromLatin1(chooser)};
+        return r;
+    };
+    return {rule("chkAllZones", "lblSelectedZone", "cmbZones"),   rule("chkAllGroups", "lblGroups", "cmbGroups"),
+            rule("chkAllSirket", "lblSirket", "cmbSirket"),       rule("chkAllDepartman", "lblDepartman", "cmbDepartman"),
+            rule("chkAllBlocks", "lblBlok", "cmbBlok"),           rule("chkAllFlats", "lblDaire", "txtDaire"),
+            rule("chkAllPlates", "lblPlate", "txtPlate")};
+}
+
+frmPersonelListReports::frmPersonelListReports(CardHolderReportServices services, QWidget *parent)
+    : QWidget(parent), m_report(std::make_unique<StaffListReport>(services)), m_translator(services.translator),
+      m_rules(staffListBoxRules())
+{
+    setObjectName(QStringLiteral("frmPersonelListReports"));
+    setWindowTitle(QStringLiteral("Personel Listeleri"));
+    build();
+    bindAllBoxes(this, m_rules);
+    m_rules.open();
+}
+
+frmPersonelListReports::~frmPersonelListReports() = default;
+
+void frmPersonelListReports::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(4);
+    auto *band = new QHBoxLayout;
+    band->setSpacing(6);
+    outer->addLayout(band);
+
+    const auto textBox = [](const char *name, QWidget *parent) {
+        auto *t = new QLineEdit(parent);
+        t->setObjectName(QString::fromLatin1(name));
+        return t;
+    };
+
+    auto *companies = new QGroupBox(this);
+    companies->setObjectName(QStringLiteral("frSirketDepartman"));
+    {
+        auto *l = new QGridLayout(companies);
+        l->addWidget(allBox("chkAllSirket", QStringLiteral("Tüm Şirketler"), companies), 0, 0, 1, 2);
+        l->addWidget(filterLabel("lblSirket", QStringLiteral("Şirket Seç:"), companies), 1, 0);
+        cmbSirket = lookupCombo("cmbSirket", companies);
+        l->addWidget(cmbSirket, 1, 1);
+        l->addWidget(allBox("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), companies), 2, 0, 1, 2);
+        l->addWidget(filterLabel("lblDepartman", QStringLiteral("Departman Seç:"), companies), 3, 0);
+        cmbDepartman = lookupCombo("cmbDepartman", companies);
+        l->addWidget(cmbDepartman, 3, 1);
+        l->setRowStretch(4, 1);
+        l->setColumnStretch(1, 1);
+    }
+    band->addWidget(companies, 1);
+
+    auto *homes = new QGroupBox(this);
+    homes->setObjectName(QStringLiteral("frPlakaBlokDaire"));
+    {
+        auto *l = new QGridLayout(homes);
+        l->addWidget(allBox("chkAllPlates", QStringLiteral("Tüm Plakalar"), homes), 0, 0, 1, 2);
+        l->addWidget(filterLabel("lblPlate", QStringLiteral("Plaka Seç:"), homes), 1, 0);
+        txtPlate = textBox("txtPlate", homes);
+        l->addWidget(txtPlate, 1, 1);
+        l->addWidget(allBox("chkAllBlocks", QStringLiteral("Tüm Bloklar"), homes), 2, 0, 1, 2);
+        l->addWidget(filterLabel("lblBlok", QStringLiteral("Blok Seç:"), homes), 3, 0);
+        cmbBlok = lookupCombo("cmbBlok", homes);
+        l->addWidget(cmbBlok, 3, 1);
+        l->addWidget(allBox("chkAllFlats", QStringLiteral("Tüm Daireler"), homes), 4, 0, 1, 2);
+        l->addWidget(filterLabel("lblDaire", QStringLiteral("Daire Seç:"), homes), 5, 0);
+        txtDaire = textBox("txtDaire", homes);
+        l->addWidget(txtDaire, 5, 1);
+        l->setRowStretch(6, 1);
+        l->setColumnStretch(1, 1);
+    }
+    band->addWidget(homes, 1);
+
+    auto *access = new QGroupBox(this);
+    access->setObjectName(QStringLiteral("frGrupBolge"));
+    {
+        auto *l = new QGridLayout(access);
+        l->addWidget(allBox("chkAllGroups", QStringLiteral("Tüm Geçiş Grupları"), access), 0, 0, 1, 2);
+        l->addWidget(filterLabel("lblGroups", QStringLiteral("Geçiş Grubu Seç:"), access), 1, 0);
+        cmbGroups = lookupCombo("cmbGroups", access);
+        l->addWidget(cmbGroups, 1, 1);
+        l->addWidget(allBox("chkAllZones", QStringLiteral("Tüm Global Kapı Bölgeleri"), access), 2, 0, 1, 2);
+        l->addWidget(filterLabel("lblSelectedZone", QStringLiteral("Global Kapı Bölgesi Seçimi:"), access), 3, 0);
+        cmbZones = lookupCombo("cmbZones", access);
+        l->addWidget(cmbZones, 3, 1);
+        QLabel *note = filterLabel(
+            "lblSelectedZoneExpr",
+            QStringLiteral("(Sadece Seçilen Global Kapı Bölgesi Kapılarından Geçiş İzni Olan Personel Listesi)"),
+            access);
+        note->setWordWrap(true);
+        setDarkRed(note);
+        // A note, not a control: greyed whatever the zone box says.
+        note->setEnabled(false);
+        l->addWidget(note, 4, 0, 1, 2);
+        l->setRowStretch(5, 1);
+        l->setColumnStretch(1, 1);
+    }
+    band->addWidget(access, 1);
+
+    auto *fields = new QGroupBox(this);
+    fields->setObjectName(QStringLiteral("frFields"));
+    {
+        auto *l = new QGridLayout(fields);
+        l->addWidget(filterLabel("lblFields", QStringLiteral("Alan Seçimi:"), fields), 0, 0, 1, 2);
+        lstFields = new QListWidget(fields);
+        lstFields->setObjectName(QStringLiteral("lstFields"));
+        lstFields->setMinimumHeight(20);
+        l->addWidget(lstFields, 1, 0, 1, 2);
+        l->addWidget(filterLabel("lblSort", QStringLiteral("Kayıt Sıralama:"), fields), 2, 0);
+        cmbSearchCriter = lookupCombo("cmbSearchCriter", fields);
+        l->addWidget(cmbSearchCriter, 2, 1);
+        l->addWidget(filterLabel("lblRecordCount1", QStringLiteral("Kayıt Sayısı:"), fields), 3, 0);
+        lblRecordCount = filterLabel("lblRecordCount", QStringLiteral("0"), fields);
+        setDarkRed(lblRecordCount);
+        QFont bold = lblRecordCount->font();
+        bold.setBold(true);
+        lblRecordCount->setFont(bold);
+        l->addWidget(lblRecordCount, 3, 1);
+        l->setRowStretch(1, 1);
+        l->setColumnStretch(1, 1);
+    }
+    band->addWidget(fields, 1);
+
+    auto *buttons = new QVBoxLayout;
+    QPushButton *cmdMakeReport = ui::button("cmdMakeReport", QStringLiteral("Rapor Oluştur"), this);
+    QPushButton *cmdPrint = ui::button("cmdPrint", QStringLiteral("Yazdır"), this);
+    QPushButton *cmdExportExcel = ui::button("cmdExportExcel", QStringLiteral("Excel'e Aktar"), this);
+    QPushButton *cmdClose = ui::button("cmdClose", QStringLiteral("Kapat"), this);
+    for (QPushButton *b : {cmdMakeReport, cmdPrint, cmdExportExcel, cmdClose})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    // Printing and the export come with their own work.
+    cmdPrint->setEnabled(false);
+    cmdExportExcel->setEnabled(false);
+    band->addLayout(buttons);
+
+    grdReports = new QTableView(this);
+    grdReports->setObjectName(QStringLiteral("grdReports"));
+    grdReports->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdReports->verticalHeader()->setDefaultSectionSize(18);
+    m_model = new grid::GridModel(&m_report->ReportRS(), this);
+    grdReports->setModel(m_model);
+    outer->addWidget(grdReports, 1);
+
+    resize(tw(14400), tw(8400));
+    // Opens in the middle of the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
+    connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
+    connect(lstFields, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem *item) { lstFields_Click(lstFields->row(item)); });
+}
+
+void frmPersonelListReports::Form_Load()
+{
+    m_loaded = false;
+    lblRecordCount->setText(QStringLiteral("0"));
+    const StaffListReport::Outcome out = m_report->load();
+    fillCombo(cmbZones, m_report->zonesRS(), "Global Bolge Adi");
+    fillCombo(cmbDepartman, m_report->departmentsRS(), "Adi");
+    fillCombo(cmbSirket, m_report->companiesRS(), "Adi");
+    fillCombo(cmbBlok, m_report->blocksRS(), "Adi");
+    fillCombo(cmbGroups, m_report->groupsRS(), "Grup Adi");
+    showOutcome(out);
+    m_loaded = true;
+    if (m_translator)
+        TranslateForm(this, *m_translator);
+}
+
+StaffListChoices frmPersonelListReports::choices() const
+{
+    const auto box = [this](const char *name) {
+        auto *b = findChild<QCheckBox *>(QString::fromLatin1(name));
+        return b && b->isChecked();
+    };
+    StaffListChoices c;
+    c.chkAllZones = box("chkAllZones");
+    c.cmbZones = cmbZones->currentIndex();
+    c.chkAllGroups = box("chkAllGroups");
+    c.cmbGroups = cmbGroups->currentIndex();
+    c.chkAllSirket = box("chkAllSirket");
+    c.cmbSirket = cmbSirket->currentIndex();
+    c.chkAllDepartman = box("chkAllDepartman");
+    c.cmbDepartman = cmbDepartman->currentIndex();
+    c.chkAllPlates = box("chkAllPlates");
+    c.txtPlate = txtPlate->text();
+    c.chkAllBlocks = box("chkAllBlocks");
+    c.cmbBlok = cmbBlok->currentIndex();
+    c.chkAllFlats = box("chkAllFlats");
+    c.txtDaire = txtDaire->text();
+    return c;
+}
+
+void frmPersonelListReports::cmdMakeReport_Click()
+{
+    lblRecordCount->setText(QStringLiteral("0"));
+    showOutcome(m_report->makeReport(choices()));
+}
+
+void frmPersonelListReports::showOutcome(const StaffListReport::Outcome &out)
+{
+    lblRecordCount->setText(QString::number(out.count));
+    fillFieldLists();
+    m_layout = m_report->layout();
+    showGrid();
+}
+
+void frmPersonelListReports::fillFieldLists()
+{
+    const QSignalBlocker block(lstFields);
+    lstFields->clear();
+    cmbSearchCriter->clear();
+    const ReportColumns &cols = m_report->columns();
+    for (const QString &text : cols.lstFields()) {
+        auto *item = new QListWidgetItem(text, lstFields);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    cmbSearchCriter->addItems(cols.lstFields());
+    cmbSearchCriter->setCurrentIndex(-1);
+    if (lstFields->count() > 0)
+        lstFields->setCurrentRow(0);
+}
+
+void frmPersonelListReports::showGrid()
+{
+    m_model->setLayout(m_layout);
+    grid::applyLayout(grdReports, *m_model, m_layout);
+}
+
+void frmPersonelListReports::cmbSearchCriter_Click()
+{
+    if (!cmbSearchCriter->currentText().trimmed().isEmpty())
+        m_report->sortByEntry(cmbSearchCriter->currentIndex());
+}
+
+void frmPersonelListReports::lstFields_Click(int item)
+{
+    if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
+        showGrid();
+}
+
+void frmPersonelListReports::cmbGroups_Click(int index)
+{
+    m_report->cmbGroups_Click(index);
+}
+
+} // namespace vt::reports

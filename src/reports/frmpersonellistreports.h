@@ -1,0 +1,88 @@
+#pragma once
+
+// frmPersonelListReports: the staff list window ("Personel Listeleri"). A
+// thin window over StaffListReport and the check-box rules: it copies the
+// operator's choices in and shows what comes back. Shown without an owner
+// and without blocking the main window; it reads the main database only.
+//
+// What a print or an export of the list on show reads (kept until the next
+// "Rapor Oluştur"; the filter boxes may have changed since):
+//   report().ReportSQL()        the statement, with its values;
+//   report().ReportRS()         the rows, in the order on show (the sort);
+//   report().ReportZoneName()   the zone the list is about;
+//   report().ReportAllZones()   whether the list covers every zone;
+//   report().ReportFieldNames() the stored names behind lstFields;
+//   report().zonesRS() with currentZoneRow(), the zone chooser's rows;
+//   grid(), fieldList(), sortBox() the grid and the two lists on screen.
+
+#include "platform/gridlayout.h"
+#include "reports/allboxrules.h"
+#include "reports/stafflistreport.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTableView;
+
+namespace vt::grid {
+class GridModel;
+}
+
+namespace vt::reports {
+
+// The check boxes of the staff list window and what each governs.
+QList<AllBoxRule> staffListBoxRules();
+
+class frmPersonelListReports : public QWidget
+{
+    Q_OBJECT
+public:
+    frmPersonelListReports(CardHolderReportServices services, QWidget *parent = nullptr);
+    ~frmPersonelListReports() override;
+
+    void Form_Load();
+
+    void cmdMakeReport_Click();
+    void cmbGroups_Click(int index);
+    void cmbSearchCriter_Click();
+    void lstFields_Click(int item);
+
+    StaffListReport &report() { return *m_report; }
+    const AllBoxRules &rules() const { return m_rules; }
+    StaffListChoices choices() const;
+
+    QTableView *grid() const { return grdReports; }
+    QListWidget *fieldList() const { return lstFields; }
+    QComboBox *sortBox() const { return cmbSearchCriter; }
+
+private:
+    void build();
+    void showGrid();
+    void fillFieldLists();
+    void showOutcome(const StaffListReport::Outcome &out);
+
+    std::unique_ptr<StaffListReport> m_report;
+    const Translator *m_translator;
+    AllBoxRules m_rules;
+    grid::GridModel *m_model = nullptr;
+    grid::GridLayout m_layout;
+    bool m_loaded = false;
+
+    QComboBox *cmbSirket = nullptr;
+    QComboBox *cmbDepartman = nullptr;
+    QLineEdit *txtPlate = nullptr;
+    QComboBox *cmbBlok = nullptr;
+    QLineEdit *txtDaire = nullptr;
+    QComboBox *cmbGroups = nullptr;
+    QComboBox *cmbZones = nullptr;
+    QLabel *lblRecordCount = nullptr;
+    QComboBox *cmbSearchCriter = nullptr;
+    QListWidget *lstFields = nullptr;
+    QTableView *grdReports = nullptr;
+};
+
+} // namespace vt::reports

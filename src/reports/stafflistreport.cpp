@@ -1,0 +1,258 @@
+#include "reports/stafflistreport.h"
+
+#include "reports/reportdata.h"
+#include "reports/reportrows.h"
+#include "settings/messageservice.h"
+#include "settings/translator.h"
+
+namespace vt::reports {
+
+namespace {
+
+const QString kZoneColumn = QStringLiteral("Global Bolge Adi");
+// A filter that cannot match (a flat that is no number, a zone that cannot
+// be read): the list stays a list of nobody rather than of everybody.
+const QString kNobody = QStringLiteral(" AND 0 = 1");
+
+const QString kColumns = QStringLiteral(
+    "SELECT %1Users.ID, Users.[Kart ID], Users.Adi, Users.Soyadi, Users.TCKimlik, Sirketler.Adi AS [Şirket], "
+    "Departmanlar.Adi AS Departman, Users.Plaka AS Plaka_Sicil, Bloklar.Adi AS Blok, Users.Daire, "
+    "%2.[Grup Adi] AS [Geçiş Grubu], %3 AS [Global Bolge Adi] ");
+
+const QString kLookups = QStringLiteral(
+    "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] "
+    "LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No] "
+    "LEFT JOIN Bloklar ON Users.[Blok No] = Bloklar.[Blok No] ");
+
+const QString kStaffOnly = QStringLiteral("WHERE Users.[Kullanici Tipi] = 0");
+const QString kById = QStringLiteral(" ORDER BY Users.ID");
+
+std::optional<QVariant> keyAt(const db::RowSet &rows, int row, const QString &key)
+{
+    if (row < 0 || row >= rows.rowCount() || !rows.hasColumn(key))
+        return std::nullopt;
+    const QVariant v = rows.value(row, key);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v;
+}
+
+// The entry chosen in a combo becomes the lookup's current row; nothing
+// chosen (or an entry the list no longer has) leaves it where it was.
+void choose(int &current, int entry, const db::RowSet &rows)
+{
+    if (entry >= 0 && entry < rows.rowCount())
+        current = entry;
+}
+
+// The door rights of zone z: a right is any non-zero Yes/No value.
+ReportClause zoneRights(int zone)
+{
+    QString sql = QStringLiteral(" AND (");
+    db::Bindings values;
+    for (int door = 1; door <= 4; ++door) {
+        const QString placeholder = QStringLiteral(":zone%1").arg(door);
+        if (door > 1)
+            sql += QStringLiteral(" OR ");
+        sql += QStringLiteral("(GroupsDetail.[Kapi%1] <> 0 AND GroupsDetail.[Kapi%1 Global Bolge No] = %2)")
+                   .arg(door)
+                   .arg(placeholder);
+        values.append({placeholder, zone});
+    }
+    sql += QLatin1Char(')');
+    return {sql, values};
+}
+
+std::optional<QVariant> asValue(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    // Bound as an empty text, never as Null: an empty plate box finds the
+    // empty plates and not the card holders without one.
+    return QVariant(text->isNull() ? QStringLiteral("") : *text);
+}
+
+} // namespace
+
+const QList<ReportColumnSpec> &staffListColumnTable()
+{
+    static const QList<ReportColumnSpec> table{
+        {"ID", 500, false, false},          {"Kart ID", 1100, true, false},     {"Adi", 1350, true, false},
+        {"Soyadi", 1350, true, false},      {"TCKimlik", 1100, true, false},    {"Şirket", 1200, true, false},
+        {"Departman", 1100, true, false},   {"Plaka_Sicil", 1650, true, false}, {"Blok", 900, true, false},
+        {"Daire", 600, true, false},        {"Geçiş Grubu", 1450, true, false},
+        {"Global Bolge Adi", 2000, true, false},
+    };
+    return table;
+}
+
+db::Statement staffOpeningStatement()
+{
+    // Every staff card holder once, with or without a master group.
+    return {kColumns.arg(QString(), QStringLiteral("GroupsMaster"), QStringLiteral("Users.Adi")) +
+                QStringLiteral("FROM Users ") + kLookups +
+                QStringLiteral("LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Users.[Grup No] ") + kStaffOnly +
+                kById,
+            {}};
+}
+
+db::Statement staffListStatement(const StaffListFilters &f)
+{
+    // One line per card holder and name of his group's door-rights rows:
+    // staff whose group has no such rows are not listed.
+    ReportStatement st(kColumns.arg(QStringLiteral("DISTINCT "), QStringLiteral("GroupsDetail"),
+                                    QStringLiteral("Users.Tmp")) +
+                       QStringLiteral("FROM GroupsDetail LEFT JOIN Users ON GroupsDetail.[Grup No] = Users.[Grup No] ") +
+                       kLookups + kStaffOnly);
+    if (!f.allZones) {
+        if (f.zone)
+            st << zoneRights(*f.zone);
+        else
+            st.append(kNobody);
+    }
+    st << keyClause(QStringLiteral("Users.[Grup No]"), QStringLiteral(":group"), f.group)
+       << keyClause(QStringLiteral("Users.[Sirket No]"), QStringLiteral(":company"), f.company)
+       << keyClause(QStringLiteral("Users.[Departman No]"), QStringLiteral(":department"), f.department)
+       << keyClause(QStringLiteral("Users.[Plaka]"), QStringLiteral(":plate"), asValue(f.plate))
+       << keyClause(QStringLiteral("Users.[Blok No]"), QStringLiteral(":block"), f.block);
+    if (f.flat) {
+        // The flat is a number column: a whole number compares by value,
+        // any other text (letters, nothing at all) matches no flat.
+        bool whole = false;
+        const qlonglong number = f.flat->toLongLong(&whole);
+        if (whole)
+            st << keyClause(QStringLiteral("Users.[Daire]"), QStringLiteral(":flat"), QVariant(number));
+        else
+            st.append(kNobody);
+    }
+    st.append(kById);
+    return st.statement();
+}
+
+StaffListReport::StaffListReport(CardHolderReportServices services)
+    : m_s(std::move(services)), m_columns(staffListColumnTable())
+{
+}
+
+StaffListReport::~StaffListReport() = default;
+
+QString StaffListReport::translate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->Translate(text) : text;
+}
+
+StaffListReport::Outcome StaffListReport::load()
+{
+    m_s.environment.pointAtMainDatabase();
+    m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
+    m_departments.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]"), {}});
+    m_companies.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]"), {}});
+    m_blocks.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Bloklar ORDER BY [Blok No]"), {}});
+    m_groups.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GroupsMaster"), {}});
+    m_zoneRow = m_departmentRow = m_companyRow = m_blockRow = m_groupRow = 0;
+    m_zoneName.clear();
+    m_allZones = true;
+    return show(staffOpeningStatement());
+}
+
+void StaffListReport::cmbGroups_Click(int index)
+{
+    choose(m_groupRow, index, m_groups);
+}
+
+StaffListFilters StaffListReport::resolve(const StaffListChoices &c)
+{
+    StaffListFilters f;
+    f.allZones = c.chkAllZones;
+    if (!c.chkAllZones) {
+        choose(m_zoneRow, c.cmbZones, m_zones);
+        if (const auto z = keyAt(m_zones, m_zoneRow, QStringLiteral("Global Bolge No")))
+            f.zone = z->toInt();
+    }
+    if (!c.chkAllGroups) {
+        choose(m_groupRow, c.cmbGroups, m_groups);
+        f.group = keyAt(m_groups, m_groupRow, QStringLiteral("Grup No"));
+    }
+    if (!c.chkAllSirket) {
+        choose(m_companyRow, c.cmbSirket, m_companies);
+        f.company = keyAt(m_companies, m_companyRow, QStringLiteral("Sirket No"));
+    }
+    if (!c.chkAllDepartman) {
+        choose(m_departmentRow, c.cmbDepartman, m_departments);
+        f.department = keyAt(m_departments, m_departmentRow, QStringLiteral("Departman No"));
+    }
+    if (!c.chkAllPlates)
+        f.plate = trimBlanks(c.txtPlate);
+    if (!c.chkAllBlocks) {
+        choose(m_blockRow, c.cmbBlok, m_blocks);
+        f.block = keyAt(m_blocks, m_blockRow, QStringLiteral("Blok No"));
+    }
+    if (!c.chkAllFlats)
+        f.flat = trimBlanks(c.txtDaire);
+    return f;
+}
+
+StaffListReport::Outcome StaffListReport::makeReport(const StaffListChoices &choices)
+{
+    const StaffListFilters f = resolve(choices);
+    m_allZones = f.allZones;
+    // The name of the zone this list is about; none when the list covers
+    // every zone or the zone could not be read.
+    m_zoneName = f.allZones || !f.zone
+                     ? QString()
+                     : m_zones.value(m_zoneRow, QStringLiteral("Global Bolge Adi")).toString();
+    m_s.environment.pointAtMainDatabase();
+    const Outcome out = show(staffListStatement(f));
+    if (!out.status)
+        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+    return out;
+}
+
+StaffListReport::Outcome StaffListReport::show(const db::Statement &statement)
+{
+    Outcome out;
+    m_sql = statement;
+    out.status = readReport(m_s.mainDb, m_sql, m_report);
+    if (!out.status) {
+        m_report.clear();
+        m_columns.fill({}, {});
+        return out;
+    }
+
+    // Every line names the zone: in the rows on show only, the placeholder
+    // column in the database is never written.
+    const int zoneColumn = m_report.column(kZoneColumn);
+    if (!m_allZones && zoneColumn >= 0 && m_report.rowCount() > 0) {
+        QList<db::Row> rows = m_report.rows();
+        for (db::Row &row : rows)
+            row[zoneColumn] = m_zoneName;
+        m_report.setRows(m_report.columns(), std::move(rows));
+    }
+
+    QStringList listed;
+    for (const QString &c : m_report.columns())
+        if (!(m_allZones && c == kZoneColumn))
+            listed << c;
+    m_columns.fill(listed, [this](const QString &t) { return translate(t); });
+    out.count = m_report.rowCount();
+    return out;
+}
+
+bool StaffListReport::sortByEntry(int index)
+{
+    const QStringList &names = m_columns.mFieldNames();
+    if (index < 0 || index + 1 >= names.size())
+        return false;
+    return Sort(m_report, names.at(index + 1));
+}
+
+grid::GridLayout StaffListReport::layout() const
+{
+    grid::GridLayout l = m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
+    if (m_allZones && m_report.hasColumn(kZoneColumn))
+        l.setHidden(kZoneColumn, true);
+    m_columns.ApplyColumnVisibility(l);
+    return l;
+}
+
+} // namespace vt::reports
