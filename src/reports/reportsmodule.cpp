@@ -13,6 +13,7 @@ ReportsModule::ReportsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeReports, [this] { openEmployeeReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::GelmeyenFirstLast, [this] { openAttendanceReports(); });
     shell.setWindowOpener(mainwindow::MenuWindow::EmployeeList, [this] { openEmployeeList(); });
+    shell.setWindowOpener(mainwindow::MenuWindow::InOutReports, [this] { openInOutReports(); });
 }
 
 ReportsModule::~ReportsModule()
@@ -21,6 +22,7 @@ ReportsModule::~ReportsModule()
     delete m_employeeReports.data();
     delete m_attendanceReports.data();
     delete m_employeeList.data();
+    delete m_inOutReports.data();
 }
 
 ReportDataEnvironment &ReportsModule::dataEnvironment()
@@ -84,6 +86,15 @@ void ReportsModule::openAttendanceReports()
 void ReportsModule::openEmployeeList()
 {
     frmPersonelListReports *w = makeOrRaise(m_employeeList);
+    if (!w)
+        return;
+    w->Form_Load();
+    w->show();
+}
+
+void ReportsModule::openInOutReports()
+{
+    frmInOutReport *w = makeOrRaise(m_inOutReports);
     if (!w)
         return;
     w->Form_Load();

@@ -11,6 +11,7 @@
 #include "mainwindow/maincontext.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmpersonellistreports.h"
+#include "reports/frminoutreport.h"
 #include "reports/frmreports.h"
 #include "reports/reportdata.h"
 
@@ -38,6 +39,9 @@ public:
     // mnuEmployeeList: frmPersonelListReports.
     void openEmployeeList();
     frmPersonelListReports *employeeList() const { return m_employeeList; }
+    // mnuInOutReports: frmInOutReport.
+    void openInOutReports();
+    frmInOutReport *inOutReports() const { return m_inOutReports; }
 
 private:
     CardHolderReportServices reportServices();
@@ -51,6 +55,7 @@ private:
     QPointer<frmReports> m_employeeReports;
     QPointer<frmGelmeyenFirstLastReports> m_attendanceReports;
     QPointer<frmPersonelListReports> m_employeeList;
+    QPointer<frmInOutReport> m_inOutReports;
 };
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

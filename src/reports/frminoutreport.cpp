@@ -1,0 +1,278 @@
+#include "reports/frminoutreport.h"
+
+#include "platform/designsize.h"
+#include "platform/gridmodel.h"
+#include "platform/gridview.h"
+#include "platform/wincolor.h"
+#include "reports/reportwindowparts.h"
+#include "settings/controlnames.h"
+#include "settings/translateform.h"
+#include "settings/translator.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vt::reports {
+
+using ui::tw;
+
+QList<AllBoxRule> inOutBoxRules()
+{
+    const auto rule = [](const char *box, const char *label, const char *combo) {
+        AllBoxRule r;
+        r.box = QString::fromLatin1(box);
+        r.disabledWhenTicked = {QString::fromLatin1(label), QString::fromLatin1(combo)};
+        return r;
+    };
+    return {rule("chkAllGroups", "lblGroup", "cmbGroups"), rule("chkAllSirket", "lblSirket", "cmbSirket"),
+            rule("chkAllDepartman", "lblDepartman", "cmbDepartman")};
+}
+
+namespace {
+
+QLabel *label(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QCheckBox *check(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(true);
+    return c;
+}
+
+QComboBox *combo(const char *name, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
+    return c;
+}
+
+} // namespace
+
+frmInOutReport::frmInOutReport(CardHolderReportServices services, QWidget *parent)
+    : QWidget(parent), m_report(std::make_unique<InOutReport>(services)), m_translator(services.translator),
+      m_rules(inOutBoxRules())
+{
+    setObjectName(QStringLiteral("frmInOutReport"));
+    setWindowTitle(QStringLiteral("İçerdekiler-Dışardakiler Raporu"));
+    build();
+    bindRules();
+    m_rules.open();
+}
+
+frmInOutReport::~frmInOutReport() = default;
+
+void frmInOutReport::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(4);
+    auto *band = new QHBoxLayout;
+    band->setSpacing(6);
+    outer->addLayout(band);
+
+    // Person kind and direction: two option groups of their own.
+    auto *choice = new QGridLayout;
+    const QString kinds[] = {QStringLiteral("Personel"), QStringLiteral("Ziyaretçi")};
+    const QString directions[] = {QStringLiteral("İçerdekiler"), QStringLiteral("Dışardakiler")};
+    auto *kindGroup = new QButtonGroup(this);
+    auto *directionGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        opsUserType[i] = new QRadioButton(kinds[i], this);
+        opsUserType[i]->setObjectName(controlArrayName(QStringLiteral("opsUserType"), i));
+        kindGroup->addButton(opsUserType[i]);
+        choice->addWidget(opsUserType[i], i, 0);
+        connect(opsUserType[i], &QRadioButton::clicked, this, [this, i] { opsUserType_Click(i); });
+        opsInOut[i] = new QRadioButton(directions[i], this);
+        opsInOut[i]->setObjectName(controlArrayName(QStringLiteral("opsInOut"), i));
+        directionGroup->addButton(opsInOut[i]);
+        choice->addWidget(opsInOut[i], i, 1);
+        connect(opsInOut[i], &QRadioButton::clicked, this, [this, i] { opsInOut_Click(i); });
+    }
+    opsUserType[0]->setChecked(true);
+    opsInOut[0]->setChecked(true);
+    choice->addWidget(label("lblDoorZone", QStringLiteral("Global Kapı Bölgesi:"), this), 2, 0, 1, 2);
+    cmbGlobalBolgeAdi = combo("cmbGlobalBolgeAdi", this);
+    choice->addWidget(cmbGlobalBolgeAdi, 3, 0, 1, 2);
+    choice->setRowStretch(4, 1);
+    band->addLayout(choice);
+
+    frGroup = new QGroupBox(this);
+    frGroup->setObjectName(QStringLiteral("frGroup"));
+    {
+        auto *l = new QGridLayout(frGroup);
+        chkAllGroups = check("chkAllGroups", QStringLiteral("Tüm Geçiş Grupları"), frGroup);
+        l->addWidget(chkAllGroups, 0, 0, 1, 2);
+        l->addWidget(label("lblGroup", QStringLiteral("Grup:"), frGroup), 1, 0);
+        cmbGroups = combo("cmbGroups", frGroup);
+        l->addWidget(cmbGroups, 1, 1);
+        l->setRowStretch(2, 1);
+        l->setColumnStretch(1, 1);
+    }
+    band->addWidget(frGroup, 1);
+
+    frSirketDepartman = new QGroupBox(this);
+    frSirketDepartman->setObjectName(QStringLiteral("frSirketDepartman"));
+    {
+        auto *l = new QGridLayout(frSirketDepartman);
+        chkAllSirket = check("chkAllSirket", QStringLiteral("Tüm Şirketler"), frSirketDepartman);
+        l->addWidget(chkAllSirket, 0, 0, 1, 2);
+        l->addWidget(label("lblSirket", QStringLiteral("Şirket:"), frSirketDepartman), 1, 0);
+        cmbSirket = combo("cmbSirket", frSirketDepartman);
+        l->addWidget(cmbSirket, 1, 1);
+        chkAllDepartman = check("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), frSirketDepartman);
+        l->addWidget(chkAllDepartman, 2, 0, 1, 2);
+        l->addWidget(label("lblDepartman", QStringLiteral("Departman:"), frSirketDepartman), 3, 0);
+        cmbDepartman = combo("cmbDepartman", frSirketDepartman);
+        l->addWidget(cmbDepartman, 3, 1);
+        l->setRowStretch(4, 1);
+        l->setColumnStretch(1, 1);
+    }
+    band->addWidget(frSirketDepartman, 1);
+
+    // Two by two at the top right.
+    auto *buttons = new QGridLayout;
+    cmdReport = ui::button("cmdReport", QStringLiteral("Rapor"), this);
+    cmdPrint = ui::button("cmdPrint", QStringLiteral("Yazdır"), this);
+    cmdExportExcel = ui::button("cmdExportExcel", QStringLiteral("Excel'e Aktar"), this);
+    cmdExit = ui::button("cmdExit", QStringLiteral("Kapat"), this);
+    buttons->addWidget(cmdReport, 0, 0);
+    buttons->addWidget(cmdPrint, 0, 1);
+    buttons->addWidget(cmdExportExcel, 1, 0);
+    buttons->addWidget(cmdExit, 1, 1);
+    buttons->setRowStretch(2, 1);
+    // Printing and the export come with their own work.
+    cmdPrint->setEnabled(false);
+    cmdExportExcel->setEnabled(false);
+    band->addLayout(buttons);
+
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(label("lblCount", QStringLiteral("Kayıt Sayısı:"), this));
+    lblRCNT = label("lblRCNT", QStringLiteral("0"), this);
+    {
+        QPalette p = lblRCNT->palette();
+        p.setColor(QPalette::WindowText, fromBgr(0xFFFF00));
+        p.setColor(QPalette::Window, fromBgr(0x000000));
+        lblRCNT->setPalette(p);
+        lblRCNT->setAutoFillBackground(true);
+        lblRCNT->setMinimumWidth(tw(1000));
+        lblRCNT->setContentsMargins(4, 0, 4, 0);
+    }
+    countRow->addWidget(lblRCNT);
+    countRow->addStretch(1);
+    outer->addLayout(countRow);
+
+    // The grid takes the rest of the window and follows its size.
+    grdInOut = new QTableView(this);
+    grdInOut->setObjectName(QStringLiteral("grdInOut"));
+    grdInOut->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdInOut->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdInOut->verticalHeader()->setDefaultSectionSize(18);
+    m_model = new grid::GridModel(&m_report->ReportRS(), this);
+    grdInOut->setModel(m_model);
+    outer->addWidget(grdInOut, 1);
+
+    resize(tw(11400), tw(7200));
+
+    connect(cmdReport, &QPushButton::clicked, this, [this] { cmdReport_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmInOutReport::bindRules()
+{
+    m_rules.onEnabled = [this](const QString &name, bool on) {
+        if (auto *w = findChild<QWidget *>(name))
+            w->setEnabled(on);
+    };
+    m_rules.onValue = [this](const QString &name, bool ticked) {
+        if (auto *box = findChild<QCheckBox *>(name); box && box->isChecked() != ticked)
+            box->setChecked(ticked);
+    };
+    for (QCheckBox *box : {chkAllGroups, chkAllSirket, chkAllDepartman}) {
+        const QString name = box->objectName();
+        connect(box, &QCheckBox::toggled, this, [this, name](bool on) { m_rules.setValue(name, on); });
+    }
+}
+
+void frmInOutReport::Form_Load()
+{
+    m_report->load();
+    fillCombo(cmbSirket, m_report->companiesRS(), "Adi");
+    fillCombo(cmbDepartman, m_report->departmentsRS(), "Adi");
+    fillCombo(cmbGroups, m_report->groupsRS(), "Grup Adi");
+    fillCombo(cmbGlobalBolgeAdi, m_report->zonesRS(), "Global Bolge Adi");
+    if (m_translator)
+        TranslateForm(this, *m_translator);
+}
+
+void frmInOutReport::opsUserType_Click(int index)
+{
+    const bool visitors = index == 1;
+    if (visitors) {
+        opsInOut[0]->setChecked(true);
+        // Visitors are never filtered: every box ticked, as a click would.
+        for (QCheckBox *box : {chkAllGroups, chkAllSirket, chkAllDepartman})
+            box->setChecked(true);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{chkAllGroups, chkAllSirket, chkAllDepartman, frGroup,
+                                                       frSirketDepartman})
+        w->setEnabled(!visitors);
+}
+
+void frmInOutReport::opsInOut_Click(int)
+{
+    // The visitor report always lists who is inside.
+    if (opsUserType[1]->isChecked())
+        opsInOut[0]->setChecked(true);
+}
+
+InOutChoices frmInOutReport::choices() const
+{
+    InOutChoices c;
+    c.opsUserType = opsUserType[0]->isChecked() ? 0 : 1;
+    c.opsInOut = opsInOut[0]->isChecked() ? 0 : 1;
+    c.cmbGlobalBolgeAdi = cmbGlobalBolgeAdi->currentIndex();
+    c.chkAllGroups = chkAllGroups->isChecked();
+    c.cmbGroups = cmbGroups->currentIndex();
+    c.chkAllSirket = chkAllSirket->isChecked();
+    c.cmbSirket = cmbSirket->currentIndex();
+    c.chkAllDepartman = chkAllDepartman->isChecked();
+    c.cmbDepartman = cmbDepartman->currentIndex();
+    return c;
+}
+
+void frmInOutReport::cmdReport_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const InOutReport::Outcome out = m_report->makeReport(choices());
+    lblRCNT->setText(QString::number(out.count));
+    m_layout = m_report->layout();
+    showGrid();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmInOutReport::showGrid()
+{
+    m_model->setLayout(m_layout);
+    grid::applyLayout(grdInOut, *m_model, m_layout);
+}
+
+} // namespace vt::reports

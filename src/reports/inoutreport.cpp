@@ -1,0 +1,190 @@
+#include "reports/inoutreport.h"
+
+#include "settings/messageservice.h"
+#include "settings/translator.h"
+
+namespace vt::reports {
+
+namespace {
+
+std::optional<QVariant> keyAt(const db::RowSet &rows, int row, const QString &key)
+{
+    if (row < 0 || row >= rows.rowCount() || !rows.hasColumn(key))
+        return std::nullopt;
+    const QVariant v = rows.value(row, key);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v;
+}
+
+// The columns whose captions are translated; the others show their names.
+const QStringList &translatedColumns()
+{
+    static const QStringList names{QStringLiteral("Kart ID"), QStringLiteral("Adi"), QStringLiteral("Soyadi"),
+                                   QStringLiteral("Sirket"), QStringLiteral("Departman")};
+    return names;
+}
+
+// Per card holder the moment of the latest approved staff record in the
+// zone; then every record of that holder at that moment, kept when its
+// direction matches.
+ReportStatement staffStatement(const InOutFilters &f)
+{
+    ReportStatement st(QStringLiteral(
+        "SELECT TTT.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], TTT.Adi AS Adi, TTT.Soyadi AS Soyadi, "
+        "TTT.Sirket AS Sirket, TTT.Departman AS Departman, TTT.Tarih AS Tarih, "
+        "AccessDatas.[Gecis Tipi] AS [Gecis Tipi] "
+        "FROM AccessDatas "
+        "INNER JOIN "
+        "(SELECT Users.ID AS ID, Users.Adi AS Adi, Users.Soyadi AS Soyadi, "
+        "Sirketler.Adi AS Sirket, Departmanlar.Adi AS Departman, "
+        "MAX(AccessDatas.[Tarih]) AS Tarih "
+        "FROM Users "
+        "INNER JOIN AccessDatas ON Users.ID = AccessDatas.ID "
+        "LEFT OUTER JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] "
+        "LEFT OUTER JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No] "
+        "WHERE AccessDatas.[Global Bolge No] = :zone "
+        "AND AccessDatas.[Kullanici Tipi] = :kind "
+        "AND AccessDatas.ID > 0 "
+        "AND AccessDatas.Kod = 1"));
+    st << ReportClause{QString(), {{QStringLiteral(":zone"), f.zone}, {QStringLiteral(":kind"), 0}}};
+    st << keyClause(QStringLiteral("Users.[Grup No]"), QStringLiteral(":group"), f.group)
+       << keyClause(QStringLiteral("Users.[Sirket No]"), QStringLiteral(":company"), f.company)
+       << keyClause(QStringLiteral("Users.[Departman No]"), QStringLiteral(":department"), f.department);
+    st.append(QStringLiteral(
+        " GROUP BY Users.ID, Users.Adi, Users.Soyadi, Sirketler.Adi, Departmanlar.Adi) TTT "
+        "ON AccessDatas.ID = TTT.ID AND AccessDatas.Tarih = TTT.Tarih "
+        "WHERE AccessDatas.[Gecis Tipi] = :direction"));
+    st << ReportClause{QString(), {{QStringLiteral(":direction"), int(f.direction)}}};
+    return st;
+}
+
+// The same per visit number over the visitors' records.
+ReportStatement visitorStatement(const InOutFilters &f)
+{
+    ReportStatement st(QStringLiteral(
+        "SELECT AccessDatas.[Kart ID] AS [Kart ID], TTT.Adi AS Adi, TTT.Soyadi AS Soyadi, "
+        "Visitors.[Ziyaret Sebebi] AS [Ziyaret Sebebi], TTT.Tarih AS Tarih, "
+        "AccessDatas.[Gecis Tipi] AS [Gecis Tipi] "
+        "FROM AccessDatas "
+        "INNER JOIN "
+        "(SELECT AccessDatas.[Visitor No] AS [Visitor No], Visitors.Adi AS Adi, Visitors.Soyadi AS Soyadi, "
+        "MAX(AccessDatas.[Tarih]) AS Tarih "
+        "FROM Visitors "
+        "INNER JOIN AccessDatas ON Visitors.[Kayit No] = AccessDatas.[Visitor No] "
+        "WHERE AccessDatas.[Global Bolge No] = :zone "
+        "AND AccessDatas.[Kullanici Tipi] = :kind "
+        "AND AccessDatas.[Visitor No] > 0 "
+        "AND AccessDatas.Kod = 1 "
+        "GROUP BY AccessDatas.[Visitor No], Visitors.Adi, Visitors.Soyadi) TTT "
+        "ON AccessDatas.[Visitor No] = TTT.[Visitor No] AND AccessDatas.Tarih = TTT.Tarih "
+        "LEFT OUTER JOIN Visitors ON AccessDatas.[Visitor No] = Visitors.[Kayit No] "
+        "WHERE AccessDatas.[Gecis Tipi] = :direction"));
+    st << ReportClause{QString(),
+                       {{QStringLiteral(":zone"), f.zone},
+                        {QStringLiteral(":kind"), 1},
+                        {QStringLiteral(":direction"), int(f.direction)}}};
+    return st;
+}
+
+} // namespace
+
+ReportStatement inOutStatement(const InOutFilters &filters)
+{
+    return filters.userType == InOutUserType::Staff ? staffStatement(filters) : visitorStatement(filters);
+}
+
+const QStringList &inOutStaffColumns()
+{
+    static const QStringList columns{QStringLiteral("ID"),      QStringLiteral("Kart ID"),   QStringLiteral("Adi"),
+                                     QStringLiteral("Soyadi"),  QStringLiteral("Sirket"),    QStringLiteral("Departman"),
+                                     QStringLiteral("Tarih"),   QStringLiteral("Gecis Tipi")};
+    return columns;
+}
+
+const QStringList &inOutVisitorColumns()
+{
+    static const QStringList columns{QStringLiteral("Kart ID"),        QStringLiteral("Adi"),
+                                     QStringLiteral("Soyadi"),         QStringLiteral("Ziyaret Sebebi"),
+                                     QStringLiteral("Tarih"),          QStringLiteral("Gecis Tipi")};
+    return columns;
+}
+
+InOutReport::InOutReport(CardHolderReportServices services) : m_s(std::move(services)) {}
+
+InOutReport::~InOutReport() = default;
+
+QString InOutReport::translate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->Translate(text) : text;
+}
+
+void InOutReport::load()
+{
+    m_companies.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]"), {}});
+    m_departments.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]"), {}});
+    m_groups.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GroupsMaster"), {}});
+    m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
+}
+
+std::optional<InOutFilters> InOutReport::resolve(const InOutChoices &c) const
+{
+    const std::optional<QVariant> zone = keyAt(m_zones, c.cmbGlobalBolgeAdi, QStringLiteral("Global Bolge No"));
+    bool isNumber = false;
+    const int zoneNumber = zone ? zone->toInt(&isNumber) : 0;
+    if (!isNumber)
+        return std::nullopt;
+    InOutFilters f;
+    f.userType = c.opsUserType == 0 ? InOutUserType::Staff : InOutUserType::Visitors;
+    f.direction = c.opsInOut == 0 ? InOutDirection::Inside : InOutDirection::Outside;
+    f.zone = zoneNumber;
+    if (f.userType == InOutUserType::Staff) {
+        // A list without rows has no key: its filter is left out.
+        if (!c.chkAllGroups)
+            f.group = keyAt(m_groups, c.cmbGroups, QStringLiteral("Grup No"));
+        if (!c.chkAllSirket)
+            f.company = keyAt(m_companies, c.cmbSirket, QStringLiteral("Sirket No"));
+        if (!c.chkAllDepartman)
+            f.department = keyAt(m_departments, c.cmbDepartman, QStringLiteral("Departman No"));
+    }
+    return f;
+}
+
+InOutReport::Outcome InOutReport::makeReport(const InOutChoices &choices)
+{
+    Outcome out;
+    const std::optional<InOutFilters> filters = resolve(choices);
+    m_userType = choices.opsUserType == 0 ? InOutUserType::Staff : InOutUserType::Visitors;
+    m_direction = choices.opsInOut == 0 ? InOutDirection::Inside : InOutDirection::Outside;
+    const QStringList &columns =
+        m_userType == InOutUserType::Staff ? inOutStaffColumns() : inOutVisitorColumns();
+    if (!filters) {
+        // No zone to ask about: nobody is in it, and the last report must
+        // not stay on show as if it were this one's answer.
+        m_zoneName.clear();
+        m_sql = {};
+        m_report.setRows(columns, {});
+        return out;
+    }
+    m_zoneName = m_zones.value(choices.cmbGlobalBolgeAdi, QStringLiteral("Global Bolge Adi")).toString();
+    m_sql = inOutStatement(*filters).statement();
+    out.status = readReport(m_s.mainDb, m_sql, m_report);
+    if (!out.status) {
+        m_report.setRows(columns, {});
+        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+        return out;
+    }
+    out.count = m_report.rowCount();
+    return out;
+}
+
+grid::GridLayout InOutReport::layout() const
+{
+    grid::GridLayout l(m_report.columns());
+    for (const QString &name : translatedColumns())
+        l.translateCaption(name, [this](const QString &t) { return translate(t); });
+    l.setDateTime(QStringLiteral("Tarih"));
+    return l;
+}
+
+} // namespace vt::reports

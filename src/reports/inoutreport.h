@@ -1,0 +1,116 @@
+#pragma once
+
+// Who is inside, or outside, one global zone right now, without widgets:
+// per person (staff by Users.ID, visitors by visit number) the latest
+// approved passage recorded in the zone decides, and every record of that
+// person at that same second whose direction matches is a row. The zone is
+// the one the record itself carries, not the panel table's door mapping.
+//
+// What the window keeps for its print and its export, replaced by each
+// report and kept when the window closes (the module keeps the window's
+// report object only while the window lives):
+//   ReportSQL()      the last statement with its bound values (empty text
+//                    until the first report);
+//   userType()       0 staff, 1 visitors, of the last report;
+//   direction()      0 inside, 1 outside, of the last report;
+//   ReportZoneName() the zone's [Global Bolge Adi] at the last report;
+//   ReportRS()       the rows on screen;
+//   layout()         the grid's columns with their captions.
+
+#include "database/rowset.h"
+#include "platform/gridlayout.h"
+#include "reports/cardholderreport.h"
+#include "reports/reportstatement.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace vt::reports {
+
+enum class InOutUserType { Staff = 0, Visitors = 1 };
+enum class InOutDirection { Inside = 0, Outside = 1 };
+
+// A report resolved to keys; an absent filter is left out.
+struct InOutFilters
+{
+    InOutUserType userType = InOutUserType::Staff;
+    InOutDirection direction = InOutDirection::Inside;
+    int zone = 0;                            // Global Bolge No
+    std::optional<QVariant> group;           // Users.[Grup No]
+    std::optional<QVariant> company;         // Users.[Sirket No]
+    std::optional<QVariant> department;      // Users.[Departman No]
+};
+
+// The statement of a report: zone, kind and direction are bound, and so is
+// each filter key. Visitors are never filtered by group, company or
+// department.
+ReportStatement inOutStatement(const InOutFilters &filters);
+
+// The result's columns, in order.
+const QStringList &inOutStaffColumns();
+const QStringList &inOutVisitorColumns();
+
+// The window's controls as the operator left them (combo entries by their
+// position).
+struct InOutChoices
+{
+    int opsUserType = 0;
+    int opsInOut = 0;
+    int cmbGlobalBolgeAdi = 0;
+    bool chkAllGroups = true;
+    int cmbGroups = 0;
+    bool chkAllSirket = true;
+    int cmbSirket = 0;
+    bool chkAllDepartman = true;
+    int cmbDepartman = 0;
+};
+
+class InOutReport
+{
+public:
+    explicit InOutReport(CardHolderReportServices services);
+    ~InOutReport();
+
+    // The four lookup lists, read once per opening of the window.
+    void load();
+
+    struct Outcome
+    {
+        db::Status status = db::Status::success();
+        int count = 0;
+    };
+    // Runs the report the choices ask for. With no zone to read the report
+    // lists nobody; a statement the database refuses is told with its
+    // reason and leaves an empty grid.
+    Outcome makeReport(const InOutChoices &choices);
+    // The choices resolved to keys; none when no zone can be read.
+    std::optional<InOutFilters> resolve(const InOutChoices &choices) const;
+
+    db::RowSet &zonesRS() { return m_zones; }
+    db::RowSet &groupsRS() { return m_groups; }
+    db::RowSet &companiesRS() { return m_companies; }
+    db::RowSet &departmentsRS() { return m_departments; }
+
+    const db::Statement &ReportSQL() const { return m_sql; }
+    const QString &ReportZoneName() const { return m_zoneName; }
+    db::RowSet &ReportRS() { return m_report; }
+    const db::RowSet &ReportRS() const { return m_report; }
+    InOutUserType userType() const { return m_userType; }
+    InOutDirection direction() const { return m_direction; }
+    // The grid's columns of the last report: the query's order, five
+    // captions translated, the others named as the column.
+    grid::GridLayout layout() const;
+
+    QString translate(const QString &text) const;
+
+private:
+    CardHolderReportServices m_s;
+    db::RowSet m_zones, m_groups, m_companies, m_departments;
+    db::RowSet m_report;
+    db::Statement m_sql;
+    QString m_zoneName;
+    InOutUserType m_userType = InOutUserType::Staff;
+    InOutDirection m_direction = InOutDirection::Inside;
+};
+
+} // namespace vt::reports
