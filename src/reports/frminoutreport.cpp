@@ -4,6 +4,7 @@
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 #include "platform/wincolor.h"
+#include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -69,7 +71,7 @@ QComboBox *combo(const char *name, QWidget *parent)
 
 frmInOutReport::frmInOutReport(CardHolderReportServices services, QWidget *parent)
     : QWidget(parent), m_report(std::make_unique<InOutReport>(services)), m_translator(services.translator),
-      m_rules(inOutBoxRules())
+      m_rules(inOutBoxRules()), m_exportFolder(QDir::tempPath()), m_messages(&services.messages)
 {
     setObjectName(QStringLiteral("frmInOutReport"));
     setWindowTitle(QStringLiteral("İçerdekiler-Dışardakiler Raporu"));
@@ -194,6 +196,7 @@ void frmInOutReport::build()
 
     connect(cmdReport, &QPushButton::clicked, this, [this] { cmdReport_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
 }
 
 void frmInOutReport::bindRules()
@@ -266,6 +269,21 @@ void frmInOutReport::cmdReport_Click()
     lblRCNT->setText(QString::number(out.count));
     m_layout = m_report->layout();
     showGrid();
+    // There is a report to export once one was read.
+    cmdExportExcel->setEnabled(out.status.ok());
+    QApplication::restoreOverrideCursor();
+}
+
+void frmInOutReport::cmdExportExcel_Click()
+{
+    // The report on show: its kind, direction and zone, whatever the
+    // options say now.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    grdInOut->hide();
+    exportReport(inOutExportTable(*m_report), inOutExportInput(*m_report), m_exportFolder,
+                 QDateTime::currentDateTime(), *m_opener, *m_messages);
+    grdInOut->show();
+    grid::selectRow(grdInOut, m_model->rowCount() > 0 ? 0 : -1);
     QApplication::restoreOverrideCursor();
 }
 

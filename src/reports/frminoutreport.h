@@ -9,6 +9,7 @@
 // userType() and direction() of that report, ReportZoneName(), the rows
 // ReportRS(); the grid on screen is grid() with gridLayout().
 
+#include "platform/fileopener.h"
 #include "reports/allboxrules.h"
 #include "reports/inoutreport.h"
 
@@ -44,6 +45,16 @@ public:
     void cmdReport_Click();
     void opsUserType_Click(int index);
     void opsInOut_Click(int index);
+    // The report on show into a new workbook, titled as its print, opened
+    // on the desktop.
+    void cmdExportExcel_Click();
+    // Where the export writes (the system's temporary folder by default) and
+    // what opens the file (the desktop's program by default).
+    void setExportTarget(const QString &folder, FileOpener *opener)
+    {
+        m_exportFolder = folder;
+        m_opener = opener;
+    }
 
     InOutReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -62,6 +73,10 @@ private:
     AllBoxRules m_rules;
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
+    DesktopFileOpener m_desktopOpener;
+    FileOpener *m_opener = &m_desktopOpener;
+    QString m_exportFolder;
+    MessageService *m_messages;
 
     std::array<QRadioButton *, 2> opsUserType{};
     std::array<QRadioButton *, 2> opsInOut{};

@@ -15,6 +15,7 @@
 //   report().zonesRS() with currentZoneRow(), the zone chooser's rows;
 //   grid(), fieldList(), sortBox() the grid and the two lists on screen.
 
+#include "platform/fileopener.h"
 #include "platform/gridlayout.h"
 #include "reports/allboxrules.h"
 #include "reports/stafflistreport.h"
@@ -50,6 +51,15 @@ public:
     void cmbGroups_Click(int index);
     void cmbSearchCriter_Click();
     void lstFields_Click(int item);
+    // The list on show into a new workbook, opened on the desktop.
+    void cmdExportExcel_Click();
+    // Where the export writes (the system's temporary folder by default) and
+    // what opens the file (the desktop's program by default).
+    void setExportTarget(const QString &folder, FileOpener *opener)
+    {
+        m_exportFolder = folder;
+        m_opener = opener;
+    }
 
     StaffListReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -71,6 +81,10 @@ private:
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
     bool m_loaded = false;
+    DesktopFileOpener m_desktopOpener;
+    FileOpener *m_opener = &m_desktopOpener;
+    QString m_exportFolder;
+    MessageService *m_messages;
 
     QComboBox *cmbSirket = nullptr;
     QComboBox *cmbDepartman = nullptr;

@@ -1,6 +1,8 @@
 #include "reports/peopleexport.h"
 
 #include "reports/attendancereport.h"
+#include "reports/inoutreport.h"
+#include "reports/stafflistreport.h"
 
 namespace vt::reports {
 
@@ -122,6 +124,34 @@ ExportInput attendanceExportInput(AttendanceReport &report, const QList<bool> &t
     in.fieldNames = report.ReportFieldNames();
     in.ticked = tickedEntries(ticks);
     in.allZones = report.allZones();
+    in.zoneName = report.ReportZoneName();
+    in.translate = [&report](const QString &t) { return report.translate(t); };
+    return in;
+}
+
+ExportInput staffListExportInput(StaffListReport &report, const QList<bool> &ticks)
+{
+    ExportInput in;
+    in.rows = &report.ReportRS();
+    in.fieldNames = report.ReportFieldNames();
+    in.ticked = tickedEntries(ticks);
+    in.allZones = report.ReportAllZones();
+    in.zoneName = report.ReportZoneName();
+    in.translate = [&report](const QString &t) { return report.translate(t); };
+    return in;
+}
+
+const ExportTable &inOutExportTable(const InOutReport &report)
+{
+    return inOutExportTable(report.userType() == InOutUserType::Visitors,
+                            report.direction() == InOutDirection::Inside);
+}
+
+ExportInput inOutExportInput(InOutReport &report)
+{
+    ExportInput in;
+    in.rows = &report.ReportRS();
+    in.allZones = false;
     in.zoneName = report.ReportZoneName();
     in.translate = [&report](const QString &t) { return report.translate(t); };
     return in;

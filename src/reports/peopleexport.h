@@ -18,6 +18,8 @@
 namespace vt::reports {
 
 class AttendanceReport;
+class InOutReport;
+class StaffListReport;
 
 // The attendance layouts: the list (who came, who did not, the passive
 // card holders; the zone column carries the report's zone on every row
@@ -38,5 +40,10 @@ std::function<bool(int)> tickedEntries(QList<bool> ticks);
 
 // The attendance window's last report as the export reads it.
 ExportInput attendanceExportInput(AttendanceReport &report, const QList<bool> &ticks);
+// The staff list on show.
+ExportInput staffListExportInput(StaffListReport &report, const QList<bool> &ticks);
+// The inside/outside report on show, with its table: always one zone.
+const ExportTable &inOutExportTable(const InOutReport &report);
+ExportInput inOutExportInput(InOutReport &report);
 
 } // namespace vt::reports

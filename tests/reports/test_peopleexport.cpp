@@ -3,7 +3,9 @@
 
 #include "platform/workbookreader.h"
 #include "reports/attendancequery.h"
+#include "reports/inoutreport.h"
 #include "reports/peopleexport.h"
+#include "reports/stafflistreport.h"
 
 #include <QHash>
 #include <QTemporaryDir>
@@ -20,10 +22,14 @@ namespace {
 const QString kZoneColumn = QStringLiteral("Global Bolge Adi");
 const QStringList kListColumns = attendanceColumns(AttendanceReportType::Present);
 const QStringList kFirstLastColumns = attendanceColumns(AttendanceReportType::FirstInLastOut);
-const QStringList kStaffColumns{"ID",        "Kart ID",     "Adi",  "Soyadi", "TCKimlik", "Şirket",
-                                "Departman", "Plaka_Sicil", "Blok", "Daire",  "Geçiş Grubu", "Global Bolge Adi"};
-const QStringList kInOutStaffColumns{"ID", "Kart ID", "Adi", "Soyadi", "Sirket", "Departman", "Tarih", "Gecis Tipi"};
-const QStringList kInOutVisitorColumns{"Kart ID", "Adi", "Soyadi", "Ziyaret Sebebi", "Tarih", "Gecis Tipi"};
+const QStringList kStaffColumns = [] {
+    QStringList names;
+    for (const ReportColumnSpec &c : staffListColumnTable())
+        names << QString::fromUtf8(c.name);
+    return names;
+}();
+const QStringList kInOutStaffColumns = inOutStaffColumns();
+const QStringList kInOutVisitorColumns = inOutVisitorColumns();
 
 // Row r: ID 17 + r, the date-time fields as stored text, the zone
 // placeholder with a text of its own, every other field its name and r.

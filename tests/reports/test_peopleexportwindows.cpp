@@ -1,6 +1,7 @@
-// The export buttons of the people-report windows offscreen over a small
-// database: the workbook follows the report on show, in its order, and the
-// window is busy while it is written.
+// The export buttons of the people-report windows (attendance, staff list,
+// inside/outside) offscreen over a small database: the workbook follows the
+// report on show, in its order; the attendance window is busy while it is
+// written, the staff list window is not.
 
 #include "reportfixture.h"
 
@@ -8,6 +9,8 @@
 #include "platform/gridview.h"
 #include "platform/workbookreader.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
+#include "reports/frminoutreport.h"
+#include "reports/frmpersonellistreports.h"
 #include "reports/reportdata.h"
 #include "settings/messageservice.h"
 
@@ -47,6 +50,35 @@ public:
     bool waitCursor = false;
     bool gridVisible = true;
 };
+
+// A workbook the opener took, with a few readers.
+struct Exported
+{
+    WorkbookReader book;
+    QString text(int row, int column) const { return book.cell(0, row, column).value.toString(); }
+    QStringList row(int r, int columns) const
+    {
+        QStringList out;
+        for (int c = 1; c <= columns; ++c)
+            out << text(r, c);
+        return out;
+    }
+};
+
+Exported pressExport(QWidget *window, WatchingOpener &opener)
+{
+    const qsizetype before = opener.opened.size();
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("cmdExportExcel"));
+    EXPECT_TRUE(button && button->isEnabled());
+    if (button)
+        button->click();
+    Exported out;
+    EXPECT_EQ(opener.opened.size(), before + 1);
+    if (opener.opened.size() == before + 1) {
+        EXPECT_TRUE(out.book.open(opener.opened.last())) << out.book.errorString().toStdString();
+    }
+    return out;
+}
 
 class AttendanceExport : public test::ReportDatabase
 {
@@ -205,6 +237,160 @@ TEST_F(AttendanceExport, AnEmptyReportGivesHeadingsAndACountOfNought)
     EXPECT_EQ(book.cell(0, 6, 2).value.toString(), QStringLiteral("Kayıt Sayısı:"));
     EXPECT_EQ(book.cell(0, 6, 4).value.toDouble(), 0.0);
     EXPECT_EQ(book.lastRow(0), 6);
+}
+
+class StaffListExport : public test::ReportDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ReportDatabase::SetUp();
+        // Door rights: Genel (Mehmet) in zone 1, Yonetim (Ayse) in zone 2.
+        exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], Kapi1, "
+                            "[Kapi1 Global Bolge No]) VALUES (1, 'Genel', 1, -1, 1), (4, 'Yonetim', 1, -1, 2)"));
+        env = std::make_unique<ReportDataEnvironment>(path());
+        ASSERT_TRUE(out.isValid());
+        w = std::make_unique<frmPersonelListReports>(CardHolderReportServices{
+            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
+        w->setExportTarget(out.path(), &opener);
+        w->Form_Load();
+        w->show();
+        opener.window = w.get();
+        opener.grid = w->grid();
+        test::settleEvents();
+    }
+
+    ConfigRecord config;
+    PanelTable panels;
+    ScriptedMessages messages;
+    QTemporaryDir out;
+    WatchingOpener opener;
+    std::unique_ptr<ReportDataEnvironment> env;
+    std::unique_ptr<frmPersonelListReports> w;
+};
+
+TEST_F(StaffListExport, TheOpeningListInItsSortedOrderWithoutBusyingTheWindow)
+{
+    db::RowSet &rows = w->report().ReportRS();
+    ASSERT_EQ(rows.rowCount(), 2);
+    w->sortBox()->setCurrentIndex(w->sortBox()->findText(QStringLiteral("Soyadi")));
+    w->cmbSearchCriter_Click();
+    grid::selectRow(w->grid(), 1);
+
+    const Exported x = pressExport(w.get(), opener);
+    EXPECT_EQ(x.book.sheetNames(), QStringList{QStringLiteral("Personel Listesi")});
+    EXPECT_EQ(x.text(1, 1), QStringLiteral("Personel Listesi"));
+    EXPECT_EQ(x.row(3, 12), (QStringList{"ID", "Kart ID", "Adı", "Soyadı", "TC Kimlik", "Şirket", "Departman",
+                                         "Plaka_Sicil", "Blok", "Daire", "Geçiş Grubu", ""}));
+    EXPECT_EQ(x.row(4, 4), (QStringList{"2", "103", "Mehmet", "Demir"}));
+    EXPECT_EQ(x.row(5, 4), (QStringList{"1", "101", "Ayse", "Yilmaz"}));
+    EXPECT_EQ(x.text(8, 2), QStringLiteral("Kayıt Sayısı:"));
+    EXPECT_EQ(x.book.cell(0, 8, 4).value.toDouble(), 2.0);
+
+    EXPECT_TRUE(opener.windowEnabled) << "the staff list window is not disabled";
+    EXPECT_FALSE(opener.waitCursor);
+    EXPECT_FALSE(opener.gridVisible);
+    EXPECT_TRUE(w->grid()->isVisible());
+    EXPECT_EQ(w->grid()->currentIndex().row(), 0);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(StaffListExport, TheZoneOfTheListOnShowNotOfTheBoxes)
+{
+    auto *zones = w->findChild<QComboBox *>(QStringLiteral("cmbZones"));
+    w->findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->setChecked(false);
+    zones->setCurrentIndex(1);
+    w->cmdMakeReport_Click();
+    ASSERT_EQ(w->report().ReportRS().rowCount(), 1);
+    const QString zone = zones->currentText();
+    // The boxes change; no new report.
+    zones->setCurrentIndex(0);
+    w->findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->setChecked(true);
+    {
+        const Exported x = pressExport(w.get(), opener);
+        EXPECT_EQ(x.text(1, 1), QStringLiteral("Personel Listesi - Global Bölge : ") + zone);
+        EXPECT_EQ(x.text(3, 12), QStringLiteral("Global Bölge Adı"));
+        EXPECT_EQ(x.row(4, 3), (QStringList{"1", "101", "Ayse"}));
+        EXPECT_EQ(x.text(4, 12), zone);
+        EXPECT_EQ(x.book.cell(0, 7, 4).value.toDouble(), 1.0);
+    }
+    // The zone's field unticked: no zone column, the title keeps its zone.
+    w->fieldList()->item(11)->setCheckState(Qt::Unchecked);
+    {
+        const Exported x = pressExport(w.get(), opener);
+        EXPECT_EQ(x.text(1, 1), QStringLiteral("Personel Listesi - Global Bölge : ") + zone);
+        EXPECT_EQ(x.text(3, 11), QStringLiteral("Geçiş Grubu"));
+        EXPECT_EQ(x.book.cell(0, 3, 12).type, CellType::Empty);
+        EXPECT_EQ(x.book.cell(0, 4, 12).type, CellType::Empty);
+    }
+}
+
+class InOutExport : public test::ReportDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ReportDatabase::SetUp();
+        exec(QStringLiteral("DELETE FROM GlobalZones"));
+        exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) VALUES "
+                            "(1, 'Fabrika'), (2, 'Ofis')"));
+        env = std::make_unique<ReportDataEnvironment>(path());
+        ASSERT_TRUE(out.isValid());
+        w = std::make_unique<frmInOutReport>(
+            CardHolderReportServices{db, config, panels, nullptr, messages, *env, path(), QString()});
+        w->setExportTarget(out.path(), &opener);
+        w->Form_Load();
+        w->show();
+        opener.window = w.get();
+        opener.grid = w->grid();
+        test::settleEvents();
+    }
+    void option(const char *name) { w->findChild<QRadioButton *>(QString::fromLatin1(name))->click(); }
+
+    ConfigRecord config;
+    PanelTable panels;
+    ScriptedMessages messages;
+    QTemporaryDir out;
+    WatchingOpener opener;
+    std::unique_ptr<ReportDataEnvironment> env;
+    std::unique_ptr<frmInOutReport> w;
+};
+
+TEST_F(InOutExport, TitledAsPrintedByTheReportOnShow)
+{
+    auto *button = w->findChild<QPushButton *>(QStringLiteral("cmdExportExcel"));
+    EXPECT_FALSE(button->isEnabled()) << "nothing to export before a report";
+    w->cmdReport_Click();
+    const int n = w->report().ReportRS().rowCount();
+    ASSERT_GT(n, 0);
+    // The options change; no new report.
+    option("opsInOut(1)");
+    w->findChild<QComboBox *>(QStringLiteral("cmbGlobalBolgeAdi"))->setCurrentIndex(1);
+    {
+        const Exported x = pressExport(w.get(), opener);
+        EXPECT_EQ(x.book.sheetNames(), QStringList{QStringLiteral("İçerdeki Personel")});
+        EXPECT_EQ(x.text(1, 1), QStringLiteral("İçerdeki Personel / Fabrika"));
+        EXPECT_EQ(x.row(3, 9), inOutStaffColumns() + QStringList{QString()}) << "the grid's captions";
+        EXPECT_EQ(x.text(4, 2), w->report().ReportRS().value(0, QStringLiteral("Kart ID")).toString());
+        EXPECT_TRUE(x.book.dateTime(0, 4, 7).has_value()) << "the moment as a date-time";
+        EXPECT_EQ(x.book.cell(0, n + 6, 4).value.toDouble(), double(n));
+    }
+    EXPECT_FALSE(opener.gridVisible);
+    EXPECT_TRUE(w->grid()->isVisible());
+    EXPECT_EQ(w->grid()->currentIndex().row(), 0);
+
+    // Staff outside the second zone, then the visitors inside it.
+    w->cmdReport_Click();
+    EXPECT_EQ(pressExport(w.get(), opener).text(1, 1), QStringLiteral("Dışardaki Personel / Ofis"));
+    option("opsUserType(1)");
+    w->cmdReport_Click();
+    {
+        const Exported x = pressExport(w.get(), opener);
+        EXPECT_EQ(x.book.sheetNames(), QStringList{QStringLiteral("İçerdeki Ziyaretçiler")});
+        EXPECT_EQ(x.text(1, 1), QStringLiteral("İçerdeki Ziyaretçiler / Ofis"));
+        EXPECT_EQ(x.row(3, 7), inOutVisitorColumns() + QStringList{QString()});
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 } // namespace
