@@ -6,7 +6,9 @@
 #include "reports/inoutreport.h"
 #include "reports/peopleexport.h"
 #include "reports/stafflistreport.h"
+#include "settings/translator.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -271,6 +273,34 @@ TEST(PeopleExportTables, EachTypeItsTitleAndLayout)
         for (int i = 0; i < t.columns.size(); ++i)
             EXPECT_EQ(t.columns.at(i).cell == ExportCell::Zone, attendanceColumns(c.type).at(i) == kZoneColumn);
     }
+}
+
+// Headings are looked up at run time, out of reach of the source scan of
+// translated keys: each needs its row in the language table, or an English
+// sheet shows it in Turkish.
+TEST(PeopleExportTables, EveryTranslatedHeadingHasItsRow)
+{
+    ConfigRecord config;
+    config.Language = 1;
+    Translator translator(config);
+    ASSERT_TRUE(translator.open(QFileInfo(QStringLiteral(VT_LANG_DB)).absolutePath()));
+    QList<const ExportTable *> tables{&staffListExportTable()};
+    for (AttendanceReportType t : {AttendanceReportType::Present, AttendanceReportType::FirstInLastOut})
+        tables << &attendanceExportTable(t);
+    for (bool visitors : {false, true})
+        tables << &inOutExportTable(visitors, true);
+    QStringList missing;
+    for (const ExportTable *t : tables)
+        for (const ExportColumnSpec &c : t->columns) {
+            const QString header = QString::fromUtf8(c.header);
+            // "ID" reads the same in English.
+            if (c.translated && header != QLatin1String("ID") && translator.Translate(header) == header)
+                missing << header;
+        }
+    for (const char *text : {"Global Bölge", "Kayıt Sayısı"})
+        if (translator.Translate(QString::fromUtf8(text)) == QString::fromUtf8(text))
+            missing << QString::fromUtf8(text);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace
