@@ -140,7 +140,8 @@ void BM_StaffListExport(benchmark::State &state)
     in.allZones = false;
     in.zoneName = QStringLiteral("Ana Bina");
     for (auto _ : state) {
-        const ExportResult r = writeReportWorkbook(staffListExportTable(), in, dir.filePath(QStringLiteral("staff.xlsx")));
+        const ExportResult r =
+            writeReportWorkbook(staffListExportTable(), in, dir.filePath(QStringLiteral("staff.xlsx")));
         if (!r.saved)
             state.SkipWithError("the workbook could not be written");
     }
