@@ -12,6 +12,7 @@
 //   report().ReportZoneName()   the zone the list is about;
 //   report().ReportAllZones()   whether the list covers every zone;
 //   report().ReportFieldNames() the stored names behind lstFields;
+//   report().ReportSortColumn() the column the rows are sorted by, if any;
 //   report().zonesRS() with currentZoneRow(), the zone chooser's rows;
 //   grid(), fieldList(), sortBox() the grid and the two lists on screen.
 

@@ -212,6 +212,7 @@ StaffListReport::Outcome StaffListReport::show(const db::Statement &statement)
 {
     Outcome out;
     m_sql = statement;
+    m_sortColumn.clear();
     out.status = readReport(m_s.mainDb, m_sql, m_report);
     if (!out.status) {
         m_report.clear();
@@ -241,9 +242,10 @@ StaffListReport::Outcome StaffListReport::show(const db::Statement &statement)
 bool StaffListReport::sortByEntry(int index)
 {
     const QStringList &names = m_columns.mFieldNames();
-    if (index < 0 || index + 1 >= names.size())
+    if (index < 0 || index + 1 >= names.size() || !Sort(m_report, names.at(index + 1)))
         return false;
-    return Sort(m_report, names.at(index + 1));
+    m_sortColumn = names.at(index + 1);
+    return true;
 }
 
 grid::GridLayout StaffListReport::layout() const

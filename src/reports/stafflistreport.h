@@ -13,7 +13,9 @@
 //   ReportAllZones()   whether the list on show covers every zone (the
 //                      zone box as it was at the report, not as it is now);
 //   ReportFieldNames() element 0 empty, then the stored name of each entry
-//                      of the field list.
+//                      of the field list;
+//   ReportSortColumn() the stored column the rows on show are sorted by
+//                      (empty: the statement's order, by ID).
 //
 // Every key, the plate and the flat travel as bound values: an apostrophe
 // in a plate is just a letter, and a flat that is not a whole number
@@ -106,6 +108,7 @@ public:
     const QString &ReportZoneName() const { return m_zoneName; }
     bool ReportAllZones() const { return m_allZones; }
     const QStringList &ReportFieldNames() const { return m_columns.mFieldNames(); }
+    const QString &ReportSortColumn() const { return m_sortColumn; }
     ReportColumns &columns() { return m_columns; }
     // The grid's layout of the list on show, the unticked fields hidden.
     grid::GridLayout layout() const;
@@ -122,6 +125,7 @@ private:
     db::RowSet m_report;
     db::Statement m_sql;
     QString m_zoneName;
+    QString m_sortColumn;
     bool m_allZones = true;
     ReportColumns m_columns;
 };

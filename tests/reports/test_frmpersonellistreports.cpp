@@ -227,6 +227,7 @@ TEST_F(StaffListWindow, FlatThatIsNoNumberListsNobody)
 
 #include "mainwindow/frmmain.h"
 #include "reports/reportsmodule.h"
+#include "settings/languagemenu.h"
 
 namespace {
 
@@ -239,6 +240,10 @@ protected:
     {
         WindowFolder::SetUp();
         writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        opened.value().exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES "
+                                           "(1, 101, 'Zeynep', 'Kaya'), (2, 102, 'Mert', 'Aksoy')"));
     }
     std::unique_ptr<frmMain> window;
 };
@@ -258,6 +263,7 @@ TEST_F(StaffListFromMenu, OneWindowAndAFreshOneAfterClosing)
     QPointer<frmPersonelListReports> w = reports.employeeList();
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->parentWidget(), nullptr) << "shown beside the main window";
+    EXPECT_EQ(w->report().ReportRS().rowCount(), 2);
     w->findChild<QCheckBox *>(QStringLiteral("chkAllPlates"))->setChecked(false);
     window->openMenuWindow(MenuWindow::EmployeeList);
     QApplication::processEvents();
@@ -273,6 +279,27 @@ TEST_F(StaffListFromMenu, OneWindowAndAFreshOneAfterClosing)
     ASSERT_TRUE(again && again->isVisible());
     EXPECT_TRUE(again->findChild<QCheckBox *>(QStringLiteral("chkAllPlates"))->isChecked()) << "loaded afresh";
     again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // In English: captions and headings translated, "ID" as it is, and a
+    // sort by the translated entry orders by the stored column.
+    window->languageMenu()->mnuChangeLanguage_Click(1);
+    window->openMenuWindow(MenuWindow::EmployeeList);
+    QApplication::processEvents();
+    frmPersonelListReports *english = reports.employeeList();
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->windowTitle(), QStringLiteral("Staff Lists"));
+    EXPECT_EQ(english->findChild<QPushButton *>(QStringLiteral("cmdMakeReport"))->text(),
+              QStringLiteral("Make Report"));
+    QAbstractItemModel *grid = english->grid()->model();
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
+    EXPECT_EQ(grid->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Surname"));
+    const int surname = english->sortBox()->findText(QStringLiteral("Surname"));
+    ASSERT_GE(surname, 0);
+    english->sortBox()->setCurrentIndex(surname);
+    english->cmbSearchCriter_Click();
+    EXPECT_EQ(english->report().ReportRS().value(0, QStringLiteral("Soyadi")).toString(), QStringLiteral("Aksoy"));
+    english->close();
 }
 
 } // namespace

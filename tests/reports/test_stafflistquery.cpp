@@ -261,12 +261,14 @@ TEST_F(StaffList, SortReordersTheRowsNotTheStatement)
     for (int r = 0; r < report->ReportRS().rowCount(); ++r)
         ids << report->ReportRS().value(r, QStringLiteral("ID")).toString();
     EXPECT_EQ(ids, (QStringList{"4", "1", "7", "8", "3", "2", "5"}));
+    EXPECT_EQ(report->ReportSortColumn(), QStringLiteral("Adi"));
     EXPECT_EQ(report->ReportSQL().sql, opening.sql);
     EXPECT_FALSE(report->sortByEntry(11));   // past the listed fields
     EXPECT_FALSE(report->sortByEntry(-1));
 
     report->makeReport({});
     EXPECT_EQ(lines(report->ReportRS()).first(), QStringLiteral("1 Genel"));
+    EXPECT_TRUE(report->ReportSortColumn().isEmpty());
 }
 
 TEST_F(StaffList, PrintConnectionBackOnTheMainDatabase)
