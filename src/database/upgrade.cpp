@@ -251,7 +251,12 @@ QList<IndexUpgrade> accessDatasIndexes()
             {QStringLiteral("AccessDatas_KodTarih"),
              QStringLiteral("CREATE INDEX AccessDatas_KodTarih ON AccessDatas ([Kod], [Tarih])")},
             {QStringLiteral("AccessDatas_KodPanelTarih"),
-             QStringLiteral("CREATE INDEX AccessDatas_KodPanelTarih ON AccessDatas ([Kod], [Panel ID], [Tarih])")}};
+             QStringLiteral("CREATE INDEX AccessDatas_KodPanelTarih ON AccessDatas ([Kod], [Panel ID], [Tarih])")},
+            {QStringLiteral("AccessDatas_BolgeTipKod"),
+             QStringLiteral("CREATE INDEX AccessDatas_BolgeTipKod ON AccessDatas ([Global Bolge No], [Kullanici Tipi], "
+                            "[Kod], [ID], [Tarih])")},
+            {QStringLiteral("AccessDatas_IDTarih"),
+             QStringLiteral("CREATE INDEX AccessDatas_IDTarih ON AccessDatas ([ID], [Tarih], [Gecis Tipi], [Kart ID])")}};
 }
 
 UpgradeReport upgradeSchema(db::Database &db, StationMode mode)

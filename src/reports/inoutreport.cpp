@@ -26,49 +26,52 @@ const QStringList &translatedColumns()
 }
 
 // Per card holder the moment of the latest approved staff record in the
-// zone; then every record of that holder at that moment, kept when its
-// direction matches.
+// zone; then every record of that holder at that moment (any zone, any
+// result), kept when its direction matches. The latest moments are taken
+// over the records alone and joined to Users afterwards, which gives the
+// same rows as grouping the joined rows (one Users row per ID, and the
+// filters are the holder's own) at a fraction of the work. CROSS JOIN keeps
+// SQLite's order: the zone's few moments first, each one's records straight
+// off the ID-and-moment index, and the holder's row last.
 ReportStatement staffStatement(const InOutFilters &f)
 {
     ReportStatement st(QStringLiteral(
-        "SELECT TTT.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], TTT.Adi AS Adi, TTT.Soyadi AS Soyadi, "
-        "TTT.Sirket AS Sirket, TTT.Departman AS Departman, TTT.Tarih AS Tarih, "
+        "SELECT Users.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], Users.Adi AS Adi, Users.Soyadi AS Soyadi, "
+        "Sirketler.Adi AS Sirket, Departmanlar.Adi AS Departman, TTT.Tarih AS Tarih, "
         "AccessDatas.[Gecis Tipi] AS [Gecis Tipi] "
+        "FROM (SELECT AccessDatas.ID AS ID, MAX(AccessDatas.Tarih) AS Tarih "
         "FROM AccessDatas "
-        "INNER JOIN "
-        "(SELECT Users.ID AS ID, Users.Adi AS Adi, Users.Soyadi AS Soyadi, "
-        "Sirketler.Adi AS Sirket, Departmanlar.Adi AS Departman, "
-        "MAX(AccessDatas.[Tarih]) AS Tarih "
-        "FROM Users "
-        "INNER JOIN AccessDatas ON Users.ID = AccessDatas.ID "
-        "LEFT OUTER JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] "
-        "LEFT OUTER JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No] "
         "WHERE AccessDatas.[Global Bolge No] = :zone "
         "AND AccessDatas.[Kullanici Tipi] = :kind "
         "AND AccessDatas.ID > 0 "
-        "AND AccessDatas.Kod = 1"));
-    st << ReportClause{QString(), {{QStringLiteral(":zone"), f.zone}, {QStringLiteral(":kind"), 0}}};
+        "AND AccessDatas.Kod = 1 "
+        "GROUP BY AccessDatas.ID) TTT "
+        "CROSS JOIN AccessDatas ON AccessDatas.ID = TTT.ID AND AccessDatas.Tarih = TTT.Tarih "
+        "AND AccessDatas.[Gecis Tipi] = :direction "
+        "CROSS JOIN Users ON Users.ID = TTT.ID"));
+    st << ReportClause{QString(),
+                       {{QStringLiteral(":zone"), f.zone},
+                        {QStringLiteral(":kind"), 0},
+                        {QStringLiteral(":direction"), int(f.direction)}}};
+    // The filters compare the holder's row as it is now.
     st << keyClause(QStringLiteral("Users.[Grup No]"), QStringLiteral(":group"), f.group)
        << keyClause(QStringLiteral("Users.[Sirket No]"), QStringLiteral(":company"), f.company)
        << keyClause(QStringLiteral("Users.[Departman No]"), QStringLiteral(":department"), f.department);
     st.append(QStringLiteral(
-        " GROUP BY Users.ID, Users.Adi, Users.Soyadi, Sirketler.Adi, Departmanlar.Adi) TTT "
-        "ON AccessDatas.ID = TTT.ID AND AccessDatas.Tarih = TTT.Tarih "
-        "WHERE AccessDatas.[Gecis Tipi] = :direction"));
-    st << ReportClause{QString(), {{QStringLiteral(":direction"), int(f.direction)}}};
+        " LEFT OUTER JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No]"
+        " LEFT OUTER JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]"));
     return st;
 }
 
-// The same per visit number over the visitors' records.
+// The same per visit number over the visitors' records; a visit's records
+// at its latest moment come off the moment index.
 ReportStatement visitorStatement(const InOutFilters &f)
 {
     ReportStatement st(QStringLiteral(
         "SELECT AccessDatas.[Kart ID] AS [Kart ID], TTT.Adi AS Adi, TTT.Soyadi AS Soyadi, "
         "Visitors.[Ziyaret Sebebi] AS [Ziyaret Sebebi], TTT.Tarih AS Tarih, "
         "AccessDatas.[Gecis Tipi] AS [Gecis Tipi] "
-        "FROM AccessDatas "
-        "INNER JOIN "
-        "(SELECT AccessDatas.[Visitor No] AS [Visitor No], Visitors.Adi AS Adi, Visitors.Soyadi AS Soyadi, "
+        "FROM (SELECT AccessDatas.[Visitor No] AS [Visitor No], Visitors.Adi AS Adi, Visitors.Soyadi AS Soyadi, "
         "MAX(AccessDatas.[Tarih]) AS Tarih "
         "FROM Visitors "
         "INNER JOIN AccessDatas ON Visitors.[Kayit No] = AccessDatas.[Visitor No] "
@@ -77,7 +80,7 @@ ReportStatement visitorStatement(const InOutFilters &f)
         "AND AccessDatas.[Visitor No] > 0 "
         "AND AccessDatas.Kod = 1 "
         "GROUP BY AccessDatas.[Visitor No], Visitors.Adi, Visitors.Soyadi) TTT "
-        "ON AccessDatas.[Visitor No] = TTT.[Visitor No] AND AccessDatas.Tarih = TTT.Tarih "
+        "CROSS JOIN AccessDatas ON AccessDatas.[Visitor No] = TTT.[Visitor No] AND AccessDatas.Tarih = TTT.Tarih "
         "LEFT OUTER JOIN Visitors ON AccessDatas.[Visitor No] = Visitors.[Kayit No] "
         "WHERE AccessDatas.[Gecis Tipi] = :direction"));
     st << ReportClause{QString(),
@@ -184,6 +187,11 @@ grid::GridLayout InOutReport::layout() const
     for (const QString &name : translatedColumns())
         l.translateCaption(name, [this](const QString &t) { return translate(t); });
     l.setDateTime(QStringLiteral("Tarih"));
+    // Wide enough for the date and the time to the second; the numbers
+    // narrower, so every column fits the window as it opens.
+    l.setWidthTwips(QStringLiteral("Tarih"), 2100);
+    l.setWidthTwips(QStringLiteral("ID"), 700);
+    l.setWidthTwips(QStringLiteral("Kart ID"), 1100);
     return l;
 }
 

@@ -252,6 +252,8 @@ TEST_F(MainWindow, PageFourAloneEnablesCalendarAndPanelClock)
     w->show();
     // Not built yet: disabled whatever the page.
     EXPECT_FALSE(w->menuItem(MenuWindow::TimeZoneCalendar)->isEnabled());
+    // An entry whose window is taken away again cannot be chosen.
+    w->setWindowOpener(MenuWindow::InOutReports, {});
     EXPECT_FALSE(w->menuItem(MenuWindow::InOutReports)->isEnabled());
     for (MenuWindow m : {MenuWindow::TimeZoneCalendar, MenuWindow::PanelClockSettings, MenuWindow::InOutReports})
         w->setWindowOpener(m, [] {});

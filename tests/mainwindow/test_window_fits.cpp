@@ -270,6 +270,13 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         for (const QString &f : test::fitFaults(staffList))
             faults << QStringLiteral("staff list: ") + f;
         staffList->close();
+        w->openMenuWindow(MenuWindow::InOutReports);
+        settle();
+        reports::frmInOutReport *inOut = module<reports::ReportsModule>(*w).inOutReports();
+        ASSERT_TRUE(inOut && inOut->isVisible());
+        for (const QString &f : test::fitFaults(inOut))
+            faults << QStringLiteral("inside/outside report: ") + f;
+        inOut->close();
 
         // The live camera window, showing the fake camera and then saying
         // that it stopped answering.

@@ -230,6 +230,17 @@ TEST_F(InOutFromMenu, OneWindowWithTranslatedCaptions)
                                     QStringLiteral("Department"), QStringLiteral("Tarih"),
                                     QStringLiteral("Gecis Tipi")}));
     EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblRCNT"))->text(), QStringLiteral("1"));
+
+    // The visitor grid translates the same three of its columns.
+    w->opsUserType_Click(1);
+    w->findChild<QRadioButton *>(QStringLiteral("opsUserType(1)"))->setChecked(true);
+    w->cmdReport_Click();
+    headers.clear();
+    for (int c = 0; c < w->grid()->model()->columnCount(); ++c)
+        headers << w->grid()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Card ID"), QStringLiteral("Name"), QStringLiteral("Surname"),
+                                    QStringLiteral("Ziyaret Sebebi"), QStringLiteral("Tarih"),
+                                    QStringLiteral("Gecis Tipi")}));
     w->close();
 }
 

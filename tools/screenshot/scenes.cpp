@@ -551,6 +551,22 @@ QPixmap reportStaffList(Stage &s)
     return picture;
 }
 
+QPixmap reportInOut(Stage &s)
+{
+    // Ali left in the evening; the other three are still inside.
+    s.context().db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
+                                       "[Gecis Tipi], Kod) VALUES (1, 2, 4, 1003, '2025-03-17 17:45:00', 1, 1)"));
+    s.window().openMenuWindow(mainwindow::MenuWindow::InOutReports);
+    reports::frmInOutReport *w = module<reports::ReportsModule>(s).inOutReports();
+    if (!w)
+        return {};
+    w->cmdReport_Click();
+    Stage::settle();
+    const QPixmap picture = w->grab();
+    w->close();
+    return picture;
+}
+
 QPixmap liveCamera(Stage &s)
 {
     // The fake camera answers on loopback with the built-in log-in; the
@@ -986,6 +1002,8 @@ const std::vector<Scene> &scenes()
          plain(mainWindowSamples), nothing, reportAttendance},
         {"staff-list", "Personel Listeleri of the staff allowed into one zone, its name on every line", false,
          plain(staffListSamples), nothing, reportStaffList},
+        {"inside-outside", "İçerdekiler of the first zone: who entered it last and has not left", false,
+         plain(mainWindowSamples), nothing, reportInOut},
         {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
          false, none, nothing, capacityCounters},
         {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,

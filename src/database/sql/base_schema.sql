@@ -460,6 +460,11 @@ CREATE INDEX AccessDatas_Duplicate ON AccessDatas ([ID], [Panel ID], [Tarih]);
 -- records (of every panel, or of each watched panel) straight off these.
 CREATE INDEX AccessDatas_KodTarih ON AccessDatas ([Kod], [Tarih]);
 CREATE INDEX AccessDatas_KodPanelTarih ON AccessDatas ([Kod], [Panel ID], [Tarih]);
+-- Zone, person kind and result first: each holder's latest approved passage
+-- in a zone comes off the first without touching the table; the second
+-- gives that moment's records of the holder.
+CREATE INDEX AccessDatas_BolgeTipKod ON AccessDatas ([Global Bolge No], [Kullanici Tipi], [Kod], [ID], [Tarih]);
+CREATE INDEX AccessDatas_IDTarih ON AccessDatas ([ID], [Tarih], [Gecis Tipi], [Kart ID]);
 CREATE INDEX Users_KartID ON Users ([Kart ID]);
 CREATE INDEX Visitors_KartTarih ON Visitors ([Kart ID], [Tarih]);
 CREATE INDEX GroupsDetail_GrupPanel ON GroupsDetail ([Grup No], [Panel No]);
