@@ -6,6 +6,7 @@
 #include "platform/gridview.h"
 #include "platform/wincolor.h"
 #include "reports/peopleprint.h"
+#include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,7 +51,8 @@ QList<AllBoxRule> attendanceBoxRules()
 frmGelmeyenFirstLastReports::frmGelmeyenFirstLastReports(CardHolderReportServices services, QWidget *parent)
     : QWidget(parent), m_report(std::make_unique<AttendanceReport>(services)), m_translator(services.translator),
       m_rules(attendanceBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog),
-      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
+      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages)), m_exportFolder(QDir::tempPath()),
+      m_messages(&services.messages)
 {
     m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
         print::showModelessPreview(design, rows, this, AttendancePreviewWidth);
@@ -215,6 +218,7 @@ void frmGelmeyenFirstLastReports::build()
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
     connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
     connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
@@ -287,6 +291,27 @@ void frmGelmeyenFirstLastReports::cmdMakeReport_Click()
     fillFieldLists();
     m_layout = m_report->layout();
     showGrid();
+    // There is a report to export once one was read.
+    if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
+        exportButton->setEnabled(out.status.ok());
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+}
+
+void frmGelmeyenFirstLastReports::cmdExportExcel_Click()
+{
+    // The export reads the report on show: its type, its zone and its rows
+    // in their sorted order; the field list's ticks as they stand.
+    QList<bool> ticks;
+    for (int i = 0; i < lstFields->count(); ++i)
+        ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    grdReports->hide();
+    exportReport(attendanceExportTable(m_report->reportType()), attendanceExportInput(*m_report, ticks),
+                 m_exportFolder, QDateTime::currentDateTime(), *m_opener, *m_messages);
+    grdReports->show();
+    grid::selectRow(grdReports, m_model->rowCount() > 0 ? 0 : -1);
     QApplication::restoreOverrideCursor();
     setEnabled(true);
 }

@@ -10,6 +10,7 @@
 #include "reports/attendancereport.h"
 #include "reports/frmreports.h"
 #include "reports/reportprint.h"
+#include "platform/fileopener.h"
 
 #include <QWidget>
 #include <array>
@@ -56,6 +57,15 @@ public:
     void cmdPrint_Click();
     // Where a print goes (the modeless preview by default; tests catch it).
     void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
+    // The report on show into a new workbook, opened on the desktop.
+    void cmdExportExcel_Click();
+    // Where the export writes (the system's temporary folder by default) and
+    // what opens the file (the desktop's program by default).
+    void setExportTarget(const QString &folder, FileOpener *opener)
+    {
+        m_exportFolder = folder;
+        m_opener = opener;
+    }
 
     AttendanceReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -78,6 +88,10 @@ private:
     bool m_loaded = false;
     std::unique_ptr<ReportPrinter> m_printer;
     ReportPrinter::Preview m_preview;
+    DesktopFileOpener m_desktopOpener;
+    FileOpener *m_opener = &m_desktopOpener;
+    QString m_exportFolder;
+    MessageService *m_messages;
 
     std::array<QRadioButton *, 4> opsReportType{};
     QLabel *lblLastDay = nullptr;

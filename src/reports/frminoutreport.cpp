@@ -6,6 +6,7 @@
 #include "platform/gridview.h"
 #include "platform/wincolor.h"
 #include "reports/peopleprint.h"
+#include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
@@ -15,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,7 +75,7 @@ frmInOutReport::frmInOutReport(CardHolderReportServices services, QWidget *paren
     : QWidget(parent), m_report(std::make_unique<InOutReport>(services)), m_translator(services.translator),
       m_rules(inOutBoxRules()),
       // Its reports read the main database; so does its print.
-      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
+      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages)), m_exportFolder(QDir::tempPath()), m_messages(&services.messages)
 {
     m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
         print::showPreview(design, rows, this);
@@ -201,6 +203,7 @@ void frmInOutReport::build()
     connect(cmdReport, &QPushButton::clicked, this, [this] { cmdReport_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
 }
 
 void frmInOutReport::cmdPrint_Click()
@@ -283,6 +286,21 @@ void frmInOutReport::cmdReport_Click()
     lblRCNT->setText(QString::number(out.count));
     m_layout = m_report->layout();
     showGrid();
+    // There is a report to export once one was read.
+    cmdExportExcel->setEnabled(out.status.ok());
+    QApplication::restoreOverrideCursor();
+}
+
+void frmInOutReport::cmdExportExcel_Click()
+{
+    // The report on show: its kind, direction and zone, whatever the
+    // options say now.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    grdInOut->hide();
+    exportReport(inOutExportTable(*m_report), inOutExportInput(*m_report), m_exportFolder,
+                 QDateTime::currentDateTime(), *m_opener, *m_messages);
+    grdInOut->show();
+    grid::selectRow(grdInOut, m_model->rowCount() > 0 ? 0 : -1);
     QApplication::restoreOverrideCursor();
 }
 

@@ -9,6 +9,7 @@
 // userType() and direction() of that report, ReportZoneName(), the rows
 // ReportRS(); the grid on screen is grid() with gridLayout().
 
+#include "platform/fileopener.h"
 #include "reports/allboxrules.h"
 #include "reports/inoutreport.h"
 #include "reports/reportprint.h"
@@ -50,6 +51,16 @@ public:
     void cmdPrint_Click();
     // Where a print goes (the modal preview by default; tests catch it).
     void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
+    // The report on show into a new workbook, titled as its print, opened
+    // on the desktop.
+    void cmdExportExcel_Click();
+    // Where the export writes (the system's temporary folder by default) and
+    // what opens the file (the desktop's program by default).
+    void setExportTarget(const QString &folder, FileOpener *opener)
+    {
+        m_exportFolder = folder;
+        m_opener = opener;
+    }
 
     InOutReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -70,6 +81,10 @@ private:
     grid::GridLayout m_layout;
     std::unique_ptr<ReportPrinter> m_printer;
     ReportPrinter::Preview m_preview;
+    DesktopFileOpener m_desktopOpener;
+    FileOpener *m_opener = &m_desktopOpener;
+    QString m_exportFolder;
+    MessageService *m_messages;
 
     std::array<QRadioButton *, 2> opsUserType{};
     std::array<QRadioButton *, 2> opsInOut{};

@@ -5,12 +5,14 @@
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
 #include "reports/peopleprint.h"
+#include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -46,7 +48,7 @@ frmPersonelListReports::frmPersonelListReports(CardHolderReportServices services
     : QWidget(parent), m_report(std::make_unique<StaffListReport>(services)), m_translator(services.translator),
       m_rules(staffListBoxRules()),
       // The list reads the main database only; so does its print.
-      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
+      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages)), m_exportFolder(QDir::tempPath()), m_messages(&services.messages)
 {
     m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
         print::showModelessPreview(design, rows, this, StaffListPreviewWidth);
@@ -191,6 +193,7 @@ void frmPersonelListReports::build()
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
     connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
@@ -250,6 +253,23 @@ void frmPersonelListReports::showOutcome(const StaffListReport::Outcome &out)
     fillFieldLists();
     m_layout = m_report->layout();
     showGrid();
+    // There is a list to export once one was read.
+    if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
+        exportButton->setEnabled(out.status.ok());
+}
+
+void frmPersonelListReports::cmdExportExcel_Click()
+{
+    // The list on show: its zone, its rows in their sorted order; the
+    // field list's ticks as they stand. The window stays as it is.
+    QList<bool> ticks;
+    for (int i = 0; i < lstFields->count(); ++i)
+        ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    grdReports->hide();
+    exportReport(staffListExportTable(), staffListExportInput(*m_report, ticks), m_exportFolder,
+                 QDateTime::currentDateTime(), *m_opener, *m_messages);
+    grdReports->show();
+    grid::selectRow(grdReports, m_model->rowCount() > 0 ? 0 : -1);
 }
 
 void frmPersonelListReports::fillFieldLists()

@@ -16,6 +16,7 @@
 //   report().zonesRS() with currentZoneRow(), the zone chooser's rows;
 //   grid(), fieldList(), sortBox() the grid and the two lists on screen.
 
+#include "platform/fileopener.h"
 #include "platform/gridlayout.h"
 #include "reports/allboxrules.h"
 #include "reports/reportprint.h"
@@ -57,6 +58,15 @@ public:
     void cmdPrint_Click();
     // Where a print goes (the modeless preview by default; tests catch it).
     void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
+    // The list on show into a new workbook, opened on the desktop.
+    void cmdExportExcel_Click();
+    // Where the export writes (the system's temporary folder by default) and
+    // what opens the file (the desktop's program by default).
+    void setExportTarget(const QString &folder, FileOpener *opener)
+    {
+        m_exportFolder = folder;
+        m_opener = opener;
+    }
 
     StaffListReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -80,6 +90,10 @@ private:
     bool m_loaded = false;
     std::unique_ptr<ReportPrinter> m_printer;
     ReportPrinter::Preview m_preview;
+    DesktopFileOpener m_desktopOpener;
+    FileOpener *m_opener = &m_desktopOpener;
+    QString m_exportFolder;
+    MessageService *m_messages;
 
     QComboBox *cmbSirket = nullptr;
     QComboBox *cmbDepartman = nullptr;

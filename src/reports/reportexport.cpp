@@ -20,7 +20,12 @@ constexpr ExportCell Z = ExportCell::Zone;
 
 // Which cells are special is decided by the field's name, exactly.
 const QString kDirectionField = QStringLiteral("Gecis");
-const QString kDateField = QStringLiteral("Tarih");
+// The fields that hold a date-time, by their stored names.
+bool isDateField(const QString &field)
+{
+    return field == QLatin1String("Tarih") || field == QStringLiteral("İlk Kayıt")
+           || field == QStringLiteral("Son Kayıt");
+}
 const QString kDateFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
 
 constexpr int kTitleRow = 1;
@@ -163,13 +168,15 @@ ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &in
                 continue;
             c.cell = Z;
         } else {
+            if (spec.cell == ExportCell::ZoneField && input.allZones)
+                continue;
             if (table.followsColumnTicks && input.ticked && !input.ticked(i))
                 continue;
             const QString field = spec.field ? QString::fromUtf8(spec.field)
                                              : input.fieldNames.value(i + 1);
             c.rowColumn = rows ? rows->column(field) : -1;
             c.cell = field == kDirectionField ? D : V;
-            c.date = field == kDateField;
+            c.date = isDateField(field);
         }
         out.append(c);
     }
@@ -179,9 +186,11 @@ ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &in
     const QString exit = tr(translate, QStringLiteral("Çıkış"));
     const QString sheetName = tr(translate, QString::fromUtf8(table.reportName));
     QString title = sheetName;
-    if (table.zoneInTitle && !input.allZones)
-        title += QStringLiteral(" - ") + tr(translate, QStringLiteral("Global Bölge")) + QStringLiteral(": ")
-                 + input.zoneName;
+    if (table.zoneInTitle && !input.allZones) {
+        if (table.zoneLabel)
+            title += QStringLiteral(" - ") + tr(translate, QString::fromUtf8(table.zoneLabel));
+        title += QString::fromUtf8(table.zoneSeparator) + input.zoneName;
+    }
 
     WorkbookWriter::Options options;
     options.constantMemory = true;   // rows go out top to bottom

@@ -10,7 +10,8 @@
 // The sheet for N records: row 1 the title in A1, merged over A1:F1 (A1:E1),
 // bold 14; row 2 empty; row 3 the headers, bold; rows 4 .. N + 3 the
 // records; row N + 6 the count line (label in B, count in D, bold 12). All
-// cells Calibri 8, centred; the date column "dd/mm/yyyy hh:mm:ss".
+// cells Calibri 8, centred; a column holding one of the date-time fields
+// (Tarih, İlk Kayıt, Son Kayıt) "dd/mm/yyyy hh:mm:ss", wherever it lands.
 
 #include "database/rowset.h"
 #include "platform/gridlayout.h"
@@ -33,6 +34,8 @@ enum class ExportCell {
     Value,       // the field's value as it is (number, text, date-time)
     Direction,   // "Giriş" for 0, "Çıkış" for anything else, translated
     Zone,        // the report's zone name; only when a zone is chosen
+    ZoneField,   // the row's own zone field; only when a zone is chosen, and
+                 // like any other field only while its entry is ticked
 };
 
 struct ExportColumnSpec
@@ -53,6 +56,10 @@ struct ExportTable
     bool zoneInTitle;                // " - Global Bölge: <zone>" when a zone is chosen
     bool followsColumnTicks;         // lstFields decides which columns go out
     QList<ExportColumnSpec> columns; // in table order, the zone column last
+    // How the zone joins the title: title + " - " + Translate(zoneLabel) +
+    // zoneSeparator + zone; without a label, title + zoneSeparator + zone.
+    const char *zoneLabel = "Global Bölge";
+    const char *zoneSeparator = ": ";
 };
 
 const ExportTable &cardHolderExportTable();

@@ -103,7 +103,7 @@ TEST_F(StaffListWindow, OpensOnEveryStaffMember)
     EXPECT_EQ(child<QComboBox>("cmbGroups")->currentText(), QStringLiteral("Genel"));
     EXPECT_EQ(child<QComboBox>("cmbZones")->currentText(), QStringLiteral("Global Bölge 1"));
     EXPECT_TRUE(child<QPushButton>("cmdPrint")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>("cmdExportExcel")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdExportExcel")->isEnabled()) << "the opening list can be exported";
 
     // The two staff members (not the visitor card), by ID, eleven columns.
     EXPECT_EQ(child<QLabel>("lblRecordCount")->text(), QStringLiteral("2"));
