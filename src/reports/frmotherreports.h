@@ -80,7 +80,6 @@ private:
     void bindRules();
     void showGrid();
     void showDatabaseChoice();
-    int chosenOperation() const;
 
     std::unique_ptr<OtherEventsReport> m_report;
     const Translator *m_translator;

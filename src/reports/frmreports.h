@@ -104,8 +104,6 @@ private:
     void bindRules();
     void showGrid();
     void showDatabaseChoice();
-    void setGridColour(const std::optional<std::uint32_t> &bgr);
-    QWidget *control(const QString &name) const;
 
     std::unique_ptr<CardHolderReport> m_report;
     const Translator *m_translator;
