@@ -56,14 +56,7 @@ void seed(db::Database &db)
 
 QList<int> windowTags(frmOtherReports &w)
 {
-    QMap<QString, int> byMoment;
-    for (const test::TaggedRecord &o : operations())
-        byMoment.insert(QString::fromLatin1(o.when), o.tag);
-    QList<int> out;
-    db::RowSet &rows = w.report().mReportRS();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out << byMoment.value(rows.value(r, QStringLiteral("Tarih")).toString(), -1);
-    return out;
+    return test::tagsByMoment(w.report().mReportRS(), operations());
 }
 
 using test::child;
