@@ -181,22 +181,9 @@ void frmOtherReports::opsAccessResult_Click(int index)
 
 OtherEventsChoices frmOtherReports::choices() const
 {
-    const auto box = [this](const char *name) { return isTicked(this, name); };
     OtherEventsChoices c;
-    c.chkAllOperations = box("chkAllOperations");
-    c.chkAllStations = box("chkAllStations");
-    c.tickedPanelItems = tickedItems(lstPanel);
-    c.chkAllReaders = box("chkAllReaders");
-    c.chkReaders = boxTicks(chkReaders);
-    c.chkAllDates = box("chkAllDates");
-    c.chkTwoDate = box("chkTwoDate");
-    c.chkTwoHour = box("chkTwoHour");
-    c.dateStart = dateStart->date();
-    c.dateEnd = dateEnd->date();
-    c.dtHourStart = dtHourStart->time();
-    c.dtHourEnd = dtHourEnd->time();
-    c.chkAllTypes = box("chkAllTypes");
-    c.opsType = opsType[1]->isChecked() ? 1 : 0;
+    readPassageChoices(c, this, lstPanel, chkReaders, {dateStart, dateEnd, dtHourStart, dtHourEnd}, opsType);
+    c.chkAllOperations = isTicked(this, "chkAllOperations");
     return c;
 }
 

@@ -235,13 +235,8 @@ void frmReports::build()
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdAra, &QPushButton::clicked, this, [this] { cmdAra_Click(); });
-    connect(grdReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { datReports_MoveComplete(); });
     // New rows (a report, a sort) stand on their first row, with its pictures.
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        standOnFirstRow(grdReports);
-        datReports_MoveComplete();
-    });
+    followCurrentRow(this, grdReports, [this] { datReports_MoveComplete(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
@@ -346,10 +341,7 @@ CardHolderChoices frmReports::choices() const
 {
     const auto box = [this](const char *name) { return isTicked(this, name); };
     CardHolderChoices c;
-    c.chkAllStations = box("chkAllStations");
-    c.tickedPanelItems = tickedItems(lstPanel);
-    c.chkAllReaders = box("chkAllReaders");
-    c.chkReaders = boxTicks(chkReaders);
+    readPassageChoices(c, this, lstPanel, chkReaders, {dateStart, dateEnd, dtHourStart, dtHourEnd}, opsType);
     c.chkAllZones = box("chkAllZones");
     c.cmbZones = cmbZones->currentIndex();
     c.chkAllPersonel = box("chkAllPersonel");
@@ -365,15 +357,6 @@ CardHolderChoices frmReports::choices() const
     c.chkAllFlats = box("chkAllFlats");
     c.txtDaire = txtDaire->text();
     c.opsAccessResult = chosenOption(opsAccessResult);
-    c.chkAllDates = box("chkAllDates");
-    c.chkTwoDate = box("chkTwoDate");
-    c.chkTwoHour = box("chkTwoHour");
-    c.dateStart = dateStart->date();
-    c.dateEnd = dateEnd->date();
-    c.dtHourStart = dtHourStart->time();
-    c.dtHourEnd = dtHourEnd->time();
-    c.chkAllTypes = box("chkAllTypes");
-    c.opsType = opsType[1]->isChecked() ? 1 : 0;
     return c;
 }
 

@@ -220,13 +220,8 @@ void frmVReports::build()
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdAra, &QPushButton::clicked, this, [this] { cmdAra_Click(); });
     connect(cmdAraUsers, &QPushButton::clicked, this, [this] { cmdAraUsers_Click(); });
-    connect(grdReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { datReports_MoveComplete(); });
     // New rows (a report, a sort) stand on their first row, with its pictures.
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        standOnFirstRow(grdReports);
-        datReports_MoveComplete();
-    });
+    followCurrentRow(this, grdReports, [this] { datReports_MoveComplete(); });
     connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
     connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
@@ -294,25 +289,13 @@ VisitorChoices frmVReports::choices() const
 {
     const auto box = [this](const char *name) { return isTicked(this, name); };
     VisitorChoices c;
-    c.chkAllStations = box("chkAllStations");
-    c.tickedPanelItems = tickedItems(lstPanel);
-    c.chkAllReaders = box("chkAllReaders");
-    c.chkReaders = boxTicks(chkReaders);
+    readPassageChoices(c, this, lstPanel, chkReaders, {dateStart, dateEnd, dtHourStart, dtHourEnd}, opsType);
     c.chkAllZones = box("chkAllZones");
     c.cmbZones = cmbZones->currentIndex();
     c.chkAllVisitors = box("chkAllVisitors");
     c.chkAllGroups = box("chkAllGroups");
     c.chkAllUsers = box("chkAllUsers");
     c.opsAccessResult = chosenOption(opsAccessResult);
-    c.chkAllDates = box("chkAllDates");
-    c.chkTwoDate = box("chkTwoDate");
-    c.chkTwoHour = box("chkTwoHour");
-    c.dateStart = dateStart->date();
-    c.dateEnd = dateEnd->date();
-    c.dtHourStart = dtHourStart->time();
-    c.dtHourEnd = dtHourEnd->time();
-    c.chkAllTypes = box("chkAllTypes");
-    c.opsType = opsType[1]->isChecked() ? 1 : 0;
     return c;
 }
 

@@ -313,6 +313,15 @@ void standOnFirstRow(QTableView *grid)
         grid->setCurrentIndex(model->index(0, 0));
 }
 
+void followCurrentRow(QWidget *window, QTableView *grid, const std::function<void()> &moved)
+{
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, window, [moved] { moved(); });
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, window, [grid, moved] {
+        standOnFirstRow(grid);
+        moved();
+    });
+}
+
 void setGridColour(QWidget *window, QTableView *grid, const std::optional<std::uint32_t> &bgr)
 {
     QPalette p = window->palette();

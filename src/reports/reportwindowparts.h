@@ -10,7 +10,10 @@
 #include "platform/gridlayout.h"
 #include "reports/reportpick.h"
 
+#include <QDateEdit>
+#include <QRadioButton>
 #include <QStringList>
+#include <QTimeEdit>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,15 +21,12 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 class QRect;
 class QTableView;
-class QTimeEdit;
 class QWidget;
 
 namespace vt {
@@ -150,6 +150,9 @@ void pictureBoxes(QWidget *window, const QRect &geometry, int side, QLabel *&pic
 QTableView *reportGrid(QWidget *window, const QRect &geometry);
 // The grid on its first row (when it has one).
 void standOnFirstRow(QTableView *grid);
+// Each move of the grid's current row reported to moved; new rows (a
+// report, a sort) stand on their first row and are reported too.
+void followCurrentRow(QWidget *window, QTableView *grid, const std::function<void()> &moved);
 // The grid's background: the result kind's colour, or the window's own.
 void setGridColour(QWidget *window, QTableView *grid, const std::optional<std::uint32_t> &bgr);
 // The grid fills the window below its top, leaving a strip of bottom pixels
@@ -186,5 +189,27 @@ int chosenOption(const std::array<QRadioButton *, N> &options)
 // The window's "all" boxes and the rules: a click runs the box's rule, and
 // the rule's outcome reaches the controls by object name.
 void bindAllBoxes(QWidget *window, AllBoxRules &rules);
+
+// What every passage window reads alike into its report's choices: the
+// panels and doors, the period and the direction.
+template <typename Choices>
+void readPassageChoices(Choices &c, const QWidget *window, const QListWidget *lstPanel,
+                        const std::array<QCheckBox *, 4> &chkReaders, const PeriodPickers &period,
+                        const std::array<QRadioButton *, 2> &opsType)
+{
+    c.chkAllStations = isTicked(window, "chkAllStations");
+    c.tickedPanelItems = tickedItems(lstPanel);
+    c.chkAllReaders = isTicked(window, "chkAllReaders");
+    c.chkReaders = boxTicks(chkReaders);
+    c.chkAllDates = isTicked(window, "chkAllDates");
+    c.chkTwoDate = isTicked(window, "chkTwoDate");
+    c.chkTwoHour = isTicked(window, "chkTwoHour");
+    c.dateStart = period.dateStart->date();
+    c.dateEnd = period.dateEnd->date();
+    c.dtHourStart = period.dtHourStart->time();
+    c.dtHourEnd = period.dtHourEnd->time();
+    c.chkAllTypes = isTicked(window, "chkAllTypes");
+    c.opsType = opsType[1]->isChecked() ? 1 : 0;
+}
 
 } // namespace vt::reports
