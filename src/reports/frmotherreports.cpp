@@ -42,14 +42,9 @@ constexpr WindowScale kScale{1.26, 1.12};
 } // namespace
 
 frmOtherReports::frmOtherReports(CardHolderReportServices services, QWidget *parent)
-    : QWidget(parent), m_report(std::make_unique<OtherEventsReport>(services)), m_translator(services.translator),
-      m_rules(otherEventsBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog), m_exportFolder(QDir::tempPath()),
-      m_messages(&services.messages),
-      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
+    : PassageReportWindow(services, parent), m_report(std::make_unique<OtherEventsReport>(services)),
+      m_rules(otherEventsBoxRules())
 {
-    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
-        print::showPreview(design, rows, this);
-    };
     setObjectName(QStringLiteral("frmOtherReports"));
     setWindowTitle(QStringLiteral("Diğer Geçiş Raporlar"));
     build();
@@ -169,11 +164,6 @@ void frmOtherReports::showGrid()
     grid::applyLayout(grdReports, *m_model, layout);
 }
 
-void frmOtherReports::showDatabaseChoice()
-{
-    reports::showDatabaseChoice(m_report->databaseChoice(), opsDBType, cmdSelectDB, lblCurrentDB);
-}
-
 void frmOtherReports::opsAccessResult_Click(int index)
 {
     m_report->opsAccessResult_Click(index);
@@ -199,16 +189,6 @@ void frmOtherReports::cmdMakeReport_Click()
 void frmOtherReports::cmbSearchCriter_Click()
 {
     m_report->cmbSearchCriter_Click(cmbSearchCriter->currentText());
-}
-
-void frmOtherReports::opsDBType_Click(int index)
-{
-    m_report->databaseChoice().opsDBType_Click(index);
-}
-
-void frmOtherReports::cmdSelectDB_Click()
-{
-    m_report->databaseChoice().cmdSelectDB_Click(*m_dialog);
 }
 
 ExportInput frmOtherReports::exportInput() const

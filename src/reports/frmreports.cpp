@@ -56,14 +56,9 @@ constexpr int kShortestName = 6;
 } // namespace
 
 frmReports::frmReports(CardHolderReportServices services, QWidget *parent)
-    : QWidget(parent), m_report(std::make_unique<CardHolderReport>(services)), m_translator(services.translator),
-      m_rules(cardHolderBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog), m_exportFolder(QDir::tempPath()),
-      m_messages(&services.messages), m_pickDialog(programPickDialog(services.messages, services.translator, this)),
-      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
+    : PassageReportWindow(services, parent), m_report(std::make_unique<CardHolderReport>(services)),
+      m_rules(cardHolderBoxRules()), m_pickDialog(programPickDialog(services.messages, services.translator, this))
 {
-    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
-        print::showPreview(design, rows, this);
-    };
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Personel Raporları"));
     build();
@@ -332,11 +327,6 @@ void frmReports::cmdAra_Click()
     lblPersonelAdi->setText(m_report->pickPerson(*id));
 }
 
-void frmReports::showDatabaseChoice()
-{
-    reports::showDatabaseChoice(m_report->databaseChoice(), opsDBType, cmdSelectDB, lblCurrentDB);
-}
-
 CardHolderChoices frmReports::choices() const
 {
     const auto box = [this](const char *name) { return isTicked(this, name); };
@@ -383,16 +373,6 @@ void frmReports::lstFields_Click(int item)
 {
     if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
         showGrid();
-}
-
-void frmReports::opsDBType_Click(int index)
-{
-    m_report->databaseChoice().opsDBType_Click(index);
-}
-
-void frmReports::cmdSelectDB_Click()
-{
-    m_report->databaseChoice().cmdSelectDB_Click(*m_dialog);
 }
 
 void frmReports::cmbGroups_Click(int index)

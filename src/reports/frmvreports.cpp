@@ -68,14 +68,9 @@ QPushButton *chooser(QWidget *frame, const char *box, const QString &boxCaption,
 } // namespace
 
 frmVReports::frmVReports(CardHolderReportServices services, QWidget *parent)
-    : QWidget(parent), m_report(std::make_unique<VisitorReport>(services)), m_translator(services.translator),
-      m_rules(visitorBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog), m_exportFolder(QDir::tempPath()),
-      m_messages(&services.messages), m_pickDialog(programPickDialog(services.messages, services.translator, this)),
-      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages))
+    : PassageReportWindow(services, parent), m_report(std::make_unique<VisitorReport>(services)),
+      m_rules(visitorBoxRules()), m_pickDialog(programPickDialog(services.messages, services.translator, this))
 {
-    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
-        print::showPreview(design, rows, this);
-    };
     setObjectName(QStringLiteral("frmVReports"));
     setWindowTitle(QStringLiteral("Ziyaretçi Raporları"));
     build();
@@ -346,16 +341,6 @@ void frmVReports::lstFields_Click(int item)
         showGrid();
 }
 
-void frmVReports::opsDBType_Click(int index)
-{
-    m_report->databaseChoice().opsDBType_Click(index);
-}
-
-void frmVReports::cmdSelectDB_Click()
-{
-    m_report->databaseChoice().cmdSelectDB_Click(*m_dialog);
-}
-
 void frmVReports::cmbGroups_Click(int index)
 {
     m_report->cmbGroups_Click(index);
@@ -393,11 +378,6 @@ void frmVReports::cmdPrint_Click()
         PrintWindow::Visitor, m_report->mReportSQL(), m_report->mZoneName(), options,
         [this](const QString &t) { return m_report->translate(t); },
         [this](const QString &t) { return m_report->reverseTranslate(t); }, m_preview);
-}
-
-void frmVReports::showDatabaseChoice()
-{
-    reports::showDatabaseChoice(m_report->databaseChoice(), opsDBType, cmdSelectDB, lblCurrentDB);
 }
 
 void frmVReports::resizeEvent(QResizeEvent *event)
