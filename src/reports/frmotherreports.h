@@ -7,31 +7,10 @@
 // blocking the main window; each opening is a new window with a fresh
 // state. No row pictures and no column choice: every column always shows.
 
-#include "platform/fileopener.h"
 #include "reports/allboxrules.h"
-#include "reports/frmreports.h"
 #include "reports/otherreport.h"
 #include "reports/reportexport.h"
-#include "reports/reportprint.h"
 #include "reports/reportwindowbase.h"
-
-#include <QWidget>
-#include <array>
-#include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-class QTimeEdit;
-
-namespace vt::grid {
-class GridModel;
-}
 
 namespace vt::reports {
 
@@ -51,7 +30,6 @@ public:
     void opsAccessResult_Click(int index);
     void cmdExportExcel_Click();
     void cmdPrint_Click();
-
 
     // The input of an export at this moment.
     ExportInput exportInput() const;

@@ -11,29 +11,10 @@
 #include "reports/reportexport.h"
 #include "reports/reportpick.h"
 #include "monitoring/eventpictures.h"
-#include "platform/fileopener.h"
-#include "reports/reportprint.h"
 #include "reports/reportwindowbase.h"
 
-#include <QWidget>
-#include <array>
-#include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-class QTimeEdit;
-
-namespace vt::grid {
-class GridModel;
-}
 
 namespace vt::reports {
 
@@ -46,7 +27,6 @@ public:
 
     // The opening: lists, the initial report, the grid, the captions.
     void Form_Load();
-
 
     void cmdMakeReport_Click();
     void cmbSearchCriter_Click();

@@ -7,32 +7,11 @@
 // window; each opening is a new window with a fresh state.
 
 #include "monitoring/eventpictures.h"
-#include "platform/fileopener.h"
 #include "reports/allboxrules.h"
-#include "reports/frmreports.h"
 #include "reports/reportexport.h"
 #include "reports/reportpick.h"
-#include "reports/reportprint.h"
 #include "reports/reportwindowbase.h"
 #include "reports/visitorreport.h"
-
-#include <QWidget>
-#include <array>
-#include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-class QTimeEdit;
-
-namespace vt::grid {
-class GridModel;
-}
 
 namespace vt::reports {
 
