@@ -9,24 +9,36 @@
 
 namespace vt::reports {
 
-CardHolderReport::CardHolderReport(CardHolderReportServices services)
+PassageReport::PassageReport(CardHolderReportServices services)
     : m_s(std::move(services)),
-      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator}),
+      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator})
+{
+}
+
+PassageReport::~PassageReport() = default;
+
+QString PassageReport::translate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->Translate(text) : text;
+}
+
+QString PassageReport::reverseTranslate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
+}
+
+bool PassageReport::cmbSearchCriter_Click(const QString &text)
+{
+    return sortByCaption(m_report, text, [this](const QString &t) { return reverseTranslate(t); });
+}
+
+CardHolderReport::CardHolderReport(CardHolderReportServices services)
+    : PassageReport(std::move(services)),
       m_columns(cardHolderColumnTable())
 {
 }
 
 CardHolderReport::~CardHolderReport() = default;
-
-QString CardHolderReport::translate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->Translate(text) : text;
-}
-
-QString CardHolderReport::reverseTranslate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
-}
 
 QStringList CardHolderReport::panelItems() const
 {
@@ -118,11 +130,6 @@ QStringList CardHolderReport::sortEntries() const
 grid::GridLayout CardHolderReport::layout() const
 {
     return m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
-}
-
-bool CardHolderReport::cmbSearchCriter_Click(const QString &text)
-{
-    return sortByCaption(m_report, text, [this](const QString &t) { return reverseTranslate(t); });
 }
 
 QString CardHolderReport::pickPerson(const QVariant &id)

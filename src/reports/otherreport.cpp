@@ -159,22 +159,11 @@ QList<AllBoxRule> otherEventsBoxRules()
 }
 
 OtherEventsReport::OtherEventsReport(CardHolderReportServices services)
-    : m_s(std::move(services)),
-      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator})
+    : PassageReport(std::move(services))
 {
 }
 
 OtherEventsReport::~OtherEventsReport() = default;
-
-QString OtherEventsReport::translate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->Translate(text) : text;
-}
-
-QString OtherEventsReport::reverseTranslate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
-}
 
 QStringList OtherEventsReport::panelItems() const
 {
@@ -222,11 +211,6 @@ OtherEventsReport::Outcome OtherEventsReport::makeReport(const OtherEventsChoice
         return out;
     out.count = m_report.rowCount();
     return out;
-}
-
-bool OtherEventsReport::cmbSearchCriter_Click(const QString &text)
-{
-    return sortByCaption(m_report, text, [this](const QString &t) { return reverseTranslate(t); });
 }
 
 QStringList OtherEventsReport::sortEntries(bool translated) const

@@ -139,23 +139,12 @@ QList<AllBoxRule> visitorBoxRules()
 }
 
 VisitorReport::VisitorReport(CardHolderReportServices services)
-    : m_s(std::move(services)),
-      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator}),
+    : PassageReport(std::move(services)),
       m_columns(visitorColumnTable())
 {
 }
 
 VisitorReport::~VisitorReport() = default;
-
-QString VisitorReport::translate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->Translate(text) : text;
-}
-
-QString VisitorReport::reverseTranslate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
-}
 
 QStringList VisitorReport::panelItems() const
 {
@@ -243,11 +232,6 @@ QStringList VisitorReport::sortEntries() const
 grid::GridLayout VisitorReport::UpdateRepVisitorGrid() const
 {
     return m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
-}
-
-bool VisitorReport::cmbSearchCriter_Click(const QString &text)
-{
-    return sortByCaption(m_report, text, [this](const QString &t) { return reverseTranslate(t); });
 }
 
 QString VisitorReport::pickVisitor(const QVariant &visitNo)
