@@ -186,11 +186,6 @@ void frmOtherReports::cmdMakeReport_Click()
     showGrid();
 }
 
-void frmOtherReports::cmbSearchCriter_Click()
-{
-    m_report->cmbSearchCriter_Click(cmbSearchCriter->currentText());
-}
-
 ExportInput frmOtherReports::exportInput() const
 {
     ExportInput in;
@@ -212,11 +207,7 @@ void frmOtherReports::cmdPrint_Click()
     options.sortText = cmbSearchCriter->currentText();
     options.chkAllOperations = isTicked(this, "chkAllOperations");
     options.opsAccessResult = chosenOption(opsAccessResult);
-    m_printer->setSource(m_report->mReportSource());
-    m_printer->print(
-        PrintWindow::OtherEvents, m_report->mReportSQL(), QString(), options,
-        [this](const QString &t) { return m_report->translate(t); },
-        [this](const QString &t) { return m_report->reverseTranslate(t); }, m_preview);
+    printLastReport(PrintWindow::OtherEvents, QString(), options);
 }
 
 void frmOtherReports::resizeEvent(QResizeEvent *event)

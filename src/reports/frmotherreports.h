@@ -26,7 +26,6 @@ public:
     void Form_Load();
 
     void cmdMakeReport_Click();
-    void cmbSearchCriter_Click();
     void opsAccessResult_Click(int index);
     void cmdExportExcel_Click();
     void cmdPrint_Click();
@@ -42,7 +41,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    ReportDatabaseChoice &databaseChoice() override { return m_report->databaseChoice(); }
+    PassageReport &passageReport() override { return *m_report; }
     void build();
     void bindRules();
     void showGrid();

@@ -35,15 +35,6 @@ namespace vt::reports {
 
 using ui::tw;
 
-std::optional<QString> QtBackupFileDialog::getOpenFileName(const QString &title, const QString &folder,
-                                                           const QString &filter)
-{
-    const QString chosen = QFileDialog::getOpenFileName(m_parent, title, folder, filter);
-    if (chosen.isNull())
-        return std::nullopt;
-    return chosen;
-}
-
 namespace {
 
 // The design's twips give the frames' places and proportions; the frames
@@ -364,11 +355,6 @@ void frmReports::cmdMakeReport_Click()
     showGrid();
 }
 
-void frmReports::cmbSearchCriter_Click()
-{
-    m_report->cmbSearchCriter_Click(cmbSearchCriter->currentText());
-}
-
 void frmReports::lstFields_Click(int item)
 {
     if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
@@ -393,11 +379,7 @@ void frmReports::cmdPrint_Click()
     options.ticks = fieldTicks(lstFields);
     options.chkAllZones = isTicked(this, "chkAllZones");
     options.opsAccessResult = choices().opsAccessResult;
-    m_printer->setSource(m_report->mReportSource());
-    m_printer->print(
-        PrintWindow::CardHolder, m_report->mReportSQL(), m_report->mZoneName(), options,
-        [this](const QString &t) { return m_report->translate(t); },
-        [this](const QString &t) { return m_report->reverseTranslate(t); }, m_preview);
+    printLastReport(PrintWindow::CardHolder, m_report->mZoneName(), options);
 }
 
 } // namespace vt::reports

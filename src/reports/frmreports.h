@@ -29,7 +29,6 @@ public:
     void Form_Load();
 
     void cmdMakeReport_Click();
-    void cmbSearchCriter_Click();
     void lstFields_Click(int item);
     void cmbGroups_Click(int index);
     void cmdExportExcel_Click();
@@ -56,7 +55,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    ReportDatabaseChoice &databaseChoice() override { return m_report->databaseChoice(); }
+    PassageReport &passageReport() override { return *m_report; }
     void build();
     void bindRules();
     void showGrid();

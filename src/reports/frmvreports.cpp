@@ -330,11 +330,6 @@ void frmVReports::cmdAraUsers_Click()
     lblUser->setText(m_report->pickHost(*id));
 }
 
-void frmVReports::cmbSearchCriter_Click()
-{
-    m_report->cmbSearchCriter_Click(cmbSearchCriter->currentText());
-}
-
 void frmVReports::lstFields_Click(int item)
 {
     if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
@@ -373,11 +368,7 @@ void frmVReports::cmdPrint_Click()
     options.ticks = fieldTicks(lstFields);
     options.chkAllZones = isTicked(this, "chkAllZones");
     options.opsAccessResult = choices().opsAccessResult;
-    m_printer->setSource(m_report->mReportSource());
-    m_printer->print(
-        PrintWindow::Visitor, m_report->mReportSQL(), m_report->mZoneName(), options,
-        [this](const QString &t) { return m_report->translate(t); },
-        [this](const QString &t) { return m_report->reverseTranslate(t); }, m_preview);
+    printLastReport(PrintWindow::Visitor, m_report->mZoneName(), options);
 }
 
 void frmVReports::resizeEvent(QResizeEvent *event)

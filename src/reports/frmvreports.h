@@ -28,7 +28,6 @@ public:
     void cmdMakeReport_Click();
     void cmdAra_Click();
     void cmdAraUsers_Click();
-    void cmbSearchCriter_Click();
     void lstFields_Click(int item);
     void cmbGroups_Click(int index);
     void cmdExportExcel_Click();
@@ -50,7 +49,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    ReportDatabaseChoice &databaseChoice() override { return m_report->databaseChoice(); }
+    PassageReport &passageReport() override { return *m_report; }
     void build();
     void bindRules();
     void showGrid();

@@ -64,6 +64,8 @@ public:
     // The database choice's two controls.
     void opsDBType_Click(int index) { databaseChoice().opsDBType_Click(index); }
     void cmdSelectDB_Click() { databaseChoice().cmdSelectDB_Click(*m_dialog); }
+    // The sort box's choice: the rows in ascending order of that column.
+    void cmbSearchCriter_Click();
 
 protected:
     PassageReportWindow(const CardHolderReportServices &services, QWidget *parent)
@@ -76,12 +78,18 @@ protected:
     {
     }
 
-    // The report's database choice, and its state on screen.
-    virtual ReportDatabaseChoice &databaseChoice() = 0;
+    // The window's report; its database choice, and the choice's state on
+    // screen.
+    virtual PassageReport &passageReport() = 0;
+    ReportDatabaseChoice &databaseChoice() { return passageReport().databaseChoice(); }
     void showDatabaseChoice()
     {
         reports::showDatabaseChoice(databaseChoice(), opsDBType, cmdSelectDB, lblCurrentDB);
     }
+
+    // The last report, read again from its file, through the window's print
+    // form into the preview.
+    void printLastReport(PrintWindow window, const QString &zoneName, const PrintOptions &options);
 
     const Translator *m_translator;
     QtBackupFileDialog m_qtDialog;
