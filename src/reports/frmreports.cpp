@@ -278,14 +278,7 @@ void frmReports::datReports_MoveComplete()
 
 ExportInput frmReports::exportInput() const
 {
-    ExportInput in;
-    in.rows = &m_report->mReportRS();
-    in.fieldNames = m_report->mFieldNames();
-    in.ticked = [ticks = fieldTicks(lstFields)](int i) { return ticks.value(i, false); };
-    in.allZones = isTicked(this, "chkAllZones");
-    in.zoneName = m_report->mZoneName();
-    in.translate = [this](const QString &t) { return m_report->translate(t); };
-    return in;
+    return columnExportInput(*m_report, lstFields, this);
 }
 
 void frmReports::cmdExportExcel_Click()

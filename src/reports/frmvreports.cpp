@@ -334,14 +334,7 @@ void frmVReports::cmbGroups_Click(int index)
 
 ExportInput frmVReports::exportInput() const
 {
-    ExportInput in;
-    in.rows = &m_report->mReportRS();
-    in.fieldNames = m_report->mFieldNames();
-    in.ticked = [ticks = fieldTicks(lstFields)](int i) { return ticks.value(i, false); };
-    in.allZones = isTicked(this, "chkAllZones");
-    in.zoneName = m_report->mZoneName();
-    in.translate = [this](const QString &t) { return m_report->translate(t); };
-    return in;
+    return columnExportInput(*m_report, lstFields, this);
 }
 
 void frmVReports::cmdExportExcel_Click()

@@ -8,6 +8,7 @@
 
 #include "monitoring/eventpictures.h"
 #include "platform/gridlayout.h"
+#include "reports/reportexport.h"
 #include "reports/reportpick.h"
 
 #include <QDateEdit>
@@ -189,6 +190,21 @@ int chosenOption(const std::array<QRadioButton *, N> &options)
 // The window's "all" boxes and the rules: a click runs the box's rule, and
 // the rule's outcome reaches the controls by object name.
 void bindAllBoxes(QWidget *window, AllBoxRules &rules);
+
+// The export's input of a window with a column list and a zone choice:
+// the report's rows and field names, the list's ticks, the zone.
+template <typename Report>
+ExportInput columnExportInput(Report &report, const QListWidget *lstFields, const QWidget *window)
+{
+    ExportInput in;
+    in.rows = &report.mReportRS();
+    in.fieldNames = report.mFieldNames();
+    in.ticked = [ticks = fieldTicks(lstFields)](int i) { return ticks.value(i, false); };
+    in.allZones = isTicked(window, "chkAllZones");
+    in.zoneName = report.mZoneName();
+    in.translate = [&report](const QString &t) { return report.translate(t); };
+    return in;
+}
 
 // What every passage window reads alike into its report's choices: the
 // panels and doors, the period and the direction.
