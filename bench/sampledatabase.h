@@ -8,12 +8,12 @@
 
 #include "database/database.h"
 #include "database/schema.h"
+#include "runtempdir.h"
 #include "samplerecords.h"
 
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -21,7 +21,7 @@ namespace vt::bench {
 
 struct SampleDatabase
 {
-    QTemporaryDir dir;
+    RunTempDir dir;
     db::Database db;      // the connection the code measured reads
     db::Database bare;    // a second connection, for the ceiling
     QString error;        // empty when the file is ready
