@@ -9,10 +9,9 @@
 // userType() and direction() of that report, ReportZoneName(), the rows
 // ReportRS(); the grid on screen is grid() with gridLayout().
 
-#include "platform/fileopener.h"
 #include "reports/allboxrules.h"
 #include "reports/inoutreport.h"
-#include "reports/reportprint.h"
+#include "reports/peoplewindowparts.h"
 
 #include <QWidget>
 #include <array>
@@ -50,17 +49,13 @@ public:
     // into the modal preview.
     void cmdPrint_Click();
     // Where a print goes (the modal preview by default; tests catch it).
-    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
+    void setPreview(ReportPrinter::Preview preview) { m_output.setPreview(std::move(preview)); }
     // The report on show into a new workbook, titled as its print, opened
     // on the desktop.
     void cmdExportExcel_Click();
     // Where the export writes (the system's temporary folder by default) and
     // what opens the file (the desktop's program by default).
-    void setExportTarget(const QString &folder, FileOpener *opener)
-    {
-        m_exportFolder = folder;
-        m_opener = opener;
-    }
+    void setExportTarget(const QString &folder, FileOpener *opener) { m_output.setExportTarget(folder, opener); }
 
     InOutReport &report() { return *m_report; }
     const AllBoxRules &rules() const { return m_rules; }
@@ -71,7 +66,6 @@ public:
 
 private:
     void build();
-    void bindRules();
     void showGrid();
 
     std::unique_ptr<InOutReport> m_report;
@@ -79,12 +73,7 @@ private:
     AllBoxRules m_rules;
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
-    std::unique_ptr<ReportPrinter> m_printer;
-    ReportPrinter::Preview m_preview;
-    DesktopFileOpener m_desktopOpener;
-    FileOpener *m_opener = &m_desktopOpener;
-    QString m_exportFolder;
-    MessageService *m_messages;
+    PeopleReportOutput m_output;
 
     std::array<QRadioButton *, 2> opsUserType{};
     std::array<QRadioButton *, 2> opsInOut{};

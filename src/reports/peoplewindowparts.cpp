@@ -1,0 +1,121 @@
+#include "reports/peoplewindowparts.h"
+
+#include "platform/designsize.h"
+#include "platform/gridmodel.h"
+#include "platform/gridview.h"
+#include "reports/reportcolumns.h"
+#include "reports/reportwindowparts.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
+namespace vt::reports {
+
+AllBoxRule allBoxRule(const char *box, QStringList disabledWhenTicked)
+{
+    AllBoxRule r;
+    r.box = QString::fromLatin1(box);
+    r.disabledWhenTicked = std::move(disabledWhenTicked);
+    return r;
+}
+
+QTableView *reportGrid(const char *name, db::RowSet &rows, QWidget *parent, grid::GridModel *&model)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    model = new grid::GridModel(&rows, parent);
+    grid->setModel(model);
+    return grid;
+}
+
+ReportButtons addReportButtons(QWidget *window, QBoxLayout *band)
+{
+    auto *buttons = new QVBoxLayout;
+    ReportButtons b;
+    b.cmdMakeReport = ui::button("cmdMakeReport", QStringLiteral("Rapor Oluştur"), window);
+    b.cmdPrint = ui::button("cmdPrint", QStringLiteral("Yazdır"), window);
+    b.cmdExportExcel = ui::button("cmdExportExcel", QStringLiteral("Excel'e Aktar"), window);
+    QPushButton *cmdClose = ui::button("cmdClose", QStringLiteral("Kapat"), window);
+    for (QPushButton *button : {b.cmdMakeReport, b.cmdPrint, b.cmdExportExcel, cmdClose})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    // Nothing to export before a report is read.
+    b.cmdExportExcel->setEnabled(false);
+    band->addLayout(buttons);
+    QObject::connect(cmdClose, &QPushButton::clicked, window, &QWidget::close);
+    return b;
+}
+
+QGroupBox *companyDepartmentBox(const char *name, QWidget *parent, QComboBox *&cmbSirket, QComboBox *&cmbDepartman)
+{
+    auto *box = new QGroupBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto *l = new QGridLayout(box);
+    l->addWidget(allBox("chkAllSirket", QStringLiteral("Tüm Şirketler"), box), 0, 0, 1, 2);
+    l->addWidget(filterLabel("lblSirket", QStringLiteral("Şirket Seç:"), box), 1, 0);
+    cmbSirket = lookupCombo("cmbSirket", box);
+    l->addWidget(cmbSirket, 1, 1);
+    l->addWidget(allBox("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), box), 2, 0, 1, 2);
+    l->addWidget(filterLabel("lblDepartman", QStringLiteral("Departman Seç:"), box), 3, 0);
+    cmbDepartman = lookupCombo("cmbDepartman", box);
+    l->addWidget(cmbDepartman, 3, 1);
+    l->setRowStretch(4, 1);
+    l->setColumnStretch(1, 1);
+    return box;
+}
+
+void fillFieldLists(QListWidget *lstFields, QComboBox *cmbSearchCriter, const ReportColumns &columns)
+{
+    const QSignalBlocker block(lstFields);
+    lstFields->clear();
+    cmbSearchCriter->clear();
+    for (const QString &text : columns.lstFields()) {
+        auto *item = new QListWidgetItem(text, lstFields);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    cmbSearchCriter->addItems(columns.lstFields());
+    cmbSearchCriter->setCurrentIndex(-1);
+    if (lstFields->count() > 0)
+        lstFields->setCurrentRow(0);
+}
+
+QList<bool> fieldTicks(const QListWidget *lstFields)
+{
+    QList<bool> ticks;
+    for (int i = 0; i < lstFields->count(); ++i)
+        ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    return ticks;
+}
+
+PeopleReportOutput::PeopleReportOutput(const QString &mainDbPath, MessageService &messages)
+    : m_printer(std::make_unique<ReportPrinter>(mainDbPath, messages)), m_exportFolder(QDir::tempPath()),
+      m_messages(&messages)
+{
+}
+
+PeopleReportOutput::~PeopleReportOutput() = default;
+
+void PeopleReportOutput::exportShown(const ExportTable &table, const ExportInput &input, QTableView *grid,
+                                     grid::GridModel &model)
+{
+    grid->hide();
+    exportReport(table, input, m_exportFolder, QDateTime::currentDateTime(), *m_opener, *m_messages);
+    grid->show();
+    grid::selectRow(grid, model.rowCount() > 0 ? 0 : -1);
+}
+
+} // namespace vt::reports

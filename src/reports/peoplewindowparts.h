@@ -1,0 +1,95 @@
+#pragma once
+
+// What the people-report windows (attendance, staff list, inside/outside)
+// share around their filters: the rule of one "all" box, the grid over the
+// report's rows, the button column, the field list with its sort box, and
+// the print and export of the report on show.
+
+#include "platform/fileopener.h"
+#include "reports/allboxrules.h"
+#include "reports/reportexport.h"
+#include "reports/reportprint.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QBoxLayout;
+class QComboBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace vt::db {
+class RowSet;
+}
+
+namespace vt::grid {
+class GridModel;
+}
+
+namespace vt::reports {
+
+class ReportColumns;
+
+// One "all" box and the controls it greys while ticked.
+AllBoxRule allBoxRule(const char *box, QStringList disabledWhenTicked);
+
+// The read-only grid over the report's rows, one row selected at a time;
+// model is the grid's model, owned by the grid.
+QTableView *reportGrid(const char *name, db::RowSet &rows, QWidget *parent, grid::GridModel *&model);
+
+// "Rapor Oluştur", "Yazdır", "Excel'e Aktar", "Kapat" top down in band; the
+// export waits for a report to be read, close closes the window.
+struct ReportButtons
+{
+    QPushButton *cmdMakeReport = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdExportExcel = nullptr;
+};
+ReportButtons addReportButtons(QWidget *window, QBoxLayout *band);
+
+// The company and department choosers, each under its "all" box.
+QGroupBox *companyDepartmentBox(const char *name, QWidget *parent, QComboBox *&cmbSirket, QComboBox *&cmbDepartman);
+
+// The field list ticked whole, the sort box holding the same entries with
+// none chosen; the list's first entry current.
+void fillFieldLists(QListWidget *lstFields, QComboBox *cmbSearchCriter, const ReportColumns &columns);
+// The field list's ticks, entry by entry.
+QList<bool> fieldTicks(const QListWidget *lstFields);
+
+// Where the print and the export of a people-report window go: the print
+// through the window's own printer (the main database's path) to the
+// preview; the export into a folder (the system's temporary folder unless
+// told), opened by the desktop's program unless told.
+class PeopleReportOutput
+{
+public:
+    PeopleReportOutput(const QString &mainDbPath, MessageService &messages);
+    ~PeopleReportOutput();
+
+    ReportPrinter &printer() { return *m_printer; }
+    const ReportPrinter::Preview &preview() const { return m_preview; }
+    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
+    void setExportTarget(const QString &folder, FileOpener *opener)
+    {
+        m_exportFolder = folder;
+        m_opener = opener;
+    }
+
+    // The export with the grid hidden while it runs (the rows are read in
+    // place); afterwards the grid's first row is selected.
+    void exportShown(const ExportTable &table, const ExportInput &input, QTableView *grid, grid::GridModel &model);
+
+private:
+    std::unique_ptr<ReportPrinter> m_printer;
+    ReportPrinter::Preview m_preview;
+    DesktopFileOpener m_desktopOpener;
+    FileOpener *m_opener = &m_desktopOpener;
+    QString m_exportFolder;
+    MessageService *m_messages;
+};
+
+} // namespace vt::reports
