@@ -3,11 +3,9 @@
 // choice, the sort, the zone column; and from the main window's menu, one
 // window at a time and a fresh one after closing.
 
-#include "reportfixture.h"
+#include "peoplefixture.h"
 
 #include "reports/frmpersonellistreports.h"
-#include "reports/reportdata.h"
-#include "settings/messageservice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,33 +24,20 @@ namespace {
 const char *const kBoxes[] = {"chkAllSirket", "chkAllDepartman", "chkAllPlates", "chkAllBlocks",
                               "chkAllFlats",  "chkAllGroups",    "chkAllZones"};
 
-class StaffListWindow : public test::ReportDatabase
+class StaffListWindow : public test::PeopleWindowTest<frmPersonelListReports>
 {
 protected:
     void SetUp() override
     {
         ReportDatabase::SetUp();
-        // Door rights: Genel (Mehmet) in zone 1, Yonetim (Ayse) in zone 2;
-        // a visitor card of Genel.
-        exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], Kapi1, "
-                            "[Kapi1 Global Bolge No]) VALUES (1, 'Genel', 1, -1, 1), (4, 'Yonetim', 1, -1, 2)"));
+        giveGroupsZones();
+        // A visitor card of Genel.
         exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Kullanici Tipi]) "
                             "VALUES (3, 300, 'Misafir', 'Kart', 1, 1)"));
-        env = std::make_unique<ReportDataEnvironment>(path());
-        w = std::make_unique<frmPersonelListReports>(CardHolderReportServices{
-            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
-        w->Form_Load();
-        w->show();
-        QApplication::processEvents();
+        w = std::make_unique<frmPersonelListReports>(services(backupFolder()));
+        load(*w);
     }
 
-    template <typename T>
-    T *child(const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     void tick(const char *box, bool on) { child<QCheckBox>(box)->setChecked(on); }
     void makeReport() { child<QPushButton>("cmdMakeReport")->click(); }
     QStringList fieldItems()
@@ -80,11 +65,6 @@ protected:
         return out;
     }
 
-    ConfigRecord config;
-    PanelTable panels;
-    ScriptedMessages messages;
-    std::unique_ptr<ReportDataEnvironment> env;
-    std::unique_ptr<frmPersonelListReports> w;
 };
 
 TEST_F(StaffListWindow, OpensOnEveryStaffMember)
