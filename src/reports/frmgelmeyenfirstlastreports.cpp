@@ -9,7 +9,6 @@
 #include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
-#include "settings/translateform.h"
 #include "settings/translator.h"
 
 #include <QApplication>
@@ -41,9 +40,8 @@ QList<AllBoxRule> attendanceBoxRules()
 }
 
 frmGelmeyenFirstLastReports::frmGelmeyenFirstLastReports(CardHolderReportServices services, QWidget *parent)
-    : QWidget(parent), m_report(std::make_unique<AttendanceReport>(services)), m_translator(services.translator),
-      m_rules(attendanceBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog),
-      m_output(services.mainDbPath, services.messages)
+    : PeopleReportFrame(services, attendanceBoxRules(), parent),
+      m_report(std::make_unique<AttendanceReport>(services)), m_qtDialog(this), m_dialog(&m_qtDialog)
 {
     m_output.setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
         print::showModelessPreview(design, rows, this, AttendancePreviewWidth);
@@ -51,20 +49,15 @@ frmGelmeyenFirstLastReports::frmGelmeyenFirstLastReports(CardHolderReportService
     setObjectName(QStringLiteral("frmGelmeyenFirstLastReports"));
     setWindowTitle(QStringLiteral("Gelen-Gelmeyen ve Ilk Giriş-Son Çıkış Raporları"));
     build();
-    bindAllBoxes(this, m_rules);
-    m_rules.open();
+    openRules();
 }
 
 frmGelmeyenFirstLastReports::~frmGelmeyenFirstLastReports() = default;
 
 void frmGelmeyenFirstLastReports::build()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(4);
-    auto *band = new QHBoxLayout;
-    band->setSpacing(6);
-    outer->addLayout(band);
+    QVBoxLayout *outer = nullptr;
+    QHBoxLayout *band = startLayout(outer);
 
     auto *types = new QGroupBox(this);
     types->setObjectName(QStringLiteral("frReportType"));
@@ -198,8 +191,7 @@ void frmGelmeyenFirstLastReports::Form_Load()
     fillCombo(cmbSirket, m_report->companiesRS(), "Adi");
     fillCombo(cmbGroups, m_report->groupsRS(), "Grup Adi");
     m_loaded = true;
-    if (m_translator)
-        TranslateForm(this, *m_translator);
+    translateCaptions();
 }
 
 void frmGelmeyenFirstLastReports::opsReportType_Click(int index)
@@ -244,7 +236,7 @@ void frmGelmeyenFirstLastReports::cmdMakeReport_Click()
     lblRecordCount->setText(QString::number(out.count));
     fillFieldLists(lstFields, cmbSearchCriter, m_report->columns());
     m_layout = m_report->layout();
-    showGrid();
+    showGrid(grdReports);
     // There is a report to export once one was read.
     if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
         exportButton->setEnabled(out.status.ok());
@@ -265,12 +257,6 @@ void frmGelmeyenFirstLastReports::cmdExportExcel_Click()
     setEnabled(true);
 }
 
-void frmGelmeyenFirstLastReports::showGrid()
-{
-    m_model->setLayout(m_layout);
-    grid::applyLayout(grdReports, *m_model, m_layout);
-}
-
 void frmGelmeyenFirstLastReports::showDatabaseChoice()
 {
     reports::showDatabaseChoice(m_report->databaseChoice(), opsDBType, cmdSelectDB, lblCurrentDB);
@@ -285,7 +271,7 @@ void frmGelmeyenFirstLastReports::cmbSearchCriter_Click()
 void frmGelmeyenFirstLastReports::lstFields_Click(int item)
 {
     if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
-        showGrid();
+        showGrid(grdReports);
 }
 
 void frmGelmeyenFirstLastReports::cmdPrint_Click()

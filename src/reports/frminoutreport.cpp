@@ -9,7 +9,6 @@
 #include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
-#include "settings/translateform.h"
 #include "settings/translator.h"
 
 #include <QApplication>
@@ -51,30 +50,23 @@ QComboBox *combo(const char *name, QWidget *parent)
 } // namespace
 
 frmInOutReport::frmInOutReport(CardHolderReportServices services, QWidget *parent)
-    : QWidget(parent), m_report(std::make_unique<InOutReport>(services)), m_translator(services.translator),
-      m_rules(inOutBoxRules()),
-      // Its reports read the main database; so does its print.
-      m_output(services.mainDbPath, services.messages)
+    // Its reports read the main database; so does its print.
+    : PeopleReportFrame(services, inOutBoxRules(), parent), m_report(std::make_unique<InOutReport>(services))
 {
     m_output.setPreview(
         [this](const print::BandDesign &design, const db::RowSet &rows) { print::showPreview(design, rows, this); });
     setObjectName(QStringLiteral("frmInOutReport"));
     setWindowTitle(QStringLiteral("İçerdekiler-Dışardakiler Raporu"));
     build();
-    bindAllBoxes(this, m_rules);
-    m_rules.open();
+    openRules();
 }
 
 frmInOutReport::~frmInOutReport() = default;
 
 void frmInOutReport::build()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(4);
-    auto *band = new QHBoxLayout;
-    band->setSpacing(6);
-    outer->addLayout(band);
+    QVBoxLayout *outer = nullptr;
+    QHBoxLayout *band = startLayout(outer);
 
     // Person kind and direction: two option groups of their own.
     auto *choice = new QGridLayout;
@@ -196,8 +188,7 @@ void frmInOutReport::Form_Load()
     fillCombo(cmbDepartman, m_report->departmentsRS(), "Adi");
     fillCombo(cmbGroups, m_report->groupsRS(), "Grup Adi");
     fillCombo(cmbGlobalBolgeAdi, m_report->zonesRS(), "Global Bolge Adi");
-    if (m_translator)
-        TranslateForm(this, *m_translator);
+    translateCaptions();
 }
 
 void frmInOutReport::opsUserType_Click(int index)
@@ -242,7 +233,7 @@ void frmInOutReport::cmdReport_Click()
     const InOutReport::Outcome out = m_report->makeReport(choices());
     lblRCNT->setText(QString::number(out.count));
     m_layout = m_report->layout();
-    showGrid();
+    showGrid(grdInOut);
     // There is a report to export once one was read.
     cmdExportExcel->setEnabled(out.status.ok());
     QApplication::restoreOverrideCursor();
@@ -255,12 +246,6 @@ void frmInOutReport::cmdExportExcel_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_output.exportShown(inOutExportTable(*m_report), inOutExportInput(*m_report), grdInOut, *m_model);
     QApplication::restoreOverrideCursor();
-}
-
-void frmInOutReport::showGrid()
-{
-    m_model->setLayout(m_layout);
-    grid::applyLayout(grdInOut, *m_model, m_layout);
 }
 
 } // namespace vt::reports

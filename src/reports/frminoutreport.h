@@ -34,7 +34,7 @@ namespace vt::reports {
 // The three "all" boxes of the window and the label and list each governs.
 QList<AllBoxRule> inOutBoxRules();
 
-class frmInOutReport : public QWidget
+class frmInOutReport : public PeopleReportFrame
 {
     Q_OBJECT
 public:
@@ -48,17 +48,11 @@ public:
     // The last report through the form the options at the click ask for,
     // into the modal preview.
     void cmdPrint_Click();
-    // Where a print goes (the modal preview by default; tests catch it).
-    void setPreview(ReportPrinter::Preview preview) { m_output.setPreview(std::move(preview)); }
     // The report on show into a new workbook, titled as its print, opened
     // on the desktop.
     void cmdExportExcel_Click();
-    // Where the export writes (the system's temporary folder by default) and
-    // what opens the file (the desktop's program by default).
-    void setExportTarget(const QString &folder, FileOpener *opener) { m_output.setExportTarget(folder, opener); }
 
     InOutReport &report() { return *m_report; }
-    const AllBoxRules &rules() const { return m_rules; }
     InOutChoices choices() const;
 
     QTableView *grid() const { return grdInOut; }
@@ -66,14 +60,8 @@ public:
 
 private:
     void build();
-    void showGrid();
 
     std::unique_ptr<InOutReport> m_report;
-    const Translator *m_translator;
-    AllBoxRules m_rules;
-    grid::GridModel *m_model = nullptr;
-    grid::GridLayout m_layout;
-    PeopleReportOutput m_output;
 
     std::array<QRadioButton *, 2> opsUserType{};
     std::array<QRadioButton *, 2> opsInOut{};

@@ -7,7 +7,6 @@
 #include "reports/peopleprint.h"
 #include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
-#include "settings/translateform.h"
 #include "settings/translator.h"
 
 #include <QCheckBox>
@@ -40,10 +39,8 @@ QList<AllBoxRule> staffListBoxRules()
 }
 
 frmPersonelListReports::frmPersonelListReports(CardHolderReportServices services, QWidget *parent)
-    : QWidget(parent), m_report(std::make_unique<StaffListReport>(services)), m_translator(services.translator),
-      m_rules(staffListBoxRules()),
-      // The list reads the main database only; so does its print.
-      m_output(services.mainDbPath, services.messages)
+    // The list reads the main database only; so does its print.
+    : PeopleReportFrame(services, staffListBoxRules(), parent), m_report(std::make_unique<StaffListReport>(services))
 {
     m_output.setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
         print::showModelessPreview(design, rows, this, StaffListPreviewWidth);
@@ -51,20 +48,15 @@ frmPersonelListReports::frmPersonelListReports(CardHolderReportServices services
     setObjectName(QStringLiteral("frmPersonelListReports"));
     setWindowTitle(QStringLiteral("Personel Listeleri"));
     build();
-    bindAllBoxes(this, m_rules);
-    m_rules.open();
+    openRules();
 }
 
 frmPersonelListReports::~frmPersonelListReports() = default;
 
 void frmPersonelListReports::build()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(4);
-    auto *band = new QHBoxLayout;
-    band->setSpacing(6);
-    outer->addLayout(band);
+    QVBoxLayout *outer = nullptr;
+    QHBoxLayout *band = startLayout(outer);
 
     const auto textBox = [](const char *name, QWidget *parent) {
         auto *t = new QLineEdit(parent);
@@ -176,8 +168,7 @@ void frmPersonelListReports::Form_Load()
     fillCombo(cmbGroups, m_report->groupsRS(), "Grup Adi");
     showOutcome(out);
     m_loaded = true;
-    if (m_translator)
-        TranslateForm(this, *m_translator);
+    translateCaptions();
 }
 
 StaffListChoices frmPersonelListReports::choices() const
@@ -215,7 +206,7 @@ void frmPersonelListReports::showOutcome(const StaffListReport::Outcome &out)
     lblRecordCount->setText(QString::number(out.count));
     fillFieldLists(lstFields, cmbSearchCriter, m_report->columns());
     m_layout = m_report->layout();
-    showGrid();
+    showGrid(grdReports);
     // There is a list to export once one was read.
     if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
         exportButton->setEnabled(out.status.ok());
@@ -227,12 +218,6 @@ void frmPersonelListReports::cmdExportExcel_Click()
     // field list's ticks as they stand. The window stays as it is.
     m_output.exportShown(staffListExportTable(), staffListExportInput(*m_report, fieldTicks(lstFields)), grdReports,
                          *m_model);
-}
-
-void frmPersonelListReports::showGrid()
-{
-    m_model->setLayout(m_layout);
-    grid::applyLayout(grdReports, *m_model, m_layout);
 }
 
 void frmPersonelListReports::cmbSearchCriter_Click()
@@ -259,7 +244,7 @@ void frmPersonelListReports::cmdPrint_Click()
 void frmPersonelListReports::lstFields_Click(int item)
 {
     if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
-        showGrid();
+        showGrid(grdReports);
 }
 
 void frmPersonelListReports::cmbGroups_Click(int index)

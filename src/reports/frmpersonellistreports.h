@@ -39,7 +39,7 @@ namespace vt::reports {
 // The check boxes of the staff list window and what each governs.
 QList<AllBoxRule> staffListBoxRules();
 
-class frmPersonelListReports : public QWidget
+class frmPersonelListReports : public PeopleReportFrame
 {
     Q_OBJECT
 public:
@@ -55,16 +55,10 @@ public:
     // The list on show through the card-holder list form, titled and
     // zoned after that list, into the modeless preview.
     void cmdPrint_Click();
-    // Where a print goes (the modeless preview by default; tests catch it).
-    void setPreview(ReportPrinter::Preview preview) { m_output.setPreview(std::move(preview)); }
     // The list on show into a new workbook, opened on the desktop.
     void cmdExportExcel_Click();
-    // Where the export writes (the system's temporary folder by default) and
-    // what opens the file (the desktop's program by default).
-    void setExportTarget(const QString &folder, FileOpener *opener) { m_output.setExportTarget(folder, opener); }
 
     StaffListReport &report() { return *m_report; }
-    const AllBoxRules &rules() const { return m_rules; }
     StaffListChoices choices() const;
 
     QTableView *grid() const { return grdReports; }
@@ -73,16 +67,10 @@ public:
 
 private:
     void build();
-    void showGrid();
     void showOutcome(const StaffListReport::Outcome &out);
 
     std::unique_ptr<StaffListReport> m_report;
-    const Translator *m_translator;
-    AllBoxRules m_rules;
-    grid::GridModel *m_model = nullptr;
-    grid::GridLayout m_layout;
     bool m_loaded = false;
-    PeopleReportOutput m_output;
 
     QComboBox *cmbSirket = nullptr;
     QComboBox *cmbDepartman = nullptr;

@@ -3,8 +3,10 @@
 #include "platform/designsize.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
+#include "reports/cardholderreport.h"
 #include "reports/reportcolumns.h"
 #include "reports/reportwindowparts.h"
+#include "settings/translateform.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -116,6 +118,44 @@ void PeopleReportOutput::exportShown(const ExportTable &table, const ExportInput
     exportReport(table, input, m_exportFolder, QDateTime::currentDateTime(), *m_opener, *m_messages);
     grid->show();
     grid::selectRow(grid, model.rowCount() > 0 ? 0 : -1);
+}
+
+PeopleReportFrame::PeopleReportFrame(const CardHolderReportServices &services, QList<AllBoxRule> rules,
+                                     QWidget *parent)
+    : QWidget(parent), m_translator(services.translator), m_rules(std::move(rules)),
+      m_output(services.mainDbPath, services.messages)
+{
+}
+
+PeopleReportFrame::~PeopleReportFrame() = default;
+
+QHBoxLayout *PeopleReportFrame::startLayout(QVBoxLayout *&outer)
+{
+    outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(4);
+    auto *band = new QHBoxLayout;
+    band->setSpacing(6);
+    outer->addLayout(band);
+    return band;
+}
+
+void PeopleReportFrame::openRules()
+{
+    bindAllBoxes(this, m_rules);
+    m_rules.open();
+}
+
+void PeopleReportFrame::showGrid(QTableView *grid)
+{
+    m_model->setLayout(m_layout);
+    grid::applyLayout(grid, *m_model, m_layout);
+}
+
+void PeopleReportFrame::translateCaptions()
+{
+    if (m_translator)
+        TranslateForm(this, *m_translator);
 }
 
 } // namespace vt::reports

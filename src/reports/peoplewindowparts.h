@@ -2,25 +2,32 @@
 
 // What the people-report windows (attendance, staff list, inside/outside)
 // share around their filters: the rule of one "all" box, the grid over the
-// report's rows, the button column, the field list with its sort box, and
-// the print and export of the report on show.
+// report's rows, the button column, the field list with its sort box, the
+// print and export of the report on show, and the frame holding them.
 
 #include "platform/fileopener.h"
+#include "platform/gridlayout.h"
 #include "reports/allboxrules.h"
 #include "reports/reportexport.h"
 #include "reports/reportprint.h"
 
 #include <QList>
 #include <QString>
+#include <QWidget>
 #include <memory>
 
 class QBoxLayout;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QListWidget;
 class QPushButton;
 class QTableView;
-class QWidget;
+class QVBoxLayout;
+
+namespace vt {
+class Translator;
+}
 
 namespace vt::db {
 class RowSet;
@@ -33,6 +40,7 @@ class GridModel;
 namespace vt::reports {
 
 class ReportColumns;
+struct CardHolderReportServices;
 
 // One "all" box and the controls it greys while ticked.
 AllBoxRule allBoxRule(const char *box, QStringList disabledWhenTicked);
@@ -90,6 +98,44 @@ private:
     FileOpener *m_opener = &m_desktopOpener;
     QString m_exportFolder;
     MessageService *m_messages;
+};
+
+// The frame of a people-report window: its "all" box rules, its grid's
+// model and layout, where its print and export go, and its captions'
+// language. The window builds its own controls on it.
+class PeopleReportFrame : public QWidget
+{
+public:
+    ~PeopleReportFrame() override;
+
+    // Where a print goes (the window's preview by default; tests catch it).
+    void setPreview(ReportPrinter::Preview preview) { m_output.setPreview(std::move(preview)); }
+    // Where the export writes (the system's temporary folder by default) and
+    // what opens the file (the desktop's program by default).
+    void setExportTarget(const QString &folder, FileOpener *opener) { m_output.setExportTarget(folder, opener); }
+
+    const AllBoxRules &rules() const { return m_rules; }
+
+protected:
+    // The print and the export read the main database.
+    PeopleReportFrame(const CardHolderReportServices &services, QList<AllBoxRule> rules, QWidget *parent);
+
+    // The window's outer column and the band across its top that the
+    // filter groups and the buttons go in.
+    QHBoxLayout *startLayout(QVBoxLayout *&outer);
+    // Once the controls stand: every "all" box follows its rule, each rule
+    // as the window opens.
+    void openRules();
+    // The grid shown through the layout on hand.
+    void showGrid(QTableView *grid);
+    // The captions in the operator's language, when one is set.
+    void translateCaptions();
+
+    const Translator *m_translator;
+    AllBoxRules m_rules;
+    grid::GridModel *m_model = nullptr;
+    grid::GridLayout m_layout;
+    PeopleReportOutput m_output;
 };
 
 } // namespace vt::reports
