@@ -1,14 +1,20 @@
 #pragma once
 
 // A people-report window (attendance, staff list, inside/outside) over the
-// report database, with the services every such window is opened with.
+// report database, with the services every such window is opened with; and
+// the real main window the menu opens them from.
 
 #include "reportfixture.h"
+#include "windowfixture.h"
+
+#include "mainwindow/frmmain.h"
+#include "settings/languagemenu.h"
 
 #include "reports/cardholderreport.h"
 #include "reports/reportdata.h"
 #include "settings/messageservice.h"
 
+#include <QApplication>
 #include <memory>
 
 namespace vt::test {
@@ -73,6 +79,39 @@ protected:
     ScriptedMessages messages;
     std::unique_ptr<ReportDataEnvironment> env;
     std::unique_ptr<Window> w;
+};
+
+// On the real main window with every module.
+class PeopleMenuTest : public WindowFolder
+{
+protected:
+    // A good server folder with the language table given, its main
+    // database holding what the statements write.
+    void prepare(const QString &languageDb, const QStringList &statements)
+    {
+        WindowFolder::SetUp();
+        writeGoodServerFolder(languageDb);
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        for (const QString &sql : statements)
+            opened.value().exec(sql);
+    }
+
+    // The main window of an administrator, shown; in English when asked.
+    void startWindow(bool english)
+    {
+        s = station();
+        mainwindow::StartupResult result;
+        window = loadWindow(true, result);
+        ASSERT_EQ(result.outcome, mainwindow::StartupOutcome::Ready) << result.detail.toStdString();
+        window->show();
+        if (english) {
+            window->languageMenu()->mnuChangeLanguage_Click(1);
+            QApplication::processEvents();
+        }
+    }
+
+    std::unique_ptr<mainwindow::frmMain> window;
 };
 
 } // namespace vt::test

@@ -246,42 +246,27 @@ TEST_F(AttendanceWindow, TheGridFollowsTheWindow)
 
 } // namespace
 
-#include "windowfixture.h"
-
-#include "mainwindow/frmmain.h"
 #include "reports/reportsmodule.h"
-#include "settings/languagemenu.h"
 
 namespace {
 
 using namespace vt::mainwindow;
 
 // On the real main window with every module, in English.
-class AttendanceFromMenu : public test::WindowFolder
+class AttendanceFromMenu : public test::PeopleMenuTest
 {
 protected:
     void SetUp() override
     {
-        WindowFolder::SetUp();
-        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        db::Database &d = opened.value();
-        d.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (1, 101, 'Zeynep', 'Kaya'), "
-                              "(2, 102, 'Ali', 'Celik'), (3, 103, 'Mert', 'Aksoy')"));
+        prepare(QStringLiteral(VT_LANG_DB),
+                {QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (1, 101, 'Zeynep', 'Kaya'), "
+                                "(2, 102, 'Ali', 'Celik'), (3, 103, 'Mert', 'Aksoy')")});
     }
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(AttendanceFromMenu, OneWindowAndASortByTheStoredColumnInEnglish)
 {
-    s = station();
-    StartupResult result;
-    window = loadWindow(true, result);
-    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-    window->show();
-    window->languageMenu()->mnuChangeLanguage_Click(1);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(startWindow(true));
 
     window->openMenuWindow(MenuWindow::GelmeyenFirstLast);
     QApplication::processEvents();

@@ -151,43 +151,29 @@ TEST_F(InOutWindow, TheGridFollowsTheWindow)
 
 } // namespace
 
-#include "mainwindow/frmmain.h"
 #include "mainwindow/mainwindowshell.h"
 #include "reports/reportsmodule.h"
-#include "settings/languagemenu.h"
-#include "windowfixture.h"
 
 namespace {
 
 using namespace vt::mainwindow;
 
 // On the real main window with every module, in English.
-class InOutFromMenu : public test::WindowFolder
+class InOutFromMenu : public test::PeopleMenuTest
 {
 protected:
     void SetUp() override
     {
-        WindowFolder::SetUp();
-        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        db::Database &d = opened.value();
-        d.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (1, 101, 'Zeynep', 'Kaya')"));
-        d.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
-                              "Kod, [Global Bolge No]) VALUES (1, 1, 1, 101, '2024-05-01 08:00:00', 0, 1, 1)"));
+        prepare(QStringLiteral(VT_LANG_DB),
+                {QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (1, 101, 'Zeynep', 'Kaya')"),
+                 QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                                "Kod, [Global Bolge No]) VALUES (1, 1, 1, 101, '2024-05-01 08:00:00', 0, 1, 1)")});
     }
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(InOutFromMenu, OneWindowWithTranslatedCaptions)
 {
-    s = station();
-    StartupResult result;
-    window = loadWindow(true, result);
-    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-    window->show();
-    window->languageMenu()->mnuChangeLanguage_Click(1);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(startWindow(true));
 
     window->openMenuWindow(MenuWindow::InOutReports);
     QApplication::processEvents();

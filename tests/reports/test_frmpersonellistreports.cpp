@@ -203,38 +203,25 @@ TEST_F(StaffListWindow, FlatThatIsNoNumberListsNobody)
 
 } // namespace
 
-#include "windowfixture.h"
-
-#include "mainwindow/frmmain.h"
 #include "reports/reportsmodule.h"
-#include "settings/languagemenu.h"
 
 namespace {
 
 using namespace vt::mainwindow;
 
-class StaffListFromMenu : public test::WindowFolder
+class StaffListFromMenu : public test::PeopleMenuTest
 {
 protected:
     void SetUp() override
     {
-        WindowFolder::SetUp();
-        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        opened.value().exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES "
-                                           "(1, 101, 'Zeynep', 'Kaya'), (2, 102, 'Mert', 'Aksoy')"));
+        prepare(QStringLiteral(VT_LANG_DB), {QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES "
+                                                            "(1, 101, 'Zeynep', 'Kaya'), (2, 102, 'Mert', 'Aksoy')")});
     }
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(StaffListFromMenu, OneWindowAndAFreshOneAfterClosing)
 {
-    s = station();
-    StartupResult result;
-    window = loadWindow(true, result);
-    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-    window->show();
+    ASSERT_NO_FATAL_FAILURE(startWindow(false));
     ASSERT_TRUE(window->menuItem(MenuWindow::EmployeeList)->isEnabled());
 
     window->openMenuWindow(MenuWindow::EmployeeList);

@@ -22,8 +22,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace vt;
 using namespace vt::reports;
 
