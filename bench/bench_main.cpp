@@ -7,6 +7,8 @@
 #endif
 #include <benchmark/benchmark.h>
 
+#include "runtempdir.h"
+
 int main(int argc, char **argv)
 {
 #ifdef VT_BENCH_WIDGETS
@@ -22,5 +24,6 @@ int main(int argc, char **argv)
         return 1;
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
+    vt::bench::removeRunTempDirs();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <functional>
 
 namespace vt::bench {
@@ -49,6 +50,38 @@ inline SampleDatabase *makeSampleDatabase(const std::function<bool(db::Database 
         f->bare = std::move(second.value());
     }
     return f;
+}
+
+// The file when it is ready; otherwise the benchmark is skipped with the
+// reason and null comes back.
+inline SampleDatabase *readyOrSkip(benchmark::State &state, SampleDatabase &f)
+{
+    if (f.error.isEmpty())
+        return &f;
+    state.SkipWithError(f.error.toUtf8().constData());
+    return nullptr;
+}
+
+// The bare walk a report's read is compared with: the statement run
+// forward-only, every value of its first columns read and dropped in every
+// row; rows tells how many there were.
+inline qint64 bareWalk(const db::Database &db, const db::Statement &st, int columns, int *rows)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    q.prepare(st.sql);
+    for (const auto &b : st.bindings)
+        q.bindValue(b.first, b.second);
+    q.exec();
+    qint64 sink = 0;
+    int n = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            sink += q.value(c).isNull() ? 0 : 1;
+        ++n;
+    }
+    *rows = n;
+    return sink;
 }
 
 // Two of each of companies, departments and blocks, and the groups 1 and 2

@@ -5,6 +5,7 @@
 // counter x_raw_list_read says how many raw reads one save costs (target:
 // at most 3).
 
+#include "runtempdir.h"
 #include "cardholders/cardholdereditor.h"
 #include "cardholders/cardholderlist.h"
 #include "database/schema.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,7 @@ constexpr int kUsers = 20'000;
 
 struct Station
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     db::Database db;
     QString error;
 };

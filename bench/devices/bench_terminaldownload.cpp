@@ -11,6 +11,7 @@
 // batch is its own transaction, so an index page touched by several
 // batches is written once per batch, where the bare insert writes it once.
 
+#include "runtempdir.h"
 #include "database/database.h"
 #include "database/schema.h"
 #include "devices/terminaldownload.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace vt;
@@ -41,7 +41,7 @@ qint64 cardOf(int id) { return 3'000'000'000LL + id; }
 
 struct Prepared
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     QString templatePath;
     std::vector<QByteArray> records;
     QString error;

@@ -7,6 +7,7 @@
 // shape and index) in the same run: x_raw_insert says how many raw inserts
 // one walk costs (target: at most 3).
 
+#include "runtempdir.h"
 #include "groups/accessgroupeditor.h"
 #include "database/schema.h"
 #include "panels/paneltable.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -32,7 +32,7 @@ constexpr int kPanelSlots = 64;
 
 struct Station
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     db::Database db;
     PanelTable panels;
     QString error;

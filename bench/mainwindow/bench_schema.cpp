@@ -1,13 +1,13 @@
 // Access-record queries on a table of a million rows: the last-100 view of
 // the access-data page and one card's month, as the reports ask for it.
 
+#include "runtempdir.h"
 #include "database/schema.h"
 #include "database/views.h"
 #include "samplerecords.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace vt;
@@ -20,7 +20,7 @@ constexpr int kUsers = 2'000;
 
 struct Filled
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     db::Database db;
     double fillSeconds = 0;
     QString error;

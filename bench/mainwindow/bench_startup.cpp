@@ -5,6 +5,7 @@
 // start-up steps the grids' modules join, the panel table twice, the command
 // channel.
 
+#include "runtempdir.h"
 #include "database/rowset.h"
 #include "database/schema.h"
 #include "database/views.h"
@@ -23,7 +24,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace vt;
@@ -62,7 +62,7 @@ struct GridViews
 
 struct Folder
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     QString error;
 };
 

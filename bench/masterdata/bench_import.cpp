@@ -11,6 +11,7 @@
 // Each turn starts both sides from fresh copies of one prepared file; the
 // ratios are the measure (goal: at most 2 each).
 
+#include "runtempdir.h"
 #include "database/database.h"
 #include "database/schema.h"
 #include "masterdata/importer.h"
@@ -23,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace vt;
@@ -36,7 +36,7 @@ constexpr int kRows = 20'000;
 
 struct Prepared
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     QString templatePath;
     QString backup;
     QString error;

@@ -10,6 +10,7 @@
 // reads the same bursts from a socket. Reported: events_per_s, bare_per_s
 // and their ratio (the goal is 5,000 events a second).
 
+#include "runtempdir.h"
 #include "database/schema.h"
 #include "fakeudp.h"
 #include "monitoring/liveevents.h"
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
-#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ constexpr qint64 kBurstWaitMs = 10'000;
 
 struct Site
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     db::Database db;
     PanelTable panels;
     QList<QByteArray> datagrams;

@@ -3,6 +3,7 @@
 // beside the access-data page's last-100 view on the same file in the same
 // run. Each list is read whole, as the page reads it.
 
+#include "runtempdir.h"
 #include "database/rowset.h"
 #include "database/schema.h"
 #include "database/views.h"
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace vt;
@@ -26,7 +26,7 @@ const QList<int> kWatched{3, 7, 12};
 
 struct Filled
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     db::Database db;
     double fillSeconds = 0;
     QString error;

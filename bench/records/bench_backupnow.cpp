@@ -8,6 +8,7 @@
 // ratio says what the backup's own deletion saves; the bare copy's and the
 // bare delete's shares are counted apart.
 
+#include "runtempdir.h"
 #include "records/backup.h"
 #include "database/schema.h"
 #include "platform/clock.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace vt;
@@ -36,7 +36,7 @@ const QDateTime kNow(QDate(2025, 3, 17), QTime(14, 5, 9));
 
 struct Prepared
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     QString templatePath;
     QString error;
 };

@@ -8,6 +8,7 @@
 // same records streamed by a fake panel on loopback, without the program's
 // pacing, with the card look-ups the record download makes.
 
+#include "runtempdir.h"
 #include "database/schema.h"
 #include "database/database.h"
 #include "loopbackpanel.h"
@@ -22,7 +23,6 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -40,7 +40,7 @@ qint64 cardOf(int id) { return 3'000'000'000LL + id; }
 
 struct Prepared
 {
-    QTemporaryDir dir;
+    bench::RunTempDir dir;
     QString templatePath;
     std::vector<protocol::OfflineAccessRecord> records;
     QList<QByteArray> bodies; // the same records as a panel stores them

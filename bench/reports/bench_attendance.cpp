@@ -118,11 +118,10 @@ const char *const kNames[] = {"present", "absent", "first_in_last_out", "passive
 
 void BM_Attendance(benchmark::State &state)
 {
-    bench::SampleDatabase &f = filled();
-    if (!f.error.isEmpty()) {
-        state.SkipWithError(f.error.toUtf8().constData());
+    bench::SampleDatabase *ready = bench::readyOrSkip(state, filled());
+    if (!ready)
         return;
-    }
+    bench::SampleDatabase &f = *ready;
     const auto type = AttendanceReportType(state.range(0));
     const db::Statement st = statementFor(type).statement.statement();
     const db::Statement plain = plainList();

@@ -119,11 +119,10 @@ qint64 latestWalk(const db::Database &db)
 
 void BM_InsideStaffOfOneZone(benchmark::State &state)
 {
-    bench::SampleDatabase &f = filled();
-    if (!f.error.isEmpty()) {
-        state.SkipWithError(f.error.toUtf8().constData());
+    bench::SampleDatabase *ready = bench::readyOrSkip(state, filled());
+    if (!ready)
         return;
-    }
+    bench::SampleDatabase &f = *ready;
     InOutFilters filters;
     filters.zone = kZone;
     const db::Statement st = inOutStatement(filters).statement();

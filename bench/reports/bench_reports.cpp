@@ -96,6 +96,39 @@ ConfigRecord server()
     return c;
 }
 
+// Each iteration reads the report whole into a row set, as the window
+// reads it, and then walks the same statement bare on the second
+// connection, so both meet the same load on the machine; the iteration's
+// time is the report's, and x_bare compares the best of each.
+void readBesideBareWalk(benchmark::State &state, bench::SampleDatabase &f, const db::Statement &st, int columns)
+{
+    int rows = 0;
+    double bestReport = 1e9;
+    double bestBare = 1e9;
+    for (auto _ : state) {
+        db::RowSet set;
+        QElapsedTimer t;
+        t.start();
+        if (const db::Status read = readReport(f.db, st, set); !read) {
+            state.SkipWithError(read.error().toUtf8().constData());
+            return;
+        }
+        const double report = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(report);
+        bestReport = std::min(bestReport, report);
+        rows = set.rowCount();
+        set.clear();
+        t.restart();
+        int walked = 0;
+        benchmark::DoNotOptimize(bench::bareWalk(f.bare, st, columns, &walked));
+        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows"] = rows;
+    state.counters["best_ms"] = bestReport * 1000;
+    state.counters["bare_ms"] = bestBare * 1000;
+    state.counters["x_bare"] = bestReport / bestBare;
+}
+
 // ---- The visitor report: the same million records, every fifth passage
 // (no door operation) made with one of 5,000 visitor cards, about 160,000
 // of them granted; the window's opening report (every granted visitor
@@ -142,34 +175,13 @@ bench::SampleDatabase &visitorsFilled()
     return *f;
 }
 
-qint64 bareWalkColumns(const db::Database &db, const db::Statement &st, int columns, int *rows)
-{
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    q.prepare(st.sql);
-    for (const auto &b : st.bindings)
-        q.bindValue(b.first, b.second);
-    q.exec();
-    qint64 sink = 0;
-    int n = 0;
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            sink += q.value(c).isNull() ? 0 : 1;
-        ++n;
-    }
-    *rows = n;
-    return sink;
-}
-
 const char *const kVisitorNames[] = {"visitor_opening_report", "visitor_one_month"};
 
 void BM_VisitorReport(benchmark::State &state)
 {
-    bench::SampleDatabase &f = visitorsFilled();
-    if (!f.error.isEmpty()) {
-        state.SkipWithError(f.error.toUtf8().constData());
+    bench::SampleDatabase *f = bench::readyOrSkip(state, visitorsFilled());
+    if (!f)
         return;
-    }
     db::Statement st;
     if (state.range(0) == 0) {
         st = initialVisitorReport(server()).statement();
@@ -181,31 +193,7 @@ void BM_VisitorReport(benchmark::State &state)
     }
     state.SetLabel(kVisitorNames[state.range(0)]);
     const int columns = int(visitorReportColumns().size());
-    int rows = 0;
-    double bestReport = 1e9;
-    double bestBare = 1e9;
-    for (auto _ : state) {
-        db::RowSet set;
-        QElapsedTimer t;
-        t.start();
-        if (const db::Status read = readReport(f.db, st, set); !read) {
-            state.SkipWithError(read.error().toUtf8().constData());
-            return;
-        }
-        const double report = t.nsecsElapsed() / 1e9;
-        state.SetIterationTime(report);
-        bestReport = std::min(bestReport, report);
-        rows = set.rowCount();
-        set.clear();
-        t.restart();
-        int walked = 0;
-        benchmark::DoNotOptimize(bareWalkColumns(f.bare, st, columns, &walked));
-        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
-    }
-    state.counters["rows"] = rows;
-    state.counters["best_ms"] = bestReport * 1000;
-    state.counters["bare_ms"] = bestBare * 1000;
-    state.counters["x_bare"] = bestReport / bestBare;
+    readBesideBareWalk(state, *f, st, columns);
 }
 
 BENCHMARK(BM_VisitorReport)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -237,66 +225,16 @@ db::Statement statementFor(int which)
     return cardHolderReportStatement(f, server(), panels).statement();
 }
 
-// The bare walk: every value of every row read and dropped.
-qint64 bareWalk(const db::Database &db, const db::Statement &st, int *rows)
-{
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    q.prepare(st.sql);
-    for (const auto &b : st.bindings)
-        q.bindValue(b.first, b.second);
-    q.exec();
-    qint64 sink = 0;
-    int n = 0;
-    const int columns = 17;
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            sink += q.value(c).isNull() ? 0 : 1;
-        ++n;
-    }
-    *rows = n;
-    return sink;
-}
-
 const char *const kNames[] = {"one_day", "one_month", "one_person", "two_panels_week", "initial_report"};
 
-// Each iteration reads the report and then walks the same statement bare,
-// so both meet the same load on the machine; the iteration's time is the
-// report's, and x_bare compares the best of each.
 void BM_Report(benchmark::State &state)
 {
-    bench::SampleDatabase &f = filled();
-    if (!f.error.isEmpty()) {
-        state.SkipWithError(f.error.toUtf8().constData());
+    bench::SampleDatabase *f = bench::readyOrSkip(state, filled());
+    if (!f)
         return;
-    }
     const db::Statement st = statementFor(int(state.range(0)));
     state.SetLabel(kNames[state.range(0)]);
-    int rows = 0;
-    double bestReport = 1e9;
-    double bestBare = 1e9;
-    for (auto _ : state) {
-        db::RowSet set;
-        QElapsedTimer t;
-        t.start();
-        if (const db::Status read = readReport(f.db, st, set); !read) {
-            state.SkipWithError(read.error().toUtf8().constData());
-            return;
-        }
-        const double report = t.nsecsElapsed() / 1e9;
-        state.SetIterationTime(report);
-        bestReport = std::min(bestReport, report);
-        rows = set.rowCount();
-        set.clear();
-        t.restart();
-        int walked = 0;
-        benchmark::DoNotOptimize(bareWalk(f.bare, st, &walked));
-        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
-    }
-    state.counters["rows"] = rows;
-    state.counters["best_ms"] = bestReport * 1000;
-    state.counters["bare_ms"] = bestBare * 1000;
-    state.counters["x_bare"] = bestReport / bestBare;
+    readBesideBareWalk(state, *f, st, 17);
 }
 
 BENCHMARK(BM_Report)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
@@ -324,63 +262,18 @@ db::Statement otherEventsStatementFor(int which)
     return otherEventsReportStatement(f, server()).statement();
 }
 
-qint64 bareWalkOf(const db::Database &db, const db::Statement &st, int columns, int *rows)
-{
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    q.prepare(st.sql);
-    for (const auto &b : st.bindings)
-        q.bindValue(b.first, b.second);
-    q.exec();
-    qint64 sink = 0;
-    int n = 0;
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            sink += q.value(c).isNull() ? 0 : 1;
-        ++n;
-    }
-    *rows = n;
-    return sink;
-}
-
 const char *const kOtherEventsNames[] = {"other_events_initial", "other_events_button_month",
                                          "other_events_two_panels"};
 
 void BM_OtherEventsReport(benchmark::State &state)
 {
-    bench::SampleDatabase &f = filled();
-    if (!f.error.isEmpty()) {
-        state.SkipWithError(f.error.toUtf8().constData());
+    bench::SampleDatabase *f = bench::readyOrSkip(state, filled());
+    if (!f)
         return;
-    }
     const db::Statement st = otherEventsStatementFor(int(state.range(0)));
     state.SetLabel(kOtherEventsNames[state.range(0)]);
     const int columns = int(otherEventsReportColumns().size());
-    int rows = 0;
-    double bestReport = 1e9;
-    double bestBare = 1e9;
-    for (auto _ : state) {
-        db::RowSet set;
-        QElapsedTimer t;
-        t.start();
-        if (const db::Status read = readReport(f.db, st, set); !read) {
-            state.SkipWithError(read.error().toUtf8().constData());
-            return;
-        }
-        const double report = t.nsecsElapsed() / 1e9;
-        state.SetIterationTime(report);
-        bestReport = std::min(bestReport, report);
-        rows = set.rowCount();
-        set.clear();
-        t.restart();
-        int walked = 0;
-        benchmark::DoNotOptimize(bareWalkOf(f.bare, st, columns, &walked));
-        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
-    }
-    state.counters["rows"] = rows;
-    state.counters["best_ms"] = bestReport * 1000;
-    state.counters["bare_ms"] = bestBare * 1000;
-    state.counters["x_bare"] = bestReport / bestBare;
+    readBesideBareWalk(state, *f, st, columns);
 }
 
 // The opening report reads 100,000 rows: a few rounds, each its best.

@@ -9,39 +9,36 @@
 
 namespace vt::reports {
 
-namespace {
-
-// The value of column at row, when the row exists.
-std::optional<QVariant> valueAt(const db::RowSet &rows, int row, const QString &column)
+PassageReport::PassageReport(CardHolderReportServices services)
+    : m_s(std::move(services)),
+      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator})
 {
-    if (row < 0 || row >= rows.rowCount() || !rows.hasColumn(column))
-        return std::nullopt;
-    const QVariant v = rows.value(row, column);
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v;
 }
 
-} // namespace
+PassageReport::~PassageReport() = default;
+
+QString PassageReport::translate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->Translate(text) : text;
+}
+
+QString PassageReport::reverseTranslate(const QString &text) const
+{
+    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
+}
+
+bool PassageReport::cmbSearchCriter_Click(const QString &text)
+{
+    return sortByCaption(m_report, text, [this](const QString &t) { return reverseTranslate(t); });
+}
 
 CardHolderReport::CardHolderReport(CardHolderReportServices services)
-    : m_s(std::move(services)),
-      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator}),
+    : PassageReport(std::move(services)),
       m_columns(cardHolderColumnTable())
 {
 }
 
 CardHolderReport::~CardHolderReport() = default;
-
-QString CardHolderReport::translate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->Translate(text) : text;
-}
-
-QString CardHolderReport::reverseTranslate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
-}
 
 QStringList CardHolderReport::panelItems() const
 {
@@ -79,32 +76,26 @@ CardHolderFilters CardHolderReport::resolve(const CardHolderChoices &c)
 {
     CardHolderFilters f;
     f.allPanels = c.chkAllStations;
-    for (const QString &item : c.tickedPanelItems)
-        if (const int n = panelOfItem(item))
-            f.panels << n;
+    f.panels = panelNumbers(c.tickedPanelItems);
     f.allDoors = c.chkAllReaders;
     f.doors = c.chkReaders;
 
     m_zoneName.clear();
     f.allZones = c.chkAllZones;
-    if (!c.chkAllZones) {
-        if (const auto no = valueAt(m_zones, c.cmbZones, QStringLiteral("Global Bolge No"))) {
-            f.zone = no->toInt();
-            m_zoneName = m_zones.value(c.cmbZones, QStringLiteral("Global Bolge Adi")).toString();
-        }
-    }
+    if (!c.chkAllZones)
+        f.zone = chosenZone(m_zones, c.cmbZones, m_zoneName);
     if (!c.chkAllPersonel)
-        f.person = m_pickedPerson ? m_pickedPerson : valueAt(m_users, m_userRow, QStringLiteral("ID"));
+        f.person = m_pickedPerson ? m_pickedPerson : chosenRowValue(m_users, m_userRow, QStringLiteral("ID"));
     if (!c.chkAllGroups)
-        f.group = valueAt(m_groups, m_groupRow, QStringLiteral("Grup No"));
+        f.group = chosenRowValue(m_groups, m_groupRow, QStringLiteral("Grup No"));
     if (!c.chkAllSirket)
-        f.company = valueAt(m_companies, c.cmbSirket, QStringLiteral("Sirket No"));
+        f.company = chosenRowValue(m_companies, c.cmbSirket, QStringLiteral("Sirket No"));
     if (!c.chkAllDepartman)
-        f.department = valueAt(m_departments, c.cmbDepartman, QStringLiteral("Departman No"));
+        f.department = chosenRowValue(m_departments, c.cmbDepartman, QStringLiteral("Departman No"));
     if (!c.chkAllPlates)
         f.plate = trimBlanks(c.txtPlate);
     if (!c.chkAllBlocks)
-        f.block = valueAt(m_blocks, c.cmbBlok, QStringLiteral("Blok No"));
+        f.block = chosenRowValue(m_blocks, c.cmbBlok, QStringLiteral("Blok No"));
     if (!c.chkAllFlats)
         f.flat = trimBlanks(c.txtDaire);
     f.resultKind = c.opsAccessResult;
@@ -121,15 +112,9 @@ CardHolderReport::Outcome CardHolderReport::makeReport(const CardHolderChoices &
     const CardHolderFilters filters = resolve(choices);
     m_sql = cardHolderReportStatement(filters, m_s.config, m_s.panels).statement();
     out.gridColour = resultKindColour(filters.resultKind);
-    const db::Database &source = m_choice.connectionStep();
-    const auto &backup = m_choice.mBackupDb();
-    m_reportSource = backup && &source == &*backup ? backup->path() : m_s.environment.mainDatabasePath();
-    out.status = readReport(source, m_sql, m_report);
-    if (!out.status) {
-        m_report.clear();
-        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+    out.status = m_choice.readChosen(m_sql, m_report, m_reportSource);
+    if (!out.status)
         return out;
-    }
     // An opening whose report could not be read has no column list yet.
     if (m_columns.lstFields().isEmpty())
         m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
@@ -147,22 +132,11 @@ grid::GridLayout CardHolderReport::layout() const
     return m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
 }
 
-bool CardHolderReport::cmbSearchCriter_Click(const QString &text)
-{
-    const QString field = ReportColumns::sortField(text, [this](const QString &t) { return reverseTranslate(t); });
-    if (field.isEmpty())
-        return false;
-    return Sort(m_report, field);
-}
-
 QString CardHolderReport::pickPerson(const QVariant &id)
 {
     m_pickedPerson = id;
     m_userRow = m_users.findRow(QStringLiteral("ID"), id);
-    if (m_userRow < 0)
-        return {};
-    return m_users.value(m_userRow, QStringLiteral("Adi")).toString() + QLatin1Char(' ')
-           + m_users.value(m_userRow, QStringLiteral("Soyadi")).toString();
+    return rowPersonName(m_users, m_userRow);
 }
 
 } // namespace vt::reports

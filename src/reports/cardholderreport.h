@@ -38,6 +38,38 @@ struct CardHolderReportServices
     QString backupFolder;     // Yedek
 };
 
+// What the passage reports (card holders, visitors, other events) hold
+// alike: their services, where they read (the database choice), and the
+// last report: its statement, its rows and the file they came from.
+class PassageReport
+{
+public:
+    // What the print and the export read.
+    const db::Statement &mReportSQL() const { return m_sql; }
+    db::RowSet &mReportRS() { return m_report; }
+    // The database file the last report's rows came from (the main
+    // database's or a backup's): the print reads that one again.
+    const QString &mReportSource() const { return m_reportSource; }
+
+    // The sort box's choice: the rows in ascending order of that column.
+    bool cmbSearchCriter_Click(const QString &text);
+
+    ReportDatabaseChoice &databaseChoice() { return m_choice; }
+    const CardHolderReportServices &services() const { return m_s; }
+    QString translate(const QString &text) const;
+    QString reverseTranslate(const QString &text) const;
+
+protected:
+    explicit PassageReport(CardHolderReportServices services);
+    ~PassageReport();
+
+    CardHolderReportServices m_s;
+    ReportDatabaseChoice m_choice;
+    db::RowSet m_report;
+    db::Statement m_sql;
+    QString m_reportSource;
+};
+
 // The filter controls as the operator left them (combo entries by their
 // position; -1 for none).
 struct CardHolderChoices
@@ -72,7 +104,7 @@ struct CardHolderChoices
     int opsType = 0;
 };
 
-class CardHolderReport
+class CardHolderReport : public PassageReport
 {
 public:
     explicit CardHolderReport(CardHolderReportServices services);
@@ -100,8 +132,6 @@ public:
 
     // The entry picked in cmbGroups becomes the group the report uses.
     void cmbGroups_Click(int index);
-    // The sort box's choice: the rows in ascending order of that column.
-    bool cmbSearchCriter_Click(const QString &text);
 
     // The lookups (rows of the combos); their current rows.
     db::RowSet &mGlobalZonesRS() { return m_zones; }
@@ -123,34 +153,19 @@ public:
     // mUsersRS has no row for him.
     QString pickPerson(const QVariant &id);
 
-    // What the print and the export read.
-    const db::Statement &mReportSQL() const { return m_sql; }
-    db::RowSet &mReportRS() { return m_report; }
+    // What the print and the export read besides the rows.
     const QString &mZoneName() const { return m_zoneName; }
-    // The database file the last report's rows came from (the main
-    // database's or a backup's): the print reads that one again.
-    const QString &mReportSource() const { return m_reportSource; }
     const QStringList &mFieldNames() const { return m_columns.mFieldNames(); }
     ReportColumns &columns() { return m_columns; }
     QStringList sortEntries() const;
     grid::GridLayout layout() const;
 
-    ReportDatabaseChoice &databaseChoice() { return m_choice; }
-    const CardHolderReportServices &services() const { return m_s; }
-    QString translate(const QString &text) const;
-    QString reverseTranslate(const QString &text) const;
-
 private:
-    CardHolderReportServices m_s;
-    ReportDatabaseChoice m_choice;
     db::RowSet m_zones, m_departments, m_companies, m_blocks, m_groups, m_users;
     int m_groupRow = 0;
     int m_userRow = 0;
     std::optional<QVariant> m_pickedPerson;
-    db::RowSet m_report;
-    db::Statement m_sql;
     QString m_zoneName;
-    QString m_reportSource;
     ReportColumns m_columns;
 };
 

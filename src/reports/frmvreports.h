@@ -7,35 +7,15 @@
 // window; each opening is a new window with a fresh state.
 
 #include "monitoring/eventpictures.h"
-#include "platform/fileopener.h"
 #include "reports/allboxrules.h"
-#include "reports/frmreports.h"
 #include "reports/reportexport.h"
 #include "reports/reportpick.h"
-#include "reports/reportprint.h"
+#include "reports/reportwindowbase.h"
 #include "reports/visitorreport.h"
-
-#include <QWidget>
-#include <array>
-#include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-class QTimeEdit;
-
-namespace vt::grid {
-class GridModel;
-}
 
 namespace vt::reports {
 
-class frmVReports : public QWidget
+class frmVReports : public PassageReportWindow
 {
     Q_OBJECT
 public:
@@ -48,10 +28,7 @@ public:
     void cmdMakeReport_Click();
     void cmdAra_Click();
     void cmdAraUsers_Click();
-    void cmbSearchCriter_Click();
     void lstFields_Click(int item);
-    void opsDBType_Click(int index);
-    void cmdSelectDB_Click();
     void cmbGroups_Click(int index);
     void cmdExportExcel_Click();
     void cmdPrint_Click();
@@ -59,15 +36,8 @@ public:
     // The visitor grid's layout over the report on show.
     void UpdateRepVisitorGrid();
 
-    void setFileDialog(BackupFileDialog *dialog) { m_dialog = dialog; }
-    void setExportTarget(const QString &folder, FileOpener *opener)
-    {
-        m_exportFolder = folder;
-        m_opener = opener;
-    }
     void setPictureFolders(std::function<monitoring::PictureFolders()> folders) { m_pictureFolders = std::move(folders); }
     void setPickDialog(PickDialog dialog) { m_pickDialog = std::move(dialog); }
-    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
     ExportInput exportInput() const;
 
     VisitorReport &report() { return *m_report; }
@@ -79,29 +49,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    PassageReport &passageReport() override { return *m_report; }
     void build();
     void bindRules();
     void showGrid();
-    void showDatabaseChoice();
-    void setGridColour(const std::optional<std::uint32_t> &bgr);
-    QWidget *control(const QString &name) const;
 
     std::unique_ptr<VisitorReport> m_report;
-    const Translator *m_translator;
     AllBoxRules m_rules;
-    QtBackupFileDialog m_qtDialog;
-    BackupFileDialog *m_dialog;
-    grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
     bool m_loaded = false;
-    DesktopFileOpener m_desktopOpener;
-    FileOpener *m_opener = &m_desktopOpener;
-    QString m_exportFolder;
-    MessageService *m_messages;
     std::function<monitoring::PictureFolders()> m_pictureFolders;
     PickDialog m_pickDialog;
-    std::unique_ptr<ReportPrinter> m_printer;
-    ReportPrinter::Preview m_preview;
 
     QLabel *lblVisitor = nullptr;
     QLabel *lblUser = nullptr;
@@ -109,23 +67,10 @@ private:
     QPushButton *cmdAraUsers = nullptr;
     QComboBox *cmbGroups = nullptr;
     QComboBox *cmbZones = nullptr;
-    QDateEdit *dateStart = nullptr;
-    QDateEdit *dateEnd = nullptr;
-    QTimeEdit *dtHourStart = nullptr;
-    QTimeEdit *dtHourEnd = nullptr;
-    QLabel *lblRecordCount = nullptr;
     QListWidget *lstFields = nullptr;
-    QComboBox *cmbSearchCriter = nullptr;
-    QListWidget *lstPanel = nullptr;
     QLabel *picMonitor = nullptr;
     QLabel *picMonitorLive = nullptr;
-    std::array<QRadioButton *, 2> opsType{};
-    std::array<QCheckBox *, 4> chkReaders{};
     std::array<QRadioButton *, 4> opsAccessResult{};
-    std::array<QRadioButton *, 2> opsDBType{};
-    QPushButton *cmdSelectDB = nullptr;
-    QLabel *lblCurrentDB = nullptr;
-    QTableView *grdReports = nullptr;
 };
 
 } // namespace vt::reports

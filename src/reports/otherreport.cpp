@@ -159,22 +159,11 @@ QList<AllBoxRule> otherEventsBoxRules()
 }
 
 OtherEventsReport::OtherEventsReport(CardHolderReportServices services)
-    : m_s(std::move(services)),
-      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator})
+    : PassageReport(std::move(services))
 {
 }
 
 OtherEventsReport::~OtherEventsReport() = default;
-
-QString OtherEventsReport::translate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->Translate(text) : text;
-}
-
-QString OtherEventsReport::reverseTranslate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
-}
 
 QStringList OtherEventsReport::panelItems() const
 {
@@ -203,9 +192,7 @@ OtherEventsFilters OtherEventsReport::resolve(const OtherEventsChoices &c) const
     if (!c.chkAllOperations)
         f.operation = m_operationCode;
     f.allPanels = c.chkAllStations;
-    for (const QString &item : c.tickedPanelItems)
-        if (const int n = panelOfItem(item))
-            f.panels << n;
+    f.panels = panelNumbers(c.tickedPanelItems);
     f.allDoors = c.chkAllReaders;
     f.doors = c.chkReaders;
     if (!c.chkAllDates)
@@ -219,25 +206,11 @@ OtherEventsReport::Outcome OtherEventsReport::makeReport(const OtherEventsChoice
 {
     Outcome out;
     m_sql = otherEventsReportStatement(resolve(choices), m_s.config).statement();
-    const db::Database &source = m_choice.connectionStep();
-    const auto &backup = m_choice.mBackupDb();
-    m_reportSource = backup && &source == &*backup ? backup->path() : m_s.environment.mainDatabasePath();
-    out.status = readReport(source, m_sql, m_report);
-    if (!out.status) {
-        m_report.clear();
-        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+    out.status = m_choice.readChosen(m_sql, m_report, m_reportSource);
+    if (!out.status)
         return out;
-    }
     out.count = m_report.rowCount();
     return out;
-}
-
-bool OtherEventsReport::cmbSearchCriter_Click(const QString &text)
-{
-    const QString field = ReportColumns::sortField(text, [this](const QString &t) { return reverseTranslate(t); });
-    if (field.isEmpty())
-        return false;
-    return Sort(m_report, field);
 }
 
 QStringList OtherEventsReport::sortEntries(bool translated) const

@@ -99,7 +99,7 @@ grid::GridLayout otherEventsLayout(const QStringList &columns, const grid::Trans
 // The window's boxes: operations, dates, direction, panels and doors.
 QList<AllBoxRule> otherEventsBoxRules();
 
-class OtherEventsReport
+class OtherEventsReport : public PassageReport
 {
 public:
     explicit OtherEventsReport(CardHolderReportServices services);
@@ -126,31 +126,13 @@ public:
     Outcome makeReport(const OtherEventsChoices &choices);
     OtherEventsFilters resolve(const OtherEventsChoices &choices) const;
 
-    // The sort box's choice: the rows in ascending order of that column.
-    bool cmbSearchCriter_Click(const QString &text);
     // The sort box's entries: the stored names at opening, translated after
     // each report.
     QStringList sortEntries(bool translated) const;
     grid::GridLayout layout() const;
 
-    // What the print and the export read.
-    const db::Statement &mReportSQL() const { return m_sql; }
-    db::RowSet &mReportRS() { return m_report; }
-    // The database file the last report's rows came from.
-    const QString &mReportSource() const { return m_reportSource; }
-
-    ReportDatabaseChoice &databaseChoice() { return m_choice; }
-    const CardHolderReportServices &services() const { return m_s; }
-    QString translate(const QString &text) const;
-    QString reverseTranslate(const QString &text) const;
-
 private:
-    CardHolderReportServices m_s;
-    ReportDatabaseChoice m_choice;
     int m_operationCode = kFirstOperationCode;
-    db::RowSet m_report;
-    db::Statement m_sql;
-    QString m_reportSource;
 };
 
 } // namespace vt::reports

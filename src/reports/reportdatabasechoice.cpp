@@ -1,6 +1,7 @@
 #include "reports/reportdatabasechoice.h"
 
 #include "reports/reportdata.h"
+#include "reports/reportstatement.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
@@ -76,6 +77,20 @@ const db::Database &ReportDatabaseChoice::connectionStep()
     notify();
     m_s.environment.pointAtMainDatabase();
     return m_s.mainDb;
+}
+
+db::Status ReportDatabaseChoice::readChosen(const db::Statement &sql, db::RowSet &rows, QString &source, bool release)
+{
+    const db::Database &from = connectionStep();
+    source = m_backup && &from == &*m_backup ? m_backup->path() : m_s.environment.mainDatabasePath();
+    db::Status status = readReport(from, sql, rows);
+    if (release)
+        releaseBackup();
+    if (!status) {
+        rows.clear();
+        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(status.error()), MsgIcon::Warning);
+    }
+    return status;
 }
 
 } // namespace vt::reports

@@ -19,6 +19,7 @@
 //     const db::Database &source = choice.connectionStep();
 
 #include "database/database.h"
+#include "database/rowset.h"
 
 #include <QString>
 #include <functional>
@@ -79,6 +80,12 @@ public:
     // Closes the backup the last report read, for a window whose rows are
     // read whole and keep no connection.
     void releaseBackup() { m_backup.reset(); }
+
+    // A report's rows through the connection step; source names the file
+    // they came from (the print opens it again by that path). release: the
+    // backup is closed once the rows are read. A read that fails leaves no
+    // rows and is told to the operator.
+    db::Status readChosen(const db::Statement &sql, db::RowSet &rows, QString &source, bool release = false);
 
 private:
     QString translate(const QString &text) const;

@@ -1,5 +1,7 @@
 #include "reports/reportrows.h"
 
+#include "reports/reportcolumns.h"
+
 #include <QCollator>
 #include <algorithm>
 #include <numeric>
@@ -80,6 +82,41 @@ bool Sort(db::RowSet &rows, const QString &column)
         sorted.append(rows.row(r));
     rows.setRows(rows.columns(), std::move(sorted));
     return true;
+}
+
+bool sortByCaption(db::RowSet &rows, const QString &caption, const grid::TranslateFn &reverseTranslate)
+{
+    const QString field = ReportColumns::sortField(caption, reverseTranslate);
+    if (field.isEmpty())
+        return false;
+    return Sort(rows, field);
+}
+
+std::optional<QVariant> chosenRowValue(const db::RowSet &rows, int row, const QString &column)
+{
+    if (row < 0 || row >= rows.rowCount() || !rows.hasColumn(column))
+        return std::nullopt;
+    const QVariant v = rows.value(row, column);
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> chosenZone(const db::RowSet &zones, int row, QString &name)
+{
+    const auto no = chosenRowValue(zones, row, QStringLiteral("Global Bolge No"));
+    if (!no)
+        return std::nullopt;
+    name = zones.value(row, QStringLiteral("Global Bolge Adi")).toString();
+    return no->toInt();
+}
+
+QString rowPersonName(const db::RowSet &rows, int row)
+{
+    if (row < 0 || row >= rows.rowCount())
+        return {};
+    return rows.value(row, QStringLiteral("Adi")).toString() + QLatin1Char(' ')
+           + rows.value(row, QStringLiteral("Soyadi")).toString();
 }
 
 } // namespace vt::reports

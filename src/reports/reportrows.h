@@ -7,8 +7,10 @@
 // does not map back to a column never reaches SQL or a wrong column.
 
 #include "database/rowset.h"
+#include "platform/gridlayout.h"
 
 #include <QString>
+#include <optional>
 
 namespace vt::reports {
 
@@ -18,5 +20,18 @@ bool Sort(db::RowSet &rows, const QString &column);
 // The order Sort uses: no value first, then numbers by value, then texts in
 // the language's order.
 int compareReportValues(const QVariant &a, const QVariant &b);
+
+// The sort box's choice: its caption back to the column through the
+// language, then Sort; a caption that names no column sorts nothing.
+bool sortByCaption(db::RowSet &rows, const QString &caption, const grid::TranslateFn &reverseTranslate);
+
+// The value of column at row of a lookup list, when the row exists and
+// holds one.
+std::optional<QVariant> chosenRowValue(const db::RowSet &rows, int row, const QString &column);
+// The number of the zone at row of the zone list, its name set to name;
+// no zone there: none, the name as it was.
+std::optional<int> chosenZone(const db::RowSet &zones, int row, QString &name);
+// "Adi Soyadi" of a person's row; no row: empty.
+QString rowPersonName(const db::RowSet &rows, int row);
 
 } // namespace vt::reports

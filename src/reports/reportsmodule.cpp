@@ -63,69 +63,56 @@ Window *ReportsModule::makeOrRaise(QPointer<Window> &slot)
     return w;
 }
 
-void ReportsModule::openEmployeeReports()
+template <typename Window>
+void ReportsModule::openWindow(QPointer<Window> &slot)
 {
-    frmReports *w = makeOrRaise(m_employeeReports);
+    Window *w = makeOrRaise(slot);
     if (!w)
         return;
-    // Asked at each row: a CLIENT's share can be mounted while the program runs.
-    w->setPictureFolders([&ctx = m_ctx] {
+    // A window that shows the rows' pictures asks where they are.
+    if constexpr (requires { w->setPictureFolders(pictureFolders()); })
+        w->setPictureFolders(pictureFolders());
+    w->Form_Load();
+    w->show();
+}
+
+std::function<monitoring::PictureFolders()> ReportsModule::pictureFolders()
+{
+    return [&ctx = m_ctx] {
         return monitoring::stationPictureFolders(ctx.isServer(), ctx.folder().path(),
                                                  ctx.settings().text(StationSettings::Key::ServerSnapshots),
                                                  ctx.config().config().ServerName, monitoring::systemMountTable());
-    });
-    w->Form_Load();
-    w->show();
+    };
+}
+
+void ReportsModule::openEmployeeReports()
+{
+    openWindow(m_employeeReports);
 }
 
 void ReportsModule::openAttendanceReports()
 {
-    frmGelmeyenFirstLastReports *w = makeOrRaise(m_attendanceReports);
-    if (!w)
-        return;
-    w->Form_Load();
-    w->show();
+    openWindow(m_attendanceReports);
 }
 
 void ReportsModule::openEmployeeList()
 {
-    frmPersonelListReports *w = makeOrRaise(m_employeeList);
-    if (!w)
-        return;
-    w->Form_Load();
-    w->show();
+    openWindow(m_employeeList);
 }
 
 void ReportsModule::openInOutReports()
 {
-    frmInOutReport *w = makeOrRaise(m_inOutReports);
-    if (!w)
-        return;
-    w->Form_Load();
-    w->show();
+    openWindow(m_inOutReports);
 }
 
 void ReportsModule::openOtherReports()
 {
-    frmOtherReports *w = makeOrRaise(m_otherReports);
-    if (!w)
-        return;
-    w->Form_Load();
-    w->show();
+    openWindow(m_otherReports);
 }
 
 void ReportsModule::openVisitorReports()
 {
-    frmVReports *w = makeOrRaise(m_visitorReports);
-    if (!w)
-        return;
-    w->setPictureFolders([&ctx = m_ctx] {
-        return monitoring::stationPictureFolders(ctx.isServer(), ctx.folder().path(),
-                                                 ctx.settings().text(StationSettings::Key::ServerSnapshots),
-                                                 ctx.config().config().ServerName, monitoring::systemMountTable());
-    });
-    w->Form_Load();
-    w->show();
+    openWindow(m_visitorReports);
 }
 
 ReportsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)

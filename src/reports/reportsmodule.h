@@ -57,6 +57,12 @@ private:
     // (deleted on close) in slot, not yet loaded nor shown.
     template <typename Window>
     Window *makeOrRaise(QPointer<Window> &slot);
+    // makeOrRaise; a new window loaded and shown.
+    template <typename Window>
+    void openWindow(QPointer<Window> &slot);
+    // The folders of the row pictures, asked at each row: a CLIENT's share
+    // can be mounted while the program runs.
+    std::function<monitoring::PictureFolders()> pictureFolders();
 
     mainwindow::MainContext &m_ctx;
     std::unique_ptr<ReportDataEnvironment> m_environment;

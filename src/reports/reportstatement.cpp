@@ -57,6 +57,15 @@ int panelOfItem(const QString &item)
     return ok && n >= 1 && n <= kLastReportPanel ? n : 0;
 }
 
+QList<int> panelNumbers(const QStringList &items)
+{
+    QList<int> numbers;
+    for (const QString &item : items)
+        if (const int n = panelOfItem(item))
+            numbers << n;
+    return numbers;
+}
+
 ReportClause panelClause(const ConfigRecord &config, bool allPanels, const QList<int> &chosen)
 {
     if (!allPanels)

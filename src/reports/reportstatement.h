@@ -81,6 +81,8 @@ QStringList panelListItems(const ConfigRecord &config);
 // The number an item of the panel list stands for (its text, not its
 // place); 0 for a text that names none.
 int panelOfItem(const QString &item);
+// The numbers the ticked items stand for, texts that name none left out.
+QList<int> panelNumbers(const QStringList &items);
 
 // Panels: a SERVER with every panel adds nothing; a CLIENT with every panel
 // limits to its own; otherwise the chosen numbers.

@@ -12,24 +12,6 @@ namespace {
 
 constexpr int kLastVisitorPanel = kFirstTerminalPanel - 1;
 
-std::optional<QVariant> valueAt(const db::RowSet &rows, int row, const QString &column)
-{
-    if (row < 0 || row >= rows.rowCount() || !rows.hasColumn(column))
-        return std::nullopt;
-    const QVariant v = rows.value(row, column);
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v;
-}
-
-QString nameAt(const db::RowSet &rows, int row)
-{
-    if (row < 0 || row >= rows.rowCount())
-        return {};
-    return rows.value(row, QStringLiteral("Adi")).toString() + QLatin1Char(' ')
-           + rows.value(row, QStringLiteral("Soyadi")).toString();
-}
-
 } // namespace
 
 const QStringList &visitorReportColumns()
@@ -157,23 +139,12 @@ QList<AllBoxRule> visitorBoxRules()
 }
 
 VisitorReport::VisitorReport(CardHolderReportServices services)
-    : m_s(std::move(services)),
-      m_choice({m_s.mainDb, m_s.mainDbPath, m_s.backupFolder, m_s.environment, m_s.messages, m_s.translator}),
+    : PassageReport(std::move(services)),
       m_columns(visitorColumnTable())
 {
 }
 
 VisitorReport::~VisitorReport() = default;
-
-QString VisitorReport::translate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->Translate(text) : text;
-}
-
-QString VisitorReport::reverseTranslate(const QString &text) const
-{
-    return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
-}
 
 QStringList VisitorReport::panelItems() const
 {
@@ -213,26 +184,20 @@ VisitorFilters VisitorReport::resolve(const VisitorChoices &c)
 {
     VisitorFilters f;
     f.allPanels = c.chkAllStations;
-    for (const QString &item : c.tickedPanelItems)
-        if (const int n = panelOfItem(item))
-            f.panels << n;
+    f.panels = panelNumbers(c.tickedPanelItems);
     f.allDoors = c.chkAllReaders;
     f.doors = c.chkReaders;
 
     m_zoneName.clear();
     f.allZones = c.chkAllZones;
-    if (!c.chkAllZones) {
-        if (const auto no = valueAt(m_zones, c.cmbZones, QStringLiteral("Global Bolge No"))) {
-            f.zone = no->toInt();
-            m_zoneName = m_zones.value(c.cmbZones, QStringLiteral("Global Bolge Adi")).toString();
-        }
-    }
+    if (!c.chkAllZones)
+        f.zone = chosenZone(m_zones, c.cmbZones, m_zoneName);
     if (!c.chkAllVisitors)
-        f.visit = m_pickedVisit ? m_pickedVisit : valueAt(m_visitors, m_visitorRow, QStringLiteral("Kayit No"));
+        f.visit = m_pickedVisit ? m_pickedVisit : chosenRowValue(m_visitors, m_visitorRow, QStringLiteral("Kayit No"));
     if (!c.chkAllGroups)
-        f.group = valueAt(m_groups, m_groupRow, QStringLiteral("Grup No"));
+        f.group = chosenRowValue(m_groups, m_groupRow, QStringLiteral("Grup No"));
     if (!c.chkAllUsers)
-        f.host = m_pickedHost ? m_pickedHost : valueAt(m_users, m_userRow, QStringLiteral("ID"));
+        f.host = m_pickedHost ? m_pickedHost : chosenRowValue(m_users, m_userRow, QStringLiteral("ID"));
     f.resultKind = c.opsAccessResult >= 0 && c.opsAccessResult <= 3 ? c.opsAccessResult : 0;
     if (!c.chkAllDates)
         f.dates = dateWindow(c.chkTwoDate, c.chkTwoHour, c.dateStart, c.dateEnd, c.dtHourStart, c.dtHourEnd);
@@ -247,18 +212,11 @@ VisitorReport::Outcome VisitorReport::makeReport(const VisitorChoices &choices)
     const VisitorFilters filters = resolve(choices);
     m_sql = visitorReportStatement(filters, m_s.config, m_s.panels).statement();
     out.gridColour = resultKindColour(filters.resultKind);
-    const db::Database &source = m_choice.connectionStep();
-    const auto &backup = m_choice.mBackupDb();
-    m_reportSource = backup && &source == &*backup ? backup->path() : m_s.environment.mainDatabasePath();
-    out.status = readReport(source, m_sql, m_report);
     // The rows are in memory: the backup file is not held open while they
     // are shown (the print opens it again by its path).
-    m_choice.releaseBackup();
-    if (!out.status) {
-        m_report.clear();
-        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+    out.status = m_choice.readChosen(m_sql, m_report, m_reportSource, true);
+    if (!out.status)
         return out;
-    }
     // An opening whose report could not be read has no column list yet.
     if (m_columns.lstFields().isEmpty())
         m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
@@ -276,26 +234,18 @@ grid::GridLayout VisitorReport::UpdateRepVisitorGrid() const
     return m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
 }
 
-bool VisitorReport::cmbSearchCriter_Click(const QString &text)
-{
-    const QString field = ReportColumns::sortField(text, [this](const QString &t) { return reverseTranslate(t); });
-    if (field.isEmpty())
-        return false;
-    return Sort(m_report, field);
-}
-
 QString VisitorReport::pickVisitor(const QVariant &visitNo)
 {
     m_pickedVisit = visitNo;
     m_visitorRow = m_visitors.findRow(QStringLiteral("Kayit No"), visitNo);
-    return nameAt(m_visitors, m_visitorRow);
+    return rowPersonName(m_visitors, m_visitorRow);
 }
 
 QString VisitorReport::pickHost(const QVariant &id)
 {
     m_pickedHost = id;
     m_userRow = m_users.findRow(QStringLiteral("ID"), id);
-    return nameAt(m_users, m_userRow);
+    return rowPersonName(m_users, m_userRow);
 }
 
 } // namespace vt::reports

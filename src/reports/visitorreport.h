@@ -92,7 +92,7 @@ struct VisitorChoices
     int opsType = 0;
 };
 
-class VisitorReport
+class VisitorReport : public PassageReport
 {
 public:
     explicit VisitorReport(CardHolderReportServices services);
@@ -116,7 +116,6 @@ public:
     VisitorFilters resolve(const VisitorChoices &choices);
 
     void cmbGroups_Click(int index);
-    bool cmbSearchCriter_Click(const QString &text);
 
     // A visit or a host chosen in its pick: the window's list moves to its
     // row (none when the list does not hold it, e.g. added after the window
@@ -133,10 +132,7 @@ public:
     int currentVisitorRow() const { return m_visitorRow; }
     int currentUserRow() const { return m_userRow; }
 
-    const db::Statement &mReportSQL() const { return m_sql; }
-    db::RowSet &mReportRS() { return m_report; }
     const QString &mZoneName() const { return m_zoneName; }
-    const QString &mReportSource() const { return m_reportSource; }
     const QStringList &mFieldNames() const { return m_columns.mFieldNames(); }
     ReportColumns &columns() { return m_columns; }
     QStringList sortEntries() const;
@@ -144,24 +140,14 @@ public:
     // choice is not part of it.
     grid::GridLayout UpdateRepVisitorGrid() const;
 
-    ReportDatabaseChoice &databaseChoice() { return m_choice; }
-    const CardHolderReportServices &services() const { return m_s; }
-    QString translate(const QString &text) const;
-    QString reverseTranslate(const QString &text) const;
-
 private:
-    CardHolderReportServices m_s;
-    ReportDatabaseChoice m_choice;
     db::RowSet m_zones, m_groups, m_users, m_visitors;
     int m_groupRow = 0;
     int m_visitorRow = 0;
     int m_userRow = 0;
     std::optional<QVariant> m_pickedVisit;
     std::optional<QVariant> m_pickedHost;
-    db::RowSet m_report;
-    db::Statement m_sql;
     QString m_zoneName;
-    QString m_reportSource;
     ReportColumns m_columns;
 };
 

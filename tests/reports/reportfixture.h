@@ -10,6 +10,7 @@
 #include "settings/configrecord.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,23 @@ inline const QList<TaggedRecord> &reportRecords()
     return records;
 }
 
+// A SERVER station's settings; a CLIENT's watching the given panels.
+inline ConfigRecord server()
+{
+    ConfigRecord c;
+    c.StationMode = 1;
+    return c;
+}
+
+inline ConfigRecord client(std::initializer_list<int> watched)
+{
+    ConfigRecord c;
+    c.StationMode = 0;
+    for (int n : watched)
+        c.setWatchPanel(n, 1);
+    return c;
+}
+
 // One passage row as the panels store it.
 inline db::Status insertTaggedRecord(db::Database &db, const TaggedRecord &r)
 {
@@ -61,6 +79,19 @@ inline db::Status insertTaggedRecord(db::Database &db, const TaggedRecord &r)
                     {QStringLiteral(":dir"), r.direction},
                     {QStringLiteral(":kod"), r.kod},
                     {QStringLiteral(":kind"), r.kind}});
+}
+
+// The tags of rows without a card column, each row known by its moment
+// (Tarih) among the records; -1 for a moment none of them has.
+inline QList<int> tagsByMoment(const db::RowSet &rows, const QList<TaggedRecord> &records)
+{
+    QHash<QString, int> byMoment;
+    for (const TaggedRecord &r : records)
+        byMoment.insert(QString::fromLatin1(r.when), r.tag);
+    QList<int> out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << byMoment.value(rows.value(r, QStringLiteral("Tarih")).toString(), -1);
+    return out;
 }
 
 // Lets queued signals and repaints of an offscreen window run.

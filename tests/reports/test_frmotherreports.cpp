@@ -4,15 +4,13 @@
 // with the window, the sort in another language, the export read back and
 // the print written to a PDF; and a CLIENT station's panel list.
 
-#include "reportfixture.h"
-#include "windowfixture.h"
+#include "reportwindowfixture.h"
 
 #include "platform/bandprint.h"
 #include "platform/workbookreader.h"
 #include "reports/frmotherreports.h"
 #include "reports/reportdata.h"
 #include "reports/reportsmodule.h"
-#include "settings/languagemenu.h"
 
 #include "../platform/pdftext.h"
 
@@ -58,23 +56,10 @@ void seed(db::Database &db)
 
 QList<int> windowTags(frmOtherReports &w)
 {
-    QMap<QString, int> byMoment;
-    for (const test::TaggedRecord &o : operations())
-        byMoment.insert(QString::fromLatin1(o.when), o.tag);
-    QList<int> out;
-    db::RowSet &rows = w.report().mReportRS();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out << byMoment.value(rows.value(r, QStringLiteral("Tarih")).toString(), -1);
-    return out;
+    return test::tagsByMoment(w.report().mReportRS(), operations());
 }
 
-template <typename T>
-T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
+using test::child;
 
 QStringList comboItems(QComboBox *box)
 {
@@ -84,31 +69,10 @@ QStringList comboItems(QComboBox *box)
     return out;
 }
 
-class OtherReportWindow : public test::WindowFolder
+class OtherReportWindow : public test::ReportMainWindow
 {
 protected:
-    void SetUp() override
-    {
-        WindowFolder::SetUp();
-        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        seed(opened.value());
-    }
-
-    void open(int language = 0)
-    {
-        s = station();
-        mainwindow::StartupResult result;
-        window = loadWindow(true, result);
-        ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-        window->show();
-        test::settleEvents();
-        if (language != 0) {
-            window->languageMenu()->mnuChangeLanguage_Click(language);
-            test::settleEvents();
-        }
-    }
+    void seed(db::Database &db) override { ::seed(db); }
 
     frmOtherReports *openReports()
     {
@@ -118,8 +82,6 @@ protected:
     }
 
     void make(frmOtherReports &w) { child<QPushButton>(w, "cmdMakeReport")->click(); }
-
-    std::unique_ptr<frmMain> window;
 };
 
 const QStringList kStoredNames{QStringLiteral("ID"),    QStringLiteral("Panel ID"),  QStringLiteral("Kapi ID"),
@@ -339,16 +301,7 @@ TEST_F(OtherReportWindow, InAnotherLanguageTheStoredAndTheTranslatedSortEntriesB
     w->close();
 }
 
-class ScriptedOpener final : public FileOpener
-{
-public:
-    bool openFile(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::ScriptedOpener;
 
 TEST_F(OtherReportWindow, ExportWritesFiveColumnsAndThePrintTheReportOnShow)
 {

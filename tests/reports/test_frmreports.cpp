@@ -2,14 +2,12 @@
 // opens on, the filter boxes' cascades, the database choice with a scripted
 // file dialog, the sort in another language, and its one instance.
 
-#include "reportfixture.h"
-#include "windowfixture.h"
+#include "reportwindowfixture.h"
 
 #include "platform/workbookreader.h"
 #include "reports/frmreports.h"
 #include "reports/reportdata.h"
 #include "reports/reportsmodule.h"
-#include "settings/languagemenu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,46 +40,15 @@ void seed(db::Database &db)
 
 QList<int> windowTags(frmReports &w)
 {
-    QList<int> out;
-    db::RowSet &rows = w.report().mReportRS();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out << rows.value(r, QStringLiteral("Kart ID")).toInt();
-    return out;
+    return test::cardTags(w.report().mReportRS());
 }
 
-template <typename T>
-T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
+using test::child;
 
-class ReportWindow : public test::WindowFolder
+class ReportWindow : public test::ReportMainWindow
 {
 protected:
-    void SetUp() override
-    {
-        WindowFolder::SetUp();
-        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        seed(opened.value());
-    }
-
-    void open(int language = 0)
-    {
-        s = station();
-        mainwindow::StartupResult result;
-        window = loadWindow(true, result);
-        ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-        window->show();
-        test::settleEvents();
-        if (language != 0) {
-            window->languageMenu()->mnuChangeLanguage_Click(language);
-            test::settleEvents();
-        }
-    }
+    void seed(db::Database &db) override { ::seed(db); }
 
     frmReports *openReports()
     {
@@ -90,7 +57,6 @@ protected:
         return module<ReportsModule>(*window).employeeReports();
     }
 
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(ReportWindow, OpensOnEveryGrantedStaffRecordNewestFirst)
@@ -297,16 +263,7 @@ TEST_F(ClientReportWindow, ListsTheWatchedPanelsAndTerminals)
 
 namespace {
 
-class ScriptedOpener final : public FileOpener
-{
-public:
-    bool openFile(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::ScriptedOpener;
 
 void saveImage(const QString &path, int size)
 {

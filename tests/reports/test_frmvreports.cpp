@@ -3,8 +3,8 @@
 // export read back, one print to PDF) and over the program's objects for a
 // CLIENT station.
 
+#include "reportwindowfixture.h"
 #include "visitorfixture.h"
-#include "windowfixture.h"
 
 #include "../platform/pdftext.h"
 #include "platform/bandprint.h"
@@ -35,31 +35,11 @@ namespace {
 
 QList<int> windowTags(frmVReports &w)
 {
-    QList<int> out;
-    db::RowSet &rows = w.report().mReportRS();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        out << rows.value(r, QStringLiteral("Kart ID")).toInt();
-    return out;
+    return test::cardTags(w.report().mReportRS());
 }
 
-template <typename T>
-T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-class ScriptedOpener final : public FileOpener
-{
-public:
-    bool openFile(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using test::child;
+using test::ScriptedOpener;
 
 // The pick-list dialog as a script: what it was offered, and the value of
 // the returned field in the row the test chooses (none: closed).
@@ -96,16 +76,11 @@ struct ScriptedPick
 
 const QList<int> kGrantedVisitorsNewestFirst{209, 110, 205, 202, 201};
 
-class VisitorWindow : public test::WindowFolder
+class VisitorWindow : public test::ReportMainWindow
 {
 protected:
-    void SetUp() override
+    void seed(db::Database &db) override
     {
-        WindowFolder::SetUp();
-        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        db::Database &db = opened.value();
         db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (4, 'Yonetim')"));
         db.exec(QStringLiteral("UPDATE GlobalZones SET [Global Bolge Adi] = 'Depo' WHERE [Global Bolge No] = 7"));
         db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No]) VALUES (1, 101, 'Ayse', "
@@ -117,14 +92,8 @@ protected:
 
     frmVReports *openVisitors()
     {
-        if (!window) {
-            s = station();
-            mainwindow::StartupResult result;
-            window = loadWindow(true, result);
-            EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-            window->show();
-            test::settleEvents();
-        }
+        if (!window)
+            open();
         window->openMenuWindow(MenuWindow::VisitorReports);
         test::settleEvents();
         return module<ReportsModule>(*window).visitorReports();
@@ -136,8 +105,6 @@ protected:
         ASSERT_TRUE(opened.ok());
         opened.value().exec(sql);
     }
-
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(VisitorWindow, OpensOnEveryGrantedVisitorPassageOfEveryPanel)

@@ -19,34 +19,12 @@ using namespace vt::reports;
 
 namespace {
 
-ConfigRecord server()
-{
-    ConfigRecord c;
-    c.StationMode = 1;
-    return c;
-}
-
-ConfigRecord client(std::initializer_list<int> watched)
-{
-    ConfigRecord c;
-    c.StationMode = 0;
-    for (int n : watched)
-        c.setWatchPanel(n, 1);
-    return c;
-}
+using test::client;
+using test::server;
 
 // Door operations, each known by its moment (the report has no card
 // column): tag, panel, door, ID, moment, direction, code.
-struct Operation
-{
-    int tag;
-    int panel;
-    int door;
-    int id;
-    const char *when;
-    int direction;
-    int kod;
-};
+using Operation = test::TaggedRecord;
 
 const QList<Operation> &operations()
 {
@@ -71,22 +49,12 @@ protected:
     {
         ReportDatabase::SetUp();
         for (const Operation &o : operations()) {
-            const db::Status st = test::insertTaggedRecord(
-                db, {o.tag, o.panel, o.door, o.id, o.when, o.direction, o.kod});
+            const db::Status st = test::insertTaggedRecord(db, o);
             ASSERT_TRUE(st.ok()) << st.error().toStdString();
         }
     }
 
-    static QList<int> tagsOf(const db::RowSet &rows)
-    {
-        QMap<QString, int> byMoment;
-        for (const Operation &o : operations())
-            byMoment.insert(QString::fromLatin1(o.when), o.tag);
-        QList<int> out;
-        for (int r = 0; r < rows.rowCount(); ++r)
-            out << byMoment.value(rows.value(r, QStringLiteral("Tarih")).toString(), -1);
-        return out;
-    }
+    static QList<int> tagsOf(const db::RowSet &rows) { return test::tagsByMoment(rows, operations()); }
 
     QList<int> run(const OtherEventsFilters &f, const ConfigRecord &config, QString *sql = nullptr)
     {

@@ -16,21 +16,8 @@ using namespace vt::reports;
 
 namespace {
 
-ConfigRecord server()
-{
-    ConfigRecord c;
-    c.StationMode = 1;
-    return c;
-}
-
-ConfigRecord client(std::initializer_list<int> watched)
-{
-    ConfigRecord c;
-    c.StationMode = 0;
-    for (int n : watched)
-        c.setWatchPanel(n, 1);
-    return c;
-}
+using test::client;
+using test::server;
 
 struct Station
 {

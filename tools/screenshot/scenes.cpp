@@ -520,16 +520,22 @@ QPixmap webcam(Stage &s)
     return grabWindowDuring([page] { page->photos().openWebcam(page->photoOwner()); }, "frmWebcam");
 }
 
-QPixmap reportCardHolders(Stage &s)
+// A window by itself once its events have settled, then closed; no
+// window: no picture.
+QPixmap grabAndClose(QWidget *w)
 {
-    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeReports);
-    reports::frmReports *w = module<reports::ReportsModule>(s).employeeReports();
     if (!w)
         return {};
     Stage::settle();
     const QPixmap picture = w->grab();
     w->close();
     return picture;
+}
+
+QPixmap reportCardHolders(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeReports);
+    return grabAndClose(module<reports::ReportsModule>(s).employeeReports());
 }
 
 // The morning's card holders, two of them visited: three visits and the
@@ -566,25 +572,13 @@ void visitorReportSamples(db::Database &db)
 QPixmap reportVisitors(Stage &s)
 {
     s.window().openMenuWindow(mainwindow::MenuWindow::VisitorReports);
-    reports::frmVReports *w = module<reports::ReportsModule>(s).visitorReports();
-    if (!w)
-        return {};
-    Stage::settle();
-    const QPixmap picture = w->grab();
-    w->close();
-    return picture;
+    return grabAndClose(module<reports::ReportsModule>(s).visitorReports());
 }
 
 QPixmap reportOther(Stage &s)
 {
     s.window().openMenuWindow(mainwindow::MenuWindow::OtherReports);
-    reports::frmOtherReports *w = module<reports::ReportsModule>(s).otherReports();
-    if (!w)
-        return {};
-    Stage::settle();
-    const QPixmap picture = w->grab();
-    w->close();
-    return picture;
+    return grabAndClose(module<reports::ReportsModule>(s).otherReports());
 }
 
 // Panel 1 carries zone 1 at both of its doors.
@@ -1011,13 +1005,7 @@ QPixmap adjustClock(Stage &s)
 {
     s.show(1);
     s.window().openMenuWindow(mainwindow::MenuWindow::PanelClockSettings);
-    auto *w = module<panelsettings::PanelSettingsModule>(s).openAdjustClock();
-    if (!w)
-        return {};
-    Stage::settle();
-    const QPixmap picture = w->grab();
-    w->close();
-    return picture;
+    return grabAndClose(module<panelsettings::PanelSettingsModule>(s).openAdjustClock());
 }
 
 } // namespace

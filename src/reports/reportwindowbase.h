@@ -1,0 +1,120 @@
+#pragma once
+
+// What the passage report windows (card holders, visitors, other events)
+// hold alike: the backup file dialog, where an export goes and what opens
+// it, the print and where it is shown, and the controls each of them shows
+// for the panels, doors, period, direction, count, sort, database and rows.
+
+#include "platform/bandpreview.h"
+#include "platform/fileopener.h"
+#include "reports/cardholderreport.h"
+#include "reports/reportdatabasechoice.h"
+#include "reports/reportprint.h"
+#include "reports/reportwindowparts.h"
+
+#include <QDir>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QTimeEdit;
+
+namespace vt::grid {
+class GridModel;
+}
+
+namespace vt::reports {
+
+// The open-file dialog of the program.
+class QtBackupFileDialog final : public BackupFileDialog
+{
+public:
+    explicit QtBackupFileDialog(QWidget *parent) : m_parent(parent) {}
+    std::optional<QString> getOpenFileName(const QString &title, const QString &folder,
+                                           const QString &filter) override;
+
+private:
+    QWidget *m_parent;
+};
+
+class PassageReportWindow : public QWidget
+{
+public:
+    // The file dialog behind cmdSelectDB (the program's own by default and
+    // for none).
+    void setFileDialog(BackupFileDialog *dialog) { m_dialog = dialog ? dialog : &m_qtDialog; }
+    // Where the export writes (the system's temporary folder by default) and
+    // what opens the file (the desktop's program by default).
+    void setExportTarget(const QString &folder, FileOpener *opener)
+    {
+        m_exportFolder = folder;
+        m_opener = opener;
+    }
+    // Where a print goes (the modal preview by default; tests catch it).
+    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
+
+    // The database choice's two controls.
+    void opsDBType_Click(int index) { databaseChoice().opsDBType_Click(index); }
+    void cmdSelectDB_Click() { databaseChoice().cmdSelectDB_Click(*m_dialog); }
+    // The sort box's choice: the rows in ascending order of that column.
+    void cmbSearchCriter_Click();
+
+protected:
+    PassageReportWindow(const CardHolderReportServices &services, QWidget *parent)
+        : QWidget(parent), m_translator(services.translator), m_qtDialog(this), m_dialog(&m_qtDialog),
+          m_exportFolder(QDir::tempPath()), m_messages(&services.messages),
+          m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages)),
+          m_preview([this](const print::BandDesign &design, const db::RowSet &rows) {
+              print::showPreview(design, rows, this);
+          })
+    {
+    }
+
+    // The window's report; its database choice, and the choice's state on
+    // screen.
+    virtual PassageReport &passageReport() = 0;
+    ReportDatabaseChoice &databaseChoice() { return passageReport().databaseChoice(); }
+    void showDatabaseChoice()
+    {
+        reports::showDatabaseChoice(databaseChoice(), opsDBType, cmdSelectDB, lblCurrentDB);
+    }
+
+    // The last report, read again from its file, through the window's print
+    // form into the preview.
+    void printLastReport(PrintWindow window, const QString &zoneName, const PrintOptions &options);
+
+    const Translator *m_translator;
+    QtBackupFileDialog m_qtDialog;
+    BackupFileDialog *m_dialog;
+    DesktopFileOpener m_desktopOpener;
+    FileOpener *m_opener = &m_desktopOpener;
+    QString m_exportFolder;
+    MessageService *m_messages;
+    std::unique_ptr<ReportPrinter> m_printer;
+    ReportPrinter::Preview m_preview;
+    grid::GridModel *m_model = nullptr;
+
+    QDateEdit *dateStart = nullptr;
+    QDateEdit *dateEnd = nullptr;
+    QTimeEdit *dtHourStart = nullptr;
+    QTimeEdit *dtHourEnd = nullptr;
+    QLabel *lblRecordCount = nullptr;
+    QComboBox *cmbSearchCriter = nullptr;
+    QListWidget *lstPanel = nullptr;
+    std::array<QRadioButton *, 2> opsType{};
+    std::array<QCheckBox *, 4> chkReaders{};
+    std::array<QRadioButton *, 2> opsDBType{};
+    QPushButton *cmdSelectDB = nullptr;
+    QLabel *lblCurrentDB = nullptr;
+    QTableView *grdReports = nullptr;
+};
+
+} // namespace vt::reports
