@@ -162,7 +162,7 @@ void frmGelmeyenFirstLastReports::build()
     }
     outer->addWidget(database);
 
-    grdReports = reportGrid("grdReports", m_report->ReportRS(), this, m_model);
+    grdReports = rowsGrid("grdReports", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdReports, 1);
 
     // The design's client area.
@@ -203,10 +203,7 @@ void frmGelmeyenFirstLastReports::opsReportType_Click(int index)
 
 AttendanceWindowChoices frmGelmeyenFirstLastReports::choices() const
 {
-    const auto box = [this](const char *name) {
-        auto *b = findChild<QCheckBox *>(QString::fromLatin1(name));
-        return b && b->isChecked();
-    };
+    const auto box = [this](const char *name) { return isTicked(this, name); };
     AttendanceWindowChoices c;
     // Tested in the order 1, 0, 3; none of them is the first/last report.
     c.opsReportType = 2;

@@ -42,9 +42,7 @@ namespace {
 // This window's lists are a little wider than the other people reports'.
 QComboBox *combo(const char *name, QWidget *parent)
 {
-    QComboBox *c = lookupCombo(name, parent);
-    c->setMinimumContentsLength(10);
-    return c;
+    return lookupCombo(name, parent, 10);
 }
 
 } // namespace
@@ -159,7 +157,7 @@ void frmInOutReport::build()
     outer->addLayout(countRow);
 
     // The grid takes the rest of the window and follows its size.
-    grdInOut = reportGrid("grdInOut", m_report->ReportRS(), this, m_model);
+    grdInOut = rowsGrid("grdInOut", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdInOut, 1);
 
     resize(tw(11400), tw(7200));

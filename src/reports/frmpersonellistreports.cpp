@@ -139,7 +139,7 @@ void frmPersonelListReports::build()
 
     const ReportButtons buttons = addReportButtons(this, band);
 
-    grdReports = reportGrid("grdReports", m_report->ReportRS(), this, m_model);
+    grdReports = rowsGrid("grdReports", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdReports, 1);
 
     resize(tw(14400), tw(8400));
@@ -173,10 +173,7 @@ void frmPersonelListReports::Form_Load()
 
 StaffListChoices frmPersonelListReports::choices() const
 {
-    const auto box = [this](const char *name) {
-        auto *b = findChild<QCheckBox *>(QString::fromLatin1(name));
-        return b && b->isChecked();
-    };
+    const auto box = [this](const char *name) { return isTicked(this, name); };
     StaffListChoices c;
     c.chkAllZones = box("chkAllZones");
     c.cmbZones = cmbZones->currentIndex();

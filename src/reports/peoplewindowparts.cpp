@@ -31,14 +31,12 @@ AllBoxRule allBoxRule(const char *box, QStringList disabledWhenTicked)
     return r;
 }
 
-QTableView *reportGrid(const char *name, db::RowSet &rows, QWidget *parent, grid::GridModel *&model)
+QTableView *rowsGrid(const char *name, db::RowSet &rows, QWidget *window, grid::GridModel *&model)
 {
-    auto *grid = new QTableView(parent);
+    // Placed by the window's layout.
+    QTableView *grid = reportGrid(window, QRect());
     grid->setObjectName(QString::fromLatin1(name));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(18);
-    model = new grid::GridModel(&rows, parent);
+    model = new grid::GridModel(&rows, window);
     grid->setModel(model);
     return grid;
 }
@@ -83,24 +81,10 @@ void fillFieldLists(QListWidget *lstFields, QComboBox *cmbSearchCriter, const Re
 {
     const QSignalBlocker block(lstFields);
     lstFields->clear();
-    cmbSearchCriter->clear();
-    for (const QString &text : columns.lstFields()) {
-        auto *item = new QListWidgetItem(text, lstFields);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-    cmbSearchCriter->addItems(columns.lstFields());
-    cmbSearchCriter->setCurrentIndex(-1);
+    addFieldItems(lstFields, columns.lstFields());
+    showSortEntries(cmbSearchCriter, columns.lstFields());
     if (lstFields->count() > 0)
         lstFields->setCurrentRow(0);
-}
-
-QList<bool> fieldTicks(const QListWidget *lstFields)
-{
-    QList<bool> ticks;
-    for (int i = 0; i < lstFields->count(); ++i)
-        ticks << (lstFields->item(i)->checkState() == Qt::Checked);
-    return ticks;
 }
 
 PeopleReportOutput::PeopleReportOutput(const QString &mainDbPath, MessageService &messages)

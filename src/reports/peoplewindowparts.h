@@ -45,9 +45,9 @@ struct CardHolderReportServices;
 // One "all" box and the controls it greys while ticked.
 AllBoxRule allBoxRule(const char *box, QStringList disabledWhenTicked);
 
-// The read-only grid over the report's rows, one row selected at a time;
-// model is the grid's model, owned by the grid.
-QTableView *reportGrid(const char *name, db::RowSet &rows, QWidget *parent, grid::GridModel *&model);
+// The report grid, named, over the report's rows; model is the grid's
+// model, owned by the window.
+QTableView *rowsGrid(const char *name, db::RowSet &rows, QWidget *window, grid::GridModel *&model);
 
 // "Rapor Oluştur", "Yazdır", "Excel'e Aktar", "Kapat" top down in band; the
 // export waits for a report to be read, close closes the window.
@@ -65,8 +65,6 @@ QGroupBox *companyDepartmentBox(const char *name, QWidget *parent, QComboBox *&c
 // The field list ticked whole, the sort box holding the same entries with
 // none chosen; the list's first entry current.
 void fillFieldLists(QListWidget *lstFields, QComboBox *cmbSearchCriter, const ReportColumns &columns);
-// The field list's ticks, entry by entry.
-QList<bool> fieldTicks(const QListWidget *lstFields);
 
 // Where the print and the export of a people-report window go: the print
 // through the window's own printer (the main database's path) to the
