@@ -299,6 +299,21 @@ BandDesign peopleFrame(const QString &name, const QString &caption, const QStrin
     return d;
 }
 
+// The report header holding the title alone, centred; the print puts the
+// title in place of "%i".
+BandSection titleHeader(const QString &name, int height, int left, int width, int titleHeight, const FontSpec &font)
+{
+    return {name, height,
+            {label(QStringLiteral("lblTitle"), QStringLiteral("%i"), left, 0, width, titleHeight, font,
+                   TextAlign::Centre)}};
+}
+
+// A page header ruled under the headings.
+BandSection ruledPageHeader(const QString &name, int height, int ruleWidth)
+{
+    return {name, height, {line(QStringLiteral("Line1"), 0, 250, ruleWidth)}};
+}
+
 BandSection countFooter(const QString &name, int height, const QString &caption, int labelWidth, int countLeft,
                         const QString &countedField, int top)
 {
@@ -361,11 +376,8 @@ BandDesign personelListesi()
 {
     BandDesign d = peopleFrame(QStringLiteral("PersonelListesi"), QStringLiteral("Personel Listesi"),
                                QStringLiteral("repPersonelListesi"), 11150, 12870, 9930);
-    d.section(SectionKind::ReportHeader) = {
-        ReportHeader, 420,
-        {label(QStringLiteral("lblTitle"), QStringLiteral("%i"), 567, 0, 10200, 300, PeopleTitleFont,
-               TextAlign::Centre)}};
-    d.section(SectionKind::PageHeader) = {PageHeader, 300, {line(QStringLiteral("Line1"), 0, 250, 11150)}};
+    d.section(SectionKind::ReportHeader) = titleHeader(ReportHeader, 420, 567, 10200, 300, PeopleTitleFont);
+    d.section(SectionKind::PageHeader) = ruledPageHeader(PageHeader, 300, 11150);
     d.section(SectionKind::Detail) = {QStringLiteral("repPersonelListesi_Detail"), 240, {}};
     addPeopleColumns(d, PersonelColumns, 0, 240, 240, FieldFont);
     d.section(SectionKind::PageHeader)
@@ -385,10 +397,7 @@ BandDesign repFirstInLastOut()
 {
     BandDesign d = peopleFrame(QStringLiteral("repFirstInLastOut"), QStringLiteral("İlk Giriş - Son Çıkış"),
                                QStringLiteral("repFirstInLastOut"), 11250, 14025, 4680);
-    d.section(SectionKind::ReportHeader) = {
-        ReportHeader, 570,
-        {label(QStringLiteral("lblTitle"), QStringLiteral("%i"), 567, 0, 9638, 570, PeopleTitleFont,
-               TextAlign::Centre)}};
+    d.section(SectionKind::ReportHeader) = titleHeader(ReportHeader, 570, 567, 9638, 570, PeopleTitleFont);
     d.section(SectionKind::PageHeader) = {
         PageHeader, 630,
         {label(QStringLiteral("lblInfo"), QStringLiteral("Label2"), 0, 0, 10200, 255, TotalFont),
@@ -405,10 +414,8 @@ BandDesign repPersonelInOut()
 {
     BandDesign d = peopleFrame(QStringLiteral("repPersonelInOut"), QStringLiteral("Personel İçerde/Dışarda Raporu"),
                                QStringLiteral("repUserInOut"), 9075, 11010, 8385);
-    d.section(SectionKind::ReportHeader) = {
-        QStringLiteral("Section4"), 645,
-        {label(QStringLiteral("lblTitle"), QStringLiteral("%i"), 0, 0, 9075, 570, InOutTitleFont, TextAlign::Centre)}};
-    d.section(SectionKind::PageHeader) = {QStringLiteral("Section2"), 270, {line(QStringLiteral("Line1"), 0, 250, 9071)}};
+    d.section(SectionKind::ReportHeader) = titleHeader(QStringLiteral("Section4"), 645, 0, 9075, 570, InOutTitleFont);
+    d.section(SectionKind::PageHeader) = ruledPageHeader(QStringLiteral("Section2"), 270, 9071);
     d.section(SectionKind::Detail) = {QStringLiteral("Section1"), 255, {}};
     addPeopleColumns(d, PersonelInOutColumns, 0, 240, 240, Arial825);
     d.section(SectionKind::PageFooter) = {QStringLiteral("Section3"), 375, {}};
@@ -421,10 +428,8 @@ BandDesign repVisitorInOut()
 {
     BandDesign d = peopleFrame(QStringLiteral("repVisitorInOut"), QStringLiteral("İçerdeki Ziyaretçiler Raporu"),
                                QStringLiteral("repVisitorsInOut"), 9080, 10395, 6480);
-    d.section(SectionKind::ReportHeader) = {
-        ReportHeader, 570,
-        {label(QStringLiteral("lblTitle"), QStringLiteral("%i"), 0, 0, 9075, 570, InOutTitleFont, TextAlign::Centre)}};
-    d.section(SectionKind::PageHeader) = {PageHeader, 330, {line(QStringLiteral("Line1"), 0, 250, 9075)}};
+    d.section(SectionKind::ReportHeader) = titleHeader(ReportHeader, 570, 0, 9075, 570, InOutTitleFont);
+    d.section(SectionKind::PageHeader) = ruledPageHeader(PageHeader, 330, 9075);
     d.section(SectionKind::Detail) = {QStringLiteral("repVisitorsInOut_Detail"), 240, {}};
     addPeopleColumns(d, VisitorInOutColumns, 0, 300, 240, Arial825);
     d.section(SectionKind::PageFooter) = {PageFooter, 360, {}};

@@ -1,5 +1,6 @@
 #include "reports/attendancereport.h"
 
+#include "reports/peoplerows.h"
 #include "reports/reportdata.h"
 #include "reports/reportrows.h"
 #include "settings/configrecord.h"
@@ -10,7 +11,6 @@ namespace vt::reports {
 
 namespace {
 
-const QString kZoneColumn = QStringLiteral("Global Bolge Adi");
 
 std::optional<LookupChoice> lookupAt(const db::RowSet &rows, int row, const QString &key, const QString &name)
 {
@@ -116,19 +116,9 @@ AttendanceReport::Outcome AttendanceReport::makeReport(const AttendanceWindowCho
     // The two day lists show the zone's name in every row: on screen only,
     // each row once; the stored placeholder column is never written.
     const bool dayList = m_type == AttendanceReportType::Present || m_type == AttendanceReportType::Absent;
-    const int zoneColumn = m_report.column(kZoneColumn);
-    if (dayList && !m_allZones && zoneColumn >= 0 && m_report.rowCount() > 0) {
-        QList<db::Row> rows = m_report.rows();
-        for (db::Row &row : rows)
-            row[zoneColumn] = m_zoneName;
-        m_report.setRows(m_report.columns(), std::move(rows));
-    }
-
-    QStringList listed;
-    for (const QString &c : m_report.columns())
-        if (!(m_allZones && c == kZoneColumn))
-            listed << c;
-    m_columns.fill(listed, [this](const QString &t) { return translate(t); });
+    if (dayList && !m_allZones)
+        nameZoneOnRows(m_report, m_zoneName);
+    m_columns.fill(listedColumns(m_report, m_allZones), [this](const QString &t) { return translate(t); });
     out.count = m_report.rowCount();
     return out;
 }
@@ -155,8 +145,8 @@ grid::GridLayout AttendanceReport::layout() const
     l.setDateTime(QStringLiteral("İlk Kayıt"));
     l.setDateTime(QStringLiteral("Son Kayıt"));
     const bool dayList = m_type == AttendanceReportType::Present || m_type == AttendanceReportType::Absent;
-    if (dayList && m_allZones && m_report.hasColumn(kZoneColumn))
-        l.setHidden(kZoneColumn, true);
+    if (dayList && m_allZones && m_report.hasColumn(kPeopleZoneColumn))
+        l.setHidden(kPeopleZoneColumn, true);
     m_columns.ApplyColumnVisibility(l);
     return l;
 }

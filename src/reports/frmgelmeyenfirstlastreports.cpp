@@ -9,18 +9,15 @@
 #include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
-#include "settings/translateform.h"
 #include "settings/translator.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,45 +32,32 @@ using ui::tw;
 
 QList<AllBoxRule> attendanceBoxRules()
 {
-    const auto rule = [](const char *box, QStringList controls) {
-        AllBoxRule r;
-        r.box = QString::fromLatin1(box);
-        r.disabledWhenTicked = std::move(controls);
-        return r;
-    };
     // The group's label stays enabled: only its list follows the box.
-    return {rule("chkAllSirket", {QStringLiteral("lblSirket"), QStringLiteral("cmbSirket")}),
-            rule("chkAllDepartman", {QStringLiteral("lblDepartman"), QStringLiteral("cmbDepartman")}),
-            rule("chkAllZones", {QStringLiteral("lblAllZones"), QStringLiteral("cmbZones")}),
-            rule("chkAllGroups", {QStringLiteral("cmbGroups")})};
+    return {allBoxRule("chkAllSirket", {QStringLiteral("lblSirket"), QStringLiteral("cmbSirket")}),
+            allBoxRule("chkAllDepartman", {QStringLiteral("lblDepartman"), QStringLiteral("cmbDepartman")}),
+            allBoxRule("chkAllZones", {QStringLiteral("lblAllZones"), QStringLiteral("cmbZones")}),
+            allBoxRule("chkAllGroups", {QStringLiteral("cmbGroups")})};
 }
 
 frmGelmeyenFirstLastReports::frmGelmeyenFirstLastReports(CardHolderReportServices services, QWidget *parent)
-    : QWidget(parent), m_report(std::make_unique<AttendanceReport>(services)), m_translator(services.translator),
-      m_rules(attendanceBoxRules()), m_qtDialog(this), m_dialog(&m_qtDialog),
-      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages)), m_exportFolder(QDir::tempPath()),
-      m_messages(&services.messages)
+    : PeopleReportFrame(services, attendanceBoxRules(), parent),
+      m_report(std::make_unique<AttendanceReport>(services)), m_qtDialog(this), m_dialog(&m_qtDialog)
 {
-    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
+    m_output.setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
         print::showModelessPreview(design, rows, this, AttendancePreviewWidth);
-    };
+    });
     setObjectName(QStringLiteral("frmGelmeyenFirstLastReports"));
     setWindowTitle(QStringLiteral("Gelen-Gelmeyen ve Ilk Giriş-Son Çıkış Raporları"));
     build();
-    bindRules();
-    m_rules.open();
+    openRules();
 }
 
 frmGelmeyenFirstLastReports::~frmGelmeyenFirstLastReports() = default;
 
 void frmGelmeyenFirstLastReports::build()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(4);
-    auto *band = new QHBoxLayout;
-    band->setSpacing(6);
-    outer->addLayout(band);
+    QVBoxLayout *outer = nullptr;
+    QHBoxLayout *band = startLayout(outer);
 
     auto *types = new QGroupBox(this);
     types->setObjectName(QStringLiteral("frReportType"));
@@ -106,22 +90,7 @@ void frmGelmeyenFirstLastReports::build()
     }
     band->addWidget(types);
 
-    auto *filters = new QGroupBox(this);
-    filters->setObjectName(QStringLiteral("frFilters"));
-    {
-        auto *l = new QGridLayout(filters);
-        l->addWidget(allBox("chkAllSirket", QStringLiteral("Tüm Şirketler"), filters), 0, 0, 1, 2);
-        l->addWidget(filterLabel("lblSirket", QStringLiteral("Şirket Seç:"), filters), 1, 0);
-        cmbSirket = lookupCombo("cmbSirket", filters);
-        l->addWidget(cmbSirket, 1, 1);
-        l->addWidget(allBox("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), filters), 2, 0, 1, 2);
-        l->addWidget(filterLabel("lblDepartman", QStringLiteral("Departman Seç:"), filters), 3, 0);
-        cmbDepartman = lookupCombo("cmbDepartman", filters);
-        l->addWidget(cmbDepartman, 3, 1);
-        l->setRowStretch(4, 1);
-        l->setColumnStretch(1, 1);
-    }
-    band->addWidget(filters, 1);
+    band->addWidget(companyDepartmentBox("frFilters", this, cmbSirket, cmbDepartman), 1);
 
     auto *zones = new QGroupBox(this);
     zones->setObjectName(QStringLiteral("frZones"));
@@ -168,17 +137,7 @@ void frmGelmeyenFirstLastReports::build()
     }
     band->addWidget(fields, 1);
 
-    auto *buttons = new QVBoxLayout;
-    QPushButton *cmdMakeReport = ui::button("cmdMakeReport", QStringLiteral("Rapor Oluştur"), this);
-    QPushButton *cmdPrint = ui::button("cmdPrint", QStringLiteral("Yazdır"), this);
-    QPushButton *cmdExportExcel = ui::button("cmdExportExcel", QStringLiteral("Excel'e Aktar"), this);
-    QPushButton *cmdClose = ui::button("cmdClose", QStringLiteral("Kapat"), this);
-    for (QPushButton *b : {cmdMakeReport, cmdPrint, cmdExportExcel, cmdClose})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    // Printing and the export come with their own work.
-    cmdExportExcel->setEnabled(false);
-    band->addLayout(buttons);
+    const ReportButtons buttons = addReportButtons(this, band);
 
     auto *database = new QGroupBox(QStringLiteral("Veritabanı Konumu"), this);
     database->setObjectName(QStringLiteral("frBackupDB"));
@@ -203,33 +162,21 @@ void frmGelmeyenFirstLastReports::build()
     }
     outer->addWidget(database);
 
-    grdReports = new QTableView(this);
-    grdReports->setObjectName(QStringLiteral("grdReports"));
-    grdReports->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdReports->verticalHeader()->setDefaultSectionSize(18);
-    m_model = new grid::GridModel(&m_report->ReportRS(), this);
-    grdReports->setModel(m_model);
+    grdReports = rowsGrid("grdReports", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdReports, 1);
 
     // The design's client area.
     resize(tw(12765), tw(8985));
 
-    connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
-    connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
+    connect(buttons.cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
+    connect(buttons.cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(buttons.cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
     connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
     connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
     connect(lstFields, &QListWidget::itemChanged, this,
             [this](QListWidgetItem *item) { lstFields_Click(lstFields->row(item)); });
     m_report->databaseChoice().changed = [this] { showDatabaseChoice(); };
-}
-
-void frmGelmeyenFirstLastReports::bindRules()
-{
-    bindAllBoxes(this, m_rules);
 }
 
 void frmGelmeyenFirstLastReports::Form_Load()
@@ -244,8 +191,7 @@ void frmGelmeyenFirstLastReports::Form_Load()
     fillCombo(cmbSirket, m_report->companiesRS(), "Adi");
     fillCombo(cmbGroups, m_report->groupsRS(), "Grup Adi");
     m_loaded = true;
-    if (m_translator)
-        TranslateForm(this, *m_translator);
+    translateCaptions();
 }
 
 void frmGelmeyenFirstLastReports::opsReportType_Click(int index)
@@ -257,10 +203,7 @@ void frmGelmeyenFirstLastReports::opsReportType_Click(int index)
 
 AttendanceWindowChoices frmGelmeyenFirstLastReports::choices() const
 {
-    const auto box = [this](const char *name) {
-        auto *b = findChild<QCheckBox *>(QString::fromLatin1(name));
-        return b && b->isChecked();
-    };
+    const auto box = [this](const char *name) { return isTicked(this, name); };
     AttendanceWindowChoices c;
     // Tested in the order 1, 0, 3; none of them is the first/last report.
     c.opsReportType = 2;
@@ -288,9 +231,9 @@ void frmGelmeyenFirstLastReports::cmdMakeReport_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const AttendanceReport::Outcome out = m_report->makeReport(choices());
     lblRecordCount->setText(QString::number(out.count));
-    fillFieldLists();
+    fillFieldLists(lstFields, cmbSearchCriter, m_report->columns());
     m_layout = m_report->layout();
-    showGrid();
+    showGrid(grdReports);
     // There is a report to export once one was read.
     if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
         exportButton->setEnabled(out.status.ok());
@@ -302,41 +245,13 @@ void frmGelmeyenFirstLastReports::cmdExportExcel_Click()
 {
     // The export reads the report on show: its type, its zone and its rows
     // in their sorted order; the field list's ticks as they stand.
-    QList<bool> ticks;
-    for (int i = 0; i < lstFields->count(); ++i)
-        ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    const QList<bool> ticks = fieldTicks(lstFields);
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    grdReports->hide();
-    exportReport(attendanceExportTable(m_report->reportType()), attendanceExportInput(*m_report, ticks),
-                 m_exportFolder, QDateTime::currentDateTime(), *m_opener, *m_messages);
-    grdReports->show();
-    grid::selectRow(grdReports, m_model->rowCount() > 0 ? 0 : -1);
+    m_output.exportShown(attendanceExportTable(m_report->reportType()), attendanceExportInput(*m_report, ticks),
+                         grdReports, *m_model);
     QApplication::restoreOverrideCursor();
     setEnabled(true);
-}
-
-void frmGelmeyenFirstLastReports::fillFieldLists()
-{
-    const QSignalBlocker block(lstFields);
-    lstFields->clear();
-    cmbSearchCriter->clear();
-    const ReportColumns &cols = m_report->columns();
-    for (const QString &text : cols.lstFields()) {
-        auto *item = new QListWidgetItem(text, lstFields);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-    cmbSearchCriter->addItems(cols.lstFields());
-    cmbSearchCriter->setCurrentIndex(-1);
-    if (lstFields->count() > 0)
-        lstFields->setCurrentRow(0);
-}
-
-void frmGelmeyenFirstLastReports::showGrid()
-{
-    m_model->setLayout(m_layout);
-    grid::applyLayout(grdReports, *m_model, m_layout);
 }
 
 void frmGelmeyenFirstLastReports::showDatabaseChoice()
@@ -353,7 +268,7 @@ void frmGelmeyenFirstLastReports::cmbSearchCriter_Click()
 void frmGelmeyenFirstLastReports::lstFields_Click(int item)
 {
     if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
-        showGrid();
+        showGrid(grdReports);
 }
 
 void frmGelmeyenFirstLastReports::cmdPrint_Click()
@@ -365,15 +280,15 @@ void frmGelmeyenFirstLastReports::cmdPrint_Click()
     in.zoneName = r.ReportZoneName();
     in.opsReportType = choices().opsReportType;
     in.chkAllZones = findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->isChecked();
-    for (int i = 0; i < lstFields->count(); ++i)
-        in.ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    in.ticks = fieldTicks(lstFields);
     // The entry's own stored column: two stored names may share a translation.
     const QStringList &names = r.ReportFieldNames();
     const int entry = cmbSearchCriter->currentIndex();
     if (!cmbSearchCriter->currentText().trimmed().isEmpty() && entry >= 0 && entry + 1 < names.size())
         in.sortColumn = names.at(entry + 1);
-    m_printer->setSource(r.mReportSource());
-    printAttendance(*m_printer, in, [this](const QString &t) { return m_report->translate(t); }, m_preview);
+    m_output.printer().setSource(r.mReportSource());
+    printAttendance(m_output.printer(), in, [this](const QString &t) { return m_report->translate(t); },
+                    m_output.preview());
 }
 
 void frmGelmeyenFirstLastReports::opsDBType_Click(int index)

@@ -9,8 +9,7 @@
 #include "reports/allboxrules.h"
 #include "reports/attendancereport.h"
 #include "reports/frmreports.h"
-#include "reports/reportprint.h"
-#include "platform/fileopener.h"
+#include "reports/peoplewindowparts.h"
 
 #include <QWidget>
 #include <array>
@@ -35,7 +34,7 @@ namespace vt::reports {
 // The check boxes of the attendance window and what each governs.
 QList<AllBoxRule> attendanceBoxRules();
 
-class frmGelmeyenFirstLastReports : public QWidget
+class frmGelmeyenFirstLastReports : public PeopleReportFrame
 {
     Q_OBJECT
 public:
@@ -55,43 +54,20 @@ public:
     // The last report through the form the type selected now asks for,
     // into the modeless preview.
     void cmdPrint_Click();
-    // Where a print goes (the modeless preview by default; tests catch it).
-    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
     // The report on show into a new workbook, opened on the desktop.
     void cmdExportExcel_Click();
-    // Where the export writes (the system's temporary folder by default) and
-    // what opens the file (the desktop's program by default).
-    void setExportTarget(const QString &folder, FileOpener *opener)
-    {
-        m_exportFolder = folder;
-        m_opener = opener;
-    }
 
     AttendanceReport &report() { return *m_report; }
-    const AllBoxRules &rules() const { return m_rules; }
     AttendanceWindowChoices choices() const;
 
 private:
     void build();
-    void bindRules();
-    void showGrid();
     void showDatabaseChoice();
-    void fillFieldLists();
 
     std::unique_ptr<AttendanceReport> m_report;
-    const Translator *m_translator;
-    AllBoxRules m_rules;
     QtBackupFileDialog m_qtDialog;
     BackupFileDialog *m_dialog;
-    grid::GridModel *m_model = nullptr;
-    grid::GridLayout m_layout;
     bool m_loaded = false;
-    std::unique_ptr<ReportPrinter> m_printer;
-    ReportPrinter::Preview m_preview;
-    DesktopFileOpener m_desktopOpener;
-    FileOpener *m_opener = &m_desktopOpener;
-    QString m_exportFolder;
-    MessageService *m_messages;
 
     std::array<QRadioButton *, 4> opsReportType{};
     QLabel *lblLastDay = nullptr;

@@ -9,18 +9,15 @@
 #include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
-#include "settings/translateform.h"
 #include "settings/translator.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,10 +31,7 @@ using ui::tw;
 QList<AllBoxRule> inOutBoxRules()
 {
     const auto rule = [](const char *box, const char *label, const char *combo) {
-        AllBoxRule r;
-        r.box = QString::fromLatin1(box);
-        r.disabledWhenTicked = {QString::fromLatin1(label), QString::fromLatin1(combo)};
-        return r;
+        return allBoxRule(box, {QString::fromLatin1(label), QString::fromLatin1(combo)});
     };
     return {rule("chkAllGroups", "lblGroup", "cmbGroups"), rule("chkAllSirket", "lblSirket", "cmbSirket"),
             rule("chkAllDepartman", "lblDepartman", "cmbDepartman")};
@@ -45,58 +39,32 @@ QList<AllBoxRule> inOutBoxRules()
 
 namespace {
 
-QLabel *label(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QCheckBox *check(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setChecked(true);
-    return c;
-}
-
+// This window's lists are a little wider than the other people reports'.
 QComboBox *combo(const char *name, QWidget *parent)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(10);
-    return c;
+    return lookupCombo(name, parent, 10);
 }
 
 } // namespace
 
 frmInOutReport::frmInOutReport(CardHolderReportServices services, QWidget *parent)
-    : QWidget(parent), m_report(std::make_unique<InOutReport>(services)), m_translator(services.translator),
-      m_rules(inOutBoxRules()),
-      // Its reports read the main database; so does its print.
-      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages)), m_exportFolder(QDir::tempPath()), m_messages(&services.messages)
+    // Its reports read the main database; so does its print.
+    : PeopleReportFrame(services, inOutBoxRules(), parent), m_report(std::make_unique<InOutReport>(services))
 {
-    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
-        print::showPreview(design, rows, this);
-    };
+    m_output.setPreview(
+        [this](const print::BandDesign &design, const db::RowSet &rows) { print::showPreview(design, rows, this); });
     setObjectName(QStringLiteral("frmInOutReport"));
     setWindowTitle(QStringLiteral("İçerdekiler-Dışardakiler Raporu"));
     build();
-    bindRules();
-    m_rules.open();
+    openRules();
 }
 
 frmInOutReport::~frmInOutReport() = default;
 
 void frmInOutReport::build()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(4);
-    auto *band = new QHBoxLayout;
-    band->setSpacing(6);
-    outer->addLayout(band);
+    QVBoxLayout *outer = nullptr;
+    QHBoxLayout *band = startLayout(outer);
 
     // Person kind and direction: two option groups of their own.
     auto *choice = new QGridLayout;
@@ -118,7 +86,7 @@ void frmInOutReport::build()
     }
     opsUserType[0]->setChecked(true);
     opsInOut[0]->setChecked(true);
-    choice->addWidget(label("lblDoorZone", QStringLiteral("Global Kapı Bölgesi:"), this), 2, 0, 1, 2);
+    choice->addWidget(filterLabel("lblDoorZone", QStringLiteral("Global Kapı Bölgesi:"), this), 2, 0, 1, 2);
     cmbGlobalBolgeAdi = combo("cmbGlobalBolgeAdi", this);
     choice->addWidget(cmbGlobalBolgeAdi, 3, 0, 1, 2);
     choice->setRowStretch(4, 1);
@@ -128,9 +96,9 @@ void frmInOutReport::build()
     frGroup->setObjectName(QStringLiteral("frGroup"));
     {
         auto *l = new QGridLayout(frGroup);
-        chkAllGroups = check("chkAllGroups", QStringLiteral("Tüm Geçiş Grupları"), frGroup);
+        chkAllGroups = allBox("chkAllGroups", QStringLiteral("Tüm Geçiş Grupları"), frGroup);
         l->addWidget(chkAllGroups, 0, 0, 1, 2);
-        l->addWidget(label("lblGroup", QStringLiteral("Grup:"), frGroup), 1, 0);
+        l->addWidget(filterLabel("lblGroup", QStringLiteral("Grup:"), frGroup), 1, 0);
         cmbGroups = combo("cmbGroups", frGroup);
         l->addWidget(cmbGroups, 1, 1);
         l->setRowStretch(2, 1);
@@ -142,14 +110,14 @@ void frmInOutReport::build()
     frSirketDepartman->setObjectName(QStringLiteral("frSirketDepartman"));
     {
         auto *l = new QGridLayout(frSirketDepartman);
-        chkAllSirket = check("chkAllSirket", QStringLiteral("Tüm Şirketler"), frSirketDepartman);
+        chkAllSirket = allBox("chkAllSirket", QStringLiteral("Tüm Şirketler"), frSirketDepartman);
         l->addWidget(chkAllSirket, 0, 0, 1, 2);
-        l->addWidget(label("lblSirket", QStringLiteral("Şirket:"), frSirketDepartman), 1, 0);
+        l->addWidget(filterLabel("lblSirket", QStringLiteral("Şirket:"), frSirketDepartman), 1, 0);
         cmbSirket = combo("cmbSirket", frSirketDepartman);
         l->addWidget(cmbSirket, 1, 1);
-        chkAllDepartman = check("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), frSirketDepartman);
+        chkAllDepartman = allBox("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), frSirketDepartman);
         l->addWidget(chkAllDepartman, 2, 0, 1, 2);
-        l->addWidget(label("lblDepartman", QStringLiteral("Departman:"), frSirketDepartman), 3, 0);
+        l->addWidget(filterLabel("lblDepartman", QStringLiteral("Departman:"), frSirketDepartman), 3, 0);
         cmbDepartman = combo("cmbDepartman", frSirketDepartman);
         l->addWidget(cmbDepartman, 3, 1);
         l->setRowStretch(4, 1);
@@ -173,8 +141,8 @@ void frmInOutReport::build()
     band->addLayout(buttons);
 
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(label("lblCount", QStringLiteral("Kayıt Sayısı:"), this));
-    lblRCNT = label("lblRCNT", QStringLiteral("0"), this);
+    countRow->addWidget(filterLabel("lblCount", QStringLiteral("Kayıt Sayısı:"), this));
+    lblRCNT = filterLabel("lblRCNT", QStringLiteral("0"), this);
     {
         QPalette p = lblRCNT->palette();
         p.setColor(QPalette::WindowText, fromBgr(0xFFFF00));
@@ -189,13 +157,7 @@ void frmInOutReport::build()
     outer->addLayout(countRow);
 
     // The grid takes the rest of the window and follows its size.
-    grdInOut = new QTableView(this);
-    grdInOut->setObjectName(QStringLiteral("grdInOut"));
-    grdInOut->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdInOut->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdInOut->verticalHeader()->setDefaultSectionSize(18);
-    m_model = new grid::GridModel(&m_report->ReportRS(), this);
-    grdInOut->setModel(m_model);
+    grdInOut = rowsGrid("grdInOut", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdInOut, 1);
 
     resize(tw(11400), tw(7200));
@@ -213,23 +175,8 @@ void frmInOutReport::cmdPrint_Click()
     in.zoneName = m_report->ReportZoneName();
     in.opsUserType = opsUserType[1]->isChecked() ? 1 : 0;
     in.opsInOut = opsInOut[0]->isChecked() ? 0 : 1;
-    printInOut(*m_printer, in, [this](const QString &t) { return m_report->translate(t); }, m_preview);
-}
-
-void frmInOutReport::bindRules()
-{
-    m_rules.onEnabled = [this](const QString &name, bool on) {
-        if (auto *w = findChild<QWidget *>(name))
-            w->setEnabled(on);
-    };
-    m_rules.onValue = [this](const QString &name, bool ticked) {
-        if (auto *box = findChild<QCheckBox *>(name); box && box->isChecked() != ticked)
-            box->setChecked(ticked);
-    };
-    for (QCheckBox *box : {chkAllGroups, chkAllSirket, chkAllDepartman}) {
-        const QString name = box->objectName();
-        connect(box, &QCheckBox::toggled, this, [this, name](bool on) { m_rules.setValue(name, on); });
-    }
+    printInOut(m_output.printer(), in, [this](const QString &t) { return m_report->translate(t); },
+               m_output.preview());
 }
 
 void frmInOutReport::Form_Load()
@@ -239,8 +186,7 @@ void frmInOutReport::Form_Load()
     fillCombo(cmbDepartman, m_report->departmentsRS(), "Adi");
     fillCombo(cmbGroups, m_report->groupsRS(), "Grup Adi");
     fillCombo(cmbGlobalBolgeAdi, m_report->zonesRS(), "Global Bolge Adi");
-    if (m_translator)
-        TranslateForm(this, *m_translator);
+    translateCaptions();
 }
 
 void frmInOutReport::opsUserType_Click(int index)
@@ -285,7 +231,7 @@ void frmInOutReport::cmdReport_Click()
     const InOutReport::Outcome out = m_report->makeReport(choices());
     lblRCNT->setText(QString::number(out.count));
     m_layout = m_report->layout();
-    showGrid();
+    showGrid(grdInOut);
     // There is a report to export once one was read.
     cmdExportExcel->setEnabled(out.status.ok());
     QApplication::restoreOverrideCursor();
@@ -296,18 +242,8 @@ void frmInOutReport::cmdExportExcel_Click()
     // The report on show: its kind, direction and zone, whatever the
     // options say now.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    grdInOut->hide();
-    exportReport(inOutExportTable(*m_report), inOutExportInput(*m_report), m_exportFolder,
-                 QDateTime::currentDateTime(), *m_opener, *m_messages);
-    grdInOut->show();
-    grid::selectRow(grdInOut, m_model->rowCount() > 0 ? 0 : -1);
+    m_output.exportShown(inOutExportTable(*m_report), inOutExportInput(*m_report), grdInOut, *m_model);
     QApplication::restoreOverrideCursor();
-}
-
-void frmInOutReport::showGrid()
-{
-    m_model->setLayout(m_layout);
-    grid::applyLayout(grdInOut, *m_model, m_layout);
 }
 
 } // namespace vt::reports

@@ -9,10 +9,9 @@
 // userType() and direction() of that report, ReportZoneName(), the rows
 // ReportRS(); the grid on screen is grid() with gridLayout().
 
-#include "platform/fileopener.h"
 #include "reports/allboxrules.h"
 #include "reports/inoutreport.h"
-#include "reports/reportprint.h"
+#include "reports/peoplewindowparts.h"
 
 #include <QWidget>
 #include <array>
@@ -35,7 +34,7 @@ namespace vt::reports {
 // The three "all" boxes of the window and the label and list each governs.
 QList<AllBoxRule> inOutBoxRules();
 
-class frmInOutReport : public QWidget
+class frmInOutReport : public PeopleReportFrame
 {
     Q_OBJECT
 public:
@@ -49,21 +48,11 @@ public:
     // The last report through the form the options at the click ask for,
     // into the modal preview.
     void cmdPrint_Click();
-    // Where a print goes (the modal preview by default; tests catch it).
-    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
     // The report on show into a new workbook, titled as its print, opened
     // on the desktop.
     void cmdExportExcel_Click();
-    // Where the export writes (the system's temporary folder by default) and
-    // what opens the file (the desktop's program by default).
-    void setExportTarget(const QString &folder, FileOpener *opener)
-    {
-        m_exportFolder = folder;
-        m_opener = opener;
-    }
 
     InOutReport &report() { return *m_report; }
-    const AllBoxRules &rules() const { return m_rules; }
     InOutChoices choices() const;
 
     QTableView *grid() const { return grdInOut; }
@@ -71,20 +60,8 @@ public:
 
 private:
     void build();
-    void bindRules();
-    void showGrid();
 
     std::unique_ptr<InOutReport> m_report;
-    const Translator *m_translator;
-    AllBoxRules m_rules;
-    grid::GridModel *m_model = nullptr;
-    grid::GridLayout m_layout;
-    std::unique_ptr<ReportPrinter> m_printer;
-    ReportPrinter::Preview m_preview;
-    DesktopFileOpener m_desktopOpener;
-    FileOpener *m_opener = &m_desktopOpener;
-    QString m_exportFolder;
-    MessageService *m_messages;
 
     std::array<QRadioButton *, 2> opsUserType{};
     std::array<QRadioButton *, 2> opsInOut{};

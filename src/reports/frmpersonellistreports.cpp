@@ -7,17 +7,14 @@
 #include "reports/peopleprint.h"
 #include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
-#include "settings/translateform.h"
 #include "settings/translator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,10 +30,7 @@ using ui::tw;
 QList<AllBoxRule> staffListBoxRules()
 {
     const auto rule = [](const char *box, const char *label, const char *chooser) {
-        AllBoxRule r;
-        r.box = QString::fromLatin1(box);
-        r.disabledWhenTicked = {QString::fromLatin1(label), QString::fromLatin1(chooser)};
-        return r;
+        return allBoxRule(box, {QString::fromLatin1(label), QString::fromLatin1(chooser)});
     };
     return {rule("chkAllZones", "lblSelectedZone", "cmbZones"),   rule("chkAllGroups", "lblGroups", "cmbGroups"),
             rule("chkAllSirket", "lblSirket", "cmbSirket"),       rule("chkAllDepartman", "lblDepartman", "cmbDepartman"),
@@ -45,31 +39,24 @@ QList<AllBoxRule> staffListBoxRules()
 }
 
 frmPersonelListReports::frmPersonelListReports(CardHolderReportServices services, QWidget *parent)
-    : QWidget(parent), m_report(std::make_unique<StaffListReport>(services)), m_translator(services.translator),
-      m_rules(staffListBoxRules()),
-      // The list reads the main database only; so does its print.
-      m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages)), m_exportFolder(QDir::tempPath()), m_messages(&services.messages)
+    // The list reads the main database only; so does its print.
+    : PeopleReportFrame(services, staffListBoxRules(), parent), m_report(std::make_unique<StaffListReport>(services))
 {
-    m_preview = [this](const print::BandDesign &design, const db::RowSet &rows) {
+    m_output.setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
         print::showModelessPreview(design, rows, this, StaffListPreviewWidth);
-    };
+    });
     setObjectName(QStringLiteral("frmPersonelListReports"));
     setWindowTitle(QStringLiteral("Personel Listeleri"));
     build();
-    bindAllBoxes(this, m_rules);
-    m_rules.open();
+    openRules();
 }
 
 frmPersonelListReports::~frmPersonelListReports() = default;
 
 void frmPersonelListReports::build()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(4);
-    auto *band = new QHBoxLayout;
-    band->setSpacing(6);
-    outer->addLayout(band);
+    QVBoxLayout *outer = nullptr;
+    QHBoxLayout *band = startLayout(outer);
 
     const auto textBox = [](const char *name, QWidget *parent) {
         auto *t = new QLineEdit(parent);
@@ -77,22 +64,7 @@ void frmPersonelListReports::build()
         return t;
     };
 
-    auto *companies = new QGroupBox(this);
-    companies->setObjectName(QStringLiteral("frSirketDepartman"));
-    {
-        auto *l = new QGridLayout(companies);
-        l->addWidget(allBox("chkAllSirket", QStringLiteral("Tüm Şirketler"), companies), 0, 0, 1, 2);
-        l->addWidget(filterLabel("lblSirket", QStringLiteral("Şirket Seç:"), companies), 1, 0);
-        cmbSirket = lookupCombo("cmbSirket", companies);
-        l->addWidget(cmbSirket, 1, 1);
-        l->addWidget(allBox("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), companies), 2, 0, 1, 2);
-        l->addWidget(filterLabel("lblDepartman", QStringLiteral("Departman Seç:"), companies), 3, 0);
-        cmbDepartman = lookupCombo("cmbDepartman", companies);
-        l->addWidget(cmbDepartman, 3, 1);
-        l->setRowStretch(4, 1);
-        l->setColumnStretch(1, 1);
-    }
-    band->addWidget(companies, 1);
+    band->addWidget(companyDepartmentBox("frSirketDepartman", this, cmbSirket, cmbDepartman), 1);
 
     auto *homes = new QGroupBox(this);
     homes->setObjectName(QStringLiteral("frPlakaBlokDaire"));
@@ -165,25 +137,9 @@ void frmPersonelListReports::build()
     }
     band->addWidget(fields, 1);
 
-    auto *buttons = new QVBoxLayout;
-    QPushButton *cmdMakeReport = ui::button("cmdMakeReport", QStringLiteral("Rapor Oluştur"), this);
-    QPushButton *cmdPrint = ui::button("cmdPrint", QStringLiteral("Yazdır"), this);
-    QPushButton *cmdExportExcel = ui::button("cmdExportExcel", QStringLiteral("Excel'e Aktar"), this);
-    QPushButton *cmdClose = ui::button("cmdClose", QStringLiteral("Kapat"), this);
-    for (QPushButton *b : {cmdMakeReport, cmdPrint, cmdExportExcel, cmdClose})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    // Printing and the export come with their own work.
-    cmdExportExcel->setEnabled(false);
-    band->addLayout(buttons);
+    const ReportButtons buttons = addReportButtons(this, band);
 
-    grdReports = new QTableView(this);
-    grdReports->setObjectName(QStringLiteral("grdReports"));
-    grdReports->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdReports->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdReports->verticalHeader()->setDefaultSectionSize(18);
-    m_model = new grid::GridModel(&m_report->ReportRS(), this);
-    grdReports->setModel(m_model);
+    grdReports = rowsGrid("grdReports", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdReports, 1);
 
     resize(tw(14400), tw(8400));
@@ -191,12 +147,11 @@ void frmPersonelListReports::build()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
+    connect(buttons.cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
+    connect(buttons.cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
     connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(buttons.cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(lstFields, &QListWidget::itemChanged, this,
             [this](QListWidgetItem *item) { lstFields_Click(lstFields->row(item)); });
 }
@@ -213,16 +168,12 @@ void frmPersonelListReports::Form_Load()
     fillCombo(cmbGroups, m_report->groupsRS(), "Grup Adi");
     showOutcome(out);
     m_loaded = true;
-    if (m_translator)
-        TranslateForm(this, *m_translator);
+    translateCaptions();
 }
 
 StaffListChoices frmPersonelListReports::choices() const
 {
-    const auto box = [this](const char *name) {
-        auto *b = findChild<QCheckBox *>(QString::fromLatin1(name));
-        return b && b->isChecked();
-    };
+    const auto box = [this](const char *name) { return isTicked(this, name); };
     StaffListChoices c;
     c.chkAllZones = box("chkAllZones");
     c.cmbZones = cmbZones->currentIndex();
@@ -250,9 +201,9 @@ void frmPersonelListReports::cmdMakeReport_Click()
 void frmPersonelListReports::showOutcome(const StaffListReport::Outcome &out)
 {
     lblRecordCount->setText(QString::number(out.count));
-    fillFieldLists();
+    fillFieldLists(lstFields, cmbSearchCriter, m_report->columns());
     m_layout = m_report->layout();
-    showGrid();
+    showGrid(grdReports);
     // There is a list to export once one was read.
     if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
         exportButton->setEnabled(out.status.ok());
@@ -262,37 +213,8 @@ void frmPersonelListReports::cmdExportExcel_Click()
 {
     // The list on show: its zone, its rows in their sorted order; the
     // field list's ticks as they stand. The window stays as it is.
-    QList<bool> ticks;
-    for (int i = 0; i < lstFields->count(); ++i)
-        ticks << (lstFields->item(i)->checkState() == Qt::Checked);
-    grdReports->hide();
-    exportReport(staffListExportTable(), staffListExportInput(*m_report, ticks), m_exportFolder,
-                 QDateTime::currentDateTime(), *m_opener, *m_messages);
-    grdReports->show();
-    grid::selectRow(grdReports, m_model->rowCount() > 0 ? 0 : -1);
-}
-
-void frmPersonelListReports::fillFieldLists()
-{
-    const QSignalBlocker block(lstFields);
-    lstFields->clear();
-    cmbSearchCriter->clear();
-    const ReportColumns &cols = m_report->columns();
-    for (const QString &text : cols.lstFields()) {
-        auto *item = new QListWidgetItem(text, lstFields);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
-    cmbSearchCriter->addItems(cols.lstFields());
-    cmbSearchCriter->setCurrentIndex(-1);
-    if (lstFields->count() > 0)
-        lstFields->setCurrentRow(0);
-}
-
-void frmPersonelListReports::showGrid()
-{
-    m_model->setLayout(m_layout);
-    grid::applyLayout(grdReports, *m_model, m_layout);
+    m_output.exportShown(staffListExportTable(), staffListExportInput(*m_report, fieldTicks(lstFields)), grdReports,
+                         *m_model);
 }
 
 void frmPersonelListReports::cmbSearchCriter_Click()
@@ -309,17 +231,17 @@ void frmPersonelListReports::cmdPrint_Click()
     // The zone of the list on show, not the one the chooser shows now.
     in.allZones = r.ReportAllZones();
     in.zoneName = r.ReportZoneName();
-    for (int i = 0; i < lstFields->count(); ++i)
-        in.ticks << (lstFields->item(i)->checkState() == Qt::Checked);
+    in.ticks = fieldTicks(lstFields);
     // The order on show.
     in.sortColumn = r.ReportSortColumn();
-    printStaffList(*m_printer, in, [this](const QString &t) { return m_report->translate(t); }, m_preview);
+    printStaffList(m_output.printer(), in, [this](const QString &t) { return m_report->translate(t); },
+                   m_output.preview());
 }
 
 void frmPersonelListReports::lstFields_Click(int item)
 {
     if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
-        showGrid();
+        showGrid(grdReports);
 }
 
 void frmPersonelListReports::cmbGroups_Click(int index)

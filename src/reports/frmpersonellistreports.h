@@ -16,10 +16,9 @@
 //   report().zonesRS() with currentZoneRow(), the zone chooser's rows;
 //   grid(), fieldList(), sortBox() the grid and the two lists on screen.
 
-#include "platform/fileopener.h"
 #include "platform/gridlayout.h"
 #include "reports/allboxrules.h"
-#include "reports/reportprint.h"
+#include "reports/peoplewindowparts.h"
 #include "reports/stafflistreport.h"
 
 #include <QWidget>
@@ -40,7 +39,7 @@ namespace vt::reports {
 // The check boxes of the staff list window and what each governs.
 QList<AllBoxRule> staffListBoxRules();
 
-class frmPersonelListReports : public QWidget
+class frmPersonelListReports : public PeopleReportFrame
 {
     Q_OBJECT
 public:
@@ -56,20 +55,10 @@ public:
     // The list on show through the card-holder list form, titled and
     // zoned after that list, into the modeless preview.
     void cmdPrint_Click();
-    // Where a print goes (the modeless preview by default; tests catch it).
-    void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
     // The list on show into a new workbook, opened on the desktop.
     void cmdExportExcel_Click();
-    // Where the export writes (the system's temporary folder by default) and
-    // what opens the file (the desktop's program by default).
-    void setExportTarget(const QString &folder, FileOpener *opener)
-    {
-        m_exportFolder = folder;
-        m_opener = opener;
-    }
 
     StaffListReport &report() { return *m_report; }
-    const AllBoxRules &rules() const { return m_rules; }
     StaffListChoices choices() const;
 
     QTableView *grid() const { return grdReports; }
@@ -78,22 +67,10 @@ public:
 
 private:
     void build();
-    void showGrid();
-    void fillFieldLists();
     void showOutcome(const StaffListReport::Outcome &out);
 
     std::unique_ptr<StaffListReport> m_report;
-    const Translator *m_translator;
-    AllBoxRules m_rules;
-    grid::GridModel *m_model = nullptr;
-    grid::GridLayout m_layout;
     bool m_loaded = false;
-    std::unique_ptr<ReportPrinter> m_printer;
-    ReportPrinter::Preview m_preview;
-    DesktopFileOpener m_desktopOpener;
-    FileOpener *m_opener = &m_desktopOpener;
-    QString m_exportFolder;
-    MessageService *m_messages;
 
     QComboBox *cmbSirket = nullptr;
     QComboBox *cmbDepartman = nullptr;

@@ -1,21 +1,12 @@
 #include "reports/inoutreport.h"
 
+#include "reports/peoplerows.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
 namespace vt::reports {
 
 namespace {
-
-std::optional<QVariant> keyAt(const db::RowSet &rows, int row, const QString &key)
-{
-    if (row < 0 || row >= rows.rowCount() || !rows.hasColumn(key))
-        return std::nullopt;
-    const QVariant v = rows.value(row, key);
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v;
-}
 
 // The columns whose captions are translated; the others show their names.
 const QStringList &translatedColumns()

@@ -1,5 +1,6 @@
 #include "reports/stafflistreport.h"
 
+#include "reports/peoplerows.h"
 #include "reports/reportdata.h"
 #include "reports/reportrows.h"
 #include "settings/messageservice.h"
@@ -9,7 +10,6 @@ namespace vt::reports {
 
 namespace {
 
-const QString kZoneColumn = QStringLiteral("Global Bolge Adi");
 // A filter that cannot match (a flat that is no number, a zone that cannot
 // be read): the list stays a list of nobody rather than of everybody.
 const QString kNobody = QStringLiteral(" AND 0 = 1");
@@ -26,16 +26,6 @@ const QString kLookups = QStringLiteral(
 
 const QString kStaffOnly = QStringLiteral("WHERE Users.[Kullanici Tipi] = 0");
 const QString kById = QStringLiteral(" ORDER BY Users.ID");
-
-std::optional<QVariant> keyAt(const db::RowSet &rows, int row, const QString &key)
-{
-    if (row < 0 || row >= rows.rowCount() || !rows.hasColumn(key))
-        return std::nullopt;
-    const QVariant v = rows.value(row, key);
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v;
-}
 
 // The entry chosen in a combo becomes the lookup's current row; nothing
 // chosen (or an entry the list no longer has) leaves it where it was.
@@ -222,19 +212,9 @@ StaffListReport::Outcome StaffListReport::show(const db::Statement &statement)
 
     // Every line names the zone: in the rows on show only, the placeholder
     // column in the database is never written.
-    const int zoneColumn = m_report.column(kZoneColumn);
-    if (!m_allZones && zoneColumn >= 0 && m_report.rowCount() > 0) {
-        QList<db::Row> rows = m_report.rows();
-        for (db::Row &row : rows)
-            row[zoneColumn] = m_zoneName;
-        m_report.setRows(m_report.columns(), std::move(rows));
-    }
-
-    QStringList listed;
-    for (const QString &c : m_report.columns())
-        if (!(m_allZones && c == kZoneColumn))
-            listed << c;
-    m_columns.fill(listed, [this](const QString &t) { return translate(t); });
+    if (!m_allZones)
+        nameZoneOnRows(m_report, m_zoneName);
+    m_columns.fill(listedColumns(m_report, m_allZones), [this](const QString &t) { return translate(t); });
     out.count = m_report.rowCount();
     return out;
 }
@@ -251,8 +231,8 @@ bool StaffListReport::sortByEntry(int index)
 grid::GridLayout StaffListReport::layout() const
 {
     grid::GridLayout l = m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
-    if (m_allZones && m_report.hasColumn(kZoneColumn))
-        l.setHidden(kZoneColumn, true);
+    if (m_allZones && m_report.hasColumn(kPeopleZoneColumn))
+        l.setHidden(kPeopleZoneColumn, true);
     m_columns.ApplyColumnVisibility(l);
     return l;
 }

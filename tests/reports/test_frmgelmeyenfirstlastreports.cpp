@@ -2,11 +2,9 @@
 // "all" boxes, the lookups' first rows, the backup choice, the zone column,
 // the column choice, a report the database refuses, and the grid's size.
 
-#include "reportfixture.h"
+#include "peoplefixture.h"
 
 #include "reports/frmgelmeyenfirstlastreports.h"
-#include "reports/reportdata.h"
-#include "settings/messageservice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,29 +23,18 @@ using namespace vt::reports;
 
 namespace {
 
-class AttendanceWindow : public test::ReportDatabase
+class AttendanceWindow : public test::PeopleWindowTest<frmGelmeyenFirstLastReports>
 {
 protected:
     void SetUp() override
     {
         ReportDatabase::SetUp();
         config.StationMode = 1;
-        env = std::make_unique<ReportDataEnvironment>(path());
-        w = std::make_unique<frmGelmeyenFirstLastReports>(CardHolderReportServices{
-            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
+        w = std::make_unique<frmGelmeyenFirstLastReports>(services(backupFolder()));
         w->setFileDialog(&dialog);
-        w->Form_Load();
-        w->show();
-        QApplication::processEvents();
+        load(*w);
     }
 
-    template <typename T>
-    T *child(const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     void tick(const char *box, bool on) { child<QCheckBox>(box)->setChecked(on); }
     void report(int type, const QDate &day)
     {
@@ -67,12 +54,7 @@ protected:
         return out;
     }
 
-    ConfigRecord config;
-    PanelTable panels;
-    ScriptedMessages messages;
     test::ScriptedBackupDialog dialog;
-    std::unique_ptr<ReportDataEnvironment> env;
-    std::unique_ptr<frmGelmeyenFirstLastReports> w;
 };
 
 TEST_F(AttendanceWindow, OpensFreshWithEveryFilterOff)
@@ -264,42 +246,27 @@ TEST_F(AttendanceWindow, TheGridFollowsTheWindow)
 
 } // namespace
 
-#include "windowfixture.h"
-
-#include "mainwindow/frmmain.h"
 #include "reports/reportsmodule.h"
-#include "settings/languagemenu.h"
 
 namespace {
 
 using namespace vt::mainwindow;
 
 // On the real main window with every module, in English.
-class AttendanceFromMenu : public test::WindowFolder
+class AttendanceFromMenu : public test::PeopleMenuTest
 {
 protected:
     void SetUp() override
     {
-        WindowFolder::SetUp();
-        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        db::Database &d = opened.value();
-        d.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (1, 101, 'Zeynep', 'Kaya'), "
-                              "(2, 102, 'Ali', 'Celik'), (3, 103, 'Mert', 'Aksoy')"));
+        prepare(QStringLiteral(VT_LANG_DB),
+                {QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (1, 101, 'Zeynep', 'Kaya'), "
+                                "(2, 102, 'Ali', 'Celik'), (3, 103, 'Mert', 'Aksoy')")});
     }
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(AttendanceFromMenu, OneWindowAndASortByTheStoredColumnInEnglish)
 {
-    s = station();
-    StartupResult result;
-    window = loadWindow(true, result);
-    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-    window->show();
-    window->languageMenu()->mnuChangeLanguage_Click(1);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(startWindow(true));
 
     window->openMenuWindow(MenuWindow::GelmeyenFirstLast);
     QApplication::processEvents();

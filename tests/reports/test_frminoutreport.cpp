@@ -3,11 +3,9 @@
 // report on screen, a report without a zone, the grid following the
 // window, and the one window opened from the menu in English.
 
-#include "reportfixture.h"
+#include "peoplefixture.h"
 
 #include "reports/frminoutreport.h"
-#include "reports/reportdata.h"
-#include "settings/messageservice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,36 +21,22 @@ using namespace vt::reports;
 
 namespace {
 
-class InOutWindow : public test::ReportDatabase
+class InOutWindow : public test::PeopleWindowTest<frmInOutReport>
 {
 protected:
     void SetUp() override
     {
         ReportDatabase::SetUp();
-        // The schema comes with 64 numbered zones; these carry names.
-        exec(QStringLiteral("DELETE FROM GlobalZones"));
-        exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) VALUES "
-                            "(1, 'Fabrika'), (2, 'Ofis')"));
-        env = std::make_unique<ReportDataEnvironment>(path());
+        nameTwoZones();
         open();
     }
 
     void open()
     {
-        w = std::make_unique<frmInOutReport>(
-            CardHolderReportServices{db, config, panels, nullptr, messages, *env, path(), QString()});
-        w->Form_Load();
-        w->show();
-        test::settleEvents();
+        w = std::make_unique<frmInOutReport>(services(QString()));
+        load(*w);
     }
 
-    template <typename T>
-    T *child(const QString &name)
-    {
-        T *c = w->findChild<T *>(name);
-        EXPECT_NE(c, nullptr) << name.toStdString();
-        return c;
-    }
     QRadioButton *option(const char *name) { return child<QRadioButton>(QString::fromLatin1(name)); }
     bool enabled(const char *name) { return child<QWidget>(QString::fromLatin1(name))->isEnabled(); }
     bool ticked(const char *name) { return child<QCheckBox>(QString::fromLatin1(name))->isChecked(); }
@@ -66,11 +50,6 @@ protected:
         return out;
     }
 
-    ConfigRecord config;
-    PanelTable panels;
-    ScriptedMessages messages;
-    std::unique_ptr<ReportDataEnvironment> env;
-    std::unique_ptr<frmInOutReport> w;
 };
 
 const char *const kBoxes[] = {"chkAllGroups", "chkAllSirket", "chkAllDepartman"};
@@ -172,43 +151,29 @@ TEST_F(InOutWindow, TheGridFollowsTheWindow)
 
 } // namespace
 
-#include "mainwindow/frmmain.h"
 #include "mainwindow/mainwindowshell.h"
 #include "reports/reportsmodule.h"
-#include "settings/languagemenu.h"
-#include "windowfixture.h"
 
 namespace {
 
 using namespace vt::mainwindow;
 
 // On the real main window with every module, in English.
-class InOutFromMenu : public test::WindowFolder
+class InOutFromMenu : public test::PeopleMenuTest
 {
 protected:
     void SetUp() override
     {
-        WindowFolder::SetUp();
-        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        db::Database &d = opened.value();
-        d.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (1, 101, 'Zeynep', 'Kaya')"));
-        d.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
-                              "Kod, [Global Bolge No]) VALUES (1, 1, 1, 101, '2024-05-01 08:00:00', 0, 1, 1)"));
+        prepare(QStringLiteral(VT_LANG_DB),
+                {QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES (1, 101, 'Zeynep', 'Kaya')"),
+                 QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                                "Kod, [Global Bolge No]) VALUES (1, 1, 1, 101, '2024-05-01 08:00:00', 0, 1, 1)")});
     }
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(InOutFromMenu, OneWindowWithTranslatedCaptions)
 {
-    s = station();
-    StartupResult result;
-    window = loadWindow(true, result);
-    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-    window->show();
-    window->languageMenu()->mnuChangeLanguage_Click(1);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(startWindow(true));
 
     window->openMenuWindow(MenuWindow::InOutReports);
     QApplication::processEvents();

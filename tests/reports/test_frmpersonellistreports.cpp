@@ -3,11 +3,9 @@
 // choice, the sort, the zone column; and from the main window's menu, one
 // window at a time and a fresh one after closing.
 
-#include "reportfixture.h"
+#include "peoplefixture.h"
 
 #include "reports/frmpersonellistreports.h"
-#include "reports/reportdata.h"
-#include "settings/messageservice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,33 +24,20 @@ namespace {
 const char *const kBoxes[] = {"chkAllSirket", "chkAllDepartman", "chkAllPlates", "chkAllBlocks",
                               "chkAllFlats",  "chkAllGroups",    "chkAllZones"};
 
-class StaffListWindow : public test::ReportDatabase
+class StaffListWindow : public test::PeopleWindowTest<frmPersonelListReports>
 {
 protected:
     void SetUp() override
     {
         ReportDatabase::SetUp();
-        // Door rights: Genel (Mehmet) in zone 1, Yonetim (Ayse) in zone 2;
-        // a visitor card of Genel.
-        exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], Kapi1, "
-                            "[Kapi1 Global Bolge No]) VALUES (1, 'Genel', 1, -1, 1), (4, 'Yonetim', 1, -1, 2)"));
+        giveGroupsZones();
+        // A visitor card of Genel.
         exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Kullanici Tipi]) "
                             "VALUES (3, 300, 'Misafir', 'Kart', 1, 1)"));
-        env = std::make_unique<ReportDataEnvironment>(path());
-        w = std::make_unique<frmPersonelListReports>(CardHolderReportServices{
-            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
-        w->Form_Load();
-        w->show();
-        QApplication::processEvents();
+        w = std::make_unique<frmPersonelListReports>(services(backupFolder()));
+        load(*w);
     }
 
-    template <typename T>
-    T *child(const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     void tick(const char *box, bool on) { child<QCheckBox>(box)->setChecked(on); }
     void makeReport() { child<QPushButton>("cmdMakeReport")->click(); }
     QStringList fieldItems()
@@ -80,11 +65,6 @@ protected:
         return out;
     }
 
-    ConfigRecord config;
-    PanelTable panels;
-    ScriptedMessages messages;
-    std::unique_ptr<ReportDataEnvironment> env;
-    std::unique_ptr<frmPersonelListReports> w;
 };
 
 TEST_F(StaffListWindow, OpensOnEveryStaffMember)
@@ -223,38 +203,25 @@ TEST_F(StaffListWindow, FlatThatIsNoNumberListsNobody)
 
 } // namespace
 
-#include "windowfixture.h"
-
-#include "mainwindow/frmmain.h"
 #include "reports/reportsmodule.h"
-#include "settings/languagemenu.h"
 
 namespace {
 
 using namespace vt::mainwindow;
 
-class StaffListFromMenu : public test::WindowFolder
+class StaffListFromMenu : public test::PeopleMenuTest
 {
 protected:
     void SetUp() override
     {
-        WindowFolder::SetUp();
-        writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        opened.value().exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES "
-                                           "(1, 101, 'Zeynep', 'Kaya'), (2, 102, 'Mert', 'Aksoy')"));
+        prepare(QStringLiteral(VT_LANG_DB), {QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi) VALUES "
+                                                            "(1, 101, 'Zeynep', 'Kaya'), (2, 102, 'Mert', 'Aksoy')")});
     }
-    std::unique_ptr<frmMain> window;
 };
 
 TEST_F(StaffListFromMenu, OneWindowAndAFreshOneAfterClosing)
 {
-    s = station();
-    StartupResult result;
-    window = loadWindow(true, result);
-    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-    window->show();
+    ASSERT_NO_FATAL_FAILURE(startWindow(false));
     ASSERT_TRUE(window->menuItem(MenuWindow::EmployeeList)->isEnabled());
 
     window->openMenuWindow(MenuWindow::EmployeeList);

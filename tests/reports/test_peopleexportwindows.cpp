@@ -3,7 +3,7 @@
 // report on show, in its order; the attendance window is busy while it is
 // written, the staff list window is not.
 
-#include "reportfixture.h"
+#include "peoplefixture.h"
 
 #include "platform/fileopener.h"
 #include "platform/gridview.h"
@@ -11,8 +11,6 @@
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frminoutreport.h"
 #include "reports/frmpersonellistreports.h"
-#include "reports/reportdata.h"
-#include "settings/messageservice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,8 +21,6 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace vt;
 using namespace vt::reports;
@@ -80,32 +76,21 @@ Exported pressExport(QWidget *window, WatchingOpener &opener)
     return out;
 }
 
-class AttendanceExport : public test::ReportDatabase
+class AttendanceExport : public test::PeopleWindowTest<frmGelmeyenFirstLastReports>
 {
 protected:
     void SetUp() override
     {
         ReportDatabase::SetUp();
         config.StationMode = 1;
-        env = std::make_unique<ReportDataEnvironment>(path());
-        w = std::make_unique<frmGelmeyenFirstLastReports>(CardHolderReportServices{
-            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
+        w = std::make_unique<frmGelmeyenFirstLastReports>(services(backupFolder()));
         ASSERT_TRUE(out.isValid());
         w->setExportTarget(out.path(), &opener);
-        w->Form_Load();
-        w->show();
         opener.window = w.get();
         opener.grid = child<QTableView>("grdReports");
-        QApplication::processEvents();
+        load(*w);
     }
 
-    template <typename T>
-    T *child(const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     void report(int type, const QDate &day)
     {
         child<QRadioButton>(QStringLiteral("opsReportType(%1)").arg(type).toLatin1().constData())->setChecked(true);
@@ -132,13 +117,8 @@ protected:
         return out;
     }
 
-    ConfigRecord config;
-    PanelTable panels;
-    ScriptedMessages messages;
     QTemporaryDir out;
     WatchingOpener opener;
-    std::unique_ptr<ReportDataEnvironment> env;
-    std::unique_ptr<frmGelmeyenFirstLastReports> w;
 };
 
 TEST_F(AttendanceExport, FollowsTheReportOnShowNotTheBoxesAtTheClick)
@@ -239,34 +219,23 @@ TEST_F(AttendanceExport, AnEmptyReportGivesHeadingsAndACountOfNought)
     EXPECT_EQ(book.lastRow(0), 6);
 }
 
-class StaffListExport : public test::ReportDatabase
+class StaffListExport : public test::PeopleWindowTest<frmPersonelListReports>
 {
 protected:
     void SetUp() override
     {
         ReportDatabase::SetUp();
-        // Door rights: Genel (Mehmet) in zone 1, Yonetim (Ayse) in zone 2.
-        exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], Kapi1, "
-                            "[Kapi1 Global Bolge No]) VALUES (1, 'Genel', 1, -1, 1), (4, 'Yonetim', 1, -1, 2)"));
-        env = std::make_unique<ReportDataEnvironment>(path());
+        giveGroupsZones();
         ASSERT_TRUE(out.isValid());
-        w = std::make_unique<frmPersonelListReports>(CardHolderReportServices{
-            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
+        w = std::make_unique<frmPersonelListReports>(services(backupFolder()));
         w->setExportTarget(out.path(), &opener);
-        w->Form_Load();
-        w->show();
         opener.window = w.get();
         opener.grid = w->grid();
-        test::settleEvents();
+        load(*w);
     }
 
-    ConfigRecord config;
-    PanelTable panels;
-    ScriptedMessages messages;
     QTemporaryDir out;
     WatchingOpener opener;
-    std::unique_ptr<ReportDataEnvironment> env;
-    std::unique_ptr<frmPersonelListReports> w;
 };
 
 TEST_F(StaffListExport, TheOpeningListInItsSortedOrderWithoutBusyingTheWindow)
@@ -325,35 +294,24 @@ TEST_F(StaffListExport, TheZoneOfTheListOnShowNotOfTheBoxes)
     }
 }
 
-class InOutExport : public test::ReportDatabase
+class InOutExport : public test::PeopleWindowTest<frmInOutReport>
 {
 protected:
     void SetUp() override
     {
         ReportDatabase::SetUp();
-        exec(QStringLiteral("DELETE FROM GlobalZones"));
-        exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) VALUES "
-                            "(1, 'Fabrika'), (2, 'Ofis')"));
-        env = std::make_unique<ReportDataEnvironment>(path());
+        nameTwoZones();
         ASSERT_TRUE(out.isValid());
-        w = std::make_unique<frmInOutReport>(
-            CardHolderReportServices{db, config, panels, nullptr, messages, *env, path(), QString()});
+        w = std::make_unique<frmInOutReport>(services(QString()));
         w->setExportTarget(out.path(), &opener);
-        w->Form_Load();
-        w->show();
         opener.window = w.get();
         opener.grid = w->grid();
-        test::settleEvents();
+        load(*w);
     }
     void option(const char *name) { w->findChild<QRadioButton *>(QString::fromLatin1(name))->click(); }
 
-    ConfigRecord config;
-    PanelTable panels;
-    ScriptedMessages messages;
     QTemporaryDir out;
     WatchingOpener opener;
-    std::unique_ptr<ReportDataEnvironment> env;
-    std::unique_ptr<frmInOutReport> w;
 };
 
 TEST_F(InOutExport, TitledAsPrintedByTheReportOnShow)

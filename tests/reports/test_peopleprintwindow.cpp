@@ -5,15 +5,13 @@
 // from, the one modeless preview a second print redraws, and the modal
 // inside/outside preview.
 
-#include "reportfixture.h"
+#include "peoplefixture.h"
 
 #include "platform/bandpreview.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frminoutreport.h"
 #include "reports/frmpersonellistreports.h"
 #include "reports/peopleprint.h"
-#include "reports/reportdata.h"
-#include "settings/messageservice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,20 +39,16 @@ struct Printed
     QStringList surnames;
 };
 
-class AttendancePrint : public test::ReportDatabase
+class AttendancePrint : public test::PeopleWindowTest<frmGelmeyenFirstLastReports>
 {
 protected:
     void SetUp() override
     {
         ReportDatabase::SetUp();
         config.StationMode = 1;
-        env = std::make_unique<ReportDataEnvironment>(path());
-        w = std::make_unique<frmGelmeyenFirstLastReports>(CardHolderReportServices{
-            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
+        w = std::make_unique<frmGelmeyenFirstLastReports>(services(backupFolder()));
         w->setFileDialog(&dialog);
-        w->Form_Load();
-        w->show();
-        QApplication::processEvents();
+        load(*w);
         catchPreview();
     }
 
@@ -70,13 +64,6 @@ protected:
         });
     }
 
-    template <typename T>
-    T *child(const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     void select(int type) { child<QRadioButton>(QStringLiteral("opsReportType(%1)").arg(type).toLatin1())->setChecked(true); }
     void report(int type, const QDate &day = QDate(2024, 5, 1))
     {
@@ -90,12 +77,7 @@ protected:
         child<QPushButton>("cmdPrint")->click();
     }
 
-    ConfigRecord config;
-    PanelTable panels;
-    ScriptedMessages messages;
     test::ScriptedBackupDialog dialog;
-    std::unique_ptr<ReportDataEnvironment> env;
-    std::unique_ptr<frmGelmeyenFirstLastReports> w;
     Printed printed;
 };
 
@@ -273,20 +255,15 @@ protected:
     void SetUp() override
     {
         AttendancePrint::SetUp();
-        exec(QStringLiteral("DELETE FROM GlobalZones"));
-        exec(QStringLiteral("INSERT INTO GlobalZones ([Global Bolge No], [Global Bolge Adi]) VALUES "
-                            "(1, 'Fabrika'), (2, 'Ofis')"));
+        nameTwoZones();
         exec(QStringLiteral("UPDATE AccessDatas SET [Global Bolge No] = 1"));
         exec(QStringLiteral("INSERT INTO Visitors ([Kayit No], Adi, Soyadi, [Ziyaret Sebebi]) "
                             "VALUES (7, 'Zeynep', 'Kaya', 'Toplanti')"));
         exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], Kod, "
                             "[Kullanici Tipi], [Visitor No], [Global Bolge No]) "
                             "VALUES (1, 1, 0, 9001, '2024-05-06 10:00:00', 0, 1, 1, 7, 1)"));
-        io = std::make_unique<frmInOutReport>(
-            CardHolderReportServices{db, config, panels, nullptr, messages, *env, path(), QString()});
-        io->Form_Load();
-        io->show();
-        test::settleEvents();
+        io = std::make_unique<frmInOutReport>(services(QString()));
+        load(*io);
         io->setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
             ++inOut.count;
             inOut.design = design;
@@ -434,14 +411,9 @@ protected:
     void SetUp() override
     {
         AttendancePrint::SetUp();
-        // Door rights: Genel (Mehmet) in zone 1, Yonetim (Ayse) in zone 2.
-        exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], Kapi1, "
-                            "[Kapi1 Global Bolge No]) VALUES (1, 'Genel', 1, -1, 1), (4, 'Yonetim', 1, -1, 2)"));
-        staff = std::make_unique<frmPersonelListReports>(CardHolderReportServices{
-            db, config, panels, nullptr, messages, *env, path(), filePath(QStringLiteral("Yedek"))});
-        staff->Form_Load();
-        staff->show();
-        test::settleEvents();
+        giveGroupsZones();
+        staff = std::make_unique<frmPersonelListReports>(services(backupFolder()));
+        load(*staff);
         staff->setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
             ++list.count;
             list.design = design;

@@ -1,0 +1,145 @@
+#include "reports/peoplewindowparts.h"
+
+#include "platform/designsize.h"
+#include "platform/gridmodel.h"
+#include "platform/gridview.h"
+#include "reports/cardholderreport.h"
+#include "reports/reportcolumns.h"
+#include "reports/reportwindowparts.h"
+#include "settings/translateform.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
+namespace vt::reports {
+
+AllBoxRule allBoxRule(const char *box, QStringList disabledWhenTicked)
+{
+    AllBoxRule r;
+    r.box = QString::fromLatin1(box);
+    r.disabledWhenTicked = std::move(disabledWhenTicked);
+    return r;
+}
+
+QTableView *rowsGrid(const char *name, db::RowSet &rows, QWidget *window, grid::GridModel *&model)
+{
+    // Placed by the window's layout.
+    QTableView *grid = reportGrid(window, QRect());
+    grid->setObjectName(QString::fromLatin1(name));
+    model = new grid::GridModel(&rows, window);
+    grid->setModel(model);
+    return grid;
+}
+
+ReportButtons addReportButtons(QWidget *window, QBoxLayout *band)
+{
+    auto *buttons = new QVBoxLayout;
+    ReportButtons b;
+    b.cmdMakeReport = ui::button("cmdMakeReport", QStringLiteral("Rapor Oluştur"), window);
+    b.cmdPrint = ui::button("cmdPrint", QStringLiteral("Yazdır"), window);
+    b.cmdExportExcel = ui::button("cmdExportExcel", QStringLiteral("Excel'e Aktar"), window);
+    QPushButton *cmdClose = ui::button("cmdClose", QStringLiteral("Kapat"), window);
+    for (QPushButton *button : {b.cmdMakeReport, b.cmdPrint, b.cmdExportExcel, cmdClose})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    // Nothing to export before a report is read.
+    b.cmdExportExcel->setEnabled(false);
+    band->addLayout(buttons);
+    QObject::connect(cmdClose, &QPushButton::clicked, window, &QWidget::close);
+    return b;
+}
+
+QGroupBox *companyDepartmentBox(const char *name, QWidget *parent, QComboBox *&cmbSirket, QComboBox *&cmbDepartman)
+{
+    auto *box = new QGroupBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto *l = new QGridLayout(box);
+    l->addWidget(allBox("chkAllSirket", QStringLiteral("Tüm Şirketler"), box), 0, 0, 1, 2);
+    l->addWidget(filterLabel("lblSirket", QStringLiteral("Şirket Seç:"), box), 1, 0);
+    cmbSirket = lookupCombo("cmbSirket", box);
+    l->addWidget(cmbSirket, 1, 1);
+    l->addWidget(allBox("chkAllDepartman", QStringLiteral("Tüm Departmanlar"), box), 2, 0, 1, 2);
+    l->addWidget(filterLabel("lblDepartman", QStringLiteral("Departman Seç:"), box), 3, 0);
+    cmbDepartman = lookupCombo("cmbDepartman", box);
+    l->addWidget(cmbDepartman, 3, 1);
+    l->setRowStretch(4, 1);
+    l->setColumnStretch(1, 1);
+    return box;
+}
+
+void fillFieldLists(QListWidget *lstFields, QComboBox *cmbSearchCriter, const ReportColumns &columns)
+{
+    const QSignalBlocker block(lstFields);
+    lstFields->clear();
+    addFieldItems(lstFields, columns.lstFields());
+    showSortEntries(cmbSearchCriter, columns.lstFields());
+    if (lstFields->count() > 0)
+        lstFields->setCurrentRow(0);
+}
+
+PeopleReportOutput::PeopleReportOutput(const QString &mainDbPath, MessageService &messages)
+    : m_printer(std::make_unique<ReportPrinter>(mainDbPath, messages)), m_exportFolder(QDir::tempPath()),
+      m_messages(&messages)
+{
+}
+
+PeopleReportOutput::~PeopleReportOutput() = default;
+
+void PeopleReportOutput::exportShown(const ExportTable &table, const ExportInput &input, QTableView *grid,
+                                     grid::GridModel &model)
+{
+    grid->hide();
+    exportReport(table, input, m_exportFolder, QDateTime::currentDateTime(), *m_opener, *m_messages);
+    grid->show();
+    grid::selectRow(grid, model.rowCount() > 0 ? 0 : -1);
+}
+
+PeopleReportFrame::PeopleReportFrame(const CardHolderReportServices &services, QList<AllBoxRule> rules,
+                                     QWidget *parent)
+    : QWidget(parent), m_translator(services.translator), m_rules(std::move(rules)),
+      m_output(services.mainDbPath, services.messages)
+{
+}
+
+PeopleReportFrame::~PeopleReportFrame() = default;
+
+QHBoxLayout *PeopleReportFrame::startLayout(QVBoxLayout *&outer)
+{
+    outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(4);
+    auto *band = new QHBoxLayout;
+    band->setSpacing(6);
+    outer->addLayout(band);
+    return band;
+}
+
+void PeopleReportFrame::openRules()
+{
+    bindAllBoxes(this, m_rules);
+    m_rules.open();
+}
+
+void PeopleReportFrame::showGrid(QTableView *grid)
+{
+    m_model->setLayout(m_layout);
+    grid::applyLayout(grid, *m_model, m_layout);
+}
+
+void PeopleReportFrame::translateCaptions()
+{
+    if (m_translator)
+        TranslateForm(this, *m_translator);
+}
+
+} // namespace vt::reports
