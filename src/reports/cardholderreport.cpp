@@ -33,8 +33,7 @@ bool PassageReport::cmbSearchCriter_Click(const QString &text)
 }
 
 CardHolderReport::CardHolderReport(CardHolderReportServices services)
-    : PassageReport(std::move(services)),
-      m_columns(cardHolderColumnTable())
+    : ColumnReport(std::move(services), cardHolderColumnTable())
 {
 }
 
@@ -106,13 +105,11 @@ CardHolderFilters CardHolderReport::resolve(const CardHolderChoices &c)
     return f;
 }
 
-CardHolderReport::Outcome CardHolderReport::makeReport(const CardHolderChoices &choices)
+ColumnReport::Outcome ColumnReport::readColumnReport(int resultKind, bool release)
 {
     Outcome out;
-    const CardHolderFilters filters = resolve(choices);
-    m_sql = cardHolderReportStatement(filters, m_s.config, m_s.panels).statement();
-    out.gridColour = resultKindColour(filters.resultKind);
-    out.status = m_choice.readChosen(m_sql, m_report, m_reportSource);
+    out.gridColour = resultKindColour(resultKind);
+    out.status = m_choice.readChosen(m_sql, m_report, m_reportSource, release);
     if (!out.status)
         return out;
     // An opening whose report could not be read has no column list yet.
@@ -122,14 +119,21 @@ CardHolderReport::Outcome CardHolderReport::makeReport(const CardHolderChoices &
     return out;
 }
 
-QStringList CardHolderReport::sortEntries() const
+QStringList ColumnReport::sortEntries() const
 {
     return ReportColumns::sortEntries(m_report.columns(), [this](const QString &t) { return translate(t); });
 }
 
-grid::GridLayout CardHolderReport::layout() const
+grid::GridLayout ColumnReport::layout() const
 {
     return m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
+}
+
+CardHolderReport::Outcome CardHolderReport::makeReport(const CardHolderChoices &choices)
+{
+    const CardHolderFilters filters = resolve(choices);
+    m_sql = cardHolderReportStatement(filters, m_s.config, m_s.panels).statement();
+    return readColumnReport(filters.resultKind, false);
 }
 
 QString CardHolderReport::pickPerson(const QVariant &id)

@@ -70,6 +70,41 @@ protected:
     QString m_reportSource;
 };
 
+// What the card-holder and visitor reports hold alike besides: the column
+// choice, the zone the last report was narrowed to, and how a report is read
+// and its columns listed.
+class ColumnReport : public PassageReport
+{
+public:
+    struct Outcome
+    {
+        db::Status status = db::Status::success();
+        int count = 0;
+        std::optional<std::uint32_t> gridColour;   // none: the window's background
+    };
+
+    // What the print and the export read besides the rows.
+    const QString &mZoneName() const { return m_zoneName; }
+    const QStringList &mFieldNames() const { return m_columns.mFieldNames(); }
+    ReportColumns &columns() { return m_columns; }
+    QStringList sortEntries() const;
+    grid::GridLayout layout() const;
+
+protected:
+    ColumnReport(CardHolderReportServices services, QList<ReportColumnSpec> columnTable)
+        : PassageReport(std::move(services)), m_columns(std::move(columnTable))
+    {
+    }
+
+    // m_sql read from the chosen database (released afterwards when asked),
+    // in the colour of its result kind; the column list filled on the first
+    // report that reads.
+    Outcome readColumnReport(int resultKind, bool release);
+
+    QString m_zoneName;
+    ReportColumns m_columns;
+};
+
 // The filter controls as the operator left them (combo entries by their
 // position; -1 for none).
 struct CardHolderChoices
@@ -104,7 +139,7 @@ struct CardHolderChoices
     int opsType = 0;
 };
 
-class CardHolderReport : public PassageReport
+class CardHolderReport : public ColumnReport
 {
 public:
     explicit CardHolderReport(CardHolderReportServices services);
@@ -119,12 +154,6 @@ public:
 
     // The report the choices ask for, read whole. A report the database
     // refuses is told with its reason and leaves an empty grid.
-    struct Outcome
-    {
-        db::Status status = db::Status::success();
-        int count = 0;
-        std::optional<std::uint32_t> gridColour;   // none: the window's background
-    };
     Outcome makeReport(const CardHolderChoices &choices);
     // The choices resolved to keys (the current rows of the lookups); sets
     // mZoneName.
@@ -153,20 +182,11 @@ public:
     // mUsersRS has no row for him.
     QString pickPerson(const QVariant &id);
 
-    // What the print and the export read besides the rows.
-    const QString &mZoneName() const { return m_zoneName; }
-    const QStringList &mFieldNames() const { return m_columns.mFieldNames(); }
-    ReportColumns &columns() { return m_columns; }
-    QStringList sortEntries() const;
-    grid::GridLayout layout() const;
-
 private:
     db::RowSet m_zones, m_departments, m_companies, m_blocks, m_groups, m_users;
     int m_groupRow = 0;
     int m_userRow = 0;
     std::optional<QVariant> m_pickedPerson;
-    QString m_zoneName;
-    ReportColumns m_columns;
 };
 
 } // namespace vt::reports

@@ -139,8 +139,7 @@ QList<AllBoxRule> visitorBoxRules()
 }
 
 VisitorReport::VisitorReport(CardHolderReportServices services)
-    : PassageReport(std::move(services)),
-      m_columns(visitorColumnTable())
+    : ColumnReport(std::move(services), visitorColumnTable())
 {
 }
 
@@ -208,30 +207,11 @@ VisitorFilters VisitorReport::resolve(const VisitorChoices &c)
 
 VisitorReport::Outcome VisitorReport::makeReport(const VisitorChoices &choices)
 {
-    Outcome out;
     const VisitorFilters filters = resolve(choices);
     m_sql = visitorReportStatement(filters, m_s.config, m_s.panels).statement();
-    out.gridColour = resultKindColour(filters.resultKind);
     // The rows are in memory: the backup file is not held open while they
     // are shown (the print opens it again by its path).
-    out.status = m_choice.readChosen(m_sql, m_report, m_reportSource, true);
-    if (!out.status)
-        return out;
-    // An opening whose report could not be read has no column list yet.
-    if (m_columns.lstFields().isEmpty())
-        m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
-    out.count = m_report.rowCount();
-    return out;
-}
-
-QStringList VisitorReport::sortEntries() const
-{
-    return ReportColumns::sortEntries(m_report.columns(), [this](const QString &t) { return translate(t); });
-}
-
-grid::GridLayout VisitorReport::UpdateRepVisitorGrid() const
-{
-    return m_columns.layout(m_report.columns(), [this](const QString &t) { return translate(t); });
+    return readColumnReport(filters.resultKind, true);
 }
 
 QString VisitorReport::pickVisitor(const QVariant &visitNo)

@@ -92,7 +92,7 @@ struct VisitorChoices
     int opsType = 0;
 };
 
-class VisitorReport : public PassageReport
+class VisitorReport : public ColumnReport
 {
 public:
     explicit VisitorReport(CardHolderReportServices services);
@@ -103,12 +103,6 @@ public:
     void load();
     QStringList panelItems() const;
 
-    struct Outcome
-    {
-        db::Status status = db::Status::success();
-        int count = 0;
-        std::optional<std::uint32_t> gridColour;   // none: the window's background
-    };
     // The report the choices ask for, read whole. A report the database
     // refuses is told with its reason and leaves an empty grid.
     Outcome makeReport(const VisitorChoices &choices);
@@ -132,13 +126,9 @@ public:
     int currentVisitorRow() const { return m_visitorRow; }
     int currentUserRow() const { return m_userRow; }
 
-    const QString &mZoneName() const { return m_zoneName; }
-    const QStringList &mFieldNames() const { return m_columns.mFieldNames(); }
-    ReportColumns &columns() { return m_columns; }
-    QStringList sortEntries() const;
     // UpdateRepVisitorGrid: the layout of every visitor report; the column
     // choice is not part of it.
-    grid::GridLayout UpdateRepVisitorGrid() const;
+    grid::GridLayout UpdateRepVisitorGrid() const { return layout(); }
 
 private:
     db::RowSet m_zones, m_groups, m_users, m_visitors;
@@ -147,8 +137,6 @@ private:
     int m_userRow = 0;
     std::optional<QVariant> m_pickedVisit;
     std::optional<QVariant> m_pickedHost;
-    QString m_zoneName;
-    ReportColumns m_columns;
 };
 
 } // namespace vt::reports
