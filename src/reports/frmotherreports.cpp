@@ -33,13 +33,13 @@ constexpr WindowScale kScale{1.26, 1.12};
 } // namespace
 
 frmOtherReports::frmOtherReports(CardHolderReportServices services, QWidget *parent)
-    : PassageReportWindow(services, parent), m_report(std::make_unique<OtherEventsReport>(services)),
-      m_rules(otherEventsBoxRules())
+    : PassageReportWindow(services, otherEventsBoxRules(), parent),
+      m_report(std::make_unique<OtherEventsReport>(services))
 {
     setObjectName(QStringLiteral("frmOtherReports"));
     setWindowTitle(QStringLiteral("Diğer Geçiş Raporlar"));
     build();
-    bindRules();
+    bindRules(false);
     m_rules.open();
 }
 
@@ -78,10 +78,7 @@ void frmOtherReports::build()
     }
     const PeriodPickers period = periodRows(kScale.frame(this, "frDates", 2550, 0, 2205, 2355),
                                             {"lblDateStart", "lblDateEnd", "lblTimeStart", "lblTimeEnd"});
-    dateStart = period.dateStart;
-    dateEnd = period.dateEnd;
-    dtHourStart = period.dtHourStart;
-    dtHourEnd = period.dtHourEnd;
+    takePeriod(period);
     opsType = directionOptions(kScale.frame(this, "frTypes", 4770, 0, 1425, 2355), QStringLiteral("Tüm Yönler"),
                                QStringLiteral("Giriş"), QStringLiteral("Çıkış"));
     lstPanel = stationControls(kScale.frame(this, "frStations", 6210, 0, 3735, 2355), QStringLiteral("Tüm Cihazlar"),
@@ -107,28 +104,15 @@ void frmOtherReports::build()
     QPushButton *cmdExportExcel = sideButton("cmdExportExcel", QStringLiteral("Excel'e Aktar"), 1215);
     QPushButton *cmdClose = sideButton("cmdClose", QStringLiteral("Kapat"), 1815);
 
-    const DatabaseControls database = databaseControls(kScale.frame(this, "frBackupDB", 30, 2400, 13110, 795),
-                                                       [this](int i) { opsDBType_Click(i); });
-    opsDBType = database.opsDBType;
-    cmdSelectDB = database.cmdSelectDB;
-    lblCurrentDB = database.lblCurrentDB;
+    placeDatabaseControls(kScale.frame(this, "frBackupDB", 30, 2400, 13110, 795));
 
-    grdReports = reportGrid(this, QRect(kScale.twx(60), kScale.twy(3180), kScale.twx(13065), kScale.twy(6885)));
-    m_model = new grid::GridModel(&m_report->mReportRS(), this);
-    grdReports->setModel(m_model);
+    placeGrid(QRect(kScale.twx(60), kScale.twy(3180), kScale.twx(13065), kScale.twy(6885)));
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
-    connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
-    m_report->databaseChoice().changed = [this] { showDatabaseChoice(); };
-}
-
-void frmOtherReports::bindRules()
-{
-    bindAllBoxes(this, m_rules);
+    connectDatabaseAndSort();
 }
 
 void frmOtherReports::Form_Load()

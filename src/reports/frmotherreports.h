@@ -33,7 +33,6 @@ public:
     // The input of an export at this moment.
     ExportInput exportInput() const;
     OtherEventsReport &report() { return *m_report; }
-    const AllBoxRules &rules() const { return m_rules; }
     // The options the window shows now.
     OtherEventsChoices choices() const;
 
@@ -43,11 +42,9 @@ protected:
 private:
     PassageReport &passageReport() override { return *m_report; }
     void build();
-    void bindRules();
     void showGrid();
 
     std::unique_ptr<OtherEventsReport> m_report;
-    AllBoxRules m_rules;
 
     std::array<QRadioButton *, kOperationKinds> opsAccessResult{};
 };

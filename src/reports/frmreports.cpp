@@ -38,13 +38,13 @@ constexpr int kShortestName = 6;
 } // namespace
 
 frmReports::frmReports(CardHolderReportServices services, QWidget *parent)
-    : PassageReportWindow(services, parent), m_report(std::make_unique<CardHolderReport>(services)),
-      m_rules(cardHolderBoxRules()), m_pickDialog(programPickDialog(services.messages, services.translator, this))
+    : PassageReportWindow(services, cardHolderBoxRules(), parent), m_report(std::make_unique<CardHolderReport>(services)),
+      m_pickDialog(programPickDialog(services.messages, services.translator, this))
 {
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Personel Raporları"));
     build();
-    bindRules();
+    bindRules(true);
     m_rules.open();
 }
 
@@ -200,36 +200,19 @@ void frmReports::build()
     }
     pictureBoxes(this, QRect(kScale.twx(6660), kScale.twy(2125), kScale.twx(7980), kScale.twy(4200)),
                  kScale.twy(3900), picMonitor, picMonitorLive);
-    const DatabaseControls database = databaseControls(kScale.frame(this, "frBackupDB", 30, 6345, 14610, 840),
-                                                       [this](int i) { opsDBType_Click(i); });
-    opsDBType = database.opsDBType;
-    cmdSelectDB = database.cmdSelectDB;
-    lblCurrentDB = database.lblCurrentDB;
+    placeDatabaseControls(kScale.frame(this, "frBackupDB", 30, 6345, 14610, 840));
 
-    grdReports = reportGrid(this, QRect(0, kScale.twy(7230), kScale.twx(9420), kScale.twy(2000)));
-    m_model = new grid::GridModel(&m_report->mReportRS(), this);
-    grdReports->setModel(m_model);
+    placeGrid(QRect(0, kScale.twy(7230), kScale.twx(9420), kScale.twy(2000)));
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdAra, &QPushButton::clicked, this, [this] { cmdAra_Click(); });
     // New rows (a report, a sort) stand on their first row, with its pictures.
     followCurrentRow(this, grdReports, [this] { datReports_MoveComplete(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
-    connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
     connect(lstFields, &QListWidget::itemChanged, this,
             [this](QListWidgetItem *item) { lstFields_Click(lstFields->row(item)); });
-    m_report->databaseChoice().changed = [this] { showDatabaseChoice(); };
-}
-
-void frmReports::bindRules()
-{
-    bindAllBoxes(this, m_rules);
-    m_rules.onEmptied = [this](const QString &name) {
-        if (auto *l = findChild<QLabel *>(name))
-            l->clear();
-    };
+    connectDatabaseAndSort();
 }
 
 void frmReports::Form_Load()

@@ -46,7 +46,6 @@ public:
     void cmdPrint_Click();
 
     CardHolderReport &report() { return *m_report; }
-    const AllBoxRules &rules() const { return m_rules; }
     bool mLoaded() const { return m_loaded; }
     // The options the window shows now.
     CardHolderChoices choices() const;
@@ -57,11 +56,9 @@ protected:
 private:
     PassageReport &passageReport() override { return *m_report; }
     void build();
-    void bindRules();
     void showGrid();
 
     std::unique_ptr<CardHolderReport> m_report;
-    AllBoxRules m_rules;
     grid::GridLayout m_layout;
     bool m_loaded = false;
     std::function<monitoring::PictureFolders()> m_pictureFolders;

@@ -59,13 +59,13 @@ QPushButton *chooser(QWidget *frame, const char *box, const QString &boxCaption,
 } // namespace
 
 frmVReports::frmVReports(CardHolderReportServices services, QWidget *parent)
-    : PassageReportWindow(services, parent), m_report(std::make_unique<VisitorReport>(services)),
-      m_rules(visitorBoxRules()), m_pickDialog(programPickDialog(services.messages, services.translator, this))
+    : PassageReportWindow(services, visitorBoxRules(), parent), m_report(std::make_unique<VisitorReport>(services)),
+      m_pickDialog(programPickDialog(services.messages, services.translator, this))
 {
     setObjectName(QStringLiteral("frmVReports"));
     setWindowTitle(QStringLiteral("Ziyaretçi Raporları"));
     build();
-    bindRules();
+    bindRules(true);
     m_rules.open();
 }
 
@@ -141,10 +141,7 @@ void frmVReports::build()
     // A narrow frame with a label beside each picker: every pixel across
     // goes to the pickers.
     dates->layout()->setContentsMargins(1, 2, 1, 2);
-    dateStart = period.dateStart;
-    dateEnd = period.dateEnd;
-    dtHourStart = period.dtHourStart;
-    dtHourEnd = period.dtHourEnd;
+    takePeriod(period);
 
     opsType = directionOptions(kScale.frame(this, "frDirection", 3465, 3240, 2160, 1420),
                                QStringLiteral("Tüm Kapı Tipleri"), QStringLiteral("Sadece Giriş"),
@@ -187,18 +184,12 @@ void frmVReports::build()
     QPushButton *cmdExportExcel = sideButton("cmdExportExcel", QStringLiteral("Excel'e Aktar"), 1260);
     QPushButton *cmdClose = sideButton("cmdClose", QStringLiteral("Kapat"), 1950);
 
-    const DatabaseControls database = databaseControls(kScale.frame(this, "frBackupDB", 30, 6105, 13575, 795),
-                                                       [this](int i) { opsDBType_Click(i); });
-    opsDBType = database.opsDBType;
-    cmdSelectDB = database.cmdSelectDB;
-    lblCurrentDB = database.lblCurrentDB;
+    placeDatabaseControls(kScale.frame(this, "frBackupDB", 30, 6105, 13575, 795));
     QFont bold = lblCurrentDB->font();
     bold.setBold(true);
     lblCurrentDB->setFont(bold);
 
-    grdReports = reportGrid(this, QRect(kScale.twx(30), kScale.twy(6945), kScale.twx(13575), kScale.twy(2000)));
-    m_model = new grid::GridModel(&m_report->mReportRS(), this);
-    grdReports->setModel(m_model);
+    placeGrid(QRect(kScale.twx(30), kScale.twy(6945), kScale.twx(13575), kScale.twy(2000)));
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
@@ -208,21 +199,10 @@ void frmVReports::build()
     connect(cmdAraUsers, &QPushButton::clicked, this, [this] { cmdAraUsers_Click(); });
     // New rows (a report, a sort) stand on their first row, with its pictures.
     followCurrentRow(this, grdReports, [this] { datReports_MoveComplete(); });
-    connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
     connect(cmbGroups, qOverload<int>(&QComboBox::activated), this, [this](int i) { cmbGroups_Click(i); });
-    connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
     connect(lstFields, &QListWidget::itemChanged, this,
             [this](QListWidgetItem *item) { lstFields_Click(lstFields->row(item)); });
-    m_report->databaseChoice().changed = [this] { showDatabaseChoice(); };
-}
-
-void frmVReports::bindRules()
-{
-    bindAllBoxes(this, m_rules);
-    m_rules.onEmptied = [this](const QString &name) {
-        if (auto *l = findChild<QLabel *>(name))
-            l->clear();
-    };
+    connectDatabaseAndSort();
 }
 
 void frmVReports::Form_Load()

@@ -41,7 +41,6 @@ public:
     ExportInput exportInput() const;
 
     VisitorReport &report() { return *m_report; }
-    const AllBoxRules &rules() const { return m_rules; }
     bool mLoaded() const { return m_loaded; }
     VisitorChoices choices() const;
 
@@ -51,11 +50,9 @@ protected:
 private:
     PassageReport &passageReport() override { return *m_report; }
     void build();
-    void bindRules();
     void showGrid();
 
     std::unique_ptr<VisitorReport> m_report;
-    AllBoxRules m_rules;
     grid::GridLayout m_layout;
     bool m_loaded = false;
     std::function<monitoring::PictureFolders()> m_pictureFolders;

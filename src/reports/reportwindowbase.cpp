@@ -1,7 +1,12 @@
 #include "reports/reportwindowbase.h"
 
+#include "platform/gridmodel.h"
+
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 
 namespace vt::reports {
 
@@ -17,6 +22,47 @@ std::optional<QString> QtBackupFileDialog::getOpenFileName(const QString &title,
 void PassageReportWindow::cmbSearchCriter_Click()
 {
     passageReport().cmbSearchCriter_Click(cmbSearchCriter->currentText());
+}
+
+void PassageReportWindow::bindRules(bool clearEmptiedLabels)
+{
+    bindAllBoxes(this, m_rules);
+    if (!clearEmptiedLabels)
+        return;
+    m_rules.onEmptied = [this](const QString &name) {
+        if (auto *l = findChild<QLabel *>(name))
+            l->clear();
+    };
+}
+
+void PassageReportWindow::placeDatabaseControls(QGroupBox *frame)
+{
+    const DatabaseControls database = databaseControls(frame, [this](int i) { opsDBType_Click(i); });
+    opsDBType = database.opsDBType;
+    cmdSelectDB = database.cmdSelectDB;
+    lblCurrentDB = database.lblCurrentDB;
+}
+
+void PassageReportWindow::placeGrid(const QRect &geometry)
+{
+    grdReports = reportGrid(this, geometry);
+    m_model = new grid::GridModel(&passageReport().mReportRS(), this);
+    grdReports->setModel(m_model);
+}
+
+void PassageReportWindow::takePeriod(const PeriodPickers &period)
+{
+    dateStart = period.dateStart;
+    dateEnd = period.dateEnd;
+    dtHourStart = period.dtHourStart;
+    dtHourEnd = period.dtHourEnd;
+}
+
+void PassageReportWindow::connectDatabaseAndSort()
+{
+    connect(cmdSelectDB, &QPushButton::clicked, this, [this] { cmdSelectDB_Click(); });
+    connect(cmbSearchCriter, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSearchCriter_Click(); });
+    databaseChoice().changed = [this] { showDatabaseChoice(); };
 }
 
 void PassageReportWindow::printLastReport(PrintWindow window, const QString &zoneName, const PrintOptions &options)

@@ -7,6 +7,7 @@
 
 #include "platform/bandpreview.h"
 #include "platform/fileopener.h"
+#include "reports/allboxrules.h"
 #include "reports/cardholderreport.h"
 #include "reports/reportdatabasechoice.h"
 #include "reports/reportprint.h"
@@ -20,6 +21,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -67,9 +69,12 @@ public:
     // The sort box's choice: the rows in ascending order of that column.
     void cmbSearchCriter_Click();
 
+    const AllBoxRules &rules() const { return m_rules; }
+
 protected:
-    PassageReportWindow(const CardHolderReportServices &services, QWidget *parent)
-        : QWidget(parent), m_translator(services.translator), m_qtDialog(this), m_dialog(&m_qtDialog),
+    PassageReportWindow(const CardHolderReportServices &services, QList<AllBoxRule> rules, QWidget *parent)
+        : QWidget(parent), m_rules(std::move(rules)), m_translator(services.translator), m_qtDialog(this),
+          m_dialog(&m_qtDialog),
           m_exportFolder(QDir::tempPath()), m_messages(&services.messages),
           m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages)),
           m_preview([this](const print::BandDesign &design, const db::RowSet &rows) {
@@ -87,10 +92,23 @@ protected:
         reports::showDatabaseChoice(databaseChoice(), opsDBType, cmdSelectDB, lblCurrentDB);
     }
 
+    // The all-boxes bound to the controls they rule; where a box empties a
+    // label (a picked name), the label clears.
+    void bindRules(bool clearEmptiedLabels);
+    // The database choice's controls in their frame.
+    void placeDatabaseControls(QGroupBox *frame);
+    // The report grid over the report's rows.
+    void placeGrid(const QRect &geometry);
+    // The period's four pickers.
+    void takePeriod(const PeriodPickers &period);
+    // The database choice's button and state, and the sort box.
+    void connectDatabaseAndSort();
+
     // The last report, read again from its file, through the window's print
     // form into the preview.
     void printLastReport(PrintWindow window, const QString &zoneName, const PrintOptions &options);
 
+    AllBoxRules m_rules;
     const Translator *m_translator;
     QtBackupFileDialog m_qtDialog;
     BackupFileDialog *m_dialog;
