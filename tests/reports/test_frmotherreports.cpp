@@ -374,10 +374,7 @@ protected:
 
 TEST_F(ClientOtherReportWindow, ListsTheWatchedPanelsAndOpensOnEveryPanelsOperations)
 {
-    ConfigRecord config;
-    config.StationMode = 0;
-    config.setWatchPanel(3, 1);
-    config.setWatchPanel(7, 1);
+    const ConfigRecord config = test::client({3, 7});
     PanelTable panels;
     ScriptedMessages messages;
     ReportDataEnvironment env(path());
@@ -401,8 +398,7 @@ TEST_F(ClientOtherReportWindow, ListsTheWatchedPanelsAndOpensOnEveryPanelsOperat
 
 TEST_F(ClientOtherReportWindow, AClientWatchingNothingHasAnEmptyListAndNoRowsOfItsOwn)
 {
-    ConfigRecord config;
-    config.StationMode = 0;
+    const ConfigRecord config = test::client({});
     PanelTable panels;
     ScriptedMessages messages;
     ReportDataEnvironment env(path());

@@ -230,10 +230,7 @@ class ClientReportWindow : public test::ReportDatabase
 
 TEST_F(ClientReportWindow, ListsTheWatchedPanelsAndTerminals)
 {
-    ConfigRecord config;
-    config.StationMode = 0;
-    config.setWatchPanel(3, 1);
-    config.setWatchPanel(7, 1);
+    const ConfigRecord config = test::client({3, 7});
     PanelTable panels;
     ScriptedMessages messages;
     ReportDataEnvironment env(path());
