@@ -341,12 +341,7 @@ void frmReports::resizeEvent(QResizeEvent *event)
 
 void frmReports::cmdPrint_Click()
 {
-    PrintOptions options;
-    options.sortText = cmbSearchCriter->currentText();
-    options.ticks = fieldTicks(lstFields);
-    options.chkAllZones = isTicked(this, "chkAllZones");
-    options.opsAccessResult = choices().opsAccessResult;
-    printLastReport(PrintWindow::CardHolder, m_report->mZoneName(), options);
+    printColumnReport(PrintWindow::CardHolder, m_report->mZoneName(), lstFields, choices().opsAccessResult);
 }
 
 } // namespace vt::reports

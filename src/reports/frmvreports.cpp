@@ -327,12 +327,7 @@ void frmVReports::cmdExportExcel_Click()
 
 void frmVReports::cmdPrint_Click()
 {
-    PrintOptions options;
-    options.sortText = cmbSearchCriter->currentText();
-    options.ticks = fieldTicks(lstFields);
-    options.chkAllZones = isTicked(this, "chkAllZones");
-    options.opsAccessResult = choices().opsAccessResult;
-    printLastReport(PrintWindow::Visitor, m_report->mZoneName(), options);
+    printColumnReport(PrintWindow::Visitor, m_report->mZoneName(), lstFields, choices().opsAccessResult);
 }
 
 void frmVReports::resizeEvent(QResizeEvent *event)

@@ -74,4 +74,15 @@ void PassageReportWindow::printLastReport(PrintWindow window, const QString &zon
         [&report](const QString &t) { return report.reverseTranslate(t); }, m_preview);
 }
 
+void PassageReportWindow::printColumnReport(PrintWindow window, const QString &zoneName, const QListWidget *fields,
+                                            int opsAccessResult)
+{
+    PrintOptions options;
+    options.sortText = cmbSearchCriter->currentText();
+    options.ticks = fieldTicks(fields);
+    options.chkAllZones = isTicked(this, "chkAllZones");
+    options.opsAccessResult = opsAccessResult;
+    printLastReport(window, zoneName, options);
+}
+
 } // namespace vt::reports

@@ -107,6 +107,10 @@ protected:
     // The last report, read again from its file, through the window's print
     // form into the preview.
     void printLastReport(PrintWindow window, const QString &zoneName, const PrintOptions &options);
+    // The same for a report with a column choice: the sort shown, the
+    // columns ticked in fields, the zone box and the result kind.
+    void printColumnReport(PrintWindow window, const QString &zoneName, const QListWidget *fields,
+                           int opsAccessResult);
 
     AllBoxRules m_rules;
     const Translator *m_translator;
