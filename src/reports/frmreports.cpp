@@ -38,8 +38,7 @@ constexpr int kShortestName = 6;
 } // namespace
 
 frmReports::frmReports(CardHolderReportServices services, QWidget *parent)
-    : PassageReportWindow(services, cardHolderBoxRules(), parent), m_report(std::make_unique<CardHolderReport>(services)),
-      m_pickDialog(programPickDialog(services.messages, services.translator, this))
+    : ColumnReportWindow(services, cardHolderBoxRules(), parent), m_report(std::make_unique<CardHolderReport>(services))
 {
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Personel Raporları"));
@@ -248,17 +247,6 @@ void frmReports::Form_Load()
         TranslateForm(this, *m_translator);
 }
 
-void frmReports::showGrid()
-{
-    m_model->setLayout(m_layout);
-    grid::applyLayout(grdReports, *m_model, m_layout);
-}
-
-void frmReports::datReports_MoveComplete()
-{
-    showRowPictures(grdReports, m_report->mReportRS(), m_pictureFolders, picMonitor, picMonitorLive);
-}
-
 ExportInput frmReports::exportInput() const
 {
     return columnExportInput(*m_report, lstFields, this);
@@ -320,12 +308,6 @@ void frmReports::cmdMakeReport_Click()
     m_layout = m_report->layout();
     m_report->columns().ApplyColumnVisibility(m_layout);
     showGrid();
-}
-
-void frmReports::lstFields_Click(int item)
-{
-    if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
-        showGrid();
 }
 
 void frmReports::cmbGroups_Click(int index)

@@ -18,7 +18,7 @@ class QLineEdit;
 
 namespace vt::reports {
 
-class frmReports : public PassageReportWindow
+class frmReports : public ColumnReportWindow
 {
     Q_OBJECT
 public:
@@ -29,24 +29,16 @@ public:
     void Form_Load();
 
     void cmdMakeReport_Click();
-    void lstFields_Click(int item);
     void cmbGroups_Click(int index);
     void cmdExportExcel_Click();
     void cmdAra_Click();
-    void datReports_MoveComplete();
 
-    // The folders of the row pictures, asked at each row change; none: the
-    // boxes stay empty.
-    void setPictureFolders(std::function<monitoring::PictureFolders()> folders) { m_pictureFolders = std::move(folders); }
-    // The pick-list dialog behind cmdAra (the program's own by default).
-    void setPickDialog(PickDialog dialog) { m_pickDialog = std::move(dialog); }
     // The input of an export at this moment.
     ExportInput exportInput() const;
     // The last report through the print form into the preview.
     void cmdPrint_Click();
 
     CardHolderReport &report() { return *m_report; }
-    bool mLoaded() const { return m_loaded; }
     // The options the window shows now.
     CardHolderChoices choices() const;
 
@@ -54,17 +46,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    PassageReport &passageReport() override { return *m_report; }
+    ColumnReport &columnReport() override { return *m_report; }
     void build();
-    void showGrid();
 
     std::unique_ptr<CardHolderReport> m_report;
-    grid::GridLayout m_layout;
-    bool m_loaded = false;
-    std::function<monitoring::PictureFolders()> m_pictureFolders;
-    PickDialog m_pickDialog;
-    QLabel *picMonitor = nullptr;
-    QLabel *picMonitorLive = nullptr;
 
     QLabel *lblPersonelAdi = nullptr;
     QPushButton *cmdAra = nullptr;
@@ -75,7 +60,6 @@ private:
     QComboBox *cmbSirket = nullptr;
     QComboBox *cmbDepartman = nullptr;
     QComboBox *cmbZones = nullptr;
-    QListWidget *lstFields = nullptr;
     std::array<QRadioButton *, 5> opsAccessResult{};
 };
 

@@ -59,8 +59,7 @@ QPushButton *chooser(QWidget *frame, const char *box, const QString &boxCaption,
 } // namespace
 
 frmVReports::frmVReports(CardHolderReportServices services, QWidget *parent)
-    : PassageReportWindow(services, visitorBoxRules(), parent), m_report(std::make_unique<VisitorReport>(services)),
-      m_pickDialog(programPickDialog(services.messages, services.translator, this))
+    : ColumnReportWindow(services, visitorBoxRules(), parent), m_report(std::make_unique<VisitorReport>(services))
 {
     setObjectName(QStringLiteral("frmVReports"));
     setWindowTitle(QStringLiteral("Ziyaretçi Raporları"));
@@ -240,17 +239,6 @@ void frmVReports::UpdateRepVisitorGrid()
     showGrid();
 }
 
-void frmVReports::showGrid()
-{
-    m_model->setLayout(m_layout);
-    grid::applyLayout(grdReports, *m_model, m_layout);
-}
-
-void frmVReports::datReports_MoveComplete()
-{
-    showRowPictures(grdReports, m_report->mReportRS(), m_pictureFolders, picMonitor, picMonitorLive);
-}
-
 VisitorChoices frmVReports::choices() const
 {
     const auto box = [this](const char *name) { return isTicked(this, name); };
@@ -299,12 +287,6 @@ void frmVReports::cmdAraUsers_Click()
     if (!id)
         return;
     lblUser->setText(m_report->pickHost(*id));
-}
-
-void frmVReports::lstFields_Click(int item)
-{
-    if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
-        showGrid();
 }
 
 void frmVReports::cmbGroups_Click(int index)

@@ -15,7 +15,7 @@
 
 namespace vt::reports {
 
-class frmVReports : public PassageReportWindow
+class frmVReports : public ColumnReportWindow
 {
     Q_OBJECT
 public:
@@ -28,35 +28,25 @@ public:
     void cmdMakeReport_Click();
     void cmdAra_Click();
     void cmdAraUsers_Click();
-    void lstFields_Click(int item);
     void cmbGroups_Click(int index);
     void cmdExportExcel_Click();
     void cmdPrint_Click();
-    void datReports_MoveComplete();
     // The visitor grid's layout over the report on show.
     void UpdateRepVisitorGrid();
 
-    void setPictureFolders(std::function<monitoring::PictureFolders()> folders) { m_pictureFolders = std::move(folders); }
-    void setPickDialog(PickDialog dialog) { m_pickDialog = std::move(dialog); }
     ExportInput exportInput() const;
 
     VisitorReport &report() { return *m_report; }
-    bool mLoaded() const { return m_loaded; }
     VisitorChoices choices() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    PassageReport &passageReport() override { return *m_report; }
+    ColumnReport &columnReport() override { return *m_report; }
     void build();
-    void showGrid();
 
     std::unique_ptr<VisitorReport> m_report;
-    grid::GridLayout m_layout;
-    bool m_loaded = false;
-    std::function<monitoring::PictureFolders()> m_pictureFolders;
-    PickDialog m_pickDialog;
 
     QLabel *lblVisitor = nullptr;
     QLabel *lblUser = nullptr;
@@ -64,9 +54,6 @@ private:
     QPushButton *cmdAraUsers = nullptr;
     QComboBox *cmbGroups = nullptr;
     QComboBox *cmbZones = nullptr;
-    QListWidget *lstFields = nullptr;
-    QLabel *picMonitor = nullptr;
-    QLabel *picMonitorLive = nullptr;
     std::array<QRadioButton *, 4> opsAccessResult{};
 };
 

@@ -1,6 +1,7 @@
 #include "reports/reportwindowbase.h"
 
 #include "platform/gridmodel.h"
+#include "platform/gridview.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -83,6 +84,23 @@ void PassageReportWindow::printColumnReport(PrintWindow window, const QString &z
     options.chkAllZones = isTicked(this, "chkAllZones");
     options.opsAccessResult = opsAccessResult;
     printLastReport(window, zoneName, options);
+}
+
+void ColumnReportWindow::lstFields_Click(int item)
+{
+    if (fieldTicked(lstFields, columnReport().columns(), item, m_loaded, m_layout))
+        showGrid();
+}
+
+void ColumnReportWindow::datReports_MoveComplete()
+{
+    showRowPictures(grdReports, passageReport().mReportRS(), m_pictureFolders, picMonitor, picMonitorLive);
+}
+
+void ColumnReportWindow::showGrid()
+{
+    m_model->setLayout(m_layout);
+    grid::applyLayout(grdReports, *m_model, m_layout);
 }
 
 } // namespace vt::reports

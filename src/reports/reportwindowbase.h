@@ -10,6 +10,9 @@
 #include "reports/allboxrules.h"
 #include "reports/cardholderreport.h"
 #include "reports/reportdatabasechoice.h"
+#include "reports/reportexport.h"
+#include "reports/reportpick.h"
+#include "monitoring/eventpictures.h"
 #include "reports/reportprint.h"
 #include "reports/reportwindowparts.h"
 
@@ -137,6 +140,42 @@ protected:
     QPushButton *cmdSelectDB = nullptr;
     QLabel *lblCurrentDB = nullptr;
     QTableView *grdReports = nullptr;
+};
+
+// What the card-holder and visitor windows hold alike besides: the column
+// list and the grid layout it rules, the row pictures and the pick dialog.
+class ColumnReportWindow : public PassageReportWindow
+{
+public:
+    // The folders of the row pictures, asked at each row change; none: the
+    // boxes stay empty.
+    void setPictureFolders(std::function<monitoring::PictureFolders()> folders) { m_pictureFolders = std::move(folders); }
+    // The pick-list dialog behind the choosers (the program's own by default).
+    void setPickDialog(PickDialog dialog) { m_pickDialog = std::move(dialog); }
+    bool mLoaded() const { return m_loaded; }
+
+    void lstFields_Click(int item);
+    void datReports_MoveComplete();
+
+protected:
+    ColumnReportWindow(const CardHolderReportServices &services, QList<AllBoxRule> rules, QWidget *parent)
+        : PassageReportWindow(services, std::move(rules), parent),
+          m_pickDialog(programPickDialog(services.messages, services.translator, this))
+    {
+    }
+
+    virtual ColumnReport &columnReport() = 0;
+    PassageReport &passageReport() final { return columnReport(); }
+    // m_layout on the grid.
+    void showGrid();
+
+    grid::GridLayout m_layout;
+    bool m_loaded = false;
+    std::function<monitoring::PictureFolders()> m_pictureFolders;
+    PickDialog m_pickDialog;
+    QListWidget *lstFields = nullptr;
+    QLabel *picMonitor = nullptr;
+    QLabel *picMonitorLive = nullptr;
 };
 
 } // namespace vt::reports
