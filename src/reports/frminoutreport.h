@@ -71,9 +71,6 @@ private:
     QCheckBox *chkAllGroups = nullptr;
     QCheckBox *chkAllSirket = nullptr;
     QCheckBox *chkAllDepartman = nullptr;
-    QComboBox *cmbGroups = nullptr;
-    QComboBox *cmbSirket = nullptr;
-    QComboBox *cmbDepartman = nullptr;
     QPushButton *cmdReport = nullptr;
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdExportExcel = nullptr;
