@@ -15,19 +15,12 @@
 #include <array>
 #include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTableView;
-
-namespace vt::grid {
-class GridModel;
-}
 
 namespace vt::reports {
 

@@ -25,10 +25,6 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
-namespace vt::grid {
-class GridModel;
-}
-
 namespace vt::reports {
 
 // The three "all" boxes of the window and the label and list each governs.

@@ -25,14 +25,9 @@
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableView;
-
-namespace vt::grid {
-class GridModel;
-}
 
 namespace vt::reports {
 
