@@ -7,15 +7,20 @@
 // its own connection for the ceiling beside it.
 
 #include "database/database.h"
+#include "database/rowset.h"
 #include "database/schema.h"
+#include "reports/reportstatement.h"
 #include "runtempdir.h"
 #include "samplerecords.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <vector>
 
 namespace vt::bench {
 
@@ -82,6 +87,46 @@ inline qint64 bareWalk(const db::Database &db, const db::Statement &st, int colu
     }
     *rows = n;
     return sink;
+}
+
+// The best (least) seconds a report's read and each walk beside it took.
+struct ReadBesideWalks
+{
+    bool read = false;          // false: a read failed and the benchmark is skipped
+    int rows = 0;               // how many rows the last read gave
+    double report = 1e9;        // the read
+    std::vector<double> walks;  // each walk, in the order given
+};
+
+// Each iteration reads st whole into a row set on f.db, as a window reads
+// it, and then runs each walk in turn, timed apart, so all meet the same
+// load on the machine; the iteration's time is the read's.
+inline ReadBesideWalks readBesideWalks(benchmark::State &state, SampleDatabase &f, const db::Statement &st,
+                                       const std::vector<std::function<void()>> &walks)
+{
+    ReadBesideWalks best;
+    best.walks.assign(walks.size(), 1e9);
+    for (auto _ : state) {
+        db::RowSet set;
+        QElapsedTimer t;
+        t.start();
+        if (const db::Status read = reports::readReport(f.db, st, set); !read) {
+            state.SkipWithError(read.error().toUtf8().constData());
+            return best;
+        }
+        const double report = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(report);
+        best.report = std::min(best.report, report);
+        best.rows = set.rowCount();
+        set.clear();
+        for (std::size_t w = 0; w < walks.size(); ++w) {
+            t.restart();
+            walks[w]();
+            best.walks[w] = std::min(best.walks[w], t.nsecsElapsed() / 1e9);
+        }
+    }
+    best.read = true;
+    return best;
 }
 
 // Two of each of companies, departments and blocks, and the groups 1 and 2

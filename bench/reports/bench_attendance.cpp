@@ -126,33 +126,18 @@ void BM_Attendance(benchmark::State &state)
     const db::Statement st = statementFor(type).statement.statement();
     const db::Statement plain = plainList();
     state.SetLabel(kNames[state.range(0)]);
-    int rows = 0;
-    double bestReport = 1e9;
-    double bestCeiling = 1e9;
-    for (auto _ : state) {
-        db::RowSet set;
-        QElapsedTimer t;
-        t.start();
-        if (const db::Status read = readReport(f.db, st, set); !read) {
-            state.SkipWithError(read.error().toUtf8().constData());
-            return;
-        }
-        const double report = t.nsecsElapsed() / 1e9;
-        state.SetIterationTime(report);
-        bestReport = std::min(bestReport, report);
-        rows = set.rowCount();
-        set.clear();
-
-        t.restart();
+    // The ceiling: the plain list read and the window's walk done bare.
+    const bench::ReadBesideWalks best = bench::readBesideWalks(state, f, st, {[&] {
         db::RowSet list;
         readReport(f.db, plain, list);
         benchmark::DoNotOptimize(windowWalk(f.bare, type));
-        bestCeiling = std::min(bestCeiling, t.nsecsElapsed() / 1e9);
-    }
-    state.counters["rows"] = rows;
-    state.counters["best_ms"] = bestReport * 1000;
-    state.counters["ceiling_ms"] = bestCeiling * 1000;
-    state.counters["x_ceiling"] = bestReport / bestCeiling;
+    }});
+    if (!best.read)
+        return;
+    state.counters["rows"] = best.rows;
+    state.counters["best_ms"] = best.report * 1000;
+    state.counters["ceiling_ms"] = best.walks[0] * 1000;
+    state.counters["x_ceiling"] = best.report / best.walks[0];
 }
 
 BENCHMARK(BM_Attendance)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);

@@ -126,37 +126,17 @@ void BM_InsideStaffOfOneZone(benchmark::State &state)
     InOutFilters filters;
     filters.zone = kZone;
     const db::Statement st = inOutStatement(filters).statement();
-    int rows = 0;
-    double bestReport = 1e9;
-    double bestCeiling = 1e9;
-    double bestWalk = 1e9;
-    for (auto _ : state) {
-        db::RowSet set;
-        QElapsedTimer t;
-        t.start();
-        if (const db::Status read = readReport(f.db, st, set); !read) {
-            state.SkipWithError(read.error().toUtf8().constData());
-            return;
-        }
-        const double report = t.nsecsElapsed() / 1e9;
-        state.SetIterationTime(report);
-        bestReport = std::min(bestReport, report);
-        rows = set.rowCount();
-        set.clear();
-
-        t.restart();
-        benchmark::DoNotOptimize(latestWalk(f.bare));
-        bestCeiling = std::min(bestCeiling, t.nsecsElapsed() / 1e9);
-
-        t.restart();
-        benchmark::DoNotOptimize(statementWalk(f.bare, st));
-        bestWalk = std::min(bestWalk, t.nsecsElapsed() / 1e9);
-    }
-    state.counters["rows"] = rows;
-    state.counters["best_ms"] = bestReport * 1000;
-    state.counters["ceiling_ms"] = bestCeiling * 1000;
-    state.counters["statement_walk_ms"] = bestWalk * 1000;
-    state.counters["x_ceiling"] = bestReport / bestCeiling;
+    const bench::ReadBesideWalks best =
+        bench::readBesideWalks(state, f, st,
+                               {[&] { benchmark::DoNotOptimize(latestWalk(f.bare)); },
+                                [&] { benchmark::DoNotOptimize(statementWalk(f.bare, st)); }});
+    if (!best.read)
+        return;
+    state.counters["rows"] = best.rows;
+    state.counters["best_ms"] = best.report * 1000;
+    state.counters["ceiling_ms"] = best.walks[0] * 1000;
+    state.counters["statement_walk_ms"] = best.walks[1] * 1000;
+    state.counters["x_ceiling"] = best.report / best.walks[0];
 }
 
 BENCHMARK(BM_InsideStaffOfOneZone)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);

@@ -102,31 +102,16 @@ ConfigRecord server()
 // time is the report's, and x_bare compares the best of each.
 void readBesideBareWalk(benchmark::State &state, bench::SampleDatabase &f, const db::Statement &st, int columns)
 {
-    int rows = 0;
-    double bestReport = 1e9;
-    double bestBare = 1e9;
-    for (auto _ : state) {
-        db::RowSet set;
-        QElapsedTimer t;
-        t.start();
-        if (const db::Status read = readReport(f.db, st, set); !read) {
-            state.SkipWithError(read.error().toUtf8().constData());
-            return;
-        }
-        const double report = t.nsecsElapsed() / 1e9;
-        state.SetIterationTime(report);
-        bestReport = std::min(bestReport, report);
-        rows = set.rowCount();
-        set.clear();
-        t.restart();
+    const bench::ReadBesideWalks best = bench::readBesideWalks(state, f, st, {[&] {
         int walked = 0;
         benchmark::DoNotOptimize(bench::bareWalk(f.bare, st, columns, &walked));
-        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e9);
-    }
-    state.counters["rows"] = rows;
-    state.counters["best_ms"] = bestReport * 1000;
-    state.counters["bare_ms"] = bestBare * 1000;
-    state.counters["x_bare"] = bestReport / bestBare;
+    }});
+    if (!best.read)
+        return;
+    state.counters["rows"] = best.rows;
+    state.counters["best_ms"] = best.report * 1000;
+    state.counters["bare_ms"] = best.walks[0] * 1000;
+    state.counters["x_bare"] = best.report / best.walks[0];
 }
 
 // ---- The visitor report: the same million records, every fifth passage

@@ -1,6 +1,5 @@
 #include "reports/frmgelmeyenfirstlastreports.h"
 
-#include "platform/bandpreview.h"
 #include "platform/designsize.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
@@ -43,9 +42,7 @@ frmGelmeyenFirstLastReports::frmGelmeyenFirstLastReports(CardHolderReportService
     : PeopleReportFrame(services, attendanceBoxRules(), parent),
       m_report(std::make_unique<AttendanceReport>(services)), m_qtDialog(this), m_dialog(&m_qtDialog)
 {
-    m_output.setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
-        print::showModelessPreview(design, rows, this, AttendancePreviewWidth);
-    });
+    previewModeless(AttendancePreviewWidth);
     setObjectName(QStringLiteral("frmGelmeyenFirstLastReports"));
     setWindowTitle(QStringLiteral("Gelen-Gelmeyen ve Ilk Giriş-Son Çıkış Raporları"));
     build();
@@ -230,13 +227,7 @@ void frmGelmeyenFirstLastReports::cmdMakeReport_Click()
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const AttendanceReport::Outcome out = m_report->makeReport(choices());
-    lblRecordCount->setText(QString::number(out.count));
-    fillFieldLists(lstFields, cmbSearchCriter, m_report->columns());
-    m_layout = m_report->layout();
-    showGrid(grdReports);
-    // There is a report to export once one was read.
-    if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
-        exportButton->setEnabled(out.status.ok());
+    showRead(out.count, out.status.ok(), m_report->columns(), m_report->layout());
     QApplication::restoreOverrideCursor();
     setEnabled(true);
 }
@@ -267,8 +258,7 @@ void frmGelmeyenFirstLastReports::cmbSearchCriter_Click()
 
 void frmGelmeyenFirstLastReports::lstFields_Click(int item)
 {
-    if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
-        showGrid(grdReports);
+    fieldClicked(m_report->columns(), item);
 }
 
 void frmGelmeyenFirstLastReports::cmdPrint_Click()

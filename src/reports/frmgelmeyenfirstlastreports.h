@@ -15,19 +15,12 @@
 #include <array>
 #include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTableView;
-
-namespace vt::grid {
-class GridModel;
-}
 
 namespace vt::reports {
 
@@ -67,23 +60,15 @@ private:
     std::unique_ptr<AttendanceReport> m_report;
     QtBackupFileDialog m_qtDialog;
     BackupFileDialog *m_dialog;
-    bool m_loaded = false;
 
     std::array<QRadioButton *, 4> opsReportType{};
     QLabel *lblLastDay = nullptr;
     QLineEdit *txtLastDay = nullptr;
     QDateEdit *dateGelmeyen = nullptr;
-    QComboBox *cmbSirket = nullptr;
-    QComboBox *cmbDepartman = nullptr;
     QComboBox *cmbZones = nullptr;
-    QComboBox *cmbGroups = nullptr;
-    QLabel *lblRecordCount = nullptr;
-    QComboBox *cmbSearchCriter = nullptr;
-    QListWidget *lstFields = nullptr;
     std::array<QRadioButton *, 2> opsDBType{};
     QPushButton *cmdSelectDB = nullptr;
     QLabel *lblCurrentDB = nullptr;
-    QTableView *grdReports = nullptr;
 };
 
 } // namespace vt::reports

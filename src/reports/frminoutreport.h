@@ -25,10 +25,6 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
-namespace vt::grid {
-class GridModel;
-}
-
 namespace vt::reports {
 
 // The three "all" boxes of the window and the label and list each governs.
@@ -71,9 +67,6 @@ private:
     QCheckBox *chkAllGroups = nullptr;
     QCheckBox *chkAllSirket = nullptr;
     QCheckBox *chkAllDepartman = nullptr;
-    QComboBox *cmbGroups = nullptr;
-    QComboBox *cmbSirket = nullptr;
-    QComboBox *cmbDepartman = nullptr;
     QPushButton *cmdReport = nullptr;
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdExportExcel = nullptr;

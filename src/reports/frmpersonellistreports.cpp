@@ -1,6 +1,5 @@
 #include "reports/frmpersonellistreports.h"
 
-#include "platform/bandpreview.h"
 #include "platform/designsize.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
@@ -42,9 +41,7 @@ frmPersonelListReports::frmPersonelListReports(CardHolderReportServices services
     // The list reads the main database only; so does its print.
     : PeopleReportFrame(services, staffListBoxRules(), parent), m_report(std::make_unique<StaffListReport>(services))
 {
-    m_output.setPreview([this](const print::BandDesign &design, const db::RowSet &rows) {
-        print::showModelessPreview(design, rows, this, StaffListPreviewWidth);
-    });
+    previewModeless(StaffListPreviewWidth);
     setObjectName(QStringLiteral("frmPersonelListReports"));
     setWindowTitle(QStringLiteral("Personel Listeleri"));
     build();
@@ -200,13 +197,7 @@ void frmPersonelListReports::cmdMakeReport_Click()
 
 void frmPersonelListReports::showOutcome(const StaffListReport::Outcome &out)
 {
-    lblRecordCount->setText(QString::number(out.count));
-    fillFieldLists(lstFields, cmbSearchCriter, m_report->columns());
-    m_layout = m_report->layout();
-    showGrid(grdReports);
-    // There is a list to export once one was read.
-    if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
-        exportButton->setEnabled(out.status.ok());
+    showRead(out.count, out.status.ok(), m_report->columns(), m_report->layout());
 }
 
 void frmPersonelListReports::cmdExportExcel_Click()
@@ -240,8 +231,7 @@ void frmPersonelListReports::cmdPrint_Click()
 
 void frmPersonelListReports::lstFields_Click(int item)
 {
-    if (fieldTicked(lstFields, m_report->columns(), item, m_loaded, m_layout))
-        showGrid(grdReports);
+    fieldClicked(m_report->columns(), item);
 }
 
 void frmPersonelListReports::cmbGroups_Click(int index)

@@ -25,14 +25,9 @@
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableView;
-
-namespace vt::grid {
-class GridModel;
-}
 
 namespace vt::reports {
 
@@ -70,19 +65,11 @@ private:
     void showOutcome(const StaffListReport::Outcome &out);
 
     std::unique_ptr<StaffListReport> m_report;
-    bool m_loaded = false;
 
-    QComboBox *cmbSirket = nullptr;
-    QComboBox *cmbDepartman = nullptr;
     QLineEdit *txtPlate = nullptr;
     QComboBox *cmbBlok = nullptr;
     QLineEdit *txtDaire = nullptr;
-    QComboBox *cmbGroups = nullptr;
     QComboBox *cmbZones = nullptr;
-    QLabel *lblRecordCount = nullptr;
-    QComboBox *cmbSearchCriter = nullptr;
-    QListWidget *lstFields = nullptr;
-    QTableView *grdReports = nullptr;
 };
 
 } // namespace vt::reports

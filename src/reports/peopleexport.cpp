@@ -117,28 +117,33 @@ std::function<bool(int)> tickedEntries(QList<bool> ticks)
     return [ticks = std::move(ticks)](int i) { return ticks.value(i, false); };
 }
 
-ExportInput attendanceExportInput(AttendanceReport &report, const QList<bool> &ticks)
+namespace {
+
+// A report with a field list on show: its rows, their stored names, the
+// ticks as they stand, its zone and its captions' translation.
+template <typename Report>
+ExportInput fieldListExportInput(Report &report, const QList<bool> &ticks, bool allZones)
 {
     ExportInput in;
     in.rows = &report.ReportRS();
     in.fieldNames = report.ReportFieldNames();
     in.ticked = tickedEntries(ticks);
-    in.allZones = report.allZones();
+    in.allZones = allZones;
     in.zoneName = report.ReportZoneName();
     in.translate = [&report](const QString &t) { return report.translate(t); };
     return in;
 }
 
+} // namespace
+
+ExportInput attendanceExportInput(AttendanceReport &report, const QList<bool> &ticks)
+{
+    return fieldListExportInput(report, ticks, report.allZones());
+}
+
 ExportInput staffListExportInput(StaffListReport &report, const QList<bool> &ticks)
 {
-    ExportInput in;
-    in.rows = &report.ReportRS();
-    in.fieldNames = report.ReportFieldNames();
-    in.ticked = tickedEntries(ticks);
-    in.allZones = report.ReportAllZones();
-    in.zoneName = report.ReportZoneName();
-    in.translate = [&report](const QString &t) { return report.translate(t); };
-    return in;
+    return fieldListExportInput(report, ticks, report.ReportAllZones());
 }
 
 const ExportTable &inOutExportTable(const InOutReport &report)

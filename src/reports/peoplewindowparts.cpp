@@ -1,5 +1,6 @@
 #include "reports/peoplewindowparts.h"
 
+#include "platform/bandpreview.h"
 #include "platform/designsize.h"
 #include "platform/gridmodel.h"
 #include "platform/gridview.h"
@@ -113,6 +114,13 @@ PeopleReportFrame::PeopleReportFrame(const CardHolderReportServices &services, Q
 
 PeopleReportFrame::~PeopleReportFrame() = default;
 
+void PeopleReportFrame::previewModeless(int widthTwips)
+{
+    m_output.setPreview([this, widthTwips](const print::BandDesign &design, const db::RowSet &rows) {
+        print::showModelessPreview(design, rows, this, widthTwips);
+    });
+}
+
 QHBoxLayout *PeopleReportFrame::startLayout(QVBoxLayout *&outer)
 {
     outer = new QVBoxLayout(this);
@@ -140,6 +148,23 @@ void PeopleReportFrame::translateCaptions()
 {
     if (m_translator)
         TranslateForm(this, *m_translator);
+}
+
+void PeopleReportFrame::showRead(int count, bool ok, const ReportColumns &columns, grid::GridLayout layout)
+{
+    lblRecordCount->setText(QString::number(count));
+    fillFieldLists(lstFields, cmbSearchCriter, columns);
+    m_layout = std::move(layout);
+    showGrid(grdReports);
+    // There is a report to export once one was read.
+    if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
+        exportButton->setEnabled(ok);
+}
+
+void PeopleReportFrame::fieldClicked(ReportColumns &columns, int item)
+{
+    if (fieldTicked(lstFields, columns, item, m_loaded, m_layout))
+        showGrid(grdReports);
 }
 
 } // namespace vt::reports

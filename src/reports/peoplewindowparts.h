@@ -20,6 +20,7 @@ class QBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableView;
@@ -118,6 +119,8 @@ protected:
     // The print and the export read the main database.
     PeopleReportFrame(const CardHolderReportServices &services, QList<AllBoxRule> rules, QWidget *parent);
 
+    // Prints go to a preview widthTwips wide that leaves the window free.
+    void previewModeless(int widthTwips);
     // The window's outer column and the band across its top that the
     // filter groups and the buttons go in.
     QHBoxLayout *startLayout(QVBoxLayout *&outer);
@@ -128,12 +131,31 @@ protected:
     void showGrid(QTableView *grid);
     // The captions in the operator's language, when one is set.
     void translateCaptions();
+    // After a report was read: its count, the field list and the sort box
+    // after its columns, the grid in its layout, and the export offered
+    // once a read worked.
+    void showRead(int count, bool ok, const ReportColumns &columns, grid::GridLayout layout);
+    // A field ticked or unticked: the grid shows or hides its column.
+    void fieldClicked(ReportColumns &columns, int item);
 
     const Translator *m_translator;
     AllBoxRules m_rules;
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
     PeopleReportOutput m_output;
+
+    // The choosers every people report filters by.
+    QComboBox *cmbSirket = nullptr;
+    QComboBox *cmbDepartman = nullptr;
+    QComboBox *cmbGroups = nullptr;
+    // The count, the sort box, the field list and the grid of a window whose
+    // columns the operator picks (null in one without them).
+    QLabel *lblRecordCount = nullptr;
+    QComboBox *cmbSearchCriter = nullptr;
+    QListWidget *lstFields = nullptr;
+    QTableView *grdReports = nullptr;
+    // False while the window fills its lists.
+    bool m_loaded = false;
 };
 
 } // namespace vt::reports

@@ -15,6 +15,9 @@
 #include "settings/messageservice.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QStringList>
 #include <memory>
 
 namespace vt::test {
@@ -72,6 +75,17 @@ protected:
     T *child(const QByteArray &name)
     {
         return child<T>(QString::fromLatin1(name));
+    }
+
+    void tick(const char *box, bool on) { child<QCheckBox>(box)->setChecked(on); }
+    // The entries of the field list, top down.
+    QStringList fieldItems()
+    {
+        QStringList out;
+        auto *list = child<QListWidget>("lstFields");
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
     }
 
     ConfigRecord config;

@@ -35,7 +35,6 @@ protected:
         load(*w);
     }
 
-    void tick(const char *box, bool on) { child<QCheckBox>(box)->setChecked(on); }
     void report(int type, const QDate &day)
     {
         child<QRadioButton>(type == 0 ? "opsReportType(0)" : type == 1 ? "opsReportType(1)"
@@ -44,14 +43,6 @@ protected:
             ->setChecked(true);
         child<QDateEdit>("dateGelmeyen")->setDate(day);
         child<QPushButton>("cmdMakeReport")->click();
-    }
-    QStringList fieldItems()
-    {
-        QStringList out;
-        auto *list = child<QListWidget>("lstFields");
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
     }
 
     test::ScriptedBackupDialog dialog;

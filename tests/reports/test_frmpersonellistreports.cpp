@@ -38,16 +38,7 @@ protected:
         load(*w);
     }
 
-    void tick(const char *box, bool on) { child<QCheckBox>(box)->setChecked(on); }
     void makeReport() { child<QPushButton>("cmdMakeReport")->click(); }
-    QStringList fieldItems()
-    {
-        QStringList out;
-        auto *list = child<QListWidget>("lstFields");
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
-    }
     bool allTicked()
     {
         auto *list = child<QListWidget>("lstFields");
