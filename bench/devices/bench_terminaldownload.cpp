@@ -17,7 +17,7 @@
 #include "devices/terminaldownload.h"
 #include "faketerminal.h"
 #include "faketerminaldriver.h"
-#include "samplerecords.h"
+#include "startingfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,23 +67,9 @@ Prepared &prepared()
             q.addBindValue(cardOf(id));
             q.exec();
         }
-        q.prepare(bench::insertSampleRecordSql());
-        const QDateTime start = kDownloadStart.addDays(-365);
-        const qint64 spacing = 365LL * 24 * 3600 / kRows;
-        bench::SampleSequence random;
-        for (int i = 0; i < kRows; ++i) {
-            const bench::SampleRecord r =
-                bench::drawSampleRecord(random, kHolders, db::dateTimeValue(start.addSecs(i * spacing)));
-            if (!bench::insertSampleRecord(q, r)) {
-                p->error = q.lastError().text();
-                return p;
-            }
-        }
-        if (!db.commit()) {
-            p->error = QStringLiteral("cannot commit the starting table");
+        if (!bench::insertSampleYearFrom(q, kDownloadStart.addDays(-365), kRows, kHolders, p->error) ||
+            !bench::commitStartingFile(db, p->error))
             return p;
-        }
-        QSqlQuery(c).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         // Every card holder twice, about 2 s apart, from terminal 1.
         for (int i = 0; i < kRecords; ++i)
             p->records.push_back(
@@ -95,18 +81,7 @@ Prepared &prepared()
 
 db::Database freshCopy(const QString &path, QString &error)
 {
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QString::fromLatin1(suffix));
-    if (!QFile::copy(prepared().templatePath, path)) {
-        error = QStringLiteral("cannot copy the starting file");
-        return {};
-    }
-    auto opened = db::Database::open(path);
-    if (!opened) {
-        error = opened.error();
-        return {};
-    }
-    return std::move(opened.value());
+    return bench::freshCopyOf(prepared().templatePath, path, error);
 }
 
 struct NoView : TerminalDownloadView

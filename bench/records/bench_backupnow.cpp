@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "database/database.h"
 #include "records/accessdataproc.h"
-#include "samplerecords.h"
+#include "startingfile.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
@@ -68,11 +68,7 @@ Prepared &prepared()
                 return p;
             }
         }
-        if (!db.commit()) {
-            p->error = QStringLiteral("cannot commit the starting table");
-            return p;
-        }
-        QSqlQuery(c).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        bench::commitStartingFile(db, p->error);
         return p;
     }();
     return *p;
@@ -80,18 +76,7 @@ Prepared &prepared()
 
 db::Database freshCopy(const QString &path, QString &error)
 {
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-    if (!QFile::copy(prepared().templatePath, path)) {
-        error = QStringLiteral("cannot copy the starting file");
-        return {};
-    }
-    auto opened = db::Database::open(path);
-    if (!opened) {
-        error = opened.error();
-        return {};
-    }
-    return std::move(opened.value());
+    return bench::freshCopyOf(prepared().templatePath, path, error);
 }
 
 qint64 rows(const db::Database &db)

@@ -16,7 +16,7 @@
 #include "protocol/offlinerecords.h"
 #include "panels/panelrecord.h"
 #include "records/recordstore.h"
-#include "samplerecords.h"
+#include "startingfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,23 +79,9 @@ Prepared &prepared()
                     q.addBindValue(kDownloadStart.date().addDays(day).toString(QStringLiteral("yyyy-MM-dd")));
                     q.exec();
                 }
-            q.prepare(bench::insertSampleRecordSql());
-            const QDateTime start = kDownloadStart.addDays(-365);
-            const qint64 spacing = 365LL * 24 * 3600 / kRows;
-            bench::SampleSequence random;
-            for (int i = 0; i < kRows; ++i) {
-                const bench::SampleRecord r =
-                    bench::drawSampleRecord(random, kHolders, db::dateTimeValue(start.addSecs(i * spacing)));
-                if (!bench::insertSampleRecord(q, r)) {
-                    p->error = q.lastError().text();
-                    return p;
-                }
-            }
-            if (!db.commit()) {
-                p->error = QStringLiteral("cannot commit the starting table");
+            if (!bench::insertSampleYearFrom(q, kDownloadStart.addDays(-365), kRows, kHolders, p->error) ||
+                !bench::commitStartingFile(db, p->error))
                 return p;
-            }
-            QSqlQuery(c).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         }
         // The download: every card holder twice, about 2 s apart, on panel 1.
         for (int i = 0; i < kRecords; ++i) {
@@ -123,19 +109,7 @@ Prepared &prepared()
 // A fresh copy of the starting file, opened as the program opens its database.
 db::Database freshCopy(const QString &path, QString &error)
 {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-    if (!QFile::copy(prepared().templatePath, path)) {
-        error = QStringLiteral("cannot copy the starting file");
-        return {};
-    }
-    auto opened = db::Database::open(path);
-    if (!opened) {
-        error = opened.error();
-        return {};
-    }
-    return std::move(opened.value());
+    return bench::freshCopyOf(prepared().templatePath, path, error);
 }
 
 } // namespace
