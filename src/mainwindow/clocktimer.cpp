@@ -69,11 +69,20 @@ void ClockTimer::runDailyJob(DailyJob job)
     // until one is there, the window is not even made busy.
     if (!m_ctx.events.runDailyJob.isJoinedAt(DailyJobStep::runDailyJob))
         return;
+    // Nobody asked for the job: the panel it leaves current would be what
+    // the operator's next click works on. It gives back the panel and door
+    // that were current before it (a run the operator starts ends on the
+    // first configured panel instead).
+    const int panel = m_ctx.panels.currentPanel();
+    const int door = m_ctx.panels.currentDoor();
     if (m_ctx.channel)
         m_ctx.channel->BeginBusy();
     m_ctx.events.runDailyJob.raise(job);
     if (m_ctx.channel)
         m_ctx.channel->EndBusy();
+    m_ctx.panels.setCurrentPanel(panel);
+    m_ctx.panels.setCurrentDoor(door);
+    m_ctx.selection.SelectPanel(panel);
 }
 
 } // namespace vt::mainwindow

@@ -142,9 +142,11 @@ QPixmap wiringPicture(bool twoPorts)
 } // namespace
 
 frmPanelSettings::frmPanelSettings(WindowServices services, records::FrCapacity *capacity, QWidget *parent)
-    : QDialog(parent), m_s(std::move(services))
+    : QDialog(parent), m_s(std::move(services)), m_slot(m_s.slot >= 1 ? m_s.slot : m_s.panels.currentPanel())
 {
     frCapacity = capacity;
+    if (frCapacity)
+        frCapacity->setSlot(m_slot);
     setObjectName(QStringLiteral("frmPanelSettings"));
     setWindowTitle(QStringLiteral("Panel Ayarları"));
     setModal(true);
@@ -682,7 +684,7 @@ void frmPanelSettings::applyEffects(const OptionState::Effects &effects)
 void frmPanelSettings::chooseOption(OptionGroup which, int index)
 {
     int door = m_s.panels.currentDoor();
-    OptionState state(m_s.panels.current(), door, m_opts);
+    OptionState state(record(), door, m_opts);
     applyEffects(state.choose(which, index));
 }
 
@@ -694,7 +696,7 @@ void frmPanelSettings::opsSingleUart_Click(int index)
 void frmPanelSettings::chkReaderActive_Click()
 {
     int door = m_s.panels.currentDoor();
-    OptionState state(m_s.panels.current(), door, m_opts);
+    OptionState state(record(), door, m_opts);
     applyEffects(state.readerActive(chkReaderActive->isChecked()));
 }
 
@@ -706,12 +708,17 @@ void frmPanelSettings::txtRelayTime_Change()
     if (door < 0 || door > 3)
         return;
     if (const auto seconds = panelsettings::txtRelayTime_Change(txtRelayTime->text()))
-        m_s.panels.current().kapiRole[std::size_t(door)] = *seconds;
+        record().kapiRole[std::size_t(door)] = *seconds;
 }
 
 void frmPanelSettings::cmbLocalGroup_Click(int listIndex)
 {
-    records::cmbLocalGroup_Click(m_s.panels, listIndex);
+    records::cmbLocalGroup_Click(record(), m_s.panels.currentDoor(), listIndex);
+}
+
+PanelRecord &frmPanelSettings::record()
+{
+    return m_s.panels.slot(m_slot);
 }
 
 int frmPanelSettings::shownLocalGroup() const
@@ -734,7 +741,7 @@ void frmPanelSettings::Form_Load()
         TranslateForm(this, *m_s.translator);
     // The caption holds the slot as it was at the opening, kept until the
     // window closes.
-    const PanelRecord &p = m_s.panels.current();
+    const PanelRecord &p = record();
     setWindowTitle(translate(QStringLiteral("Panel Ayarları")) + QStringLiteral(" | Panel No") + u':' +
                    QString::number(p.panelId) + QStringLiteral(" - ") + translate(QStringLiteral("Seri No")) + u':' +
                    fmt::SerialToHex(p.seriNo) + QStringLiteral(" - ") + translate(QStringLiteral("IP Adres")) + u':' +
@@ -811,7 +818,7 @@ bool frmPanelSettings::eventFilter(QObject *watched, QEvent *event)
 
 void frmPanelSettings::RefreshReaderListNEW()
 {
-    const panels::ReaderList list = panels::RefreshReaderListNEW(m_s.panels.current(), [this](const QString &t) {
+    const panels::ReaderList list = panels::RefreshReaderListNEW(record(), [this](const QString &t) {
         return translate(t);
     });
     const auto item = [this](int row, int col, const QString &text, bool bold) {
@@ -837,12 +844,11 @@ void frmPanelSettings::RefreshReaderListNEW()
 
 void frmPanelSettings::SelectPanelNEW()
 {
-    const int slot = m_s.panels.currentPanel();
     if (m_s.SelectPanel)
-        m_s.SelectPanel(slot);
+        m_s.SelectPanel(m_slot);
     const int door = m_s.panels.currentDoor();
-    const panels::PanelLoad load = panels::SelectPanelNEW(m_s.panels.current(), door, m_zones, shownLocalGroup());
-    m_s.panels.current() = load.record;
+    const panels::PanelLoad load = panels::SelectPanelNEW(record(), door, m_zones, shownLocalGroup());
+    record() = load.record;
     const panels::PanelControls &c = load.controls;
 
     ++m_syncing;
@@ -859,7 +865,7 @@ void frmPanelSettings::SelectPanelNEW()
     }
     txtLocalTCPPort->setText(c.txtLocalTCPPort);
     if (frCapacity)
-        frCapacity->loadFrom(m_s.panels.current());
+        frCapacity->loadFrom(record());
     chkGlobalCapacityControl->setChecked(c.chkGlobalCapacityControl);
     chkGlobalAccessCountControl->setChecked(c.chkGlobalAccessCountControl);
     chkGlobalMaxInCountControl->setChecked(c.chkGlobalMaxInCountControl);
@@ -894,10 +900,10 @@ void frmPanelSettings::SelectPanelNEW()
 
 void frmPanelSettings::SelectReaderNEW(int TRIndex)
 {
-    const panels::DoorLoad load = panels::SelectReaderNEW(m_s.panels.current(), TRIndex, m_zones, shownLocalGroup());
+    const panels::DoorLoad load = panels::SelectReaderNEW(record(), TRIndex, m_zones, shownLocalGroup());
     if (TRIndex < 0 || TRIndex > 3)
         return;
-    m_s.panels.current() = load.record;
+    record() = load.record;
     const panels::DoorControls &c = load.controls;
     ++m_syncing;
     chkReaderActive->setChecked(c.chkReaderActive);

@@ -55,6 +55,10 @@ struct WindowServices
     std::function<std::optional<std::pair<QString, QString>>(QWidget *parent)> pickGlobalZone;
     // The highlight of the slot on the main window's panel lists.
     std::function<void(int slot)> SelectPanel;
+    // The slot the window edits; 0: the current panel when the window is
+    // made. The window keeps it until it closes, whatever moves the
+    // selection meanwhile (a daily job runs through every panel).
+    int slot = 0;
 };
 
 class frmPanelSettings : public QDialog, public SettingsForm
@@ -84,6 +88,8 @@ public:
     void chooseOption(OptionGroup group, int index);
 
     const OptionControls &optionControls() const { return m_opts; }
+    // The slot the window edits, fixed when it was made.
+    int slot() const { return m_slot; }
 
     // SettingsForm
     SaveForm readForm() const override;
@@ -195,8 +201,10 @@ private:
     void applyEffects(const OptionState::Effects &effects);
     QString translate(const QString &text) const;
     int shownLocalGroup() const;
+    PanelRecord &record();
 
     WindowServices m_s;
+    int m_slot = 1;
     std::unique_ptr<SettingsActions> m_actions;
     OptionControls m_opts;
     panels::GlobalZoneNames m_zones;

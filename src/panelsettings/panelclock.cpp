@@ -10,6 +10,13 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
+SettingsClock::SettingsClock(PanelTable &panels, MessageService &messages, protocol::CommandChannel &channel,
+                             ClockForm &form, int slot)
+    : m_panels(panels), m_messages(messages), m_channel(channel), m_form(form),
+      m_slot(slot >= 1 ? slot : panels.currentPanel())
+{
+}
+
 template <typename Command>
 bool SettingsClock::onPanel(Command &&command)
 {
@@ -17,10 +24,10 @@ bool SettingsClock::onPanel(Command &&command)
     m_form.setFormEnabled(false);
     {
         protocol::PanelOperation op(m_channel, QStringLiteral("panel clock"));
-        PanelRecord &slot = m_panels.slot(m_panels.currentPanel());
+        PanelRecord &slot = m_panels.slot(m_slot);
         connected = op.acquired() && op.connectPanel(slot.ipText, slot.connectPort);
         if (connected)
-            command(op.channel(), m_panels.currentAddress(slot.panelId));
+            command(op.channel(), m_panels.address(m_slot, slot.panelId));
     }
     m_form.setFormEnabled(true);
     if (!connected)

@@ -32,10 +32,10 @@ public:
 class SettingsClock
 {
 public:
-    SettingsClock(PanelTable &panels, MessageService &messages, protocol::CommandChannel &channel, ClockForm &form)
-        : m_panels(panels), m_messages(messages), m_channel(channel), m_form(form)
-    {
-    }
+    // slot: the slot the settings window edits; 0: the current panel when
+    // the actions are made.
+    SettingsClock(PanelTable &panels, MessageService &messages, protocol::CommandChannel &channel, ClockForm &form,
+                  int slot = 0);
 
     // "Saati Oku": lblDeviceRTC shows the clock read; nothing is said
     // unless the panel cannot be reached.
@@ -51,6 +51,7 @@ private:
     MessageService &m_messages;
     protocol::CommandChannel &m_channel;
     ClockForm &m_form;
+    int m_slot;
 };
 
 // The clock window's run over the PC's clock. For all panels the run goes

@@ -33,7 +33,7 @@ PanelSettingsModule::PanelSettingsModule(mainwindow::MainWindowShell &shell, mai
     Form_Load.join(this, [this](frmPanelSettings &window) {
         connect(window.cmdGlobalZones, &QPushButton::clicked, &window, [this, &window] { openGlobalZones(&window); });
         if (m_ctx.channel)
-            installUhfHandlers(window, {m_ctx.panels, m_ctx.messages(), m_shell.supervisorGate(), *m_ctx.channel});
+            installUhfHandlers(window, {m_ctx.panels, m_ctx.messages(), m_shell.supervisorGate(), *m_ctx.channel, window.slot()});
         if (m_ctx.channel)
             installClockHandlers(window, m_ctx.panels, m_ctx.messages(), *m_ctx.channel);
     });
@@ -130,6 +130,8 @@ void PanelSettingsModule::openEditor()
     records::FrCapacity *capacity = nullptr;
     if (const auto run = ctx.runServices())
         capacity = new records::FrCapacity(*run);
+    // The window and its buttons keep this slot until it closes.
+    services.slot = ctx.panels.currentPanel();
     frmPanelSettings dialog(std::move(services), capacity, m_shell.window());
 
     SettingsServices actions{.db = ctx.db,
@@ -143,7 +145,8 @@ void PanelSettingsModule::openEditor()
                              .UpdateGroupsDetailTable = {},
                              .UpdateAllGroups = {},
                              .InitFlexMonitor = {},
-                             .UpdateStatusData = {}};
+                             .UpdateStatusData = {},
+                             .slot = dialog.slot()};
     actions.setFlexPanelVisible = [this](bool visible) {
         if (auto *list = m_shell.control<QTableView>(QStringLiteral("FlexPanel")))
             list->setVisible(visible);

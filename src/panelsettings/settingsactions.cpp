@@ -44,6 +44,13 @@ int panelNumberOf(const SaveForm &form)
 
 } // namespace
 
+SettingsActions::SettingsActions(SettingsServices services, SettingsForm &form)
+    : m_s(std::move(services)), m_form(form)
+{
+    if (m_s.slot < 1)
+        m_s.slot = m_s.panels.currentPanel();
+}
+
 void SettingsActions::setBusy(bool busy)
 {
     if (busy) {
@@ -116,7 +123,7 @@ void SettingsActions::repair(SaveForm &form)
 SettingsActions::Outcome SettingsActions::store(SaveForm &form, bool clear)
 {
     setBusy(true);
-    const SaveResult saved = SaveSettingsNEW(m_s.db, m_s.panels, form);
+    const SaveResult saved = SaveSettingsNEW(m_s.db, m_s.panels, m_s.slot, m_s.panels.currentDoor(), form);
     m_form.showForm(form);
 
     if (clear)
@@ -188,7 +195,7 @@ SettingsActions::Outcome SettingsActions::cmdSend_Click()
     if (!m_s.gate.RequireSupervisor())
         return Outcome::Stopped;
 
-    const int slotNo = m_s.panels.currentPanel();
+    const int slotNo = m_s.slot;
     const int panelNo = panelNumberOf(form);
     const Msg failed = Msg("Ayarlar gönderilemedi.") + " (" + Msg("Hata oluştu") + ")";
 
@@ -232,7 +239,7 @@ SettingsActions::Outcome SettingsActions::cmdSend_Click()
 
 SettingsActions::Outcome SettingsActions::cmdClearPanel_Click()
 {
-    const int slotNo = m_s.panels.currentPanel();
+    const int slotNo = m_s.slot;
     if (!m_s.messages.ask(Msg::raw(QString::number(slotNo) + u' ') + Msg("nolu paneli sistemden kaldırmak istiyor musunuz?")))
         return Outcome::Stopped;
     if (!m_s.gate.RequireSupervisor())

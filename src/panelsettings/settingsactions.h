@@ -74,12 +74,17 @@ struct SettingsServices
     std::function<void()> UpdateAllGroups;
     std::function<void()> InitFlexMonitor;
     std::function<void(int panelId)> UpdateStatusData;
+
+    // The slot the window edits; 0: the current panel when the actions
+    // are made (the window opens on it). Every button works on it until
+    // the window closes.
+    int slot = 0;
 };
 
 class SettingsActions
 {
 public:
-    SettingsActions(SettingsServices services, SettingsForm &form) : m_s(std::move(services)), m_form(form) {}
+    SettingsActions(SettingsServices services, SettingsForm &form);
 
     enum class Outcome {
         Saved,
@@ -93,6 +98,8 @@ public:
     Outcome cmdSaveSettings_Click() { return save(true); }
     Outcome cmdSend_Click();
     Outcome cmdClearPanel_Click();
+
+    int slot() const { return m_s.slot; }
 
 private:
     Outcome save(bool ask);

@@ -133,9 +133,13 @@ void storeFormInSlot(SaveForm &form, PanelRecord &p, int door)
 
 SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, SaveForm &form)
 {
-    const int slotNo = panels.currentPanel();
-    PanelRecord &p = panels.current();
-    storeFormInSlot(form, p, panels.currentDoor());
+    return SaveSettingsNEW(db, panels, panels.currentPanel(), panels.currentDoor(), form);
+}
+
+SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int door, SaveForm &form)
+{
+    PanelRecord &p = panels.slot(slotNo);
+    storeFormInSlot(form, p, door);
 
     // A master-relay-only door needs a master relay: its own, when none is set.
     for (std::size_t d = 0; d < 4; ++d)

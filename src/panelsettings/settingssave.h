@@ -65,5 +65,8 @@ struct SaveResult
 // panels.currentDoor()), then the slot into its row in one transaction.
 // Shows nothing: the caller reports NoRow and WriteFailed.
 SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, SaveForm &form);
+// The same for slot slotNo and door `door` (0..3): the slot a window edits,
+// whatever is current when its button is clicked.
+SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int door, SaveForm &form);
 
 } // namespace vt::panelsettings

@@ -32,9 +32,15 @@ std::optional<BuzzerLed> buzzerLedOf(int readBack)
     return BuzzerLed{(readBack & 2) != 0, (readBack & 1) != 0};
 }
 
+UhfSettings::UhfSettings(UhfServices services, UhfForm &form) : m_s(services), m_form(form)
+{
+    if (m_s.slot < 1)
+        m_s.slot = m_s.panels.currentPanel();
+}
+
 int UhfSettings::panelId() const
 {
-    return m_s.panels.slot(m_s.panels.currentPanel()).panelId;
+    return m_s.panels.slot(m_s.slot).panelId;
 }
 
 int UhfSettings::reader() const
@@ -49,10 +55,10 @@ bool UhfSettings::onPanel(Command &&command)
     m_form.setFormEnabled(false);
     {
         protocol::PanelOperation op(m_s.channel, QStringLiteral("UHF reader"));
-        PanelRecord &slot = m_s.panels.slot(m_s.panels.currentPanel());
+        PanelRecord &slot = m_s.panels.slot(m_s.slot);
         connected = op.acquired() && op.connectPanel(slot.ipText, slot.connectPort);
         if (connected)
-            command(op.channel(), m_s.panels.currentAddress(slot.panelId));
+            command(op.channel(), m_s.panels.address(m_s.slot, slot.panelId));
     }
     m_form.setFormEnabled(true);
     if (!connected)

@@ -41,6 +41,9 @@ struct UhfServices
     MessageService &messages;
     SupervisorGate &gate;
     protocol::CommandChannel &channel;
+    // The slot the settings window edits; 0: the current panel when the
+    // actions are made.
+    int slot = 0;
 };
 
 // The power typed: numeric, 15..31 dBm, rounded to the nearest whole
@@ -59,7 +62,7 @@ std::optional<BuzzerLed> buzzerLedOf(int readBack);
 class UhfSettings
 {
 public:
-    UhfSettings(UhfServices services, UhfForm &form) : m_s(services), m_form(form) {}
+    UhfSettings(UhfServices services, UhfForm &form);
 
     void cmdGetUHFPower_Click();
     void cmdSetUHFPower_Click();

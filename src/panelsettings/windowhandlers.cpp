@@ -54,7 +54,7 @@ class ClockHandlers : public QObject, public ClockForm
 {
 public:
     ClockHandlers(frmPanelSettings &w, PanelTable &panels, MessageService &messages, protocol::CommandChannel &channel)
-        : QObject(&w), m_w(w), m_actions(panels, messages, channel, *this)
+        : QObject(&w), m_w(w), m_actions(panels, messages, channel, *this, w.slot())
     {
         connect(w.cmdReceiveRTC, &QPushButton::clicked, this, [this] { m_actions.cmdReceiveRTC_Click(); });
         connect(w.cmdSendRTC, &QPushButton::clicked, this, [this] { m_actions.cmdSendRTC_Click(); });
@@ -77,6 +77,7 @@ void installClockHandlers(frmPanelSettings &window, PanelTable &panels, MessageS
 
 void installUhfHandlers(frmPanelSettings &window, UhfServices services)
 {
+    services.slot = window.slot();
     new UhfHandlers(window, services);
 }
 

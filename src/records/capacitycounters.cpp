@@ -64,6 +64,7 @@ RunOutcome CapacityCounters::write(int k, int value, const Msg &question)
     c.owner = QStringLiteral("write a capacity counter");
     c.checks = {RunCheck::supervisor(), RunCheck::question(question)};
     c.success = std::nullopt; // only a failure is told
+    c.slot = m_slot;
     const int zone = k + 1;
     c.send = [zone, value](protocol::CommandChannel &ch, const protocol::PanelAddress &to, int) {
         return protocol::WriteCapacityCounter(ch, to, zone, value).value;
@@ -102,7 +103,8 @@ RunOutcome CapacityCounters::cmdReadCounter_Click(int k)
     const CounterRead r = readCounter(m_s, QStringLiteral("read a capacity counter"), {},
                                       [zone](protocol::CommandChannel &ch, const protocol::PanelAddress &to) {
                                           return protocol::ReadCapacityCounter(ch, to, zone).text;
-                                      });
+                                      },
+                                      m_slot);
     if (!r.read())
         return r.outcome;
     if (r.reply == QLatin1String(protocol::kCounterError)) {
@@ -115,10 +117,14 @@ RunOutcome CapacityCounters::cmdReadCounter_Click(int k)
 
 void cmbLocalGroup_Click(PanelTable &panels, int listIndex)
 {
-    const int door = panels.currentDoor();
+    cmbLocalGroup_Click(panels.current(), panels.currentDoor(), listIndex);
+}
+
+void cmbLocalGroup_Click(PanelRecord &slot, int door, int listIndex)
+{
     if ((listIndex != 0 && listIndex != 1) || door < 0 || door > 3)
         return;
-    panels.current().kapiLokalBolge[size_t(door)] = listIndex + 1;
+    slot.kapiLokalBolge[size_t(door)] = listIndex + 1;
 }
 
 ZoneCapacitySettings zoneCapacitySettings(const PanelRecord &slot, int zone)

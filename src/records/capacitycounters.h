@@ -48,6 +48,11 @@ class CapacityCounters
 public:
     CapacityCounters(const panels::PanelRunServices &services, CapacityControls &controls);
 
+    // The slot the counters go to: the one the settings window edits, kept
+    // whatever moves the selection while it is open. Without it, the
+    // current panel at the click.
+    void setSlot(int slot) { m_slot = slot; }
+
     panels::RunOutcome cmdWriteCounter_Click(int index);
     panels::RunOutcome cmdClearCounter_Click(int index);
     panels::RunOutcome cmdReadCounter_Click(int index);
@@ -57,12 +62,15 @@ private:
 
     panels::PanelRunServices m_s;
     CapacityControls &m_controls;
+    std::optional<int> m_slot;
 };
 
 // cmbLocalGroup_Click: door gCurrentDoor of slot gCurrentPanel goes into
 // local zone listIndex + 1 (list "1", "2") in the panel table; nothing is
 // sent or saved. Any other list position or door changes nothing.
 void cmbLocalGroup_Click(PanelTable &panels, int listIndex);
+// The same for door `door` (0..3) of the slot a window edits.
+void cmbLocalGroup_Click(PanelRecord &slot, int door, int listIndex);
 
 // The zone capacity settings as the form shows them (txtLocalCapacityValue,
 // chkLocalCapacityActive, chkLocalCapacityClear of one zone) and as the

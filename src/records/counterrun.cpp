@@ -21,6 +21,7 @@ RunOutcome runCounterCommand(const PanelRunServices &s, const CounterCommand &c)
     op.owner = c.owner;
     op.checks = c.checks;
     op.scope = c.scope;
+    op.slot = c.slot;
     op.progress = all && c.showsProgress ? PanelOperationPlan::Progress::PerSlot : PanelOperationPlan::Progress::None;
     op.command = [&s, &c](protocol::CommandChannel &ch, int slot, int) {
         return stepResult(c.send(ch, s.selection.panels().address(slot, slot), slot));
@@ -45,13 +46,15 @@ RunOutcome runCounterCommand(const PanelRunServices &s, const CounterCommand &c)
 }
 
 CounterRead readCounter(const PanelRunServices &s, const QString &owner, const std::vector<RunCheck> &checks,
-                        const std::function<QString(protocol::CommandChannel &, const protocol::PanelAddress &)> &read)
+                        const std::function<QString(protocol::CommandChannel &, const protocol::PanelAddress &)> &read,
+                        std::optional<int> slot)
 {
     CounterRead result;
     PanelOperationPlan op;
     op.owner = owner;
     op.checks = checks;
     op.scope = RunScope::SelectedPanel;
+    op.slot = slot;
     op.progress = PanelOperationPlan::Progress::None;
     op.command = [&s, &read, &result](protocol::CommandChannel &ch, int slot, int) {
         result.reply = read(ch, s.selection.panels().address(slot, slot));

@@ -46,6 +46,9 @@ struct CounterCommand
     QString owner;                        // the channel's lease is taken under it
     std::vector<panels::RunCheck> checks; // in the button's order
     panels::RunScope scope = panels::RunScope::SelectedPanel;
+    // Selected-panel scope: the slot on show in the window that asks, when
+    // it is not the current panel.
+    std::optional<int> slot;
     // All panels: PrBar runs through the 64 slots (hidden at the end
     // whatever this says).
     bool showsProgress = false;
@@ -70,9 +73,11 @@ struct CounterRead
     bool read() const { return outcome == panels::RunOutcome::Completed; }
 };
 
+// slot: as CounterCommand::slot.
 CounterRead readCounter(const panels::PanelRunServices &services, const QString &owner,
                         const std::vector<panels::RunCheck> &checks,
-                        const std::function<QString(protocol::CommandChannel &, const protocol::PanelAddress &)> &read);
+                        const std::function<QString(protocol::CommandChannel &, const protocol::PanelAddress &)> &read,
+                        std::optional<int> slot = std::nullopt);
 
 // A panel number or slot in a message: one leading blank where the sign
 // of a negative number would stand.

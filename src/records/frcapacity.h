@@ -47,6 +47,9 @@ public:
     // The zones' capacity settings of a slot into the controls, and back
     // (a capacity that is not 1..9999 is stored as 9999).
     void loadFrom(const PanelRecord &slot);
+    // The slot whose counters the buttons read and write (the one the
+    // hosting window edits).
+    void setSlot(int slot) { m_counters.setSlot(slot); }
     void storeTo(PanelRecord &slot) const;
 
     panels::RunOutcome cmdWriteCounter_Click(int index) { return m_counters.cmdWriteCounter_Click(index); }

@@ -17,6 +17,11 @@
 #include "protocol/commandchannel.h"
 #include "protocol/settingsupload.h"
 #include "records/frcapacity.h"
+#include "records/recordsmodule.h"
+#include "settings/configrecord.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -601,4 +606,157 @@ TEST_F(SettingsWindow, TheClockButtonsGoToTheStoredSlot)
     s->messages.clear();
     inWindow(7, [&](frmPanelSettings &f) { f.cmdReceiveRTC->click(); });
     EXPECT_EQ(shown(), QStringList{kNoPort});
+}
+
+namespace {
+
+// Every column of one PanelSettings row, to see that nothing of it moved.
+QVariantList wholeRow(db::Database &db, int slot)
+{
+    QSqlQuery q(db.connection());
+    q.prepare(QStringLiteral("SELECT * FROM PanelSettings WHERE [Sira No] = :n"));
+    q.bindValue(QStringLiteral(":n"), slot);
+    QVariantList out;
+    if (!q.exec() || !q.next())
+        return out;
+    for (int c = 0; c < q.record().count(); ++c)
+        out << q.value(c);
+    return out;
+}
+
+QSet<QByteArray> addresses(const QList<fake::ReceivedFrame> &frames)
+{
+    QSet<QByteArray> out;
+    for (const fake::ReceivedFrame &f : frames)
+        out.insert(f.address);
+    return out;
+}
+
+} // namespace
+
+// The window keeps the slot it was opened for. The daily download, which
+// may run while it is open, goes through every panel; and whatever moves
+// the selection meanwhile, each button still works on the window's slot:
+// its row alone is written, its panel alone is addressed.
+TEST_F(SettingsWindow, EveryButtonWorksOnTheSlotOfTheOpeningAfterADailyJob)
+{
+    start();
+    // Slot 7 is the fake panel too, addressed as 1A07 / 007.
+    ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel TCP Port] = :p WHERE [Sira No] = 7"),
+                                   {{QStringLiteral(":p"), panel.port()}}));
+    panels::RefreshPanelList(s->context.db, s->context.panels, s->context.panelLists, s->context.station, {});
+    module<records::RecordsModule>(*w).dailyWindowLingerMs = 0;
+    ConfigRecord &config = s->config.config();
+    config.DailyReceiveLogs = 1;
+    config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
+    QDate day(2025, 3, 17);
+    const QByteArray seven = "1A07007";
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(frmPanelSettings &)> act;
+        const char *code; // the command that must reach panel 7; none: nothing sent
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"save",
+         [this](frmPanelSettings &f) {
+             f.txtPanelName->setText(QStringLiteral("Yedi Yeni"));
+             s->messages.answerNext(true);
+             f.cmdSaveSettings->click();
+         },
+         nullptr,
+         [this] {
+             EXPECT_EQ(column(7, "Panel Adi").toString().trimmed(), "Yedi Yeni");
+             EXPECT_EQ(column(7, "Panel ID").toInt(), 7);
+             EXPECT_EQ(s->context.panels.slot(1).panelAdi.trimmed(), "Ana Giriş");
+         }},
+        {"send",
+         [this](frmPanelSettings &f) {
+             f.chkUseUDP->setChecked(false);
+             s->messages.answerNext(true);
+             f.cmdSend->click();
+             EXPECT_EQ(shown(), (QStringList{kAskSend, kSent}));
+         },
+         "DS", [] {}},
+        {"clock",
+         [](frmPanelSettings &f) { f.cmdReceiveRTC->click(); }, "UR", [] {}},
+        {"UHF",
+         [](frmPanelSettings &f) {
+             f.FlexReaders_Click(2);
+             f.cmdGetUHFPower->setEnabled(true);
+             f.cmdGetUHFPower->click();
+         },
+         "PR", [] {}},
+        {"capacity counter",
+         [](frmPanelSettings &f) { f.frCapacity->cmdReadCounter[0]->click(); }, "GR", [] {}},
+        // Last: the slot is free afterwards.
+        {"remove",
+         [this](frmPanelSettings &f) {
+             s->messages.answerNext(true);
+             f.cmdClearPanel->click();
+             EXPECT_EQ(shown(), QStringList{QStringLiteral("7 nolu paneli sistemden kaldırmak istiyor musunuz?")});
+         },
+         nullptr,
+         [this] {
+             EXPECT_EQ(column(7, "Panel ID").toInt(), 0);
+             EXPECT_EQ(column(7, "Seri No").toInt(), 0);
+             EXPECT_TRUE(s->context.panels.isPanelConfigured(1));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariantList rowOne = wholeRow(s->context.db, 1);
+        ASSERT_FALSE(rowOne.isEmpty());
+        s->messages.clear();
+        inWindow(7, [&](frmPanelSettings &f) {
+            ASSERT_EQ(f.slot(), 7);
+            // The daily download at its time: every panel, in turn.
+            w->clockTimer()->dailyJobs().tick(QDateTime(day, QTime(1, 59, 59)));
+            w->clockTimer()->dailyJobs().tick(QDateTime(day, QTime(2, 0, 0)));
+            ASSERT_EQ(w->clockTimer()->dailyJobs().lastRunDay(mainwindow::DailyJob::ReceiveLogs), day);
+            day = day.addDays(1);
+            EXPECT_EQ(s->context.panels.currentPanel(), 7) << "the job gives the panel back";
+            // And whatever else moves the selection: an all-panels run ends
+            // on the first configured panel.
+            s->context.selection.endOfRun();
+            ASSERT_EQ(s->context.panels.currentPanel(), 1);
+            panel.clearFrames();
+            s->messages.clear();
+            c.act(f);
+            if (c.code) {
+                EXPECT_EQ(panel.framesWithCode(c.code).size(), 1);
+                EXPECT_EQ(addresses(panel.frames()), QSet<QByteArray>{seven}) << "only panel 7 is addressed";
+            } else {
+                EXPECT_TRUE(panel.frames().isEmpty());
+            }
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(wholeRow(s->context.db, 1), rowOne) << "slot 1's row is untouched";
+        c.check();
+    }
+}
+
+TEST_F(SettingsWindow, ADailyJobGivesBackThePanelAndDoorThatWereCurrent)
+{
+    start();
+    module<records::RecordsModule>(*w).dailyWindowLingerMs = 0;
+    ConfigRecord &config = s->config.config();
+    config.DailyReceiveLogs = 1;
+    config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
+    s->context.selection.FlexPanel_Click(7);
+    s->context.panels.setCurrentDoor(2);
+    int slotsVisited = 0;
+    QObject watcher;
+    QObject::connect(&s->context.panelLists, &panels::PanelListModel::highlightedSlotChanged, &watcher,
+            [&](int) { ++slotsVisited; });
+
+    w->clockTimer()->dailyJobs().tick(QDateTime(QDate(2025, 3, 17), QTime(1, 59, 59)));
+    w->clockTimer()->dailyJobs().tick(QDateTime(QDate(2025, 3, 17), QTime(2, 0, 0)));
+
+    EXPECT_GE(slotsVisited, 2) << "the job went through the panels";
+    EXPECT_EQ(s->context.panels.currentPanel(), 7);
+    EXPECT_EQ(s->context.panels.currentDoor(), 2);
+    EXPECT_EQ(s->context.panelLists.highlightedSlot(), 7);
 }

@@ -80,7 +80,7 @@ protected:
                                 session.loggedInAs(QStringLiteral("yonetici"), true);
                         }};
     Form form;
-    UhfSettings uhf{{panels, messages, gate, channel}, form};
+    UhfSettings uhf{{panels, messages, gate, channel, 4}, form}; // the slot SetUp fills
 };
 
 } // namespace
