@@ -139,9 +139,9 @@ int RelayScheduleFrame::selectedDay() const
     return TabRingDays->currentIndex() + 1;
 }
 
-int RelayScheduleFrame::currentPanelNo() const
+int RelayScheduleFrame::shownPanelNo() const
 {
-    return m_ctx.panels.current().panelId;
+    return m_schedule.panelNo();
 }
 
 void RelayScheduleFrame::showCurrentRow()
@@ -167,17 +167,19 @@ void RelayScheduleFrame::InitProgRelayGrid()
 
 void RelayScheduleFrame::loadAtStartup()
 {
+    m_shownSlot = 1;
     m_schedule.LoadProgRelayDay(m_ctx.panels.slot(1).panelId, selectedDay());
 }
 
 void RelayScheduleFrame::loadShown(int day)
 {
-    m_schedule.LoadProgRelayDay(currentPanelNo(), day);
+    m_schedule.LoadProgRelayDay(m_ctx.panels.slot(m_shownSlot).panelId, day);
     cmdCopyFromMonday->setEnabled(day > 1);
 }
 
 void RelayScheduleFrame::panelChosen()
 {
+    m_shownSlot = m_ctx.panels.currentPanel();
     loadShown(selectedDay());
 }
 
@@ -207,24 +209,25 @@ void RelayScheduleFrame::cmdRefreshZilTakvimi_Click()
 
 void RelayScheduleFrame::cmdCopyFromMonday_Click()
 {
-    m_schedule.cmdCopyFromMonday_Click(currentPanelNo());
+    m_schedule.cmdCopyFromMonday_Click(shownPanelNo());
 }
 
 void RelayScheduleFrame::cmdClearAll_Click()
 {
-    m_schedule.cmdClearAll_Click(currentPanelNo());
+    m_schedule.cmdClearAll_Click(shownPanelNo());
 }
 
 void RelayScheduleFrame::cmdSendCalendar_Click()
 {
     if (const auto services = m_ctx.runServices())
-        doors::cmdSendCalendar_Click(*services);
+        doors::cmdSendCalendar_Click(*services, ShownWeek{m_shownSlot, shownPanelNo()});
 }
 
 void RelayScheduleFrame::cmdReceiveCalendar_Click()
 {
     if (const auto services = m_ctx.runServices())
-        doors::cmdReceiveCalendar_Click(*services, [this] { m_schedule.cmdRefreshZilTakvimi_Click(); });
+        doors::cmdReceiveCalendar_Click(*services, [this] { m_schedule.cmdRefreshZilTakvimi_Click(); },
+                                        ShownWeek{m_shownSlot, shownPanelNo()});
 }
 
 } // namespace vt::doors

@@ -42,8 +42,12 @@ public:
     // button is left as it is.
     void loadAtStartup();
     // The panel chosen on the door page's list: the current panel's rows on
-    // the selected day.
+    // the selected day. From then on the frame shows that panel, whatever
+    // moves the selection on other pages, until another panel is chosen
+    // here: a day tab, the copy, the clear and the transfer all act on it.
     void panelChosen();
+    // The slot whose week is on show.
+    int shownSlot() const { return m_shownSlot; }
     void TabRingDays_Click();
     // The door page became the shown page: its selected day tab is marked.
     void highlightSelectedDay();
@@ -74,7 +78,8 @@ private:
     // Loads a day from the panel list or a day tab: the copy button
     // follows the selected day.
     void loadShown(int day);
-    int currentPanelNo() const;
+    // The panel number whose rows are on show.
+    int shownPanelNo() const;
     // The grid's row follows the model's current row, and back.
     void showCurrentRow();
 
@@ -83,6 +88,7 @@ private:
     grid::GridModel m_gridModel;
     WidgetBinder *m_binder = nullptr;
     int m_rememberedTab = -1;   // the tab TabRingDays_Click marked last
+    int m_shownSlot = 1;
 };
 
 } // namespace vt::doors

@@ -68,15 +68,18 @@ struct Week
 };
 
 PanelOperationPlan commonPlan(const panels::PanelRunServices &s, const std::shared_ptr<Week> &week,
-                              const QString &owner, const Msg &question)
+                              const QString &owner, const Msg &question, std::optional<ShownWeek> shown)
 {
     PanelOperationPlan op;
     op.owner = owner;
     op.checks = {RunCheck::question(question), RunCheck::supervisor()};
     op.scope = RunScope::SelectedPanel;
-    op.select = [&s, week] {
+    if (shown)
+        op.slot = shown->slot;
+    op.select = [&s, week, shown] {
         const PanelTable &panels = s.selection.panels();
-        if (!week->rows.query(s.db, weekRows(panels.current().panelId)))
+        const int panelNo = shown ? shown->panelNo : panels.current().panelId;
+        if (!week->rows.query(s.db, weekRows(panelNo)))
             return 0;
         return week->rows.rowCount();
     };
@@ -110,11 +113,12 @@ std::optional<ReceivedRelaySlot> parseReceivedRelaySlot(QByteArrayView reply)
     return out;
 }
 
-panels::RunOutcome cmdSendCalendar_Click(const panels::PanelRunServices &s)
+panels::RunOutcome cmdSendCalendar_Click(const panels::PanelRunServices &s, std::optional<ShownWeek> shown)
 {
     auto week = std::make_shared<Week>();
     PanelOperationPlan op = commonPlan(s, week, QStringLiteral("send relay schedule"),
-                                       Msg("Programlı kapı işlemlerini seçilen panele göndermek istiyor musunuz?"));
+                                       Msg("Programlı kapı işlemlerini seçilen panele göndermek istiyor musunuz?"),
+                                       shown);
     op.emptyText = Msg::raw(QStringLiteral("Programlanmış işlemler tablosu boş"));
     op.command = [&s, week](protocol::CommandChannel &ch, int slot, int r) {
         const auto record = protocol::RelayScheduleRecord::fromRow(week->record(r), week->day(r), week->slot(r));
@@ -129,11 +133,13 @@ panels::RunOutcome cmdSendCalendar_Click(const panels::PanelRunServices &s)
 }
 
 panels::RunOutcome cmdReceiveCalendar_Click(const panels::PanelRunServices &s,
-                                            const std::function<void()> &rereadShownDay)
+                                            const std::function<void()> &rereadShownDay,
+                                            std::optional<ShownWeek> shown)
 {
     auto week = std::make_shared<Week>();
     PanelOperationPlan op = commonPlan(s, week, QStringLiteral("receive relay schedule"),
-                                       Msg("Seçilen panel için programlanmış işlemleri almak istiyor musunuz?"));
+                                       Msg("Seçilen panel için programlanmış işlemleri almak istiyor musunuz?"),
+                                       shown);
     op.emptyText = Msg("Programlanmış işlemler tablosu boş");
     op.command = [&s, week](protocol::CommandChannel &ch, int slot, int r) {
         const protocol::ReadOutcome read =

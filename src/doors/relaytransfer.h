@@ -40,12 +40,22 @@ struct ReceivedRelaySlot
 // Nothing when the reply is not an accepted "$ZR" with its whole record.
 std::optional<ReceivedRelaySlot> parseReceivedRelaySlot(QByteArrayView reply);
 
+// The week a page shows: the slot the commands go to and the panel number
+// of its rows. Without it, the current panel and its Panel ID at the click.
+struct ShownWeek
+{
+    int slot = 1;
+    int panelNo = 1;
+};
+
 // "Seçilen Panele Gönder".
-panels::RunOutcome cmdSendCalendar_Click(const panels::PanelRunServices &services);
+panels::RunOutcome cmdSendCalendar_Click(const panels::PanelRunServices &services,
+                                         std::optional<ShownWeek> shown = std::nullopt);
 
 // "Seçilen Panelden Al". rereadShownDay runs once the loop has ended,
 // completed (before the closing message) or stopped by No.
 panels::RunOutcome cmdReceiveCalendar_Click(const panels::PanelRunServices &services,
-                                            const std::function<void()> &rereadShownDay);
+                                            const std::function<void()> &rereadShownDay,
+                                            std::optional<ShownWeek> shown = std::nullopt);
 
 } // namespace vt::doors

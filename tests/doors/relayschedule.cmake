@@ -9,6 +9,6 @@ target_compile_definitions(test_relayschedule PRIVATE VT_LANG_DB="${VT_LANG_DB_F
 add_dependencies(test_relayschedule vt_langdb)
 vt_add_test(test_relayscheduleframe GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_relayscheduleframe.cpp
-  LIBS vt_modules vt_test_schema)
+  LIBS vt_modules vt_test_schema vt_fakepanel)
 target_compile_definitions(test_relayscheduleframe PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_RELAYS}")
 add_dependencies(test_relayscheduleframe vt_langdb)

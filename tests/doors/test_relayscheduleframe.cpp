@@ -5,6 +5,10 @@
 
 #include "windowfixture.h"
 
+#include "fakepanel.h"
+#include "loopbackslots.h"
+#include "protocol/commandchannel.h"
+
 #include "doors/doorsmodule.h"
 #include "doors/relayscheduleframe.h"
 #include "mainwindow/pagewidgets.h"
@@ -117,6 +121,83 @@ TEST_F(ScheduleWindow, TheGridsCaptionsFollowTheLanguage)
     EXPECT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("Release"));
     w->languageMenu()->item(0)->trigger();
     EXPECT_EQ(headers(*w).at(1), QStringLiteral("Haftanin Gunu"));
+    w->close();
+}
+
+// The grid shows panel 1's week; slot 7 is then picked on another page.
+// Every button of the frame still acts on panel 1, the panel on show: the
+// copy, the clear, another day tab, the send and the receive.
+TEST_F(ScheduleWindow, TheButtonsActOnThePanelOnShowAfterTheSelectionMoved)
+{
+    fake::FakePanel panel;
+    ASSERT_TRUE(panel.listen(QHostAddress::LocalHost, 0));
+    auto w = start();
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(0.05));
+    // Both slots reach the fake panel; the frames tell them apart.
+    test::configureLoopbackSlot(s->context.panels, 1, panel.port());
+    test::configureLoopbackSlot(s->context.panels, 7, panel.port());
+    db::Database &db = s->context.db;
+    const auto count = [&db](const QString &where) {
+        db::RowSet r;
+        r.query(db, {QStringLiteral("SELECT count(*) AS n FROM ProgRelay2 WHERE %1").arg(where), {}});
+        return r.value(0, QStringLiteral("n")).toInt();
+    };
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgRelay2 SET Aktif = 0, [Cihaz 1] = 0, [Cihaz 2] = 0 "
+                                       "WHERE [Panel No] IN (1, 7)")));
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgRelay2 SET Aktif = -1, [Cihaz 1] = -1 "
+                                       "WHERE [Panel No] = 1 AND [Haftanin Gunu] = 1")));
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgRelay2 SET Aktif = -1, [Cihaz 2] = -1 "
+                                       "WHERE [Panel No] = 7 AND [Haftanin Gunu] IN (1, 3)")));
+    ASSERT_EQ(count(QStringLiteral("[Panel No] = 1")), 112);
+
+    doors::RelayScheduleFrame &f = frame(*w);
+    const db::RowSet &shown = module<doors::DoorsModule>(*w).relaySchedule();
+    f.TabRingDays->setCurrentIndex(1);
+    module<panellists::PanelListsModule>(*w).FlexPanelGate_Click(1);
+    s->context.selection.FlexPanel_Click(7);
+    ASSERT_EQ(s->context.panels.currentPanel(), 7);
+
+    f.cmdCopyFromMonday->click();
+    EXPECT_EQ(count(QStringLiteral("[Panel No] = 1 AND [Haftanin Gunu] = 2 AND [Cihaz 1] <> 0")), 16)
+        << "panel 1's Monday on panel 1's Tuesday";
+    EXPECT_EQ(count(QStringLiteral("[Panel No] = 1 AND [Haftanin Gunu] = 2 AND [Cihaz 2] <> 0")), 0);
+    EXPECT_EQ(count(QStringLiteral("[Panel No] = 7 AND [Haftanin Gunu] = 2 AND Aktif <> 0")), 0);
+
+    // Another day of the same panel.
+    f.TabRingDays->setCurrentIndex(2);
+    ASSERT_EQ(shown.rowCount(), 16);
+    EXPECT_EQ(shown.value(0, QStringLiteral("Panel No")).toInt(), 1);
+    EXPECT_EQ(shown.value(0, QStringLiteral("Aktif")).toInt(), 0) << "not panel 7's Wednesday";
+
+    // The send: panel 1's rows, to slot 1.
+    s->messages.answerNext(true);
+    f.cmdSendCalendar->click();
+    const QList<fake::ReceivedFrame> sent = panel.framesWithCode("ZW");
+    ASSERT_EQ(sent.size(), 112);
+    for (const fake::ReceivedFrame &frame : sent)
+        ASSERT_EQ(frame.address, "4C01001");
+    // Monday's slots go active, the other days' not: the rows of panel 1.
+    EXPECT_EQ(sent.at(0).body.mid(3, 1), "1");
+    EXPECT_EQ(sent.at(100).body.mid(3, 1), "0");
+
+    // The receive: slot 1's answers into panel 1's rows.
+    panel.clearFrames();
+    // "O", day, slot, active, 08:00, 17:00, devices 1..8, relays 1..8.
+    panel.replyData("ZR", QByteArray("O") + "1" + "01" + "1" + "0800" + "1700" + "10000000" + "10000000");
+    s->messages.answerNext(true);
+    f.cmdReceiveCalendar->click();
+    const QList<fake::ReceivedFrame> asked = panel.framesWithCode("ZR");
+    ASSERT_EQ(asked.size(), 112);
+    for (const fake::ReceivedFrame &frame : asked)
+        ASSERT_EQ(frame.address, "4C01001");
+    EXPECT_EQ(count(QStringLiteral("[Panel No] = 1 AND Aktif <> 0")), 112);
+    EXPECT_EQ(count(QStringLiteral("[Panel No] = 7 AND Aktif <> 0")), 32) << "panel 7's rows untouched";
+
+    // The clear: panel 1's week.
+    f.cmdClearAll->click();
+    EXPECT_EQ(count(QStringLiteral("[Panel No] = 1 AND Aktif <> 0")), 0);
+    EXPECT_EQ(count(QStringLiteral("[Panel No] = 7 AND Aktif <> 0")), 32);
+    EXPECT_EQ(s->context.panels.currentPanel(), 7) << "the selection stays where it was put";
     w->close();
 }
 
