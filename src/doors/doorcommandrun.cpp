@@ -49,6 +49,7 @@ RunOutcome runDoorCommands(const PanelRunServices &s, const DoorCommandChoice &c
         }),
     };
     op.scope = choice.scope;
+    op.slot = choice.slot;
     op.progress = choice.scope == RunScope::AllPanels ? PanelOperationPlan::Progress::PerSlot
                                                       : PanelOperationPlan::Progress::None;
     op.beforeConnect = [&](int slot) { line(slot, Msg("Bağlanılıyor...")); };

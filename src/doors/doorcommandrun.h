@@ -41,6 +41,9 @@ struct DoorCommandChoice
     std::optional<protocol::DoorCommand> command;
     protocol::RelayMask mask;
     panels::RunScope scope = panels::RunScope::SelectedPanel;
+    // "Seçilen Panel": the panel whose doors the page shows; none: the
+    // current panel at the click.
+    std::optional<int> slot;
 };
 
 // Question, administrator gate, an operation and a relay chosen; then the

@@ -102,6 +102,7 @@ DoorCommandChoice DoorProcessFrame::choice() const
     }
     c.mask = protocol::RelayMask(doors, masters);
     c.scope = opsPanelK[0]->isChecked() ? panels::RunScope::SelectedPanel : panels::RunScope::AllPanels;
+    c.slot = m_shownSlot;
     return c;
 }
 

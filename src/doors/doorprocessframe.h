@@ -31,6 +31,9 @@ public:
 
     // The operation and relays as the frame shows them.
     DoorCommandChoice choice() const;
+    // The panel whose door names the relay boxes show: "Seçilen Panel".
+    void setShownSlot(int slot) { m_shownSlot = slot; }
+    std::optional<int> shownSlot() const { return m_shownSlot; }
 
     void clearLines() override;
     void addLine(const QString &line) override;
@@ -45,6 +48,7 @@ public:
 
 private:
     std::function<std::optional<panels::PanelRunServices>()> m_services;
+    std::optional<int> m_shownSlot;
 };
 
 } // namespace vt::doors

@@ -4,6 +4,7 @@
 #include "doors/doorprocessframe.h"
 #include "doors/relayscheduleframe.h"
 #include "mainwindow/pagewidgets.h"
+#include "settings/translateform.h"
 #include "settings/translator.h"
 
 #include <QCheckBox>
@@ -25,15 +26,12 @@ DoorsModule::DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainCon
 {
     setObjectName(QStringLiteral("doorsModule"));
     placePage(shell);
-    // The window's translation keeps a control's first caption as the one
-    // to show when a language has no text for it; door names written
-    // before that first translation must not take the design's place.
-    for (size_t d = 0; d < 4; ++d) {
-        for (QCheckBox *box : {m_doorProcess->chkReader[d], m_schedule->chkProgRelay[d]}) {
-            if (!box->property("vtDesignCaption").isValid())
-                box->setProperty("vtDesignCaption", box->text());
-        }
-    }
+    // The door boxes show the door names of the panel on show, written
+    // here; the window's translation (at the end of the start-up and at
+    // every change of language) must not put the design captions back.
+    for (size_t d = 0; d < 4; ++d)
+        for (QCheckBox *box : {m_doorProcess->chkReader[d], m_schedule->chkProgRelay[d]})
+            box->setProperty(kCaptionFromData, true);
 
     using mainwindow::StartupStep;
     mainwindow::MainEvents &events = m_ctx.events;
@@ -43,8 +41,11 @@ DoorsModule::DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainCon
     events.startup.join(this, StartupStep::UpdateLocalDoorsGroups,
                         [this] { UpdateLocalDoorsGroups(m_ctx.panels.currentPanel(), 2); });
     events.Form_Activate.join(this, mainwindow::ActivationStep::TabRingDays, [this] { selectFirstWeekday(); });
-    events.languageChanged.join(this, LanguageStep::cmdRefreshZilTakvimi_Click,
-                                [this] { m_schedule->cmdRefreshZilTakvimi_Click(); });
+    events.languageChanged.join(this, LanguageStep::cmdRefreshZilTakvimi_Click, [this] {
+        m_schedule->cmdRefreshZilTakvimi_Click();
+        // A door without a name reads the translated "Kapı".
+        UpdateLocalDoorsGroups(m_shownSlot, 2);
+    });
     events.TabMainWindow_Click.join(this, [this](int page) {
         if (page == kDoorPage)
             m_schedule->highlightSelectedDay();
@@ -59,6 +60,11 @@ void DoorsModule::UpdateLocalDoorsGroups(int slot, int mode)
 {
     if (mode != 2)
         return;
+    if (slot < 1 || slot > PanelTable::kPanelSlots)
+        return;
+    // The page shows this panel now: its door commands go to it.
+    m_shownSlot = slot;
+    m_doorProcess->setShownSlot(slot);
     const Translator &translator = m_ctx.translator();
     const auto captions = localDoorCaptions(m_ctx.panels.slot(slot),
                                             [&translator](const QString &t) { return translator.Translate(t); });

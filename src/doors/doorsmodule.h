@@ -38,6 +38,8 @@ public:
     // them on chkReader and copies those onto chkProgRelay; mode 1 (the
     // access group's door rights) belongs to the groups module.
     void UpdateLocalDoorsGroups(int slot, int mode);
+    // The panel whose door names the page shows; its "Seçilen Panel".
+    int shownSlot() const { return m_shownSlot; }
 
 private:
     void placePage(mainwindow::MainWindowShell &shell);
@@ -46,6 +48,7 @@ private:
     mainwindow::MainContext &m_ctx;
     DoorProcessFrame *m_doorProcess = nullptr;
     RelayScheduleFrame *m_schedule = nullptr;
+    int m_shownSlot = 1;
 };
 
 DoorsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

@@ -170,7 +170,7 @@ void TranslateForm(QWidget *window, const Translator &tr)
                 [bar](int i, const QString &cap) { bar->setTabText(i, cap); });
             continue;
         }
-        if (!hasCaption(o))
+        if (!hasCaption(o) || o->property(kCaptionFromData).toBool())
             continue;
         const QString cap = tr.LookupCaption(form, name);
         if (const auto shown = captionToShow(o, kDesignCaption, cap, captionOf(o)))

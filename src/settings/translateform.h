@@ -17,6 +17,11 @@ namespace vt {
 
 class Translator;
 
+// Set to true on a control whose caption shows data written by code (a
+// door's name): the translation leaves that caption alone, so what the code
+// wrote stays; the code translates what it needs itself.
+inline constexpr const char *kCaptionFromData = "vtCaptionFromData";
+
 void TranslateForm(QWidget *window, const Translator &translator);
 
 } // namespace vt

@@ -3,6 +3,6 @@
 get_property(VT_LANG_DB_FOR_DOORPAGE GLOBAL PROPERTY VT_LANG_DB_FILE)
 vt_add_test(test_doorpagepanel GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_doorpagepanel.cpp
-  LIBS vt_modules vt_test_schema)
+  LIBS vt_modules vt_test_schema vt_fakepanel)
 target_compile_definitions(test_doorpagepanel PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_DOORPAGE}")
 add_dependencies(test_doorpagepanel vt_langdb)

@@ -5,6 +5,10 @@
 
 #include "windowfixture.h"
 
+#include "fakepanel.h"
+#include "loopbackslots.h"
+#include "protocol/commandchannel.h"
+
 #include "doors/doorprocessframe.h"
 #include "doors/doorsmodule.h"
 #include "doors/relayscheduleframe.h"
@@ -12,7 +16,10 @@
 #include "settings/languagemenu.h"
 
 #include <QAction>
+#include <QFile>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 
 using namespace vt;
@@ -126,6 +133,88 @@ TEST_F(DoorPagePanel, AClickOnTheHeaderChangesNothing)
     EXPECT_EQ(doors.relaySchedule().rowCount(), rows);
     EXPECT_EQ(doors.relayScheduleFrame().TabRingDays->currentIndex(), 2);
     w->close();
+}
+
+// "Seçilen Panel" of the manual door commands is the panel whose doors the
+// page shows, also after slot 7 was picked on another page.
+TEST_F(DoorPagePanel, TheManualCommandGoesToThePanelWhoseDoorsAreShown)
+{
+    fake::FakePanel panel;
+    ASSERT_TRUE(panel.listen(QHostAddress::LocalHost, 0));
+    auto w = start();
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(0.05));
+    test::configureLoopbackSlot(s->context.panels, 1, panel.port());
+    test::configureLoopbackSlot(s->context.panels, 7, panel.port());
+    s->context.panels.slot(1).kapiAdi[0] = QStringLiteral("Ana Giriş");
+    doors::DoorProcessFrame &frame = module<doors::DoorsModule>(*w).doorProcess();
+    click(*w, 1);
+    s->context.selection.FlexPanel_Click(7);
+    ASSERT_EQ(frame.chkReader[0]->text(), "1: Ana Giriş");
+
+    frame.opsDoorProcess[0]->setChecked(true);
+    frame.chkReader[0]->setChecked(true);
+    frame.opsPanelK[0]->setChecked(true);
+    s->messages.answerNext(true);
+    frame.cmdDoorProcess->click();
+
+    const QList<fake::ReceivedFrame> sent = panel.framesWithCode("DT");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.at(0).address, "4C01001");
+    EXPECT_TRUE(frame.lines().last().startsWith(QStringLiteral("Panel  1 : "))) << frame.lines().join('|').toStdString();
+    EXPECT_EQ(s->context.panels.currentPanel(), 7);
+    w->close();
+}
+
+// The door page shows the door names of the panel it opens on from the
+// start-up on, in the language of the start-up, and keeps them through a
+// change of language: the window's translation does not put the design
+// captions back.
+TEST_F(DoorPagePanel, TheDoorNamesShowFromTheStartUpInEveryLanguage)
+{
+    struct Case
+    {
+        int language;
+        QStringList atStart;
+        int switchTo;
+        QStringList afterSwitch;
+    };
+    const Case cases[] = {
+        {0, {"1: Ana Giriş", "Kapı 2", "3: Arka Kapı", "Kapı 4"}, 1, {"1: Ana Giriş", "Door 2", "3: Arka Kapı", "Door 4"}},
+        {1, {"1: Ana Giriş", "Door 2", "3: Arka Kapı", "Door 4"}, 0, {"1: Ana Giriş", "Kapı 2", "3: Arka Kapı", "Kapı 4"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        writeConfig([&c](ConfigRecord &config) {
+            config.Configured = ConfigRecord::kConfiguredMarker;
+            config.StationMode = 1;
+            config.Language = c.language;
+        });
+        QFile::remove(folder().mainDatabase());
+        {
+            db::Database db = makeDatabase();
+            ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel ID] = 1, [Kapi1 Adi] = 'Ana Giriş', "
+                                               "[Kapi2 Adi] = '', [Kapi3 Adi] = ' Arka Kapı ', [Kapi4 Adi] = '    ' "
+                                               "WHERE [Sira No] = 1")));
+        }
+        QFile::remove(folder().languageDatabase());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), folder().languageDatabase()));
+        s = station();
+        StartupResult result;
+        auto w = loadWindow(true, result);
+        ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+        w->show();
+        doors::DoorsModule &doors = module<doors::DoorsModule>(*w);
+        EXPECT_EQ(captions(doors.doorProcess().chkReader), c.atStart);
+        EXPECT_EQ(captions(doors.relayScheduleFrame().chkProgRelay), c.atStart);
+
+        w->languageMenu()->item(c.switchTo)->trigger();
+        EXPECT_EQ(captions(doors.doorProcess().chkReader), c.afterSwitch);
+        EXPECT_EQ(captions(doors.relayScheduleFrame().chkProgRelay), c.afterSwitch);
+        w->close();
+        w.reset();
+        gate.reset();
+        s.reset();
+    }
 }
 
 } // namespace
