@@ -52,7 +52,7 @@ protected:
 
     RunOutcome run(std::optional<DoorCommand> command, const char *relays, RunScope scope)
     {
-        return runDoorCommands(services, DoorCommandChoice{command, mask(relays), scope}, lines);
+        return runDoorCommands(services, DoorCommandChoice{command, mask(relays), scope, std::nullopt}, lines);
     }
 
     PanelTable table;
