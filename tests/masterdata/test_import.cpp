@@ -682,6 +682,32 @@ TEST_F(ImportTest, WindowOpensWithItsInitialTextsPicksABareNameAndItsGridGrows)
     EXPECT_EQ(window.usersGrid()->model()->rowCount(), 30);
 }
 
+// The grid reads its rows a page at a time: every row shows, in key order,
+// across the pages' edges, and a refresh shows rows staged since.
+TEST_F(ImportTest, TheGridShowsEveryStagedRowInKeyOrderAcrossPages)
+{
+    const int n = 2 * StagedRowsModel::PageRows + 10;
+    for (int i = n; i >= 1; --i)
+        exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID], Plaka) VALUES (%1, %2, 'P%1')").arg(i).arg(1000 + i));
+    frmImport window(*importer, db, messages, nullptr, {});
+    QAbstractItemModel *m = window.usersGrid()->model();
+    ASSERT_EQ(m->rowCount(), n);
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Plaka"));
+    for (const int row : {0, StagedRowsModel::PageRows - 1, StagedRowsModel::PageRows, 2 * StagedRowsModel::PageRows,
+                          n - 1}) {
+        EXPECT_EQ(m->index(row, 0).data().toInt(), row + 1) << row;
+        EXPECT_EQ(m->index(row, 1).data().toInt(), 1001 + row) << row;
+        EXPECT_EQ(m->index(row, 5).data().toString(), QStringLiteral("P%1").arg(row + 1)) << row;
+    }
+    EXPECT_FALSE(m->index(n, 0).data().isValid());
+    exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (0, 5)"));
+    EXPECT_EQ(m->rowCount(), n); // until the next refresh
+    static_cast<StagedRowsModel *>(m)->refresh();
+    EXPECT_EQ(m->rowCount(), n + 1);
+    EXPECT_EQ(m->index(0, 0).data().toInt(), 0);
+    EXPECT_EQ(m->index(n, 0).data().toInt(), n);
+}
+
 TEST_F(ImportTest, ThePickersFillTheirBoxWithTheBareNameOrLeaveIt)
 {
     struct Case
