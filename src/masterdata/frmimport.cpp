@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -201,24 +200,22 @@ void frmImport::requery(ImportKind kind)
 {
     const bool users = kind == ImportKind::Users;
     auto &model = users ? m_usersModel : m_groupsModel;
-    if (!model)
-        model = std::make_unique<QSqlQueryModel>();
-    model->setQuery(users ? QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], "
-                                           "[Departman No] FROM RawUsers Order By ID")
-                          : QStringLiteral("SELECT [Grup No], [Grup Adi] FROM RawGroups Order By [Grup No]"),
-                    m_db.connection());
-    while (model->canFetchMore())
-        model->fetchMore();
     QTableView *view = users ? grdUsers : grdGroups;
-    if (view->model() != model.get())
+    if (!model) {
+        model = std::make_unique<StagedRowsModel>(m_db, kind);
+        if (m_translator) {
+            for (int c = 0; c < model->columnCount(); ++c)
+                model->setHeaderData(c, Qt::Horizontal,
+                                     m_translator->Translate(model->headerData(c, Qt::Horizontal).toString()));
+        }
         view->setModel(model.get());
-    for (int c = 0; c < model->columnCount(); ++c) {
-        const QString name = model->headerData(c, Qt::Horizontal).toString();
-        if (m_translator)
-            model->setHeaderData(c, Qt::Horizontal, m_translator->Translate(name));
-        if (users && name == QLatin1String("Plaka"))
-            view->setColumnWidth(c, tw(1500));
+        // "Plaka", the sixth column.
+        if (users)
+            view->setColumnWidth(5, tw(1500));
     }
+    // The importer asks for this a few times a second at most: a refresh
+    // reads the count, and the grid reads the rows it shows.
+    model->refresh();
     // The grid grows while a run goes on: its newest rows stay in sight.
     if (m_importer.running())
         view->scrollToBottom();
@@ -260,7 +257,6 @@ void frmImport::stage(ImportKind kind)
     m_importer.stage(kind, file, chkCancelFirstRow->isChecked());
     m_importer.processEvents = nullptr;
     setRunning(false);
-    requery(kind);
 }
 
 void frmImport::cmdSaveUsers_Click()

@@ -8,6 +8,7 @@
 // and the window does not close under the run.
 
 #include "masterdata/importer.h"
+#include "masterdata/stagedrowsmodel.h"
 
 #include <QDialog>
 #include <functional>
@@ -16,7 +17,6 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
 class QTableView;
 
 namespace vt {
@@ -77,8 +77,8 @@ private:
     MessageService &m_messages;
     const Translator *m_translator;
     PickFile m_pickFile;
-    std::unique_ptr<QSqlQueryModel> m_usersModel;
-    std::unique_ptr<QSqlQueryModel> m_groupsModel;
+    std::unique_ptr<StagedRowsModel> m_usersModel;
+    std::unique_ptr<StagedRowsModel> m_groupsModel;
     QList<QWidget *> m_lockedDuringRun;
 
     QLineEdit *txtUsersFile = nullptr;

@@ -1,5 +1,6 @@
 #include "masterdata/importer.h"
 
+#include "masterdata/recordrefusal.h"
 #include "platform/legacynumbers.h"
 #include "platform/workbookreader.h"
 
@@ -8,7 +9,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace vt::masterdata {
@@ -44,6 +47,27 @@ QString cellText(const WorkbookCell &cell)
     default: return cell.value.toString();
     }
 }
+
+// A text cell (or a number's text) longer than a text column takes.
+bool tooLongForText(const QVariant &cell)
+{
+    if (cell.isNull() || !cell.isValid() || cell.typeId() != QMetaType::QString)
+        return false;
+    return cell.toString().size() > MaxText;
+}
+
+// A write the table refuses for the row itself (a key missing or taken):
+// the row is not staged, the run goes on. Anything else (a full disk, a
+// read-only file, a lock) is no fault of the row.
+bool refusedForTheRow(const QSqlError &error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    return db::errorKindOf(error) == db::ErrorKind::DuplicateKey || (numeric && (code & 0xff) == 19);
+}
+
+// How many of the rows with too long a text the closing message names.
+constexpr int NamedTooLong = 20;
 
 // A column box's number: 0 (no column) unless it names one of the sheet.
 int columnOf(const QString &box)
@@ -133,38 +157,96 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
         return {};
 
     m_running = true;
-    m_s.db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(stagingTable(kind))));
+    m_writeFailure = m_s.db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(stagingTable(kind))));
     if (stagedRowsChanged)
         stagedRowsChanged(kind);
-    const StageOutcome outcome = readRows(kind, QDir(m_s.backupFolder).filePath(name), skipFirstRow);
+    m_sinceShown.start();
+    StageOutcome outcome;
+    if (m_writeFailure.ok())
+        outcome = readRows(kind, QDir(m_s.backupFolder).filePath(name), skipFirstRow);
+    else
+        outcome.opened = outcome.failed = true;
     m_running = false;
-    if (!outcome.opened) {
-        m_s.messages.inform(Msg("Excel dosyası açılamadı:") + " " + name);
+    if (stagedRowsChanged)
+        stagedRowsChanged(kind);
+    if (outcome.failed) {
+        m_s.messages.inform(Msg("Hata, İşlem tamamlanamadı!") + "\n" + storeRefusal(m_writeFailure) + "\n"
+                            + Msg("Alınan kayıt sayısı:") + " " + QString::number(outcome.staged));
         return outcome;
     }
-    m_s.messages.inform(Msg("Geçici kayıtlar alındı") + "\n" + Msg("Alınan kayıt sayısı:") + " "
-                        + QString::number(outcome.staged) + "\n" + Msg("Alınmayan kayıt sayısı:") + " "
-                        + QString::number(outcome.refused));
+    if (!outcome.opened) {
+        Msg text = Msg("Excel dosyası açılamadı:") + " " + name;
+        if (!outcome.readError.isEmpty())
+            text += Msg::raw(QStringLiteral("\n") + outcome.readError);
+        m_s.messages.inform(text);
+        return outcome;
+    }
+    Msg text = Msg("Geçici kayıtlar alındı") + "\n" + Msg("Alınan kayıt sayısı:") + " "
+               + QString::number(outcome.staged) + "\n" + Msg("Alınmayan kayıt sayısı:") + " "
+               + QString::number(outcome.refused);
+    if (!outcome.tooLong.isEmpty()) {
+        QStringList named = outcome.tooLong.mid(0, NamedTooLong);
+        if (outcome.tooLong.size() > NamedTooLong)
+            named << QStringLiteral("...");
+        text += QStringLiteral("\n");
+        text += Msg("Sütununa sığmayan uzun metin bulunan satırlar:") + " " + named.join(QStringLiteral(", "));
+    }
+    m_s.messages.inform(text);
     return outcome;
+}
+
+bool Importer::readWorkbook(WorkbookReader &reader, const QString &path, StageOutcome &outcome)
+{
+    // The workbook is read in a worker thread; this thread turns the event
+    // loop meanwhile, so the window repaints and "Durdur" ends the reading.
+    m_reading = true;
+    std::atomic<bool> stop{false};
+    auto read = std::async(std::launch::async, [&reader, &path, &stop] { return reader.open(path, &stop); });
+    for (;;) {
+        if (processEvents)
+            processEvents();
+        if (m_stopRequested)
+            stop = true;
+        if (read.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready)
+            break;
+    }
+    const bool ok = read.get();
+    m_reading = false;
+    if (m_stopRequested) {
+        m_stopRequested = false;
+        outcome.opened = outcome.stopped = true;
+        return false;
+    }
+    if (!ok) {
+        outcome.readError = reader.errorString();
+        return false;
+    }
+    if (reader.firstWorksheet() < 0) {
+        outcome.readError = QStringLiteral("the workbook holds no worksheet");
+        return false;
+    }
+    outcome.opened = true;
+    return true;
 }
 
 StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipFirstRow)
 {
     StageOutcome outcome;
     WorkbookReader reader;
-    if (!reader.open(path) || reader.sheetNames().isEmpty())
+    if (!readWorkbook(reader, path, outcome))
         return outcome;
-    outcome.opened = true;
 
+    // The first worksheet: a chart sheet before it holds no rows.
+    const int sheet = reader.firstWorksheet();
     const QList<StagedColumn> &columns = stagedColumns(kind);
     QList<QVariantList> pending;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
     // The row number is as wide as a sheet: the loop ends at the sheet's
     // last row at the latest (column 1 is empty below it).
-    const int last = reader.lastRow(0);
+    const int last = reader.lastRow(sheet);
     for (int row = skipFirstRow ? 2 : 1; row <= last; ++row) {
-        if (cellText(reader.cell(0, row, 1)).isEmpty())
+        if (cellText(reader.cell(sheet, row, 1)).isEmpty())
             break;
         // No transaction is open here: rows are written only by flush().
         if (processEvents)
@@ -179,17 +261,29 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
         const int keyColumn = columnAt(0);
         if (keyColumn == 0)
             continue;
-        const QString keyText = cellText(reader.cell(0, row, keyColumn)).trimmed();
+        const QString keyText = cellText(reader.cell(sheet, row, keyColumn)).trimmed();
         if (keyText.isEmpty() || legacy::Val(keyText) == 0)
             continue;
         QVariantList values;
+        QStringList longTexts;
         for (int i = 0; i < columns.size(); ++i) {
             const int column = columnAt(i);
-            values << (column == 0 ? QVariant() : stagedValue(reader.cell(0, row, column).value, columns.at(i).number));
+            const QVariant cell = column == 0 ? QVariant() : reader.cell(sheet, row, column).value;
+            if (!columns.at(i).number && tooLongForText(cell))
+                longTexts << QLatin1String(columns.at(i).name);
+            values << stagedValue(cell, columns.at(i).number);
+        }
+        if (!longTexts.isEmpty()) {
+            // Emptying the text would stage a row the workbook does not
+            // hold: the row is refused and named.
+            ++outcome.refused;
+            outcome.tooLong << QStringLiteral("%1 (%2)").arg(row).arg(longTexts.join(QStringLiteral(", ")));
+            continue;
         }
         pending.append(values);
         if (pending.size() >= batchRows || sinceFlush.elapsed() >= batchMilliseconds) {
-            flush(kind, pending, outcome);
+            if (!flush(kind, pending, outcome))
+                return outcome;
             sinceFlush.restart();
         }
     }
@@ -201,27 +295,49 @@ bool Importer::flush(ImportKind kind, QList<QVariantList> &pending, StageOutcome
 {
     if (pending.isEmpty())
         return true;
-    db::Transaction tx(m_s.db);
-    auto insert = m_s.db.prepare({insertStaged(kind), {}});
-    bool ok = tx.begun().ok() && insert.ok();
-    if (ok) {
-        for (const QVariantList &values : std::as_const(pending)) {
-            for (int i = 0; i < values.size(); ++i)
-                insert->bindValue(QStringLiteral(":v%1").arg(i), values.at(i));
-            if (insert->exec())
-                ++outcome.staged;
-            else
-                ++outcome.refused;
+    int staged = 0;
+    int refused = 0;
+    {
+        db::Transaction tx(m_s.db);
+        auto insert = m_s.db.prepare({insertStaged(kind), {}});
+        db::Status status = tx.begun();
+        if (status.ok())
+            status = insert.status();
+        if (status.ok()) {
+            for (const QVariantList &values : std::as_const(pending)) {
+                for (int i = 0; i < values.size(); ++i)
+                    insert->bindValue(QStringLiteral(":v%1").arg(i), values.at(i));
+                if (insert->exec()) {
+                    ++staged;
+                } else if (refusedForTheRow(insert->lastError())) {
+                    ++refused;
+                } else {
+                    status = db::Status::failure(insert->lastError());
+                    break;
+                }
+            }
+            insert->finish();
+            if (status.ok() && m_s.db.transactionLost())
+                status = db::Status::failure(QStringLiteral("the transaction was rolled back"));
+            if (status.ok())
+                status = tx.commit();
         }
-        insert->finish();
-        ok = tx.commit().ok();
+        // Counted only once the batch is committed: a batch rolled back
+        // stored nothing.
+        if (status.ok()) {
+            outcome.staged += staged;
+            outcome.refused += refused;
+        } else {
+            outcome.failed = true;
+            m_writeFailure = status;
+        }
     }
-    if (!ok)
-        outcome.refused += int(pending.size());
     pending.clear();
-    if (stagedRowsChanged)
+    if (stagedRowsChanged && m_sinceShown.elapsed() >= gridRefreshMilliseconds) {
         stagedRowsChanged(kind);
-    return ok;
+        m_sinceShown.restart();
+    }
+    return !outcome.failed;
 }
 
 TransferOutcome Importer::transfer(ImportKind kind, bool clearFirst)
@@ -247,12 +363,12 @@ TransferOutcome Importer::transfer(ImportKind kind, bool clearFirst)
 
     if (setBusy)
         setBusy(true);
-    QString failure;
+    db::Status failure = db::Status::success();
     {
         db::Transaction tx(m_s.db);
         const auto step = [&](const db::Status &s) {
-            if (!s.ok() && failure.isEmpty())
-                failure = s.error().isEmpty() ? QStringLiteral("?") : s.error();
+            if (!s.ok() && failure.ok())
+                failure = s;
             return s.ok();
         };
         bool ok = step(tx.begun());
@@ -302,10 +418,12 @@ TransferOutcome Importer::transfer(ImportKind kind, bool clearFirst)
                     insert->bindValue(QStringLiteral(":v%1").arg(i), staged->value(i));
                 if (insert->exec()) {
                     ++outcome.added;
-                } else if (db::errorKindOf(insert->lastError()) == db::ErrorKind::BusyOrLocked) {
-                    ok = step(db::Status::failure(insert->lastError()));
-                } else {
+                } else if (refusedForTheRow(insert->lastError())) {
                     ++outcome.refused;
+                } else {
+                    // A lock, a read-only file, a full disk: no fault of the
+                    // row, and no row after it would fare better.
+                    ok = step(db::Status::failure(insert->lastError()));
                 }
             }
             if (ok && m_s.db.transactionLost())
@@ -326,7 +444,7 @@ TransferOutcome Importer::transfer(ImportKind kind, bool clearFirst)
 
     if (!outcome.done) {
         outcome.added = outcome.kept = outcome.refused = 0;
-        m_s.messages.inform(Msg("Hata, İşlem tamamlanamadı!") + "\n" + failure, MsgIcon::None);
+        m_s.messages.inform(Msg("Hata, İşlem tamamlanamadı!") + "\n" + storeRefusal(failure), MsgIcon::None);
         return outcome;
     }
     m_s.messages.inform((users ? Msg("Geçici kullanıcılar ana Kullanıcılar tablosuna aktarıldı")

@@ -3,26 +3,39 @@
 // The import of card holders and access groups from a workbook, in two
 // stages, without widgets:
 //
-// Staging reads the first sheet of a workbook in the data folder's backup
-// folder row by row into RawUsers or RawGroups. Column 1 ends the rows;
-// a row is staged when its key cell reads as a number other than 0. Each
-// staged value is kept as its column's type holds it, or left empty. The
-// rows are written in short transactions between turns of the event loop,
-// never with the loop inside one, so the window repaints, "Durdur" is heard
-// and another station is not locked out for the length of a workbook.
+// Staging reads the first worksheet of a workbook in the data folder's
+// backup folder row by row into RawUsers or RawGroups. The workbook is read
+// in a worker thread while the event loop turns, so "Durdur" is heard from
+// the start. Column 1 ends the rows; a row is staged when its key cell
+// reads as a number other than 0. Each staged value is kept as its column's
+// type holds it, or left empty; a text longer than its column refuses its
+// row, which the closing message names. The rows are written in short
+// transactions between turns of the event loop, never with the loop inside
+// one, so the window repaints, "Durdur" is heard and another station is not
+// locked out for the length of a workbook. Only rows a committed
+// transaction stored are counted; a write the database refuses for any
+// reason but the row itself (a full disk, a read-only file) ends the run
+// and is told as a failure with its reason.
 //
 // The transfer adds the staged rows that the live table (Users or
 // GroupsMaster) lacks, in one transaction with the clearing it was asked
 // for: a failure leaves the live table as it was. Each key is tested
-// against the table itself. Rows the table refuses are counted and told.
+// against the table itself. Rows the table's own constraints refuse are
+// counted and told; any other refused write fails the transfer, with its
+// reason.
 
 #include "database/database.h"
 #include "settings/messageservice.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+
+namespace vt {
+class WorkbookReader;
+}
 
 namespace vt::masterdata {
 
@@ -53,9 +66,12 @@ QString bareFileName(const QString &typed);
 struct StageOutcome
 {
     bool opened = false;   // the workbook could be read
-    bool stopped = false;  // "Durdur" ended the rows
-    int staged = 0;        // rows the staging table took
-    int refused = 0;       // rows with a key it refused (missing or repeated)
+    bool stopped = false;  // "Durdur" ended the reading or the rows
+    bool failed = false;   // a write failed (reason in failure); the run ended
+    int staged = 0;        // rows the staging table took and kept
+    int refused = 0;       // rows it refused (a key missing or repeated, a text too long)
+    QStringList tooLong;   // "row (column)" of each text longer than its column
+    QString readError;     // why the workbook could not be read
 };
 
 struct TransferOutcome
@@ -84,7 +100,9 @@ public:
     // The column boxes' texts in the order of stagedColumns(kind), read
     // again for every row.
     std::function<QStringList(ImportKind)> columnBoxes;
-    // Called after each batch of staged rows reached the table.
+    // Called when the staging table was emptied, after batches of staged
+    // rows reached it (no sooner than gridRefreshMilliseconds after the
+    // last call) and once at the end of a run.
     std::function<void(ImportKind)> stagedRowsChanged;
     // The main window's busy state around the transfer.
     std::function<void(bool)> setBusy;
@@ -95,6 +113,8 @@ public:
     // The longest a batch of staged rows waits before it is written.
     int batchRows = 500;
     int batchMilliseconds = 100;
+    // The shortest time between two stagedRowsChanged calls of a run.
+    int gridRefreshMilliseconds = 250;
 
     // Stage 1. fileBox is the text of the file box; skipFirstRow the
     // first-row check box. Asks, tells and returns what happened.
@@ -102,6 +122,8 @@ public:
     // Sets the stop flag the row loop tests once per row.
     void requestStop() { m_stopRequested = true; }
     bool running() const { return m_running; }
+    // True while a run reads its workbook, before the first row.
+    bool reading() const { return m_reading; }
     const QString &backupFolder() const { return m_s.backupFolder; }
 
     // Stage 2.
@@ -112,11 +134,15 @@ public:
 
 private:
     StageOutcome readRows(ImportKind kind, const QString &path, bool skipFirstRow);
+    bool readWorkbook(WorkbookReader &reader, const QString &path, StageOutcome &outcome);
     bool flush(ImportKind kind, QList<QVariantList> &pending, StageOutcome &outcome);
 
     Services m_s;
     bool m_stopRequested = false;
     bool m_running = false;
+    bool m_reading = false;
+    db::Status m_writeFailure = db::Status::success();
+    QElapsedTimer m_sinceShown;
 };
 
 } // namespace vt::masterdata

@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QHash>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
-#include <freexl.h>
 #include <zip.h>
+
+#include "platform/xlsfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +39,7 @@ struct Sheet
 {
     QString name;
     QString part;
+    bool worksheet = true; // not a chart sheet (or another kind without cells)
     QHash<quint64, StoredCell> cells;
     int lastRow = 0;
     int lastColumn = 0;
@@ -206,8 +207,16 @@ struct WorkbookReader::Private
     QHash<int, QString> numFmts;
     bool date1904 = false;
     qint64 cellCount = 0;
+    const std::atomic<bool> *stop = nullptr;
 
     zip_t *zip = nullptr;
+
+    bool stopped()
+    {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return !fail(QStringLiteral("the reading was stopped"));
+        return false;
+    }
 
     bool fail(const QString &why)
     {
@@ -289,6 +298,7 @@ struct WorkbookReader::Private
             return fail(QStringLiteral("this file holds no workbook"));
         // Sheet relationship targets, read first so each sheet finds its part.
         QHash<QString, QString> targets;
+        QHash<QString, QString> kinds; // the relationship's type, its last word
         const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
         if (const auto rels = part(relsName)) {
             QXmlStreamReader xml(*rels);
@@ -302,7 +312,9 @@ struct WorkbookReader::Private
                         target = target.mid(1);
                     else
                         target.prepend(QStringLiteral("xl/"));
-                    targets.insert(attribute(xml, QLatin1StringView("Id")), target);
+                    const QString id = attribute(xml, QLatin1StringView("Id"));
+                    targets.insert(id, target);
+                    kinds.insert(id, attribute(xml, QLatin1StringView("Type")).section(QLatin1Char('/'), -1));
                 }
             }
             if (xmlFailed(xml, relsName))
@@ -325,6 +337,10 @@ struct WorkbookReader::Private
                 sheet.name = attribute(xml, QLatin1StringView("name"));
                 const QString id = attribute(xml, QLatin1StringView("id"));
                 sheet.part = targets.value(id, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheets.size() + 1));
+                // A chart sheet (or a dialog or macro sheet) is no worksheet:
+                // it holds no cells to read.
+                const QString kind = kinds.value(id);
+                sheet.worksheet = kind.isEmpty() || kind == QLatin1String("worksheet");
                 sheets.push_back(sheet);
             }
         }
@@ -436,6 +452,10 @@ struct WorkbookReader::Private
 
     bool readSheet(Sheet &sheet)
     {
+        if (!sheet.worksheet)
+            return true;
+        if (stopped())
+            return false;
         const auto bytes = part(sheet.part);
         if (!bytes) {
             // A sheet the workbook lists but the file lacks reads as empty;
@@ -445,10 +465,12 @@ struct WorkbookReader::Private
         QXmlStreamReader xml(*bytes);
         int row = 0;
         int column = 0;
-        while (!xml.atEnd()) {
+        for (quint32 tokens = 1; !xml.atEnd(); ++tokens) {
             xml.readNext();
             if (refuseDtd(xml, sheet.part))
                 break;
+            if ((tokens & 0xFFF) == 0 && stopped())
+                return false;
             if (!xml.isStartElement())
                 continue;
             const auto n = xml.name();
@@ -527,7 +549,9 @@ struct WorkbookReader::Private
             cell = {CellType::Text, inline_};
             if (!hasInline)
                 cell = {};
-        } else if (!hasValue) {
+        } else if (!hasValue || v.isEmpty()) {
+            // Some writers leave a formula's saved value empty (<v></v>):
+            // the cell reads as empty, as one without a value does.
             cell = {};
         } else if (type == QLatin1String("s")) {
             bool ok = false;
@@ -568,104 +592,38 @@ struct WorkbookReader::Private
         return it == cells.constEnd() ? nullptr : &*it;
     }
 
-    // An .xls (BIFF in an OLE2 container) through FreeXL, which reads only
-    // from a path. Dates come as texts; they are kept as the serial numbers
-    // the .xlsx path gives, under a date format, so both read alike.
-    bool readXls(const QString &path)
+    // An .xls: its cells, sheet kinds and number formats as the .xlsx path
+    // keeps them, a cell's style being its format record.
+    bool readXls(const QByteArray &data)
     {
-        const void *handle = nullptr;
-        if (freexl_open(path.toLocal8Bit().constData(), &handle) != FREEXL_OK) {
-            if (handle)
-                freexl_close(handle);
-            return fail(QStringLiteral("this file is not a workbook (no readable .xls)"));
-        }
-        const bool ok = readXlsSheets(handle);
-        freexl_close(handle);
-        return ok;
-    }
-
-    bool readXlsSheets(const void *handle)
-    {
-        unsigned int mode = 0;
-        if (freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &mode) == FREEXL_OK)
-            date1904 = mode == FREEXL_BIFF_DATEMODE_1904;
-        // Styles for the dates: 1 date, 2 date and time, 3 time.
-        xfs = {Xf{}, Xf{14, 0, HorizontalAlign::General}, Xf{22, 0, HorizontalAlign::General},
-               Xf{21, 0, HorizontalAlign::General}};
-        unsigned int count = 0;
-        if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            return fail(QStringLiteral("the workbook's sheets cannot be read"));
-        for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
+        xls::Book book;
+        QString why;
+        if (!xls::read(data, book, why, MaxCells, stop))
+            return fail(why);
+        date1904 = book.date1904;
+        for (qsizetype i = 0; i < book.xfFormats.size(); ++i)
+            xfs.append(Xf{book.xfFormats.at(i), 0, book.xfAligns.value(i, HorizontalAlign::General)});
+        for (auto it = book.formats.cbegin(); it != book.formats.cend(); ++it)
+            numFmts.insert(it.key(), it.value());
+        sheets.reserve(book.sheets.size());
+        for (xls::Sheet &from : book.sheets) {
             Sheet sheet;
-            const char *name = nullptr;
-            if (freexl_get_worksheet_name(handle, quint16(i), &name) == FREEXL_OK && name)
-                sheet.name = QString::fromUtf8(name);
-            if (freexl_select_active_worksheet(handle, quint16(i)) != FREEXL_OK)
-                return fail(QStringLiteral("the sheet %1 cannot be read").arg(i + 1));
-            unsigned int rows = 0;
-            unsigned short columns = 0;
-            if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-                return fail(QStringLiteral("the sheet %1 cannot be read").arg(i + 1));
-            if (rows > unsigned(workbook::MaxRows) || columns > workbook::MaxColumns)
-                return fail(QStringLiteral("a cell lies outside the sheet"));
-            for (unsigned int r = 0; r < rows; ++r) {
-                for (unsigned short c = 0; c < columns; ++c) {
-                    FreeXL_CellValue v;
-                    if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                        continue;
-                    StoredCell stored;
-                    switch (v.type) {
-                    case FREEXL_CELL_INT:
-                        stored.cell = {CellType::Number, double(v.value.int_value)};
-                        break;
-                    case FREEXL_CELL_DOUBLE:
-                        stored.cell = {CellType::Number, v.value.double_value};
-                        break;
-                    case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT:
-                        stored.cell = {CellType::Text, QString::fromUtf8(v.value.text_value)};
-                        break;
-                    case FREEXL_CELL_DATE:
-                    case FREEXL_CELL_DATETIME:
-                    case FREEXL_CELL_TIME: {
-                        const auto serial = xlsSerial(v.type, QString::fromLatin1(v.value.text_value));
-                        if (!serial)
-                            continue;
-                        stored.cell = {CellType::Number, *serial};
-                        stored.style = v.type == FREEXL_CELL_DATE ? 1 : v.type == FREEXL_CELL_DATETIME ? 2 : 3;
-                        break;
-                    }
-                    default:
-                        continue;
-                    }
-                    if (++cellCount > MaxCells)
-                        return fail(QStringLiteral("the workbook holds more than %1 cells").arg(MaxCells));
-                    sheet.cells.insert(key(int(r) + 1, int(c) + 1), stored);
-                    sheet.lastRow = qMax(sheet.lastRow, int(r) + 1);
-                    sheet.lastColumn = qMax(sheet.lastColumn, int(c) + 1);
+            sheet.name = from.name;
+            sheet.worksheet = from.kind == xls::SheetKind::Worksheet;
+            sheet.cells.reserve(qsizetype(from.cells.size()));
+            for (xls::Cell &c : from.cells) {
+                if (c.cell.type == CellType::Empty) {
+                    sheet.cells.remove(key(c.row, c.column));
+                    continue;
                 }
+                sheet.cells.insert(key(c.row, c.column), StoredCell{std::move(c.cell), c.xf});
+                sheet.lastRow = qMax(sheet.lastRow, c.row);
+                sheet.lastColumn = qMax(sheet.lastColumn, c.column);
             }
+            from.cells = {};
             sheets.push_back(std::move(sheet));
         }
         return true;
-    }
-
-    // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" as a serial number
-    // of this workbook's date system.
-    std::optional<double> xlsSerial(int type, const QString &text) const
-    {
-        const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-        const auto seconds = [](const QTime &t) { return t.msecsSinceStartOfDay() / 86400000.0; };
-        if (type == FREEXL_CELL_TIME) {
-            const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-            return t.isValid() ? std::optional<double>(seconds(t)) : std::nullopt;
-        }
-        const QDateTime dt = type == FREEXL_CELL_DATE
-                                 ? QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0))
-                                 : QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            return std::nullopt;
-        return double(epoch.daysTo(dt.date())) + seconds(dt.time());
     }
 
     CellFormat formatOf(int style) const
@@ -691,7 +649,7 @@ WorkbookReader::~WorkbookReader() = default;
 WorkbookReader::WorkbookReader(WorkbookReader &&) noexcept = default;
 WorkbookReader &WorkbookReader::operator=(WorkbookReader &&) noexcept = default;
 
-bool WorkbookReader::open(const QString &path)
+bool WorkbookReader::open(const QString &path, const std::atomic<bool> *stop)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -704,24 +662,22 @@ bool WorkbookReader::open(const QString &path)
         d->error = QStringLiteral("the workbook %1 is too large").arg(path);
         return false;
     }
-    return load(file.readAll());
+    return load(file.readAll(), stop);
 }
 
-bool WorkbookReader::load(const QByteArray &data)
+bool WorkbookReader::load(const QByteArray &data, const std::atomic<bool> *stop)
 {
     *d = Private();
+    d->stop = stop;
     // An OLE2 container: the older binary workbook.
-    static const char ole2[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    if (data.startsWith(QByteArray::fromRawData(ole2, 8))) {
-        QTemporaryFile copy;
-        if (!copy.open() || copy.write(data) != data.size() || !copy.flush())
-            return d->fail(QStringLiteral("the workbook cannot be copied for reading"));
-        if (!d->readXls(copy.fileName())) {
+    if (xls::isCompoundFile(data)) {
+        if (!d->readXls(data)) {
             const QString why = d->error;
             *d = Private();
             d->error = why;
             return false;
         }
+        d->stop = nullptr;
         return true;
     }
     zip_error_t zerr;
@@ -745,6 +701,7 @@ bool WorkbookReader::load(const QByteArray &data)
     }
     zip_discard(d->zip);
     d->zip = nullptr;
+    d->stop = nullptr;
     if (!ok) {
         const QString why = d->error;
         *d = Private();
@@ -774,6 +731,20 @@ int WorkbookReader::sheetIndex(const QString &name) const
             return int(i);
     }
     return -1;
+}
+
+int WorkbookReader::firstWorksheet() const
+{
+    for (size_t i = 0; i < d->sheets.size(); ++i) {
+        if (d->sheets[i].worksheet)
+            return int(i);
+    }
+    return -1;
+}
+
+bool WorkbookReader::isWorksheet(int sheet) const
+{
+    return sheet >= 0 && sheet < int(d->sheets.size()) && d->sheets[size_t(sheet)].worksheet;
 }
 
 int WorkbookReader::lastRow(int sheet) const

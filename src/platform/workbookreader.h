@@ -2,10 +2,11 @@
 
 // Reading an .xlsx workbook: the zip container through libzip, its XML
 // parts through QXmlStreamReader; an older .xls (an OLE2 container, told by
-// its first bytes) through FreeXL, its dates as serial numbers under a date
-// format, like the .xlsx ones. The whole workbook is read at load():
-// the sheets' names, every stored cell with its type and style, the
-// shared strings, the merged ranges and the column widths.
+// its first bytes) by xlsfile.h, its cells, formats and dates read alike.
+// The whole workbook is read at load(): the sheets' names and kinds, every
+// stored cell with its type and style, the shared strings, the merged
+// ranges and the column widths. A formula cell reads as the value the
+// workbook saved with it; an empty saved value reads as an empty cell.
 //
 // A workbook is outside input: load() refuses (with errorString()) a file
 // that is no zip, lacks the workbook part, holds a part larger than
@@ -23,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -62,14 +64,20 @@ public:
     WorkbookReader(WorkbookReader &&) noexcept;
     WorkbookReader &operator=(WorkbookReader &&) noexcept;
 
-    bool open(const QString &path);
-    bool load(const QByteArray &data);
+    // stop, when another thread sets it, ends a load under way as refused.
+    bool open(const QString &path, const std::atomic<bool> *stop = nullptr);
+    bool load(const QByteArray &data, const std::atomic<bool> *stop = nullptr);
     QString errorString() const;
 
     QStringList sheetNames() const;
     // -1 when there is no such sheet; names compare without regard to case,
     // as the spreadsheet compares them.
     int sheetIndex(const QString &name) const;
+
+    // The first sheet that is a worksheet (chart sheets and other kinds
+    // hold no cells); -1 when there is none.
+    int firstWorksheet() const;
+    bool isWorksheet(int sheet) const;
 
     // The last row and column that hold a stored cell; 0 for an empty sheet.
     int lastRow(int sheet) const;

@@ -1,9 +1,11 @@
 #include "platform/workbookwriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <vector>
 
@@ -387,22 +389,90 @@ bool WorkbookWriter::mergeRange(int sheet, const CellRange &range, const QVarian
     return writeValue(sheet, range.firstRow, range.firstColumn, value, style);
 }
 
+namespace {
+
+// Whether the written file is whole: a zip with its closing directory (a
+// file cut short lacks it) whose every part reads to its end with the
+// checksum it was stored with, and whose XML parts end with a closing tag
+// (the writer's own temporary files can be cut short unseen, and a part
+// made from one then stops in the middle of an element).
+bool wholeZip(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return true; // a device or a pipe: nothing to read back
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return false;
+    bool whole = true;
+    const zip_int64_t entries = zip_get_num_entries(z, 0);
+    std::vector<char> buffer(256 * 1024);
+    for (zip_int64_t i = 0; whole && i < entries; ++i) {
+        const char *name = zip_get_name(z, zip_uint64_t(i), 0);
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!name || !f) {
+            whole = false;
+            break;
+        }
+        QByteArray tail;
+        for (;;) {
+            const zip_int64_t got = zip_fread(f, buffer.data(), buffer.size());
+            if (got < 0) {
+                whole = false; // damaged, or a checksum that does not match
+                break;
+            }
+            if (got == 0)
+                break;
+            tail = (tail + QByteArray::fromRawData(buffer.data(), qsizetype(got))).right(64);
+        }
+        zip_fclose(f);
+        const QByteArray n(name);
+        if (whole && (n.endsWith(".xml") || n.endsWith(".rels"))) {
+            const QByteArray end = tail.trimmed();
+            const qsizetype open = end.lastIndexOf("</");
+            whole = end.endsWith('>') && open >= 0 && end.indexOf('<', open + 1) < 0;
+            if (whole && n.startsWith("xl/worksheets/"))
+                whole = end.endsWith("</worksheet>");
+        }
+    }
+    zip_discard(z);
+    return whole;
+}
+
+} // namespace
+
 bool WorkbookWriter::save()
 {
     if (d->saved || !d->book)
         return d->fail(d->error.isEmpty() ? QStringLiteral("the workbook %1 is already saved").arg(d->path) : d->error);
+    // A workbook that could not be written whole (a full disk, a file size
+    // limit) is removed: a broken file would be taken for the report.
+    const auto removeBroken = [this] {
+        if (QFileInfo(d->path).isFile())
+            QFile::remove(d->path);
+    };
     if (!d->flushColumns()) {
         // The file is still written so nothing half-done stays behind in
         // the temporary folder; the failure stands.
         const QString why = d->error;
         workbook_close(d->book);
         d->saved = true;
+        removeBroken();
         return d->fail(why);
     }
     const lxw_error e = workbook_close(d->book);
     d->saved = true;
-    if (e != LXW_NO_ERROR)
+    if (e != LXW_NO_ERROR) {
+        removeBroken();
         return d->fail(QStringLiteral("the workbook %1 could not be written: %2").arg(d->path, QString::fromUtf8(lxw_strerror(e))));
+    }
+    // The writer does not see every failed write (one that fails inside the
+    // C library's buffer is lost to it): a file cut short lacks the zip's
+    // closing directory, so it is opened once more to be sure.
+    if (!wholeZip(d->path)) {
+        removeBroken();
+        return d->fail(QStringLiteral("the workbook %1 could not be written whole (is the disk full?)").arg(d->path));
+    }
     return true;
 }
 

@@ -158,19 +158,53 @@ TEST_F(ImportTest, StagingReadsTheRowsColumnOneAllowsAndStagesGoodKeysOnce)
 
 TEST_F(ImportTest, EachStagedValueIsKeptAsItsColumnHoldsItOrLeftEmpty)
 {
-    const QString longText(51, QLatin1Char('x'));
+    const QString fits(50, QLatin1Char('x'));
     workbook(QStringLiteral("v.xlsx"),
              {Heading,
-              {QStringLiteral("45"), 4500.4, 123, longText, QStringLiteral("x"), 77, 2.5, 1e12},
+              {QStringLiteral("45"), 4500.4, 123, fits, QStringLiteral("x"), 77, 2.5, 1e12},
               {46, 4600, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), 3, QStringLiteral("34 AB 12"), 4, 5}});
     messages.answerNext(true);
     importer->stage(ImportKind::Users, QStringLiteral("v.xlsx"), true);
     // A number text is a number; 2.5 rounds half to even; a number too big
-    // for 32 bits, a non-number and a text of 51 characters are left empty.
+    // for 32 bits and a non-number are left empty; 50 characters fit.
     EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], "
                                    "[Departman No] FROM RawUsers ORDER BY ID")),
-              QStringLiteral("45|4500|123|-|-|77|2|-\n"
-                             "46|4600|Ayşe|Kaya|3|34 AB 12|4|5"));
+              QStringLiteral("45|4500|123|%1|-|77|2|-\n"
+                             "46|4600|Ayşe|Kaya|3|34 AB 12|4|5").arg(fits));
+}
+
+// A text longer than its column is not emptied: its row is refused,
+// counted with the refused ones and named (row and column) when the run
+// ends; the rows around it are staged.
+TEST_F(ImportTest, ATextLongerThanItsColumnRefusesItsRowAndIsNamed)
+{
+    const QString tooLong(51, QLatin1Char('y'));
+    QList<Row> sheet = {Heading,
+                        {1, 100, QStringLiteral("Ali")},
+                        {2, 200, tooLong},
+                        {3, 300, QStringLiteral("Can"), tooLong + tooLong},
+                        {4, 400, QStringLiteral("Ece"), QStringLiteral("Ok"), QVariant(), tooLong},
+                        {5, 500, tooLong, tooLong}};
+    workbook(QStringLiteral("l.xlsx"), sheet);
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("l.xlsx"), true);
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM RawUsers ORDER BY ID")), QList<int>{1});
+    EXPECT_EQ(o.staged, 1);
+    EXPECT_EQ(o.refused, 4);
+    EXPECT_EQ(lastMessage(), QStringLiteral("Geçici kayıtlar alındı\nAlınan kayıt sayısı: 1\nAlınmayan kayıt sayısı: 4\n"
+                                            "Sütununa sığmayan uzun metin bulunan satırlar: 3 (Adi), 4 (Soyadi), "
+                                            "5 (Plaka), 6 (Adi, Soyadi)"));
+
+    // Groups alike; a long list is cut.
+    QList<Row> groups = {{QStringLiteral("Grup No"), QStringLiteral("Grup Adı")}};
+    for (int i = 1; i <= 25; ++i)
+        groups.append({i, tooLong});
+    workbook(QStringLiteral("lg.xlsx"), groups);
+    messages.answerNext(true);
+    const StageOutcome g = importer->stage(ImportKind::Groups, QStringLiteral("lg.xlsx"), true);
+    EXPECT_EQ(g.refused, 25);
+    EXPECT_EQ(importer->stagedCount(ImportKind::Groups), 0);
+    EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("21 (Grup Adi), ...")));
 }
 
 TEST_F(ImportTest, GroupsStageTheirTwoColumns)
@@ -239,6 +273,130 @@ TEST_F(ImportTest, TheFileIsAlwaysReadFromTheBackupFolderUnderItsBareName)
     }
 }
 
+// Formula cells stage the results the workbook saved with them (the ID
+// column here is all formulas), an empty saved text stages nothing, and a
+// chart sheet before the first worksheet is passed over.
+TEST_F(ImportTest, FormulaCellsStageTheirSavedResultsPastAChartSheet)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_WORKBOOK_FIXTURES "/formulas.xls"),
+                            QDir(backup).filePath(QStringLiteral("f.xls"))));
+    // ID and card number from column A, the name from B, the department from C.
+    importer->columnBoxes = [](ImportKind) {
+        return QStringList{"1", "1", "2", "0", "0", "0", "0", "3"};
+    };
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("f.xls"), true);
+    EXPECT_EQ(o.staged, 4);
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, [Departman No] FROM RawUsers ORDER BY ID")),
+              QStringLiteral("12|12|Ayşe Yılmaz|7\n13|13|Ali|2\n14|14|15.5|-\n16|16|-|-"));
+}
+
+// A workbook the reader refuses (a formula's saved text missing; a file
+// crafted to lead a reader outside what it holds) stages nothing and is told
+// with the reason, which names the sheet and the cell where it can.
+TEST_F(ImportTest, ARefusedXlsIsToldWithItsReason)
+{
+    struct Case
+    {
+        const char *file;
+        QString source;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"lost-result.xls", QStringLiteral(VT_WORKBOOK_FIXTURES "/lost-result.xls"),
+         QStringLiteral("cell B2 of the sheet Kişiler")},
+        {"crafted.xls", QStringLiteral(VT_FUZZ_CORPUS "/workbook_reader/xls-crafted-crash"),
+         QStringLiteral("not a readable .xls")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromLatin1(c.file);
+        QFile::remove(QDir(backup).filePath(name));
+        ASSERT_TRUE(QFile::copy(c.source, QDir(backup).filePath(name)));
+        exec(QStringLiteral("INSERT OR IGNORE INTO RawUsers (ID, [Kart ID]) VALUES (99, 9900)"));
+        messages.answerNext(true);
+        const StageOutcome o = importer->stage(ImportKind::Users, name, true);
+        EXPECT_FALSE(o.opened);
+        EXPECT_EQ(importer->stagedCount(ImportKind::Users), 0);
+        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Excel dosyası açılamadı: ") + name)) << lastMessage().toStdString();
+        EXPECT_TRUE(lastMessage().contains(c.reason)) << lastMessage().toStdString();
+    }
+}
+
+// A write the database refuses for no fault of the row (the disk full, the
+// file read-only) ends the run and is told as a failure with its reason;
+// only the rows really stored are counted.
+TEST_F(ImportTest, AFailedWriteWhileStagingIsToldAndOnlyStoredRowsCounted)
+{
+    QList<Row> sheet = {Heading};
+    for (int i = 1; i <= 20000; ++i)
+        sheet.append({i, 100000 + i, QStringLiteral("Ad %1 ").arg(i) + QString(40, u'a'), QString(45, u's')});
+    workbook(QStringLiteral("d.xlsx"), sheet);
+    struct Case
+    {
+        const char *name;
+        QString limit;     // the statement that makes writes fail
+        QString reason;    // in the message
+        bool someStored;
+    };
+    const int pages = db.scalar(QStringLiteral("PRAGMA page_count"))->toInt();
+    const Case cases[] = {
+        {"disk full", QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 60),
+         QStringLiteral("Kayıt kaydedilemedi:"), true},
+        {"read-only", QStringLiteral("PRAGMA query_only = 1"),
+         QStringLiteral("Kayıt kaydedilemedi, veritabanına yazılamıyor!"), false},
+    };
+    importer->batchRows = 200;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(c.limit);
+        messages.answerNext(true);
+        const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("d.xlsx"), true);
+        exec(QStringLiteral("PRAGMA query_only = 0"));
+        exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        EXPECT_TRUE(o.failed);
+        EXPECT_FALSE(db.inTransaction());
+        const int stored = importer->stagedCount(ImportKind::Users);
+        EXPECT_EQ(o.staged, stored);
+        EXPECT_EQ(stored > 0, c.someStored) << stored;
+        EXPECT_LT(stored, 20000);
+        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Hata, İşlem tamamlanamadı!\n") + c.reason))
+            << lastMessage().toStdString();
+        EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("Alınan kayıt sayısı: %1").arg(stored)));
+        EXPECT_FALSE(lastMessage().contains(QStringLiteral("Geçici kayıtlar alındı")));
+        exec(QStringLiteral("DELETE FROM RawUsers"));
+    }
+}
+
+// "Durdur" pressed while the workbook is still being read ends the reading:
+// nothing is staged and the run ends at once.
+TEST_F(ImportTest, StopWhileTheWorkbookIsReadEndsTheReading)
+{
+    QList<Row> sheet = {Heading};
+    for (int i = 1; i <= 30000; ++i)
+        sheet.append({i, 100000 + i, QStringLiteral("Ad"), QStringLiteral("Soyad")});
+    workbook(QStringLiteral("r.xlsx"), sheet);
+    bool pressedWhileReading = false;
+    importer->processEvents = [&] {
+        if (importer->reading() && !pressedWhileReading) {
+            pressedWhileReading = true;
+            importer->requestStop();
+        }
+    };
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("r.xlsx"), true);
+    EXPECT_TRUE(pressedWhileReading);
+    EXPECT_TRUE(o.stopped);
+    EXPECT_FALSE(importer->reading());
+    EXPECT_EQ(o.staged, 0);
+    EXPECT_EQ(importer->stagedCount(ImportKind::Users), 0);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Geçici kayıtlar alındı")));
+    // The next run reads the workbook whole.
+    importer->processEvents = nullptr;
+    messages.answerNext(true);
+    EXPECT_EQ(importer->stage(ImportKind::Users, QStringLiteral("r.xlsx"), true).staged, 30000);
+}
+
 TEST_F(ImportTest, AWorkbookThatCannotBeOpenedIsToldAndLeavesNothingStaged)
 {
     QFile text(QDir(backup).filePath(QStringLiteral("notes.xlsx")));
@@ -253,7 +411,7 @@ TEST_F(ImportTest, AWorkbookThatCannotBeOpenedIsToldAndLeavesNothingStaged)
         const StageOutcome o = importer->stage(ImportKind::Users, name, true);
         EXPECT_FALSE(o.opened);
         EXPECT_EQ(importer->stagedCount(ImportKind::Users), 0);
-        EXPECT_EQ(lastMessage(), QStringLiteral("Excel dosyası açılamadı: ") + name);
+        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Excel dosyası açılamadı: ") + name));
     }
 }
 
@@ -268,7 +426,8 @@ TEST_F(ImportTest, StopKeepsTheRowsBeforeItAndNoTransactionSpansAnEventTurn)
     bool inTransaction = false;
     importer->processEvents = [&] {
         inTransaction = inTransaction || db.inTransaction();
-        if (++turns == 20)
+        // The turns while the workbook is read come before any row.
+        if (!importer->reading() && ++turns == 20)
             importer->requestStop();
     };
     messages.answerNext(true);
@@ -415,6 +574,31 @@ TEST_F(TransferTest, ARowTheTableRefusesIsSkippedAndCounted)
     EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("Eklenmeyen kayıt sayısı: 1")));
 }
 
+// On a database that cannot be written the transfer does not pass the
+// refused writes off as refused rows: it fails with the reason and changes
+// nothing.
+TEST_F(TransferTest, AReadOnlyDatabaseFailsTheTransferWithItsReason)
+{
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (7, 700)"));
+    stageUsers({{1, 100}, {2, 200}});
+    exec(QStringLiteral("INSERT INTO RawGroups ([Grup No]) VALUES (10)"));
+    exec(QStringLiteral("PRAGMA query_only = 1"));
+    for (const ImportKind kind : {ImportKind::Users, ImportKind::Groups}) {
+        for (const bool clear : {false, true}) {
+            messages.clear();
+            messages.answerNext(true);
+            const TransferOutcome o = importer->transfer(kind, clear);
+            EXPECT_FALSE(o.done);
+            EXPECT_EQ(lastMessage(), QStringLiteral("Hata, İşlem tamamlanamadı!\n"
+                                                    "Kayıt kaydedilemedi, veritabanına yazılamıyor!"));
+            EXPECT_FALSE(db.inTransaction());
+        }
+    }
+    exec(QStringLiteral("PRAGMA query_only = 0"));
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM Users")), QList<int>{7});
+    EXPECT_EQ(changed, 0);
+}
+
 TEST_F(TransferTest, AWriteLockHeldElsewhereChangesNothingAndIsTold)
 {
     // This connection waits briefly for the lock, the other holds it.
@@ -486,6 +670,7 @@ TEST_F(ImportTest, WindowOpensWithItsInitialTextsPicksABareNameAndItsGridGrows)
     // The grid grows while the run goes on.
     int grown = 0;
     importer->batchRows = 5;
+    importer->gridRefreshMilliseconds = 0;
     importer->stagedRowsChanged = [&, previous = importer->stagedRowsChanged](ImportKind k) {
         previous(k);
         grown = qMax(grown, window.usersGrid()->model()->rowCount());
@@ -495,6 +680,32 @@ TEST_F(ImportTest, WindowOpensWithItsInitialTextsPicksABareNameAndItsGridGrows)
     EXPECT_EQ(importer->stagedCount(ImportKind::Users), 30);
     EXPECT_GE(grown, 5);
     EXPECT_EQ(window.usersGrid()->model()->rowCount(), 30);
+}
+
+// The grid reads its rows a page at a time: every row shows, in key order,
+// across the pages' edges, and a refresh shows rows staged since.
+TEST_F(ImportTest, TheGridShowsEveryStagedRowInKeyOrderAcrossPages)
+{
+    const int n = 2 * StagedRowsModel::PageRows + 10;
+    for (int i = n; i >= 1; --i)
+        exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID], Plaka) VALUES (%1, %2, 'P%1')").arg(i).arg(1000 + i));
+    frmImport window(*importer, db, messages, nullptr, {});
+    QAbstractItemModel *m = window.usersGrid()->model();
+    ASSERT_EQ(m->rowCount(), n);
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Plaka"));
+    for (const int row : {0, StagedRowsModel::PageRows - 1, StagedRowsModel::PageRows, 2 * StagedRowsModel::PageRows,
+                          n - 1}) {
+        EXPECT_EQ(m->index(row, 0).data().toInt(), row + 1) << row;
+        EXPECT_EQ(m->index(row, 1).data().toInt(), 1001 + row) << row;
+        EXPECT_EQ(m->index(row, 5).data().toString(), QStringLiteral("P%1").arg(row + 1)) << row;
+    }
+    EXPECT_FALSE(m->index(n, 0).data().isValid());
+    exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (0, 5)"));
+    EXPECT_EQ(m->rowCount(), n); // until the next refresh
+    static_cast<StagedRowsModel *>(m)->refresh();
+    EXPECT_EQ(m->rowCount(), n + 1);
+    EXPECT_EQ(m->index(0, 0).data().toInt(), 0);
+    EXPECT_EQ(m->index(n, 0).data().toInt(), n);
 }
 
 TEST_F(ImportTest, ThePickersFillTheirBoxWithTheBareNameOrLeaveIt)
@@ -552,6 +763,7 @@ TEST_F(ImportTest, DuringARunOnlyStopIsEnabledAndItStopsTheRun)
     int rowsSeen = 0;
     // Press "Durdur" from inside the run, as the operator would between rows.
     importer->batchRows = 1;
+    importer->gridRefreshMilliseconds = 0;
     importer->stagedRowsChanged = [&, previous = importer->stagedRowsChanged](ImportKind k) {
         previous(k);
         if (!importer->running() || ++rowsSeen != 10)

@@ -6,10 +6,14 @@
 #include "platform/workbookwriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zip.h>
 
+#include <atomic>
+#include <csignal>
 #include <map>
 
 using namespace vt;
@@ -17,6 +21,30 @@ using namespace vt;
 namespace {
 
 const QString DateFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
+
+// Writes past this many bytes fail (EFBIG) while it lives, as on a full
+// disk; the signal such a write raises is ignored meanwhile.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = SIG_DFL;
+};
 
 QByteArray readAll(const QString &path)
 {
@@ -268,6 +296,48 @@ TEST(Workbook, AFileThatCannotBeWrittenIsToldWithItsPath)
     EXPECT_FALSE(book.save());
     EXPECT_TRUE(book.errorString().contains(path)) << book.errorString().toStdString();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A full disk while the workbook is written: the failure is told with the
+// path and no broken workbook stays behind. The test process's file size
+// limit stands in for the full disk (writes past it fail as they would);
+// /dev/full fails every write and is not ours to remove.
+TEST(Workbook, AWorkbookThatCannotBeWrittenWholeIsRemoved)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *what;
+        QString path;
+        bool constantMemory;
+        bool existsAfter;
+    };
+    const Case cases[] = {
+        {"size limit", dir.filePath(QStringLiteral("full.xlsx")), false, false},
+        {"size limit, constant memory", dir.filePath(QStringLiteral("full-cm.xlsx")), true, false},
+        {"a device that is always full", QStringLiteral("/dev/full"), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkbookWriter::Options o;
+        o.constantMemory = c.constantMemory;
+        WorkbookWriter book(c.path, o);
+        const int s = book.addSheet(QStringLiteral("S"));
+        for (int row = 1; row <= 20000; ++row) {
+            book.writeNumber(s, row, 1, row);
+            book.writeText(s, row, 2, QStringLiteral("Kişi %1 uzun bir ad soyad").arg(row));
+        }
+        bool saved = false;
+        {
+            // Only the save runs under the limit: the rows above are in
+            // memory (or in the writer's temporary file) already.
+            FileSizeLimit limit(16 * 1024);
+            saved = book.save();
+        }
+        EXPECT_FALSE(saved) << QFileInfo(c.path).size();
+        EXPECT_TRUE(book.errorString().contains(c.path)) << book.errorString().toStdString();
+        EXPECT_EQ(QFileInfo::exists(c.path), c.existsAfter);
+    }
 }
 
 TEST(Workbook, AnUnsavedWriterLeavesNoFile)
@@ -523,4 +593,148 @@ TEST(WorkbookReader, OpenRefusesWhatIsNoWorkbook)
         EXPECT_FALSE(r.errorString().isEmpty());
         EXPECT_TRUE(r.sheetNames().isEmpty());
     }
+}
+
+// A workbook as spreadsheets write it beyond what our writer makes (made by
+// fixtures/make_formula_xls.py, and the same by hand as .xlsx): a chart
+// sheet before the first worksheet, formula cells read as the results saved
+// with them, an empty saved result read as an empty cell, and (in the .xls)
+// a shared text split over two records in the middle.
+TEST(WorkbookReader, FormulaResultsAndAChartSheetFirstReadAlikeFromXlsAndXlsx)
+{
+    const QByteArray workbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Grafik\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"Kişiler\" sheetId=\"1\" r:id=\"rId1\"/>"
+        "</sheets></workbook>";
+    const QByteArray rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet\" "
+        "Target=\"chartsheets/sheet1.xml\"/></Relationships>";
+    const QByteArray styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"DD.MM.YYYY\"/></numFmts>"
+        "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+    const QByteArray rows =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ID</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><f>6*2</f><v>12</v></c><c r=\"B2\" t=\"str\"><f>\"Ayşe \"&amp;\"Yılmaz\"</f>"
+        "<v>Ayşe Yılmaz</v></c><c r=\"C2\"><f>3+4</f><v>7</v></c><c r=\"D2\" t=\"b\"><f>1=1</f><v>1</v></c>"
+        "<c r=\"E2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"F2\" t=\"str\"><f>\"\"</f><v></v></c>"
+        "<c r=\"G2\" s=\"1\"><f>DATE(2024,3,1)</f><v>45352</v></c></row>"
+        "<row r=\"5\"><c r=\"A5\"><f>16</f><v>16</v></c><c r=\"B5\"><f>X1</f><v></v></c></row>";
+    const QByteArray xlsx = zipParts({{QStringLiteral("xl/workbook.xml"), workbook},
+                                      {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
+                                      {QStringLiteral("xl/styles.xml"), styles},
+                                      {QStringLiteral("xl/chartsheets/sheet1.xml"), "<chartsheet/>"},
+                                      {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}});
+    const QByteArray xls = readAll(QStringLiteral(VT_WORKBOOK_FIXTURES "/formulas.xls"));
+    ASSERT_FALSE(xls.isEmpty());
+    for (const auto &[what, bytes] : {std::pair{"xlsx", xlsx}, std::pair{"xls", xls}}) {
+        SCOPED_TRACE(what);
+        WorkbookReader r;
+        ASSERT_TRUE(r.load(bytes)) << r.errorString().toStdString();
+        EXPECT_EQ(r.sheetNames(), (QStringList{QStringLiteral("Grafik"), QStringLiteral("Kişiler")}));
+        EXPECT_FALSE(r.isWorksheet(0));
+        EXPECT_EQ(r.firstWorksheet(), 1);
+        EXPECT_EQ(r.lastRow(0), 0);
+        struct Expect { const char *ref; CellType type; QVariant value; };
+        const Expect cells[] = {
+            {"A1", CellType::Text, QStringLiteral("ID")},
+            {"A2", CellType::Number, 12.0},
+            {"B2", CellType::Text, QStringLiteral("Ayşe Yılmaz")},
+            {"C2", CellType::Number, 7.0},
+            {"D2", CellType::Boolean, true},
+            {"E2", CellType::Error, QStringLiteral("#DIV/0!")},
+            {"F2", CellType::Empty, {}},
+            {"A5", CellType::Number, 16.0},
+            {"B5", CellType::Empty, {}},
+        };
+        for (const Expect &e : cells) {
+            const WorkbookCell c = r.cell(1, QString::fromLatin1(e.ref));
+            EXPECT_EQ(c.type, e.type) << e.ref;
+            EXPECT_EQ(c.value, e.value) << e.ref;
+        }
+        EXPECT_EQ(r.dateTime(1, 2, 7), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    }
+    // The .xls's plain cells: a whole number packed small, a text, a
+    // fraction, a no, two numbers in one record, and the split shared text.
+    WorkbookReader r;
+    ASSERT_TRUE(r.load(xls));
+    struct Expect { const char *ref; CellType type; QVariant value; };
+    const Expect plain[] = {
+        {"A3", CellType::Number, 13.0},
+        {"B3", CellType::Text, QStringLiteral("Ali")},
+        {"C3", CellType::Number, 2.5},
+        {"D3", CellType::Boolean, false},
+        {"A4", CellType::Number, 14.0},
+        {"B4", CellType::Number, 15.5},
+        {"C4", CellType::Text, QStringLiteral("Şirket ") + QString(90, u'x') + QStringLiteral(" sonu")},
+    };
+    for (const Expect &e : plain) {
+        const WorkbookCell c = r.cell(1, QString::fromLatin1(e.ref));
+        EXPECT_EQ(c.type, e.type) << e.ref;
+        EXPECT_EQ(c.value, e.value) << e.ref;
+    }
+}
+
+// A saved result that cannot be read refuses the workbook with the sheet and
+// the cell named: it never reads as an empty cell. So do .xls files damaged
+// where a reader could be led outside what it holds.
+TEST(WorkbookReader, RefusesAnXlsWhoseSavedResultOrStructureIsDamaged)
+{
+    const QByteArray good = readAll(QStringLiteral(VT_WORKBOOK_FIXTURES "/formulas.xls"));
+    ASSERT_FALSE(good.isEmpty());
+    const auto patched = [&](int at, const QByteArray &bytes) {
+        QByteArray b = good;
+        b.replace(at, bytes.size(), bytes);
+        return b;
+    };
+    const auto le32 = [](quint32 v) {
+        return QByteArray(reinterpret_cast<const char *>(&v), 4);
+    };
+    struct Case { const char *what; QByteArray bytes; const char *reason; };
+    const Case cases[] = {
+        {"text result missing", readAll(QStringLiteral(VT_WORKBOOK_FIXTURES "/lost-result.xls")),
+         "cell B2 of the sheet Kişiler"},
+        {"cut in the stream", good.left(2000), "larger than the file"},
+        {"header only", good.left(512), "not a readable .xls"},
+        {"sector size", patched(0x1E, QByteArray("\x10\x00", 2)), "sector size"},
+        {"table larger than the file", patched(0x2C, le32(0x7FFFFFFF)), "larger than the file"},
+        {"directory outside", patched(0x30, le32(5000)), "damaged"},
+        // The allocation table's entry for the directory's sector points
+        // back to it: a chain without end.
+        {"chain loop", patched(512 + 4, le32(1)), "damaged"},
+    };
+    for (const Case &c : cases) {
+        WorkbookReader r;
+        EXPECT_FALSE(r.load(c.bytes)) << c.what;
+        EXPECT_TRUE(r.errorString().contains(QString::fromUtf8(c.reason))) << c.what << ": "
+                                                                            << r.errorString().toStdString();
+        EXPECT_TRUE(r.sheetNames().isEmpty()) << c.what;
+    }
+}
+
+// A stop set while a workbook is read ends the reading as refused.
+TEST(WorkbookReader, AStopEndsTheReading)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xlsx"));
+    {
+        WorkbookWriter::Options options;
+        options.constantMemory = true;
+        WorkbookWriter w(path, options);
+        const int sheet = w.addSheet(QStringLiteral("Sayfa1"));
+        for (int row = 1; row <= 20000; ++row)
+            w.writeNumber(sheet, row, 1, row);
+        ASSERT_TRUE(w.save());
+    }
+    const std::atomic<bool> stop{true};
+    WorkbookReader r;
+    EXPECT_FALSE(r.open(path, &stop));
+    EXPECT_TRUE(r.errorString().contains(QLatin1String("stopped")));
+    EXPECT_TRUE(r.sheetNames().isEmpty());
+    const QByteArray xls = readAll(QStringLiteral(VT_WORKBOOK_FIXTURES "/formulas.xls"));
+    EXPECT_TRUE(r.load(xls, nullptr));
 }
