@@ -23,7 +23,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev
-  libxlsxwriter-dev libzip-dev libfreexl-dev python3-xlwt libsqlite3-dev libssl-dev
+  libxlsxwriter-dev libzip-dev python3-xlwt libsqlite3-dev libssl-dev
   qt6-multimedia-dev
   # Faces with the metrics of Arial and Arial Narrow, which the printed
   # reports are laid out in; pdftotext, with which the tests read them back.
