@@ -14,8 +14,8 @@
 //
 // "peak_MiB" is the highest resident memory during the step less the
 // resident memory just before it (the kernel's high-water mark, reset
-// before each step through /proc/self/clear_refs); "rows_MiB" is what the
-// row set itself takes.
+// before each step through /proc/self/clear_refs). The rows' own memory is
+// the ceiling's peak.
 
 #include "database/database.h"
 #include "database/rowset.h"
@@ -29,6 +29,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 using namespace vt;
 using namespace vt::reports;
@@ -174,13 +176,28 @@ void BM_Print_Preview(benchmark::State &state)
         state.SkipWithError("the sample file could not be made");
         return;
     }
-    const qint64 before = statusKiB("VmRSS:");
     const db::RowSet &rows = shownRows(count);
-    const double rowsMiB = double(statusKiB("VmRSS:") - before) / 1024.0;
     ScriptedMessages messages;
     ReportPrinter printer(messages);
     PrintOptions options;
     options.ticks = QList<bool>(17, true);
+    const auto preview = [](const print::BandDesign &design, const db::RowSet &shown, int *pages) {
+        print::PreviewWindow window;
+        window.setReport(design, shown, 0);
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+        if (pages)
+            *pages = window.pageCount();
+    };
+    // The fonts and the window's style are loaded once per program, at its
+    // first preview: not part of any one print.
+    static const bool warm = [&] {
+        printer.print(PrintWindow::CardHolder, shownRows(100), QString(), options, {},
+                      [&](const print::BandDesign &design, const db::RowSet &shown) { preview(design, shown, nullptr); });
+        return true;
+    }();
+    benchmark::DoNotOptimize(warm);
     double peak = 0;
     int pages = 0;
     bool resettable = true;
@@ -188,21 +205,13 @@ void BM_Print_Preview(benchmark::State &state)
         const PeakMeter meter;
         resettable = meter.reset();
         printer.print(PrintWindow::CardHolder, rows, QString(), options, {},
-                      [&](const print::BandDesign &design, const db::RowSet &shown) {
-                          print::PreviewWindow preview;
-                          preview.setReport(design, shown, 0);
-                          preview.show();
-                          QApplication::processEvents();
-                          benchmark::DoNotOptimize(preview.grab());
-                          pages = preview.pageCount();
-                      });
+                      [&](const print::BandDesign &design, const db::RowSet &shown) { preview(design, shown, &pages); });
         QApplication::processEvents();
         peak = std::max(peak, meter.mib());
     }
     if (!resettable)
         state.SkipWithError("the peak memory cannot be reset here (/proc/self/clear_refs)");
     state.counters["peak_MiB"] = peak;
-    state.counters["rows_MiB"] = rowsMiB;
     state.counters["pages"] = pages;
     state.counters["rows"] = count;
 }
