@@ -2,14 +2,227 @@
 
 #include "database/rowset.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QHash>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QPrintDialog>
 #include <QPrinter>
-#include <QWidget>
+#include <QProgressDialog>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vt::print {
+
+// The rows the preview prints: the caller's set while it stands, a copy of
+// it taken just before the caller replaces or reorders it.
+class PreviewRows
+{
+public:
+    explicit PreviewRows(QObject *context) : m_context(context) {}
+    ~PreviewRows() { disconnect(); }
+
+    // Told when the set the preview reads has changed place.
+    std::function<void()> moved;
+
+    void follow(const db::RowSet &rows)
+    {
+        disconnect();
+        m_copy.reset();
+        m_live = &rows;
+        m_aboutToReset = QObject::connect(&rows, &db::RowSet::aboutToReset, m_context, [this] { keepCopy(); });
+        m_destroyed = QObject::connect(&rows, &QObject::destroyed, m_context, [this] { lose(); });
+    }
+
+    const db::RowSet &rows() const
+    {
+        if (m_copy)
+            return *m_copy;
+        return m_live ? *m_live : m_empty;
+    }
+
+private:
+    void keepCopy()
+    {
+        if (!m_live)
+            return;
+        auto copy = std::make_unique<db::RowSet>();
+        copy->setRows(m_live->columns(), m_live->rows());
+        disconnect();
+        m_copy = std::move(copy);
+        m_live = nullptr;
+        if (moved)
+            moved();
+    }
+
+    // Gone before it could be copied (its window is closing): nothing to show.
+    void lose()
+    {
+        disconnect();
+        m_live = nullptr;
+        if (moved)
+            moved();
+    }
+
+    void disconnect()
+    {
+        QObject::disconnect(m_aboutToReset);
+        QObject::disconnect(m_destroyed);
+    }
+
+    QObject *m_context;
+    const db::RowSet *m_live = nullptr;
+    std::unique_ptr<db::RowSet> m_copy;
+    db::RowSet m_empty;
+    QMetaObject::Connection m_aboutToReset;
+    QMetaObject::Connection m_destroyed;
+};
+
+// The sheets one under the other; only those on screen are drawn, each
+// time it is painted, straight from the rows.
+class PageView : public QAbstractScrollArea
+{
+public:
+    explicit PageView(QWidget *parent) : QAbstractScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("pageView"));
+        viewport()->setBackgroundRole(QPalette::Dark);
+        viewport()->setAutoFillBackground(true);
+        const QPageLayout layout = reportPageLayout();
+        m_sheet = layout.fullRect(QPageLayout::Point).size() * 20.0;
+        const QMarginsF margins = layout.margins(QPageLayout::Point);
+        m_margin = QPointF(margins.left() * 20.0, margins.top() * 20.0);
+        verticalScrollBar()->setSingleStep(20);
+        horizontalScrollBar()->setSingleStep(20);
+    }
+
+    void setRenderer(PageRenderer *renderer)
+    {
+        m_renderer = renderer;
+        updateGeometry();
+        relayout();
+    }
+
+    int pageCount() const { return m_renderer ? m_renderer->pageCount() : 0; }
+    int drawn() const { return m_drawn; }
+
+    void zoomBy(double factor)
+    {
+        const int page = currentPage();
+        m_fit = false;
+        m_zoom = std::clamp(m_zoom * factor, 0.02, 0.5);
+        relayout();
+        showPage(page);
+    }
+
+    void fitWidth()
+    {
+        const int page = currentPage();
+        m_fit = true;
+        relayout();
+        showPage(page);
+    }
+
+    int currentPage() const
+    {
+        const double pitch = sheetHeight() + Gap;
+        return std::clamp(int((verticalScrollBar()->value() + pitch / 2) / pitch), 0, qMax(0, pageCount() - 1));
+    }
+
+    void showPage(int page)
+    {
+        page = std::clamp(page, 0, qMax(0, pageCount() - 1));
+        verticalScrollBar()->setValue(int(page * (sheetHeight() + Gap)));
+        viewport()->update();
+    }
+
+    std::function<void()> scrolled;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(viewport());
+        if (!m_renderer)
+            return;
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        const double pitch = sheetHeight() + Gap;
+        const double top = verticalScrollBar()->value();
+        const QRect exposed = event->rect();
+        const int first = qMax(0, int((top + exposed.top() - Gap) / pitch));
+        const int last = qMin(pageCount() - 1, int((top + exposed.bottom()) / pitch));
+        const double x = std::floor(qMax(double(Gap), (viewport()->width() - sheetWidth()) / 2.0))
+                       - horizontalScrollBar()->value();
+        for (int page = first; page <= last; ++page) {
+            const double y = Gap + page * pitch - top;
+            const QRectF sheet(x, y, sheetWidth(), sheetHeight());
+            painter.fillRect(sheet, Qt::white);
+            painter.setPen(QPen(palette().color(QPalette::Shadow), 1));
+            painter.drawRect(sheet.adjusted(-0.5, -0.5, 0.5, 0.5));
+            painter.save();
+            painter.setClipRect(sheet);
+            painter.translate(x + m_margin.x() * m_zoom, y + m_margin.y() * m_zoom);
+            painter.scale(m_zoom, m_zoom);
+            m_renderer->drawPage(painter, page);
+            painter.restore();
+            ++m_drawn;
+        }
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        const int page = currentPage();
+        relayout();
+        if (m_fit)
+            showPage(page);
+    }
+
+    void scrollContentsBy(int, int) override
+    {
+        viewport()->update();
+        if (scrolled)
+            scrolled();
+    }
+
+private:
+    static constexpr int Gap = 12;
+
+    double sheetWidth() const { return m_sheet.width() * m_zoom; }
+    double sheetHeight() const { return m_sheet.height() * m_zoom; }
+
+    void relayout()
+    {
+        if (m_fit) {
+            const int room = viewport()->width() - 2 * Gap;
+            m_zoom = room > 0 ? std::clamp(room / m_sheet.width(), 0.02, 0.5) : 0.05;
+        }
+        const double total = Gap + pageCount() * (sheetHeight() + Gap);
+        verticalScrollBar()->setRange(0, int(qMax(0.0, total - viewport()->height())));
+        verticalScrollBar()->setPageStep(viewport()->height());
+        horizontalScrollBar()->setRange(0, int(qMax(0.0, sheetWidth() + 2 * Gap - viewport()->width())));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+        viewport()->update();
+        if (scrolled)
+            scrolled();
+    }
+
+    PageRenderer *m_renderer = nullptr;
+    QSizeF m_sheet;   // twips
+    QPointF m_margin; // twips
+    double m_zoom = 0.05; // pixels per twip
+    bool m_fit = true;
+    int m_drawn = 0;
+};
 
 namespace {
 
@@ -19,98 +232,247 @@ int toPixels(int twips, const QWidget &w)
     return twips * dpi / 1440;
 }
 
-void setUp(QPrintPreviewDialog &dialog, QPrinter &printer, const BandDesign &design)
-{
-    printer.setPageLayout(reportPageLayout());
-    printer.setDocName(design.caption);
-    dialog.setObjectName(design.name);
-    dialog.setWindowTitle(design.caption);
-}
-
-void sizePreview(QPrintPreviewDialog &dialog, int widthTwips, int heightTwips)
-{
-    const int width = toPixels(widthTwips, dialog);
-    const int height = heightTwips > 0 ? toPixels(heightTwips, dialog) : width * 3 / 4;
-    dialog.resize(width, qMax(dialog.sizeHint().height(), height));
-}
-
-// Built before the dialog that draws on it and gone after it.
-struct PreviewPrinter
-{
-    QPrinter m_printer{QPrinter::HighResolution};
-};
-
-// A modeless preview owning what it draws: the printer, the design and the
-// rows as they were at the print.
-class ModelessPreview : private PreviewPrinter, public QPrintPreviewDialog
-{
-public:
-    explicit ModelessPreview(QWidget *parent) : QPrintPreviewDialog(&m_printer, parent)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowModality(Qt::NonModal);
-        // Drawn again for every printer or page change, from the copies.
-        connect(this, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter *target) { print::render(m_design, m_rows, *target, m_options); });
-    }
-
-    void show(const BandDesign &design, const db::RowSet &rows, int widthTwips, const RenderOptions &options)
-    {
-        const bool redraw = isVisible();
-        m_design = design;
-        m_rows.setRows(rows.columns(), rows.rows());
-        m_options = options;
-        setUp(*this, m_printer, design);
-        sizePreview(*this, widthTwips, design.previewHeight);
-        if (redraw) {
-            if (auto *view = findChild<QPrintPreviewWidget *>())
-                view->updatePreview();
-        }
-        QPrintPreviewDialog::show();
-        raise();
-        activateWindow();
-    }
-
-private:
-    BandDesign m_design;
-    db::RowSet m_rows;
-    RenderOptions m_options;
-};
-
-QHash<QString, QPointer<ModelessPreview>> &openPreviews()
-{
-    static QHash<QString, QPointer<ModelessPreview>> previews;
-    return previews;
-}
-
 } // namespace
 
-void showPreview(const BandDesign &design, const db::RowSet &rows, QWidget *parent, const RenderOptions &options)
+PreviewWindow::PreviewWindow(QWidget *parent) : QDialog(parent), m_rows(std::make_unique<PreviewRows>(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbPreview"));
+    const auto action = [this, bar](const char *name, auto slot) {
+        QAction *a = bar->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    action("cmdPrint", [this] { printClicked(); });
+    action("cmdSavePdf", [this] { saveClicked(); });
+    bar->addSeparator();
+    action("cmdZoomOut", [this] { m_view->zoomBy(1 / 1.25); });
+    action("cmdZoomIn", [this] { m_view->zoomBy(1.25); });
+    action("cmdFitWidth", [this] { m_view->fitWidth(); });
+    bar->addSeparator();
+    m_pageLabel = new QLabel(bar);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    m_pageLabel->setContentsMargins(6, 0, 6, 0);
+    bar->addWidget(m_pageLabel);
+    bar->addSeparator();
+    action("cmdClose", [this] { close(); });
+    layout->addWidget(bar);
+    m_view = new PageView(this);
+    m_view->scrolled = [this] { updatePageLabel(); };
+    layout->addWidget(m_view, 1);
+    m_rows->moved = [this] {
+        // The pages now come from the kept copy (or from nothing).
+        m_view->setRenderer(nullptr);
+        m_renderer = std::make_unique<PageRenderer>(m_design, m_rows->rows(), m_options.render);
+        m_view->setRenderer(m_renderer.get());
+    };
+}
+
+PreviewWindow::~PreviewWindow()
+{
+    m_view->setRenderer(nullptr);
+    m_renderer.reset();
+    m_rows.reset();
+}
+
+QString PreviewWindow::tr(const QString &text) const
+{
+    return m_options.translate ? m_options.translate(text) : text;
+}
+
+void PreviewWindow::setReport(const BandDesign &design, const db::RowSet &rows, int widthTwips,
+                              const PreviewOptions &options)
+{
+    m_design = design;
+    m_options = options;
+    m_view->setRenderer(nullptr);
+    m_renderer.reset();
+    m_rows->follow(rows);
+    m_renderer = std::make_unique<PageRenderer>(m_design, m_rows->rows(), m_options.render);
+    m_view->setRenderer(m_renderer.get());
+    m_view->showPage(0);
+
+    setObjectName(design.name);
+    setWindowTitle(design.caption);
+    const struct
+    {
+        const char *name;
+        QString caption;
+    } captions[] = {
+        {"cmdPrint", tr(QStringLiteral("Yazdır"))},
+        {"cmdSavePdf", tr(QStringLiteral("PDF Olarak Kaydet"))},
+        {"cmdZoomOut", tr(QStringLiteral("Uzaklaştır"))},
+        {"cmdZoomIn", tr(QStringLiteral("Yakınlaştır"))},
+        {"cmdFitWidth", tr(QStringLiteral("Sayfa Genişliği"))},
+        {"cmdClose", tr(QStringLiteral("Kapat"))},
+    };
+    for (const auto &c : captions) {
+        if (QAction *a = findChild<QAction *>(QString::fromLatin1(c.name)))
+            a->setText(c.caption);
+    }
+    updatePageLabel();
+
+    const bool designed = widthTwips <= 0;
+    const int width = designed ? (design.previewWidth > 0 ? design.previewWidth : PreviewWidth) : widthTwips;
+    const int height = designed ? (design.previewWidth > 0 ? design.previewHeight : 0) : design.previewHeight;
+    const int w = toPixels(width, *this);
+    const int h = height > 0 ? toPixels(height, *this) : w * 3 / 4;
+    resize(w, qMax(minimumSizeHint().height(), h));
+}
+
+int PreviewWindow::pageCount() const
+{
+    return m_view->pageCount();
+}
+
+int PreviewWindow::currentPage() const
+{
+    return m_view->currentPage();
+}
+
+void PreviewWindow::showPage(int page)
+{
+    m_view->showPage(page);
+    updatePageLabel();
+}
+
+int PreviewWindow::pagesDrawn() const
+{
+    return m_view->drawn();
+}
+
+void PreviewWindow::updatePageLabel()
+{
+    m_pageLabel->setText(tr(QStringLiteral("Sayfa")) + QStringLiteral(" %1 / %2")
+                                                          .arg(m_view->currentPage() + 1)
+                                                          .arg(m_view->pageCount()));
+}
+
+PageProgress PreviewWindow::progress(QWidget *&dialog)
+{
+    auto *bar = new QProgressDialog(this);
+    bar->setObjectName(QStringLiteral("prgPrint"));
+    bar->setWindowTitle(windowTitle());
+    bar->setLabelText(tr(QStringLiteral("Yazdırılıyor...")));
+    bar->setCancelButtonText(tr(QStringLiteral("İptal")));
+    bar->setWindowModality(Qt::WindowModal);
+    bar->setAutoClose(false);
+    bar->setAutoReset(false);
+    bar->setMinimumDuration(500);
+    bar->setRange(0, qMax(1, pageCount()));
+    bar->setValue(0);
+    dialog = bar;
+    QPointer<QProgressDialog> guard(bar);
+    return [guard](int done, int total) {
+        if (!guard)
+            return false;
+        guard->setMaximum(total);
+        guard->setValue(done);
+        // The bar moves and its button answers while the pages are drawn.
+        QCoreApplication::processEvents();
+        return guard && !guard->wasCanceled();
+    };
+}
+
+bool PreviewWindow::savePdf(const QString &path)
+{
+    QWidget *dialog = nullptr;
+    const PageProgress step = progress(dialog);
+    const RenderResult r = writePdf(m_design, m_rows->rows(), path, m_options.render, step);
+    delete dialog;
+    if (r.ok)
+        return true;
+    if (!r.cancelled && m_options.warn)
+        m_options.warn(QStringLiteral("PDF dosyası yazılamadı:"), path);
+    return false;
+}
+
+bool PreviewWindow::printTo(QPrinter &printer)
+{
+    printer.setPageLayout(reportPageLayout());
+    printer.setDocName(m_design.caption);
+    PageRenderer renderer(m_design, m_rows->rows(), m_options.render);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (m_options.warn)
+            m_options.warn(QStringLiteral("Rapor yazdırılamadı."), printer.printerName());
+        return false;
+    }
+    QWidget *dialog = nullptr;
+    const PageProgress step = progress(dialog);
+    const int pages = renderer.pageCount();
+    bool cancelled = false;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            printer.newPage();
+        painter.save();
+        painter.scale(twipsScale(printer.logicalDpiX()), twipsScale(printer.logicalDpiY()));
+        renderer.drawPage(painter, page);
+        painter.restore();
+        if (!step(page + 1, pages) && page + 1 < pages) {
+            cancelled = true;
+            break;
+        }
+    }
+    // A cancelled job is withdrawn, not printed in part.
+    if (cancelled)
+        printer.abort();
+    painter.end();
+    delete dialog;
+    return !cancelled;
+}
+
+void PreviewWindow::saveClicked()
+{
+    QString path = m_chooseFile ? m_chooseFile()
+                                : QFileDialog::getSaveFileName(this, tr(QStringLiteral("PDF Olarak Kaydet")),
+                                                               QDir::home().filePath(m_design.caption + ".pdf"),
+                                                               QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    savePdf(path);
+}
+
+void PreviewWindow::printClicked()
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, parent);
-    setUp(dialog, printer, design);
+    printer.setPageLayout(reportPageLayout());
+    printer.setDocName(m_design.caption);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        printTo(printer);
+}
+
+void showPreview(const BandDesign &design, const db::RowSet &rows, QWidget *parent, const PreviewOptions &options)
+{
+    PreviewWindow dialog(parent);
     dialog.setWindowModality(Qt::ApplicationModal);
-    // The dialog draws the pages again for every printer or page change: a
-    // copy of the design keeps each drawing independent of the caller's.
-    const BandDesign copy = design;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&copy, &rows, options](QPrinter *target) { render(copy, rows, *target, options); });
-    sizePreview(dialog, design.previewWidth > 0 ? design.previewWidth : PreviewWidth,
-         design.previewWidth > 0 ? design.previewHeight : 0);
+    dialog.setReport(design, rows, 0, options);
     dialog.exec();
 }
 
-QWidget *showModelessPreview(const BandDesign &design, const db::RowSet &rows, QWidget *parent, int widthTwips,
-                             const RenderOptions &options)
+PreviewWindow *showModelessPreview(const BandDesign &design, const db::RowSet &rows, QWidget *parent,
+                                   int widthTwips, const PreviewOptions &options)
 {
-    QPointer<ModelessPreview> &slot = openPreviews()[design.name];
+    static QHash<QString, QPointer<PreviewWindow>> open;
+    QPointer<PreviewWindow> &slot = open[design.name];
     if (!slot || slot->parentWidget() != parent) {
         if (slot)
             slot->close();
-        slot = new ModelessPreview(parent);
+        slot = new PreviewWindow(parent);
+        slot->setAttribute(Qt::WA_DeleteOnClose);
+        slot->setWindowModality(Qt::NonModal);
     }
-    slot->show(design, rows, widthTwips, options);
+    slot->setReport(design, rows, widthTwips, options);
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
     return slot;
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/rowset.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageSize>
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace vt::print {
@@ -146,16 +149,18 @@ private:
 
 namespace {
 
-QFont makeFont(const FontSpec &spec, QPaintDevice *device)
+// A font sized in twips: drawn under a painter scaled from twips to the
+// device, it has the same size and metrics on every device.
+QFont makeFont(const FontSpec &spec)
 {
     QFont font(spec.family);
-    font.setPointSizeF(spec.pointSize);
+    font.setPixelSize(qMax(1, qRound(spec.pointSize * 20)));
     font.setBold(spec.bold);
     // The design's widths were set for these faces: no hinting that moves
     // glyphs off their metrics, no substitution of a wider style.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferOutline);
-    return QFont(font, device);
+    return font;
 }
 
 struct PreparedControl
@@ -164,7 +169,7 @@ struct PreparedControl
     QFont font;
     QFontMetricsF metrics{QFont()};
     int column = -1;
-    QRectF rect; // device units, relative to the section's top-left
+    QRectF rect; // twips, relative to the section's top-left
     // Advances of the characters met so far (Latin and Turkish letters);
     // negative for one not yet measured.
     mutable std::vector<double> advances = std::vector<double>(0x180, -1.0);
@@ -173,61 +178,132 @@ struct PreparedControl
 
 struct PreparedSection
 {
-    double height = 0; // device units
+    double height = 0; // twips
     std::vector<PreparedControl> controls;
 };
 
-class Renderer
+// A band that ends this close past the limit still fits: the heights are
+// whole twips, the page's height is not.
+constexpr double Slack = 1e-6;
+
+double printableHeight(const QPageLayout &layout)
+{
+    return layout.paintRect(QPageLayout::Point).height() * 20.0;
+}
+
+// The rows a page holds when its rows start at bodyTop: at least one (a
+// band taller than an empty page prints where it is), every row when the
+// detail band has no height.
+qint64 capacity(double bodyTop, double limit, double detail)
+{
+    if (detail <= 0)
+        return std::numeric_limits<int>::max();
+    return qMax<qint64>(1, qint64(std::floor((limit + Slack - bodyTop) / detail)));
+}
+
+} // namespace
+
+PageIndex::PageIndex(const BandDesign &design, int rowCount, const QPageLayout &layout)
+    : m_rows(qMax(0, rowCount))
+{
+    const double pageHeight = printableHeight(layout);
+    const double limit = pageHeight - design.section(SectionKind::PageFooter).height;
+    const double header = design.section(SectionKind::PageHeader).height;
+    const double firstTop = design.section(SectionKind::ReportHeader).height + header;
+    const double detail = design.section(SectionKind::Detail).height;
+    const double footer = design.section(SectionKind::ReportFooter).height;
+
+    const qint64 first = capacity(firstTop, limit, detail);
+    const qint64 later = capacity(header, limit, detail);
+    m_firstPageRows = int(qMin<qint64>(first, std::numeric_limits<int>::max()));
+    m_pageRows = int(qMin<qint64>(later, std::numeric_limits<int>::max()));
+
+    qint64 pages = 1;
+    qint64 onLast = m_rows;
+    double lastTop = firstTop;
+    if (m_rows > first) {
+        const qint64 rest = m_rows - first;
+        const qint64 more = (rest + later - 1) / later;
+        pages += more;
+        onLast = rest - (more - 1) * later;
+        lastTop = header;
+    }
+    // The report footer after the last row, or alone on a page of its own.
+    const double y = lastTop + double(onLast) * qMax(0.0, detail);
+    if (footer > 0 && y + footer > limit + Slack && y > lastTop + Slack)
+        ++pages;
+    m_pages = int(qMin<qint64>(pages, std::numeric_limits<int>::max()));
+}
+
+int PageIndex::firstRow(int page) const
+{
+    if (page <= 0)
+        return 0;
+    const qint64 row = qint64(m_firstPageRows) + qint64(page - 1) * m_pageRows;
+    return int(qMin<qint64>(row, m_rows));
+}
+
+int PageIndex::rowsOn(int page) const
+{
+    if (page < 0 || page >= m_pages)
+        return 0;
+    return firstRow(page + 1) - firstRow(page);
+}
+
+double twipsScale(int dotsPerInch)
+{
+    return dotsPerInch / TwipsPerInch;
+}
+
+class PageRenderer::Impl
 {
 public:
-    Renderer(const BandDesign &design, const db::RowSet &rows, QPainter &painter, QPagedPaintDevice &device,
-             const RenderOptions &options)
-        : m_design(design), m_rows(rows), m_painter(painter), m_device(device), m_formatter(options.locale)
+    Impl(const BandDesign &design, const db::RowSet &rows, const RenderOptions &options, const QPageLayout &layout)
+        : m_design(design), m_rows(rows), m_formatter(options.locale), m_layout(layout),
+          m_index(m_design, rows.rowCount(), layout), m_pageHeight(printableHeight(layout))
     {
-        m_sx = device.logicalDpiX() / TwipsPerInch;
-        m_sy = device.logicalDpiY() / TwipsPerInch;
-        const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiY());
-        m_pageHeight = paint.height();
         for (int i = 0; i < SectionCount; ++i)
-            m_sections[size_t(i)] = prepare(design.sections[size_t(i)]);
+            m_sections[size_t(i)] = prepare(m_design.sections[size_t(i)]);
     }
 
-    RenderResult run()
+    void drawPage(QPainter &painter, int page)
     {
-        const PreparedSection &detail = m_sections[size_t(SectionKind::Detail)];
-        const PreparedSection &footer = m_sections[size_t(SectionKind::ReportFooter)];
-        const double limit = m_pageHeight - m_sections[size_t(SectionKind::PageFooter)].height;
-
-        startPage(true);
-        const int count = m_rows.rowCount();
-        for (int row = 0; row < count; ++row) {
-            placeBand(detail, limit);
-            draw(detail, row);
-            m_y += detail.height;
-        }
-        placeBand(footer, limit);
-        draw(footer, -1);
-        m_y += footer.height;
-        finishPage();
-        RenderResult result;
-        result.ok = true;
-        result.pages = m_pages;
-        return result;
+        if (page < 0 || page >= m_index.pageCount())
+            return;
+        m_painter = &painter;
+        m_textPen = false;
+        m_font = nullptr;
+        m_y = 0;
+        if (page == 0)
+            band(SectionKind::ReportHeader, -1);
+        band(SectionKind::PageHeader, -1);
+        const int first = m_index.firstRow(page);
+        const int last = first + m_index.rowsOn(page);
+        for (int row = first; row < last; ++row)
+            band(SectionKind::Detail, row);
+        if (page == m_index.pageCount() - 1)
+            band(SectionKind::ReportFooter, -1);
+        m_y = m_pageHeight - m_sections[size_t(SectionKind::PageFooter)].height;
+        band(SectionKind::PageFooter, -1);
+        m_painter = nullptr;
     }
+
+    const PageIndex &index() const { return m_index; }
+    const QPageLayout &layout() const { return m_layout; }
 
 private:
     PreparedSection prepare(const BandSection &section)
     {
         PreparedSection out;
-        out.height = section.height * m_sy;
+        out.height = section.height;
         for (const BandControl &c : section.controls) {
             if (!c.visible)
                 continue;
             PreparedControl p;
             p.control = &c;
-            p.font = makeFont(c.font, &m_device);
-            p.metrics = QFontMetricsF(p.font, &m_device);
-            p.rect = QRectF(c.left * m_sx, c.top * m_sy, c.width * m_sx, c.height * m_sy);
+            p.font = makeFont(c.font);
+            p.metrics = QFontMetricsF(p.font);
+            p.rect = QRectF(c.left, c.top, c.width, c.height);
             if (c.kind == ControlKind::Field)
                 p.column = m_rows.column(c.dataField);
             const int h = c.align == TextAlign::Centre ? Qt::AlignHCenter
@@ -239,50 +315,22 @@ private:
         return out;
     }
 
-    // Moves to a new page when the band does not fit whole above the page
-    // footer; a band taller than an empty page prints where it is.
-    void placeBand(const PreparedSection &band, double limit)
+    void band(SectionKind kind, int row)
     {
-        if (band.height > 0 && m_y + band.height > limit + 1e-6 && m_y > m_bodyTop + 1e-6) {
-            finishPage();
-            startPage(false);
-        }
-    }
-
-    void startPage(bool first)
-    {
-        if (!first)
-            m_device.newPage();
-        m_textPen = false;
-        m_font = nullptr;
-        ++m_pages;
-        m_y = 0;
-        if (first) {
-            draw(m_sections[size_t(SectionKind::ReportHeader)], -1);
-            m_y += m_sections[size_t(SectionKind::ReportHeader)].height;
-        }
-        draw(m_sections[size_t(SectionKind::PageHeader)], -1);
-        m_y += m_sections[size_t(SectionKind::PageHeader)].height;
-        m_bodyTop = m_y;
-    }
-
-    void finishPage()
-    {
-        const PreparedSection &footer = m_sections[size_t(SectionKind::PageFooter)];
-        const double y = m_y;
-        m_y = m_pageHeight - footer.height;
-        draw(footer, -1);
-        m_y = y;
+        const PreparedSection &section = m_sections[size_t(kind)];
+        draw(section, row);
+        m_y += section.height;
     }
 
     void draw(const PreparedSection &section, int row)
     {
+        QPainter &painter = *m_painter;
         for (const PreparedControl &p : section.controls) {
             const BandControl &c = *p.control;
             const QRectF rect = p.rect.translated(0, m_y);
             if (c.kind == ControlKind::Line) {
-                m_painter.setPen(QPen(Qt::black, RuleWidth * m_sy));
-                m_painter.drawLine(QPointF(rect.left(), rect.top()), QPointF(rect.right(), rect.top()));
+                painter.setPen(QPen(Qt::black, RuleWidth));
+                painter.drawLine(QPointF(rect.left(), rect.top()), QPointF(rect.right(), rect.top()));
                 m_textPen = false;
                 continue;
             }
@@ -308,14 +356,14 @@ private:
             // Each change of the painter's state is written into the page;
             // most texts need none.
             if (!m_textPen) {
-                m_painter.setPen(Qt::black);
+                painter.setPen(Qt::black);
                 m_textPen = true;
             }
             if (m_font != &p) {
-                m_painter.setFont(p.font);
+                painter.setFont(p.font);
                 m_font = &p;
             }
-            m_painter.drawText(rect, p.flags, text);
+            painter.drawText(rect, p.flags, text);
         }
     }
 
@@ -352,23 +400,70 @@ private:
         return text.left(lo);
     }
 
-    const BandDesign &m_design;
+    const BandDesign m_design;
     const db::RowSet &m_rows;
-    QPainter &m_painter;
-    QPagedPaintDevice &m_device;
     FieldFormatter m_formatter;
+    QPageLayout m_layout;
+    PageIndex m_index;
+    double m_pageHeight = 0;
+    std::array<PreparedSection, SectionCount> m_sections;
+    QPainter *m_painter = nullptr;
     bool m_textPen = false;
     const PreparedControl *m_font = nullptr;
-    std::array<PreparedSection, SectionCount> m_sections;
-    double m_sx = 1;
-    double m_sy = 1;
-    double m_pageHeight = 0;
     double m_y = 0;
-    double m_bodyTop = 0;
-    int m_pages = 0;
 };
 
-} // namespace
+PageRenderer::PageRenderer(const BandDesign &design, const db::RowSet &rows, const RenderOptions &options,
+                           const QPageLayout &layout)
+    : d(std::make_unique<Impl>(design, rows, options, layout))
+{
+}
+
+PageRenderer::~PageRenderer() = default;
+
+const PageIndex &PageRenderer::index() const
+{
+    return d->index();
+}
+
+QSizeF PageRenderer::pageSize() const
+{
+    const QRectF paint = d->layout().paintRect(QPageLayout::Point);
+    return paint.size() * 20.0;
+}
+
+void PageRenderer::drawPage(QPainter &painter, int page)
+{
+    d->drawPage(painter, page);
+}
+
+RenderResult PageRenderer::render(QPagedPaintDevice &device, const PageProgress &progress)
+{
+    RenderResult result;
+    device.setPageLayout(d->layout());
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        result.error = QStringLiteral("the report cannot be drawn on this device");
+        return result;
+    }
+    const int pages = pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            device.newPage();
+        painter.save();
+        painter.scale(twipsScale(device.logicalDpiX()), twipsScale(device.logicalDpiY()));
+        d->drawPage(painter, page);
+        painter.restore();
+        result.pages = page + 1;
+        if (progress && !progress(page + 1, pages) && page + 1 < pages) {
+            result.cancelled = true;
+            break;
+        }
+    }
+    painter.end();
+    result.ok = !result.cancelled;
+    return result;
+}
 
 QString fieldText(const BandControl &control, const QVariant &value, const QLocale &locale)
 {
@@ -391,44 +486,35 @@ QString fitText(const QString &text, const QFont &font, QPaintDevice *device, do
     return text.left(lo);
 }
 
-RenderResult render(const BandDesign &design, const db::RowSet &rows, QPainter &painter, QPagedPaintDevice &device,
-                    const RenderOptions &options)
-{
-    return Renderer(design, rows, painter, device, options).run();
-}
-
 RenderResult render(const BandDesign &design, const db::RowSet &rows, QPagedPaintDevice &device,
-                    const RenderOptions &options)
+                    const RenderOptions &options, const PageProgress &progress)
 {
-    device.setPageLayout(reportPageLayout());
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        RenderResult r;
-        r.error = QStringLiteral("the report cannot be drawn on this device");
-        return r;
-    }
-    RenderResult r = render(design, rows, painter, device, options);
-    painter.end();
-    return r;
+    return PageRenderer(design, rows, options).render(device, progress);
 }
 
 RenderResult writePdf(const BandDesign &design, const db::RowSet &rows, const QString &path,
-                      const RenderOptions &options)
+                      const RenderOptions &options, const PageProgress &progress)
 {
-    QPdfWriter pdf(path);
-    // One device unit per twip: the design's numbers go to the page as they are.
-    pdf.setResolution(int(TwipsPerInch));
-    pdf.setTitle(design.caption);
-    pdf.setCreator(QStringLiteral("VT-480"));
-    pdf.setPageLayout(reportPageLayout());
-    QPainter painter;
-    if (!painter.begin(&pdf)) {
-        RenderResult r;
-        r.error = QStringLiteral("the file %1 cannot be written").arg(path);
-        return r;
+    RenderResult r;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            r.error = QStringLiteral("the file %1 cannot be written").arg(path);
+            return r;
+        }
+        QPdfWriter pdf(&file);
+        // One device unit per twip: the design's numbers go to the page as they are.
+        pdf.setResolution(int(TwipsPerInch));
+        pdf.setTitle(design.caption);
+        pdf.setCreator(QStringLiteral("VT-480"));
+        r = PageRenderer(design, rows, options).render(pdf, progress);
     }
-    RenderResult r = render(design, rows, painter, pdf, options);
-    painter.end();
+    if (!r.ok) {
+        // A stopped or failed writing leaves no half a report behind.
+        QFile::remove(path);
+        if (!r.cancelled && r.error.isEmpty())
+            r.error = QStringLiteral("the file %1 cannot be written").arg(path);
+    }
     return r;
 }
 

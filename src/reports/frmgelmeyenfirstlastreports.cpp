@@ -265,18 +265,13 @@ void frmGelmeyenFirstLastReports::cmdPrint_Click()
 {
     const AttendanceReport &r = *m_report;
     AttendancePrintInput in;
-    in.statement = r.ReportSQL();
+    // The rows on show, in the grid's order.
+    in.rows = &m_report->ReportRS();
     in.filterText = r.ReportFilterText();
     in.zoneName = r.ReportZoneName();
     in.opsReportType = choices().opsReportType;
     in.chkAllZones = findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->isChecked();
     in.ticks = fieldTicks(lstFields);
-    // The entry's own stored column: two stored names may share a translation.
-    const QStringList &names = r.ReportFieldNames();
-    const int entry = cmbSearchCriter->currentIndex();
-    if (!cmbSearchCriter->currentText().trimmed().isEmpty() && entry >= 0 && entry + 1 < names.size())
-        in.sortColumn = names.at(entry + 1);
-    m_output.printer().setSource(r.mReportSource());
     printAttendance(m_output.printer(), in, [this](const QString &t) { return m_report->translate(t); },
                     m_output.preview());
 }

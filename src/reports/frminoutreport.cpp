@@ -48,11 +48,12 @@ QComboBox *combo(const char *name, QWidget *parent)
 } // namespace
 
 frmInOutReport::frmInOutReport(CardHolderReportServices services, QWidget *parent)
-    // Its reports read the main database; so does its print.
     : PeopleReportFrame(services, inOutBoxRules(), parent), m_report(std::make_unique<InOutReport>(services))
 {
     m_output.setPreview(
-        [this](const print::BandDesign &design, const db::RowSet &rows) { print::showPreview(design, rows, this); });
+        [this](const print::BandDesign &design, const db::RowSet &rows) {
+            print::showPreview(design, rows, this, previewOptions(*m_messages, m_translator));
+        });
     setObjectName(QStringLiteral("frmInOutReport"));
     setWindowTitle(QStringLiteral("İçerdekiler-Dışardakiler Raporu"));
     build();
@@ -171,7 +172,7 @@ void frmInOutReport::build()
 void frmInOutReport::cmdPrint_Click()
 {
     InOutPrintInput in;
-    in.statement = m_report->ReportSQL();
+    in.rows = &m_report->ReportRS();
     in.zoneName = m_report->ReportZoneName();
     in.opsUserType = opsUserType[1]->isChecked() ? 1 : 0;
     in.opsInOut = opsInOut[0]->isChecked() ? 0 : 1;

@@ -179,7 +179,6 @@ void frmOtherReports::cmdExportExcel_Click()
 void frmOtherReports::cmdPrint_Click()
 {
     PrintOptions options;
-    options.sortText = cmbSearchCriter->currentText();
     options.chkAllOperations = isTicked(this, "chkAllOperations");
     options.opsAccessResult = chosenOption(opsAccessResult);
     printLastReport(PrintWindow::OtherEvents, QString(), options);

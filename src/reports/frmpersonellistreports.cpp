@@ -38,7 +38,7 @@ QList<AllBoxRule> staffListBoxRules()
 }
 
 frmPersonelListReports::frmPersonelListReports(CardHolderReportServices services, QWidget *parent)
-    // The list reads the main database only; so does its print.
+    // The list reads the main database only.
     : PeopleReportFrame(services, staffListBoxRules(), parent), m_report(std::make_unique<StaffListReport>(services))
 {
     previewModeless(StaffListPreviewWidth);
@@ -218,13 +218,12 @@ void frmPersonelListReports::cmdPrint_Click()
 {
     const StaffListReport &r = *m_report;
     StaffListPrintInput in;
-    in.statement = r.ReportSQL();
+    // The rows on show, in the grid's order.
+    in.rows = &m_report->ReportRS();
     // The zone of the list on show, not the one the chooser shows now.
     in.allZones = r.ReportAllZones();
     in.zoneName = r.ReportZoneName();
     in.ticks = fieldTicks(lstFields);
-    // The order on show.
-    in.sortColumn = r.ReportSortColumn();
     printStaffList(m_output.printer(), in, [this](const QString &t) { return m_report->translate(t); },
                    m_output.preview());
 }

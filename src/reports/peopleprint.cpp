@@ -14,9 +14,6 @@ QString tr(const TextFn &translate, const QString &text)
     return translate ? translate(text) : text;
 }
 
-// The sort box's entry has been mapped to its stored column already.
-const TextFn asStored = [](const QString &column) { return column; };
-
 void setZoneColumn(print::BandDesign &design, bool shown, const QString &caption)
 {
     print::BandControl *header = design.control(d::PageHeader, QStringLiteral("Label12"));
@@ -98,27 +95,31 @@ print::BandDesign firstInLastOutDesign(const QString &title, const QString &info
 db::Status printAttendance(ReportPrinter &printer, const AttendancePrintInput &in, const TextFn &translate,
                            const ReportPrinter::Preview &preview)
 {
+    const db::RowSet none;
+    const db::RowSet &rows = in.rows ? *in.rows : none;
     const PrintWindow window = attendancePrintWindow(in.opsReportType);
     const QString title = attendancePrintTitle(in.opsReportType, in.filterText, translate);
     if (window == PrintWindow::FirstInLastOut) {
         const QString info = in.filterText + QStringLiteral(" ") + in.zoneName;
         return printer.print(
-            window, in.statement, in.sortColumn, asStored,
-            [&](const db::RowSet &) { return firstInLastOutDesign(title, info, in.ticks); }, preview);
+            window, rows, [&](const db::RowSet &) { return firstInLastOutDesign(title, info, in.ticks); },
+            preview);
     }
     return printer.print(
-        window, in.statement, in.sortColumn, asStored,
-        [&](const db::RowSet &rows) { return personListDesign(title, in.chkAllZones, in.zoneName, in.ticks, rows); },
+        window, rows,
+        [&](const db::RowSet &shown) { return personListDesign(title, in.chkAllZones, in.zoneName, in.ticks, shown); },
         preview);
 }
 
 db::Status printStaffList(ReportPrinter &printer, const StaffListPrintInput &in, const TextFn &translate,
                           const ReportPrinter::Preview &preview)
 {
+    const db::RowSet none;
+    const db::RowSet &rows = in.rows ? *in.rows : none;
     const QString title = staffListPrintTitle(in.allZones, in.zoneName, translate);
     return printer.print(
-        PrintWindow::PersonList, in.statement, in.sortColumn, asStored,
-        [&](const db::RowSet &rows) { return personListDesign(title, in.allZones, in.zoneName, in.ticks, rows); },
+        PrintWindow::PersonList, rows,
+        [&](const db::RowSet &shown) { return personListDesign(title, in.allZones, in.zoneName, in.ticks, shown); },
         preview);
 }
 
@@ -129,9 +130,10 @@ db::Status printInOut(ReportPrinter &printer, const InOutPrintInput &in, const T
     if (visitors && in.opsInOut != 0)
         return db::Status::success();
     const QString title = inOutPrintTitle(in.opsUserType, in.opsInOut, in.zoneName, translate);
-    // No sort: the window has no sort box.
+    const db::RowSet none;
+    const db::RowSet &rows = in.rows ? *in.rows : none;
     return printer.print(
-        visitors ? PrintWindow::VisitorsInOut : PrintWindow::UserInOut, in.statement, QString(), asStored,
+        visitors ? PrintWindow::VisitorsInOut : PrintWindow::UserInOut, rows,
         [&](const db::RowSet &) {
             print::BandDesign design = visitors ? d::repVisitorInOut() : d::repPersonelInOut();
             design.title = title;

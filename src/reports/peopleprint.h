@@ -1,14 +1,14 @@
 #pragma once
 
 // The prints of the three people-report windows (attendance, staff list,
-// inside/outside), on the window's ReportPrinter: the command and form the
-// options at the click choose, the title, the zone column, the columns the
-// field list leaves unticked closed up, and the information line of the
-// first in / last out list. A command whose rows do not fit the form (a
-// present list printed as first in / last out) is refused by the data
-// environment and told, with no preview.
+// inside/outside), on the window's ReportPrinter: the rows the grid shows in
+// its order, the command and form the options at the click choose, the
+// title, the zone column, the columns the field list leaves unticked closed
+// up, and the information line of the first in / last out list. Rows that
+// do not fit the form (a present list printed as first in / last out) are
+// told, with no preview.
 //
-//     AttendancePrintInput in{report.ReportSQL(), report.ReportFilterText(), ...};
+//     AttendancePrintInput in{&report.ReportRS(), report.ReportFilterText(), ...};
 //     printAttendance(printer, in, translate, preview);
 
 #include "platform/banddesign.h"
@@ -30,29 +30,27 @@ constexpr int StaffListPreviewWidth = 12500;
 // The attendance window: its last report and its options at the click.
 struct AttendancePrintInput
 {
-    db::Statement statement;  // ReportSQL
+    const db::RowSet *rows = nullptr; // the grid's rows, in its order
     QString filterText;       // ReportFilterText
     QString zoneName;         // ReportZoneName
     int opsReportType = 0;    // 0 present, 1 absent, 2 first in / last out, 3 passive
     bool chkAllZones = true;
     QList<bool> ticks;        // lstFields, entry k - 1 for column k
-    QString sortColumn;       // the stored column of the sort box's entry; empty: the query's order
 };
 
-// The staff list window: its last report (statement, zone choice and name).
+// The staff list window: its last report (rows, zone choice and name).
 struct StaffListPrintInput
 {
-    db::Statement statement;
+    const db::RowSet *rows = nullptr;
     bool allZones = true;
     QString zoneName;
     QList<bool> ticks;
-    QString sortColumn;
 };
 
 // The inside/outside window: its last report and the options at the click.
 struct InOutPrintInput
 {
-    db::Statement statement;
+    const db::RowSet *rows = nullptr;
     QString zoneName;
     int opsUserType = 0; // 0 staff, 1 visitors
     int opsInOut = 0;    // 0 inside, 1 outside

@@ -88,8 +88,8 @@ void fillFieldLists(QListWidget *lstFields, QComboBox *cmbSearchCriter, const Re
         lstFields->setCurrentRow(0);
 }
 
-PeopleReportOutput::PeopleReportOutput(const QString &mainDbPath, MessageService &messages)
-    : m_printer(std::make_unique<ReportPrinter>(mainDbPath, messages)), m_exportFolder(QDir::tempPath()),
+PeopleReportOutput::PeopleReportOutput(MessageService &messages)
+    : m_printer(std::make_unique<ReportPrinter>(messages)), m_exportFolder(QDir::tempPath()),
       m_messages(&messages)
 {
 }
@@ -108,7 +108,7 @@ void PeopleReportOutput::exportShown(const ExportTable &table, const ExportInput
 PeopleReportFrame::PeopleReportFrame(const CardHolderReportServices &services, QList<AllBoxRule> rules,
                                      QWidget *parent)
     : QWidget(parent), m_translator(services.translator), m_rules(std::move(rules)),
-      m_output(services.mainDbPath, services.messages)
+      m_output(services.messages), m_messages(&services.messages)
 {
 }
 
@@ -117,7 +117,7 @@ PeopleReportFrame::~PeopleReportFrame() = default;
 void PeopleReportFrame::previewModeless(int widthTwips)
 {
     m_output.setPreview([this, widthTwips](const print::BandDesign &design, const db::RowSet &rows) {
-        print::showModelessPreview(design, rows, this, widthTwips);
+        print::showModelessPreview(design, rows, this, widthTwips, previewOptions(*m_messages, m_translator));
     });
 }
 

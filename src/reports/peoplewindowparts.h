@@ -68,13 +68,13 @@ QGroupBox *companyDepartmentBox(const char *name, QWidget *parent, QComboBox *&c
 void fillFieldLists(QListWidget *lstFields, QComboBox *cmbSearchCriter, const ReportColumns &columns);
 
 // Where the print and the export of a people-report window go: the print
-// through the window's own printer (the main database's path) to the
-// preview; the export into a folder (the system's temporary folder unless
+// of the rows on show through the window's own printer to the preview; the
+// export into a folder (the system's temporary folder unless
 // told), opened by the desktop's program unless told.
 class PeopleReportOutput
 {
 public:
-    PeopleReportOutput(const QString &mainDbPath, MessageService &messages);
+    explicit PeopleReportOutput(MessageService &messages);
     ~PeopleReportOutput();
 
     ReportPrinter &printer() { return *m_printer; }
@@ -116,7 +116,6 @@ public:
     const AllBoxRules &rules() const { return m_rules; }
 
 protected:
-    // The print and the export read the main database.
     PeopleReportFrame(const CardHolderReportServices &services, QList<AllBoxRule> rules, QWidget *parent);
 
     // Prints go to a preview widthTwips wide that leaves the window free.
@@ -143,6 +142,7 @@ protected:
     grid::GridModel *m_model = nullptr;
     grid::GridLayout m_layout;
     PeopleReportOutput m_output;
+    MessageService *m_messages;
 
     // The choosers every people report filters by.
     QComboBox *cmbSirket = nullptr;

@@ -2,10 +2,9 @@
 
 #include "database/rowset.h"
 #include "platform/reportdesigns.h"
-#include "reports/reportcolumns.h"
+#include "reports/reportdata.h"
 #include "settings/messageservice.h"
 
-#include <QUuid>
 #include <array>
 
 namespace vt::reports {
@@ -118,65 +117,52 @@ print::BandDesign printDesign(PrintWindow window, const PrintOptions &options, c
     return design;
 }
 
-ReportPrinter::ReportPrinter(const QString &mainDbPath, MessageService &messages)
-    : m_source(mainDbPath),
-      m_messages(messages),
-      // A connection of this window's own: another window's report never
-      // re-points it.
-      m_env(mainDbPath, QStringLiteral("ConZOZI-print-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+ReportPrinter::ReportPrinter(MessageService &messages) : m_messages(messages)
 {
 }
 
-ReportPrinter::~ReportPrinter() = default;
-
-db::Status ReportPrinter::run(PrintWindow window, const db::Statement &statement, const QString &sortText,
-                              const TextFn &reverseTranslate)
+ReportPrinter::Fit ReportPrinter::fits(PrintWindow window, const db::RowSet &rows)
 {
+    if (rows.columnCount() == 0)
+        return Fit::NoReport;
     const QString command = printCommand(window);
-    m_env.closeRecordset(command);
-    // Opened afresh for every print: a backup file removed or replaced
-    // since the report is found out now, not printed from a stale handle.
-    const db::Status pointed = m_source == m_env.mainDatabasePath() ? m_env.pointAtMainDatabase()
-                                                                     : m_env.pointAtBackup(m_source);
-    if (!pointed)
-        return pointed;
-    if (db::Status set = m_env.setCommand(command, statement); !set)
-        return set;
-    if (db::Status ran = m_env.run(command); !ran)
-        return ran;
-    const TextFn same = [](const QString &t) { return t; };
-    const QString field = ReportColumns::sortField(sortText, reverseTranslate ? reverseTranslate : same);
-    if (!field.isEmpty())
-        m_env.setSort(command, field); // a name the rows lack keeps the statement's order
-    return db::Status::success();
+    for (const ReportCommandContract &contract : ReportDataEnvironment::contracts()) {
+        if (command != QLatin1String(contract.name))
+            continue;
+        for (const QString &column : contract.columns) {
+            const QString other = contract.alsoAs.value(column);
+            if (!rows.hasColumn(column) && (other.isEmpty() || !rows.hasColumn(other)))
+                return Fit::OtherKind;
+        }
+    }
+    return Fit::Fits;
 }
 
-const db::RowSet *ReportPrinter::rows(PrintWindow window) const
-{
-    return m_env.recordset(printCommand(window));
-}
-
-db::Status ReportPrinter::print(PrintWindow window, const db::Statement &statement, const QString &zoneName,
-                                const PrintOptions &options, const TextFn &translate,
-                                const TextFn &reverseTranslate, const Preview &preview)
+db::Status ReportPrinter::print(PrintWindow window, const db::RowSet &rows, const QString &zoneName,
+                                const PrintOptions &options, const TextFn &translate, const Preview &preview)
 {
     return print(
-        window, statement, options.sortText, reverseTranslate,
-        [&](const db::RowSet &) { return printDesign(window, options, zoneName, translate); }, preview);
+        window, rows, [&](const db::RowSet &) { return printDesign(window, options, zoneName, translate); }, preview);
 }
 
-db::Status ReportPrinter::print(PrintWindow window, const db::Statement &statement, const QString &sortText,
-                                const TextFn &reverseTranslate, const DesignFor &design, const Preview &preview)
+db::Status ReportPrinter::print(PrintWindow window, const db::RowSet &rows, const DesignFor &design,
+                                const Preview &preview)
 {
-    const db::Status ran = run(window, statement, sortText, reverseTranslate);
-    const db::RowSet *rows = this->rows(window);
-    if (!ran || !rows) {
-        const QString reason = ran ? QStringLiteral("no rows") : ran.error();
-        m_messages.inform(Msg("Rapor yazdırılamadı.") + "\n" + Msg::raw(reason), MsgIcon::Warning);
-        return ran ? db::Status::failure(reason) : ran;
+    switch (fits(window, rows)) {
+    case Fit::Fits:
+        break;
+    case Fit::NoReport:
+        m_messages.inform(Msg("Rapor yazdırılamadı.") + "\n" + Msg("Yazdırılacak rapor yok. Önce raporu oluşturun."),
+                          MsgIcon::Warning);
+        return db::Status::failure(QStringLiteral("no report to print"));
+    case Fit::OtherKind:
+        m_messages.inform(Msg("Rapor yazdırılamadı.") + "\n"
+                              + Msg("Ekrandaki rapor seçilen rapor türüyle yazdırılamaz. Raporu yeniden oluşturun."),
+                          MsgIcon::Warning);
+        return db::Status::failure(QStringLiteral("the report on show is of another kind"));
     }
     if (preview)
-        preview(design(*rows), *rows);
+        preview(design(rows), rows);
     return db::Status::success();
 }
 

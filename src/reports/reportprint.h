@@ -1,24 +1,23 @@
 #pragma once
 
-// The print of a report window's last report: its statement run again on
-// the database that report came from, in the sort box's order, into the
-// window's printed form with the title, the columns and the zone column the
-// window's options ask for at the click, then shown in the preview.
+// The print of a report window's report on show: the rows the grid shows,
+// in the grid's order, into the window's printed form with the title, the
+// columns and the zone column the window's options ask for at the click,
+// then shown in the preview. Nothing is read again: what is printed is
+// what the operator sees, sorted as the grid sorts.
 //
 // The three report windows print through one procedure; what differs
 // between them (command, form, title words, column closing-up, zone column)
-// is the table in reportprint.cpp. Each window owns one ReportPrinter, with
-// its own report connection, so a report made in another window never moves
-// what this window prints.
+// is the table in reportprint.cpp. Rows that are not a report of the
+// window's command (no report made yet, or a report of another kind than
+// the one chosen) are told in the station's language and open no preview.
 //
-//     ReportPrinter printer(mainDbPath, messages);
-//     printer.setSource(report.mReportSource());          // after each report
-//     printer.print(PrintWindow::CardHolder, sql, zone, options, translate,
-//                   reverseTranslate, preview);
+//     ReportPrinter printer(messages);
+//     printer.print(PrintWindow::CardHolder, report.mReportRS(), zone, options,
+//                   translate, preview);
 
 #include "database/database.h"
 #include "platform/banddesign.h"
-#include "reports/reportdata.h"
 
 #include <QList>
 #include <QString>
@@ -41,7 +40,6 @@ enum class PrintWindow { CardHolder, Visitor, OtherEvents, PersonList, FirstInLa
 // The window's options as they stand when "Yazdır" is pressed.
 struct PrintOptions
 {
-    QString sortText;              // cmbSearchCriter's text (translated name)
     QList<bool> ticks;             // lstFields, item k - 1 for column k
     bool chkAllZones = true;
     int opsAccessResult = 0;
@@ -68,42 +66,26 @@ class ReportPrinter
 {
 public:
     using Preview = std::function<void(const print::BandDesign &, const db::RowSet &)>;
-    // The form for the rows the command returned.
+    // The form for the rows printed.
     using DesignFor = std::function<print::BandDesign(const db::RowSet &)>;
 
-    ReportPrinter(const QString &mainDbPath, MessageService &messages);
-    ~ReportPrinter();
-    ReportPrinter(const ReportPrinter &) = delete;
-    ReportPrinter &operator=(const ReportPrinter &) = delete;
+    explicit ReportPrinter(MessageService &messages);
 
-    // The database the window's last report read: the main database's
-    // path or a backup file's.
-    void setSource(const QString &path) { m_source = path; }
-    const QString &source() const { return m_source; }
+    // Whether the rows are a report the window's command prints: they
+    // carry every column its form binds to.
+    enum class Fit { Fits, NoReport, OtherKind };
+    static Fit fits(PrintWindow window, const db::RowSet &rows);
 
-    // The statement on this window's own connection, pointed at the source,
-    // then ordered by the sort box's column mapped back to its stored name
-    // (a name the rows lack leaves the statement's own order). The rows are
-    // the recordset of the window's command.
-    db::Status run(PrintWindow window, const db::Statement &statement, const QString &sortText,
-                   const TextFn &reverseTranslate);
-    const db::RowSet *rows(PrintWindow window) const;
-
-    // The whole print: run, form, preview. A print that cannot read its rows
-    // is told with the reason and opens no preview; the result says why.
-    db::Status print(PrintWindow window, const db::Statement &statement, const QString &zoneName,
-                     const PrintOptions &options, const TextFn &translate, const TextFn &reverseTranslate,
-                     const Preview &preview);
+    // The whole print: the rows as the grid holds them, the form, the
+    // preview. Rows that do not fit are told and open no preview; the
+    // result says why.
+    db::Status print(PrintWindow window, const db::RowSet &rows, const QString &zoneName,
+                     const PrintOptions &options, const TextFn &translate, const Preview &preview);
     // The same with the form made by the caller.
-    db::Status print(PrintWindow window, const db::Statement &statement, const QString &sortText,
-                     const TextFn &reverseTranslate, const DesignFor &design, const Preview &preview);
-
-    ReportDataEnvironment &environment() { return m_env; }
+    db::Status print(PrintWindow window, const db::RowSet &rows, const DesignFor &design, const Preview &preview);
 
 private:
-    QString m_source;
     MessageService &m_messages;
-    ReportDataEnvironment m_env;
 };
 
 } // namespace vt::reports

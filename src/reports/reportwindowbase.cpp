@@ -69,17 +69,14 @@ void PassageReportWindow::connectDatabaseAndSort()
 void PassageReportWindow::printLastReport(PrintWindow window, const QString &zoneName, const PrintOptions &options)
 {
     PassageReport &report = passageReport();
-    m_printer->setSource(report.mReportSource());
-    m_printer->print(
-        window, report.mReportSQL(), zoneName, options, [&report](const QString &t) { return report.translate(t); },
-        [&report](const QString &t) { return report.reverseTranslate(t); }, m_preview);
+    m_printer->print(window, report.mReportRS(), zoneName, options,
+                     [&report](const QString &t) { return report.translate(t); }, m_preview);
 }
 
 void PassageReportWindow::printColumnReport(PrintWindow window, const QString &zoneName, const QListWidget *fields,
                                             int opsAccessResult)
 {
     PrintOptions options;
-    options.sortText = cmbSearchCriter->currentText();
     options.ticks = fieldTicks(fields);
     options.chkAllZones = isTicked(this, "chkAllZones");
     options.opsAccessResult = opsAccessResult;

@@ -64,6 +64,7 @@ public:
         m_opener = opener;
     }
     // Where a print goes (the modal preview by default; tests catch it).
+    // It gets the form and the rows the grid shows, in the grid's order.
     void setPreview(ReportPrinter::Preview preview) { m_preview = std::move(preview); }
 
     // The database choice's two controls.
@@ -79,9 +80,9 @@ protected:
         : QWidget(parent), m_rules(std::move(rules)), m_translator(services.translator), m_qtDialog(this),
           m_dialog(&m_qtDialog),
           m_exportFolder(QDir::tempPath()), m_messages(&services.messages),
-          m_printer(std::make_unique<ReportPrinter>(services.mainDbPath, services.messages)),
+          m_printer(std::make_unique<ReportPrinter>(services.messages)),
           m_preview([this](const print::BandDesign &design, const db::RowSet &rows) {
-              print::showPreview(design, rows, this);
+              print::showPreview(design, rows, this, previewOptions(*m_messages, m_translator));
           })
     {
     }
@@ -107,11 +108,11 @@ protected:
     // The database choice's button and state, and the sort box.
     void connectDatabaseAndSort();
 
-    // The last report, read again from its file, through the window's print
+    // The report on show, as the grid shows it, through the window's print
     // form into the preview.
     void printLastReport(PrintWindow window, const QString &zoneName, const PrintOptions &options);
-    // The same for a report with a column choice: the sort shown, the
-    // columns ticked in fields, the zone box and the result kind.
+    // The same for a report with a column choice: the columns ticked in
+    // fields, the zone box and the result kind.
     void printColumnReport(PrintWindow window, const QString &zoneName, const QListWidget *fields,
                            int opsAccessResult);
 

@@ -9,6 +9,8 @@
 #include "reports/reportcolumns.h"
 #include "platform/designsize.h"
 #include "reports/reportdatabasechoice.h"
+#include "settings/messageservice.h"
+#include "settings/translator.h"
 #include "reports/reportpictures.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
@@ -435,6 +437,16 @@ void bindAllBoxes(QWidget *window, AllBoxRules &rules)
         if (rules.hasBox(name))
             QObject::connect(box, &QCheckBox::toggled, window, [&rules, name](bool on) { rules.setValue(name, on); });
     }
+}
+
+print::PreviewOptions previewOptions(MessageService &messages, const Translator *translator)
+{
+    print::PreviewOptions options;
+    options.translate = [translator](const QString &text) { return translator ? translator->Translate(text) : text; };
+    options.warn = [&messages](const QString &message, const QString &what) {
+        messages.inform(Msg(message) + " " + Msg::raw(what), MsgIcon::Warning);
+    };
+    return options;
 }
 
 } // namespace vt::reports

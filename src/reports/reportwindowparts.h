@@ -7,6 +7,7 @@
 // lists and boxes take alike.
 
 #include "monitoring/eventpictures.h"
+#include "platform/bandpreview.h"
 #include "platform/gridlayout.h"
 #include "reports/reportexport.h"
 #include "reports/reportpick.h"
@@ -227,5 +228,9 @@ void readPassageChoices(Choices &c, const QWidget *window, const QListWidget *ls
     c.chkAllTypes = isTicked(window, "chkAllTypes");
     c.opsType = opsType[1]->isChecked() ? 1 : 0;
 }
+
+// The print preview's own captions in the station's language, and a print
+// or PDF it could not write told through the message service.
+print::PreviewOptions previewOptions(MessageService &messages, const Translator *translator);
 
 } // namespace vt::reports

@@ -280,3 +280,43 @@ TEST(BandPrint, PageFooterClosesEveryPageBelowTheLastBand)
         }
     }
 }
+
+// The page index worked out from the heights alone agrees with the pages
+// printed: 63 rows fill a page, the total row (435 twips) follows the last
+// row when room is left for it and goes to a page of its own when not.
+TEST(BandPrint, PagesAreLaidOutFromTheHeightsAlone)
+{
+    const struct
+    {
+        int rows;
+        int pages;
+    } cases[] = {{0, 1}, {1, 1}, {61, 1}, {62, 2}, {63, 2}, {64, 2}, {124, 2}, {125, 3}, {126, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        QList<db::Row> rows;
+        for (int id = 1; id <= c.rows; ++id)
+            rows.append(genelRow(id));
+        const BandDesign design = titled(designs::genelRapor());
+        const PageIndex index(design, c.rows);
+        EXPECT_EQ(index.pageCount(), c.pages);
+        const Printed p(design, rows);
+        ASSERT_TRUE(p.result.ok);
+        ASSERT_EQ(p.pages.size(), c.pages);
+        // Each page's first row is the index's, the total on the last page.
+        for (int page = 0; page < c.pages; ++page) {
+            int first = 0;
+            for (const PdfWord &w : p.words) {
+                bool number = false;
+                const int id = w.text.toInt(&number);
+                if (w.page == page && number && std::abs(w.xMin - pt(LeftMargin)) < 0.3) {
+                    first = id;
+                    break;
+                }
+            }
+            EXPECT_EQ(first, index.rowsOn(page) > 0 ? index.firstRow(page) + 1 : 0) << page;
+        }
+        const QList<PdfWord> total = p.find(QStringLiteral("Sayısı:"));
+        ASSERT_EQ(total.size(), 1);
+        EXPECT_EQ(total[0].page, c.pages - 1);
+    }
+}

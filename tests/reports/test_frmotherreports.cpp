@@ -332,13 +332,15 @@ TEST_F(OtherReportWindow, ExportWritesFiveColumnsAndThePrintTheReportOnShow)
     EXPECT_EQ(book.cell(0, 7, 3).value.toString(), QStringLiteral("Giriş"));
     EXPECT_EQ(book.cell(0, 10, 4).value.toDouble(), 4.0);
 
-    // The print: the rows of the report on show, in the sort box's order,
+    // The print: the rows of the report on show, in the grid's order,
     // titled with the kind chosen at the click.
     child<QCheckBox>(*w, "chkAllOperations")->click();
     child<QRadioButton>(*w, "opsAccessResult(3)")->click();
     make(*w);
     auto *sort = child<QComboBox>(*w, "cmbSearchCriter");
     sort->setCurrentIndex(sort->findText(QStringLiteral("Tarih")));
+    // The operator's choice sorts the grid; the print follows the grid.
+    w->cmbSearchCriter_Click();
     const QString pdf = out.filePath(QStringLiteral("other.pdf"));
     int printedRows = -1;
     w->setPreview([&](const print::BandDesign &design, const db::RowSet &rows) {

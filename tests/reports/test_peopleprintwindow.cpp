@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -109,7 +108,9 @@ TEST_F(AttendancePrint, TheTypeSelectedAtTheClickChoosesCommandAndFormAndAMisfit
             EXPECT_EQ(printed.count, 0) << "no preview of an empty report";
             ASSERT_EQ(messages.shown().size(), 1);
             EXPECT_TRUE(messages.shown().first().keys.contains(QStringLiteral("Rapor yazdırılamadı.")));
-            EXPECT_TRUE(messages.shown().first().text.contains(QStringLiteral("lacks the columns")))
+            // Told in the station's language, not in the program's own words.
+            EXPECT_TRUE(messages.shown().first().keys.contains(
+                QStringLiteral("Ekrandaki rapor seçilen rapor türüyle yazdırılamaz. Raporu yeniden oluşturun.")))
                 << messages.shown().first().text.toStdString();
             messages.clear();
             continue;
@@ -223,8 +224,8 @@ TEST_F(AttendancePrint, OneModelessPreviewAtItsWidthRedrawnByTheNextPrint)
     });
     report(0);
     const auto previews = [this] {
-        QList<QPrintPreviewDialog *> open;
-        for (QPrintPreviewDialog *d : w->findChildren<QPrintPreviewDialog *>())
+        QList<print::PreviewWindow *> open;
+        for (print::PreviewWindow *d : w->findChildren<print::PreviewWindow *>())
             if (d->isVisible())
                 open << d;
         return open;
@@ -232,7 +233,7 @@ TEST_F(AttendancePrint, OneModelessPreviewAtItsWidthRedrawnByTheNextPrint)
     child<QPushButton>("cmdPrint")->click();
     test::settleEvents();
     ASSERT_EQ(previews().size(), 1);
-    QPrintPreviewDialog *preview = previews().first();
+    print::PreviewWindow *preview = previews().first();
     EXPECT_FALSE(preview->isModal());
     EXPECT_EQ(preview->objectName(), QStringLiteral("PersonelListesi"));
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Personel Listesi"));
@@ -335,10 +336,24 @@ TEST_F(InOutPrint, TitlesFormsAndTheVisitorCaseByTheOptionsAtTheClick)
 
 TEST_F(InOutPrint, APrintBeforeTheFirstReportIsToldWithoutAPreview)
 {
-    printInOut();
-    EXPECT_EQ(inOut.count, 0);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown().first().keys.contains(QStringLiteral("Rapor yazdırılamadı.")));
+    // The attendance window, opened without a report, and the
+    // inside/outside window alike: the operator's words, no internal ones.
+    for (const auto &click : {std::function<void()>([this] { printInOut(); }), std::function<void()>([this] {
+                                  auto fresh = std::make_unique<frmGelmeyenFirstLastReports>(services(backupFolder()));
+                                  load(*fresh);
+                                  fresh->setPreview([this](const print::BandDesign &, const db::RowSet &) { ++inOut.count; });
+                                  fresh->cmdPrint_Click();
+                              })}) {
+        inOut = {};
+        messages.clear();
+        click();
+        EXPECT_EQ(inOut.count, 0);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().keys,
+                  (QStringList{QStringLiteral("Rapor yazdırılamadı."),
+                               QStringLiteral("Yazdırılacak rapor yok. Önce raporu oluşturun.")}));
+        EXPECT_FALSE(messages.shown().first().text.contains(QStringLiteral("statement")));
+    }
 }
 
 TEST_F(InOutPrint, TheInsideOutsidePrintReadsItsOwnReportsDatabaseAfterAnAttendanceReportFromABackup)
@@ -383,7 +398,7 @@ TEST_F(InOutPrint, ThePreviewIsModalAtItsDesignedWidth)
     QString title;
     int width = 0, dpi = 96;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<print::PreviewWindow *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         modal = dialog->isModal();

@@ -1,12 +1,13 @@
 // Printing from frmReports on the real main window: the form and title the
-// options give at the click, the rows of the window's last report (from the
-// database that report read, whatever another window did since), the sort
-// box's order, and a print that cannot read its rows told without a preview.
+// options give at the click, the rows the grid shows (from the database the
+// report read, whatever another window or the file did since) in the grid's
+// order, read back from the printed PDF, and the preview it opens.
 
 #include "reportfixture.h"
 #include "windowfixture.h"
 
 #include "database/rowset.h"
+#include "platform/bandpreview.h"
 #include "reports/frmreports.h"
 #include "reports/reportdata.h"
 #include "reports/reportsmodule.h"
@@ -20,10 +21,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include "../platform/pdftext.h"
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -149,6 +152,8 @@ TEST_F(PrintWindow, TranslatedSortEntryOrdersByTheStoredColumn)
     const int date = sort->findText(QStringLiteral("Date"));
     ASSERT_GE(date, 0);
     sort->setCurrentIndex(date);
+    // The operator's choice sorts the grid; the print follows the grid.
+    w->cmbSearchCriter_Click();
     print(*w);
     ASSERT_EQ(printed.count, 1);
     EXPECT_EQ(printed.tags, (QList<int>{101, 102, 103, 106, 108, 109, 111}));
@@ -189,15 +194,118 @@ TEST_F(PrintWindow, BackupReportPrintsTheBackupsRowsAfterAnotherWindowMovedTheSh
     ASSERT_EQ(printed.count, 1);
     EXPECT_EQ(printed.tags, (QList<int>{900}));
 
-    // The backup gone: the print says why and opens no preview.
+    // The backup gone since: the print is of the rows on show, read from
+    // nothing again.
     s->messages.clear();
     ASSERT_TRUE(QFile::remove(backup));
     print(*w);
-    EXPECT_EQ(printed.count, 0);
-    ASSERT_EQ(s->messages.shown().size(), 1);
-    EXPECT_TRUE(s->messages.shown().first().keys.contains(QStringLiteral("Rapor yazdırılamadı.")));
-    EXPECT_TRUE(s->messages.shown().first().text.contains(QStringLiteral("not found")))
-        << s->messages.shown().first().text.toStdString();
+    EXPECT_EQ(printed.count, 1);
+    EXPECT_EQ(printed.tags, (QList<int>{900}));
+    EXPECT_TRUE(s->messages.shown().isEmpty());
+    w->close();
+}
+
+// Names the grid sorts in the station's language without regard to case:
+// the Turkish letters among their Latin neighbours, small letters among
+// capitals, and ties (one card holder's several passages) newest first.
+TEST_F(PrintWindow, APrintSortedByATextColumnIsInTheGridsOrder)
+{
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        const char *names[] = {"Zeynep", "Çiğdem", "Şule", "İsmail", "Ömer", "Ülkü", "ahmet",
+                               "Cem",    "Sibel",  "Ilgaz", "Oya",   "Umut", "zafer", "ışık"};
+        int id = 10;
+        for (const char *name : names) {
+            ASSERT_TRUE(opened.value()
+                            .exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No]) "
+                                                 "VALUES (:id, :tag, :a, 'Soyad', 1)"),
+                                  {{QStringLiteral(":id"), id}, {QStringLiteral(":tag"), 500 + id},
+                                   {QStringLiteral(":a"), QString::fromUtf8(name)}})
+                            .ok());
+            // Two passages each, hours apart: a tie in the sort column.
+            for (int k = 0; k < 2; ++k) {
+                const QByteArray when = QStringLiteral("2024-06-%1 %2:00:00")
+                                            .arg(id - 9, 2, 10, QLatin1Char('0'))
+                                            .arg(8 + 3 * k, 2, 10, QLatin1Char('0'))
+                                            .toLatin1();
+                ASSERT_TRUE(test::insertTaggedRecord(opened.value(), {500 + id, 1, 1 + k, id, when.constData(), 0, 1}).ok());
+            }
+            ++id;
+        }
+    }
+    frmReports *w = open(0, false);
+    ASSERT_TRUE(w);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sorted.pdf"));
+    w->setPreview([&](const print::BandDesign &design, const db::RowSet &rows) {
+        ++printed.count;
+        EXPECT_TRUE(print::writePdf(design, rows, pdf).ok);
+    });
+    auto *sort = child<QComboBox>(*w, "cmbSearchCriter");
+    sort->setCurrentIndex(sort->findText(QStringLiteral("Adi")));
+    ASSERT_GE(sort->currentIndex(), 0);
+    w->cmbSearchCriter_Click();
+    print(*w);
+    ASSERT_EQ(printed.count, 1);
+
+    // The grid's names and doors (a tie's two passages differ by door),
+    // top to bottom.
+    auto *grid = child<QTableView>(*w, "grdReports");
+    QAbstractItemModel *model = grid->model();
+    int adi = -1, kapi = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        if (caption == QLatin1String("Adi"))
+            adi = c;
+        if (caption == QLatin1String("Kapi"))
+            kapi = c;
+    }
+    ASSERT_GE(adi, 0);
+    ASSERT_GE(kapi, 0);
+    QStringList onScreen;
+    for (int r = 0; r < model->rowCount(); ++r)
+        onScreen << model->index(r, adi).data().toString() + QLatin1Char('/') + model->index(r, kapi).data().toString();
+
+    // The printed rows: the name and door columns of each line, page by page.
+    constexpr double left = 300 / 20.0;
+    const QList<test::PdfWord> words = test::pdfWords(pdf);
+    QStringList printedRows;
+    for (const test::PdfWord &id : words) {
+        bool number = false;
+        id.text.toInt(&number);
+        // The ID column starts every detail line.
+        if (!number || std::abs(id.xMin - left) > 0.3 || id.yMin < (400 + 900) / 20.0 - 1)
+            continue;
+        QString name, door;
+        for (const test::PdfWord &w2 : words) {
+            if (w2.page != id.page || std::abs(w2.yMin - id.yMin) > 0.5)
+                continue;
+            if (w2.xMin >= left + 1240 / 20.0 - 0.5 && w2.xMin < left + 2190 / 20.0)
+                name += w2.text;
+            if (w2.xMin >= left + 8840 / 20.0 && w2.xMin < left + 9215 / 20.0)
+                door += w2.text;
+        }
+        printedRows << name + QLatin1Char('/') + door;
+    }
+    EXPECT_EQ(printedRows, onScreen);
+
+    // The grid's order itself: in the language's order, case aside, ties
+    // newest first (the later passage went through door 2).
+    QStringList names;
+    for (const QString &row : onScreen)
+        names << row.section(QLatin1Char('/'), 0, 0);
+    const auto at = [&](const char *name) { return names.indexOf(QString::fromUtf8(name)); };
+    // (Byte order would put every one of these the other way round.)
+    EXPECT_LT(at("ahmet"), at("Cem"));
+    EXPECT_LT(at("Çiğdem"), at("Ilgaz"));
+    EXPECT_LT(at("Şule"), at("Zeynep"));
+    EXPECT_LT(at("Ülkü"), at("Zeynep"));
+    EXPECT_LT(at("İsmail"), at("Zeynep"));
+    EXPECT_LT(at("zafer"), at("Zeynep"));
+    const int zeynep = int(onScreen.indexOf(QStringLiteral("Zeynep/2")));
+    EXPECT_GE(zeynep, 0);
+    EXPECT_EQ(onScreen.value(zeynep + 1), QStringLiteral("Zeynep/1"));
     w->close();
 }
 
@@ -208,12 +316,11 @@ TEST_F(PrintWindow, YazdirOpensTheModalPreviewOnTheRenderedPages)
     bool modal = false;
     int pages = -1;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<print::PreviewWindow *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         modal = dialog->isModal();
-        if (auto *view = dialog->findChild<QPrintPreviewWidget *>())
-            pages = view->pageCount();
+        pages = dialog->pageCount();
         dialog->reject();
     });
     // A preview that never shows fails instead of hanging.

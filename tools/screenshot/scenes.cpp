@@ -48,6 +48,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QDir>
@@ -610,6 +611,19 @@ QPixmap reportAttendance(Stage &s)
     return picture;
 }
 
+// A PDF's first page as pdftoppm draws it at 96 dots per inch.
+QPixmap firstPdfPage(const QString &pdf, const QTemporaryDir &dir)
+{
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QProcess ppm;
+    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
+    if (!ppm.waitForFinished(60000) || ppm.exitCode() != 0)
+        return {};
+    return QPixmap(prefix + QStringLiteral(".png"));
+}
+
 // The attendance print's first page as the operator's printer would get
 // it: the window's print written to a PDF, its page drawn by pdftoppm.
 QPixmap attendancePrint(Stage &s)
@@ -632,14 +646,34 @@ QPixmap attendancePrint(Stage &s)
     w->close();
     if (!written)
         return {};
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    QProcess ppm;
-    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
-                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
-    if (!ppm.waitForFinished(60000) || ppm.exitCode() != 0)
+    return firstPdfPage(pdf, dir);
+}
+
+// The card-holder window's print of its opening report (the granted
+// passages), sorted by name as the grid shows it: the window's own print
+// written to a PDF, its first page drawn by pdftoppm.
+QPixmap reportPrint(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeReports);
+    reports::frmReports *w = module<reports::ReportsModule>(s).employeeReports();
+    QTemporaryDir dir;
+    if (!w || !dir.isValid())
         return {};
-    return QPixmap(prefix + QStringLiteral(".png"));
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    bool written = false;
+    w->setPreview([&](const print::BandDesign &design, const db::RowSet &rows) {
+        written = print::writePdf(design, rows, pdf).ok;
+    });
+    auto *sort = w->findChild<QComboBox *>(QStringLiteral("cmbSearchCriter"));
+    if (sort && sort->findText(QStringLiteral("Adi")) >= 0) {
+        sort->setCurrentIndex(sort->findText(QStringLiteral("Adi")));
+        w->cmbSearchCriter_Click();
+    }
+    w->cmdPrint_Click();
+    w->close();
+    if (!written)
+        return {};
+    return firstPdfPage(pdf, dir);
 }
 
 // Door rights of the sample group: doors 1 and 2 of panel 1 in zone 1.
@@ -1115,6 +1149,9 @@ const std::vector<Scene> &scenes()
          plain(mainWindowSamples), nothing, reportAttendance},
         {"attendance-print", "the printed page of that Gelenler list, drawn from its PDF by pdftoppm", false,
          plain(mainWindowSamples), nothing, attendancePrint},
+        {"report-print", "the printed page of Personel Raporları's granted passages by name, drawn from its PDF by "
+                         "pdftoppm",
+         false, plain(mainWindowSamples), nothing, reportPrint},
         {"staff-list", "Personel Listeleri of the staff allowed into one zone, its name on every line", false,
          plain(staffListSamples), nothing, reportStaffList},
         {"inside-outside", "İçerdekiler of the first zone: who entered it last and has not left", false,
