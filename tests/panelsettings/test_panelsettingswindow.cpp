@@ -54,8 +54,7 @@ protected:
         StationFolder::SetUp();
         ASSERT_TRUE(panel.listen(QHostAddress::LocalHost, 0));
         ASSERT_TRUE(udpPanel.bind());
-        NetworkTargets t = NetworkTargets::loopback();
-        t.pcBroadcastPort = 0;
+        NetworkTargets t = test::loopbackTargetsOnFreePorts();
         t.panelBroadcastPort = udpPanel.port();
         folder().writeNetworkTargets(t);
         writeServerConfig();
