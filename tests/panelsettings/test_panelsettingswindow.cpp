@@ -82,7 +82,7 @@ protected:
         PanelRecord seven = one;
         seven.panelId = 7;
         seven.serialLow = 0x07;
-        seven.panelTcpPort = 5601;
+        seven.panelTcpPort = test::unusedLoopbackPort(); // nobody answers there
         seven.kapiAktif = {1, 1, 1, 1};
         seven.kapiModeli = {1, 2, 0, 0};
         ASSERT_TRUE(panels::rebuildPanelSettings(db, {one, seven}).ok);
