@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Set-up, build what the quick start runs (the program, the fake panel, the
 # language database, and the database maker a real site's set-up uses; no
-# tests, no benchmarks), then start a fake panel
+# tests, no benchmarks) and the fake camera and fake terminal the README
+# starts by hand beside it, then start a fake panel
 # on loopback (its record memory holding its default 300 sample access
 # records) and the program with a fresh data folder whose network targets
 # are all loopback.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh vt480 vt-fakepanel vt_langdb vt-mkdb
+tools/setup.sh vt480 vt-fakepanel vt_langdb vt-mkdb vt-fakecamera vt-faketerminal
 BUILD_DIR="${BUILD_DIR:-build}"
 DATA_DIR="${DATA_DIR:-$PWD/quickstart-data}"
 mkdir -p "$DATA_DIR"

@@ -4,7 +4,8 @@
 // databases, Resimler, Snapshots, Yedek and VT-480.ini with the network
 // targets). --loopback points every network target at 127.0.0.1 and fills
 // a fresh folder with what a first try needs, so the quick start runs
-// against the fake panel without sending anything onto a network.
+// against the fake panel without sending anything onto a network; other
+// makers' terminals are then sought at the fake terminal on 127.0.0.1.
 
 #include "app/modules.h"
 #include "mainwindow/datafolder.h"
@@ -63,14 +64,16 @@ int main(int argc, char **argv)
                                QStringLiteral("folder"), QDir::currentPath());
     QCommandLineOption loopbackOpt(QStringLiteral("loopback"),
                                    QStringLiteral("Every network target on 127.0.0.1; a fresh folder is set up "
-                                                  "as a SERVER with a panel at 127.0.0.1:5600."));
+                                                  "as a SERVER with a panel at 127.0.0.1:5600; other makers' "
+                                                  "terminals are sought at 127.0.0.1:5010."));
     parser.addOption(dataOpt);
     parser.addOption(loopbackOpt);
     parser.process(app);
 
     QTextStream err(stderr);
     vt::mainwindow::DataFolder folder(parser.value(dataOpt));
-    if (parser.isSet(loopbackOpt)) {
+    const bool loopback = parser.isSet(loopbackOpt);
+    if (loopback) {
         vt::mainwindow::SeedOptions seed;
 #ifdef VT_DEFAULT_LANG_DB
         seed.languageDatabaseSource = QStringLiteral(VT_DEFAULT_LANG_DB);
@@ -120,7 +123,9 @@ int main(int argc, char **argv)
         gate = std::make_unique<vt::SupervisorGate>(context.session, messages,
                                                     [&] { showLogin(services(), window.get()); });
         window->setSupervisorGate(gate.get());
-        vt::mainwindow::installModules(*window, context);
+        vt::mainwindow::ModuleOptions modules;
+        modules.loopbackTerminals = loopback;
+        vt::mainwindow::installModules(*window, context, modules);
         QObject::connect(window.get(), &vt::mainwindow::frmMain::programEnded, &app,
                          [](int code) { QCoreApplication::exit(code); });
         window->firstRunDialog = [&] {

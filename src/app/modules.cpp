@@ -2,6 +2,8 @@
 
 #include "cardholders/cardholdersmodule.h"
 #include "devices/devicesmodule.h"
+#include "devices/otherdevicespanel.h"
+#include "devices/terminaldrivers.h"
 #include "doors/doorsmodule.h"
 #include "groups/groupsmodule.h"
 #include "masterdata/masterdatamodule.h"
@@ -13,9 +15,11 @@
 #include "timegroups/calendarsmodule.h"
 #include "timegroups/timegroupsmodule.h"
 
+#include <memory>
+
 namespace vt::mainwindow {
 
-void installModules(MainWindowShell &shell, MainContext &context)
+void installModules(MainWindowShell &shell, MainContext &context, const ModuleOptions &options)
 {
     panellists::install(shell, context);
     panelsettings::install(shell, context);
@@ -26,7 +30,14 @@ void installModules(MainWindowShell &shell, MainContext &context)
     cardholders::install(shell, context);
     records::install(shell, context);
     doors::install(shell, context);
-    devices::install(shell, context);
+    devices::DevicesModule *devicesModule = devices::install(shell, context);
+    if (options.loopbackTerminals && devicesModule) {
+        auto bioOffice = std::make_unique<devices::LoopbackBioOffice>();
+        bioOffice->setDefaultPort(options.terminalPort);
+        auto zk = std::make_unique<devices::LoopbackZkControl>();
+        zk->setDefaultPort(options.terminalPort);
+        devicesModule->otherDevices().setDrivers(std::move(bioOffice), std::move(zk));
+    }
     reports::install(shell, context);
     masterdata::install(shell, context);
 }

@@ -23,6 +23,7 @@ DevicesModule::DevicesModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     };
     m_forwardOpener = std::make_unique<Forward>(*this);
     m_windows = std::make_unique<FrmLiveHost>(*m_forwardOpener, &context.translator());
+    m_windows->setMessages(&context.messages());
     m_views = std::make_unique<LiveCameraViews>(LiveCameraViews::Services{
         context.db,
         m_cameras,

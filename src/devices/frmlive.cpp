@@ -1,6 +1,7 @@
 #include "devices/frmlive.h"
 
 #include "platform/urlopener.h"
+#include "settings/messageservice.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
 
@@ -67,7 +68,10 @@ void CameraPictureView::cmdBrowser_Click()
         return;
     // The address alone: the camera's page asks the browser for the
     // credentials, and the operator types them there.
-    m_browserOpener.openUrl(QUrl(QStringLiteral("http://") + m_address));
+    const QUrl url(QStringLiteral("http://") + m_address);
+    if (!m_browserOpener.openUrl(url) && m_messages)
+        m_messages->inform(Msg("Kamera sayfasının adresi:") + "\n" + Msg::raw(url.toString()) + "\n"
+                           + Msg("Adresi hiçbir program açmadı."));
 }
 
 QString CameraPictureView::stateText() const
@@ -184,6 +188,13 @@ FrmLiveHost::FrmLiveHost(UrlOpener &browser, const Translator *translator)
 {
 }
 
+void FrmLiveHost::setMessages(MessageService *messages)
+{
+    m_messages = messages;
+    if (m_window)
+        m_window->wwwCamera()->setMessages(messages);
+}
+
 FrmLiveHost::~FrmLiveHost()
 {
     // The program's shut-down releases every slot itself; a window left
@@ -198,6 +209,7 @@ LiveViewWindow *FrmLiveHost::loadWindow()
 {
     if (!m_window) {
         m_window = new frmLive(m_browser, m_translator);
+        m_window->wwwCamera()->setMessages(m_messages);
         m_window->onUnload = [this](const QString &tag) {
             if (m_onUnload)
                 m_onUnload(tag);

@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 
 namespace vt {
+class MessageService;
 class Translator;
 class UrlOpener;
 }
@@ -40,8 +41,10 @@ public:
 
     void showCamera(const QString &address, const CameraCredentials &credentials);
     void stopCamera();
-    // "Tarayıcıda Aç": "http://" + address in the desktop's browser.
+    // "Tarayıcıda Aç": "http://" + address in the desktop's browser; when
+    // no program takes it, the address is told (through messages, when set).
     void cmdBrowser_Click();
+    void setMessages(MessageService *messages) { m_messages = messages; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +56,7 @@ private:
     CameraPoller *m_poller;
     UrlOpener &m_browserOpener;
     const Translator *m_translator;
+    MessageService *m_messages = nullptr;
     QLabel *m_state;
     QPushButton *m_browser;
     QString m_address;
@@ -100,6 +104,10 @@ public:
     FrmLiveHost(UrlOpener &browser, const Translator *translator);
     ~FrmLiveHost() override;
 
+    // Where the window tells what the operator must know (the browser
+    // that did not open); not owned.
+    void setMessages(MessageService *messages);
+
     // The close of the window runs this with its tag.
     void setUnloadHandler(std::function<void(const QString &)> handler) { m_onUnload = std::move(handler); }
 
@@ -111,6 +119,7 @@ public:
 private:
     UrlOpener &m_browser;
     const Translator *m_translator;
+    MessageService *m_messages = nullptr;
     std::function<void(const QString &)> m_onUnload;
     QPointer<frmLive> m_window;
 };

@@ -12,7 +12,7 @@ add_library(vt_terminaldownload STATIC
   ${CMAKE_CURRENT_LIST_DIR}/terminaldownload.cpp ${CMAKE_CURRENT_LIST_DIR}/terminaldownload.h
 )
 target_include_directories(vt_terminaldownload PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_terminaldownload PUBLIC vt_otherdevices vt_records_download vt_database Qt6::Core Qt6::Sql)
+target_link_libraries(vt_terminaldownload PUBLIC vt_otherdevices vt_records_download vt_database Qt6::Core Qt6::Network Qt6::Sql)
 
 # The window of the terminal list and the main window's button that opens it.
 add_library(vt_otherdevices_ui STATIC

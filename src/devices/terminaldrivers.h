@@ -6,13 +6,20 @@
 //
 // Neither maker's component exists for this platform. The build's backends
 // (unavailable*()) fail every registration and connection, so each active
-// terminal shows the connection message; tests and the fake terminal in
-// tools/ give real answers.
+// terminal shows the connection message. The loopback backends reach the
+// fake terminal of tools/ instead, in its own small line protocol on
+// 127.0.0.1 only: the program takes them with --loopback (as it takes the
+// fake panel there), the tests and benchmarks route them to fakes of their
+// own.
 
 #include "devices/terminalrecord.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -71,5 +78,81 @@ public:
 // The backends of this build: no component, so no terminal can be reached.
 std::unique_ptr<BioOfficeLibrary> unavailableBioOffice();
 std::unique_ptr<ZkControl> unavailableZkControl();
+
+// The port the fake terminal listens on unless told otherwise, and the
+// port a new entry of the terminal list shows.
+inline constexpr quint16 kLoopbackTerminalPort = 5010;
+
+class TerminalLink;
+
+// Both kinds over the fake terminal's protocol. A registration or
+// connection to an address that is not loopback fails without a packet
+// sent (-4, false).
+class LoopbackBioOffice final : public BioOfficeLibrary
+{
+public:
+    LoopbackBioOffice();
+    ~LoopbackBioOffice() override;
+
+    // Where a terminal number (registered over the network) and a serial
+    // port are found: a fake terminal's port on 127.0.0.1. A number or
+    // serial port without a route goes to the default port (0: fails).
+    void route(int terminal, quint16 port) { m_byTerminal.insert(terminal, port); }
+    void routeSerial(int comPort, quint16 port) { m_bySerial.insert(comPort, port); }
+    void setDefaultPort(quint16 port) { m_defaultPort = port; }
+    void setReplyTimeoutMs(int ms) { m_timeoutMs = ms; }
+    QStringList calls() const { return m_calls; }
+
+    int CKT_RegisterNet(int terminal, const QByteArray &address) override;
+    int CKT_RegisterSno(int terminal, int comPort) override;
+    int CKT_GetCounts(int terminal, int *records) override;
+    int CKT_GetClockingRecordEx(int terminal, int *handle) override;
+    Progress CKT_GetClockingRecordProgress(int handle, QByteArray *batch, int *count) override;
+    int CKT_ClearClockingRecord(int terminal, int a, int b) override;
+    void CKT_UnregisterSnoNet(std::int16_t terminal) override;
+
+private:
+    int registerAt(int terminal, quint16 port, const QByteArray &request);
+    TerminalLink *link(int terminal) const;
+
+    QHash<int, quint16> m_byTerminal;
+    QHash<int, quint16> m_bySerial;
+    quint16 m_defaultPort = 0;
+    std::map<int, std::unique_ptr<TerminalLink>> m_links;
+    QStringList m_calls;
+    int m_timeoutMs = 5000;
+};
+
+class LoopbackZkControl final : public ZkControl
+{
+public:
+    LoopbackZkControl();
+    ~LoopbackZkControl() override;
+
+    // A network connection goes to the entry's own loopback address and
+    // port; a serial port to its route, else to the default port.
+    void routeSerial(int comPort, quint16 port) { m_bySerial.insert(comPort, port); }
+    void setDefaultPort(quint16 port) { m_defaultPort = port; }
+    void setReplyTimeoutMs(int ms) { m_timeoutMs = ms; }
+    QStringList calls() const { return m_calls; }
+
+    void ZkPreConnectSetting(int value) override;
+    bool ZkConnectNet(const QString &address, int port) override;
+    bool ZkConnectSerial(int comPort, int terminal, int baudRate) override;
+    bool ZkPrepareRead(int terminal) override;
+    Read ZkNextRecord(int terminal, ZkRecord *record) override;
+    bool ZkClearRecords(int terminal) override;
+    void ZkFinish(int value) override;
+    void ZkClose() override;
+
+private:
+    bool connectTo(quint16 port, const QByteArray &request);
+
+    QHash<int, quint16> m_bySerial;
+    quint16 m_defaultPort = 0;
+    std::unique_ptr<TerminalLink> m_link;
+    QStringList m_calls;
+    int m_timeoutMs = 5000;
+};
 
 } // namespace vt::devices

@@ -264,8 +264,12 @@ ExportResult exportReport(const ExportTable &table, const ExportInput &input, co
                         MsgIcon::Warning);
         return result;
     }
+    // The workbook is there whatever happens next: a desktop without a
+    // program for it (no opener at all) must not read as a failed export.
     if (!opener.openFile(result.path))
-        messages.inform(Msg("Excel dosyası açılamadı:") + "\n" + Msg::raw(result.path), MsgIcon::Warning);
+        messages.inform(Msg("Excel dosyası yazıldı:") + "\n" + Msg::raw(result.path) + "\n"
+                            + Msg("Dosyayı hiçbir program açmadı."),
+                        MsgIcon::Information);
     if (result.recordsWritten < result.recordCount)
         messages.inform(Msg("Rapor bir sayfaya sığmadı. Yazılan kayıt sayısı:") + " "
                             + QString::number(result.recordsWritten) + " / " + QString::number(result.recordCount)

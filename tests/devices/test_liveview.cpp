@@ -4,8 +4,11 @@
 #include "fakecamera.h"
 #include "fakecamerasdk.h"
 #include "platform/urlopener.h"
+#include "settings/configrecord.h"
 #include "settings/messageservice.h"
+#include "settings/translator.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,10 +25,11 @@ namespace {
 struct RecordingOpener final : UrlOpener
 {
     QList<QUrl> opened;
+    bool succeeds = true;
     bool openUrl(const QUrl &url) override
     {
         opened << url;
-        return true;
+        return succeeds;
     }
 };
 
@@ -156,6 +160,43 @@ TEST_F(LiveView, AnHttpCameraShowsItsPictureAndTheCredentialsOnlyAnswerItsChalle
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened.first(), QUrl(QStringLiteral("http://") + cam.address()));
     EXPECT_TRUE(browser.opened.first().userInfo().isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// A desktop without a program for web addresses: the button names the
+// camera's address and says nothing opened it, in the station's language.
+TEST_F(LiveView, ABrowserThatDoesNotOpenIsTold)
+{
+    fake::FakeCamera cam;
+    ASSERT_TRUE(cam.listen());
+    camera(1, 3, 1, QStringLiteral("1"), cam.address());
+    host.setMessages(&messages);
+    views.ShowDoorCamera(3, 1);
+    ASSERT_TRUE(windowOpen());
+    browser.succeeds = false;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(QString::fromLatin1(Translator::kFileName))));
+    const struct
+    {
+        int language;
+        QString address, unopened;
+    } languages[] = {
+        {0, QStringLiteral("Kamera sayfasının adresi:"), QStringLiteral("Adresi hiçbir program açmadı.")},
+        {1, QStringLiteral("The camera's page:"), QStringLiteral("No program opened the address.")},
+    };
+    for (const auto &l : languages) {
+        ConfigRecord config;
+        config.Language = l.language;
+        Translator translator{config};
+        ASSERT_TRUE(translator.open(dir.path()));
+        messages.clear();
+        messages.setTranslator(&translator);
+        host.window()->wwwCamera()->browserButton()->click();
+        messages.setTranslator(nullptr);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().at(0).text,
+                  l.address + QStringLiteral("\nhttp://") + cam.address() + QStringLiteral("\n") + l.unopened);
+    }
+    EXPECT_EQ(browser.opened.size(), 2);
 }
 
 TEST_F(LiveView, ACameraThatStopsAnsweringKeepsItsLastFrameAndSaysSo)

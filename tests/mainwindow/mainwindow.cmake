@@ -9,7 +9,7 @@ vt_add_test(test_mainwindow_clocktimer
   LIBS vt_mainwindow vt_test_schema)
 vt_add_test(test_mainwindow_frmmain GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_frmmain.cpp ${CMAKE_CURRENT_LIST_DIR}/test_modules.cpp
-  LIBS vt_modules vt_test_schema vt_fakecamera)
+  LIBS vt_modules vt_test_schema vt_fakecamera vt_faketerminal)
 # The quick start's data folder, and its sample card holders sent to a fake
 # panel on loopback.
 vt_add_test(test_mainwindow_datafolder

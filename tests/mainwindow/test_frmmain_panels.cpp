@@ -1,8 +1,9 @@
 // The main window's panel lists and "Panel Ara", offscreen over fixture data
 // folders: a search against fake panels on loopback (the station's network
 // targets point at them) that rebuilds the lists, clicks and double clicks
-// on the lists, the CLIENT refusal, and the vt-fakepanel program found by a
-// search as in the quick start.
+// on the lists, the CLIENT refusal, and the vt-fakepanel program as the
+// quick start runs it: found by a search, then answering the settings
+// window and the relay schedule.
 
 #include "windowfixture.h"
 
@@ -19,13 +20,18 @@
 #include "settings/supervisorgate.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -64,12 +70,11 @@ protected:
         ASSERT_TRUE(segment.bind());
     }
 
-    // The station's search goes to the segment; replies come back to
-    // whatever free port the search binds.
+    // The station's search goes to the segment; replies come back to the
+    // free port the search binds.
     void pointTargetsAt(quint16 panelSearchPort)
     {
-        NetworkTargets t = NetworkTargets::loopback();
-        t.pcBroadcastPort = 0;
+        NetworkTargets t = test::loopbackTargetsOnFreePorts();
         t.panelBroadcastPort = panelSearchPort;
         folder().writeNetworkTargets(t);
     }
@@ -366,46 +371,204 @@ TEST_F(PanelWindow, DoorAndVisitorListsSelectTheClickedPanel)
 }
 
 #ifdef VT_FAKEPANEL_PATH
-// The quick start's fake panel program answers the window's search with a
-// panel the command channel can dial.
-TEST_F(PanelWindow, FakePanelProgramIsFoundBySearch)
+// The quick start's fake panel program, started as the quick start starts
+// it but with every socket on a free port; its "ready" line names them.
+class FakePanelProgram
 {
-    QProcess fake;
-    fake.setProgram(QStringLiteral(VT_FAKEPANEL_PATH));
-    fake.setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                       QStringLiteral("0"), QStringLiteral("--search-port"), QStringLiteral("0")});
-    fake.start();
-    ASSERT_TRUE(fake.waitForStarted(10000));
-    QByteArray output;
-    const QRegularExpression commandLine(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-    const QRegularExpression searchLine(QStringLiteral("searches on 127\\.0\\.0\\.1:(\\d+)"));
-    const bool ready = test::waitUntil(
-        [&] {
-            output += fake.readAllStandardOutput();
-            return searchLine.match(QString::fromLatin1(output)).hasMatch();
-        },
-        10000);
-    ASSERT_TRUE(ready) << output.toStdString();
-    const int commandPort = commandLine.match(QString::fromLatin1(output)).captured(1).toInt();
-    const quint16 searchPort = quint16(searchLine.match(QString::fromLatin1(output)).captured(1).toUInt());
+public:
+    ~FakePanelProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
 
-    writeGoodServerFolder();
-    pointTargetsAt(searchPort);
-    auto w = startWindow(true);
-    s->messages.answerNext(true);
-    w->control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
-    ASSERT_TRUE(test::waitUntil([&] { return searchOf(*w)->foundCount() == 1; }, 10000));
-    finishSearch(*w);
+    // probePort 0: a free one as well.
+    bool start(quint16 probePort = 0)
+    {
+        process.setProgram(QStringLiteral(VT_FAKEPANEL_PATH));
+        process.setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                              QStringLiteral("0"), QStringLiteral("--search-port"), QStringLiteral("0"),
+                              QStringLiteral("--probe-port"), QString::number(probePort)});
+        process.start();
+        if (!process.waitForStarted(10000))
+            return false;
+        const QRegularExpression ready(QStringLiteral("ready command=(\\d+) search=(\\d+) status=(\\d+|none)"));
+        return test::waitUntil(
+            [&] {
+                output += process.readAllStandardOutput();
+                const QRegularExpressionMatch m = ready.match(QString::fromLatin1(output));
+                if (!m.hasMatch())
+                    return process.state() == QProcess::NotRunning; // gone: no use waiting
+                commandPort = quint16(m.captured(1).toUInt());
+                searchPort = quint16(m.captured(2).toUInt());
+                statusPort = m.captured(3);
+                return true;
+            },
+            10000) && commandPort != 0;
+    }
+
+    QProcess process;
+    QByteArray output;
+    quint16 commandPort = 0;
+    quint16 searchPort = 0;
+    QString statusPort;
+};
+
+// A window whose slot 1 is the fake panel program, found by "Panel Ara".
+class FakePanelProgramWindow : public PanelWindow
+{
+protected:
+    std::unique_ptr<frmMain> startFound(quint16 probePort = 0)
+    {
+        EXPECT_TRUE(fake.start(probePort)) << fake.output.toStdString();
+        writeGoodServerFolder();
+        pointTargetsAt(fake.searchPort);
+        auto w = startWindow(true);
+        s->messages.answerNext(true);
+        w->control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
+        EXPECT_TRUE(test::waitUntil([&] { return searchOf(*w)->foundCount() == 1; }, 10000));
+        finishSearch(*w);
+        s->messages.clear();
+        return w;
+    }
+
+    // Opens the settings window of the current slot and runs script in it.
+    bool inSettingsWindow(frmMain &w, const std::function<void(panelsettings::frmPanelSettings &)> &script)
+    {
+        bool ran = false;
+        QObject owner;
+        auto &settings = module<panelsettings::PanelSettingsModule>(w);
+        settings.Form_Load.join(&owner, [&](panelsettings::frmPanelSettings &f) {
+            QTimer::singleShot(0, &f, [&] {
+                ran = true;
+                script(f);
+                f.cmdClose_Click();
+            });
+        });
+        settings.cmdPanelSettings_Click();
+        return ran;
+    }
+
+    QVariant relayColumn(int day, int slot, const char *column) const
+    {
+        return s->context.db
+            .scalar(QStringLiteral("SELECT [%1] FROM ProgRelay2 WHERE [Panel No] = 1 AND [Haftanin Gunu] = :d "
+                                   "AND [Zaman Dilimi] = :s")
+                        .arg(QString::fromUtf8(column)),
+                    {{QStringLiteral(":d"), day}, {QStringLiteral(":s"), slot}})
+            .value();
+    }
+
+    FakePanelProgram fake;
+};
+
+// The program answers the window's search with a panel the command channel
+// can dial, whose global zones are the ones its settings window shows; it
+// goes on without its live side when the status-request port is taken.
+TEST_F(FakePanelProgramWindow, IsFoundBySearchWithTheZonesItsWindowShows)
+{
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    auto w = startFound(holder.localPort());
+    EXPECT_EQ(fake.statusPort, QStringLiteral("none"));
+    EXPECT_TRUE(fake.output.contains("going on without live messages")) << fake.output.toStdString();
 
     EXPECT_EQ(cell(*w, 1, panels::PanelListModel::SerialColumn), QStringLiteral("1A2B"));
     EXPECT_EQ(cell(*w, 1, panels::PanelListModel::NameColumn), QStringLiteral("Fake Panel"));
     EXPECT_TRUE(s->context.panels.isPanelConfigured(1));
-    EXPECT_EQ(s->context.panels.slot(1).connectPort, commandPort);
+    EXPECT_EQ(s->context.panels.slot(1).connectPort, fake.commandPort);
     EXPECT_EQ(s->context.panels.slot(1).ipText.trimmed(), QStringLiteral("127.0.0.1"));
-    w->close();
 
-    fake.kill();
-    fake.waitForFinished(5000);
+    // Stored as found, and shown as stored: no save is needed before the
+    // zone reports find the panel's doors.
+    EXPECT_EQ(s->context.panels.slot(1).panelGlobalBolge, (std::array<int, 2>{1, 1}));
+    for (const char *column : {"Panel Global Bolge1", "Panel Global Bolge2"})
+        EXPECT_EQ(s->context.db
+                      .scalar(QStringLiteral("SELECT [%1] FROM PanelSettings WHERE [Sira No] = 1")
+                                  .arg(QString::fromLatin1(column)))
+                      .value()
+                      .toInt(),
+                  1)
+            << column;
+    EXPECT_TRUE(inSettingsWindow(*w, [](panelsettings::frmPanelSettings &f) {
+        EXPECT_EQ(f.txtGroupNo[0]->text(), QStringLiteral("1"));
+        EXPECT_EQ(f.txtGroupNo[1]->text(), QStringLiteral("1"));
+    }));
+    w->close();
+}
+
+// What the settings window and the relay schedule read back from the
+// program is what was set there, without a question on the way; the
+// settings sent by UDP are acknowledged.
+TEST_F(FakePanelProgramWindow, AnswersTheClockTheUhfReaderTheSettingsAndTheRelayWeek)
+{
+    auto w = startFound();
+    adminLogsInAtGate = true;
+    const QString done = QStringLiteral("İşlem başarı ile tamamlandı!");
+    EXPECT_TRUE(inSettingsWindow(*w, [&](panelsettings::frmPanelSettings &f) {
+        f.cmdReceiveRTC->click();
+        EXPECT_TRUE(f.lblDeviceRTC->text().startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+            << f.lblDeviceRTC->text().toStdString();
+        s->messages.answerNext(true);
+        f.cmdSendRTC->click();
+
+        // The UHF frames serve the UHF-capable model only.
+        f.opsPanelModel[2]->click();
+        f.txtUHFPower->setText(QStringLiteral("21"));
+        s->messages.answerNext(true);
+        f.cmdSetUHFPower->click();
+        f.txtUHFPower->clear();
+        f.cmdGetUHFPower->click();
+        EXPECT_EQ(f.txtUHFPower->text(), QStringLiteral("21"));
+        f.chkBuzzer->setChecked(false);
+        f.chkLed->setChecked(true);
+        s->messages.answerNext(true);
+        f.cmdSetBuzzerLed->click();
+        f.chkBuzzer->setChecked(true);
+        f.chkLed->setChecked(false);
+        f.cmdGetBuzzerLed->click();
+        EXPECT_FALSE(f.chkBuzzer->isChecked());
+        EXPECT_TRUE(f.chkLed->isChecked());
+
+        ASSERT_TRUE(f.chkUseUDP->isChecked());
+        s->messages.answerNext(true);
+        f.cmdSend->click();
+    }));
+    const QString askPower = QStringLiteral("Çıkış gücünün değiştirilmesini onaylıyor musunuz?");
+    const QString askBuzzer =
+        QStringLiteral("1 nolu panele bağlı 1 nolu UHF okuyucunun Buzzer ve Led ayarlarını değiştirmek istiyor musunuz?");
+    EXPECT_EQ(s->messages.texts(),
+              (QStringList{QStringLiteral("PC saatini panele göndermek istediğinizden emin misiniz?"), done, askPower,
+                           done, askBuzzer, done, QStringLiteral("Panele yeni ayarları göndermek istiyor musunuz?"),
+                           QStringLiteral("Ayarlar gönderildi.")}));
+
+    // A week sent and read back: the slot set here comes back after the
+    // table lost it; every other slot answers as a panel keeps it.
+    ASSERT_TRUE(s->context.db.exec(
+        QStringLiteral("UPDATE ProgRelay2 SET [Aktif] = -1, [Saat 1] = '07:45:00', [Saat 2] = '08:10:00', "
+                       "[Role 2] = -1 WHERE [Panel No] = 1 AND [Haftanin Gunu] = 3 AND [Zaman Dilimi] = 9")));
+    s->messages.clear();
+    s->messages.answerNext(true);
+    w->control<QPushButton>(QStringLiteral("cmdSendCalendar"))->click();
+    ASSERT_TRUE(s->context.db.exec(QStringLiteral(
+        "UPDATE ProgRelay2 SET [Aktif] = 0, [Saat 1] = '00:00:00', [Saat 2] = '00:00:00', [Role 2] = 0 "
+        "WHERE [Panel No] = 1")));
+    s->messages.answerNext(true);
+    w->control<QPushButton>(QStringLiteral("cmdReceiveCalendar"))->click();
+    EXPECT_EQ(s->messages.texts(),
+              (QStringList{QStringLiteral("Programlı kapı işlemlerini seçilen panele göndermek istiyor musunuz?"),
+                           QStringLiteral("Tüm işlemler tamamlandı!"),
+                           QStringLiteral("Seçilen panel için programlanmış işlemleri almak istiyor musunuz?"),
+                           QStringLiteral("Tüm işlemler tamamlandı!")}));
+    EXPECT_NE(relayColumn(3, 9, "Aktif").toInt(), 0);
+    EXPECT_EQ(relayColumn(3, 9, "Saat 1").toString(), QStringLiteral("07:45:00"));
+    EXPECT_EQ(relayColumn(3, 9, "Saat 2").toString(), QStringLiteral("08:10:00"));
+    EXPECT_NE(relayColumn(3, 9, "Role 2").toInt(), 0);
+    EXPECT_EQ(relayColumn(3, 10, "Aktif").toInt(), 0);
+    EXPECT_EQ(relayColumn(3, 10, "Role 2").toInt(), 0);
+    w->close();
 }
 #endif
 

@@ -1,10 +1,16 @@
 // The modules on the main-window shell: where they put their pages, how two
 // modules that join one event run, that a module's handlers leave with it,
-// and the views the modules open at start-up.
+// the views the modules open at start-up, and the terminals the loopback
+// option reaches.
 
 #include "windowfixture.h"
 
+#include "devices/devicesmodule.h"
+#include "devices/frmmaingenerictransfer.h"
+#include "devices/otherdevicespanel.h"
+#include "devices/terminaldownload.h"
 #include "doors/doorsmodule.h"
+#include "faketerminal.h"
 #include "monitoring/monitoringmodule.h"
 #include "monitoring/monitoringpage.h"
 #include "records/accessdatapage.h"
@@ -15,6 +21,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -211,6 +218,79 @@ TEST_F(Modules, AccessGroupPageSitsInItsSubPageAndFollowsThePanelSearch)
     s->context.events.PanelTableFollowUps.raiseAt(panels::PanelTableFollowUp::UpdateGroupsDetailTable);
     EXPECT_EQ(detail->model()->rowCount(), rows);
     w->close();
+}
+
+} // namespace
+
+namespace {
+
+// The program's --loopback seeks other makers' terminals at the fake
+// terminal on 127.0.0.1: the first kind (registered by number) at the
+// given port, the second at its entry's own address and port. Without it
+// the build's backends reach neither, and nothing is stored.
+TEST_F(Modules, LoopbackTerminalsAreReachedOnlyWithTheLoopbackOption)
+{
+    fake::FakeTerminal byNumber, byAddress;
+    ASSERT_TRUE(byNumber.listen());
+    ASSERT_TRUE(byAddress.listen());
+    const QDateTime morning(QDate(2026, 3, 2), QTime(8, 0));
+    for (bool loopback : {false, true}) {
+        SCOPED_TRACE(loopback ? "loopback" : "site");
+        fake::FakeTerminalScript first, second;
+        for (int i = 0; i < 3; ++i)
+            first.records.push_back(fake::clockingRecord(1, 1 + i, i % 2, morning.addSecs(60 * i)));
+        second.zkRecords.push_back({QStringLiteral("4"), 0, 2026, 3, 2, 9, 0, 0});
+        byNumber.setScript(first);
+        byAddress.setScript(second);
+
+        freshFolder();
+        writeGoodServerFolder();
+        devices::OtherDeviceList list;
+        const auto entry = [&list](int e, devices::OtherDeviceType type, quint16 port) {
+            devices::OtherDeviceRecord &r = list[e];
+            r.Active = 1;
+            r.DeviceID = e;
+            r.UseTcp = 1;
+            r.ComPort = 1;
+            r.BaudRate = 115200;
+            r.TcpPort = port;
+            r.DeviceType = std::int32_t(type);
+            r.setIpAddress(QStringLiteral("127.0.0.1"));
+        };
+        entry(1, devices::OtherDeviceType::BioOffice, devices::kLoopbackTerminalPort);
+        entry(2, devices::OtherDeviceType::ZkTeco, byAddress.port());
+        ASSERT_TRUE(devices::SaveOtherDevices(
+                        folder().filePath(QString::fromLatin1(devices::kOtherDevicesFileName)), list)
+                        .ok);
+
+        moduleOptions = {};
+        moduleOptions.loopbackTerminals = loopback;
+        moduleOptions.terminalPort = byNumber.port();
+        s = station();
+        StartupResult result;
+        auto w = loadWindow(true, result);
+        ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+        devices::OtherDevicesPanel &panel = module<devices::DevicesModule>(*w).otherDevices();
+        std::vector<devices::TerminalOutcome> outcomes;
+        // Once the window runs, as the operator's press would.
+        panel.onOpened = [&outcomes](devices::frmMainGenericTransfer &t) {
+            QTimer::singleShot(0, &t, [&outcomes, &t] {
+                outcomes = t.cmdReceiveLog_Click();
+                t.close();
+            });
+        };
+        panel.cmdOtherDevices_Click();
+        ASSERT_EQ(outcomes.size(), 2u);
+        EXPECT_EQ(outcomes[0].stored, loopback ? 3 : 0);
+        EXPECT_EQ(outcomes[1].stored, loopback ? 1 : 0);
+        const int rows = s->context.db
+                             .scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Panel ID] IN (65, 66)"))
+                             .value()
+                             .toInt();
+        EXPECT_EQ(rows, loopback ? 4 : 0);
+        w->close();
+    }
+    EXPECT_EQ(byNumber.recordsLeft(), 0);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(fake.bind(QHostAddress::LocalHost, 0));
         livePort = freeUdpPort();
         ASSERT_NE(livePort, 0);
-        NetworkTargets t = NetworkTargets::loopback();
+        NetworkTargets t = test::loopbackTargetsOnFreePorts();
         t.liveEventPort = livePort;
         t.liveProbePort = fake.port();
         folder().writeNetworkTargets(t);
@@ -279,7 +279,7 @@ TEST(LiveSocketErrors, AnErrorRemakesTheSocketOnceAGap)
     ASSERT_TRUE(panel.bind(QHostAddress::LocalHost, 0));
     auto occupant = std::make_unique<QUdpSocket>();
     ASSERT_TRUE(occupant->bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
-    NetworkTargets t = NetworkTargets::loopback();
+    NetworkTargets t = test::loopbackTargetsOnFreePorts();
     t.liveEventPort = occupant->localPort();
     t.liveProbePort = panel.port();
 

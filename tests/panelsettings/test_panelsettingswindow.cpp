@@ -59,8 +59,7 @@ protected:
         StationFolder::SetUp();
         ASSERT_TRUE(panel.listen(QHostAddress::LocalHost, 0));
         ASSERT_TRUE(udpPanel.bind());
-        NetworkTargets t = NetworkTargets::loopback();
-        t.pcBroadcastPort = 0;
+        NetworkTargets t = test::loopbackTargetsOnFreePorts();
         t.panelBroadcastPort = udpPanel.port();
         folder().writeNetworkTargets(t);
         writeServerConfig();
@@ -88,7 +87,7 @@ protected:
         PanelRecord seven = one;
         seven.panelId = 7;
         seven.serialLow = 0x07;
-        seven.panelTcpPort = 5601;
+        seven.panelTcpPort = test::unusedLoopbackPort(); // nobody answers there
         seven.kapiAktif = {1, 1, 1, 1};
         seven.kapiModeli = {1, 2, 0, 0};
         ASSERT_TRUE(panels::rebuildPanelSettings(db, {one, seven}).ok);

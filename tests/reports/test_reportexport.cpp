@@ -5,7 +5,9 @@
 #include "platform/workbookwriter.h"
 #include "reports/reportexport.h"
 #include "reports/reportstatement.h"
+#include "settings/configrecord.h"
 #include "settings/messageservice.h"
+#include "settings/translator.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,14 +326,37 @@ TEST_F(ReportExport, ButtonWritesANewFileAndTellsWhatFails)
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown().at(0).text.contains(refused.path)) << messages.shown().at(0).text.toStdString();
 
-    // A file no program opens: told with the path.
-    messages.clear();
-    ScriptedOpener failing;
-    failing.succeeds = false;
-    const ExportResult unopened = exportReport(cardHolderExportTable(), in, dir.path(), moment, failing, messages);
-    EXPECT_TRUE(unopened.saved);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.shown().at(0).text.contains(unopened.path));
+    // A file no program opens (a desktop without an opener): it was
+    // written, and the message says so, names it, and says nothing opened
+    // it, in the station's language.
+    QTemporaryDir langFolder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB),
+                            langFolder.filePath(QString::fromLatin1(Translator::kFileName))));
+    const struct
+    {
+        int language;
+        QString written, unopened;
+    } languages[] = {
+        {0, QStringLiteral("Excel dosyası yazıldı:"), QStringLiteral("Dosyayı hiçbir program açmadı.")},
+        {1, QStringLiteral("The Excel file was written:"), QStringLiteral("No program opened the file.")},
+    };
+    for (const auto &l : languages) {
+        ConfigRecord config;
+        config.Language = l.language;
+        Translator translator{config};
+        ASSERT_TRUE(translator.open(langFolder.path()));
+        messages.clear();
+        messages.setTranslator(&translator);
+        ScriptedOpener failing;
+        failing.succeeds = false;
+        const ExportResult unopened = exportReport(cardHolderExportTable(), in, dir.path(), moment, failing, messages);
+        messages.setTranslator(nullptr);
+        EXPECT_TRUE(unopened.saved);
+        EXPECT_TRUE(QFile::exists(unopened.path));
+        EXPECT_EQ(failing.opened, QStringList{unopened.path});
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().at(0).text, l.written + "\n" + unopened.path + "\n" + l.unopened);
+    }
 
     // A report too large for a sheet: written, opened, and told.
     messages.clear();

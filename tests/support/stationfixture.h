@@ -5,6 +5,7 @@
 // with the real schema (a copy of the one made once per test program).
 // Each piece can be left out to show the start-up's checks.
 
+#include "freeports.h"
 #include "database/schema.h"
 #include "mainwindow/datafolder.h"
 #include "mainwindow/startup.h"
@@ -42,7 +43,7 @@ public:
         m_path = dir.filePath(QStringLiteral("station-%1").arg(++m_folders));
         ASSERT_TRUE(QDir().mkpath(m_path));
         // Whatever a test's station sends goes to this machine only.
-        folder().writeNetworkTargets(NetworkTargets::loopback());
+        folder().writeNetworkTargets(loopbackTargetsOnFreePorts());
     }
 
     QString path() const { return m_path; }

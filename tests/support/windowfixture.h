@@ -27,7 +27,7 @@ protected:
                 s->context.session.loggedInAs(QStringLiteral("david"), true);
         });
         w->setSupervisorGate(gate.get());
-        mainwindow::installModules(*w, s->context);
+        mainwindow::installModules(*w, s->context, moduleOptions);
         w->setCloseWaitMs(10);
         return w;
     }
@@ -54,6 +54,8 @@ protected:
     }
 
     std::unique_ptr<Station> s;
+    // As the program passes them (--loopback: loopbackTerminals).
+    mainwindow::ModuleOptions moduleOptions;
     std::unique_ptr<SupervisorGate> gate;
     int loginDialogs = 0;
     bool adminLogsInAtGate = false;

@@ -13,6 +13,11 @@
 
 int main(int argc, char **argv)
 {
+    // The camera shows no window: it draws its pictures (text included,
+    // which needs the font machinery of a GUI application) off screen, so
+    // it runs on a machine without a display as well.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -1,13 +1,22 @@
 // vt-fakepanel: a panel on loopback for trying the program without hardware.
 // It accepts every command with "O" and prints the frames it receives, keeps
-// the card holders it is sent (to be read back and erased again), and
-// answers a panel search on its search port with its own settings, so the
-// program's "Panel Ara" finds it. Its record memory holds a few hundred
-// sample access records (--records), for the record download to fetch.
+// the card holders it is sent (to be read back and erased again), its weekly
+// relay schedule, its clock and its UHF readers' settings, answers a panel
+// search on its search port with its own settings (so the program's "Panel
+// Ara" finds it) and acknowledges settings sent there by UDP. Its record
+// memory holds a few hundred sample access records (--records), for the
+// record download to fetch.
+//
+// Port 0 for any of its sockets takes a free port; once every socket is
+// open it prints one line naming them all, for whoever started it:
+//   ready command=5600 search=4113 status=11000
+// (status=none when the status-request port was taken and it goes on
+// without its live side).
 
+#include "fakeclock.h"
 #include "fakepanel.h"
+#include "fakeschedule.h"
 #include "fakeudp.h"
-#include "fakesearch.h"
 #include "samplerecords.h"
 #include "samplesearchreply.h"
 
@@ -93,6 +102,10 @@ int main(int argc, char **argv)
     }
     // Card holders sent to it can be read back and erased again.
     panel.keepCards();
+    // What the settings window and the relay schedule read back: what was
+    // last set, or a panel's own defaults.
+    vt::fake::FakeSchedule schedule(panel);
+    vt::fake::FakePanelState state(panel);
     out << "fake panel listening on " << panel.address().toString() << ':' << panel.port() << Qt::endl;
     // Erased by "%EM" until the next start.
     panel.holdRecords(vt::fake::sampleRecords(records, QDateTime::currentDateTime()));
@@ -108,13 +121,20 @@ int main(int argc, char **argv)
         out << "cannot build the search reply: " << error << '\n';
         return 1;
     }
-    vt::fake::FakeSearchPanel search;
+    // The search port is also the settings port: a "%DS" sent there by UDP
+    // is acknowledged (FakeUdpPanel does that unless told otherwise).
+    vt::fake::FakeUdpPanel search;
     if (!search.bind(host, quint16(searchPort))) {
         out << "cannot listen for a panel search on " << host.toString() << ':' << searchPort << '\n';
         return 1;
     }
-    search.setAnswer(reply);
-    out << "answering panel searches on " << search.address().toString() << ':' << search.port() << Qt::endl;
+    search.setScript("US", [reply](const vt::fake::UdpDatagram &) { return vt::fake::UdpAnswer{reply}; });
+    QObject::connect(&search, &vt::fake::FakeUdpPanel::datagramReceived, [&out](const vt::fake::UdpDatagram &d) {
+        if (d.data.startsWith('%'))
+            out << "datagram %" << d.code() << " (" << d.data.size() << " bytes)" << Qt::endl;
+    });
+    out << "answering panel searches and settings on " << search.address().toString() << ':' << search.port()
+        << Qt::endl;
 
     bool liveOk = false, probeOk = false, everyOk = false;
     const uint livePort = parser.value(livePortOpt).toUInt(&liveOk);
@@ -125,18 +145,23 @@ int main(int argc, char **argv)
         out << "live ports are numbers from 1 to 65535, the event interval 0 to 3600 seconds\n";
         return 2;
     }
+    // The live side is a convenience: a station already holding the
+    // status-request port (another fake panel, a test) leaves the rest of
+    // the panel worth having.
     vt::fake::FakeUdpPanel live;
-    if (!live.bind(host, quint16(probePort))) {
-        out << "cannot listen for the status request on " << host.toString() << ':' << probePort << '\n';
-        return 1;
+    const bool liveSide = live.bind(host, quint16(probePort));
+    if (liveSide) {
+        live.setLiveTarget(host, quint16(livePort));
+        live.answerStatusRequests(vt::fake::StatusFields{});
+        out << "live messages to " << host.toString() << ':' << livePort << ", status requests on " << live.port()
+            << Qt::endl;
+    } else {
+        out << "cannot listen for the status request on " << host.toString() << ':' << probePort
+            << "; going on without live messages" << Qt::endl;
     }
-    live.setLiveTarget(host, quint16(livePort));
-    live.answerStatusRequests(vt::fake::StatusFields{});
-    out << "live messages to " << host.toString() << ':' << livePort << ", status requests on " << live.port()
-        << Qt::endl;
     QTimer events;
     int next = 0;
-    if (every > 0) {
+    if (liveSide && every > 0) {
         QObject::connect(&events, &QTimer::timeout, [&] {
             const auto [id, card] = kSampleHolders[next++ % 5];
             vt::fake::LiveEventFields e;
@@ -150,5 +175,7 @@ int main(int argc, char **argv)
         });
         events.start(every * 1000);
     }
+    out << "ready command=" << panel.port() << " search=" << search.port() << " status="
+        << (liveSide ? QString::number(live.port()) : QStringLiteral("none")) << Qt::endl;
     return app.exec();
 }

@@ -11,7 +11,9 @@
 namespace vt::fake {
 
 // The settings reply of serial 1A2B, panel 1: this host and command port,
-// the doors as a new panel has them.
+// the doors as a new panel has them, both local zones in global zone 1 (a
+// zone 0 would be stored as it came while the settings window shows it as
+// 1, and the zone reports would find nobody in it).
 inline QByteArray sampleSearchReply(const QHostAddress &host, quint16 commandPort, QString &error)
 {
     PanelRecord p;
@@ -22,6 +24,7 @@ inline QByteArray sampleSearchReply(const QHostAddress &host, quint16 commandPor
     p.panelTcpPort = commandPort;
     p.loopTriggerTime = 1;
     p.panelLocalCapacityValue = {1000, 1000};
+    p.panelGlobalBolge = {1, 1};
     for (int d = 0; d < 4; ++d) {
         const auto i = std::size_t(d);
         p.kapiAktif[i] = d == 0 ? 1 : 0;

@@ -3,6 +3,7 @@
 //
 //   vt-faketerminal [--port N] [--records N] [--terminal T]
 
+#include "devices/terminaldrivers.h"
 #include "faketerminal.h"
 
 #include <QCommandLineParser>
@@ -14,8 +15,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("TCP port on 127.0.0.1"), QStringLiteral("N"),
-                      QStringLiteral("5010")});
+    // The port the program's --loopback seeks the terminals at.
+    parser.addOption({QStringLiteral("port"), QStringLiteral("TCP port on 127.0.0.1 (0: a free one)"),
+                      QStringLiteral("N"), QString::number(vt::devices::kLoopbackTerminalPort)});
     parser.addOption({QStringLiteral("records"), QStringLiteral("sample records"), QStringLiteral("N"),
                       QStringLiteral("100")});
     parser.addOption({QStringLiteral("terminal"), QStringLiteral("terminal number in the records"),

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QUdpSocket>
 
 namespace vt::shots {
 
@@ -49,9 +50,18 @@ bool Stage::open(const StageOptions &options)
         m_error = report.error;
         return false;
     }
-    // A panel search reaches this stage's segment only.
+    // A panel search reaches this stage's segment only, and the live side
+    // takes ports nobody holds now: the settings file reads 0 as the site
+    // default, which a quick start running beside may hold (its fake panel
+    // would send this stage live events).
+    const auto freeUdpPort = [] {
+        QUdpSocket s;
+        return s.bind(QHostAddress::LocalHost, 0) ? s.localPort() : quint16(0);
+    };
     NetworkTargets targets = NetworkTargets::loopback();
-    targets.pcBroadcastPort = 0;
+    targets.pcBroadcastPort = freeUdpPort();
+    targets.liveEventPort = freeUdpPort();
+    targets.liveProbePort = freeUdpPort();
     targets.panelBroadcastPort = m_segment.port();
     data.writeNetworkTargets(targets);
     QDir().mkpath(photosFolder());
