@@ -90,8 +90,14 @@ bool LiveEventStore::startSnapshot(LiveEventRow &row, const SnapshotCameraRow &c
         // The library writes the file itself; without the folder it writes
         // nothing, and the row names the file all the same.
         const QString path = QDir(m_setup.snapshotsFolder).filePath(name);
-        if (m_setup.camera->capture(camera.address, camera.tcpPort, user, password, path))
+        if (m_setup.camera->capture(camera.address, camera.tcpPort, user, password, path)) {
             row.snapshot = name;
+            // The library's picture is a write of this name like any other:
+            // an earlier event's HTTP picture that arrives after it must not
+            // replace it.
+            if (!m_pending.isEmpty())
+                m_writtenSequence.insert(name, m_nextId++);
+        }
         return false;
     }
     if (!folder) {
@@ -133,6 +139,10 @@ void LiveEventStore::pictureArrived(quint64 id, const std::optional<QByteArray> 
         if (saved)
             w.row.snapshot = name;
     }
+    // Only a picture still on its way can be older than one written: with
+    // none left, the names written so far need not be remembered.
+    if (m_pending.isEmpty())
+        m_writtenSequence.clear();
     m_ready.append(w.row);
     flush();
 }
@@ -196,6 +206,7 @@ void LiveEventStore::shutdown()
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
         m_ready.append(it->row);
     m_pending.clear();
+    m_writtenSequence.clear();
     m_waiting = 0;
     flush();
 }

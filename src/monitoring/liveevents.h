@@ -100,9 +100,10 @@ private:
     QHash<quint64, Waiting> m_pending;
     quint64 m_nextId = 1;
     int m_waiting = 0;
-    // The newest picture written under each file name, by request order:
-    // two events of one card in one second share the name, and the later
-    // event's picture is the one that stays.
+    // The newest picture written under each file name, by request order,
+    // while HTTP pictures are on their way: two events of one card in one
+    // second share the name, and the later event's picture is the one that
+    // stays, whichever camera (HTTP or the library) took it.
     QHash<QString, quint64> m_writtenSequence;
     QString m_lastError;
 };
