@@ -32,10 +32,13 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     events.startup.join(this, StartupStep::DoorStates, [this] { m_state.markAllDoorsUnreported(); });
     // A SERVER's board shows the camera icon from its data folder; the icon
     // is written there before each build, because a first run becomes a
-    // SERVER only in its first-run dialog, after the page was placed.
+    // SERVER only in its first-run dialog, after the page was placed. Its
+    // snapshots go beside the photos, from the first live event on.
     events.initFlexMonitor.join(this, panels::MonitorBoardStep::InitFlexMonitor, [this, &context] {
-        if (context.isServer())
+        if (context.isServer()) {
+            context.folder().makePictureFolders();
             devices::seedCameraIcon(context.folder().path());
+        }
         m_page->InitFlexMonitor();
     });
     events.initFlexMonitor.join(this, panels::MonitorBoardStep::SelectMonitorPanel, [this] {

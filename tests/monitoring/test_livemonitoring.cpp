@@ -4,8 +4,15 @@
 // refresh, the options window; and the live socket's re-making after an
 // error.
 
+#include "fakecamera.h"
+#include "fakesearch.h"
 #include "fakeudp.h"
 #include "windowfixture.h"
+
+#include "devices/cameraeditoropener.h"
+#include "panellists/panellistsmodule.h"
+#include "panels/panelsearch.h"
+#include "protocol/panelsettingsrecord.h"
 
 #include "monitoring/livemonitoring.h"
 #include "monitoring/livesocket.h"
@@ -15,7 +22,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -270,6 +280,108 @@ TEST_F(LiveWindow, ShutDownClosesTheSocket)
     // Nothing is made again by a late tick.
     s->context.events.ensureLiveEventSocket.raise();
     EXPECT_FALSE(live(*w).socket().exists());
+}
+
+// A real site's folder has no Snapshots: a SERVER makes it beside Resimler,
+// and the first event's picture is kept there.
+TEST_F(LiveWindow, AServerMakesItsSnapshotsFolderAndKeepsTheFirstPicture)
+{
+    const QString snapshots = folder().filePath(QStringLiteral("Snapshots"));
+    ASSERT_FALSE(QDir(snapshots).exists());
+    fake::FakeCamera camera;
+    ASSERT_TRUE(camera.listen());
+    camera.setCredentials(QStringLiteral("kamera"), QStringLiteral("gizli"));
+    camera.setJpeg("JPEG-1");
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened.value().exec(
+            QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [Kamera Admin], "
+                           "[Kamera Password], [Panel ID], [Kapi ID], [Geciste Resim Kayit]) "
+                           "VALUES (1, 1, '%1', 'kamera', 'gizli', 1, 1, -1)")
+                .arg(camera.address())));
+    }
+    auto w = open();
+    EXPECT_TRUE(QDir(folder().filePath(QStringLiteral("Resimler"))).exists());
+    EXPECT_TRUE(QDir(snapshots).exists());
+    send(1);
+    const QString picture = QDir(snapshots).filePath(QStringLiteral("A0001047211-09122026-140507.jpg"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(picture); }));
+    ASSERT_TRUE(waitFor([this] { return accessRows() == 1; }));
+    auto named = s->context.db.scalar(QStringLiteral("SELECT [Canli Resim] FROM AccessDatas"));
+    EXPECT_EQ(named ? named->toString() : QString(), QStringLiteral("A0001047211-09122026-140507.jpg"));
+    w->close();
+}
+
+// The board keeps what the panels reported over every rebuild, not only a
+// change of language: after "Panel Ara" and after the camera editor closed.
+TEST_F(LiveWindow, TheBoardKeepsItsDoorStatesOverPanelAraAndTheCameraEditor)
+{
+    fake::FakeSearchSegment segment;
+    ASSERT_TRUE(segment.bind());
+    fake::FakeSearchPanel searched;
+    ASSERT_TRUE(searched.bind());
+    {
+        PanelRecord p;
+        p.panelAdi = QStringLiteral("Giris Paneli");
+        p.panelIp = {127, 0, 0, 1};
+        p.panelTcpPort = 5600;
+        p.loopTriggerTime = 1;
+        p.kapiAdi[0] = QStringLiteral("Giris");
+        for (auto &t : p.kapiKapiTipi)
+            t = 1;
+        for (auto &z : p.kapiLokalBolge)
+            z = 1;
+        const protocol::EncodedSettings body = protocol::encodePanelSettingsRecord(p, 1);
+        ASSERT_TRUE(body.ok()) << body.error.toStdString();
+        searched.setAnswer(fake::FakeSearchPanel::searchReply("1A2B", 1, body.bytes));
+    }
+    segment.addPanel(&searched);
+    NetworkTargets t = NetworkTargets::loopback();
+    t.liveEventPort = livePort;
+    t.liveProbePort = fake.port();
+    t.pcBroadcastPort = 0;
+    t.panelBroadcastPort = segment.port();
+    folder().writeNetworkTargets(t);
+
+    auto w = open();
+    ASSERT_TRUE(waitFor([&] { return doorCell(*w) == QStringLiteral("Giris - On"); }));
+    MonitorBoard &board = page(*w).board();
+    const int row = MonitorBoard::rowOfPanel(1);
+    ASSERT_EQ(board.cell(row, MonitorBoard::stateColumn(1)).text, QStringLiteral("A"));
+    page(*w).UpdateMesajData(QStringLiteral("Yangın"), 1);
+
+    auto *opener = w->findChild<devices::CameraEditorOpener *>();
+    ASSERT_NE(opener, nullptr);
+    opener->runDialog = [](QDialog &d) { d.reject(); };
+    const struct
+    {
+        const char *name;
+        std::function<void()> rebuild;
+    } rebuilds[] = {
+        {"Panel Ara",
+         [&] {
+             s->messages.answerNext(true);
+             w->control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
+             panels::PanelSearch *search = module<panellists::PanelListsModule>(*w).panelSearch();
+             ASSERT_TRUE(waitFor([search] { return search->foundCount() == 1; }));
+             for (int i = 0; i < panels::kSearchTicks; ++i)
+                 search->TimerS_Timer();
+             ASSERT_FALSE(search->isSearching());
+             EXPECT_EQ(s->context.panels.slot(1).panelAdi.trimmed(), QStringLiteral("Giris Paneli"));
+         }},
+        {"the camera editor closed", [&] { w->openMenuWindow(mainwindow::MenuWindow::Cameras); }},
+    };
+    for (const auto &r : rebuilds) {
+        SCOPED_TRACE(r.name);
+        r.rebuild();
+        EXPECT_EQ(doorCell(*w), QStringLiteral("Giris - On"));
+        EXPECT_EQ(board.cell(row, MonitorBoard::stateColumn(1)).text, QStringLiteral("A"));
+        EXPECT_EQ(board.cell(row, MonitorBoard::stateColumn(2)).text, QStringLiteral("K"));
+        EXPECT_EQ(board.cell(row, MonitorBoard::kMessageColumn).text, QStringLiteral("Yangın"));
+        EXPECT_EQ(fake.statusRequestsReceived(), 1) << "kept, not asked again";
+    }
+    w->close();
 }
 
 // The socket alone: an error re-makes it, but not more than once per gap.
