@@ -3,11 +3,15 @@
 #include "records/accesslookups.h"
 #include "records/recordstore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
+#include <algorithm>
 #include <optional>
 
 namespace vt::monitoring {
@@ -149,6 +153,17 @@ void LiveEventStore::pictureArrived(quint64 id, const std::optional<QByteArray> 
 
 bool LiveEventStore::flush()
 {
+    const bool written = write();
+    const int unwritten = int(m_ready.size());
+    if (unwritten != m_toldUnwritten) {
+        m_toldUnwritten = unwritten;
+        emit unwrittenChanged(unwritten);
+    }
+    return written;
+}
+
+bool LiveEventStore::write()
+{
     if (m_ready.isEmpty())
         return true;
     if (!m_setup.db.isOpen()) {
@@ -199,7 +214,7 @@ bool LiveEventStore::append(const LiveEventRow &row)
     return flush();
 }
 
-void LiveEventStore::shutdown()
+int LiveEventStore::shutdown(int waitMs)
 {
     if (m_setup.camera && m_waiting > 0)
         m_setup.camera->cancelAll();
@@ -208,7 +223,18 @@ void LiveEventStore::shutdown()
     m_pending.clear();
     m_writtenSequence.clear();
     m_waiting = 0;
-    flush();
+    // A refusal may pass (another station's lock, space freed meanwhile):
+    // a short wait before the rows are given up.
+    const QDeadlineTimer deadline(std::max(0, waitMs));
+    while (!flush() && !deadline.hasExpired()) {
+        QEventLoop pause;
+        QTimer::singleShot(std::min<qint64>(kClosingWriteRetryMs, std::max<qint64>(1, deadline.remainingTime())),
+                           Qt::PreciseTimer, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const int lost = int(m_ready.size());
+    m_ready.clear();
+    return lost;
 }
 
 } // namespace vt::monitoring

@@ -10,6 +10,7 @@
 #include "windowfixture.h"
 
 #include "devices/cameraeditoropener.h"
+#include "monitoring/liveevents.h"
 #include "panellists/panellistsmodule.h"
 #include "panels/panelsearch.h"
 #include "protocol/panelsettingsrecord.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -280,6 +282,102 @@ TEST_F(LiveWindow, ShutDownClosesTheSocket)
     // Nothing is made again by a late tick.
     s->context.events.ensureLiveEventSocket.raise();
     EXPECT_FALSE(live(*w).socket().exists());
+}
+
+// The ways a write of the events' rows fails here: the file full (its page
+// limit reached) and a database that takes no writes. Each is set and lifted
+// on the window's own connection, the one the rows are written through.
+struct FailingWrite
+{
+    const char *name;
+    QString fail;
+    QString lift;
+};
+
+std::vector<FailingWrite> failingWrites(db::Database &db)
+{
+    auto pages = db.scalar(QStringLiteral("PRAGMA page_count"));
+    const int count = pages ? pages->toInt() : 1;
+    return {
+        {"the disk is full", QStringLiteral("PRAGMA max_page_count = %1").arg(count),
+         QStringLiteral("PRAGMA max_page_count = 1073741823")},
+        {"the database is read-only", QStringLiteral("PRAGMA query_only = ON"), QStringLiteral("PRAGMA query_only = OFF")},
+    };
+}
+
+TEST_F(LiveWindow, EventsTheDatabaseRefusesAreCountedOnTheStatusLineAndWrittenWhenItTakesThemAgain)
+{
+    auto w = open();
+    ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
+    auto *line = w->findChild<QLabel *>(QStringLiteral("lblLiveUnwritten"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isVisibleTo(w.get())) << "nothing to say yet";
+    LiveEventStore &store = live(*w).store();
+    int sent = 0;
+    for (const FailingWrite &f : failingWrites(s->context.db)) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(s->context.db.exec(f.fail));
+        for (int i = 0; i < 120; ++i, ++sent)
+            send(1 + i % 2, 1 + i % 4);
+        ASSERT_TRUE(waitFor([&] { return accessRows() + store.queuedRows() == sent; }));
+        ASSERT_GT(store.queuedRows(), 0);
+        settleFor(50);
+        EXPECT_TRUE(line->isVisibleTo(w.get()));
+        EXPECT_EQ(line->text(), QStringLiteral("Veritabanına yazılamayan canlı olaylar bekliyor: %1")
+                                    .arg(store.queuedRows()));
+
+        // Space again: the next tick writes them, and the line goes.
+        ASSERT_TRUE(s->context.db.exec(f.lift));
+        s->context.events.ensureLiveEventSocket.raise();
+        EXPECT_EQ(accessRows(), sent) << "every event written once";
+        EXPECT_EQ(store.queuedRows(), 0);
+        EXPECT_FALSE(line->isVisibleTo(w.get()));
+    }
+    EXPECT_TRUE(s->messages.shown().isEmpty());
+    w->close();
+}
+
+TEST_F(LiveWindow, ClosingTellsHowManyEventsAreLostOrWaitsForThem)
+{
+    struct Case
+    {
+        const char *name;
+        int liftAfterMs;   // -1: the database keeps refusing
+        QStringList told;
+        int written;
+    };
+    const Case cases[] = {
+        {"still refused at the end of the wait", -1,
+         {QStringLiteral("Veritabanına yazılamayan canlı olaylar kayboldu: 30")}, 0},
+        {"taken again during the wait", 150, {}, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open();
+        ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() >= 1; }));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = ON")));
+        for (int i = 0; i < 30; ++i)
+            send(1);
+        ASSERT_TRUE(waitFor([&] { return live(*w).store().queuedRows() == 30; }));
+        live(*w).setClosingWaitMs(1500);
+        QTimer lift;
+        lift.setSingleShot(true);
+        QObject::connect(&lift, &QTimer::timeout, [this] {
+            ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        });
+        if (c.liftAfterMs >= 0)
+            lift.start(c.liftAfterMs);
+        QElapsedTimer closing;
+        closing.start();
+        w->close();
+        EXPECT_LT(closing.elapsed(), 5000) << "the wait is bounded";
+        EXPECT_EQ(s->messages.texts(), c.told);
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        EXPECT_EQ(accessRows(), c.written);
+        w.reset();
+        fake.clearDatagrams();
+    }
 }
 
 // A real site's folder has no Snapshots: a SERVER makes it beside Resimler,
