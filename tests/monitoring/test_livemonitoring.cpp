@@ -380,6 +380,40 @@ TEST_F(LiveWindow, ClosingTellsHowManyEventsAreLostOrWaitsForThem)
     }
 }
 
+// An event the intake took before the closing began is written, whether
+// its arrival ends during the closing's quiet period or not before the
+// shut-down itself.
+TEST_F(LiveWindow, EventsTakenBeforeTheClosingAreWritten)
+{
+    const struct
+    {
+        const char *name;
+        bool arrivalEndsWhileClosing;
+    } cases[] = {{"the arrival ends in the quiet period", true}, {"the shut-down comes first", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open();
+        ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() >= 1; }));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        vt::fake::LiveEventFields e;
+        e.serial = "1A2B";
+        e.panel = 1;
+        e.door = 1;
+        e.code = 1;
+        e.userId = 12;
+        e.card = 1047211;
+        e.when = QDateTime(QDate(2026, 12, 9), QTime(14, 5, 7));
+        live(*w).takeDatagram(FakeUdpPanel::liveDatagram(FakeUdpPanel::liveEvent(e)), QHostAddress::LocalHost);
+        s->context.gClosing = -1;
+        if (c.arrivalEndsWhileClosing)
+            live(*w).endArrival();
+        w->close();
+        EXPECT_EQ(accessRows(), 1);
+        w.reset();
+        fake.clearDatagrams();
+    }
+}
+
 // A real site's folder has no Snapshots: a SERVER makes it beside Resimler,
 // and the first event's picture is kept there.
 TEST_F(LiveWindow, AServerMakesItsSnapshotsFolderAndKeepsTheFirstPicture)
