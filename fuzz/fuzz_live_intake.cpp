@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const LiveMessage &m : a.messages) {
             FUZZ_CHECK(m.text.startsWith('%') && m.text.size() >= 3);
             FUZZ_CHECK(m.text.indexOf("**", 1) == m.text.size() - 2);
+            // An unfinished message never swallows the start of the next.
+            FUZZ_CHECK(m.text.indexOf("%CD", 1) < 0 && m.text.indexOf("%CMS", 1) < 0);
             if (!m.taken())
                 continue;
             if (m.kind == LiveKind::Status) {

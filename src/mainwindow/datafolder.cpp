@@ -45,6 +45,12 @@ QString DataFolder::backupFolder() const
     return filePath(QString::fromLatin1(kBackupFolder));
 }
 
+bool DataFolder::makePictureFolders() const
+{
+    const QDir root(m_path);
+    return root.mkpath(QString::fromLatin1(kPhotosFolder)) && root.mkpath(QString::fromLatin1(kSnapshotsFolder));
+}
+
 void DataFolder::writeNetworkTargets(const NetworkTargets &targets) const
 {
     StationSettings settings(settingsFile());

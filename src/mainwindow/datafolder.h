@@ -30,6 +30,9 @@ public:
     QString languageDatabase() const;  // VT-480_Lang.db
     QString configFile() const;        // Config.cfg
     QString backupFolder() const;
+    // A SERVER's picture folders, Resimler and Snapshots, made when missing
+    // (a real site's folder starts with neither); false when one cannot be.
+    bool makePictureFolders() const;
 
     // Writes the network targets into the settings file.
     void writeNetworkTargets(const NetworkTargets &targets) const;

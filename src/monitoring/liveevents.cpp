@@ -3,11 +3,15 @@
 #include "records/accesslookups.h"
 #include "records/recordstore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
+#include <algorithm>
 #include <optional>
 
 namespace vt::monitoring {
@@ -90,8 +94,14 @@ bool LiveEventStore::startSnapshot(LiveEventRow &row, const SnapshotCameraRow &c
         // The library writes the file itself; without the folder it writes
         // nothing, and the row names the file all the same.
         const QString path = QDir(m_setup.snapshotsFolder).filePath(name);
-        if (m_setup.camera->capture(camera.address, camera.tcpPort, user, password, path))
+        if (m_setup.camera->capture(camera.address, camera.tcpPort, user, password, path)) {
             row.snapshot = name;
+            // The library's picture is a write of this name like any other:
+            // an earlier event's HTTP picture that arrives after it must not
+            // replace it.
+            if (!m_pending.isEmpty())
+                m_writtenSequence.insert(name, m_nextId++);
+        }
         return false;
     }
     if (!folder) {
@@ -133,11 +143,26 @@ void LiveEventStore::pictureArrived(quint64 id, const std::optional<QByteArray> 
         if (saved)
             w.row.snapshot = name;
     }
+    // Only a picture still on its way can be older than one written: with
+    // none left, the names written so far need not be remembered.
+    if (m_pending.isEmpty())
+        m_writtenSequence.clear();
     m_ready.append(w.row);
     flush();
 }
 
 bool LiveEventStore::flush()
+{
+    const bool written = write();
+    const int unwritten = int(m_ready.size());
+    if (unwritten != m_toldUnwritten) {
+        m_toldUnwritten = unwritten;
+        emit unwrittenChanged(unwritten);
+    }
+    return written;
+}
+
+bool LiveEventStore::write()
 {
     if (m_ready.isEmpty())
         return true;
@@ -189,15 +214,27 @@ bool LiveEventStore::append(const LiveEventRow &row)
     return flush();
 }
 
-void LiveEventStore::shutdown()
+int LiveEventStore::shutdown(int waitMs)
 {
     if (m_setup.camera && m_waiting > 0)
         m_setup.camera->cancelAll();
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
         m_ready.append(it->row);
     m_pending.clear();
+    m_writtenSequence.clear();
     m_waiting = 0;
-    flush();
+    // A refusal may pass (another station's lock, space freed meanwhile):
+    // a short wait before the rows are given up.
+    const QDeadlineTimer deadline(std::max(0, waitMs));
+    while (!flush() && !deadline.hasExpired()) {
+        QEventLoop pause;
+        QTimer::singleShot(std::min<qint64>(kClosingWriteRetryMs, std::max<qint64>(1, deadline.remainingTime())),
+                           Qt::PreciseTimer, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const int lost = int(m_ready.size());
+    m_ready.clear();
+    return lost;
 }
 
 } // namespace vt::monitoring

@@ -9,8 +9,11 @@
 // being fetched keeps its own values while later arrivals are handled, and
 // its row is written once the picture is saved or the fetch gave up (at
 // shut-down, at once, without a picture). The rows that are ready together
-// are written in one transaction; a row the database refuses stays queued
-// and is written with the next batch, never dropped.
+// are written in one transaction; a row the database refuses (a full disk,
+// a file that went read-only) stays queued and is written with the next
+// batch, never dropped while the program runs. How many wait unwritten is
+// told whenever it changes; at shut-down they are tried a little longer,
+// and what still cannot be written is counted for the operator.
 
 #include "database/database.h"
 #include "monitoring/liveintake.h"
@@ -46,6 +49,11 @@ struct LiveEventRow
     QString snapshot;        // Canli Resim
 };
 
+// How long the shut-down keeps trying to write the rows the database
+// refused, and how often.
+inline constexpr int kClosingWriteWaitMs = 2000;
+inline constexpr int kClosingWriteRetryMs = 200;
+
 class LiveEventStore : public QObject
 {
     Q_OBJECT
@@ -73,8 +81,11 @@ public:
     // at once with whatever else is ready; false when the database refused.
     bool append(const LiveEventRow &row);
     // Shut-down: the fetches still running are dropped, their rows queued
-    // without a picture, and the queue written.
-    void shutdown();
+    // without a picture, and the queue written; while the database refuses
+    // it, tried again every kClosingWriteRetryMs until waitMs have passed
+    // (the event loop runs, the operator's input waits). Returns how many
+    // rows could not be written: they are lost.
+    int shutdown(int waitMs = kClosingWriteWaitMs);
 
     int queuedRows() const { return int(m_ready.size()); }
     int waitingForPicture() const { return m_waiting; }
@@ -83,8 +94,13 @@ public:
 signals:
     // Rows reached AccessDatas (count of them).
     void rowsWritten(int count);
+    // The number of rows waiting unwritten after a write changed (0: all
+    // written).
+    void unwrittenChanged(int count);
 
 private:
+    // One attempt at the queue, in one transaction.
+    bool write();
     LiveEventRow lookUp(const LiveAccessEvent &e, records::AccessRowLookups *lookups);
     // Starts the picture; true when the row must wait for it.
     bool startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera);
@@ -100,11 +116,13 @@ private:
     QHash<quint64, Waiting> m_pending;
     quint64 m_nextId = 1;
     int m_waiting = 0;
-    // The newest picture written under each file name, by request order:
-    // two events of one card in one second share the name, and the later
-    // event's picture is the one that stays.
+    // The newest picture written under each file name, by request order,
+    // while HTTP pictures are on their way: two events of one card in one
+    // second share the name, and the later event's picture is the one that
+    // stays, whichever camera (HTTP or the library) took it.
     QHash<QString, quint64> m_writtenSequence;
     QString m_lastError;
+    int m_toldUnwritten = 0;
 };
 
 } // namespace vt::monitoring

@@ -64,6 +64,13 @@ void boundWaiting(QByteArray &buffer)
         buffer.remove(0, keepFrom);
 }
 
+// A "%" that begins one of the two message kinds.
+bool isMessageStart(const QByteArray &buffer, qsizetype at)
+{
+    const QByteArrayView rest = QByteArrayView(buffer).sliced(at);
+    return rest.startsWith("%CD") || rest.startsWith("%CMS");
+}
+
 bool dateExists(int day, int month, int year, int hour, int minute, int second)
 {
     return QDate::isValid(year, month, day) && QTime::isValid(hour, minute, second);
@@ -120,7 +127,16 @@ QList<QByteArray> cutLiveMessages(QByteArray &buffer, int limit)
             unfinished = true;
             break;
         }
-        messages.append(buffer.sliced(percent, end + 2 - percent));
+        // A message whose end never came (its datagram was cut short) is
+        // ended by the next message start: the message after it is cut
+        // whole, and only the broken one is lost.
+        qsizetype start = percent;
+        for (qsizetype next = buffer.indexOf('%', percent + 1); next >= 0 && next < end;
+             next = buffer.indexOf('%', next + 1)) {
+            if (isMessageStart(buffer, next))
+                start = next;
+        }
+        messages.append(buffer.sliced(start, end + 2 - start));
         consumed = end + 2;
     }
     buffer.remove(0, consumed);

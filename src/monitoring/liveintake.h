@@ -100,7 +100,9 @@ struct LiveArrival
 qint64 liveField(QByteArrayView text);
 
 // Cuts at most `limit` messages off the front of buffer (each takes the
-// text in front of its "%" with it) and bounds what stays (see above).
+// text in front of its "%" with it) and bounds what stays (see above). A
+// message start ("%CD", "%CMS") before the "**" ends the unfinished message
+// in front of it, which goes with that text.
 QList<QByteArray> cutLiveMessages(QByteArray &buffer, int limit = kLiveMessagesPerArrival);
 
 // The slot rule of the intake: an address, a panel number, and a serial or

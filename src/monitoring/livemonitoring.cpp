@@ -5,9 +5,12 @@
 #include "monitoring/camerasnapshots.h"
 #include "monitoring/liveoptions.h"
 #include "monitoring/monitoringpage.h"
+#include "settings/messageservice.h"
+#include "settings/translator.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <utility>
 
@@ -64,6 +67,7 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
         if (!m_inArrival)
             refreshIfWanted();
     });
+    connect(m_store, &LiveEventStore::unwrittenChanged, this, &LiveMonitoring::showUnwritten);
 
     mainwindow::MainEvents &events = context.events;
     events.ensureLiveEventSocket.join(this, [this] {
@@ -74,11 +78,8 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
     });
     events.Form_Activate.join(this, mainwindow::ActivationStep::activateMonitoring,
                               [this] { cmdRefreshStatus_Click(); });
-    events.shutdown.join(this, mainwindow::ShutdownStep::closeLiveEventSocket, [this] {
-        m_intake.setClosing(true);
-        m_socket->closeLiveEventSocket();
-        m_store->shutdown();
-    });
+    events.shutdown.join(this, mainwindow::ShutdownStep::closeLiveEventSocket, [this] { shutdown(); });
+    events.languageChanged.join(this, LanguageStep::InitFlexMonitor, [this] { showUnwritten(m_unwritten); });
 
     connect(page.refreshStatusButton(), &QPushButton::clicked, this, [this] { cmdRefreshStatus_Click(); });
     openMonitorSetup = [this] {
@@ -92,6 +93,41 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
 }
 
 LiveMonitoring::~LiveMonitoring() = default;
+
+void LiveMonitoring::setStatusLine(QLabel *line)
+{
+    m_statusLine = line;
+    showUnwritten(m_unwritten);
+}
+
+void LiveMonitoring::showUnwritten(int count)
+{
+    m_unwritten = count;
+    if (!m_statusLine)
+        return;
+    m_statusLine->setText(count > 0 ? m_ctx.translator().Translate(
+                                          QStringLiteral("Veritabanına yazılamayan canlı olaylar bekliyor:"))
+                                          + u' ' + QString::number(count)
+                                    : QString());
+    m_statusLine->setVisible(count > 0);
+    if (QWidget *bar = m_statusLine->parentWidget())
+        bar->setVisible(count > 0);
+}
+
+void LiveMonitoring::shutdown()
+{
+    m_intake.setClosing(true);
+    m_socket->closeLiveEventSocket();
+    // Events taken before the closing began still get their rows.
+    if (!m_arrival.isEmpty() && m_ctx.isServer())
+        m_store->takeArrival(m_arrival);
+    m_arrival.clear();
+    const int lost = m_store->shutdown(m_closingWaitMs);
+    if (lost > 0)
+        m_ctx.messages().inform(Msg("Veritabanına yazılamayan canlı olaylar kayboldu:") + " "
+                                    + QString::number(lost),
+                                MsgIcon::Warning);
+}
 
 void LiveMonitoring::cmdRefreshStatus_Click()
 {
@@ -121,12 +157,14 @@ void LiveMonitoring::endArrival()
     if (m_socket->hasPending() && m_arrival.size() < kLiveRowsPerWrite)
         return;
     const QList<LiveAccessEvent> events = std::exchange(m_arrival, {});
-    if (m_ctx.gClosing != 0)
-        return;
+    // Taken before the closing began: their rows are written all the same;
+    // only the page is left alone.
     m_inArrival = true;
     if (m_ctx.isServer())
         m_store->takeArrival(events);
     m_inArrival = false;
+    if (m_ctx.gClosing != 0)
+        return;
     for (const LiveAccessEvent &e : events)
         markTab(e.code);
     refreshIfWanted();

@@ -7,7 +7,9 @@
 // rows and snapshots), the mark on the event list's tab of each event's
 // kind and, on the shown monitoring page with "Anlık Güncelle" ticked, one
 // list refresh per arrival; the status refresh button and the first
-// activation's status request; the options window.
+// activation's status request; the options window. While the database
+// refuses the events' rows, the window's status line says how many wait;
+// those still unwritten at shut-down are told as lost.
 
 #include "mainwindow/maincontext.h"
 #include "monitoring/liveevents.h"
@@ -16,7 +18,9 @@
 #include "monitoring/monitorstate.h"
 #include "monitoring/panelstatus.h"
 
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -57,9 +61,18 @@ public:
     // The options window; replaced by tests.
     std::function<void()> openMonitorSetup;
 
+    // The label of the window's status line that tells the rows waiting
+    // unwritten; it is shown (with its parent, the status bar) only while
+    // some wait.
+    void setStatusLine(QLabel *line);
+    // How long the shut-down keeps trying to write them.
+    void setClosingWaitMs(int ms) { m_closingWaitMs = ms; }
+
 private:
     void markTab(int code);
     void refreshIfWanted();
+    void showUnwritten(int count);
+    void shutdown();
 
     mainwindow::MainContext &m_ctx;
     MonitorState &m_state;
@@ -72,6 +85,9 @@ private:
     LiveEventStore *m_store;
     bool m_inArrival = false;
     QList<LiveAccessEvent> m_arrival;
+    QPointer<QLabel> m_statusLine;
+    int m_unwritten = 0;
+    int m_closingWaitMs = kClosingWriteWaitMs;
 };
 
 } // namespace vt::monitoring

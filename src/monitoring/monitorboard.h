@@ -101,9 +101,10 @@ public:
     void UpdateMesajData(const QString &TMesaj, int TP);
     // Marks board row TMPIndex (2..65) as the selected panel.
     void SelectMonitorPanel(int TMPIndex);
-    // Builds the board again (new captions after a change of language) and
-    // keeps what it showed: the door states of the panels painted so far,
-    // the messages, the selected panel row and the current cell.
+    // Builds the board again (new captions after a change of language, new
+    // rows after the panel table changed) and keeps what it showed: the door
+    // states of the panels painted so far, the messages, the selected panel
+    // row and the current cell.
     void rebuildKeepingState();
 
     const BoardCell &cell(int row, int column) const;

@@ -8,13 +8,38 @@
 #include "monitoring/monitoringpage.h"
 #include "monitoring/undefinedcard.h"
 #include "panels/paneltable.h"
+#include "platform/wincolor.h"
 #include "settings/configstore.h"
 #include "settings/supervisorgate.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 
 namespace vt::monitoring {
+
+namespace {
+
+// The window's status line, seen on every page: hidden while it has nothing
+// to say.
+QLabel *liveStatusLine(QWidget *window)
+{
+    auto *main = qobject_cast<QMainWindow *>(window);
+    if (!main)
+        return nullptr;
+    auto *line = new QLabel(main);
+    line->setObjectName(QStringLiteral("lblLiveUnwritten"));
+    QPalette p = line->palette();
+    p.setColor(QPalette::WindowText, fromBgr(0x000080));
+    line->setPalette(p);
+    main->statusBar()->addWidget(line, 1);
+    main->statusBar()->hide();
+    return line;
+}
+
+} // namespace
 
 MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner())
@@ -32,10 +57,13 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     events.startup.join(this, StartupStep::DoorStates, [this] { m_state.markAllDoorsUnreported(); });
     // A SERVER's board shows the camera icon from its data folder; the icon
     // is written there before each build, because a first run becomes a
-    // SERVER only in its first-run dialog, after the page was placed.
+    // SERVER only in its first-run dialog, after the page was placed. Its
+    // snapshots go beside the photos, from the first live event on.
     events.initFlexMonitor.join(this, panels::MonitorBoardStep::InitFlexMonitor, [this, &context] {
-        if (context.isServer())
+        if (context.isServer()) {
+            context.folder().makePictureFolders();
             devices::seedCameraIcon(context.folder().path());
+        }
         m_page->InitFlexMonitor();
     });
     events.initFlexMonitor.join(this, panels::MonitorBoardStep::SelectMonitorPanel, [this] {
@@ -57,7 +85,8 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     events.RefreshMonitorGrid.join(this, [this] { RefreshMonitorGrid(); });
     events.markMonitorTab.join(this, [this](int tab) { m_page->markMonitorTab(tab); });
     // The live intake joins after the board's first rows are drawn.
-    new LiveMonitoring(context, m_state, *m_page, shell.frame(QStringLiteral("frMainWindow(0)")), this);
+    auto *live = new LiveMonitoring(context, m_state, *m_page, shell.frame(QStringLiteral("frMainWindow(0)")), this);
+    live->setStatusLine(liveStatusLine(shell.window()));
 }
 
 MonitoringModule::~MonitoringModule() = default;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The live monitoring page (frMainWindow(0)): MonitoringPage with the board
-// FlexMonitor, the mode tabs, the event list and the detail pane; and the
-// monitoring state the start-up puts in place.
+// FlexMonitor, the mode tabs, the event list and the detail pane; the
+// monitoring state the start-up puts in place; and the label on the
+// window's status line that counts live events waiting unwritten.
 //
 // Joins: the start-up's ClearState, InitFlexMonitor's place (the board),
 // RefreshMonitorGrid (the event list in mode Granted) and DoorStates (no

@@ -317,7 +317,10 @@ QString MonitoringPage::T(const QString &text) const
 
 void MonitoringPage::InitFlexMonitor()
 {
-    m_board->InitFlexMonitor();
+    // A rebuild after a panel search, the camera editor or a settings save
+    // changes rows and names, not what the panels last reported: the door
+    // states and messages stay until "Durum Bilgisi Güncelle".
+    m_board->rebuildKeepingState();
 }
 
 void MonitoringPage::languageChanged()

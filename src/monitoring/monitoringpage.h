@@ -77,7 +77,8 @@ public:
     MonitorBoard &board() { return *m_board; }
     MonitorLists &lists() { return *m_lists; }
 
-    // The main window's public operations, forwarded.
+    // The main window's public operations, forwarded. Every rebuild of the
+    // board keeps what the panels reported (MonitorBoard::rebuildKeepingState).
     void InitFlexMonitor();
     void UpdateStatusData(int TP) { m_board->UpdateStatusData(TP); }
     void UpdateMesajData(const QString &TMesaj, int TP) { m_board->UpdateMesajData(TMesaj, TP); }

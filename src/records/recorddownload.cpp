@@ -119,6 +119,9 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     const QString p = u' ' + QString::number(panel.panelId);
     const Msg eraseFailed =
         Msg("İşlem başarı ile tamamlandı!") + ", " + Msg("Fakat Offline Kayıtlar Silinemedi!") + panelTail(p);
+    // An erase not sent on purpose: the memory is kept, and the line says
+    // why, not that the panel refused.
+    const auto kept = [&p](const Msg &why) { return Msg("İşlem başarı ile tamamlandı!") + ", " + why + panelTail(p); };
 
     // A count that could not be read is a failed read, not an empty memory.
     rep.count = protocol::GetOfflineRecordCount(channel, to);
@@ -169,9 +172,13 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     }
     // Records the stream carried but this download could not keep stay in
     // the panel: no erase.
-    if (!rep.download.complete() || rep.download.malformed > 0) {
+    if (!rep.download.complete()) {
         rep.erase = EraseOutcome::Withheld;
-        return fail(eraseFailed);
+        return fail(kept(Msg("Fakat Panelde Alınmamış Kayıtlar Var, Offline Kayıtlar Silinmedi!")));
+    }
+    if (rep.download.malformed > 0) {
+        rep.erase = EraseOutcome::Withheld;
+        return fail(kept(Msg("Fakat Okunamayan Kayıtlar Var, Offline Kayıtlar Silinmedi!")));
     }
     // "%EM" erases whatever the panel holds by then, and it goes on
     // recording while the download is stored: erase only when the memory
@@ -182,13 +189,12 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     rep.recount = protocol::GetOfflineRecordCount(channel, to);
     if (rep.recount < 0) {
         rep.erase = EraseOutcome::Withheld;
-        return fail(eraseFailed);
+        return fail(kept(Msg("Fakat Kayıt Sayısı Tekrar Okunamadı, Offline Kayıtlar Silinmedi!")));
     }
     const int taken = rep.download.recordMessages;
     if (rep.recount != taken || taken < rep.count) {
         rep.erase = EraseOutcome::Kept;
-        show(Msg("İşlem başarı ile tamamlandı!") + ", "
-             + Msg("Fakat Panelde Alınmamış Kayıtlar Var, Offline Kayıtlar Silinmedi!") + panelTail(p));
+        show(kept(Msg("Fakat Panelde Alınmamış Kayıtlar Var, Offline Kayıtlar Silinmedi!")));
         return StepResult::NextPanel;
     }
     rep.erase = erase(channel, slot, p);

@@ -8,4 +8,4 @@ vt_add_test(test_liveevents
   LIBS vt_liveintake vt_test_schema vt_fakecamera)
 vt_add_test(test_livemonitoring GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_livemonitoring.cpp
-  LIBS vt_modules vt_test_schema vt_fakepanel)
+  LIBS vt_modules vt_test_schema vt_fakepanel vt_fakecamera)

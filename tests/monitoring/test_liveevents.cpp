@@ -321,6 +321,47 @@ TEST_F(LiveEvents, OneCardTwiceInASecondKeepsTheLaterPicture)
     EXPECT_EQ(file(kName), "LATER");
 }
 
+TEST_F(LiveEvents, OneCardAtAnHttpAndALibraryCameraInOneDatagramKeepsTheLaterPicture)
+{
+    // The same card in the same second at doors 1 and 2, both events in one
+    // arrival; the library writes its picture at once, the HTTP camera's
+    // comes back afterwards.
+    const struct
+    {
+        const char *name;
+        int firstDoorType; // the camera of door 1; door 2 has the other kind
+        QByteArray file;
+    } cases[] = {
+        {"the HTTP camera first, the library later", 1, "LIBRARY"},
+        {"the library first, the HTTP camera later", 2, "HTTP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM Cameras"));
+        exec(QStringLiteral("DELETE FROM AccessDatas"));
+        QFile::remove(QDir(snapshots).filePath(kName));
+        Cam http("HTTP");
+        fake::FakeCameraSdk sdk;
+        sdk.captureJpeg = "LIBRARY";
+        CameraSnapshots access(&sdk);
+        store = std::make_unique<LiveEventStore>(
+            LiveEventStore::Setup{db, panels, snapshots, &access, CameraCredentialDefaults{}, kSnapshotDeadlineMs});
+        const int secondDoorType = 3 - c.firstDoorType;
+        addCamera(1, 1, c.firstDoorType == 1 ? http.address() : QStringLiteral("127.0.0.1"), c.firstDoorType);
+        addCamera(2, 2, secondDoorType == 1 ? http.address() : QStringLiteral("127.0.0.1"), secondDoorType);
+
+        store->takeArrival({event(1), event(2)});
+        ASSERT_TRUE(waitFor([this] { return rows().size() == 2; }));
+
+        for (const Row &r : rows())
+            EXPECT_EQ(r.snapshot, kName) << r;
+        EXPECT_EQ(http.picturesServed(), 1);
+        EXPECT_EQ(sdk.calls.filter(QStringLiteral("capture")).size(), 1);
+        EXPECT_EQ(file(kName), c.file);
+        store.reset();
+    }
+}
+
 TEST_F(LiveEvents, AnEventDuringAWaitKeepsBothRowsRight)
 {
     Cam cam;

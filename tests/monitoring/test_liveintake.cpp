@@ -193,6 +193,55 @@ TEST_F(Intake, DatagramsCutAndJudged)
     }
 }
 
+TEST_F(Intake, AnUnfinishedTailLosesOnlyItsOwnMessage)
+{
+    // A datagram that ends in the first characters of a message whose rest
+    // never comes, then a whole message from the same panel.
+    const QByteArray eventTail = ev().left(12), statusTail = status().left(9);
+    QByteArray fireInTheUnreadField = status();
+    fireInTheUnreadField.replace(27, 2, "%C");
+    QByteArray elevenTails;
+    for (int i = 0; i < 11; ++i)
+        elevenTails += ev([i](Ev &e) { e.user = QByteArray::number(10 + i).rightJustified(5, '0'); }) + eventTail;
+    struct Case
+    {
+        const char *name;
+        std::vector<QByteArray> datagrams;
+        int taken; // events and status messages taken in all
+        int lastEventUser = 12;
+    };
+    const Case cases[] = {
+        {"an event's tail, then an event", {padded(ev() + eventTail), padded(ev())}, 2},
+        {"a status message's tail, then an event", {padded(status() + statusTail), padded(ev())}, 2},
+        {"an event's tail, then a status message", {padded(ev() + eventTail), padded(status())}, 2},
+        {"a tail of another kind, then an event", {padded(ev() + "%XY12"), padded(ev())}, 2},
+        {"the tail and the event in one datagram", {padded(eventTail + ev())}, 1},
+        {"a tail in every datagram, eleven datagrams", {}, 11, 20},
+        {"a %C in a status message's unread field is no message start", {padded(fireInTheUnreadField)}, 1},
+        {"a message split over two datagrams still joins",
+         {QByteArray(31, 'x') + eventTail, ev().mid(12) + QByteArray(13, ' ')}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveIntake fresh(panels, {});
+        std::vector<QByteArray> datagrams = c.datagrams;
+        if (datagrams.empty())
+            for (qsizetype at = 0; at < elevenTails.size(); at += kLiveEventLength + eventTail.size())
+                datagrams.push_back(elevenTails.mid(at, kLiveEventLength + eventTail.size()));
+        int taken = 0, lastUser = -1;
+        for (const QByteArray &d : datagrams)
+            for (const LiveMessage &m : fresh.take(d, kPanelAddress).messages) {
+                taken += m.taken() ? 1 : 0;
+                if (m.taken() && m.kind == LiveKind::Event)
+                    lastUser = m.event.userId;
+            }
+        EXPECT_EQ(taken, c.taken);
+        if (lastUser >= 0) {
+            EXPECT_EQ(lastUser, c.lastEventUser);
+        }
+    }
+}
+
 TEST_F(Intake, AnEventsFieldsWhole)
 {
     const LiveArrival a = intake.take(

@@ -4,8 +4,16 @@
 // refresh, the options window; and the live socket's re-making after an
 // error.
 
+#include "fakecamera.h"
+#include "fakesearch.h"
 #include "fakeudp.h"
 #include "windowfixture.h"
+
+#include "devices/cameraeditoropener.h"
+#include "monitoring/liveevents.h"
+#include "panellists/panellistsmodule.h"
+#include "panels/panelsearch.h"
+#include "protocol/panelsettingsrecord.h"
 
 #include "monitoring/livemonitoring.h"
 #include "monitoring/livesocket.h"
@@ -15,7 +23,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -270,6 +282,238 @@ TEST_F(LiveWindow, ShutDownClosesTheSocket)
     // Nothing is made again by a late tick.
     s->context.events.ensureLiveEventSocket.raise();
     EXPECT_FALSE(live(*w).socket().exists());
+}
+
+// The ways a write of the events' rows fails here: the file full (its page
+// limit reached) and a database that takes no writes. Each is set and lifted
+// on the window's own connection, the one the rows are written through.
+struct FailingWrite
+{
+    const char *name;
+    QString fail;
+    QString lift;
+};
+
+std::vector<FailingWrite> failingWrites(db::Database &db)
+{
+    auto pages = db.scalar(QStringLiteral("PRAGMA page_count"));
+    const int count = pages ? pages->toInt() : 1;
+    return {
+        {"the disk is full", QStringLiteral("PRAGMA max_page_count = %1").arg(count),
+         QStringLiteral("PRAGMA max_page_count = 1073741823")},
+        {"the database is read-only", QStringLiteral("PRAGMA query_only = ON"), QStringLiteral("PRAGMA query_only = OFF")},
+    };
+}
+
+TEST_F(LiveWindow, EventsTheDatabaseRefusesAreCountedOnTheStatusLineAndWrittenWhenItTakesThemAgain)
+{
+    auto w = open();
+    ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
+    auto *line = w->findChild<QLabel *>(QStringLiteral("lblLiveUnwritten"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isVisibleTo(w.get())) << "nothing to say yet";
+    LiveEventStore &store = live(*w).store();
+    int sent = 0;
+    for (const FailingWrite &f : failingWrites(s->context.db)) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(s->context.db.exec(f.fail));
+        for (int i = 0; i < 120; ++i, ++sent)
+            send(1 + i % 2, 1 + i % 4);
+        ASSERT_TRUE(waitFor([&] { return accessRows() + store.queuedRows() == sent; }));
+        ASSERT_GT(store.queuedRows(), 0);
+        settleFor(50);
+        EXPECT_TRUE(line->isVisibleTo(w.get()));
+        EXPECT_EQ(line->text(), QStringLiteral("Veritabanına yazılamayan canlı olaylar bekliyor: %1")
+                                    .arg(store.queuedRows()));
+
+        // Space again: the next tick writes them, and the line goes.
+        ASSERT_TRUE(s->context.db.exec(f.lift));
+        s->context.events.ensureLiveEventSocket.raise();
+        EXPECT_EQ(accessRows(), sent) << "every event written once";
+        EXPECT_EQ(store.queuedRows(), 0);
+        EXPECT_FALSE(line->isVisibleTo(w.get()));
+    }
+    EXPECT_TRUE(s->messages.shown().isEmpty());
+    w->close();
+}
+
+TEST_F(LiveWindow, ClosingTellsHowManyEventsAreLostOrWaitsForThem)
+{
+    struct Case
+    {
+        const char *name;
+        int liftAfterMs;   // -1: the database keeps refusing
+        QStringList told;
+        int written;
+    };
+    const Case cases[] = {
+        {"still refused at the end of the wait", -1,
+         {QStringLiteral("Veritabanına yazılamayan canlı olaylar kayboldu: 30")}, 0},
+        {"taken again during the wait", 150, {}, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open();
+        ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() >= 1; }));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = ON")));
+        for (int i = 0; i < 30; ++i)
+            send(1);
+        ASSERT_TRUE(waitFor([&] { return live(*w).store().queuedRows() == 30; }));
+        live(*w).setClosingWaitMs(1500);
+        QTimer lift;
+        lift.setSingleShot(true);
+        QObject::connect(&lift, &QTimer::timeout, [this] {
+            ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        });
+        if (c.liftAfterMs >= 0)
+            lift.start(c.liftAfterMs);
+        QElapsedTimer closing;
+        closing.start();
+        w->close();
+        EXPECT_LT(closing.elapsed(), 5000) << "the wait is bounded";
+        EXPECT_EQ(s->messages.texts(), c.told);
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        EXPECT_EQ(accessRows(), c.written);
+        w.reset();
+        fake.clearDatagrams();
+    }
+}
+
+// An event the intake took before the closing began is written, whether
+// its arrival ends during the closing's quiet period or not before the
+// shut-down itself.
+TEST_F(LiveWindow, EventsTakenBeforeTheClosingAreWritten)
+{
+    const struct
+    {
+        const char *name;
+        bool arrivalEndsWhileClosing;
+    } cases[] = {{"the arrival ends in the quiet period", true}, {"the shut-down comes first", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open();
+        ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() >= 1; }));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        vt::fake::LiveEventFields e;
+        e.serial = "1A2B";
+        e.panel = 1;
+        e.door = 1;
+        e.code = 1;
+        e.userId = 12;
+        e.card = 1047211;
+        e.when = QDateTime(QDate(2026, 12, 9), QTime(14, 5, 7));
+        live(*w).takeDatagram(FakeUdpPanel::liveDatagram(FakeUdpPanel::liveEvent(e)), QHostAddress::LocalHost);
+        s->context.gClosing = -1;
+        if (c.arrivalEndsWhileClosing)
+            live(*w).endArrival();
+        w->close();
+        EXPECT_EQ(accessRows(), 1);
+        w.reset();
+        fake.clearDatagrams();
+    }
+}
+
+// A real site's folder has no Snapshots: a SERVER makes it beside Resimler,
+// and the first event's picture is kept there.
+TEST_F(LiveWindow, AServerMakesItsSnapshotsFolderAndKeepsTheFirstPicture)
+{
+    const QString snapshots = folder().filePath(QStringLiteral("Snapshots"));
+    ASSERT_FALSE(QDir(snapshots).exists());
+    fake::FakeCamera camera;
+    ASSERT_TRUE(camera.listen());
+    camera.setCredentials(QStringLiteral("kamera"), QStringLiteral("gizli"));
+    camera.setJpeg("JPEG-1");
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened.value().exec(
+            QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [Kamera Admin], "
+                           "[Kamera Password], [Panel ID], [Kapi ID], [Geciste Resim Kayit]) "
+                           "VALUES (1, 1, '%1', 'kamera', 'gizli', 1, 1, -1)")
+                .arg(camera.address())));
+    }
+    auto w = open();
+    EXPECT_TRUE(QDir(folder().filePath(QStringLiteral("Resimler"))).exists());
+    EXPECT_TRUE(QDir(snapshots).exists());
+    send(1);
+    const QString picture = QDir(snapshots).filePath(QStringLiteral("A0001047211-09122026-140507.jpg"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(picture); }));
+    ASSERT_TRUE(waitFor([this] { return accessRows() == 1; }));
+    auto named = s->context.db.scalar(QStringLiteral("SELECT [Canli Resim] FROM AccessDatas"));
+    EXPECT_EQ(named ? named->toString() : QString(), QStringLiteral("A0001047211-09122026-140507.jpg"));
+    w->close();
+}
+
+// The board keeps what the panels reported over every rebuild, not only a
+// change of language: after "Panel Ara" and after the camera editor closed.
+TEST_F(LiveWindow, TheBoardKeepsItsDoorStatesOverPanelAraAndTheCameraEditor)
+{
+    fake::FakeSearchSegment segment;
+    ASSERT_TRUE(segment.bind());
+    fake::FakeSearchPanel searched;
+    ASSERT_TRUE(searched.bind());
+    {
+        PanelRecord p;
+        p.panelAdi = QStringLiteral("Giris Paneli");
+        p.panelIp = {127, 0, 0, 1};
+        p.panelTcpPort = 5600;
+        p.loopTriggerTime = 1;
+        p.kapiAdi[0] = QStringLiteral("Giris");
+        for (auto &t : p.kapiKapiTipi)
+            t = 1;
+        for (auto &z : p.kapiLokalBolge)
+            z = 1;
+        const protocol::EncodedSettings body = protocol::encodePanelSettingsRecord(p, 1);
+        ASSERT_TRUE(body.ok()) << body.error.toStdString();
+        searched.setAnswer(fake::FakeSearchPanel::searchReply("1A2B", 1, body.bytes));
+    }
+    segment.addPanel(&searched);
+    NetworkTargets t = NetworkTargets::loopback();
+    t.liveEventPort = livePort;
+    t.liveProbePort = fake.port();
+    t.pcBroadcastPort = 0;
+    t.panelBroadcastPort = segment.port();
+    folder().writeNetworkTargets(t);
+
+    auto w = open();
+    ASSERT_TRUE(waitFor([&] { return doorCell(*w) == QStringLiteral("Giris - On"); }));
+    MonitorBoard &board = page(*w).board();
+    const int row = MonitorBoard::rowOfPanel(1);
+    ASSERT_EQ(board.cell(row, MonitorBoard::stateColumn(1)).text, QStringLiteral("A"));
+    page(*w).UpdateMesajData(QStringLiteral("Yangın"), 1);
+
+    auto *opener = w->findChild<devices::CameraEditorOpener *>();
+    ASSERT_NE(opener, nullptr);
+    opener->runDialog = [](QDialog &d) { d.reject(); };
+    const struct
+    {
+        const char *name;
+        std::function<void()> rebuild;
+    } rebuilds[] = {
+        {"Panel Ara",
+         [&] {
+             s->messages.answerNext(true);
+             w->control<QPushButton>(QStringLiteral("cmdSearchPanel"))->click();
+             panels::PanelSearch *search = module<panellists::PanelListsModule>(*w).panelSearch();
+             ASSERT_TRUE(waitFor([search] { return search->foundCount() == 1; }));
+             for (int i = 0; i < panels::kSearchTicks; ++i)
+                 search->TimerS_Timer();
+             ASSERT_FALSE(search->isSearching());
+             EXPECT_EQ(s->context.panels.slot(1).panelAdi.trimmed(), QStringLiteral("Giris Paneli"));
+         }},
+        {"the camera editor closed", [&] { w->openMenuWindow(mainwindow::MenuWindow::Cameras); }},
+    };
+    for (const auto &r : rebuilds) {
+        SCOPED_TRACE(r.name);
+        r.rebuild();
+        EXPECT_EQ(doorCell(*w), QStringLiteral("Giris - On"));
+        EXPECT_EQ(board.cell(row, MonitorBoard::stateColumn(1)).text, QStringLiteral("A"));
+        EXPECT_EQ(board.cell(row, MonitorBoard::stateColumn(2)).text, QStringLiteral("K"));
+        EXPECT_EQ(board.cell(row, MonitorBoard::kMessageColumn).text, QStringLiteral("Yangın"));
+        EXPECT_EQ(fake.statusRequestsReceived(), 1) << "kept, not asked again";
+    }
+    w->close();
 }
 
 // The socket alone: an error re-makes it, but not more than once per gap.

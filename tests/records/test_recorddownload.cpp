@@ -6,6 +6,9 @@
 #include "settings/configrecord.h"
 #include "settings/translator.h"
 
+#include <functional>
+#include <memory>
+
 using namespace vt;
 using namespace vt::records;
 using panels::RunOutcome;
@@ -27,6 +30,18 @@ const QString kKept = QStringLiteral("İşlem başarı ile tamamlandı!, Offline
 QString keptForTheRest(int p)
 {
     return QStringLiteral("İşlem başarı ile tamamlandı!, Fakat Panelde Alınmamış Kayıtlar Var, "
+                          "Offline Kayıtlar Silinmedi! Panel: %1")
+        .arg(p);
+}
+QString keptForUnreadable(int p)
+{
+    return QStringLiteral("İşlem başarı ile tamamlandı!, Fakat Okunamayan Kayıtlar Var, "
+                          "Offline Kayıtlar Silinmedi! Panel: %1")
+        .arg(p);
+}
+QString keptForNoRecount(int p)
+{
+    return QStringLiteral("İşlem başarı ile tamamlandı!, Fakat Kayıt Sayısı Tekrar Okunamadı, "
                           "Offline Kayıtlar Silinmedi! Panel: %1")
         .arg(p);
 }
@@ -181,6 +196,72 @@ TEST_F(Download, OnePanelShowsItsEraseTextUntranslatedAndTheOthersInTheOperators
     messages.setTranslator(nullptr);
 }
 
+TEST_F(Download, AnEraseNotSentOnPurposeIsToldAsAKeptMemoryInEachLanguage)
+{
+    ConfigRecord english;
+    english.Language = 1;
+    Translator translator(english);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), store.dir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(translator.open(store.dir.path()));
+
+    const QString done = QStringLiteral("The operation was completed successfully!, ");
+    struct Case
+    {
+        const char *what;
+        std::function<void(fake::FakePanel &, int first)> prepare;
+        EraseOutcome erase;
+        QString turkish;
+        QString english;
+    };
+    const Case cases[] = {
+        {"a damaged message",
+         [](fake::FakePanel &panel, int first) {
+             QList<QByteArray> held = test::bodies(6, first);
+             held[3] = "110100A17170325080007"; // a user ID that is not a number
+             panel.holdRecords(held);
+         },
+         EraseOutcome::Withheld, keptForUnreadable(1),
+         done + QStringLiteral("But some records could not be read, the offline records were not erased! Panel: 1")},
+        {"the second count unanswered",
+         [](fake::FakePanel &panel, int first) {
+             panel.holdRecords(test::bodies(6, first));
+             auto asked = std::make_shared<int>(0);
+             panel.setScript("RC", [asked](const fake::ReceivedFrame &f) {
+                 if ((*asked)++ > 0)
+                     return fake::Answer{};
+                 return fake::Answer{fake::FakePanel::reply(f, QByteArrayLiteral("00007"))};
+             });
+         },
+         EraseOutcome::Withheld, keptForNoRecount(1),
+         done + QStringLiteral("But the record count could not be read again, the offline records were not erased! "
+                               "Panel: 1")},
+        {"the panel refused the erase twice: told as not erased",
+         [](fake::FakePanel &panel, int first) {
+             panel.holdRecords(test::bodies(6, first));
+             refuseErase(panel, 2);
+         },
+         EraseOutcome::Failed, eraseFailed(1),
+         done + QStringLiteral("But the offline records could not be erased! Panel: 1")},
+    };
+    int first = 0;
+    for (const Case &c : cases) {
+        for (const bool inEnglish : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inEnglish ? ", English" : ", Turkish"));
+            messages.setTranslator(inEnglish ? &translator : nullptr);
+            fake::FakePanel &panel = addPanel(1);
+            c.prepare(panel, first);
+            first += 10;
+            messages.answerNext(true);
+
+            read(RunScope::SelectedPanel, true);
+
+            EXPECT_EQ(report(0).erase, c.erase);
+            EXPECT_EQ(lblProcess.current, inEnglish ? c.english : c.turkish);
+        }
+    }
+    messages.setTranslator(nullptr);
+}
+
 TEST_F(Download, AllPanelsReadsTheConfiguredSlotsInOrderAndSelectsTheFirstAgain)
 {
     for (int slot : {1, 3, 5})
@@ -329,9 +410,9 @@ TEST_F(Download, AnUnreadableRecordKeepsThePanelsMemory)
         EXPECT_EQ(report(0).download.malformed, 1);
         EXPECT_EQ(report(0).erase, EraseOutcome::Withheld);
         EXPECT_EQ(panel.framesWithCode("EM").size(), 0);
-        EXPECT_TRUE(lblProcess.texts.contains(eraseFailed(1)));
+        EXPECT_TRUE(lblProcess.texts.contains(keptForUnreadable(1)));
         if (scope == RunScope::AllPanels) {
-            EXPECT_EQ(messages.texts().value(1), eraseFailed(1) + kAsk);
+            EXPECT_EQ(messages.texts().value(1), keptForUnreadable(1) + kAsk);
         }
         EXPECT_EQ(messages.unscriptedQuestions(), 0);
     }
@@ -370,7 +451,7 @@ TEST_F(Download, ARecordWithADamagedHeaderKeepsThePanelsMemory)
         EXPECT_EQ(report(0).erase, EraseOutcome::Withheld);
         EXPECT_EQ(panel.framesWithCode("EM").size(), 0);
         EXPECT_EQ(panel.heldRecords().size(), 10);
-        EXPECT_EQ(lblProcess.current, eraseFailed(1));
+        EXPECT_EQ(lblProcess.current, keptForUnreadable(1));
     }
 }
 
@@ -425,7 +506,7 @@ TEST_F(Download, TheEraseWaitsForACountThatMatchesTheMessagesTaken)
         {"the stream held fewer than counted", 7, 5, EraseOutcome::Kept, keptForTheRest(1)},
         {"fewer than counted, the rest still there", 7, 7, EraseOutcome::Kept, keptForTheRest(1)},
         {"a passage after the first count is in the stream", 4, 5, EraseOutcome::Erased, erasedOnePanel(1)},
-        {"the count is not answered again", 5, -1, EraseOutcome::Withheld, eraseFailed(1)},
+        {"the count is not answered again", 5, -1, EraseOutcome::Withheld, keptForNoRecount(1)},
         {"fewer after the download", 5, 4, EraseOutcome::Kept, keptForTheRest(1)},
     };
     int second = 0;
