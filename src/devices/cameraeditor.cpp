@@ -280,16 +280,8 @@ bool CameraEditor::checkNumber(const QVariant &key)
 bool CameraEditor::cmdUpdate_Click()
 {
     // The shown camera first, then every other camera edited and left.
-    if (!checkNumber({}))
+    if (!m_cameras.checkPendingRows([this](const QVariant &key) { return checkNumber(key); }))
         return false;
-    const QVariant shownKey = m_cameras.currentKey();
-    for (const auto &[key, edit] : m_cameras.pendingEdits()) {
-        Q_UNUSED(edit);
-        if (!shownKey.isNull() && valueText(key) == valueText(shownKey))
-            continue;
-        if (!checkNumber(key))
-            return false;
-    }
     if (m_cameras.hasPending()) {
         const db::Status saved = m_cameras.save();
         if (!saved) {
