@@ -407,16 +407,8 @@ void CardHolderEditor::cmdUpdate_Click()
         return;
 
     // The shown row first, then every other card holder edited and left.
-    if (!prepareRow({}))
+    if (!m_model.checkPendingRows([this](const QVariant &key) { return prepareRow(key); }))
         return;
-    const QVariant shownKey = m_model.currentKey();
-    for (const auto &[key, edit] : m_model.pendingEdits()) {
-        Q_UNUSED(edit);
-        if (!shownKey.isNull() && valueText(key) == valueText(shownKey))
-            continue;
-        if (!prepareRow(key))
-            return;
-    }
 
     m_s.flags.gUserEditMode = -1;
     const db::Status saved = m_model.save();

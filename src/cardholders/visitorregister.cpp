@@ -477,16 +477,8 @@ void VisitorRegister::cmdVUpdate_Click()
     if (adding && !m_s.messages.ask(Msg("Değişiklikleri Kaydetmek İstiyor musunuz?")))
         return;
     // The shown visit first, then every other visit edited and left.
-    if (!prepareSave({}))
+    if (!m_model.checkPendingRows([this](const QVariant &key) { return prepareSave(key); }))
         return;
-    const QVariant shownKey = m_model.currentKey();
-    for (const auto &[key, edit] : m_model.pendingEdits()) {
-        Q_UNUSED(edit);
-        if (!shownKey.isNull() && valueText(key) == valueText(shownKey))
-            continue;
-        if (!prepareSave(key))
-            return;
-    }
     // The time of day a new visit was saved; an existing visit keeps its own.
     if (adding)
         m_model.setValue(kTime, m_s.clock.now().toString(QStringLiteral("HH:mm:ss")));

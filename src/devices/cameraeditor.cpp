@@ -162,8 +162,8 @@ QStringList CameraEditor::browseOnlyControls()
 CameraEditor::CameraEditor(CameraEditorServices services, QObject *parent)
     : QObject(parent), m_s(std::move(services)),
       // Only "Kaydet" stores, after the number check: an edit left behind
-      // on another camera goes.
-      m_cameras(m_s.db, {QStringLiteral("Cameras"), kKey, cameraWriteColumns()}, EditingModel::OnRowChange::Drop),
+      // on another camera waits for it.
+      m_cameras(m_s.db, {QStringLiteral("Cameras"), kKey, cameraWriteColumns()}, EditingModel::OnRowChange::Keep),
       m_browseOnly(browseOnlyControls()), m_addCaption(QStringLiteral("Yeni"))
 {
 }
@@ -251,18 +251,37 @@ void CameraEditor::cmdLastID_Click()
     emit focusField(11);
 }
 
-bool CameraEditor::cmdUpdate_Click()
+bool CameraEditor::checkNumber(const QVariant &key)
 {
-    const std::optional<int> number = cameraNumberOf(m_cameras.value(kNumber));
+    const QVariant typed = m_cameras.rowValue(key, kNumber);
+    const std::optional<int> number = cameraNumberOf(typed);
     if (!number) {
-        m_s.messages.inform(Msg("Kamera No, 1-255 arasında bir sayı olmalıdır") + "!");
+        // The operator corrects the refused camera where he sees it; while
+        // a new camera is pending the list stays put and the message names
+        // the stored number of the camera to correct.
+        Msg suffix;
+        if (!key.isNull() && adding()) {
+            const db::RowSet &rows = m_cameras.rows();
+            suffix = Msg::raw(QStringLiteral(" (%1)").arg(valueText(rows.value(rows.findRow(kKey, key), kNumber))));
+        } else if (!key.isNull()) {
+            m_cameras.moveToKey(key);
+        }
+        m_s.messages.inform(Msg("Kamera No, 1-255 arasında bir sayı olmalıdır") + "!" + suffix);
         emit focusField(11);
         return false;
     }
     // The number goes to the integer column as a number, not as the text
     // it was typed in.
-    if (valueText(m_cameras.value(kNumber)) != QString::number(*number))
-        m_cameras.setValue(kNumber, *number);
+    if (valueText(typed) != QString::number(*number))
+        m_cameras.setRowValue(key, kNumber, *number);
+    return true;
+}
+
+bool CameraEditor::cmdUpdate_Click()
+{
+    // The shown camera first, then every other camera edited and left.
+    if (!m_cameras.checkPendingRows([this](const QVariant &key) { return checkNumber(key); }))
+        return false;
     if (m_cameras.hasPending()) {
         const db::Status saved = m_cameras.save();
         if (!saved) {
@@ -328,6 +347,8 @@ void CameraEditor::cmdRefreshPG_Click()
 
 void CameraEditor::Form_Unload()
 {
+    if (m_cameras.hasPending())
+        m_s.messages.inform(masterdata::pendingDiscarded());
     m_cameras.cancel();
     m_newRecordCamera = 0;
     m_browseOnly.setEnabled(true);

@@ -7,11 +7,14 @@
 // "Son No  +1" and the close.
 //
 // An edit reaches the table only through "Kaydet", after the camera number
-// check: an edit left for another row, a new row cancelled or the window
-// closed store nothing. A refused save (a number another camera has, a
-// locked or read-only file) is told with its reason and the typed row
-// stays, in Adding for a new one; a refused delete is told too. A ticked
-// flag stores -1 and a cleared one 0, the values the live intake tests.
+// check of every pending camera. An edit left for another camera stays
+// pending, shown again when that camera is chosen, until "Kaydet" writes
+// every pending camera together; "Vazgeç", "Güncelle" and a deletion drop
+// it, and so does closing, which says so. A refused save (a number another
+// camera has, a locked or read-only file) is told with its reason and the
+// typed rows stay, in Adding for a new one; a refused delete is told too.
+// A ticked flag stores -1 and a cleared one 0, the values the live intake
+// tests.
 //
 // The list's key is the row's [Kayit No]; [Kamera No] is a column the
 // operator types like any other. No widgets here; frmcameras.h shows it.
@@ -105,7 +108,7 @@ public:
     void Form_Load();
     grid::GridLayout RefreshCameraGrid() const;
     // A camera chosen in the grid (only while browsing): an unsaved edit of
-    // the camera left is dropped.
+    // the camera left stays pending.
     bool selectRow(int row);
 
     void cmdAdd_Click();
@@ -115,7 +118,8 @@ public:
     void cmdDelete_Click();
     void cmdFind_Click();
     void cmdRefreshPG_Click();
-    // The window closes: nothing pending is stored.
+    // The window closes: nothing pending is stored; a pending change is
+    // told as discarded.
     void Form_Unload();
 
 signals:
@@ -126,6 +130,10 @@ signals:
     void focusField(int index);
 
 private:
+    // The camera number check of one camera: the shown one (key Null) or
+    // another edited and left, by its key. A good number is kept as a
+    // number; a bad one is told (that camera shown) and refuses the save.
+    bool checkNumber(const QVariant &key);
     void toBrowsing();
     void rebind();
 

@@ -4,6 +4,7 @@
 #include "platform/fileopener.h"
 #include "platform/wincolor.h"
 #include "protocol/commandchannel.h"
+#include "records/accessview.h"
 #include "settings/messageservice.h"
 
 #include <QApplication>
@@ -158,6 +159,15 @@ frmMainGenericTransfer::frmMainGenericTransfer(GenericTransferServices services,
     outer->addWidget(lblMesg);
 
     connect(FlexDevice, &QTableWidget::cellClicked, this, [this] { FlexDevice_Click(); });
+    // The fields follow the current row however it moves (the arrow keys,
+    // Page Down, a click), so "Kaydet" never stores one entry's fields
+    // into another.
+    connect(FlexDevice, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (m_selecting || row == previousRow || row < 0)
+            return;
+        SelectDevice(row + 1);
+        SelectFlexRow(row + 1);
+    });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
     connect(cmdReceiveLog, &QPushButton::clicked, this, [this] { cmdReceiveLog_Click(); });
@@ -276,7 +286,10 @@ void frmMainGenericTransfer::SelectFlexRow(int TDev)
         if (QTableWidgetItem *item = FlexDevice->item(TDev - 1, c))
             item->setBackground(fromBgr(kHighlight));
     FlexDevice->setUpdatesEnabled(true);
+    const bool selecting = m_selecting;
+    m_selecting = true;
     FlexDevice->setCurrentCell(TDev - 1, FlexDevice->currentColumn() < 0 ? 0 : FlexDevice->currentColumn());
+    m_selecting = selecting;
 }
 
 void frmMainGenericTransfer::SelectDevice(int TDev)
@@ -284,6 +297,7 @@ void frmMainGenericTransfer::SelectDevice(int TDev)
     if (TDev < 1 || TDev > kOtherDevicesShown)
         return;
     const OtherDeviceRecord &r = (*m_s.list)[TDev];
+    m_shownEntry = TDev;
     lblIndex->setText(QString::number(TDev));
     chkActive->setChecked(r.Active == 1);
     txtID->setText(QString::number(r.DeviceID));
@@ -319,7 +333,8 @@ void frmMainGenericTransfer::cmdSave_Click()
 {
     if (m_running)
         return;
-    const int entry = FlexDevice->currentRow() + 1;
+    // The entry the fields show, whatever row the grid stands on.
+    const int entry = m_shownEntry;
     if (entry < 1 || entry > kOtherDevicesShown)
         return;
     OtherDeviceRecord &r = (*m_s.list)[entry];
@@ -339,10 +354,10 @@ void frmMainGenericTransfer::cmdSave_Click()
 
 void frmMainGenericTransfer::cmdOpen_Click()
 {
-    if (!m_s.opener || !m_s.opener->openFile(m_s.accessFilePath)) {
-        if (m_s.messages)
-            m_s.messages->inform(Msg("NotePad.exe programı çalıştırılamadı"));
-    }
+    // As the access-data page's button: a file no download has written yet
+    // is told as missing, not as a viewer that could not start.
+    if (m_s.opener && m_s.messages)
+        records::openAccessFileAt(*m_s.opener, m_s.accessFilePath, *m_s.messages);
 }
 
 std::vector<TerminalOutcome> frmMainGenericTransfer::cmdReceiveLog_Click()

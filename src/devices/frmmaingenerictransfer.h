@@ -97,6 +97,9 @@ public:
     void EnableWindow();
     void ApplyLanguageCaptions(int language);
 
+    // The entry whose values the fields show (lblIndex); "Kaydet" stores
+    // into it.
+    int shownEntry() const { return m_shownEntry; }
     bool isDownloading() const { return m_running; }
     // The list could not be read at this opening: it is not written back.
     bool listUnreadable() const { return m_listUnreadable; }
@@ -117,6 +120,8 @@ private:
     bool m_running = false;
     bool m_listUnreadable = false;
     bool m_unloaded = false;
+    int m_shownEntry = 0;
+    bool m_selecting = false; // SelectFlexRow moves the current row itself
 };
 
 } // namespace vt::devices

@@ -21,6 +21,6 @@ add_library(vt_otherdevices_ui STATIC
 )
 set_target_properties(vt_otherdevices_ui PROPERTIES AUTOMOC ON)
 target_include_directories(vt_otherdevices_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_otherdevices_ui PUBLIC vt_terminaldownload vt_mainwindow vt_fileopener Qt6::Widgets)
+target_link_libraries(vt_otherdevices_ui PUBLIC vt_terminaldownload vt_accessview vt_mainwindow vt_fileopener Qt6::Widgets)
 # The devices module places the button into the main window.
 target_link_libraries(vt_devices_module PRIVATE vt_otherdevices_ui)

@@ -2,6 +2,7 @@
 
 #include "platform/text1254.h"
 #include "protocol/accessfile.h"
+#include "records/duplicatetest.h"
 #include "records/usercardlookup.h"
 
 #include <QDeadlineTimer>
@@ -39,7 +40,7 @@ TerminalStoreResult TerminalRecordStore::store(const std::vector<TerminalRecord>
     if (!exec(conn, QStringLiteral("BEGIN IMMEDIATE"), &result.error))
         return result;
 
-    // The cards of the stored records, for the lines written after the commit.
+    // The cards of the records, for the lines written after the commit.
     std::vector<std::pair<const TerminalRecord *, qint64>> lines;
     bool ok = true;
     {
@@ -49,10 +50,33 @@ TerminalStoreResult TerminalRecordStore::store(const std::vector<TerminalRecord>
             "[Gecis Tipi], Kod, [Kullanici Tipi], [Visitor No]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         if (!ok)
             result.error = insert.lastError().text();
-        records::UserCardLookup cards(m_db);
+        records::DuplicateTest duplicates(conn);
+        if (ok && !duplicates.ok()) {
+            ok = false;
+            result.error = duplicates.error();
+        }
+        // The moments as stored; the rows already there for their span of
+        // time read once when they are few.
+        std::vector<QString> whens;
+        whens.reserve(records.size());
+        QString first, last;
         for (const TerminalRecord &r : records) {
+            whens.push_back(r.hasValidMoment() ? r.when.toString(kDateTimeText) : QString());
+            const QString &when = whens.back();
+            if (when.isEmpty())
+                continue;
+            if (first.isEmpty() || when < first)
+                first = when;
+            if (last.isEmpty() || when > last)
+                last = when;
+        }
+        if (ok && !first.isEmpty())
+            duplicates.readSpan(first, last, 4 * qsizetype(records.size()) + 1000);
+        records::UserCardLookup cards(m_db);
+        for (size_t i = 0; i < records.size(); ++i) {
             if (!ok)
                 break;
+            const TerminalRecord &r = records[i];
             if (!r.hasValidMoment()) {
                 ++result.invalid;
                 continue;
@@ -61,12 +85,25 @@ TerminalStoreResult TerminalRecordStore::store(const std::vector<TerminalRecord>
             if (r.hasShortId())
                 card = cards(*r.userId);
             const AccessRowValues row = rowOf(r, card);
+            const records::AccessRowKey key{row.userId, row.panel, row.door, row.code, whens[i]};
+            const std::optional<bool> present = duplicates.isPresent(key);
+            if (!present) {
+                ok = false;
+                result.error = duplicates.error();
+                break;
+            }
+            if (*present) {
+                ++result.present;
+                if (card)
+                    lines.emplace_back(&r, *card);
+                continue;
+            }
             insert.bindValue(0, row.panel);
             insert.bindValue(1, row.globalZone);
             insert.bindValue(2, row.door);
             insert.bindValue(3, row.userId ? QVariant(*row.userId) : QVariant(QMetaType(QMetaType::LongLong)));
             insert.bindValue(4, row.card ? QVariant(*row.card) : QVariant(QMetaType(QMetaType::LongLong)));
-            insert.bindValue(5, row.when.toString(kDateTimeText));
+            insert.bindValue(5, whens[i]);
             insert.bindValue(6, row.passType);
             insert.bindValue(7, row.code);
             insert.bindValue(8, row.userKind);
@@ -76,17 +113,20 @@ TerminalStoreResult TerminalRecordStore::store(const std::vector<TerminalRecord>
                 result.error = insert.lastError().text();
                 break;
             }
+            duplicates.added(key);
             ++result.stored;
             if (card)
                 lines.emplace_back(&r, *card);
         }
         cards.finish();
+        duplicates.finish();
     }
     if (ok && !exec(conn, QStringLiteral("COMMIT"), &result.error))
         ok = false;
     if (!ok) {
         exec(conn, QStringLiteral("ROLLBACK"), nullptr);
         result.stored = 0;
+        result.present = 0;
         if (result.error.isEmpty())
             result.error = QStringLiteral("the records could not be stored");
         return result;
@@ -163,6 +203,7 @@ bool TerminalDownload::storeBatch(const std::vector<TerminalRecord> &records, Te
         return false;
     }
     out.stored += r.stored;
+    out.present += r.present;
     out.invalid += r.invalid;
     return true;
 }

@@ -8,8 +8,11 @@
 // committed and it reported their end: never after the cut-off, a failed
 // store, a record whose digits form no moment, or a broken connection.
 // Rows are stored like a panel download (one transaction per batch of the
-// first kind, per read of the second, no duplicate test, no event loop
-// inside); a failed store is rolled back and told on the message line.
+// first kind, per read of the second, no event loop inside), with its
+// duplicate test: a record already stored (a terminal not erased after a
+// cut-off, a broken connection or an impossible date delivers it again) is
+// not stored twice. A failed store is rolled back and told on the message
+// line.
 // The cut-off is a monotonic deadline from the start of the batches.
 
 #include "database/database.h"
@@ -31,13 +34,17 @@ struct TerminalStoreResult
 {
     bool committed = false;
     int stored = 0;
+    int present = 0; // already in AccessDatas (or earlier in the same records)
     int invalid = 0; // records whose digits form no moment: not stored
     QString error;
 };
 
-// Stores records in one transaction: the card of each 16-bit ID read in the
-// same transaction, a record without a moment left out and counted. After
-// the commit, and only then, the AccessFile.txt lines when file is given.
+// Stores records in one transaction: a record already stored (the panel
+// download's duplicate test) or without a moment is left out and counted,
+// the card of each 16-bit ID read in the same transaction. After the
+// commit, and only then, the AccessFile.txt lines when file is given: one
+// for each record with a moment and a 16-bit ID, already stored or not, as
+// the panel download writes them.
 class TerminalRecordStore
 {
 public:
@@ -84,6 +91,7 @@ struct TerminalOutcome
     int deviceId = 0;
     int read = 0;    // records delivered
     int stored = 0;  // rows committed
+    int present = 0; // records already stored, not stored again
     int invalid = 0; // records without a moment
     bool reachedEnd = false;
     bool cutOff = false;

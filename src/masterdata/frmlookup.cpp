@@ -109,7 +109,12 @@ void frmLookup::build()
                 m_editor.selectRow(current.row());
             });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { m_editor.cmdAdd_Click(); });
-    connect(cmdUpdate, &QPushButton::clicked, this, [this] { m_editor.cmdUpdate_Click(); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] {
+        m_editor.cmdUpdate_Click();
+        // A name typed where no row was (told "Kayıt yok!") is not kept:
+        // the fields show what the editor holds.
+        m_binder->refresh();
+    });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { m_editor.cmdDelete_Click(); });
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { m_editor.cmdRefresh_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });

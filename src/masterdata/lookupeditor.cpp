@@ -65,8 +65,8 @@ QStringList LookupEditor::browseOnlyControls()
 
 LookupEditor::LookupEditor(LookupServices services, const LookupDesign &design, QObject *parent)
     : QObject(parent), m_s(services), m_design(design),
-      // Only "Kaydet" stores: an edit left behind on another row goes.
-      m_rows(m_s.db, {design.table, design.keyColumn, {nameColumn()}}, EditingModel::OnRowChange::Drop),
+      // Only "Kaydet" stores: an edit left behind on another row waits for it.
+      m_rows(m_s.db, {design.table, design.keyColumn, {nameColumn()}}, EditingModel::OnRowChange::Keep),
       m_browseOnly(browseOnlyControls()), m_addCaption(design.buttonCaptions[0])
 {
 }
@@ -122,6 +122,11 @@ bool LookupEditor::cmdUpdate_Click()
 {
     if (!m_s.gate.RequireSupervisor())
         return false;
+    if (!m_rows.hasCurrent()) {
+        // An empty editor: a name typed without "Yeni" has no row to go to.
+        m_s.messages.inform(Msg("Kayıt yok!"));
+        return false;
+    }
     if (m_rows.hasPending()) {
         const db::Status saved = m_rows.save();
         if (!saved) {
@@ -175,6 +180,8 @@ void LookupEditor::cmdRefresh_Click()
 
 void LookupEditor::Form_Unload()
 {
+    if (m_rows.hasPending())
+        m_s.messages.inform(pendingDiscarded());
     m_rows.cancel();
     m_adding = false;
     m_browseOnly.setEnabled(true);

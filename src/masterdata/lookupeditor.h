@@ -6,11 +6,13 @@
 // typed: the database numbers a new row) and its name, and the buttons
 // "Yeni"/"Vazgeç", "Kaydet", "Sil", "Güncelle" and "Kapat".
 //
-// An edit reaches the table only through "Kaydet": a name changed and left
-// for another row is dropped, and closing drops whatever is pending. A
-// refused save or delete is told with its reason and the typed row stays
-// (a new one still being added). "Yeni"/"Vazgeç", "Kaydet" and "Sil" pass
-// the administrator gate first.
+// An edit reaches the table only through "Kaydet". A name typed and left
+// for another row stays pending, shown again when its row is chosen, until
+// "Kaydet" writes every pending row together; "Vazgeç", "Güncelle" and a
+// deletion drop it, and so does closing, which says so. "Kaydet" without a
+// row says "Kayıt yok!". A refused save or delete is told with its reason
+// and the typed rows stay (a new one still being added). "Yeni"/"Vazgeç",
+// "Kaydet" and "Sil" pass the administrator gate first.
 //
 // No widgets here; frmlookup.h shows the editor.
 
@@ -90,7 +92,7 @@ public:
     // Opening: a fresh row set on its first row, browsing.
     void Form_Load();
     // A row chosen in the grid (only while browsing): an unsaved name edit
-    // of the row left is dropped.
+    // of the row left stays pending.
     bool selectRow(int row);
 
     void cmdAdd_Click();
@@ -98,7 +100,8 @@ public:
     bool cmdUpdate_Click();
     void cmdDelete_Click();
     void cmdRefresh_Click();
-    // The window closes: nothing pending is stored.
+    // The window closes: nothing pending is stored; a pending change is
+    // told as discarded.
     void Form_Unload();
 
 signals:

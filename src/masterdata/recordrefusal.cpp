@@ -28,4 +28,9 @@ Msg deleteRefusal(const db::Status &why)
     }
 }
 
+Msg pendingDiscarded()
+{
+    return Msg("Kaydedilmemiş değişiklikler iptal edildi!");
+}
+
 } // namespace vt::masterdata

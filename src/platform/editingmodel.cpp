@@ -271,6 +271,21 @@ QList<std::pair<QVariant, QHash<QString, QVariant>>> EditingModel::pendingEdits(
     return out;
 }
 
+bool EditingModel::checkPendingRows(const std::function<bool(const QVariant &key)> &check)
+{
+    if (!check({}))
+        return false;
+    const QVariant shownKey = currentKey();
+    for (const auto &[key, edit] : pendingEdits()) {
+        Q_UNUSED(edit);
+        if (!shownKey.isNull() && keyText(key) == keyText(shownKey))
+            continue;
+        if (!check(key))
+            return false;
+    }
+    return true;
+}
+
 QVariant EditingModel::valueAt(const QVariant &key, const QString &column) const
 {
     const QString col = canonicalColumn(column);

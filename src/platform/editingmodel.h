@@ -122,6 +122,11 @@ public:
     // writes them with more of its own in one transaction, then reads the
     // view again.
     QList<std::pair<QVariant, QHash<QString, QVariant>>> pendingEdits() const;
+    // The checks of a save over every row it would write: check runs on the
+    // shown row first (a null key, also for the new row), then on each
+    // other stored row with a pending edit, by its key, in view order. It
+    // may set values; the first false ends the run and is returned.
+    bool checkPendingRows(const std::function<bool(const QVariant &key)> &check);
     // A stored row by its key, whether shown or not (Keep: edits of rows
     // the operator left wait for the save): its value, pending over
     // stored; and a pending value for it. False, and nothing kept, for a

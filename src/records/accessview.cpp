@@ -77,9 +77,13 @@ QString accessFilePath(const QString &dataFolder)
 
 bool openAccessFile(FileOpener &opener, const QString &dataFolder, MessageService &messages)
 {
+    return openAccessFileAt(opener, accessFilePath(dataFolder), messages);
+}
+
+bool openAccessFileAt(FileOpener &opener, const QString &path, MessageService &messages)
+{
     // No download has written it yet (or it was moved away): that is what
     // the operator needs to hear, not that no viewer could start.
-    const QString path = accessFilePath(dataFolder);
     if (!QFileInfo(path).isFile()) {
         messages.inform(Msg("AccessFile.txt Dosyası Bulunamadı!") + "\r\n" + QDir::toNativeSeparators(path));
         return false;

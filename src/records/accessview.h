@@ -63,5 +63,7 @@ QString accessFilePath(const QString &dataFolder);
 // file that is not there is told as missing (the viewer is not started),
 // one the viewer cannot open as such. True when it was opened.
 bool openAccessFile(FileOpener &opener, const QString &dataFolder, MessageService &messages);
+// The same for the file at path (a window that was handed the file's path).
+bool openAccessFileAt(FileOpener &opener, const QString &path, MessageService &messages);
 
 } // namespace vt::records

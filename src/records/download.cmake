@@ -6,6 +6,7 @@ add_library(vt_records_download STATIC
   ${CMAKE_CURRENT_LIST_DIR}/downloadfeedback.h
   ${CMAKE_CURRENT_LIST_DIR}/usercardlookup.cpp ${CMAKE_CURRENT_LIST_DIR}/usercardlookup.h
   ${CMAKE_CURRENT_LIST_DIR}/accesslookups.cpp ${CMAKE_CURRENT_LIST_DIR}/accesslookups.h
+  ${CMAKE_CURRENT_LIST_DIR}/duplicatetest.cpp ${CMAKE_CURRENT_LIST_DIR}/duplicatetest.h
   ${CMAKE_CURRENT_LIST_DIR}/recordstore.cpp ${CMAKE_CURRENT_LIST_DIR}/recordstore.h
   ${CMAKE_CURRENT_LIST_DIR}/recorddownload.cpp ${CMAKE_CURRENT_LIST_DIR}/recorddownload.h
   ${CMAKE_CURRENT_LIST_DIR}/dailydownload.cpp ${CMAKE_CURRENT_LIST_DIR}/dailydownload.h

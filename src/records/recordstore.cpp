@@ -4,6 +4,7 @@
 #include "protocol/accessfile.h"
 #include "records/accesslookups.h"
 #include "records/downloadfeedback.h"
+#include "records/duplicatetest.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -31,25 +32,7 @@ QString failure(const QSqlQuery &q)
     return text.isEmpty() ? QStringLiteral("the statement failed") : text;
 }
 
-// What the duplicate test compares: ID, Panel ID, Kapi ID, Kod and Tarih
-// (its stored text, to the second).
-struct RowKey
-{
-    qint64 userId = 0;
-    int panel = 0;
-    int door = 0;
-    int code = 0;
-    QString when;
-
-    bool operator==(const RowKey &) const = default;
-};
-
-size_t qHash(const RowKey &k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.userId, k.panel, k.door, k.code, k.when);
-}
-
-RowKey keyOf(const protocol::OfflineAccessRecord &r, const QString &when)
+AccessRowKey keyOf(const protocol::OfflineAccessRecord &r, const QString &when)
 {
     return {r.userId, r.panel, r.door, r.eventCode, when};
 }
@@ -59,12 +42,9 @@ class Statements
 {
 public:
     explicit Statements(const QSqlDatabase &db)
-        : m_db(db), m_duplicate(db), m_lookups(db), m_insert(db)
+        : m_duplicates(db), m_lookups(db), m_insert(db)
     {
-        m_duplicate.setForwardOnly(true);
-        m_ok = prepare(m_duplicate,
-                       QStringLiteral("SELECT 1 FROM AccessDatas WHERE ID = ? AND [Panel ID] = ? AND [Kapi ID] = ? "
-                                      "AND Kod = ? AND Tarih = ? LIMIT 1"))
+        m_ok = duplicatesReady()
             && lookupsReady()
             && prepare(m_insert,
                        QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Lokal Bolge No], [Global Bolge No], "
@@ -75,50 +55,9 @@ public:
     bool ok() const { return m_ok; }
     const QString &error() const { return m_error; }
 
-    // Whether the row is there; nothing when the test itself failed.
-    std::optional<bool> isPresent(const protocol::OfflineAccessRecord &r, const QString &when)
-    {
-        m_duplicate.bindValue(0, r.userId);
-        m_duplicate.bindValue(1, r.panel);
-        m_duplicate.bindValue(2, r.door);
-        m_duplicate.bindValue(3, r.eventCode);
-        m_duplicate.bindValue(4, when);
-        if (!m_duplicate.exec()) {
-            m_error = failure(m_duplicate);
-            return std::nullopt;
-        }
-        const bool found = m_duplicate.next();
-        m_duplicate.finish();
-        return found;
-    }
-
-    // The rows already stored in [from, to], read in one pass, so that the
-    // duplicate test needs no statement per record; nothing when they are
-    // more than `limit` (a download spread over a long, busy time: one
-    // indexed test per record is then cheaper) or cannot be read.
-    std::optional<QSet<RowKey>> storedBetween(const QString &from, const QString &to, qsizetype limit)
-    {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.prepare(QStringLiteral("SELECT ID, [Panel ID], [Kapi ID], Kod, Tarih FROM AccessDatas "
-                                      "WHERE Tarih >= ? AND Tarih <= ?")))
-            return std::nullopt;
-        q.addBindValue(from);
-        q.addBindValue(to);
-        if (!q.exec())
-            return std::nullopt;
-        QSet<RowKey> rows;
-        while (q.next()) {
-            if (rows.size() > limit)
-                return std::nullopt;
-            // A row with an empty column never equals a record.
-            if (q.isNull(0) || q.isNull(1) || q.isNull(2) || q.isNull(3) || q.isNull(4))
-                continue;
-            rows.insert({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                         q.value(4).toString()});
-        }
-        return rows;
-    }
+    DuplicateTest &duplicates() { return m_duplicates; }
+    // The duplicate test's error, after it failed.
+    void duplicateFailed() { m_error = m_duplicates.error(); }
 
     void readAllHolderKinds() { m_lookups.readAllHolderKinds(); }
     int holderKind(qint64 card) { return m_lookups.holderKind(card); }
@@ -146,12 +85,19 @@ public:
 
     void release()
     {
-        m_duplicate.finish();
+        m_duplicates.finish();
         m_insert.finish();
         m_lookups.finish();
     }
 
 private:
+    bool duplicatesReady()
+    {
+        if (m_duplicates.ok())
+            return true;
+        m_error = m_duplicates.error();
+        return false;
+    }
     bool lookupsReady()
     {
         if (m_lookups.ok())
@@ -167,8 +113,7 @@ private:
         return false;
     }
 
-    QSqlDatabase m_db;
-    QSqlQuery m_duplicate;
+    DuplicateTest m_duplicates;
     AccessRowLookups m_lookups;
     QSqlQuery m_insert;
     bool m_ok = false;
@@ -255,10 +200,9 @@ StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffe
         whens.reserve(size_t(count));
         for (int i = 1; i <= count; ++i)
             whens.push_back(buffer.at(i).date.toString(kDateTimeText));
-        std::optional<QSet<RowKey>> known;
         if (ok && count > 0) {
             const auto [first, last] = std::minmax_element(whens.begin(), whens.end());
-            known = st.storedBetween(*first, *last, 4 * qsizetype(count) + 1000);
+            st.duplicates().readSpan(*first, *last, 4 * qsizetype(count) + 1000);
         }
         if (ok && count >= kReadAllKindsFrom)
             st.readAllHolderKinds();
@@ -267,10 +211,10 @@ StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffe
             const protocol::OfflineAccessRecord &r = buffer.at(i);
             painter.record(i);
             const QString &when = whens[size_t(i - 1)];
-            const std::optional<bool> present =
-                known ? std::optional<bool>(known->contains(keyOf(r, when))) : st.isPresent(r, when);
+            const std::optional<bool> present = st.duplicates().isPresent(keyOf(r, when));
             if (!present) {
                 ok = false;
+                st.duplicateFailed();
                 error = st.error();
                 break;
             }
@@ -285,8 +229,7 @@ StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffe
                 error = st.error();
                 break;
             }
-            if (known)
-                known->insert(keyOf(r, when)); // a second copy later in this download
+            st.duplicates().added(keyOf(r, when)); // a second copy later in this download
             ++result.stored;
         }
         st.release();

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -387,23 +388,125 @@ TEST_F(CameraEditorTest, TwoCamerasOnOneDoorAreBothStoredAndTheLowerWatchesIt)
     EXPECT_EQ(CheckCamera(db, 1, 1), 0);
 }
 
-TEST_F(CameraEditorTest, AnEditReachesTheTableOnlyThroughKaydet)
+TEST_F(CameraEditorTest, AnEditLeftForAnotherCameraWaitsForKaydet)
 {
-    cameras(2);
+    cameras(3);
     open();
     type(10, QStringLiteral("Değişti"));
-    type(11, QStringLiteral("0"));
     chooseRow(1);
     EXPECT_EQ(field(10)->text(), QStringLiteral("Kamera 2"));
-    chooseRow(0);
-    EXPECT_EQ(field(10)->text(), QStringLiteral("Kamera 1"));
     EXPECT_EQ(column(1, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Kamera 1"));
-    // Nor does a new camera left by closing.
-    click("cmdAdd");
-    type(11, QStringLiteral("50"));
-    click("cmdClose");
-    EXPECT_EQ(numbers(), (QList<int>{1, 2}));
+    // Back on its camera the typed name is there again.
+    chooseRow(0);
+    EXPECT_EQ(field(10)->text(), QStringLiteral("Değişti"));
+    chooseRow(2);
+    type(10, QStringLiteral("Üçüncü"));
+    click("cmdUpdate");
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(column(1, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Değişti"));
+    EXPECT_EQ(column(2, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Kamera 2"));
+    EXPECT_EQ(column(3, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Üçüncü"));
+    EXPECT_TRUE(browsing());
+}
+
+TEST_F(CameraEditorTest, KaydetChecksTheNumberOfEveryCameraLeftPending)
+{
+    cameras(3);
+    open();
+    // A bad number typed on the first camera, which is then left.
+    type(11, QStringLiteral("0"));
+    chooseRow(1);
+    type(10, QStringLiteral("İkinci"));
+    field(0)->setFocus();
+    click("cmdUpdate");
+    EXPECT_EQ(messages.texts(), QStringList{kRange + QLatin1Char('!')});
+    // The refused camera is shown to be corrected; nothing was written.
+    EXPECT_EQ(window->grid()->currentIndex().row(), 0);
+    EXPECT_EQ(field(11)->text(), QStringLiteral("0"));
+    EXPECT_TRUE(field(11)->hasFocus());
+    EXPECT_EQ(column(2, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Kamera 2"));
+    type(11, QStringLiteral(" 5 "));
+    messages.clear();
+    click("cmdUpdate");
     EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(numbers(), (QList<int>{2, 3, 5}));
+    EXPECT_EQ(column(5, QStringLiteral("Kamera No")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(column(2, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("İkinci"));
+
+    // While a new camera is pending the list stays on it: the message names
+    // the camera to correct.
+    chooseRow(0);
+    type(11, QStringLiteral("300"));
+    click("cmdAdd");
+    type(11, QStringLiteral("7"));
+    messages.clear();
+    click("cmdUpdate");
+    EXPECT_EQ(messages.texts(), QStringList{kRange + QStringLiteral("! (2)")});
+    EXPECT_EQ(editor->NewRecordCamera(), -1);
+    EXPECT_EQ(field(11)->text(), QStringLiteral("7"));
+    EXPECT_EQ(numbers(), (QList<int>{2, 3, 5}));
+}
+
+TEST_F(CameraEditorTest, VazgecAndClosingDiscardWhatIsPendingAndClosingSaysSo)
+{
+    const QString discarded = QStringLiteral("Kaydedilmemiş değişiklikler iptal edildi!");
+    struct Case
+    {
+        const char *what;
+        std::function<void()> work;
+        bool vazgec;        // "Vazgeç" before closing
+        QStringList told;   // by closing
+    };
+    const Case cases[] = {
+        {"nothing typed: closed without a word", [] {}, false, {}},
+        {"a camera looked at, nothing typed",
+         [this] {
+             chooseRow(1);
+             chooseRow(0);
+         },
+         false, {}},
+        {"an edit left for another camera",
+         [this] {
+             type(10, QStringLiteral("Değişti"));
+             control<QCheckBox>("chkPictureOnDenied")->click();
+             chooseRow(1);
+         },
+         false, {discarded}},
+        {"a new camera",
+         [this] {
+             click("cmdAdd");
+             type(11, QStringLiteral("50"));
+         },
+         false, {discarded}},
+        {"an edit left, then a new camera, then Vazgeç",
+         [this] {
+             type(10, QStringLiteral("Değişti"));
+             chooseRow(1);
+             click("cmdAdd");
+             type(11, QStringLiteral("50"));
+         },
+         true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM Cameras");
+        cameras(2);
+        open();
+        c.work();
+        if (c.vazgec) {
+            click("cmdAdd");
+            EXPECT_TRUE(browsing());
+            EXPECT_FALSE(editor->cameras().hasPending());
+            chooseRow(0);
+            EXPECT_EQ(field(10)->text(), QStringLiteral("Kamera 1"));
+        }
+        messages.clear();
+        click("cmdClose");
+        EXPECT_EQ(shownKeys(), c.told);
+        EXPECT_EQ(numbers(), (QList<int>{1, 2}));
+        EXPECT_EQ(column(1, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Kamera 1"));
+        EXPECT_EQ(column(1, QStringLiteral("Engellenen Resim Kayit")).toInt(), 0);
+    }
 }
 
 TEST_F(CameraEditorTest, AraMovesToTheChosenCamera)

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -231,13 +232,90 @@ TEST_F(TransferWindow, ASavedEntryKeepsItsNumberWhenTheTypedOneIsNoNumber)
 
 TEST_F(TransferWindow, TheTextExportOpensOrTellsWhy)
 {
+    const QString path = dir.filePath(QStringLiteral("AccessFile.txt"));
+    const struct
+    {
+        const char *what;
+        bool fileThere;
+        bool viewerStarts;
+        QStringList opened;
+        QStringList told; // message keys
+    } cases[] = {
+        // No download has written it yet: told as missing, as the
+        // access-data page tells it, and no viewer is started.
+        {"no file", false, true, {}, {QStringLiteral("AccessFile.txt Dosyası Bulunamadı!")}},
+        {"opened", true, true, {path}, {}},
+        {"no viewer starts", true, false, {path}, {QStringLiteral("NotePad.exe programı çalıştırılamadı")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.fileThere) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("065,1,0001,0000007001,1,2025/03/17,08:00:00\r\n");
+        }
+        opener.opened.clear();
+        opener.result = c.viewerStarts;
+        messages.clear();
+        frmMainGenericTransfer w(services());
+        w.cmdOpen->click();
+        EXPECT_EQ(opener.opened, c.opened);
+        QStringList keys;
+        for (const auto &shown : messages.shown())
+            keys << shown.keys.value(0);
+        EXPECT_EQ(keys, c.told);
+        w.close();
+    }
+}
+
+TEST_F(TransferWindow, TheFieldsFollowTheRowTheKeysMoveAndKaydetStoresIntoTheEntryShown)
+{
+    saveList([](OtherDeviceList &l) {
+        for (int e : {1, 2}) {
+            l[e].Active = 1;
+            l[e].DeviceID = 10 + e;
+            l[e].TcpPort = 5000 + e;
+            l[e].setIpAddress(QStringLiteral("127.0.0.%1").arg(e));
+        }
+    });
     frmMainGenericTransfer w(services());
-    w.cmdOpen->click();
-    EXPECT_EQ(opener.opened, QStringList{dir.filePath(QStringLiteral("AccessFile.txt"))});
-    EXPECT_TRUE(messages.texts().isEmpty());
-    opener.result = false;
-    w.cmdOpen->click();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("NotePad.exe programı çalıştırılamadı")});
+    w.show();
+    // Entry 1 edited and stored.
+    w.txtID->setText(QStringLiteral("21"));
+    w.txtPort->setText(QStringLiteral("6001"));
+    w.cmdSave->click();
+    ASSERT_EQ(list[1].DeviceID, 21);
+
+    // The arrow key moves to entry 2: the fields show it, and "Kaydet"
+    // stores them into it, not entry 1's into entry 2.
+    QTest::keyClick(w.FlexDevice, Qt::Key_Down);
+    EXPECT_EQ(w.FlexDevice->currentRow(), 1);
+    EXPECT_EQ(w.shownEntry(), 2);
+    EXPECT_EQ(w.lblIndex->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.txtID->text(), QStringLiteral("12"));
+    EXPECT_EQ(w.txtIP->text(), QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(w.FlexDevice->item(1, 0)->background().color(), fromBgr(0x8080FF));
+    EXPECT_NE(w.FlexDevice->item(0, 0)->background().color(), fromBgr(0x8080FF));
+    w.cmdSave->click();
+    EXPECT_EQ(list[2].DeviceID, 12);
+    EXPECT_EQ(list[2].TcpPort, 5002);
+    EXPECT_EQ(list[2].ipAddress(), QStringLiteral("127.0.0.2"));
+    w.txtPort->setText(QStringLiteral("6002"));
+    w.cmdSave->click();
+    EXPECT_EQ(list[2].TcpPort, 6002);
+
+    // Back up: entry 1 as it was stored, and a typed value not saved
+    // before the move is not carried along.
+    w.txtID->setText(QStringLiteral("99"));
+    QTest::keyClick(w.FlexDevice, Qt::Key_Up);
+    EXPECT_EQ(w.shownEntry(), 1);
+    EXPECT_EQ(w.txtID->text(), QStringLiteral("21"));
+    EXPECT_EQ(w.txtPort->text(), QStringLiteral("6001"));
+    w.cmdSave->click();
+    EXPECT_EQ(list[1].DeviceID, 21);
+    EXPECT_EQ(list[2].DeviceID, 12);
+    EXPECT_EQ(rowTexts(w, 2).at(1), QStringLiteral("12"));
     w.close();
 }
 

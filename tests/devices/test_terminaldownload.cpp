@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -292,8 +293,8 @@ TEST_F(TerminalDownloadTest, TheRowsOfTheRecordsAndTheirLines)
                                        "067,1,0009,0000000000,2,2025/03/17,08:00:09\r\n"));
     EXPECT_EQ(view.counters.last(), QStringLiteral("3 /  3"));
 
-    // Off: the rows again (no duplicate test, nothing was erased... it was:
-    // the terminal is empty now), and no line.
+    // Off: the rows again (the table was emptied; the terminal holds the
+    // records again), and no line.
     exec(QStringLiteral("DELETE FROM AccessDatas"));
     QFile::remove(dir.filePath(QString::fromLatin1(protocol::kAccessFileName)));
     fake.setScript(s);
@@ -312,10 +313,17 @@ TEST_F(TerminalDownloadTest, ZkPersonsThatAreNoNumberAndTheEntrysPanel)
     ASSERT_TRUE(terminal.listen());
     terminal.setScript(s);
     list[1] = entryOf(8, OtherDeviceType::ZkTeco, terminal.port());
-    run();
+    run(false);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Panel ID] = 72")).toInt(), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ID IS NULL AND [Kart ID] IS NULL")).toInt(), 1);
     EXPECT_EQ(accessFile().count('\n'), 1);
+    // Downloaded again (not erased): the passage without a number is the
+    // one already stored without one.
+    terminal.setScript(s);
+    const std::vector<TerminalOutcome> again = run(false);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].present, 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM AccessDatas")).toInt(), 2);
 }
 
 TEST_F(TerminalDownloadTest, SerialEntriesGoByTheirPort)
@@ -409,7 +417,144 @@ TEST_F(TerminalDownloadTest, AWriteLockFromTheSecondBatchOnKeepsTheFirstAndErase
     EXPECT_EQ(accessFile().count('\n'), 10) << "lines only for the committed batch";
 }
 
-TEST_F(TerminalDownloadTest, ASecondDownloadWithoutErasingStoresTheRecordsAgain)
+TEST_F(TerminalDownloadTest, ADownloadRepeatedAfterAnInterruptionStoresNothingTwice)
+{
+    list[5] = entryOf(5, OtherDeviceType::BioOffice);
+    const std::vector<QByteArray> all = records(3, 2500);
+    struct Case
+    {
+        const char *what;
+        // What reached AccessDatas before the whole download that follows.
+        std::function<void(FakeTerminal &)> before;
+        int presentAfter; // records the whole download finds already stored
+    };
+    const Case cases[] = {
+        {"the connection dropped after two batches",
+         [&](FakeTerminal &terminal) {
+             FakeTerminalScript s;
+             s.records = all;
+             s.stopAfter = 2;
+             terminal.setScript(s);
+             const std::vector<TerminalOutcome> out = run();
+             ASSERT_EQ(out.size(), 1u);
+             EXPECT_FALSE(out[0].reachedEnd);
+             EXPECT_EQ(terminal.eraseCalls(), 0);
+         },
+         2000},
+        {"the program killed after the first batch was committed",
+         [&](FakeTerminal &) {
+             std::vector<TerminalRecord> first;
+             for (int i = 0; i < 1000; ++i)
+                 first.push_back(fromClockingRecord(*parseClockingRecord(all[size_t(i)])));
+             ASSERT_TRUE(TerminalRecordStore(db).store(first).committed);
+         },
+         1000},
+        {"two whole downloads without erasing",
+         [&](FakeTerminal &terminal) {
+             for (int i = 0; i < 2; ++i) {
+                 FakeTerminalScript s;
+                 s.records = all;
+                 terminal.setScript(s);
+                 run(false);
+             }
+         },
+         2500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM AccessDatas"));
+        FakeTerminal terminal;
+        ASSERT_TRUE(terminal.listen());
+        bio.route(5, terminal.port());
+        c.before(terminal);
+        // The terminal still holds every record: the next download brings
+        // them all again.
+        FakeTerminalScript s;
+        s.records = all;
+        terminal.setScript(s);
+        view = RecordingView();
+        const std::vector<TerminalOutcome> out = run();
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].read, 2500);
+        EXPECT_EQ(out[0].present, c.presentAfter);
+        EXPECT_EQ(out[0].stored, 2500 - c.presentAfter);
+        EXPECT_EQ(rows(), 2500);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT ID, [Panel ID], [Kapi ID], Kod, Tarih "
+                                       "FROM AccessDatas)"))
+                      .toInt(),
+                  2500);
+        EXPECT_EQ(terminal.eraseCalls(), 1) << "everything is stored now: the memory is erased";
+        EXPECT_EQ(view.lastMessage(), QStringLiteral("5 nolu cihazın geçiş kayıtları silindi"));
+    }
+}
+
+TEST_F(TerminalDownloadTest, ARecordWithAnImpossibleDateDoesNotMultiplyTheOthers)
+{
+    FakeTerminalScript s;
+    s.records = records(3, 1000);
+    s.records[500].replace(20, 19, "2025-02-30 08:00:00");
+    list[5] = entryOf(5, OtherDeviceType::BioOffice);
+    for (int time = 1; time <= 3; ++time) {
+        SCOPED_TRACE(time);
+        fake.setScript(s);
+        const std::vector<TerminalOutcome> out = run();
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].stored, time == 1 ? 999 : 0);
+        EXPECT_EQ(out[0].present, time == 1 ? 0 : 999);
+        EXPECT_EQ(out[0].invalid, 1);
+        EXPECT_EQ(rows(), 999);
+        // The record that cannot be stored keeps the memory from being erased.
+        EXPECT_EQ(fake.eraseCalls(), 0);
+        EXPECT_EQ(view.lastMessage(),
+                  QStringLiteral("5 nolu cihazda tarihi geçersiz kayıtlar saklanmadı, cihaz belleği silinmedi: 1"));
+    }
+}
+
+TEST_F(TerminalDownloadTest, TheSameRecordTwiceInOneDownloadIsStoredOnce)
+{
+    FakeTerminalScript s;
+    s.records = records(3, 12);
+    s.records.push_back(s.records[4]);       // a second copy in another batch
+    s.records.insert(s.records.begin() + 1, s.records[0]); // and in the same batch
+    s.batchSize = 5;
+    fake.setScript(s);
+    list[5] = entryOf(5, OtherDeviceType::BioOffice);
+    const std::vector<TerminalOutcome> out = run();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].read, 14);
+    EXPECT_EQ(out[0].stored, 12);
+    EXPECT_EQ(out[0].present, 2);
+    EXPECT_EQ(rows(), 12);
+    // The text export gets a line per record delivered, as a panel
+    // download writes them.
+    EXPECT_EQ(accessFile().count('\n'), 14);
+}
+
+TEST_F(TerminalDownloadTest, ARecordDiffersByEachColumnTheTestCompares)
+{
+    // One stored passage; each record below differs from it in one thing
+    // and is stored beside it.
+    FakeTerminalScript first;
+    first.records = {fake::clockingRecord(3, 1, 0, kMorning)};
+    fake.setScript(first);
+    list[5] = entryOf(5, OtherDeviceType::BioOffice);
+    run(false);
+    ASSERT_EQ(rows(), 1);
+    FakeTerminalScript s;
+    s.records = {fake::clockingRecord(3, 1, 0, kMorning),            // the same: not stored again
+                 fake::clockingRecord(3, 2, 0, kMorning),            // another card holder
+                 fake::clockingRecord(4, 1, 0, kMorning),            // another terminal: another panel
+                 fake::clockingRecord(3, 1, 0, kMorning.addSecs(1)), // another second
+                 fake::clockingRecord(3, 1, 1, kMorning)};           // the exit of the same second: the same passage
+    fake.setScript(s);
+    const std::vector<TerminalOutcome> out = run(false);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].stored, 3);
+    EXPECT_EQ(out[0].present, 2);
+    EXPECT_EQ(rows(), 4);
+}
+
+TEST_F(TerminalDownloadTest, ASecondDownloadWithoutErasingStoresNothingAgain)
 {
     FakeTerminalScript s;
     s.records = records(5, 25);
@@ -418,7 +563,7 @@ TEST_F(TerminalDownloadTest, ASecondDownloadWithoutErasingStoresTheRecordsAgain)
     list[1] = entryOf(5, OtherDeviceType::BioOffice);
     run(false);
     run(false);
-    EXPECT_EQ(rows(), 50);
+    EXPECT_EQ(rows(), 25);
     EXPECT_EQ(fake.eraseCalls(), 0);
     EXPECT_EQ(requeries, 6) << "after every batch";
 }

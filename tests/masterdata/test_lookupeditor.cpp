@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -256,28 +257,133 @@ TEST_F(LookupEditorTest, ClosingWhileAddingStoresNothingAndReopensBrowsing)
     }
 }
 
-TEST_F(LookupEditorTest, AnEditReachesTheTableOnlyThroughKaydet)
+TEST_F(LookupEditorTest, AnEditLeftForAnotherRowWaitsForKaydet)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        open(t, {QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")});
+        type(QStringLiteral("Bir değişti"));
+        chooseRow(1);
+        EXPECT_EQ(shownName(), QStringLiteral("İki"));
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
+        // Back on its row the typed name is there again.
+        chooseRow(0);
+        EXPECT_EQ(shownName(), QStringLiteral("Bir değişti"));
+        chooseRow(2);
+        type(QStringLiteral("Üç değişti"));
+        messages.clear();
+        click("cmdUpdate");
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(stored(),
+                  (QStringList{QStringLiteral("Bir değişti"), QStringLiteral("İki"), QStringLiteral("Üç değişti")}));
+        EXPECT_EQ(shownName(), QStringLiteral("Üç değişti"));
+        EXPECT_TRUE(browsing());
+    }
+}
+
+TEST_F(LookupEditorTest, KaydetRefusedAtTheGateKeepsTheEditsOfEveryRow)
 {
     for (const LookupTable t : kLookupTables) {
         SCOPED_TRACE(int(t));
         open(t, {QStringLiteral("Bir"), QStringLiteral("İki")});
         type(QStringLiteral("Bir değişti"));
         chooseRow(1);
-        EXPECT_EQ(shownName(), QStringLiteral("İki"));
-        chooseRow(0);
-        EXPECT_EQ(shownName(), QStringLiteral("Bir"));
-        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki")}));
-        // An edit left pending at the close goes too.
-        type(QStringLiteral("Kapanmadan"));
-        click("cmdClose");
-        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki")}));
-        // Through "Kaydet" it is stored.
-        reopen();
-        chooseRow(1);
         type(QStringLiteral("İki değişti"));
+        session.loggedInAs(QStringLiteral("admin"), false);
+        grantAtLogin = false;
+        messages.clear();
         click("cmdUpdate");
-        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki değişti")}));
-        EXPECT_EQ(shownName(), QStringLiteral("İki değişti"));
+        EXPECT_EQ(shownKeys(), QStringList{kRefused});
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki")}));
+        // The log-in given, the same "Kaydet" stores both.
+        grantAtLogin = true;
+        click("cmdUpdate");
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir değişti"), QStringLiteral("İki değişti")}));
+        session.loggedInAs(QStringLiteral("admin"), true);
+    }
+}
+
+TEST_F(LookupEditorTest, VazgecAndClosingDiscardWhatIsPendingAndClosingSaysSo)
+{
+    const QString discarded = QStringLiteral("Kaydedilmemiş değişiklikler iptal edildi!");
+    struct Case
+    {
+        const char *what;
+        std::function<void()> work;
+        bool vazgec;        // "Vazgeç" before closing
+        QStringList told;   // by closing
+    };
+    const Case cases[] = {
+        {"nothing typed: closed without a word", [] {}, false, {}},
+        {"an edit left for another row",
+         [this] {
+             type(QStringLiteral("Bir değişti"));
+             chooseRow(1);
+         },
+         false, {discarded}},
+        {"an edit of the row shown",
+         [this] {
+             chooseRow(1);
+             type(QStringLiteral("İki değişti"));
+         },
+         false, {discarded}},
+        {"a new row", [this] {
+             click("cmdAdd");
+             type(QStringLiteral("Yeni"));
+         },
+         false, {discarded}},
+        {"an edit left, then a new row, then Vazgeç",
+         [this] {
+             type(QStringLiteral("Bir değişti"));
+             chooseRow(1);
+             click("cmdAdd");
+             type(QStringLiteral("Yeni"));
+         },
+         true, {}},
+    };
+    for (const LookupTable t : kLookupTables) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(int(t)).arg(QString::fromLatin1(c.what)).toStdString());
+            exec(QStringLiteral("DELETE FROM %1").arg(lookupDesign(t).table));
+            open(t, {QStringLiteral("Bir"), QStringLiteral("İki")});
+            c.work();
+            if (c.vazgec) {
+                click("cmdAdd");
+                EXPECT_FALSE(editor->AddingRecord());
+                EXPECT_FALSE(editor->rows().hasPending());
+                chooseRow(0);
+                EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+            }
+            messages.clear();
+            click("cmdClose");
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(shownKeys(), c.told);
+            EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki")}));
+            reopen();
+            EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+        }
+    }
+}
+
+TEST_F(LookupEditorTest, KaydetWithoutARowSaysSoAndStoresNothing)
+{
+    for (const LookupTable t : kLookupTables) {
+        SCOPED_TRACE(int(t));
+        exec(QStringLiteral("DELETE FROM %1").arg(lookupDesign(t).table));
+        open(t);
+        // A name typed into the empty editor, without "Yeni".
+        type(QStringLiteral("Sahipsiz"));
+        messages.clear();
+        click("cmdUpdate");
+        EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Kayıt yok!")});
+        EXPECT_EQ(stored(), QStringList());
+        EXPECT_EQ(shownName(), QString()) << "no row holds the typed name";
+        EXPECT_TRUE(browsing());
+        // With "Yeni" the same name is stored.
+        click("cmdAdd");
+        type(QStringLiteral("Sahipli"));
+        click("cmdUpdate");
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("Sahipli")});
     }
 }
 
