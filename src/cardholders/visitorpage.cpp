@@ -9,6 +9,7 @@
 #include "platform/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
+#include "settings/translateform.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -457,8 +458,13 @@ void VisitorPage::showGates()
         gate->setStyleSheet(option.background
                                 ? QStringLiteral("QRadioButton { background-color: %1; }").arg(option.background->name())
                                 : QString());
-        if (option.caption)
+        // The door's name and type: once written, the window's translation
+        // (at the end of the start-up and at every change of language)
+        // leaves it alone; until then it captions the design text.
+        if (option.caption) {
             gate->setText(*option.caption);
+            gate->setProperty(kCaptionFromData, true);
+        }
         gate->setChecked(d.selectedGate() == i);
     }
 }

@@ -378,8 +378,15 @@ void AccessGroupEditor::UpdateLocalDoorsGroups(int slot, int mode)
     // Modes 2 and 3 caption the door page's controls, not these.
     if (mode == 2 || mode == 3)
         return;
+    m_doorSlot = slot;
     m_doorCaptions = doors::localDoorCaptions(m_s.panels.slot(slot), [this](const QString &t) { return m_s.Translate(t); });
     emit stateChanged();
+}
+
+void AccessGroupEditor::retranslateDoorCaptions()
+{
+    if (m_doorSlot)
+        UpdateLocalDoorsGroups(*m_doorSlot, 1);
 }
 
 // ---------------------------------------------------- new, cancel, number

@@ -86,6 +86,9 @@ public:
     QString frAccessGroupsCaption() const { return m_groupCaption; }
     QString frGroupsDetailCaption() const { return m_detailCaption; }
     const std::array<QString, 4> &doorCaptions() const { return m_doorCaptions; }
+    // True once doorCaptions() hold a panel's door names; before that they
+    // are the design captions, which the window's translation owns.
+    bool doorCaptionsFromPanel() const { return m_doorSlot.has_value(); }
     // Back colours of chkReaderPermissions(k) and cmbTimeGroups(k), 0xBBGGRR.
     const std::array<std::uint32_t, 4> &doorColours() const { return m_doorColours; }
     QList<GridColumn> groupGridColumns() const;
@@ -120,6 +123,10 @@ public:
     void UpdateGroupsDetailTable();
     // The door captions of panel-table slot `slot` (mode 1: the door rights).
     void UpdateLocalDoorsGroups(int slot, int mode);
+    // After a change of language: the door captions of the slot shown last
+    // built again, so a door without a name reads "Kapı" in the new language
+    // also while the current group has no door-rights row to rebuild them.
+    void retranslateDoorCaptions();
 
     // --- handlers ---
     void cmdAddNewGroup_Click();
@@ -191,6 +198,7 @@ private:
     QString m_groupCaption;
     QString m_detailCaption;
     std::array<QString, 4> m_doorCaptions;
+    std::optional<int> m_doorSlot;
     std::array<std::uint32_t, 4> m_doorColours;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/wincolor.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
+#include "settings/translateform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -397,12 +398,23 @@ void AccessGroupPage::UpdateLocalDoorsGroups(int slot, int mode)
 void AccessGroupPage::showState()
 {
     cmdAddNewGroup->setText(m_editor->cmdAddNewGroupCaption());
-    if (!m_editor->frAccessGroupsCaption().isEmpty())
+    // The frames' captions name the current group and the door boxes the
+    // doors of a panel: once written here, the window's translation (at
+    // the end of the start-up and at every change of language) leaves them
+    // alone; until then it captions the design texts.
+    if (!m_editor->frAccessGroupsCaption().isEmpty()) {
         m_frAccessGroups->setTitle(m_editor->frAccessGroupsCaption());
-    if (!m_editor->frGroupsDetailCaption().isEmpty())
+        m_frAccessGroups->setProperty(kCaptionFromData, true);
+    }
+    if (!m_editor->frGroupsDetailCaption().isEmpty()) {
         m_frGroupsDetail->setTitle(m_editor->frGroupsDetailCaption());
+        m_frGroupsDetail->setProperty(kCaptionFromData, true);
+    }
     for (int d = 0; d < 4; ++d) {
-        chkReaderPermissions[size_t(d)]->setText(m_editor->doorCaptions()[size_t(d)]);
+        if (m_editor->doorCaptionsFromPanel()) {
+            chkReaderPermissions[size_t(d)]->setText(m_editor->doorCaptions()[size_t(d)]);
+            chkReaderPermissions[size_t(d)]->setProperty(kCaptionFromData, true);
+        }
         paint(chkReaderPermissions[size_t(d)], m_editor->doorColours()[size_t(d)]);
         paint(cmbTimeGroups[size_t(d)], m_editor->doorColours()[size_t(d)]);
     }

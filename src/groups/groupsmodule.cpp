@@ -34,8 +34,12 @@ GroupsModule::GroupsModule(mainwindow::MainWindowShell &shell, mainwindow::MainC
     });
 
     events.languageChanged.join(this, LanguageStep::RefreshGroupsDetailGrid, [this] {
-        if (m_page)
-            m_page->RefreshGroupsDetailGrid();
+        if (!m_page)
+            return;
+        m_page->RefreshGroupsDetailGrid();
+        // The window's translation leaves the door boxes' captions to the
+        // page; the refresh below rebuilds them only from a door-rights row.
+        m_page->editor().retranslateDoorCaptions();
     });
     events.languageChanged.join(this, LanguageStep::cmdRefreshGroup_Click, [this] {
         if (m_page)

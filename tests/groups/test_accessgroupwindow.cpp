@@ -1,0 +1,127 @@
+// The access-group page of a loaded main window, offscreen: the door-right
+// boxes show the door names of a panel and the two frames name the current
+// group from the start-up on, in the language of the start-up, and keep
+// doing so through a change of language; the window's translation does not
+// put the design captions back over them.
+
+#include "windowfixture.h"
+
+#include "settings/languagemenu.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+
+using namespace vt;
+using namespace vt::mainwindow;
+
+namespace {
+
+struct Shown
+{
+    QStringList doors;
+    QString group;  // frAccessGroups
+    QString detail; // frGroupsDetail
+};
+
+// What the page shows with panel 1's doors "Ana Giriş", "", " Arka Kapı ",
+// blanks, and the group "Genel" with or without a door-rights row.
+Shown expected(int language, bool withRights)
+{
+    if (language == 0)
+        return {{"1: Ana Giriş", "Kapı 2", "3: Arka Kapı", "Kapı 4"},
+                "\"Genel\" Geçiş Grubu İçin Kapı ve Geçiş Ayarları",
+                withRights ? "Grup:\"Genel\", Panel: 1" : "Panel 1:  Geçiş Ayarları"};
+    return {{"1: Ana Giriş", "Door 2", "3: Arka Kapı", "Door 4"},
+            "\"Genel\" Door and Access Settings for the Access Group",
+            withRights ? "Group:\"Genel\", Panel: 1" : "Panel 1: Access Settings"};
+}
+
+class AccessGroupWindow : public test::WindowFolder
+{
+protected:
+    static Shown shown(frmMain &w)
+    {
+        Shown out;
+        for (int d = 0; d < 4; ++d) {
+            auto *box = w.findChild<QCheckBox *>(QStringLiteral("chkReaderPermissions(%1)").arg(d));
+            out.doors << (box ? box->text() : QStringLiteral("<missing>"));
+        }
+        const auto title = [&w](const char *name) {
+            auto *frame = w.findChild<QGroupBox *>(QString::fromLatin1(name));
+            return frame ? frame->title() : QStringLiteral("<missing>");
+        };
+        out.group = title("frAccessGroups");
+        out.detail = title("frGroupsDetail");
+        return out;
+    }
+    static void expectShown(frmMain &w, const Shown &want)
+    {
+        const Shown got = shown(w);
+        EXPECT_EQ(got.doors, want.doors);
+        EXPECT_EQ(got.group, want.group);
+        EXPECT_EQ(got.detail, want.detail);
+    }
+};
+
+TEST_F(AccessGroupWindow, TheDoorNamesAndTheGroupShowFromTheStartUpInEveryLanguage)
+{
+    struct Case
+    {
+        int language;
+        bool withRights;
+        int switchTo;
+    };
+    const Case cases[] = {{0, true, 1}, {1, true, 0}, {0, false, 1}, {1, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "language " << c.language << ", door-rights row " << c.withRights);
+        writeConfig([&c](ConfigRecord &config) {
+            config.Configured = ConfigRecord::kConfiguredMarker;
+            config.StationMode = 1;
+            config.Language = c.language;
+        });
+        QFile::remove(folder().mainDatabase());
+        {
+            db::Database db = makeDatabase();
+            ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Seri No] = 4097, [Panel ID] = 1, "
+                                               "[Kapi1 Adi] = 'Ana Giriş', [Kapi2 Adi] = '', "
+                                               "[Kapi3 Adi] = ' Arka Kapı ', [Kapi4 Adi] = '    ' "
+                                               "WHERE [Sira No] = 1")));
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel')")));
+            if (c.withRights) {
+                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], "
+                                                   "[Seri No], Kapi1) VALUES (1, 'Genel', 1, 4097, -1)")));
+            }
+        }
+        QFile::remove(folder().languageDatabase());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), folder().languageDatabase()));
+        s = station();
+        StartupResult result;
+        auto w = loadWindow(true, result);
+        ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+        {
+            // Before the window shows: nothing after the start-up's
+            // translation has had a chance to write the captions again.
+            SCOPED_TRACE("at the end of the start-up");
+            expectShown(*w, expected(c.language, c.withRights));
+        }
+        w->show();
+        {
+            SCOPED_TRACE("once shown");
+            expectShown(*w, expected(c.language, c.withRights));
+        }
+
+        w->languageMenu()->item(c.switchTo)->trigger();
+        {
+            SCOPED_TRACE("after the change of language");
+            expectShown(*w, expected(c.switchTo, c.withRights));
+        }
+        w->close();
+        w.reset();
+        gate.reset();
+        s.reset();
+    }
+}
+
+} // namespace
