@@ -1,5 +1,6 @@
 #include "masterdata/frmimport.h"
 
+#include "platform/gridview.h"
 #include "platform/designsize.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
@@ -219,6 +220,7 @@ void frmImport::requery(ImportKind kind)
         if (users && name == QLatin1String("Plaka"))
             view->setColumnWidth(c, tw(1500));
     }
+    grid::widenToText(view);
     // The grid grows while a run goes on: its newest rows stay in sight.
     if (m_importer.running())
         view->scrollToBottom();

@@ -1,5 +1,6 @@
 #include "panellists/panellistsmodule.h"
 
+#include "platform/gridview.h"
 #include "mainwindow/pagewidgets.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
@@ -29,6 +30,7 @@ void setPanelListColumnWidths(QTableView *list, PanelList which)
     const std::array<int, 4> widths = panelListColumnWidthsTwips(which);
     for (int c = 0; c < PanelListModel::kColumns; ++c)
         list->horizontalHeader()->resizeSection(c, tw(widths[size_t(c)]));
+    grid::keepTextWhole(list);
 }
 
 // One of the three panel lists over the shared model, 3885 twips wide with

@@ -15,6 +15,7 @@
 #include "panelsettings/frmpanelsettings.h"
 #include "panelsettings/panelsettingsmodule.h"
 #include "cardholders/photobuttons.h"
+#include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmreports.h"
 #include "reports/reportsmodule.h"
 #include "timegroups/timegrouppage.h"
@@ -29,6 +30,12 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTabBar>
@@ -262,6 +269,26 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         ASSERT_TRUE(attendance && attendance->isVisible());
         for (const QString &f : test::fitFaults(attendance))
             faults << QStringLiteral("attendance reports: ") + f;
+        // The passive-user report shows one more box: nothing else moves.
+        {
+            const auto places = [attendance] {
+                QMap<QString, QRect> at;
+                for (QGroupBox *g : attendance->findChildren<QGroupBox *>())
+                    at.insert(g->objectName(), QRect(g->mapTo(attendance, QPoint(0, 0)), g->size()));
+                return at;
+            };
+            const QMap<QString, QRect> before = places();
+            auto *passive = attendance->findChild<QRadioButton *>(QStringLiteral("opsReportType(3)"));
+            ASSERT_TRUE(passive);
+            passive->click();
+            settle();
+            auto *days = attendance->findChild<QLineEdit *>(QStringLiteral("txtLastDay"));
+            ASSERT_TRUE(days);
+            EXPECT_TRUE(days->isVisible());
+            EXPECT_EQ(places(), before);
+            for (const QString &f : test::fitFaults(attendance))
+                faults << QStringLiteral("attendance reports, passive users: ") + f;
+        }
         attendance->close();
         w->openMenuWindow(MenuWindow::EmployeeList);
         settle();
@@ -314,6 +341,108 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
+}
+
+// The modal window open() brings up, handed to look() once it shows, then
+// closed; false when none came up.
+bool withDialog(const std::function<void()> &open, const std::function<void(QWidget *)> &look)
+{
+    bool seen = false;
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        QWidget *d = QApplication::activeModalWidget();
+        if (d && d->isVisible()) {
+            settle();
+            seen = true;
+            look(d);
+            d->close();
+        }
+        if (d || ++tries > 200)
+            poll->stop();
+    });
+    poll->start();
+    open();
+    delete poll;
+    return seen;
+}
+
+TEST_F(WindowFits, PanelSettingsFitInsideTheMainWindowOnBothPages)
+{
+    for (const auto &[language, name] : {std::pair{0, "Turkish"}, std::pair{1, "English"}}) {
+        SCOPED_TRACE(name);
+        auto w = openWindow(language);
+        ASSERT_TRUE(w);
+        const QSize room = w->frameGeometry().size();
+        auto &panelSettings = module<panelsettings::PanelSettingsModule>(*w);
+        for (const int tab : {0, 1}) {
+            SCOPED_TRACE(tab);
+            QObject owner;
+            panelSettings.Form_Load.join(&owner, [tab](panelsettings::frmPanelSettings &f) {
+                QTimer::singleShot(0, &f, [&f, tab] { f.TabPS->setCurrentIndex(tab); });
+            });
+            const bool opened = withDialog([&panelSettings] { panelSettings.openEditor(); }, [&](QWidget *d) {
+                EXPECT_LE(d->frameGeometry().width(), room.width());
+                EXPECT_LE(d->frameGeometry().height(), room.height());
+                // The buttons below the pages stay in sight.
+                for (const char *button : {"cmdSaveSettings", "cmdSend", "cmdClose"}) {
+                    auto *b = d->findChild<QPushButton *>(QString::fromLatin1(button));
+                    ASSERT_TRUE(b) << button;
+                    EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect()) << button;
+                }
+            });
+            EXPECT_TRUE(opened);
+        }
+        w->close();
+    }
+}
+
+TEST_F(WindowFits, CardHolderEditorKeepsItsButtonsInSightAndTheWheelScrollsIt)
+{
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        for (const char *company : {"Alfa", "Beta", "Gama"})
+            ASSERT_TRUE(opened.value().exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES (:a)"),
+                                            {{QStringLiteral(":a"), QString::fromLatin1(company)}}));
+    }
+    auto w = openWindow(0);
+    ASSERT_TRUE(w);
+    w->selectPage(4);
+    w->selectSubPage(3);
+    settle();
+    // What the operator works with first: the buttons, the ID and the card.
+    for (const char *control : {"cmdAdd", "cmdUpdate", "cmdRefresh", "cmdFind", "txtFields(1)", "txtFields(2)"}) {
+        auto *c = w->findChild<QWidget *>(QString::fromLatin1(control));
+        ASSERT_TRUE(c) << control;
+        EXPECT_EQ(c->visibleRegion().boundingRect(), c->rect()) << control;
+    }
+
+    // A lower window leaves the editor room to scroll.
+    w->resize(w->width(), w->height() - 250);
+    settle();
+    auto *company = w->control<QComboBox>(QStringLiteral("cmbSirket"));
+    ASSERT_TRUE(company);
+    QScrollArea *area = nullptr;
+    for (QWidget *p = company->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea *>(p);
+    ASSERT_TRUE(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "nothing to scroll";
+    company->setCurrentIndex(1);
+    for (const auto &[angle, towards] : {std::pair{-120, "down"}, std::pair{120, "up"}}) {
+        SCOPED_TRACE(towards);
+        const int before = bar->value();
+        const QPointF at(company->width() / 2.0, company->height() / 2.0);
+        QWheelEvent wheel(at, company->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(company, &wheel);
+        settle();
+        EXPECT_EQ(company->currentIndex(), 1) << "the wheel turned the company";
+        EXPECT_TRUE(angle < 0 ? bar->value() > before : bar->value() < before) << bar->value() << " " << before;
+    }
+    w->close();
 }
 
 // The text of the first row's cell that shows a time of day, in a grid.
