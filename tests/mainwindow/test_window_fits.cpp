@@ -445,6 +445,112 @@ TEST_F(WindowFits, CardHolderEditorKeepsItsButtonsInSightAndTheWheelScrollsIt)
     w->close();
 }
 
+// The names of the controls that are not found under root; a name with an
+// index range ("chkReader(0..3)") stands for each of its members.
+QStringList missingNames(const QWidget *root, const QStringList &names)
+{
+    QStringList missing;
+    for (const QString &entry : names) {
+        QStringList members{entry};
+        const qsizetype dots = entry.indexOf(QLatin1String(".."));
+        if (dots > 0) {
+            const qsizetype open = entry.indexOf(QLatin1Char('('));
+            const QString stem = entry.left(open);
+            const int first = entry.mid(open + 1, dots - open - 1).toInt();
+            const int last = entry.mid(dots + 2, entry.size() - dots - 3).toInt();
+            members.clear();
+            for (int i = first; i <= last; ++i)
+                members << QStringLiteral("%1(%2)").arg(stem).arg(i);
+        }
+        for (const QString &name : members)
+            if (root->objectName() != name && !root->findChild<QObject *>(name))
+                missing << name;
+    }
+    return missing;
+}
+
+// The windows carry the names that their language rows and the tests look
+// them up by.
+TEST_F(WindowFits, ControlsCarryTheirOwnNames)
+{
+    auto w = openWindow(0);
+    ASSERT_TRUE(w);
+    const QStringList onMainWindow{
+        // The door page and its weekly relay schedule.
+        "FlexPanelGate", "frRelay(0)", "frRelay(1)", "chkReader(0..3)", "TabRingDays", "grdProgRelay", "chkTimeUsed",
+        "lblProgramedRelay", "dtTime(0..1)", "chkProgRelay(0..3)", "chkMasterRelayDB(0..3)", "cmdUpdateZilTakvimi",
+        "cmdRefreshZilTakvimi", "cmdCopyFromMonday", "cmdClearAll", "cmdSendCalendar", "cmdReceiveCalendar",
+        // The visitor page.
+        "FlexPanelVisitor", "frVisitorEntry", "grdVRecords",
+        // The card-holder page.
+        "frSettings(2)", "TabKimlik", "frKimlik(0..1)", "txtFields(1..5)", "txtFields(13..14)", "txtFields(16..17)",
+        "lblUserLabels(0..3)", "lblUserLabels(5..14)", "lblUserLabels(16)", "lblUserLabels(25..26)", "cmbAccessMode",
+        "DataCombo1", "cmbTimeZoneID", "chkTakvim", "cmbTakvim", "chkSubZone", "cmbSubTimeZoneID", "DTPicker3",
+        "DTPicker4", "cmbSirket", "cmbDepartman", "cmbBlok", "cmdAdd", "cmdUpdate", "cmdRefresh", "cmdFind",
+        "cmdLastID", "cmdSelectGroup", "cmdSelectTempGroup", "cmdSirketler", "cmdDepartmanlar", "cmdBloklar",
+        "cmdGroupCalendar", "grdRecords", "chkDesc", "chkShowUserAll", "cmdDelete", "frSingleUser", "frAllUsers",
+        "picResim", "chkReaderPermissions(0..3)", "cmdPanelSettings", "FlexPanel"};
+    EXPECT_EQ(missingNames(w.get(), onMainWindow), QStringList());
+
+    const QStringList onPanelSettings{
+        "frmPanelSettings", "TabPS", "frPanelSettings(0..1)", "cmdClose", "chkUseUDP", "cmdSend", "cmdSaveSettings",
+        "cmdClearPanel", "txtPanelMAC", "txtOldID", "txtPanelName", "opsPanelWorkingMode(0..1)", "opsPanelModel(0)",
+        "opsPanelModel(2)", "chkFire", "chkFireBroadcast", "chkSubZoneActive", "chkLocalAPB", "chkLocalAPB2",
+        "chkGlobalAPB", "chkGlobalMaxInCountControl", "chkGlobalAccessCountControl", "frButtons", "chkButtonActive",
+        "opsButtonLoop(0..1)", "txtLoopTriggerTime", "frSameTag", "txtSameTag", "UpDown1",
+        "opsSameTagBlockMinSec(0..1)", "opsSameTagBlockType(0..1)", "frCapacity", "chkGlobalCapacityControl",
+        "frCapacity1", "frCapacity2", "chkLocalCapacityActive(0..1)", "chkLocalCapacityClear(0..1)",
+        "txtLocalCapacityValue(0..1)", "txtCounter(0..1)", "cmdReadCounter(0..1)", "cmdWriteCounter(0..1)",
+        "cmdClearCounter(0..1)", "frStatusData", "chkStatusDataUpdate", "opsStatusDataUpdate(0..3)",
+        "opsStatusDataUpdateTime(0..1)", "opsStatusDataUpdateType(0..1)", "frLAN", "txtLocalIPAddress(0..3)",
+        "txtLocalSubnetMask(0..3)", "txtLocalGateway(0..3)", "txtRemoteIPAddress(0..3)", "txtLocalTCPPort",
+        "frMasterRelays", "txtRelay1Time", "txtRelay2Time", "txtRelay3Time", "txtRelay4Time", "frRTC", "lblPCClock",
+        "lblPCRTC", "lblPanelClock", "lblDeviceRTC", "cmdSendRTC", "cmdReceiveRTC", "FlexReaders", "frReaders",
+        "chkReaderActive", "txtReaderName", "opsReaderDoorType(0..1)", "txtRelayTime", "opsAccessMode(0..2)",
+        "opsReaderModel(0..4)", "opsRelayOption(0..2)", "opsRelayNo(0..4)", "opsReaderButtonLoop(0..1)",
+        "cmbLocalGroup", "lblGlobalZone", "frGlobalZone", "txtGroupNo(0..1)", "txtGroupAdi(0..1)", "cmdFindPG(0..1)",
+        "cmdGlobalZones", "frUHF1", "lblOutputPower", "txtUHFPower", "lblPanelSettings(46)", "cmdGetUHFPower",
+        "cmdSetUHFPower", "frUHF2", "chkBuzzer", "chkLed", "cmdGetBuzzerLed", "cmdSetBuzzerLed", "frRS485Port",
+        "opsSingleUart(0..1)", "picSingleUart(0..1)"};
+    auto &panelSettings = module<panelsettings::PanelSettingsModule>(*w);
+    EXPECT_TRUE(withDialog([&panelSettings] { panelSettings.openEditor(); },
+                           [&](QWidget *d) { EXPECT_EQ(missingNames(d, onPanelSettings), QStringList()); }));
+
+    w->openMenuWindow(MenuWindow::VisitorReports);
+    settle();
+    reports::frmVReports *visitorReports = module<reports::ReportsModule>(*w).visitorReports();
+    ASSERT_TRUE(visitorReports);
+    EXPECT_EQ(missingNames(visitorReports,
+                           {"frmVReports", "chkAllVisitors", "lblSelectVisitor", "lblVisitor", "cmdAra", "chkAllUsers",
+                            "lblSelectPersonel", "lblUser", "cmdAraUsers", "chkAllGroups", "lblSelectGroup",
+                            "cmbGroups", "chkAllStations", "lstPanel", "chkAllReaders", "chkReaders(0..3)",
+                            "chkAllZones", "lblAllZones", "cmbZones", "lblZoneInfo", "opsAccessResult(0..3)",
+                            "chkAllTypes", "opsType(0..1)", "chkAllDates", "chkTwoDate", "chkTwoHour", "lblStartDate",
+                            "dateStart", "lblEndDate", "dateEnd", "lblStartHour", "dtHourStart", "lblEndHour",
+                            "dtHourEnd", "opsDBType(0..1)", "cmdSelectDB", "lblCurrentDB", "lblFilter", "lstFields",
+                            "lblSort", "cmbSearchCriter", "lblCount", "lblRecordCount", "lblStoredPicture",
+                            "picMonitor", "lblLivePicture", "picMonitorLive", "cmdMakeReport", "cmdPrint",
+                            "cmdExportExcel", "cmdClose", "grdReports"}),
+              QStringList());
+    visitorReports->close();
+
+    w->openMenuWindow(MenuWindow::GelmeyenFirstLast);
+    settle();
+    reports::frmGelmeyenFirstLastReports *attendance = module<reports::ReportsModule>(*w).attendanceReports();
+    ASSERT_TRUE(attendance);
+    EXPECT_EQ(missingNames(attendance,
+                           {"frmGelmeyenFirstLastReports", "opsReportType(0..3)", "lblLastDay", "txtLastDay", "lblDate",
+                            "dateGelmeyen", "chkAllSirket", "lblSirket", "cmbSirket", "chkAllDepartman",
+                            "lblDepartman", "cmbDepartman", "chkAllZones", "lblAllZones", "cmbZones",
+                            "lblDoorZoneInfo", "chkAllGroups", "lblGroups", "cmbGroups", "lblCount", "lblRecordCount",
+                            "lblSort", "cmbSearchCriter", "lblFilter", "lstFields", "frBackupDB", "lblCurrentDB",
+                            "opsDBType(0..1)", "cmdSelectDB", "cmdMakeReport", "cmdPrint", "cmdExportExcel",
+                            "cmdClose", "grdReports"}),
+              QStringList());
+    attendance->close();
+    w->close();
+}
+
 // The text of the first row's cell that shows a time of day, in a grid.
 QString dateCell(frmMain &w, const QString &grid, const QString &time)
 {
