@@ -7,9 +7,12 @@
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,10 +94,11 @@ void CardHolderPage::build()
     page->addLayout(top, 1);
 
     // --- the editor ---
-    // The editor is taller than the page at the window's opening size: it
-    // scrolls on its own, so the list and the panel operations below stay
+    // The editor is taller than the page at the window's opening size: its
+    // fields scroll on their own, so the list and the panel operations
+    // below stay in sight, and its buttons stand under the fields, always
     // in sight.
-    auto *editorScroll = new QScrollArea(this);
+    auto *editorScroll = m_editorScroll = new QScrollArea(this);
     editorScroll->setFrameShape(QFrame::NoFrame);
     editorScroll->setWidgetResizable(true);
     editorScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -103,7 +107,9 @@ void CardHolderPage::build()
     editorArea->setFixedWidth(tw(8100));
     auto *editorCol = new QVBoxLayout(editorArea);
     editorCol->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(editorScroll);
+    auto *editorColumn = new QVBoxLayout;
+    editorColumn->addWidget(editorScroll, 1);
+    top->addLayout(editorColumn);
 
     const auto label = [this](int index, const QString &caption, QWidget *parent) {
         auto *l = new QLabel(caption, parent);
@@ -229,15 +235,20 @@ void CardHolderPage::build()
     photo->addWidget(m_picResim);
     photo->addStretch();
 
+    editorScroll->setWidget(editorArea);
     auto *buttons = new QHBoxLayout;
-    cmdAdd = button("cmdAdd", QStringLiteral("Yeni"), editorArea);
-    cmdUpdate = button("cmdUpdate", QStringLiteral("Kaydet"), editorArea);
-    cmdRefresh = button("cmdRefresh", QStringLiteral("Güncelle"), editorArea);
-    cmdFind = button("cmdFind", QStringLiteral("Ara"), editorArea);
+    cmdAdd = button("cmdAdd", QStringLiteral("Yeni"), this);
+    cmdUpdate = button("cmdUpdate", QStringLiteral("Kaydet"), this);
+    cmdRefresh = button("cmdRefresh", QStringLiteral("Güncelle"), this);
+    cmdFind = button("cmdFind", QStringLiteral("Ara"), this);
     for (QPushButton *b : {cmdAdd, cmdUpdate, cmdRefresh, cmdFind})
         buttons->addWidget(b);
-    editorCol->addLayout(buttons);
-    editorScroll->setWidget(editorArea);
+    editorColumn->addLayout(buttons);
+    // A wheel turned over a closed list or picker scrolls the editor; it
+    // must not change the card holder's group, company or date unseen.
+    for (QWidget *w : editorArea->findChildren<QWidget *>())
+        if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+            w->installEventFilter(this);
 
     // --- the list ---
     auto *listCol = new QVBoxLayout;
@@ -271,6 +282,15 @@ void CardHolderPage::build()
         bottom->addWidget(f, 1);
     }
     page->addLayout(bottom);
+}
+
+bool CardHolderPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && m_editorScroll && watched != m_editorScroll->verticalScrollBar()) {
+        QCoreApplication::sendEvent(m_editorScroll->verticalScrollBar(), event);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------ connections

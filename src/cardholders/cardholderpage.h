@@ -34,6 +34,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTabBar;
 class QTableView;
 class QTimeEdit;
@@ -98,6 +99,9 @@ public:
     QLabel *picResim() const { return m_picResim; }
     QTableView *grdRecords() const { return m_grid; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build();
     void connectControls();
@@ -117,6 +121,7 @@ private:
     CardHolderServices m_services;
     bool m_selecting = false;
 
+    QScrollArea *m_editorScroll = nullptr;
     std::map<int, QLineEdit *> m_fields;
     QPlainTextEdit *m_address = nullptr;
     std::map<int, QLabel *> m_labels;

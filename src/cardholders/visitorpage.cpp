@@ -77,7 +77,9 @@ VisitorPage::VisitorPage(CardHolderServices services, const PanelTable &panels, 
                          db::RowSet *groups, PhotoStation *photos, QWidget *parent)
     : QWidget(parent), m_services(services)
 {
-    setObjectName(QStringLiteral("VisitorPage"));
+    // The visitor editor beside the page's panel list: entries, door
+    // choice, buttons and the visitor grid.
+    setObjectName(QStringLiteral("frVisitorEntry"));
     m_register = std::make_unique<VisitorRegister>(services, panels, listRows, groups);
     m_listModel = std::make_unique<db::RowSetModel>(&m_register->rows());
     if (!photos) {

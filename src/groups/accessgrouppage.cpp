@@ -1,5 +1,6 @@
 #include "groups/accessgrouppage.h"
 
+#include "platform/gridview.h"
 #include "database/rowsetmodel.h"
 #include "platform/designsize.h"
 #include "platform/legacynumbers.h"
@@ -432,6 +433,7 @@ void AccessGroupPage::layOutGroupGrid()
             m_groupGrid->setColumnWidth(column, tw(c.widthTwips));
         m_groupModel->setHeader(column, c.caption);
     }
+    grid::widenToText(m_groupGrid);
 }
 
 void AccessGroupPage::layOutRightsGrid()
@@ -447,6 +449,7 @@ void AccessGroupPage::layOutRightsGrid()
         m_rightsModel->setHeader(column, c.caption);
     }
     m_rightsModel->setYesNo(m_services.Translate(QStringLiteral("Evet")), m_services.Translate(QStringLiteral("Hayır")));
+    grid::widenToText(m_rightsGrid);
 }
 
 void AccessGroupPage::selectRow(QTableView *grid, int row)

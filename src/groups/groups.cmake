@@ -17,7 +17,7 @@ add_library(vt_groups_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/accessgrouppage.cpp ${CMAKE_CURRENT_LIST_DIR}/accessgrouppage.h
 )
 set_target_properties(vt_groups_ui PROPERTIES AUTOMOC ON)
-target_link_libraries(vt_groups_ui PUBLIC vt_groups vt_editing_ui vt_operators_ui vt_panelrun_ui Qt6::Widgets)
+target_link_libraries(vt_groups_ui PUBLIC vt_groups vt_editing_ui vt_gridlayout_ui vt_operators_ui vt_panelrun_ui Qt6::Widgets)
 
 # vt_groups_panelops: the access groups on the panels (the send to the
 # selected or every panel and the erase), on the panel-operation run.

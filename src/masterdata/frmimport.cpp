@@ -1,5 +1,6 @@
 #include "masterdata/frmimport.h"
 
+#include "platform/gridview.h"
 #include "platform/designsize.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
@@ -216,6 +217,7 @@ void frmImport::requery(ImportKind kind)
     // The importer asks for this a few times a second at most: a refresh
     // reads the count, and the grid reads the rows it shows.
     model->refresh();
+    grid::widenToText(view);
     // The grid grows while a run goes on: its newest rows stay in sight.
     if (m_importer.running())
         view->scrollToBottom();

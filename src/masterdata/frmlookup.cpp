@@ -91,6 +91,7 @@ void frmLookup::build()
     grdRecords->horizontalHeader()->setStretchLastSection(true);
     m_model = std::make_unique<grid::GridModel>(&m_editor.rows().rowSet());
     grdRecords->setModel(m_model.get());
+    grid::keepTextWhole(grdRecords);
     page->addWidget(grdRecords, 1);
 
     m_binder = std::make_unique<WidgetBinder>(m_editor.rows());

@@ -472,6 +472,7 @@ void MonitoringPage::showList()
         if (w > 0)
             header->resizeSection(c, grid::twipsToPixels(w));
     }
+    grid::widenToText(flexAccessRecords);
     flexAccessRecords->setVisible(m_lists->colourListVisible());
     if (m_lists->colourListVisible() && list.rowCount() > 1)
         flexAccessRecords->setCurrentIndex(m_colourModel->index(0, qMax(1, flexAccessRecords->currentIndex().column())));

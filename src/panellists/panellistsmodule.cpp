@@ -1,5 +1,6 @@
 #include "panellists/panellistsmodule.h"
 
+#include "platform/gridview.h"
 #include "mainwindow/pagewidgets.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace vt::panellists {
@@ -27,8 +29,20 @@ namespace {
 void setPanelListColumnWidths(QTableView *list, PanelList which)
 {
     const std::array<int, 4> widths = panelListColumnWidthsTwips(which);
-    for (int c = 0; c < PanelListModel::kColumns; ++c)
-        list->horizontalHeader()->resizeSection(c, tw(widths[size_t(c)]));
+    QHeaderView *header = list->horizontalHeader();
+    header->setStretchLastSection(false);
+    const int last = PanelListModel::kColumns - 1;
+    for (int c = 0; c < last; ++c)
+        header->resizeSection(c, tw(widths[size_t(c)]));
+    // A caption wider than its designed column widens it; the address, the
+    // last column, gives that room back as far as its own caption and
+    // values let it, and takes the rest of the list.
+    header->resizeSection(last, 1);
+    grid::widenToText(list);
+    const int others = header->length() - header->sectionSize(last);
+    const int room = list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width();
+    header->resizeSection(last, std::max(header->sectionSize(last), std::min(tw(widths[size_t(last)]), room - others)));
+    header->setStretchLastSection(true);
 }
 
 // One of the three panel lists over the shared model, 3885 twips wide with
@@ -81,14 +95,16 @@ PanelListsModule::PanelListsModule(mainwindow::MainWindowShell &shell, mainwindo
 
     placeLists();
 
-    events.startup.join(this, mainwindow::StartupStep::PanelListHeaders, [this] { writeHeaders(); });
-    events.languageChanged.join(this, LanguageStep::InitAllFlexPanelLists, [this] {
+    // New headers lay the columns out again: back to the designed widths,
+    // widened where a caption needs it.
+    const auto layOutLists = [this] {
         writeHeaders();
-        // New headers lay the columns out again: back to the designed widths.
         setPanelListColumnWidths(m_lists[0], PanelList::FlexPanel);
         setPanelListColumnWidths(m_lists[1], PanelList::FlexPanelVisitor);
         setPanelListColumnWidths(m_lists[2], PanelList::FlexPanelGate);
-    });
+    };
+    events.startup.join(this, mainwindow::StartupStep::PanelListHeaders, layOutLists);
+    events.languageChanged.join(this, LanguageStep::InitAllFlexPanelLists, layOutLists);
     events.shutdown.join(this, mainwindow::ShutdownStep::EndPanelSearch, [this] { endSearch(); });
 }
 

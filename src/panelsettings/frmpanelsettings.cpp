@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -209,14 +211,25 @@ frmPanelSettings::frmPanelSettings(WindowServices services, records::FrCapacity 
 
 frmPanelSettings::~frmPanelSettings() = default;
 
-void frmPanelSettings::buildGeneralPage(QWidget *page)
+void frmPanelSettings::buildGeneralPage(QWidget *pageFrame)
 {
+    // The panel's settings stand in two columns that scroll within the
+    // page: the window stays inside the main window's opening size (and a
+    // 1280-pixel screen) in every language.
+    auto *frameRows = new QVBoxLayout(pageFrame);
+    m_generalScroll = new QScrollArea(pageFrame);
+    m_generalScroll->setObjectName(QStringLiteral("generalScroll"));
+    m_generalScroll->setFrameShape(QFrame::NoFrame);
+    m_generalScroll->setWidgetResizable(true);
+    m_generalScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frameRows->addWidget(m_generalScroll);
+    auto *page = new QWidget;
     auto *columns = new QHBoxLayout(page);
     auto *left = new QVBoxLayout;
-    auto *middle = new QVBoxLayout;
     auto *right = new QVBoxLayout;
+    // The two columns share one place; their frames go down left, then right.
+    QVBoxLayout *middle = right;
     columns->addLayout(left);
-    columns->addLayout(middle);
     columns->addLayout(right);
 
     // Identity.
@@ -287,7 +300,6 @@ void frmPanelSettings::buildGeneralPage(QWidget *page)
         g->addWidget(txtLoopTriggerTime, 2, 1);
     }
     left->addWidget(frButtons);
-    left->addStretch();
 
     // Same-tag blocking.
     frSameTag = frame(page, QStringLiteral("frSameTag"), QStringLiteral("Mükerrer Engelleme Ayarları"));
@@ -331,7 +343,7 @@ void frmPanelSettings::buildGeneralPage(QWidget *page)
         b->addWidget(opsSameTagBlockType[1]);
         g->addLayout(b, 1, 0, 1, 2);
     }
-    middle->addWidget(frSameTag);
+    left->addWidget(frSameTag);
 
     // Capacity control: the records' frame with the global switch above it.
     if (frCapacity) {
@@ -383,7 +395,6 @@ void frmPanelSettings::buildGeneralPage(QWidget *page)
         g->addWidget(opsStatusDataUpdateType[1], 3, 2);
     }
     middle->addWidget(frStatusData);
-    middle->addStretch();
 
     // Network.
     frLAN = frame(page, QStringLiteral("frLAN"), QStringLiteral("Ağ Ayarları"));
@@ -420,16 +431,20 @@ void frmPanelSettings::buildGeneralPage(QWidget *page)
     frMasterRelays = frame(page, QStringLiteral("frMasterRelays"), QStringLiteral("Panel Master Röle Süreleri (1-30sn Arası)"));
     {
         auto *g = new QGridLayout(frMasterRelays);
+        txtRelay1Time = box(frMasterRelays, QStringLiteral("txtRelay1Time"), tw(700));
+        txtRelay2Time = box(frMasterRelays, QStringLiteral("txtRelay2Time"), tw(700));
+        txtRelay3Time = box(frMasterRelays, QStringLiteral("txtRelay3Time"), tw(700));
+        txtRelay4Time = box(frMasterRelays, QStringLiteral("txtRelay4Time"), tw(700));
+        txtRelayMaster = {txtRelay1Time, txtRelay2Time, txtRelay3Time, txtRelay4Time};
         for (int k = 0; k < 4; ++k) {
-            txtRelayMaster[std::size_t(k)] =
-                box(frMasterRelays, QStringLiteral("txtRelay%1Time").arg(k + 1), tw(700));
             g->addWidget(label(frMasterRelays, QStringLiteral("lblRelay%1Time").arg(k + 1),
                                QStringLiteral("Master Röle %1:").arg(k + 1)),
                          k / 2, (k % 2) * 2);
             g->addWidget(txtRelayMaster[std::size_t(k)], k / 2, (k % 2) * 2 + 1);
         }
     }
-    right->addWidget(frMasterRelays);
+    left->addWidget(frMasterRelays);
+    left->addStretch();
 
     frRTC = frame(page, QStringLiteral("frRTC"), QStringLiteral("Panel Gerçek Zaman Saati"));
     {
@@ -442,15 +457,28 @@ void frmPanelSettings::buildGeneralPage(QWidget *page)
         }
         cmdSendRTC = button(frRTC, QStringLiteral("cmdSendRTC"), QStringLiteral("Saati Ayarla"));
         cmdReceiveRTC = button(frRTC, QStringLiteral("cmdReceiveRTC"), QStringLiteral("Saati Oku"));
-        g->addWidget(label(frRTC, QStringLiteral("lblPCRTCCaption"), QStringLiteral("PC Saati:")), 0, 0);
+        lblPCClock = label(frRTC, QStringLiteral("lblPCClock"), QStringLiteral("PC Saati:"));
+        lblPanelClock = label(frRTC, QStringLiteral("lblPanelClock"), QStringLiteral("Panel Saati:"));
+        g->addWidget(lblPCClock, 0, 0);
         g->addWidget(lblPCRTC, 0, 1);
         g->addWidget(cmdSendRTC, 0, 2);
-        g->addWidget(label(frRTC, QStringLiteral("lblDeviceRTCCaption"), QStringLiteral("Panel Saati:")), 1, 0);
+        g->addWidget(lblPanelClock, 1, 0);
         g->addWidget(lblDeviceRTC, 1, 1);
         g->addWidget(cmdReceiveRTC, 1, 2);
     }
     right->addWidget(frRTC);
     right->addStretch();
+    m_generalScroll->setWidget(page);
+}
+
+void frmPanelSettings::fitGeneralPage()
+{
+    // As wide as the columns ask in the shown language: only the height
+    // scrolls.
+    QWidget *page = m_generalScroll->widget();
+    m_generalScroll->setMinimumWidth(page->minimumSizeHint().width() +
+                                     m_generalScroll->verticalScrollBar()->sizeHint().width() +
+                                     2 * m_generalScroll->frameWidth());
 }
 
 void frmPanelSettings::buildDoorPage(QWidget *page)
@@ -587,12 +615,13 @@ void frmPanelSettings::buildDoorPage(QWidget *page)
     {
         auto *g = new QHBoxLayout(frUHF1);
         txtUHFPower = box(frUHF1, QStringLiteral("txtUHFPower"), tw(600));
-        lblUHFPowerRange = label(frUHF1, QStringLiteral("lblUHFPowerRange"), QStringLiteral("15-31 dBm"));
+        lblOutputPower = label(frUHF1, QStringLiteral("lblOutputPower"), QStringLiteral("Çıkış Gücü:"));
+        lblPowerRange = label(frUHF1, controlArrayName(QStringLiteral("lblPanelSettings"), 46), QStringLiteral("15-31 dBm"));
         cmdGetUHFPower = button(frUHF1, QStringLiteral("cmdGetUHFPower"), QStringLiteral("Al"));
         cmdSetUHFPower = button(frUHF1, QStringLiteral("cmdSetUHFPower"), QStringLiteral("Gönder"));
-        g->addWidget(label(frUHF1, QStringLiteral("lblUHFPower"), QStringLiteral("Çıkış Gücü:")));
+        g->addWidget(lblOutputPower);
         g->addWidget(txtUHFPower);
-        g->addWidget(lblUHFPowerRange);
+        g->addWidget(lblPowerRange);
         g->addWidget(cmdGetUHFPower);
         g->addWidget(cmdSetUHFPower);
     }
@@ -663,7 +692,7 @@ void frmPanelSettings::syncOptions()
     for (QWidget *w : {static_cast<QWidget *>(txtUHFPower), static_cast<QWidget *>(cmdGetUHFPower),
                        static_cast<QWidget *>(cmdSetUHFPower), static_cast<QWidget *>(chkBuzzer),
                        static_cast<QWidget *>(chkLed), static_cast<QWidget *>(cmdGetBuzzerLed),
-                       static_cast<QWidget *>(cmdSetBuzzerLed), static_cast<QWidget *>(lblUHFPowerRange)})
+                       static_cast<QWidget *>(cmdSetBuzzerLed), static_cast<QWidget *>(lblPowerRange)})
         w->setEnabled(m_opts.uhfEnabled);
     for (int k = 0; k < 2; ++k)
         picSingleUart[std::size_t(k)]->setVisible(m_opts.picSingleUartVisible[std::size_t(k)]);
@@ -753,6 +782,7 @@ void frmPanelSettings::Form_Load()
 
 void frmPanelSettings::showEvent(QShowEvent *event)
 {
+    fitGeneralPage();
     QDialog::showEvent(event);
     Form_Activate();
 }

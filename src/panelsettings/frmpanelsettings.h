@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTabBar;
 class QTableWidget;
 class QTimer;
@@ -148,9 +149,16 @@ public:
     std::array<QLineEdit *, 4> txtRemoteIPAddress{};
     QLineEdit *txtLocalTCPPort = nullptr;
     QGroupBox *frMasterRelays = nullptr;
-    std::array<QLineEdit *, 4> txtRelayMaster{}; // txtRelay1Time .. txtRelay4Time
+    QLineEdit *txtRelay1Time = nullptr;
+    QLineEdit *txtRelay2Time = nullptr;
+    QLineEdit *txtRelay3Time = nullptr;
+    QLineEdit *txtRelay4Time = nullptr;
+    // The four master relay times above, in order, for the loops.
+    std::array<QLineEdit *, 4> txtRelayMaster{};
     QGroupBox *frRTC = nullptr;
+    QLabel *lblPCClock = nullptr; // "PC Saati:"
     QLabel *lblPCRTC = nullptr;
+    QLabel *lblPanelClock = nullptr; // "Panel Saati:"
     QLabel *lblDeviceRTC = nullptr;
     QPushButton *cmdSendRTC = nullptr;
     QPushButton *cmdReceiveRTC = nullptr;
@@ -174,8 +182,9 @@ public:
     std::array<QPushButton *, 2> cmdFindPG{};
     QPushButton *cmdGlobalZones = nullptr;
     QGroupBox *frUHF1 = nullptr;
+    QLabel *lblOutputPower = nullptr; // "Çıkış Gücü:"
     QLineEdit *txtUHFPower = nullptr;
-    QLabel *lblUHFPowerRange = nullptr; // "15-31 dBm"
+    QLabel *lblPowerRange = nullptr; // lblPanelSettings(46), "15-31 dBm"
     QPushButton *cmdGetUHFPower = nullptr;
     QPushButton *cmdSetUHFPower = nullptr;
     QGroupBox *frUHF2 = nullptr;
@@ -194,7 +203,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildGeneralPage(QWidget *page);
+    void buildGeneralPage(QWidget *pageFrame);
+    void fitGeneralPage();
     void buildDoorPage(QWidget *page);
     QButtonGroup *group(OptionGroup which) const;
     void syncOptions();
@@ -203,6 +213,7 @@ private:
     int shownLocalGroup() const;
     PanelRecord &record();
 
+    QScrollArea *m_generalScroll = nullptr;
     WindowServices m_s;
     int m_slot = 1;
     std::unique_ptr<SettingsActions> m_actions;

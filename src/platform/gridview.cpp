@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 
 namespace vt::grid {
 
@@ -21,13 +22,55 @@ void applyLayout(QTableView *view, const GridLayout &layout)
         wrap = wrap || c.wrap;
     }
     view->setWordWrap(wrap);
+    widenToText(view);
+    keepTextWhole(view);
 }
 
 void applyLayout(QTableView *view, db::RowSetModel &model, const GridLayout &layout)
 {
-    applyLayout(view, layout);
     for (int column = 0; column < layout.columnCount(); ++column)
         model.setHeader(column, layout.column(column).caption);
+    applyLayout(view, layout);
+}
+
+void widenToText(QTableView *view)
+{
+    const QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model)
+        return;
+    QHeaderView *header = view->horizontalHeader();
+    const int rows = view->wordWrap() ? 0 : qMin(model->rowCount(), kFitRows);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        int need = header->isHidden() || model->headerData(c, Qt::Horizontal).toString().isEmpty()
+                       ? 0
+                       : header->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex index = model->index(r, c);
+            if (!index.data().toString().isEmpty())
+                need = qMax(need, view->sizeHintForIndex(index).width());
+        }
+        if (need > header->sectionSize(c))
+            header->resizeSection(c, need);
+    }
+}
+
+void keepTextWhole(QTableView *view)
+{
+    static const QString kName = QStringLiteral("gridTextWidener");
+    QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model || view->findChild<QTimer *>(kName, Qt::FindDirectChildrenOnly))
+        return;
+    auto *later = new QTimer(view);
+    later->setObjectName(kName);
+    later->setSingleShot(true);
+    later->setInterval(0);
+    QObject::connect(later, &QTimer::timeout, view, [view] { widenToText(view); });
+    const auto again = [later] { later->start(); };
+    QObject::connect(model, &QAbstractItemModel::headerDataChanged, later, again);
+    QObject::connect(model, &QAbstractItemModel::modelReset, later, again);
+    widenToText(view);
 }
 
 void selectRow(QTableView *view, int row)

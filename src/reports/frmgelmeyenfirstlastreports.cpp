@@ -75,8 +75,14 @@ void frmGelmeyenFirstLastReports::build()
         txtLastDay->setMaximumWidth(tw(700));
         l->addWidget(lblLastDay, 4, 0);
         l->addWidget(txtLastDay, 4, 1);
-        lblLastDay->hide();
-        txtLastDay->hide();
+        // The box shows only for "Pasif Kullanıcılar"; its room is kept
+        // while it is hidden, so choosing that type moves nothing else.
+        for (QWidget *w : {static_cast<QWidget *>(lblLastDay), static_cast<QWidget *>(txtLastDay)}) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(policy);
+            w->hide();
+        }
         l->addWidget(filterLabel("lblDate", QStringLiteral("Tarih:"), types), 5, 0);
         dateGelmeyen = new QDateEdit(types);
         dateGelmeyen->setObjectName(QStringLiteral("dateGelmeyen"));

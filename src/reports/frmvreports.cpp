@@ -66,6 +66,7 @@ frmVReports::frmVReports(CardHolderReportServices services, QWidget *parent)
     build();
     bindRules(true);
     m_rules.open();
+    centreOnScreen(this);
 }
 
 frmVReports::~frmVReports() = default;

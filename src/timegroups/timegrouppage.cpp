@@ -1,5 +1,6 @@
 #include "timegroups/timegrouppage.h"
 
+#include "platform/gridview.h"
 #include "database/rowsetmodel.h"
 #include "platform/designsize.h"
 #include "platform/widgetbinder.h"
@@ -217,6 +218,7 @@ void TimeGroupPage::layOutGrid()
             m_grid->setColumnWidth(column, tw(c.widthTwips));
         m_model->setHeader(column, c.caption);
     }
+    grid::widenToText(m_grid);
     selectCurrentRow();
 }
 

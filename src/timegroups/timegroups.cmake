@@ -16,7 +16,7 @@ add_library(vt_timegroups_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/frmtimegroupsettings.cpp ${CMAKE_CURRENT_LIST_DIR}/frmtimegroupsettings.h
 )
 set_target_properties(vt_timegroups_ui PROPERTIES AUTOMOC ON)
-target_link_libraries(vt_timegroups_ui PUBLIC vt_timegroups vt_editing_ui vt_operators_ui vt_panelrun_ui Qt6::Widgets)
+target_link_libraries(vt_timegroups_ui PUBLIC vt_timegroups vt_editing_ui vt_gridlayout_ui vt_operators_ui vt_panelrun_ui Qt6::Widgets)
 
 # vt_timegroups_panelops: the time groups on the panels, on the
 # panel-operation run.

@@ -334,21 +334,30 @@ TEST_F(MainWindow, PanelListsHaveTheirDesignedWidths)
     {
         const char *list;
         std::array<int, 4> columns; // pixels: twips / 15
+        int page;                   // where the list shows
     };
-    for (const Case &c : {Case{"FlexPanel", {36, 46, 66, 80}}, Case{"FlexPanelVisitor", {36, 46, 70, 80}},
-                          Case{"FlexPanelGate", {36, 46, 70, 80}}}) {
+    for (const Case &c : {Case{"FlexPanel", {36, 46, 66, 80}, 4}, Case{"FlexPanelVisitor", {36, 46, 70, 80}, 2},
+                          Case{"FlexPanelGate", {36, 46, 70, 80}, 3}}) {
         SCOPED_TRACE(c.list);
+        w->show();
+        w->selectPage(c.page);
+        QApplication::processEvents();
         auto *list = w->control<QTableView>(QString::fromLatin1(c.list));
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->width(), 259); // 3885 twips
         // A language switch writes the headers and the widths again.
         list->horizontalHeader()->resizeSection(2, 200);
         w->languageMenu()->mnuChangeLanguage_Click(1);
-        for (int col = 0; col < 3; ++col)
-            EXPECT_EQ(list->horizontalHeader()->sectionSize(col), c.columns[size_t(col)]) << col;
-        // The address takes the rest of the list, at least its designed width.
-        EXPECT_GE(list->horizontalHeader()->sectionSize(3), c.columns[3]);
-        EXPECT_LE(list->horizontalHeader()->length(), list->viewport()->width());
+        QApplication::processEvents();
+        // The designed widths, widened where a caption needs more.
+        QHeaderView *header = list->horizontalHeader();
+        for (int col = 0; col < 3; ++col) {
+            EXPECT_EQ(header->sectionSize(col), std::max(c.columns[size_t(col)], header->sectionSizeHint(col))) << col;
+            EXPECT_LT(header->sectionSize(col), 2 * c.columns[size_t(col)]) << col;
+        }
+        // The address takes the rest of the list, at least its caption.
+        EXPECT_GE(header->sectionSize(3), header->sectionSizeHint(3));
+        EXPECT_LE(header->length(), list->viewport()->width());
     }
     w->close();
 }

@@ -15,6 +15,7 @@
 #include "panelsettings/frmpanelsettings.h"
 #include "panelsettings/panelsettingsmodule.h"
 #include "cardholders/photobuttons.h"
+#include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmreports.h"
 #include "reports/reportsmodule.h"
 #include "timegroups/timegrouppage.h"
@@ -29,6 +30,12 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTabBar>
@@ -262,6 +269,26 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         ASSERT_TRUE(attendance && attendance->isVisible());
         for (const QString &f : test::fitFaults(attendance))
             faults << QStringLiteral("attendance reports: ") + f;
+        // The passive-user report shows one more box: nothing else moves.
+        {
+            const auto places = [attendance] {
+                QMap<QString, QRect> at;
+                for (QGroupBox *g : attendance->findChildren<QGroupBox *>())
+                    at.insert(g->objectName(), QRect(g->mapTo(attendance, QPoint(0, 0)), g->size()));
+                return at;
+            };
+            const QMap<QString, QRect> before = places();
+            auto *passive = attendance->findChild<QRadioButton *>(QStringLiteral("opsReportType(3)"));
+            ASSERT_TRUE(passive);
+            passive->click();
+            settle();
+            auto *days = attendance->findChild<QLineEdit *>(QStringLiteral("txtLastDay"));
+            ASSERT_TRUE(days);
+            EXPECT_TRUE(days->isVisible());
+            EXPECT_EQ(places(), before);
+            for (const QString &f : test::fitFaults(attendance))
+                faults << QStringLiteral("attendance reports, passive users: ") + f;
+        }
         attendance->close();
         w->openMenuWindow(MenuWindow::EmployeeList);
         settle();
@@ -314,6 +341,214 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
+}
+
+// The modal window open() brings up, handed to look() once it shows, then
+// closed; false when none came up.
+bool withDialog(const std::function<void()> &open, const std::function<void(QWidget *)> &look)
+{
+    bool seen = false;
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        QWidget *d = QApplication::activeModalWidget();
+        if (d && d->isVisible()) {
+            settle();
+            seen = true;
+            look(d);
+            d->close();
+        }
+        if (d || ++tries > 200)
+            poll->stop();
+    });
+    poll->start();
+    open();
+    delete poll;
+    return seen;
+}
+
+TEST_F(WindowFits, PanelSettingsFitInsideTheMainWindowOnBothPages)
+{
+    for (const auto &[language, name] : {std::pair{0, "Turkish"}, std::pair{1, "English"}}) {
+        SCOPED_TRACE(name);
+        auto w = openWindow(language);
+        ASSERT_TRUE(w);
+        const QSize room = w->frameGeometry().size();
+        auto &panelSettings = module<panelsettings::PanelSettingsModule>(*w);
+        for (const int tab : {0, 1}) {
+            SCOPED_TRACE(tab);
+            QObject owner;
+            panelSettings.Form_Load.join(&owner, [tab](panelsettings::frmPanelSettings &f) {
+                QTimer::singleShot(0, &f, [&f, tab] { f.TabPS->setCurrentIndex(tab); });
+            });
+            const bool opened = withDialog([&panelSettings] { panelSettings.openEditor(); }, [&](QWidget *d) {
+                EXPECT_LE(d->frameGeometry().width(), room.width());
+                EXPECT_LE(d->frameGeometry().height(), room.height());
+                // The buttons below the pages stay in sight.
+                for (const char *button : {"cmdSaveSettings", "cmdSend", "cmdClose"}) {
+                    auto *b = d->findChild<QPushButton *>(QString::fromLatin1(button));
+                    ASSERT_TRUE(b) << button;
+                    EXPECT_EQ(b->visibleRegion().boundingRect(), b->rect()) << button;
+                }
+            });
+            EXPECT_TRUE(opened);
+        }
+        w->close();
+    }
+}
+
+TEST_F(WindowFits, CardHolderEditorKeepsItsButtonsInSightAndTheWheelScrollsIt)
+{
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        for (const char *company : {"Alfa", "Beta", "Gama"})
+            ASSERT_TRUE(opened.value().exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES (:a)"),
+                                            {{QStringLiteral(":a"), QString::fromLatin1(company)}}));
+    }
+    auto w = openWindow(0);
+    ASSERT_TRUE(w);
+    w->selectPage(4);
+    w->selectSubPage(3);
+    settle();
+    // What the operator works with first: the buttons, the ID and the card.
+    for (const char *control : {"cmdAdd", "cmdUpdate", "cmdRefresh", "cmdFind", "txtFields(1)", "txtFields(2)"}) {
+        auto *c = w->findChild<QWidget *>(QString::fromLatin1(control));
+        ASSERT_TRUE(c) << control;
+        EXPECT_EQ(c->visibleRegion().boundingRect(), c->rect()) << control;
+    }
+
+    // A lower window leaves the editor room to scroll.
+    w->resize(w->width(), w->height() - 250);
+    settle();
+    auto *company = w->control<QComboBox>(QStringLiteral("cmbSirket"));
+    ASSERT_TRUE(company);
+    QScrollArea *area = nullptr;
+    for (QWidget *p = company->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea *>(p);
+    ASSERT_TRUE(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "nothing to scroll";
+    company->setCurrentIndex(1);
+    for (const auto &[angle, towards] : {std::pair{-120, "down"}, std::pair{120, "up"}}) {
+        SCOPED_TRACE(towards);
+        const int before = bar->value();
+        const QPointF at(company->width() / 2.0, company->height() / 2.0);
+        QWheelEvent wheel(at, company->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(company, &wheel);
+        settle();
+        EXPECT_EQ(company->currentIndex(), 1) << "the wheel turned the company";
+        EXPECT_TRUE(angle < 0 ? bar->value() > before : bar->value() < before) << bar->value() << " " << before;
+    }
+    w->close();
+}
+
+// The names of the controls that are not found under root; a name with an
+// index range ("chkReader(0..3)") stands for each of its members.
+QStringList missingNames(const QWidget *root, const QStringList &names)
+{
+    QStringList missing;
+    for (const QString &entry : names) {
+        QStringList members{entry};
+        const qsizetype dots = entry.indexOf(QLatin1String(".."));
+        if (dots > 0) {
+            const qsizetype open = entry.indexOf(QLatin1Char('('));
+            const QString stem = entry.left(open);
+            const int first = entry.mid(open + 1, dots - open - 1).toInt();
+            const int last = entry.mid(dots + 2, entry.size() - dots - 3).toInt();
+            members.clear();
+            for (int i = first; i <= last; ++i)
+                members << QStringLiteral("%1(%2)").arg(stem).arg(i);
+        }
+        for (const QString &name : members)
+            if (root->objectName() != name && !root->findChild<QObject *>(name))
+                missing << name;
+    }
+    return missing;
+}
+
+// The windows carry the names that their language rows and the tests look
+// them up by.
+TEST_F(WindowFits, ControlsCarryTheirOwnNames)
+{
+    auto w = openWindow(0);
+    ASSERT_TRUE(w);
+    const QStringList onMainWindow{
+        // The door page and its weekly relay schedule.
+        "FlexPanelGate", "frRelay(0)", "frRelay(1)", "chkReader(0..3)", "TabRingDays", "grdProgRelay", "chkTimeUsed",
+        "lblProgramedRelay", "dtTime(0..1)", "chkProgRelay(0..3)", "chkMasterRelayDB(0..3)", "cmdUpdateZilTakvimi",
+        "cmdRefreshZilTakvimi", "cmdCopyFromMonday", "cmdClearAll", "cmdSendCalendar", "cmdReceiveCalendar",
+        // The visitor page.
+        "FlexPanelVisitor", "frVisitorEntry", "grdVRecords",
+        // The card-holder page.
+        "frSettings(2)", "TabKimlik", "frKimlik(0..1)", "txtFields(1..5)", "txtFields(13..14)", "txtFields(16..17)",
+        "lblUserLabels(0..3)", "lblUserLabels(5..14)", "lblUserLabels(16)", "lblUserLabels(25..26)", "cmbAccessMode",
+        "DataCombo1", "cmbTimeZoneID", "chkTakvim", "cmbTakvim", "chkSubZone", "cmbSubTimeZoneID", "DTPicker3",
+        "DTPicker4", "cmbSirket", "cmbDepartman", "cmbBlok", "cmdAdd", "cmdUpdate", "cmdRefresh", "cmdFind",
+        "cmdLastID", "cmdSelectGroup", "cmdSelectTempGroup", "cmdSirketler", "cmdDepartmanlar", "cmdBloklar",
+        "cmdGroupCalendar", "grdRecords", "chkDesc", "chkShowUserAll", "cmdDelete", "frSingleUser", "frAllUsers",
+        "picResim", "chkReaderPermissions(0..3)", "cmdPanelSettings", "FlexPanel"};
+    EXPECT_EQ(missingNames(w.get(), onMainWindow), QStringList());
+
+    const QStringList onPanelSettings{
+        "frmPanelSettings", "TabPS", "frPanelSettings(0..1)", "cmdClose", "chkUseUDP", "cmdSend", "cmdSaveSettings",
+        "cmdClearPanel", "txtPanelMAC", "txtOldID", "txtPanelName", "opsPanelWorkingMode(0..1)", "opsPanelModel(0)",
+        "opsPanelModel(2)", "chkFire", "chkFireBroadcast", "chkSubZoneActive", "chkLocalAPB", "chkLocalAPB2",
+        "chkGlobalAPB", "chkGlobalMaxInCountControl", "chkGlobalAccessCountControl", "frButtons", "chkButtonActive",
+        "opsButtonLoop(0..1)", "txtLoopTriggerTime", "frSameTag", "txtSameTag", "UpDown1",
+        "opsSameTagBlockMinSec(0..1)", "opsSameTagBlockType(0..1)", "frCapacity", "chkGlobalCapacityControl",
+        "frCapacity1", "frCapacity2", "chkLocalCapacityActive(0..1)", "chkLocalCapacityClear(0..1)",
+        "txtLocalCapacityValue(0..1)", "txtCounter(0..1)", "cmdReadCounter(0..1)", "cmdWriteCounter(0..1)",
+        "cmdClearCounter(0..1)", "frStatusData", "chkStatusDataUpdate", "opsStatusDataUpdate(0..3)",
+        "opsStatusDataUpdateTime(0..1)", "opsStatusDataUpdateType(0..1)", "frLAN", "txtLocalIPAddress(0..3)",
+        "txtLocalSubnetMask(0..3)", "txtLocalGateway(0..3)", "txtRemoteIPAddress(0..3)", "txtLocalTCPPort",
+        "frMasterRelays", "txtRelay1Time", "txtRelay2Time", "txtRelay3Time", "txtRelay4Time", "frRTC", "lblPCClock",
+        "lblPCRTC", "lblPanelClock", "lblDeviceRTC", "cmdSendRTC", "cmdReceiveRTC", "FlexReaders", "frReaders",
+        "chkReaderActive", "txtReaderName", "opsReaderDoorType(0..1)", "txtRelayTime", "opsAccessMode(0..2)",
+        "opsReaderModel(0..4)", "opsRelayOption(0..2)", "opsRelayNo(0..4)", "opsReaderButtonLoop(0..1)",
+        "cmbLocalGroup", "lblGlobalZone", "frGlobalZone", "txtGroupNo(0..1)", "txtGroupAdi(0..1)", "cmdFindPG(0..1)",
+        "cmdGlobalZones", "frUHF1", "lblOutputPower", "txtUHFPower", "lblPanelSettings(46)", "cmdGetUHFPower",
+        "cmdSetUHFPower", "frUHF2", "chkBuzzer", "chkLed", "cmdGetBuzzerLed", "cmdSetBuzzerLed", "frRS485Port",
+        "opsSingleUart(0..1)", "picSingleUart(0..1)"};
+    auto &panelSettings = module<panelsettings::PanelSettingsModule>(*w);
+    EXPECT_TRUE(withDialog([&panelSettings] { panelSettings.openEditor(); },
+                           [&](QWidget *d) { EXPECT_EQ(missingNames(d, onPanelSettings), QStringList()); }));
+
+    w->openMenuWindow(MenuWindow::VisitorReports);
+    settle();
+    reports::frmVReports *visitorReports = module<reports::ReportsModule>(*w).visitorReports();
+    ASSERT_TRUE(visitorReports);
+    EXPECT_EQ(missingNames(visitorReports,
+                           {"frmVReports", "chkAllVisitors", "lblSelectVisitor", "lblVisitor", "cmdAra", "chkAllUsers",
+                            "lblSelectPersonel", "lblUser", "cmdAraUsers", "chkAllGroups", "lblSelectGroup",
+                            "cmbGroups", "chkAllStations", "lstPanel", "chkAllReaders", "chkReaders(0..3)",
+                            "chkAllZones", "lblAllZones", "cmbZones", "lblZoneInfo", "opsAccessResult(0..3)",
+                            "chkAllTypes", "opsType(0..1)", "chkAllDates", "chkTwoDate", "chkTwoHour", "lblStartDate",
+                            "dateStart", "lblEndDate", "dateEnd", "lblStartHour", "dtHourStart", "lblEndHour",
+                            "dtHourEnd", "opsDBType(0..1)", "cmdSelectDB", "lblCurrentDB", "lblFilter", "lstFields",
+                            "lblSort", "cmbSearchCriter", "lblCount", "lblRecordCount", "lblStoredPicture",
+                            "picMonitor", "lblLivePicture", "picMonitorLive", "cmdMakeReport", "cmdPrint",
+                            "cmdExportExcel", "cmdClose", "grdReports"}),
+              QStringList());
+    visitorReports->close();
+
+    w->openMenuWindow(MenuWindow::GelmeyenFirstLast);
+    settle();
+    reports::frmGelmeyenFirstLastReports *attendance = module<reports::ReportsModule>(*w).attendanceReports();
+    ASSERT_TRUE(attendance);
+    EXPECT_EQ(missingNames(attendance,
+                           {"frmGelmeyenFirstLastReports", "opsReportType(0..3)", "lblLastDay", "txtLastDay", "lblDate",
+                            "dateGelmeyen", "chkAllSirket", "lblSirket", "cmbSirket", "chkAllDepartman",
+                            "lblDepartman", "cmbDepartman", "chkAllZones", "lblAllZones", "cmbZones",
+                            "lblDoorZoneInfo", "chkAllGroups", "lblGroups", "cmbGroups", "lblCount", "lblRecordCount",
+                            "lblSort", "cmbSearchCriter", "lblFilter", "lstFields", "frBackupDB", "lblCurrentDB",
+                            "opsDBType(0..1)", "cmdSelectDB", "cmdMakeReport", "cmdPrint", "cmdExportExcel",
+                            "cmdClose", "grdReports"}),
+              QStringList());
+    attendance->close();
+    w->close();
 }
 
 // The text of the first row's cell that shows a time of day, in a grid.

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTextDocument>
 #include <QWidget>
@@ -179,6 +181,50 @@ inline QStringList controlFaults(QWidget *w)
     return out;
 }
 
+// The headers and cells of a grid that are narrower than their text: a
+// visible column's caption and every shown value (up to the first rows)
+// whole. The cells of a grid that wraps its text are left to the wrapping.
+inline QStringList gridFaults(QTableView *v, int rowsToCheck = 200)
+{
+    QStringList out;
+    QAbstractItemModel *m = v->model();
+    if (!m)
+        return out;
+    const QString where = controlPath(v);
+    QHeaderView *header = v->horizontalHeader();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (v->isColumnHidden(c) || header->sectionSize(c) <= 0)
+            continue;
+        const int width = header->sectionSize(c);
+        const QString caption = m->headerData(c, Qt::Horizontal).toString();
+        if (header->isVisible() && !caption.isEmpty() && header->sectionSizeHint(c) > width)
+            out << where + QStringLiteral(": header \"%1\" needs %2 wide, has %3")
+                               .arg(caption)
+                               .arg(header->sectionSizeHint(c))
+                               .arg(width);
+        const int rows = v->wordWrap() ? 0 : qMin(m->rowCount(), rowsToCheck);
+        for (int r = 0; r < rows; ++r) {
+            if (v->isRowHidden(r))
+                continue;
+            const QModelIndex index = m->index(r, c);
+            const QString text = index.data().toString();
+            if (text.isEmpty())
+                continue;
+            const QSize need = v->sizeHintForIndex(index);
+            if (need.width() > width) {
+                out << where + QStringLiteral(": cell %1,%2 \"%3\" needs %4 wide, has %5")
+                                   .arg(r)
+                                   .arg(c)
+                                   .arg(text)
+                                   .arg(need.width())
+                                   .arg(width);
+                break; // one cut cell names the column
+            }
+        }
+    }
+    return out;
+}
+
 // Every visible control of root (root's own windows, such as menus and
 // dialogs, left out).
 inline QStringList fitFaults(QWidget *root)
@@ -189,6 +235,8 @@ inline QStringList fitFaults(QWidget *root)
         if (w->isWindow() || w->window() != root->window() || !w->isVisible() || partOfComposite(w, root))
             continue;
         out << controlFaults(w);
+        if (auto *grid = qobject_cast<QTableView *>(w))
+            out << gridFaults(grid);
     }
     return out;
 }
