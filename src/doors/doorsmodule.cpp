@@ -50,6 +50,12 @@ DoorsModule::DoorsModule(mainwindow::MainWindowShell &shell, mainwindow::MainCon
         if (page == kDoorPage)
             m_schedule->highlightSelectedDay();
     });
+    // A search rebuilds the panel table: the page shows the same slot with
+    // what it holds now (its door names, its panel's week).
+    events.PanelTableFollowUps.join(this, panels::PanelTableFollowUp::UpdateGroupsDetailTable, [this] {
+        UpdateLocalDoorsGroups(m_shownSlot, 2);
+        m_schedule->panelTableReloaded();
+    });
     events.FlexPanelGate_Click.join(this, [this](int slot) {
         UpdateLocalDoorsGroups(slot, 2);
         m_schedule->panelChosen();

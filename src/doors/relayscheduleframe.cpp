@@ -183,6 +183,12 @@ void RelayScheduleFrame::panelChosen()
     loadShown(selectedDay());
 }
 
+void RelayScheduleFrame::panelTableReloaded()
+{
+    if (m_ctx.panels.slot(m_shownSlot).panelId != shownPanelNo())
+        loadShown(selectedDay());
+}
+
 void RelayScheduleFrame::TabRingDays_Click()
 {
     if (m_rememberedTab >= 0)

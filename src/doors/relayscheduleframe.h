@@ -46,6 +46,9 @@ public:
     // moves the selection on other pages, until another panel is chosen
     // here: a day tab, the copy, the clear and the transfer all act on it.
     void panelChosen();
+    // The panel table was built again (a search, a settings save): the slot
+    // on show may hold another panel now, whose week is then loaded.
+    void panelTableReloaded();
     // The slot whose week is on show.
     int shownSlot() const { return m_shownSlot; }
     void TabRingDays_Click();
