@@ -389,11 +389,14 @@ void cameraSamples(db::Database &db, quint16 port)
 {
     writePanel(db, 1, 0x1A2B, QStringLiteral("Ana Giriş"), {QStringLiteral("Turnike"), QStringLiteral("Kapı")}, port);
     writePanel(db, 2, 0x1A2C, QStringLiteral("Otopark"), {QStringLiteral("Bariyer")}, port);
+    // The first is the fake camera as the README has it typed in: an HTTP
+    // camera whose address carries its port, with its user name.
     exec(db, "INSERT INTO Cameras ([Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], [TCP Port], [UDP Port], "
-             "[Panel ID], [Kapi ID], [Geciste Resim Kayit], [Engellenen Resim Kayit], [Tanimsiz Resim Kayit]) VALUES "
-             "(1, 'Turnike Kamerası', 1, '127.0.0.21', 80, 0, 1, 1, -1, -1, -1), "
-             "(2, 'Lobi Kapısı', 2, '127.0.0.22', 8000, 8001, 1, 2, 0, -1, 0), "
-             "(3, 'Otopark Bariyeri', 2, '127.0.0.23', 8000, 8001, 2, 1, -1, 0, -1)");
+             "[Kamera Admin], [Panel ID], [Kapi ID], [Geciste Resim Kayit], [Engellenen Resim Kayit], "
+             "[Tanimsiz Resim Kayit]) VALUES "
+             "(1, 'Turnike Kamerası', 1, '127.0.0.1:8080', 80, 0, 'admin', 1, 1, -1, -1, -1), "
+             "(2, 'Lobi Kapısı', 2, '127.0.0.22', 8000, 8001, NULL, 1, 2, 0, -1, 0), "
+             "(3, 'Otopark Bariyeri', 2, '127.0.0.23', 8000, 8001, NULL, 2, 1, -1, 0, -1)");
 }
 
 // A panel's record memory: count records at two doors from 08:00.
