@@ -4,9 +4,9 @@
 #include "database/rowsetmodel.h"
 #include "panels/panelselection.h"
 #include "platform/clock.h"
-#include "platform/designsize.h"
-#include "platform/gridview.h"
-#include "platform/widgetbinder.h"
+#include "widgets/designsize.h"
+#include "widgets/gridview.h"
+#include "widgets/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
 

@@ -1,9 +1,9 @@
 #include "groups/accessgrouppage.h"
 
 #include "database/rowsetmodel.h"
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "platform/legacynumbers.h"
-#include "platform/widgetbinder.h"
+#include "widgets/widgetbinder.h"
 #include "platform/wincolor.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"

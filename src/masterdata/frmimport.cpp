@@ -1,6 +1,6 @@
 #include "masterdata/frmimport.h"
 
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
 

@@ -7,7 +7,7 @@
 // lists and boxes take alike.
 
 #include "monitoring/eventpictures.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 #include "reports/reportexport.h"
 #include "reports/reportpick.h"
 

@@ -1,7 +1,7 @@
 // The print preview: modal over the rendered pages, closed by a script.
 
 #include "database/rowset.h"
-#include "platform/bandpreview.h"
+#include "widgets/bandpreview.h"
 #include "platform/reportdesigns.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // Applies a column layout to a table view: hidden columns, widths (a column
 // without one gets the view's default width) and word wrap.
 
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 class QTableView;
 

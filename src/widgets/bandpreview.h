@@ -9,7 +9,7 @@
 // open window with the new title, columns and rows instead of opening
 // another one.
 
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 
 class QWidget;
 
