@@ -10,7 +10,7 @@
 // Goal: the engine at most 1.5 times the ceiling.
 
 #include "database/rowset.h"
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 #include "platform/reportdesigns.h"
 
 #include <QPainter>

@@ -19,7 +19,7 @@
 
 #include "database/database.h"
 #include "database/rowset.h"
-#include "platform/bandpreview.h"
+#include "widgets/bandpreview.h"
 #include "reports/reportprint.h"
 #include "runtempdir.h"
 #include "settings/messageservice.h"

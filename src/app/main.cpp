@@ -132,6 +132,14 @@ int main(int argc, char **argv)
             vt::frmStart dialog(config, translator, messages);
             dialog.exec();
         };
+        // The splash stays on screen through the start-up: it tells why an
+        // older database keeps it there.
+        window->databaseUpdate = [&](bool updating) {
+            if (updating)
+                splash.showDatabaseUpdate();
+            else
+                splash.endDatabaseUpdate();
+        };
         window->logIn = [&](const QString &) {
             showLogin(services(), nullptr);
             return context.session.loggedIn() == 1 || context.session.supervisor() == 1;

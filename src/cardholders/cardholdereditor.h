@@ -16,7 +16,7 @@
 
 #include "cardholders/cardholderservices.h"
 #include "database/rowset.h"
-#include "platform/editingmodel.h"
+#include "widgets/editingmodel.h"
 
 #include <QObject>
 #include <QSqlRecord>

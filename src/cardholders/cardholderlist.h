@@ -12,7 +12,7 @@
 
 #include "cardholders/cardholderservices.h"
 #include "database/rowset.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include <QList>
 #include <QObject>

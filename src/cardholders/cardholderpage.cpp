@@ -1,9 +1,9 @@
 #include "cardholders/cardholderpage.h"
 
 #include "database/rowsetmodel.h"
-#include "platform/designsize.h"
-#include "platform/gridview.h"
-#include "platform/widgetbinder.h"
+#include "widgets/designsize.h"
+#include "widgets/gridview.h"
+#include "widgets/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
 

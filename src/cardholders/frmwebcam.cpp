@@ -1,6 +1,6 @@
 #include "cardholders/frmwebcam.h"
 
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "settings/translateform.h"
 
 #include <QCheckBox>

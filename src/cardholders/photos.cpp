@@ -1,6 +1,6 @@
 #include "cardholders/photos.h"
 
-#include "platform/editingmodel.h"
+#include "widgets/editingmodel.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,8 +20,8 @@
 #include "cardholders/cardholderservices.h"
 #include "cardholders/visitordoors.h"
 #include "database/rowset.h"
-#include "platform/editingmodel.h"
-#include "platform/gridlayout.h"
+#include "widgets/editingmodel.h"
+#include "widgets/gridlayout.h"
 
 #include <QDate>
 #include <QObject>

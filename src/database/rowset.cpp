@@ -119,6 +119,32 @@ void RowSet::setRows(QStringList columns, QList<Row> rows)
     store(std::move(columns), std::move(values), int(rows.size()));
 }
 
+bool RowSet::reorder(const std::vector<int> &order)
+{
+    if (order.size() != size_t(m_rowCount))
+        return false;
+    std::vector<bool> seen(order.size(), false);
+    for (int r : order) {
+        if (r < 0 || r >= m_rowCount || seen[size_t(r)])
+            return false;
+        seen[size_t(r)] = true;
+    }
+    emit aboutToReset();
+    // One column at a time: the only extra memory is one column's cells.
+    for (Column &c : m_values) {
+        std::vector<quint8> kinds(order.size());
+        std::vector<qint64> cells(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            kinds[i] = c.kinds[size_t(order[i])];
+            cells[i] = c.cells[size_t(order[i])];
+        }
+        c.kinds.swap(kinds);
+        c.cells.swap(cells);
+    }
+    emit reset();
+    return true;
+}
+
 void RowSet::store(QStringList columns, std::vector<Column> values, int rowCount)
 {
     emit aboutToReset();
@@ -154,6 +180,13 @@ QVariant RowSet::value(int row, int column) const
     if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
         return {};
     return m_values[size_t(column)].at(row);
+}
+
+std::optional<QStringView> RowSet::textView(int row, int column) const
+{
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
+        return std::nullopt;
+    return m_values[size_t(column)].textView(row);
 }
 
 Row RowSet::row(int row) const
@@ -286,6 +319,14 @@ QVariant RowSet::Column::at(int row) const
     default:
         return whole.at(qsizetype(cell));
     }
+}
+
+std::optional<QStringView> RowSet::Column::textView(int row) const
+{
+    if (kinds[size_t(row)] != Text)
+        return std::nullopt;
+    const qint64 cell = cells[size_t(row)];
+    return QStringView(text).mid(qsizetype(cell & kOffsetMask), qsizetype(cell >> kOffsetBits));
 }
 
 bool RowSet::Column::sameKey(int row, const QVariant &key) const

@@ -24,7 +24,9 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -53,6 +55,11 @@ public:
 
     // Replaces columns and rows (e.g. rows built by hand, or re-ordered).
     void setRows(QStringList columns, QList<Row> rows);
+    // Puts the rows in a new order without rebuilding them: row i becomes
+    // the row that stood at order[i]. Each column's cells move, its texts
+    // stay where they are. False, and nothing changed, unless order names
+    // every row exactly once.
+    bool reorder(const std::vector<int> &order);
     void clear();
 
     const QStringList &columns() const { return m_columns; }
@@ -72,6 +79,10 @@ public:
     // Null (an invalid QVariant) outside the set.
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &column) const { return value(row, this->column(column)); }
+    // The text a cell holds, without copying it; valid while the set is
+    // unchanged. None for a cell that holds anything else (Null, a number,
+    // a date) or a text too long to be kept with the others: value() has it.
+    std::optional<QStringView> textView(int row, int column) const;
 
     // The first row at or after from whose keyColumn equals key (numbers
     // compare by value whatever their type: a key read as 64-bit integer
@@ -98,6 +109,7 @@ private:
         void reserve(qsizetype rows);
         void append(const QVariant &value);
         QVariant at(int row) const;
+        std::optional<QStringView> textView(int row) const;
         bool sameKey(int row, const QVariant &key) const;
     };
 

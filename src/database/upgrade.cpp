@@ -1,5 +1,7 @@
 #include "database/upgrade.h"
 
+#include <utility>
+
 namespace vt::schema {
 
 namespace {
@@ -15,6 +17,8 @@ ColumnUpgrade column(const QString &table, const QString &name, const QString &d
 
 void run(db::Database &db, const QString &statement, const db::Bindings &bindings, UpgradeReport &report)
 {
+    if (report.beforeFirstChange)
+        std::exchange(report.beforeFirstChange, {})();
     const db::Status s = db.exec(statement, bindings);
     if (s)
         report.executed << statement;
@@ -261,7 +265,7 @@ QList<IndexUpgrade> accessDatasIndexes()
              QStringLiteral("CREATE INDEX AccessDatas_IDTarih ON AccessDatas ([ID], [Tarih], [Gecis Tipi], [Kart ID])")}};
 }
 
-UpgradeReport upgradeSchema(db::Database &db, StationMode mode)
+UpgradeReport upgradeSchema(db::Database &db, StationMode mode, const std::function<void()> &beforeFirstChange)
 {
     UpgradeReport report;
     db::Transaction transaction(db);
@@ -269,6 +273,7 @@ UpgradeReport upgradeSchema(db::Database &db, StationMode mode)
         report.failed << QStringLiteral("BEGIN: ") + transaction.begun().error();
         return report;
     }
+    report.beforeFirstChange = beforeFirstChange;
 
     // Program options.
     AddMissingColumns(db, progInitColumns(), report);
@@ -291,6 +296,7 @@ UpgradeReport upgradeSchema(db::Database &db, StationMode mode)
     AddMissingColumns(db, accessDatasColumns(), report);
     addMissingIndexes(db, report);
 
+    report.beforeFirstChange = {};
     const db::Status committed = transaction.commit();
     report.committed = committed.ok();
     if (!committed) {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vt::schema {
 
@@ -19,6 +20,8 @@ struct UpgradeReport
     QStringList executed;   // statements that succeeded and were committed, in order
     QStringList failed;     // statements the database refused, each with its reason
     bool committed = false;
+    // Called, and cleared, before the first statement the upgrade runs.
+    std::function<void()> beforeFirstChange;
 };
 
 // One column that the upgrade adds when it is missing.
@@ -74,7 +77,11 @@ struct IndexUpgrade
 QList<IndexUpgrade> accessDatasIndexes();
 
 // The whole start-up upgrade, in start-up order, in one transaction. Only the
-// seeding of CameraTypes depends on the station mode.
-UpgradeReport upgradeSchema(db::Database &db, StationMode mode);
+// seeding of CameraTypes depends on the station mode. beforeFirstChange is
+// called once, just before the first statement that would change the file
+// (an older file's indexes take seconds over a large table); an
+// up-to-date file never calls it.
+UpgradeReport upgradeSchema(db::Database &db, StationMode mode,
+                            const std::function<void()> &beforeFirstChange = {});
 
 } // namespace vt::schema

@@ -3,7 +3,7 @@
 #include "database/rowsetmodel.h"
 #include "devices/cameraeditor.h"
 #include "devices/frmcameras.h"
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "settings/frmparameter.h"
 
 #include <QDialog>

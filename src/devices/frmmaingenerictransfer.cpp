@@ -1,6 +1,6 @@
 #include "devices/frmmaingenerictransfer.h"
 
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "platform/fileopener.h"
 #include "platform/wincolor.h"
 #include "protocol/commandchannel.h"

@@ -20,8 +20,8 @@
 
 #include "database/database.h"
 #include "database/rowset.h"
-#include "platform/editingmodel.h"
-#include "platform/gridlayout.h"
+#include "widgets/editingmodel.h"
+#include "widgets/gridlayout.h"
 
 #include <QObject>
 #include <QStringList>

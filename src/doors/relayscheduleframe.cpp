@@ -3,8 +3,8 @@
 #include "doors/relaytransfer.h"
 #include "mainwindow/maincontext.h"
 #include "mainwindow/pagewidgets.h"
-#include "platform/gridview.h"
-#include "platform/widgetbinder.h"
+#include "widgets/gridview.h"
+#include "widgets/widgetbinder.h"
 #include "settings/translator.h"
 
 #include <QBoxLayout>

@@ -7,7 +7,7 @@
 // functions; this frame only wires them to the controls and the window.
 
 #include "doors/relayschedule.h"
-#include "platform/gridmodel.h"
+#include "widgets/gridmodel.h"
 
 #include <QWidget>
 #include <array>

@@ -21,7 +21,7 @@
 #include "groups/doorrights.h"
 #include "groups/groupservices.h"
 #include "database/rowset.h"
-#include "platform/editingmodel.h"
+#include "widgets/editingmodel.h"
 
 #include <QObject>
 #include <QStringList>

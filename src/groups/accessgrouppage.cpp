@@ -1,10 +1,10 @@
 #include "groups/accessgrouppage.h"
 
-#include "platform/gridview.h"
+#include "widgets/gridview.h"
 #include "database/rowsetmodel.h"
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "platform/legacynumbers.h"
-#include "platform/widgetbinder.h"
+#include "widgets/widgetbinder.h"
 #include "platform/wincolor.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"

@@ -3,7 +3,7 @@
 #include "groups/accessgrouppage.h"
 #include "groups/accessgroupsend.h"
 #include "panels/paneloperationrun.h"
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "protocol/commandchannel.h"
 #include "records/groupsmaxinbuttons.h"
 

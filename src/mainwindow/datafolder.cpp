@@ -2,7 +2,6 @@
 
 #include "database/database.h"
 #include "database/schema.h"
-#include "monitoring/eventpictures.h"
 #include "settings/configstore.h"
 #include "settings/stationsettings.h"
 #include "settings/translator.h"
@@ -143,11 +142,6 @@ SeedReport seedLoopbackFolder(const DataFolder &folder, const SeedOptions &optio
     // The loopback targets are written every time: --loopback promises that
     // nothing leaves the machine, whatever the file said before.
     folder.writeNetworkTargets(NetworkTargets::loopback());
-
-    // The placeholder of a card holder without a photo; a site's own stays.
-    const QString noImage = monitoring::noImageFile(folder.path());
-    if (!QFileInfo::exists(noImage) && monitoring::seedNoImage(folder.path()))
-        report.made << noImage;
 
     if (!QFileInfo::exists(folder.configFile())) {
         ConfigStore store(folder.path());

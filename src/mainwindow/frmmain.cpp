@@ -520,7 +520,7 @@ StartupResult frmMain::Form_Load()
 {
     if (auto *logo = control<QLabel>(QStringLiteral("PicVT")))
         logo->setVisible(true);
-    StartupResult result = StartupSequence(m_ctx, StartupDialogs{firstRunDialog, logIn}).run();
+    StartupResult result = StartupSequence(m_ctx, StartupDialogs{firstRunDialog, logIn, databaseUpdate}).run();
     if (result.outcome == StartupOutcome::LoginFailed) {
         Form_Unload();
         return result;

@@ -59,6 +59,9 @@ public:
     // Form_Load.
     std::function<void()> firstRunDialog;
     std::function<bool(const QString &lastUserName)> logIn;
+    // The note (and wait cursor) while an older database is brought up to
+    // date (see StartupDialogs).
+    std::function<void(bool updating)> databaseUpdate;
     // The administrator gate of the protected menu items and of the
     // modules' runs (MainContext::gate).
     void setSupervisorGate(SupervisorGate *gate);

@@ -17,7 +17,7 @@ target_include_directories(vt_mainwindow PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # main database read-only.
 find_package(SQLite3 REQUIRED)
 target_link_libraries(vt_mainwindow PUBLIC
-  vt_schema vt_panels vt_panelrun vt_protocol vt_settings vt_operators vt_eventpictures Qt6::Core Qt6::Sql Qt6::Network
+  vt_schema vt_panels vt_panelrun vt_protocol vt_settings vt_operators Qt6::Core Qt6::Sql Qt6::Network
   PRIVATE SQLite::SQLite3)
 
 add_library(vt_mainwindow_ui STATIC

@@ -4,7 +4,7 @@
 // the modules that fill its frames, so every grid and frame looks and
 // behaves alike.
 
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 
 #include <QString>
 #include <QStringList>

@@ -134,7 +134,15 @@ StartupResult StartupSequence::run()
 void StartupSequence::upgradeSchema()
 {
     const schema::StationMode mode = m_ctx.isServer() ? schema::StationMode::Server : schema::StationMode::Client;
-    const schema::UpgradeReport report = schema::upgradeSchema(m_ctx.db, mode);
+    bool updating = false;
+    const schema::UpgradeReport report = schema::upgradeSchema(m_ctx.db, mode, [this, &updating] {
+        if (m_dialogs.databaseUpdate) {
+            updating = true;
+            m_dialogs.databaseUpdate(true);
+        }
+    });
+    if (updating)
+        m_dialogs.databaseUpdate(false);
     m_upgrade.executed << report.executed;
     m_upgrade.failed << report.failed;
     m_upgrade.committed = report.committed;

@@ -57,6 +57,11 @@ struct StartupDialogs
     // frmPassword with the name pre-filled, shown modally; true when an
     // operator logged in. Not set: nobody can log in.
     std::function<bool(const QString &lastUserName)> logIn;
+    // Called with true just before the schema upgrade starts changing an
+    // older file (new indexes over a large table take seconds) and with
+    // false when it is done, before anything is shown: the splash says
+    // what the wait is for. Not called for an up-to-date file.
+    std::function<void(bool updating)> databaseUpdate;
 };
 
 class StartupSequence

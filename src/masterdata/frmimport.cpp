@@ -1,7 +1,7 @@
 #include "masterdata/frmimport.h"
 
-#include "platform/gridview.h"
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
+#include "widgets/gridview.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
 

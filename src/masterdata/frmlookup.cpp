@@ -1,10 +1,10 @@
 #include "masterdata/frmlookup.h"
 
 #include "masterdata/lookupeditor.h"
-#include "platform/designsize.h"
-#include "platform/gridmodel.h"
-#include "platform/gridview.h"
-#include "platform/widgetbinder.h"
+#include "widgets/designsize.h"
+#include "widgets/gridmodel.h"
+#include "widgets/gridview.h"
+#include "widgets/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
 

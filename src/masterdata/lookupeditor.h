@@ -17,7 +17,7 @@
 // No widgets here; frmlookup.h shows the editor.
 
 #include "database/database.h"
-#include "platform/editingmodel.h"
+#include "widgets/editingmodel.h"
 #include "settings/messageservice.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "monitoring/eventpicturebox.h"
 
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 
 #include <QFrame>
 #include <QImageReader>

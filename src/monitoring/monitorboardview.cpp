@@ -1,6 +1,6 @@
 #include "monitoring/monitorboardview.h"
 
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -50,6 +50,13 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     using mainwindow::StartupStep;
     mainwindow::MainEvents &events = context.events;
     events.startup.join(this, StartupStep::ClearState, [this] { m_state = MonitorState{}; });
+    // A SERVER's data folder holds the placeholder picture of a card holder
+    // without a photo before any grid shows a row (a site's own one stays);
+    // the station's mode is known from this step on.
+    events.startup.join(this, StartupStep::Lookups, [&context] {
+        if (context.isServer())
+            seedNoImage(context.folder().path());
+    });
     events.startup.join(this, StartupStep::RefreshMonitorGrid, [this] {
         m_state.gMonitorMode = 1;
         m_page->RefreshMonitorGrid(1);

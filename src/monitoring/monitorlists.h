@@ -13,7 +13,7 @@
 #include "database/rowset.h"
 #include "database/schema.h"
 #include "monitoring/monitorqueries.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "panellists/panellistsmodule.h"
 
-#include "platform/gridview.h"
+#include "widgets/gridview.h"
 #include "mainwindow/pagewidgets.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"

@@ -3,7 +3,7 @@
 #include "panels/paneltable.h"
 #include "panelsettings/panelclock.h"
 #include "platform/clock.h"
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "settings/controlnames.h"
 
 #include <QGroupBox>

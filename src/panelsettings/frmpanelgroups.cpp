@@ -1,6 +1,6 @@
 #include "panelsettings/frmpanelgroups.h"
 
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "settings/controlnames.h"
 #include "settings/messageservice.h"
 #include "settings/translateform.h"

@@ -1,7 +1,7 @@
 #include "records/accessdatapage.h"
 
-#include "platform/gridmodel.h"
-#include "platform/gridview.h"
+#include "widgets/gridmodel.h"
+#include "widgets/gridview.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
 

@@ -11,7 +11,7 @@
 #include "database/rowset.h"
 #include "database/schema.h"
 #include "panels/panelstation.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
 #include "reports/frminoutreport.h"
 
-#include "platform/bandpreview.h"
-#include "platform/designsize.h"
-#include "platform/gridmodel.h"
-#include "platform/gridview.h"
+#include "widgets/bandpreview.h"
+#include "widgets/designsize.h"
+#include "widgets/gridmodel.h"
+#include "widgets/gridview.h"
 #include "platform/wincolor.h"
 #include "reports/peopleprint.h"
 #include "reports/peopleexport.h"

@@ -1,8 +1,8 @@
 #include "reports/frmpersonellistreports.h"
 
-#include "platform/designsize.h"
-#include "platform/gridmodel.h"
-#include "platform/gridview.h"
+#include "widgets/designsize.h"
+#include "widgets/gridmodel.h"
+#include "widgets/gridview.h"
 #include "reports/peopleprint.h"
 #include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"

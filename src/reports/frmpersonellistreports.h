@@ -16,7 +16,7 @@
 //   report().zonesRS() with currentZoneRow(), the zone chooser's rows;
 //   grid(), fieldList(), sortBox() the grid and the two lists on screen.
 
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 #include "reports/allboxrules.h"
 #include "reports/peoplewindowparts.h"
 #include "reports/stafflistreport.h"

@@ -1,9 +1,9 @@
 #include "reports/frmreports.h"
 
 
-#include "platform/designsize.h"
-#include "platform/gridmodel.h"
-#include "platform/gridview.h"
+#include "widgets/designsize.h"
+#include "widgets/gridmodel.h"
+#include "widgets/gridview.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"

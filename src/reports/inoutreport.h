@@ -18,7 +18,7 @@
 //   layout()         the grid's columns with their captions.
 
 #include "database/rowset.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 #include "reports/cardholderreport.h"
 #include "reports/reportstatement.h"
 

@@ -15,7 +15,7 @@
 //     report.makeReport(c);
 
 #include "database/rowset.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 #include "reports/allboxrules.h"
 #include "reports/cardholderreport.h"
 #include "reports/reportdatabasechoice.h"

@@ -1,9 +1,9 @@
 #include "reports/peoplewindowparts.h"
 
-#include "platform/bandpreview.h"
-#include "platform/designsize.h"
-#include "platform/gridmodel.h"
-#include "platform/gridview.h"
+#include "widgets/bandpreview.h"
+#include "widgets/designsize.h"
+#include "widgets/gridmodel.h"
+#include "widgets/gridview.h"
 #include "reports/cardholderreport.h"
 #include "reports/reportcolumns.h"
 #include "reports/reportwindowparts.h"

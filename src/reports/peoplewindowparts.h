@@ -6,7 +6,7 @@
 // print and export of the report on show, and the frame holding them.
 
 #include "platform/fileopener.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 #include "reports/allboxrules.h"
 #include "reports/reportexport.h"
 #include "reports/reportprint.h"

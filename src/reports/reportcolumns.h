@@ -13,7 +13,7 @@
 //     cols.lstFields_Click(3, false, layout);       // untick column 4
 //     QString field = cols.sortField(text, reverse); // cmbSearchCriter_Click
 
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include <QList>
 #include <QString>

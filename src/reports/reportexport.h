@@ -14,7 +14,7 @@
 // (Tarih, İlk Kayıt, Son Kayıt) "dd/mm/yyyy hh:mm:ss", wherever it lands.
 
 #include "database/rowset.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 #include "platform/workbookcommon.h"
 
 #include <QDateTime>

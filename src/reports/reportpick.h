@@ -8,7 +8,7 @@
 
 #include "database/database.h"
 #include "database/rowset.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 // does not map back to a column never reaches SQL or a wrong column.
 
 #include "database/rowset.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include <QString>
 #include <optional>

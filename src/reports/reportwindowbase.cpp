@@ -1,7 +1,7 @@
 #include "reports/reportwindowbase.h"
 
-#include "platform/gridmodel.h"
-#include "platform/gridview.h"
+#include "widgets/gridmodel.h"
+#include "widgets/gridview.h"
 
 #include <QComboBox>
 #include <QFileDialog>

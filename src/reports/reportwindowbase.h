@@ -5,7 +5,7 @@
 // it, the print and where it is shown, and the controls each of them shows
 // for the panels, doors, period, direction, count, sort, database and rows.
 
-#include "platform/bandpreview.h"
+#include "widgets/bandpreview.h"
 #include "platform/fileopener.h"
 #include "reports/allboxrules.h"
 #include "reports/cardholderreport.h"

@@ -7,8 +7,8 @@
 // lists and boxes take alike.
 
 #include "monitoring/eventpictures.h"
-#include "platform/bandpreview.h"
-#include "platform/gridlayout.h"
+#include "widgets/bandpreview.h"
+#include "widgets/gridlayout.h"
 #include "reports/reportexport.h"
 #include "reports/reportpick.h"
 

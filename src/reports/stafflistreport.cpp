@@ -89,17 +89,23 @@ db::Statement staffOpeningStatement()
 db::Statement staffListStatement(const StaffListFilters &f)
 {
     // One line per card holder and name of his group's door-rights rows:
-    // staff whose group has no such rows are not listed.
-    ReportStatement st(kColumns.arg(QStringLiteral("DISTINCT "), QStringLiteral("GroupsDetail"),
+    // staff whose group has no such rows are not listed. The names are
+    // gathered per group first (a group has a row per panel slot, 64 of
+    // them), so each card holder meets his group's names, not every row of
+    // it: joining him to each row and removing the repeats afterwards costs
+    // ten times as much for the same lines.
+    ReportStatement st(kColumns.arg(QStringLiteral("DISTINCT "), QStringLiteral("GroupNames"),
                                     QStringLiteral("Users.Tmp")) +
-                       QStringLiteral("FROM GroupsDetail LEFT JOIN Users ON GroupsDetail.[Grup No] = Users.[Grup No] ") +
-                       kLookups + kStaffOnly);
+                       QStringLiteral("FROM Users JOIN (SELECT DISTINCT GroupsDetail.[Grup No], "
+                                      "GroupsDetail.[Grup Adi] FROM GroupsDetail WHERE 1 = 1"));
     if (!f.allZones) {
         if (f.zone)
             st << zoneRights(*f.zone);
         else
             st.append(kNobody);
     }
+    st.append(QStringLiteral(") AS GroupNames ON GroupNames.[Grup No] = Users.[Grup No] ") + kLookups +
+              kStaffOnly);
     st << keyClause(QStringLiteral("Users.[Grup No]"), QStringLiteral(":group"), f.group)
        << keyClause(QStringLiteral("Users.[Sirket No]"), QStringLiteral(":company"), f.company)
        << keyClause(QStringLiteral("Users.[Departman No]"), QStringLiteral(":department"), f.department)

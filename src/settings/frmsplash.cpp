@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -45,7 +46,8 @@ frmSplash::frmSplash(ConfigStore &config, Translator &translator, MessageService
       m_tmSplash(new QTimer(this)),
       m_picVeltranoLogo(new QLabel),
       m_lblProductName(new QLabel(QStringLiteral("VT-480 Geçiş Kontrol Sistemi"))),
-      m_lblVersion(new QLabel(QStringLiteral("V2.11")))
+      m_lblVersion(new QLabel(QStringLiteral("V2.11"))),
+      m_lblStatus(new QLabel)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFocusPolicy(Qt::StrongFocus);
@@ -60,6 +62,11 @@ frmSplash::frmSplash(ConfigStore &config, Translator &translator, MessageService
     m_picVeltranoLogo->setVisible(false);
     m_lblProductName->setObjectName(QStringLiteral("lblProductName"));
     m_lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    // Empty but holding its line: a note put in while the program is busy
+    // paints at once, with no layout pass that would need the event loop.
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setAlignment(Qt::AlignCenter);
+    m_lblStatus->setMinimumHeight(m_lblStatus->fontMetrics().height());
     QFont big = m_lblProductName->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
@@ -69,6 +76,7 @@ frmSplash::frmSplash(ConfigStore &config, Translator &translator, MessageService
     inner->addWidget(m_picVeltranoLogo, 0, Qt::AlignHCenter);
     inner->addWidget(m_lblProductName, 0, Qt::AlignHCenter);
     inner->addWidget(m_lblVersion, 0, Qt::AlignHCenter);
+    inner->addWidget(m_lblStatus);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(pictures);
     auto *outer = new QVBoxLayout(this);
@@ -83,6 +91,11 @@ frmSplash::frmSplash(ConfigStore &config, Translator &translator, MessageService
     m_tmSplash->setObjectName(QStringLiteral("tmSplash"));
     m_tmSplash->setInterval(kTickMs);
     connect(m_tmSplash, &QTimer::timeout, this, &frmSplash::tmSplash_Timer);
+}
+
+frmSplash::~frmSplash()
+{
+    endDatabaseUpdate();
 }
 
 void frmSplash::setTickInterval(int ms)
@@ -108,6 +121,29 @@ bool frmSplash::Form_Load()
     TranslateForm(this, m_translator);
     m_tmSplash->start();
     return true;
+}
+
+void frmSplash::showDatabaseUpdate()
+{
+    if (m_updating)
+        return;
+    m_updating = true;
+    m_lblStatus->setText(m_translator.Translate(QStringLiteral("Veritabanı güncelleniyor...")));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The work that follows holds the event loop: paint now.
+    if (isVisible())
+        repaint();
+}
+
+void frmSplash::endDatabaseUpdate()
+{
+    if (!m_updating)
+        return;
+    m_updating = false;
+    QGuiApplication::restoreOverrideCursor();
+    m_lblStatus->clear();
+    if (isVisible())
+        repaint();
 }
 
 void frmSplash::tmSplash_Timer()

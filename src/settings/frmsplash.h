@@ -38,6 +38,7 @@ public:
 
     frmSplash(ConfigStore &config, Translator &translator, MessageService &messages,
               InstanceGuard &instance, QWidget *parent = nullptr);
+    ~frmSplash() override;
 
     // Tests shrink the tick; the count of ticks stays.
     void setTickInterval(int ms);
@@ -45,6 +46,13 @@ public:
     // Load steps. False when the language database cannot be opened: the
     // message has been shown and the program must end.
     bool Form_Load();
+
+    // While the start-up brings an older database up to date: a note under
+    // the product ("Veritabanı güncelleniyor..." in the station's language)
+    // and the wait cursor, until endDatabaseUpdate.
+    void showDatabaseUpdate();
+    void endDatabaseUpdate();
+    bool showsDatabaseUpdate() const { return m_updating; }
 
     void tmSplash_Timer();
     int tickCount() const { return m_ticks; }
@@ -77,7 +85,9 @@ private:
     QLabel *m_picVeltranoLogo;
     QLabel *m_lblProductName;
     QLabel *m_lblVersion;
+    QLabel *m_lblStatus;
     int m_ticks = 0;
+    bool m_updating = false;
     bool m_closing = false;
 };
 

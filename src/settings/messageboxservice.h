@@ -1,7 +1,8 @@
 #pragma once
 
 // The window build's MessageService: a modal QMessageBox over the active
-// window.
+// window, shown with the ordinary pointer even while work has put up the
+// wait cursor (it is back when the box closes).
 
 #include "settings/messageservice.h"
 

@@ -19,8 +19,8 @@
 #include "database/database.h"
 #include "database/rowset.h"
 #include "panels/paneloperationrun.h"
-#include "platform/editingmodel.h"
-#include "platform/gridlayout.h"
+#include "widgets/editingmodel.h"
+#include "widgets/gridlayout.h"
 #include "settings/messageservice.h"
 
 #include <QObject>

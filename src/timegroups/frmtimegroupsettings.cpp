@@ -1,7 +1,7 @@
 #include "timegroups/frmtimegroupsettings.h"
 
-#include "platform/designsize.h"
-#include "platform/widgetbinder.h"
+#include "widgets/designsize.h"
+#include "widgets/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
 #include "timegroups/timegroupeditor.h"

@@ -1,8 +1,8 @@
 #include "timegroups/frmtimezonecalendar.h"
 
-#include "platform/designsize.h"
-#include "platform/gridview.h"
-#include "platform/widgetbinder.h"
+#include "widgets/designsize.h"
+#include "widgets/gridview.h"
+#include "widgets/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
 #include "timegroups/groupcalendar.h"

@@ -6,8 +6,8 @@
 // the group-calendar editor show their rows this way, so a ticked approval
 // or a typed calendar name shows in the grid before the save.
 
-#include "platform/editingmodel.h"
-#include "platform/gridmodel.h"
+#include "widgets/editingmodel.h"
+#include "widgets/gridmodel.h"
 
 #include <QHash>
 #include <functional>

@@ -18,7 +18,7 @@
 
 #include "database/rowset.h"
 #include "groups/groupservices.h"
-#include "platform/editingmodel.h"
+#include "widgets/editingmodel.h"
 #include "timegroups/timegroupsettings.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "timegroups/timegrouppage.h"
 
-#include "platform/gridview.h"
+#include "widgets/gridview.h"
 #include "database/rowsetmodel.h"
-#include "platform/designsize.h"
-#include "platform/widgetbinder.h"
+#include "widgets/designsize.h"
+#include "widgets/widgetbinder.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
 #include "settings/translator.h"

@@ -160,6 +160,45 @@ TEST_F(RowSetTest, ValuesComeBackAsTheDriverReadThem)
     EXPECT_EQ(rows.rows().size(), 3);
 }
 
+// A new order moves whole rows, values of every kind with them; an order
+// that misses a row, names one twice or names none changes nothing.
+TEST(RowSetOrder, ReorderMovesWholeRowsAndRefusesWhatIsNoPermutation)
+{
+    const QDate day(2025, 3, 17);
+    const QList<db::Row> rows{{1, QStringLiteral("Ayşe"), 2.5, day},
+                              {2, QVariant(), QStringLiteral(""), QByteArray("\x00\x01", 2)},
+                              {3, QStringLiteral("Şule"), qlonglong(-7), QVariant(QMetaType(QMetaType::QString))},
+                              {4, QString(5000, QLatin1Char('x')), QVariant(), QStringLiteral("son")}};
+    const QStringList columns{QStringLiteral("n"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    db::RowSet set;
+    set.setRows(columns, rows);
+    QSignalSpy before(&set, &db::RowSet::aboutToReset);
+    QSignalSpy after(&set, &db::RowSet::reset);
+
+    for (const std::vector<int> &wrong : {std::vector<int>{0, 1, 2}, std::vector<int>{0, 1, 2, 2},
+                                           std::vector<int>{0, 1, 2, 4}, std::vector<int>{-1, 0, 1, 2},
+                                           std::vector<int>{0, 1, 2, 3, 0}}) {
+        EXPECT_FALSE(set.reorder(wrong));
+        EXPECT_EQ(set.rows(), rows);
+    }
+    EXPECT_EQ(before.count(), 0);
+
+    const std::vector<int> order{3, 0, 2, 1};
+    ASSERT_TRUE(set.reorder(order));
+    EXPECT_EQ(before.count(), 1);
+    EXPECT_EQ(after.count(), 1);
+    ASSERT_EQ(set.rowCount(), 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            const QVariant expected = rows.at(order[size_t(r)]).at(c);
+            EXPECT_EQ(set.value(r, c), expected);
+            EXPECT_EQ(set.value(r, c).typeId(), expected.typeId());
+            EXPECT_EQ(set.value(r, c).isNull(), expected.isNull());
+        }
+    EXPECT_EQ(set.findRow(0, 3), 2);
+}
+
 // 20,000 card holders in the card-holder grid of one station while another
 // connection writes to the same file: with the rows read whole nothing
 // waits for the grid, neither an INSERT under the rollback journal (a

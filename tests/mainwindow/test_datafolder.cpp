@@ -58,9 +58,6 @@ TEST_F(SeedLoopbackFolder, AFreshFolderSendsItsSampleCardHoldersToTheFakePanel)
     const SeedReport report = seedLoopbackFolder(DataFolder(folderPath()), options);
     ASSERT_TRUE(report.ok) << report.error.toStdString();
     EXPECT_TRUE(report.made.contains(DataFolder(folderPath()).mainDatabase()));
-    const QString noImage = QDir(folderPath()).filePath(QStringLiteral("Resimler/NoImage.jpg"));
-    EXPECT_TRUE(report.made.contains(noImage));
-    EXPECT_FALSE(QImage(noImage).isNull()) << "the placeholder of a card holder without a photo";
 
     // The station's own database, as the main window loads it.
     db = openSeeded();

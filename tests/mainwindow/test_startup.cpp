@@ -5,6 +5,7 @@
 #include "stationfixture.h"
 #include "testsupport.h"
 
+#include "database/sqlitehandle.h"
 #include "mainwindow/startup.h"
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
@@ -212,6 +213,70 @@ TEST_F(Startup, AnUpgradeThatFailsIsShownAndTheStartGoesOn)
     EXPECT_TRUE(s->messages.texts().first().startsWith(QStringLiteral("Veritabanı yapısı güncellenemedi:\n")));
     EXPECT_TRUE(s->messages.texts().first().contains(r.upgrade.failed.first()));
     EXPECT_EQ(timerStarted, 1);
+}
+
+// An older file's upgrade (new indexes over a large record table take
+// seconds) runs under the splash's note: the note goes up before the first
+// statement that changes the file and comes down when the upgrade is done,
+// before any message; an up-to-date file shows no note at all.
+TEST_F(Startup, AnOlderDatabaseIsUpdatedUnderTheNoteAndOnlyThen)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList spoil;      // run on the file before the start
+        QStringList expected;   // notes, upgrade statements and messages, in order
+    };
+    const Case cases[] = {
+        {"up to date", {}, {}},
+        {"older file without two record indexes",
+         {QStringLiteral("DROP INDEX AccessDatas_Tarih"), QStringLiteral("DROP INDEX AccessDatas_KodTarih")},
+         {QStringLiteral("note up"), QStringLiteral("CREATE INDEX AccessDatas_Tarih ON AccessDatas ([Tarih])"),
+          QStringLiteral("CREATE INDEX AccessDatas_KodTarih ON AccessDatas ([Kod], [Tarih])"),
+          QStringLiteral("note down")}},
+        {"an upgrade that fails is told after the note is down",
+         {QStringLiteral("DROP TABLE Cameras"), QStringLiteral("CREATE INDEX Cameras ON Users ([Adi])"),
+          QStringLiteral("DROP INDEX AccessDatas_Tarih")},
+         {QStringLiteral("note up"), QStringLiteral("CREATE INDEX AccessDatas_Tarih ON AccessDatas ([Tarih])"),
+          QStringLiteral("note down"), QStringLiteral("message")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder();
+        writeGoodServerFolder();
+        {
+            auto opened = db::Database::open(folder().mainDatabase());
+            ASSERT_TRUE(opened.ok());
+            for (const QString &sql : c.spoil)
+                ASSERT_TRUE(opened->exec(sql)) << sql.toStdString();
+        }
+        auto s = station();
+        QStringList log;
+        s->messages.onShown = [&log](const ScriptedMessages::Shown &) { log << QStringLiteral("message"); };
+        StartupDialogs dialogs;
+        dialogs.databaseUpdate = [&log](bool updating) {
+            log << (updating ? QStringLiteral("note up") : QStringLiteral("note down"));
+        };
+        // The main database is open by the log-in: from there every index
+        // the file is given is noted as it starts.
+        dialogs.logIn = [&](const QString &) {
+            s->context.session.loggedInAs(QStringLiteral("operator"), false);
+            sqlite3_trace_v2(
+                db::sqliteHandle(s->context.db), SQLITE_TRACE_STMT,
+                [](unsigned, void *context, void *, void *sql) {
+                    const QString text = QString::fromUtf8(static_cast<const char *>(sql));
+                    if (text.startsWith(QLatin1String("CREATE INDEX")))
+                        *static_cast<QStringList *>(context) << text;
+                    return 0;
+                },
+                &log);
+            return true;
+        };
+        const StartupResult r = StartupSequence(s->context, dialogs).run();
+        sqlite3_trace_v2(db::sqliteHandle(s->context.db), 0, nullptr, nullptr);
+        ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+        EXPECT_EQ(log, c.expected);
+    }
 }
 
 TEST_F(Startup, PanelRowsWithoutASlotAreShownOnce)

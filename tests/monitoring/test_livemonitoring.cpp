@@ -26,7 +26,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -139,6 +141,32 @@ protected:
     FakeUdpPanel fake;
     quint16 livePort = 0;
 };
+
+// The placeholder of a card holder without a photo is in a SERVER's data
+// folder once the start-up has run; a site's own picture is kept.
+TEST_F(LiveWindow, TheStartUpLeavesThePlaceholderPictureAndKeepsASitesOwn)
+{
+    const QString noImage = QDir(path()).filePath(QStringLiteral("Resimler/NoImage.jpg"));
+    ASSERT_FALSE(QFile::exists(noImage));
+    {
+        auto w = open(false);
+        EXPECT_FALSE(QImage(noImage).isNull());
+    }
+    QImage own(4, 4, QImage::Format_RGB32);
+    own.fill(Qt::red);
+    ASSERT_TRUE(QFile::remove(noImage));
+    ASSERT_TRUE(own.save(noImage, "JPG"));
+    QFile before(noImage);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    {
+        auto w = open(false);
+        QFile after(noImage);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+    }
+}
 
 TEST_F(LiveWindow, TheTicksProbeArrives)
 {

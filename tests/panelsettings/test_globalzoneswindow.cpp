@@ -5,7 +5,7 @@
 #include "windowfixture.h"
 
 #include "panelsettings/frmpanelgroups.h"
-#include "platform/designsize.h"
+#include "widgets/designsize.h"
 #include "panelsettings/panelsettingsmodule.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 
 #include "database/rowset.h"
 #include "pdftext.h"
-#include "platform/bandpreview.h"
+#include "widgets/bandpreview.h"
 #include "platform/reportdesigns.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "database/rowset.h"
 #include "pdftext.h"
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 #include "platform/reportdesigns.h"
 
 #include <QTemporaryDir>

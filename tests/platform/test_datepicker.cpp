@@ -3,8 +3,8 @@
 // language with its calendar's names, an empty box opens its calendar at
 // today, and a date typed into an empty box stays when the focus leaves.
 
-#include "platform/gridlayout.h"
-#include "platform/widgetbinder.h"
+#include "widgets/gridlayout.h"
+#include "widgets/widgetbinder.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

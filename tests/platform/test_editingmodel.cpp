@@ -2,7 +2,7 @@
 // written in one transaction with the database's refusal kept as a kind,
 // and the three rules for an edit left behind by a row change.
 
-#include "platform/editingmodel.h"
+#include "widgets/editingmodel.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // reads only the rows it is asked for by key, yet adds, edits, saves and
 // reads again as a model over the whole view does.
 
-#include "platform/editingmodel.h"
+#include "widgets/editingmodel.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

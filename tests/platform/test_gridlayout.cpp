@@ -1,6 +1,6 @@
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 #include "database/rowset.h"
-#include "platform/gridmodel.h"
+#include "widgets/gridmodel.h"
 
 #include <QDir>
 #include <QLocale>

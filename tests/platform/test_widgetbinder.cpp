@@ -3,7 +3,7 @@
 // never echo what the binder showed, and lookups show one column and keep
 // another. The switched controls reach the controls that exist.
 
-#include "platform/widgetbinder.h"
+#include "widgets/widgetbinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

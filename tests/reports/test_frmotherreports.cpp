@@ -6,7 +6,7 @@
 
 #include "reportwindowfixture.h"
 
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 #include "platform/workbookreader.h"
 #include "reports/frmotherreports.h"
 #include "reports/reportdata.h"

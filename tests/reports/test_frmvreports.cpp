@@ -7,7 +7,7 @@
 #include "visitorfixture.h"
 
 #include "../platform/pdftext.h"
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 #include "platform/workbookreader.h"
 #include "reports/frmvreports.h"
 #include "reports/reportdata.h"

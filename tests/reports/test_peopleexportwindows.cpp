@@ -6,7 +6,7 @@
 #include "peoplefixture.h"
 
 #include "platform/fileopener.h"
-#include "platform/gridview.h"
+#include "widgets/gridview.h"
 #include "platform/workbookreader.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frminoutreport.h"

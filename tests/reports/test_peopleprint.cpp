@@ -4,7 +4,7 @@
 // headings, read back from PDFs.
 
 #include "database/rowset.h"
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 #include "platform/reportdesigns.h"
 #include "reports/peopleprint.h"
 

@@ -7,7 +7,7 @@
 
 #include "peoplefixture.h"
 
-#include "platform/bandpreview.h"
+#include "widgets/bandpreview.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frminoutreport.h"
 #include "reports/frmpersonellistreports.h"

@@ -13,6 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <vector>
 
 using namespace vt;
 using namespace vt::reports;
@@ -59,6 +63,127 @@ TEST(ReportSort, AscendingAndStableByAColumnOfTheReport)
         set.setRows(columns, rows);
         EXPECT_EQ(Sort(set, QString::fromUtf8(c.column)), c.sorted);
         EXPECT_EQ(column(set, 0), c.tags);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+// Each case: one column's values in the statement's order (newest first)
+// and the order the sort must give, as positions in that list.
+TEST(ReportSort, OrdersTurkishLettersNumbersDatesAndEmptyValues)
+{
+    struct Case
+    {
+        const char *what;
+        QList<QVariant> values;
+        QList<int> order;
+    };
+    const QVariant none;
+    const auto t = [](const char *s) { return QVariant(QString::fromUtf8(s)); };
+    const QList<Case> cases{
+        {"Turkish letters after their Latin ones",
+         {t("Şahin"), t("Öztürk"), t("Sarı"), t("Ünal"), t("Çelik"), t("Oruç"), t("Uysal"), t("Cem")},
+         {7, 4, 5, 1, 2, 0, 6, 3}},
+        {"dotted and dotless i are two letters, each in both cases",
+         {t("İpek"), t("ılgın"), t("Irmak"), t("ipek"), t("Işık"), t("Ilgaz")},
+         {5, 1, 2, 4, 0, 3}},
+        {"small and capital letters are one letter, ties keep the statement's order",
+         {t("ayşe"), t("AYŞE"), t("Ayşe"), t("ahmet"), t("AHMET")},
+         {3, 4, 0, 1, 2}},
+        {"numbers by value, not by their digits",
+         {10, 9, 100, -1, 2.5, 9, qlonglong(10000000000LL)},
+         {3, 4, 1, 5, 0, 2, 6}},
+        {"dates stored as text in the calendar's order",
+         {t("2024-06-10 08:00:00"), t("2023-12-31 23:59:59"), t("2024-06-10 07:59:59"), t("2024-01-02 00:00:00")},
+         {1, 3, 2, 0}},
+        {"no value first, then numbers, then the empty text, then texts",
+         {t("b"), none, t(""), 5, QVariant(QMetaType(QMetaType::QString)), t("A"), t(""), 1},
+         {1, 4, 7, 3, 2, 6, 5, 0}},
+        {"digits in a text compare as letters",
+         {t("Blok 10"), t("Blok 9"), t("Blok 1")},
+         {2, 0, 1}},
+    };
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<db::Row> rows;
+        for (int i = 0; i < c.values.size(); ++i)
+            rows.append({i, c.values.at(i)});
+        db::RowSet set;
+        set.setRows({QStringLiteral("Tag"), QStringLiteral("Value")}, rows);
+        ASSERT_TRUE(Sort(set, QStringLiteral("Value")));
+        QList<int> order;
+        for (int r = 0; r < set.rowCount(); ++r) {
+            order << set.value(r, 0).toInt();
+            // The row moves whole: its other columns come with it.
+            EXPECT_EQ(set.value(r, 1), c.values.at(order.last()));
+        }
+        EXPECT_EQ(order, c.order);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+// Many values, repeated in other letter cases: the order is the one that
+// comparing every pair of values gives, equal values in the statement's
+// order. Each set: values of every kind; texts of digits and the marks of
+// dates and times only (dates, times, flats); the same with one text too
+// long to be read as such.
+TEST(ReportSort, SameOrderAsComparingTheValuesPairByPair)
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QStringList words{QStringLiteral("çağrı"), QStringLiteral("Çiğdem"), QStringLiteral("şule"),
+                            QStringLiteral("Işıl"), QStringLiteral("ilker"), QStringLiteral("İLKER"),
+                            QStringLiteral("öykü"), QStringLiteral("Ümit"), QStringLiteral("umut"),
+                            QStringLiteral("zeynep"), QStringLiteral("2024-06-10 08:00:00"), QStringLiteral(""),
+                            QStringLiteral("Blok 9"), QStringLiteral("blok 10"), QStringLiteral("a-b"),
+                            QStringLiteral("ab")};
+    const QString marks = QStringLiteral("0123456789 -:./");
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 1000;
+    };
+    const auto markText = [&](int longest) {
+        QString t;
+        const int length = int(next()) % (longest + 1);
+        for (int i = 0; i < length; ++i)
+            t += marks.at(int(next()) % marks.size());
+        return QVariant(t);
+    };
+    const std::function<QVariant(int)> sets[] = {
+        [&](int) {
+            const quint32 x = next();
+            if (x < 50)
+                return QVariant();
+            if (x < 300)
+                return QVariant(int(next() % 40) - 5);
+            if (x < 350)
+                return QVariant(double(next() % 40) / 4.0);
+            const QString w = words.at(int(next() % words.size()));
+            return QVariant((next() % 2) ? w.toUpper() : w);
+        },
+        [&](int) { return markText(32); },
+        [&](int i) { return i == 1500 ? QVariant(QString(33, QLatin1Char('1'))) : markText(6); },
+    };
+    for (size_t set = 0; set < std::size(sets); ++set) {
+        SCOPED_TRACE(testing::Message() << "set " << set);
+        QList<db::Row> rows;
+        QList<QVariant> values;
+        for (int i = 0; i < 3000; ++i) {
+            values << sets[set](i);
+            rows.append({i, values.last()});
+        }
+        std::vector<int> expected(size_t(values.size()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return compareReportValues(values.at(a), values.at(b)) < 0;
+        });
+        db::RowSet sorted;
+        sorted.setRows({QStringLiteral("Tag"), QStringLiteral("Value")}, rows);
+        ASSERT_TRUE(Sort(sorted, QStringLiteral("Value")));
+        std::vector<int> got;
+        for (int r = 0; r < sorted.rowCount(); ++r)
+            got.push_back(sorted.value(r, 0).toInt());
+        EXPECT_EQ(got, expected);
     }
     QLocale::setDefault(QLocale::c());
 }

@@ -3,7 +3,7 @@
 // close up; the other-events form printed whole to a PDF read back.
 
 #include "database/rowset.h"
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 #include "platform/reportdesigns.h"
 #include "reports/reportprint.h"
 

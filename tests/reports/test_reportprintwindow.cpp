@@ -7,7 +7,7 @@
 #include "windowfixture.h"
 
 #include "database/rowset.h"
-#include "platform/bandpreview.h"
+#include "widgets/bandpreview.h"
 #include "reports/frmreports.h"
 #include "reports/reportdata.h"
 #include "reports/reportsmodule.h"

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +98,43 @@ TEST_F(SplashTest, WithoutAUsableLanguageDatabaseTheTurkishMessageNamesTheFileAn
             // A first start leaves nothing behind; saved settings stay.
             EXPECT_EQ(QFile::exists(store.filePath()), configured);
         }
+    }
+}
+
+// While the start-up brings an older database up to date the splash says
+// so in the station's language, under the wait cursor; both go when it is
+// done, or when the splash goes first.
+TEST_F(SplashTest, DatabaseUpdateNoteInTheStationsLanguageUnderTheWaitCursor)
+{
+    message(QStringLiteral("Veritabanı güncelleniyor..."), QStringLiteral("English"),
+            QStringLiteral("Updating the database..."));
+    struct Case { int language; const char *note; };
+    for (const Case &c : {Case{0, "Veritabanı güncelleniyor..."}, Case{1, "Updating the database..."}}) {
+        SCOPED_TRACE(c.note);
+        saveLanguage(c.language);
+        splash = std::make_unique<frmSplash>(store, lang, messages, guard);
+        ASSERT_TRUE(splash->Form_Load());
+        splash->show();
+        auto *note = splash->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->text().isEmpty());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        splash->showDatabaseUpdate();
+        splash->showDatabaseUpdate();   // once is enough: one cursor to take back
+        EXPECT_EQ(note->text(), QString::fromUtf8(c.note));
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_GE(note->width(), note->sizeHint().width()) << "the note is cut";
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+        splash->endDatabaseUpdate();
+        EXPECT_TRUE(note->text().isEmpty());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        splash->showDatabaseUpdate();
+        splash.reset();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a splash gone leaves the wait cursor";
     }
 }
 

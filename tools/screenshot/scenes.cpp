@@ -33,7 +33,7 @@
 #include "records/frcapacity.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmreports.h"
 #include "reports/reportsmodule.h"

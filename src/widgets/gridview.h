@@ -5,7 +5,7 @@
 // caption or shown values need more room than the layout gives it is
 // widened to them, so no header or value is cut in any language.
 
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 class QTableView;
 

@@ -1,4 +1,4 @@
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include "database/database.h"
 

@@ -15,7 +15,7 @@
 // QDate (Null shows blank), a time picker a QTime (Null shows 00:00), a
 // lookup combo the stored column of the chosen lookup row.
 
-#include "platform/editingmodel.h"
+#include "widgets/editingmodel.h"
 
 #include <QList>
 #include <QObject>

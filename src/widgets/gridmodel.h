@@ -6,7 +6,7 @@
 // at once. Hiding and widths are the view's business (gridview.h).
 
 #include "database/rowsetmodel.h"
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 namespace vt::grid {
 

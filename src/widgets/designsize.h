@@ -5,7 +5,7 @@
 // carry the names the handlers and the translation find them by, and none
 // takes Enter as the dialog's default.
 
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include <QPushButton>
 #include <QString>

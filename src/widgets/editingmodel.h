@@ -18,7 +18,7 @@
 // changes is the editor's choice (OnRowChange): dropped, written at once,
 // or kept until the save writes every pending row together.
 //
-// No widgets here; platform/widgetbinder.h ties controls to the columns.
+// No widgets here; widgets/widgetbinder.h ties controls to the columns.
 
 #include "database/database.h"
 #include "database/rowset.h"

@@ -1,4 +1,4 @@
-#include "platform/bandpreview.h"
+#include "widgets/bandpreview.h"
 
 #include "database/rowset.h"
 

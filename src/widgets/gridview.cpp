@@ -1,4 +1,4 @@
-#include "platform/gridview.h"
+#include "widgets/gridview.h"
 
 #include "database/rowsetmodel.h"
 

@@ -1,4 +1,4 @@
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 
 #include "database/rowset.h"
 

@@ -1,4 +1,4 @@
-#include "platform/editingmodel.h"
+#include "widgets/editingmodel.h"
 
 namespace vt {
 

@@ -1,4 +1,4 @@
-#include "platform/gridmodel.h"
+#include "widgets/gridmodel.h"
 
 namespace vt::grid {
 

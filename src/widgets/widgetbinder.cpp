@@ -1,9 +1,9 @@
-#include "platform/widgetbinder.h"
+#include "widgets/widgetbinder.h"
 
 #include "database/rowset.h"
 #include "platform/legacynumbers.h"
 
-#include "platform/gridlayout.h"
+#include "widgets/gridlayout.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -17,7 +17,7 @@
 // about to replace or reorder them (a new report, a sort), it keeps a copy
 // of them as they were printed.
 
-#include "platform/bandprint.h"
+#include "widgets/bandprint.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,6 +1,6 @@
 # Grids: column layouts by name and the model that shows a row set through
 # one (vt_gridlayout, no widgets); applying a layout to a table view
-# (vt_gridlayout_ui). Opening a file in the desktop's program (vt_fileopener).
+# (vt_gridlayout_ui).
 add_library(vt_gridlayout STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gridlayout.cpp ${CMAKE_CURRENT_LIST_DIR}/gridlayout.h
   ${CMAKE_CURRENT_LIST_DIR}/gridmodel.cpp ${CMAKE_CURRENT_LIST_DIR}/gridmodel.h
@@ -13,9 +13,3 @@ add_library(vt_gridlayout_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gridview.cpp ${CMAKE_CURRENT_LIST_DIR}/gridview.h
 )
 target_link_libraries(vt_gridlayout_ui PUBLIC vt_gridlayout Qt6::Widgets)
-
-add_library(vt_fileopener STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/fileopener.cpp ${CMAKE_CURRENT_LIST_DIR}/fileopener.h
-)
-target_include_directories(vt_fileopener PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vt_fileopener PUBLIC Qt6::Core Qt6::Gui)
