@@ -48,8 +48,10 @@ void widenToText(QTableView *view)
                        : header->sectionSizeHint(c);
         for (int r = 0; r < rows; ++r) {
             const QModelIndex index = model->index(r, c);
+            // A shown grid line takes a pixel of the cell, as the view's
+            // own column size hint counts it.
             if (!index.data().toString().isEmpty())
-                need = qMax(need, view->sizeHintForIndex(index).width());
+                need = qMax(need, view->sizeHintForIndex(index).width() + (view->showGrid() ? 1 : 0));
         }
         if (need > header->sectionSize(c))
             header->resizeSection(c, need);

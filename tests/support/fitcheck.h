@@ -210,7 +210,8 @@ inline QStringList gridFaults(QTableView *v, int rowsToCheck = 200)
             const QString text = index.data().toString();
             if (text.isEmpty())
                 continue;
-            const QSize need = v->sizeHintForIndex(index);
+            // The grid line takes a pixel of the cell's width.
+            const QSize need = v->sizeHintForIndex(index) + QSize(v->showGrid() ? 1 : 0, 0);
             if (need.width() > width) {
                 out << where + QStringLiteral(": cell %1,%2 \"%3\" needs %4 wide, has %5")
                                    .arg(r)

@@ -802,6 +802,9 @@ QPixmap relaySchedule(Stage &s)
     doors::RelayScheduleFrame &frame = module<doors::DoorsModule>(s).relayScheduleFrame();
     frame.TabRingDays->setCurrentIndex(1);
     frame.schedule().rows().moveToRow(1);
+    // The grid widens its columns to the day's values on the next turn of
+    // the event loop, as it does on screen.
+    Stage::settle();
     return s.grab();
 }
 
