@@ -149,6 +149,20 @@ private:
 
 namespace {
 
+// The longest start of text that fits in width.
+QString cut(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    qsizetype lo = 0, hi = text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return text.left(lo);
+}
+
 // A font sized in twips: drawn under a painter scaled from twips to the
 // device, it has the same size and metrics on every device.
 QFont makeFont(const FontSpec &spec)
@@ -387,19 +401,6 @@ private:
         return true;
     }
 
-    static QString cut(const QString &text, const QFontMetricsF &metrics, double width)
-    {
-        qsizetype lo = 0, hi = text.size();
-        while (lo < hi) {
-            const qsizetype mid = (lo + hi + 1) / 2;
-            if (metrics.horizontalAdvance(text.left(mid)) <= width)
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        return text.left(lo);
-    }
-
     const BandDesign m_design;
     const db::RowSet &m_rows;
     FieldFormatter m_formatter;
@@ -475,15 +476,7 @@ QString fitText(const QString &text, const QFont &font, QPaintDevice *device, do
     const QFontMetricsF metrics(font, device);
     if (metrics.horizontalAdvance(text) <= width)
         return text;
-    qsizetype lo = 0, hi = text.size();
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (metrics.horizontalAdvance(text.left(mid)) <= width)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return text.left(lo);
+    return cut(text, metrics, width);
 }
 
 RenderResult render(const BandDesign &design, const db::RowSet &rows, QPagedPaintDevice &device,

@@ -46,14 +46,7 @@ TEST_F(VisitorWindow, TheDoorOptionsShowTheVisitsDoorsFromTheStartUpInEveryLangu
     const Case cases[] = {{0, turkish, 1, english}, {1, english, 0, turkish}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
-        writeConfig([&c](ConfigRecord &config) {
-            config.Configured = ConfigRecord::kConfiguredMarker;
-            config.StationMode = 1;
-            config.Language = c.language;
-        });
-        QFile::remove(folder().mainDatabase());
-        {
-            db::Database db = makeDatabase();
+        freshServerIn(c.language, QStringLiteral(VT_LANG_DB), [&c](db::Database &db) {
             ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Seri No] = 4097, [Panel ID] = 1, "
                                                "[Kapi1 Adi] = 'Ana Giriş', [Kapi2 Adi] = '', "
                                                "[Kapi3 Adi] = ' Arka Kapı ', [Kapi4 Adi] = '    ', "
@@ -63,10 +56,7 @@ TEST_F(VisitorWindow, TheDoorOptionsShowTheVisitsDoorsFromTheStartUpInEveryLangu
                                                "Kapi2) VALUES (1, 1, 4097, -1, -1)")));
             ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Adi, Soyadi, [Grup No]) "
                                                "VALUES (9001, 'Ayşe', 'Yılmaz', 1)")));
-        }
-        QFile::remove(folder().languageDatabase());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), folder().languageDatabase()));
-        s = station();
+        });
         StartupResult result;
         auto w = loadWindow(true, result);
         ASSERT_EQ(result.outcome, StartupOutcome::Ready);

@@ -184,21 +184,11 @@ TEST_F(DoorPagePanel, TheDoorNamesShowFromTheStartUpInEveryLanguage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
-        writeConfig([&c](ConfigRecord &config) {
-            config.Configured = ConfigRecord::kConfiguredMarker;
-            config.StationMode = 1;
-            config.Language = c.language;
-        });
-        QFile::remove(folder().mainDatabase());
-        {
-            db::Database db = makeDatabase();
+        freshServerIn(c.language, QStringLiteral(VT_LANG_DB), [&c](db::Database &db) {
             ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel ID] = 1, [Kapi1 Adi] = 'Ana Giriş', "
                                                "[Kapi2 Adi] = '', [Kapi3 Adi] = ' Arka Kapı ', [Kapi4 Adi] = '    ' "
                                                "WHERE [Sira No] = 1")));
-        }
-        QFile::remove(folder().languageDatabase());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), folder().languageDatabase()));
-        s = station();
+        });
         StartupResult result;
         auto w = loadWindow(true, result);
         ASSERT_EQ(result.outcome, StartupOutcome::Ready);

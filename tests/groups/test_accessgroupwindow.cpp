@@ -76,14 +76,7 @@ TEST_F(AccessGroupWindow, TheDoorNamesAndTheGroupShowFromTheStartUpInEveryLangua
     const Case cases[] = {{0, true, 1}, {1, true, 0}, {0, false, 1}, {1, false, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "language " << c.language << ", door-rights row " << c.withRights);
-        writeConfig([&c](ConfigRecord &config) {
-            config.Configured = ConfigRecord::kConfiguredMarker;
-            config.StationMode = 1;
-            config.Language = c.language;
-        });
-        QFile::remove(folder().mainDatabase());
-        {
-            db::Database db = makeDatabase();
+        freshServerIn(c.language, QStringLiteral(VT_LANG_DB), [&c](db::Database &db) {
             ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Seri No] = 4097, [Panel ID] = 1, "
                                                "[Kapi1 Adi] = 'Ana Giriş', [Kapi2 Adi] = '', "
                                                "[Kapi3 Adi] = ' Arka Kapı ', [Kapi4 Adi] = '    ' "
@@ -93,10 +86,7 @@ TEST_F(AccessGroupWindow, TheDoorNamesAndTheGroupShowFromTheStartUpInEveryLangua
                 ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], "
                                                    "[Seri No], Kapi1) VALUES (1, 'Genel', 1, 4097, -1)")));
             }
-        }
-        QFile::remove(folder().languageDatabase());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), folder().languageDatabase()));
-        s = station();
+        });
         StartupResult result;
         auto w = loadWindow(true, result);
         ASSERT_EQ(result.outcome, StartupOutcome::Ready);

@@ -44,6 +44,27 @@ protected:
         return w;
     }
 
+    // A SERVER station in language (0 Turkish, 1 English) over a fresh main
+    // database that fill writes into, with the language database built at
+    // builtLanguageDb: where a test of captions in each language starts.
+    // Makes s.
+    void freshServerIn(int language, const QString &builtLanguageDb, const std::function<void(db::Database &)> &fill)
+    {
+        writeConfig([language](ConfigRecord &config) {
+            config.Configured = ConfigRecord::kConfiguredMarker;
+            config.StationMode = 1;
+            config.Language = language;
+        });
+        QFile::remove(folder().mainDatabase());
+        {
+            db::Database db = makeDatabase();
+            fill(db);
+        }
+        QFile::remove(folder().languageDatabase());
+        EXPECT_TRUE(QFile::copy(builtLanguageDb, folder().languageDatabase()));
+        s = station();
+    }
+
     // The installed module of type M.
     template <typename M>
     static M &module(mainwindow::frmMain &w)
