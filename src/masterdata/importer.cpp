@@ -18,6 +18,13 @@ namespace vt::masterdata {
 
 namespace {
 
+// T marks a Turkish key held until the message shows it (the key test finds
+// the keys by that name).
+QString T(const char *turkish)
+{
+    return QString::fromUtf8(turkish);
+}
+
 constexpr int MaxText = 50;
 
 const char *stagingTable(ImportKind kind)
@@ -177,7 +184,7 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
     if (!outcome.opened) {
         Msg text = Msg("Excel dosyası açılamadı:") + " " + name;
         if (!outcome.readError.isEmpty())
-            text += Msg::raw(QStringLiteral("\n") + outcome.readError);
+            text += QStringLiteral("\n") + Msg(outcome.readError.text, outcome.readError.args);
         m_s.messages.inform(text);
         return outcome;
     }
@@ -218,11 +225,11 @@ bool Importer::readWorkbook(WorkbookReader &reader, const QString &path, StageOu
         return false;
     }
     if (!ok) {
-        outcome.readError = reader.errorString();
+        outcome.readError = reader.refusal();
         return false;
     }
     if (reader.firstWorksheet() < 0) {
-        outcome.readError = QStringLiteral("the workbook holds no worksheet");
+        outcome.readError = {T("Çalışma kitabında çalışma sayfası yok."), {}};
         return false;
     }
     outcome.opened = true;

@@ -25,6 +25,7 @@
 // reason.
 
 #include "database/database.h"
+#include "platform/workbookcommon.h"
 #include "settings/messageservice.h"
 
 #include <QElapsedTimer>
@@ -71,7 +72,7 @@ struct StageOutcome
     int staged = 0;        // rows the staging table took and kept
     int refused = 0;       // rows it refused (a key missing or repeated, a text too long)
     QStringList tooLong;   // "row (column)" of each text longer than its column
-    QString readError;     // why the workbook could not be read
+    WorkbookRefusal readError; // why the workbook could not be read (translated when shown)
 };
 
 struct TransferOutcome

@@ -4,6 +4,7 @@
 // references ("C1", "A1:F1") and the horizontal alignment of a cell.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace vt {
@@ -18,6 +19,32 @@ struct CellRange
     int lastRow = 1;
     int lastColumn = 1;
     bool operator==(const CellRange &) const = default;
+};
+
+// Why a workbook was refused, as the operator is told it. text is Turkish
+// and is its own key in the language database, so the caller that shows it
+// translates it (the readers know no translator); %1, %2 ... in it stand for
+// args (a sheet's name, a cell, a value), filled in after translation so each
+// language puts them where its sentence needs them.
+struct WorkbookRefusal
+{
+    QString text;
+    QStringList args;
+
+    bool isEmpty() const { return text.isEmpty(); }
+    // text with args filled in; translated: the translation of text.
+    QString filled(const QString &translated) const
+    {
+        // One pass, so a sheet name with "%1" in it stays as it is.
+        switch (args.size()) {
+        case 0: return translated;
+        case 1: return translated.arg(args.at(0));
+        case 2: return translated.arg(args.at(0), args.at(1));
+        default: return translated.arg(args.at(0), args.at(1), args.at(2));
+        }
+    }
+    // The untranslated (Turkish) wording.
+    QString turkish() const { return filled(text); }
 };
 
 namespace workbook {

@@ -197,9 +197,19 @@ QString rangeReference(const CellRange &range)
 
 } // namespace workbook
 
+// T marks a Turkish text of the language database (the key test finds the
+// keys by that name). The reader only hands it on: the caller that shows the
+// reason translates it.
+namespace {
+QString T(const char *turkish)
+{
+    return QString::fromUtf8(turkish);
+}
+} // namespace
+
 struct WorkbookReader::Private
 {
-    QString error;
+    WorkbookRefusal error;
     std::vector<Sheet> sheets;
     QStringList shared;
     QList<Font> fonts;
@@ -214,15 +224,19 @@ struct WorkbookReader::Private
     bool stopped()
     {
         if (stop && stop->load(std::memory_order_relaxed))
-            return !fail(QStringLiteral("the reading was stopped"));
+            return !fail(T("Okuma durduruldu."));
         return false;
     }
 
-    bool fail(const QString &why)
+    bool fail(const QString &why, const QStringList &args = {})
     {
         if (error.isEmpty())
-            error = why;
+            error = {why, args};
         return false;
+    }
+    bool fail(const WorkbookRefusal &why)
+    {
+        return fail(why.text, why.args);
     }
 
     // The part's bytes; nullopt when the archive does not have it (not an
@@ -235,16 +249,16 @@ struct WorkbookReader::Private
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0) {
-            fail(QStringLiteral("the part %1 cannot be read").arg(name));
+            fail(T("Dosya bozuk."));
             return std::nullopt;
         }
         if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(MaxPartSize)) {
-            fail(QStringLiteral("the part %1 is too large").arg(name));
+            fail(T("Dosya, okunabilecek sınırları aşıyor."));
             return std::nullopt;
         }
         zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(index), 0);
         if (!file) {
-            fail(QStringLiteral("the part %1 cannot be read").arg(name));
+            fail(T("Dosya bozuk."));
             return std::nullopt;
         }
         // The stored size is the archive's claim: read no more than the
@@ -255,14 +269,14 @@ struct WorkbookReader::Private
             const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
             if (got < 0) {
                 zip_fclose(file);
-                fail(QStringLiteral("the part %1 is damaged").arg(name));
+                fail(T("Dosya bozuk."));
                 return std::nullopt;
             }
             if (got == 0)
                 break;
             if (bytes.size() + got > MaxPartSize) {
                 zip_fclose(file);
-                fail(QStringLiteral("the part %1 is too large").arg(name));
+                fail(T("Dosya, okunabilecek sınırları aşıyor."));
                 return std::nullopt;
             }
             bytes.append(buffer, qsizetype(got));
@@ -271,11 +285,10 @@ struct WorkbookReader::Private
         return bytes;
     }
 
-    bool xmlFailed(const QXmlStreamReader &xml, const QString &name)
+    bool xmlFailed(const QXmlStreamReader &xml)
     {
         if (xml.hasError())
-            return !fail(QStringLiteral("the part %1 is not readable XML (line %2): %3")
-                             .arg(name).arg(xml.lineNumber()).arg(xml.errorString()));
+            return !fail(T("Dosya bozuk."));
         return false;
     }
 
@@ -295,7 +308,7 @@ struct WorkbookReader::Private
         const QString name = QStringLiteral("xl/workbook.xml");
         const auto bytes = part(name);
         if (!bytes)
-            return fail(QStringLiteral("this file holds no workbook"));
+            return fail(T("Dosyada çalışma kitabı yok."));
         // Sheet relationship targets, read first so each sheet finds its part.
         QHash<QString, QString> targets;
         QHash<QString, QString> kinds; // the relationship's type, its last word
@@ -317,7 +330,7 @@ struct WorkbookReader::Private
                     kinds.insert(id, attribute(xml, QLatin1StringView("Type")).section(QLatin1Char('/'), -1));
                 }
             }
-            if (xmlFailed(xml, relsName))
+            if (xmlFailed(xml))
                 return false;
         } else if (!error.isEmpty()) {
             return false;
@@ -344,7 +357,7 @@ struct WorkbookReader::Private
                 sheets.push_back(sheet);
             }
         }
-        return !xmlFailed(xml, name);
+        return !xmlFailed(xml);
     }
 
     bool readSharedStrings()
@@ -371,12 +384,12 @@ struct WorkbookReader::Private
                 }
             } else if (xml.isEndElement() && xml.name() == QLatin1String("si")) {
                 if (shared.size() >= MaxCells)
-                    return fail(QStringLiteral("the workbook holds more than %1 shared strings").arg(MaxCells));
+                    return fail(T("Dosya, okunabilecek sınırları aşıyor."));
                 shared.append(current);
                 inItem = false;
             }
         }
-        return !xmlFailed(xml, name);
+        return !xmlFailed(xml);
     }
 
     bool readStyles()
@@ -398,7 +411,7 @@ struct WorkbookReader::Private
             if (xml.isStartElement()) {
                 if (n == QLatin1String("numFmt")) {
                     if (numFmts.size() >= MaxStyles)
-                        return fail(QStringLiteral("the workbook holds more than %1 number formats").arg(MaxStyles));
+                        return fail(T("Dosya, okunabilecek sınırları aşıyor."));
                     numFmts.insert(attribute(xml, QLatin1StringView("numFmtId")).toInt(),
                                    attribute(xml, QLatin1StringView("formatCode")));
                 } else if (n == QLatin1String("fonts")) {
@@ -407,7 +420,7 @@ struct WorkbookReader::Private
                     inCellXfs = true;
                 } else if (inFonts && n == QLatin1String("font")) {
                     if (fonts.size() >= MaxStyles)
-                        return fail(QStringLiteral("the workbook holds more than %1 fonts").arg(MaxStyles));
+                        return fail(T("Dosya, okunabilecek sınırları aşıyor."));
                     fonts.append(Font());
                     font = &fonts.last();
                 } else if (font && n == QLatin1String("b")) {
@@ -421,7 +434,7 @@ struct WorkbookReader::Private
                     font->name = attribute(xml, QLatin1StringView("val"));
                 } else if (inCellXfs && n == QLatin1String("xf")) {
                     if (xfs.size() >= MaxStyles)
-                        return fail(QStringLiteral("the workbook holds more than %1 cell formats").arg(MaxStyles));
+                        return fail(T("Dosya, okunabilecek sınırları aşıyor."));
                     Xf x;
                     x.numFmtId = attribute(xml, QLatin1StringView("numFmtId")).toInt();
                     x.fontId = attribute(xml, QLatin1StringView("fontId")).toInt();
@@ -447,7 +460,7 @@ struct WorkbookReader::Private
                     xf = nullptr;
             }
         }
-        return !xmlFailed(xml, name);
+        return !xmlFailed(xml);
     }
 
     bool readSheet(Sheet &sheet)
@@ -479,7 +492,7 @@ struct WorkbookReader::Private
                 bool ok = true;
                 const int next = r.isEmpty() ? row + 1 : r.toInt(&ok);
                 if (!ok || next < 1 || next > workbook::MaxRows)
-                    return fail(QStringLiteral("a row number \"%1\" outside the sheet in %2").arg(r, sheet.part));
+                    return fail(T("%1 sayfasında sayfanın dışında kalan bir hücre var."), {sheet.name});
                 row = next;
                 column = 0;
             } else if (n == QLatin1String("c")) {
@@ -499,7 +512,7 @@ struct WorkbookReader::Private
                     sheet.merges.append(range);
             }
         }
-        return !xmlFailed(xml, sheet.part);
+        return !xmlFailed(xml);
     }
 
     bool readCell(QXmlStreamReader &xml, Sheet &sheet, int row, int &column)
@@ -508,9 +521,9 @@ struct WorkbookReader::Private
         int r = row;
         int c = column + 1;
         if (!ref.isEmpty() && !workbook::parseCellReference(ref, r, c))
-            return fail(QStringLiteral("a cell reference \"%1\" outside the sheet in %2").arg(ref, sheet.part));
+            return fail(T("%1 sayfasında sayfanın dışında kalan bir hücre var."), {sheet.name});
         if (r < 1 || c > workbook::MaxColumns)
-            return fail(QStringLiteral("a cell outside the sheet in %1").arg(sheet.part));
+            return fail(T("%1 sayfasında sayfanın dışında kalan bir hücre var."), {sheet.name});
         column = c;
         const QString type = attribute(xml, QLatin1StringView("t"));
         StoredCell stored;
@@ -543,7 +556,7 @@ struct WorkbookReader::Private
             }
         }
         if (xml.hasError())
-            return !xmlFailed(xml, sheet.part);
+            return !xmlFailed(xml);
         WorkbookCell &cell = stored.cell;
         if (type == QLatin1String("inlineStr")) {
             cell = {CellType::Text, inline_};
@@ -557,8 +570,8 @@ struct WorkbookReader::Private
             bool ok = false;
             const qlonglong index = v.trimmed().toLongLong(&ok);
             if (!ok || index < 0 || index >= shared.size())
-                return fail(QStringLiteral("cell %1 of %2 names shared string %3, which the workbook does not have")
-                                .arg(workbook::cellReference(r, c), sheet.part, v));
+                return fail(T("%1 sayfasının %2 hücresi, çalışma kitabında olmayan bir ortak metni gösteriyor."),
+                            {sheet.name, workbook::cellReference(r, c)});
             cell = {CellType::Text, shared.at(qsizetype(index))};
         } else if (type == QLatin1String("str")) {
             cell = {CellType::Text, v};
@@ -570,13 +583,13 @@ struct WorkbookReader::Private
             bool ok = false;
             const double number = v.trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(number))
-                return fail(QStringLiteral("cell %1 of %2 holds \"%3\", which is no number")
-                                .arg(workbook::cellReference(r, c), sheet.part, v.left(40)));
+                return fail(T("%1 sayfasının %2 hücresinde sayı olması gerekirken \"%3\" var."),
+                            {sheet.name, workbook::cellReference(r, c), v.left(40)});
             cell = {CellType::Number, number};
         }
         const quint64 k = key(r, c);
         if (!sheet.cells.contains(k) && ++cellCount > MaxCells)
-            return fail(QStringLiteral("the workbook holds more than %1 cells").arg(MaxCells));
+            return fail(T("Dosyada %1 hücreden fazlası var."), {QString::number(MaxCells)});
         sheet.cells.insert(k, stored);
         sheet.lastRow = qMax(sheet.lastRow, r);
         sheet.lastColumn = qMax(sheet.lastColumn, c);
@@ -597,7 +610,7 @@ struct WorkbookReader::Private
     bool readXls(const QByteArray &data)
     {
         xls::Book book;
-        QString why;
+        WorkbookRefusal why;
         if (!xls::read(data, book, why, MaxCells, stop))
             return fail(why);
         date1904 = book.date1904;
@@ -654,12 +667,12 @@ bool WorkbookReader::open(const QString &path, const std::atomic<bool> *stop)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *d = Private();
-        d->error = QStringLiteral("the workbook %1 cannot be opened: %2").arg(path, file.errorString());
+        d->error = {T("Dosya okunamıyor."), {}};
         return false;
     }
     if (file.size() > MaxFileSize) {
         *d = Private();
-        d->error = QStringLiteral("the workbook %1 is too large").arg(path);
+        d->error = {T("Dosya, okunabilecek sınırları aşıyor."), {}};
         return false;
     }
     return load(file.readAll(), stop);
@@ -672,7 +685,7 @@ bool WorkbookReader::load(const QByteArray &data, const std::atomic<bool> *stop)
     // An OLE2 container: the older binary workbook.
     if (xls::isCompoundFile(data)) {
         if (!d->readXls(data)) {
-            const QString why = d->error;
+            const WorkbookRefusal why = d->error;
             *d = Private();
             d->error = why;
             return false;
@@ -685,13 +698,13 @@ bool WorkbookReader::load(const QByteArray &data, const std::atomic<bool> *stop)
     zip_source_t *source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &zerr);
     if (!source) {
         zip_error_fini(&zerr);
-        return d->fail(QStringLiteral("this file is not a workbook"));
+        return d->fail(T("Dosya bir Excel çalışma kitabı değil."));
     }
     d->zip = zip_open_from_source(source, ZIP_RDONLY, &zerr);
     zip_error_fini(&zerr);
     if (!d->zip) {
         zip_source_free(source);
-        return d->fail(QStringLiteral("this file is not a workbook (no readable zip archive)"));
+        return d->fail(T("Dosya bir Excel çalışma kitabı değil."));
     }
     bool ok = d->readWorkbook() && d->readSharedStrings() && d->readStyles();
     for (Sheet &sheet : d->sheets) {
@@ -703,7 +716,7 @@ bool WorkbookReader::load(const QByteArray &data, const std::atomic<bool> *stop)
     d->zip = nullptr;
     d->stop = nullptr;
     if (!ok) {
-        const QString why = d->error;
+        const WorkbookRefusal why = d->error;
         *d = Private();
         d->error = why;
         return false;
@@ -712,6 +725,11 @@ bool WorkbookReader::load(const QByteArray &data, const std::atomic<bool> *stop)
 }
 
 QString WorkbookReader::errorString() const
+{
+    return d->error.turkish();
+}
+
+WorkbookRefusal WorkbookReader::refusal() const
 {
     return d->error;
 }

@@ -8,7 +8,7 @@
 // ranges and the column widths. A formula cell reads as the value the
 // workbook saved with it; an empty saved value reads as an empty cell.
 //
-// A workbook is outside input: load() refuses (with errorString()) a file
+// A workbook is outside input: load() refuses (with refusal()) a file
 // that is no zip, lacks the workbook part, holds a part larger than
 // MaxPartSize or more than MaxCells cells, a cell outside the sheet, a
 // shared string it does not have, or XML that does not parse. Nothing of a
@@ -67,6 +67,10 @@ public:
     // stop, when another thread sets it, ends a load under way as refused.
     bool open(const QString &path, const std::atomic<bool> *stop = nullptr);
     bool load(const QByteArray &data, const std::atomic<bool> *stop = nullptr);
+    // Why the last open() or load() refused the workbook, to be shown to
+    // the operator translated (its text is a key of the language database).
+    WorkbookRefusal refusal() const;
+    // The same reason untranslated, in Turkish with its arguments filled in.
     QString errorString() const;
 
     QStringList sheetNames() const;

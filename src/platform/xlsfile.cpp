@@ -30,6 +30,14 @@ double f64(const char *p)
     return v;
 }
 
+// T marks a Turkish text of the language database (the key test finds the
+// keys by that name). The reader only hands it on: the caller that shows the
+// reason translates it.
+QString T(const char *turkish)
+{
+    return QString::fromUtf8(turkish);
+}
+
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
 constexpr quint32 FreeSector = 0xFFFFFFFF;
 
@@ -40,15 +48,15 @@ class Compound
 public:
     explicit Compound(const QByteArray &data) : m_data(data) {}
 
-    bool open(QString &error)
+    bool open(WorkbookRefusal &error)
     {
         if (m_data.size() < 512)
-            return failed(error, QStringLiteral("the file is too short"));
+            return failed(error, T("Dosya eksik, sonu kesilmiş."));
         const char *h = m_data.constData();
         const quint16 shift = u16(h + 0x1E);
         const quint16 miniShift = u16(h + 0x20);
         if ((shift != 9 && shift != 12) || miniShift != 6)
-            return failed(error, QStringLiteral("its sector size is not one a workbook has"));
+            return failed(error, T("Dosya bozuk."));
         m_sectorSize = 1 << shift;
         m_miniCutoff = u32(h + 0x38);
         const qint64 size = m_data.size();
@@ -58,7 +66,7 @@ public:
         // rest in a chain of their own.
         const quint32 fatSectors = u32(h + 0x2C);
         if (fatSectors > m_sectors)
-            return failed(error, QStringLiteral("its allocation table is larger than the file"));
+            return failed(error, T("Dosya eksik, sonu kesilmiş."));
         QList<quint32> fatIds;
         for (int i = 0; i < 109 && quint32(fatIds.size()) < fatSectors; ++i)
             fatIds.append(u32(h + 0x4C + 4 * i));
@@ -66,7 +74,7 @@ public:
         for (quint32 steps = 0; quint32(fatIds.size()) < fatSectors && difat != EndOfChain && difat != FreeSector;
              ++steps) {
             if (difat >= m_sectors || steps > m_sectors)
-                return failed(error, QStringLiteral("its allocation table is damaged"));
+                return failed(error, T("Dosya bozuk."));
             const QByteArray sector = sectorBytes(difat);
             const int entries = m_sectorSize / 4 - 1;
             for (int i = 0; i < entries && quint32(fatIds.size()) < fatSectors; ++i)
@@ -74,11 +82,11 @@ public:
             difat = u32(sector.constData() + 4 * entries);
         }
         if (quint32(fatIds.size()) < fatSectors)
-            return failed(error, QStringLiteral("its allocation table is damaged"));
+            return failed(error, T("Dosya bozuk."));
         m_fat.reserve(qsizetype(fatSectors) * (m_sectorSize / 4));
         for (const quint32 id : std::as_const(fatIds)) {
             if (id >= m_sectors)
-                return failed(error, QStringLiteral("its allocation table is damaged"));
+                return failed(error, T("Dosya bozuk."));
             const QByteArray sector = sectorBytes(id);
             for (int i = 0; i < m_sectorSize / 4; ++i)
                 m_fat.append(u32(sector.constData() + 4 * i));
@@ -91,13 +99,13 @@ public:
             return false;
         m_directory = *directory;
         if (m_directory.size() < 128 || quint8(m_directory.at(0x42)) != 5)
-            return failed(error, QStringLiteral("its directory is damaged"));
+            return failed(error, T("Dosya bozuk."));
         return true;
     }
 
     // The stream of that name (compared without regard to case), or nullopt
     // (error empty) when the file has none.
-    std::optional<QByteArray> stream(const QString &name, QString &error)
+    std::optional<QByteArray> stream(const QString &name, WorkbookRefusal &error)
     {
         for (qsizetype at = 0; at + 128 <= m_directory.size(); at += 128) {
             const char *e = m_directory.constData() + at;
@@ -114,9 +122,9 @@ public:
             const quint32 start = u32(e + 0x74);
             const quint32 size = u32(e + 0x78);
             if (m_sectorSize == 4096 && u32(e + 0x7C) != 0)
-                return failedNone(error, QStringLiteral("the stream %1 is larger than the file").arg(name));
+                return failedNone(error, T("Dosya eksik, sonu kesilmiş."));
             if (qint64(size) > m_data.size())
-                return failedNone(error, QStringLiteral("the stream %1 is larger than the file").arg(name));
+                return failedNone(error, T("Dosya eksik, sonu kesilmiş."));
             if (size < m_miniCutoff)
                 return miniChain(start, size, error);
             return chain(start, size, error);
@@ -125,12 +133,12 @@ public:
     }
 
 private:
-    bool failed(QString &error, const QString &why)
+    bool failed(WorkbookRefusal &error, const QString &why)
     {
-        error = QStringLiteral("this file is not a readable .xls: %1").arg(why);
+        error = {why, {}};
         return false;
     }
-    std::optional<QByteArray> failedNone(QString &error, const QString &why)
+    std::optional<QByteArray> failedNone(WorkbookRefusal &error, const QString &why)
     {
         failed(error, why);
         return std::nullopt;
@@ -147,7 +155,7 @@ private:
     }
 
     // The sectors of a chain, cut to size (-1: the whole chain).
-    std::optional<QByteArray> chain(quint32 start, qint64 size, QString &error)
+    std::optional<QByteArray> chain(quint32 start, qint64 size, WorkbookRefusal &error)
     {
         QByteArray out;
         if (size > 0)
@@ -157,19 +165,19 @@ private:
             if (size >= 0 && out.size() >= size)
                 break;
             if (s >= m_sectors || s >= quint32(m_fat.size()) || steps > m_sectors)
-                return failedNone(error, QStringLiteral("a sector chain is damaged"));
+                return failedNone(error, T("Dosya bozuk."));
             out.append(sectorBytes(s));
             s = m_fat.at(s);
         }
         if (size >= 0) {
             if (out.size() < size)
-                return failedNone(error, QStringLiteral("a stream is cut short"));
+                return failedNone(error, T("Dosya eksik, sonu kesilmiş."));
             out.truncate(size);
         }
         return out;
     }
 
-    std::optional<QByteArray> miniChain(quint32 start, qint64 size, QString &error)
+    std::optional<QByteArray> miniChain(quint32 start, qint64 size, WorkbookRefusal &error)
     {
         if (!m_miniRead) {
             m_miniRead = true;
@@ -191,7 +199,7 @@ private:
         quint32 s = start;
         for (quint32 steps = 0; out.size() < size; ++steps) {
             if (s == EndOfChain || s >= miniSectors || s >= quint32(m_miniFat.size()) || steps > miniSectors)
-                return failedNone(error, QStringLiteral("a short stream is damaged"));
+                return failedNone(error, T("Dosya bozuk."));
             out.append(m_mini.constData() + qsizetype(s) * 64, 64);
             s = m_miniFat.at(s);
         }
@@ -386,7 +394,8 @@ private:
 class BookReader
 {
 public:
-    BookReader(const QByteArray &stream, Book &book, QString &error, qint64 maxCells, const std::atomic<bool> *stop)
+    BookReader(const QByteArray &stream, Book &book, WorkbookRefusal &error, qint64 maxCells,
+               const std::atomic<bool> *stop)
         : m_stream(stream), m_book(book), m_error(error), m_maxCells(maxCells), m_stop(stop)
     {
     }
@@ -403,12 +412,12 @@ public:
         Records records(m_stream, 0);
         Record r;
         if (!records.next(r) || r.type != RecBof || r.size < 4)
-            return fail(QStringLiteral("it does not start as a workbook"));
+            return fail(T("Dosya bozuk."));
         const quint16 version = u16(r.data);
         if (version == 0x0600)
             m_biff8 = true;
         else if (version != 0x0500)
-            return fail(QStringLiteral("it is written in a form older than Excel 5"));
+            return fail(T("Dosya, Excel 5'ten eski bir biçimde yazılmış."));
         bool ended = false;
         while (!ended && records.next(r)) {
             switch (r.type) {
@@ -416,7 +425,7 @@ public:
                 ended = true;
                 break;
             case RecFilePass:
-                return fail(QStringLiteral("it is protected with a password"));
+                return fail(T("Dosya parolayla korunuyor."));
             case RecCodePage:
                 if (r.size >= 2)
                     m_codePage = u16(r.data);
@@ -428,7 +437,7 @@ public:
             case RecXf:
                 if (r.size >= 7) {
                     if (m_book.xfFormats.size() >= 65536)
-                        return fail(QStringLiteral("it holds too many cell formats"));
+                        return fail(T("Dosya, okunabilecek sınırları aşıyor."));
                     m_book.xfFormats.append(u16(r.data + 2));
                     switch (quint8(r.data[6]) & 7) {
                     case 1: m_book.xfAligns.append(HorizontalAlign::Left); break;
@@ -445,22 +454,22 @@ public:
                 p.add(r.data + 2, r.size - 2);
                 QString code;
                 if (!text(p, !m_biff8, code))
-                    return fail(QStringLiteral("a number format is damaged"));
+                    return fail(T("Dosya bozuk."));
                 if (m_book.formats.size() >= 65536)
-                    return fail(QStringLiteral("it holds too many number formats"));
+                    return fail(T("Dosya, okunabilecek sınırları aşıyor."));
                 m_book.formats.insert(u16(r.data), code);
                 break;
             }
             case RecBoundSheet: {
                 if (r.size < 7)
-                    return fail(QStringLiteral("a sheet's entry is damaged"));
+                    return fail(T("Dosya bozuk."));
                 Pieces p;
                 p.add(r.data + 6, r.size - 6);
                 Bound b{u32(r.data), quint8(r.data[5]), QString()};
                 if (!text(p, true, b.name))
-                    return fail(QStringLiteral("a sheet's name is damaged"));
+                    return fail(T("Dosya bozuk."));
                 if (bounds.size() >= 65535)
-                    return fail(QStringLiteral("it holds too many sheets"));
+                    return fail(T("Dosya, okunabilecek sınırları aşıyor."));
                 bounds.append(b);
                 break;
             }
@@ -473,7 +482,7 @@ public:
             }
         }
         if (records.damaged || !ended)
-            return fail(QStringLiteral("its workbook records are cut short"));
+            return fail(T("Dosya eksik, sonu kesilmiş."));
         for (const Bound &b : std::as_const(bounds)) {
             Sheet sheet;
             sheet.name = b.name;
@@ -486,16 +495,21 @@ public:
     }
 
 private:
-    bool fail(const QString &why)
+    bool fail(const QString &why, const QStringList &args = {})
     {
-        m_error = QStringLiteral("this file is not a readable .xls: %1").arg(why);
+        m_error = {why, args};
         return false;
+    }
+    // A reason naming the sheet and the cell.
+    bool failAt(const QString &why, const Sheet &sheet, int row, int column)
+    {
+        return fail(why, {sheet.name, workbook::cellReference(row, column)});
     }
 
     bool stopped()
     {
         if (m_stop && m_stop->load(std::memory_order_relaxed)) {
-            m_error = QStringLiteral("the reading was stopped");
+            m_error = {T("Okuma durduruldu."), {}};
             return true;
         }
         return false;
@@ -543,7 +557,7 @@ private:
     bool readSst(const Record &sst, Records &records)
     {
         if (sst.size < 8)
-            return fail(QStringLiteral("its shared texts are damaged"));
+            return fail(T("Dosya bozuk."));
         Pieces p;
         p.add(sst.data + 8, sst.size - 8);
         Record c;
@@ -557,17 +571,12 @@ private:
             if (!text(p, false, s))
                 break;
             if (m_shared.size() >= m_maxCells)
-                return fail(QStringLiteral("it holds too many shared texts"));
+                return fail(T("Dosya, okunabilecek sınırları aşıyor."));
             m_shared.append(s);
             if ((i & 0xFFF) == 0 && stopped())
                 return false;
         }
         return true;
-    }
-
-    QString where(const Sheet &sheet, int row, int column) const
-    {
-        return QStringLiteral("cell %1 of the sheet %2").arg(workbook::cellReference(row, column), sheet.name);
     }
 
     bool put(Sheet &sheet, const char *at, WorkbookCell cell)
@@ -579,9 +588,9 @@ private:
     bool putAt(Sheet &sheet, int row, int column, int xf, WorkbookCell cell)
     {
         if (column > workbook::MaxColumns || row > workbook::MaxRows)
-            return fail(QStringLiteral("a cell lies outside the sheet %1").arg(sheet.name));
+            return fail(T("%1 sayfasında sayfanın dışında kalan bir hücre var."), {sheet.name});
         if (++m_cells > m_maxCells)
-            return fail(QStringLiteral("it holds more than %1 cells").arg(m_maxCells));
+            return fail(T("Dosyada %1 hücreden fazlası var."), {QString::number(m_maxCells)});
         sheet.cells.push_back(Cell{row, column, xf, std::move(cell)});
         return true;
     }
@@ -615,27 +624,27 @@ private:
     bool number(Sheet &sheet, const char *at, double v)
     {
         if (!std::isfinite(v))
-            return fail(QStringLiteral("%1 holds no number").arg(where(sheet, u16(at) + 1, u16(at + 2) + 1)));
+            return failAt(T("%1 sayfasının %2 hücresinde sayı yok."), sheet, u16(at) + 1, u16(at + 2) + 1);
         return put(sheet, at, {CellType::Number, v});
     }
 
     bool readSheet(quint32 position, Sheet &sheet)
     {
         if (qint64(position) >= m_stream.size())
-            return fail(QStringLiteral("the sheet %1 lies outside the file").arg(sheet.name));
+            return fail(T("%1 sayfası bozuk."), {sheet.name});
         Records records(m_stream, position);
         Record r;
         if (!records.next(r) || r.type != RecBof)
-            return fail(QStringLiteral("the sheet %1 does not start as a sheet").arg(sheet.name));
+            return fail(T("%1 sayfası bozuk."), {sheet.name});
         int depth = 0;            // charts and other parts embedded in the sheet
         const char *formula = nullptr; // a formula whose text result comes next
         const auto unreadResult = [&](const char *at) {
-            return fail(QStringLiteral("the saved result of the formula in %1 cannot be read")
-                            .arg(where(sheet, u16(at) + 1, u16(at + 2) + 1)));
+            return failAt(T("%1 sayfasının %2 hücresindeki formülün kaydedilmiş sonucu okunamıyor."), sheet,
+                          u16(at) + 1, u16(at + 2) + 1);
         };
         for (quint32 n = 1;; ++n) {
             if (!records.next(r))
-                return fail(QStringLiteral("the sheet %1 is cut short").arg(sheet.name));
+                return fail(T("Dosya eksik, sonu kesilmiş."));
             if ((n & 0xFFF) == 0 && stopped())
                 return false;
             if (r.type == RecBof) {
@@ -670,19 +679,19 @@ private:
             switch (r.type) {
             case RecNumber:
                 if (r.size < 14)
-                    return fail(QStringLiteral("a number in the sheet %1 is damaged").arg(sheet.name));
+                    return fail(T("%1 sayfası bozuk."), {sheet.name});
                 if (!number(sheet, r.data, f64(r.data + 6)))
                     return false;
                 break;
             case RecRk:
                 if (r.size < 10)
-                    return fail(QStringLiteral("a number in the sheet %1 is damaged").arg(sheet.name));
+                    return fail(T("%1 sayfası bozuk."), {sheet.name});
                 if (!number(sheet, r.data, rk(u32(r.data + 6))))
                     return false;
                 break;
             case RecMulRk: {
                 if (r.size < 6)
-                    return fail(QStringLiteral("numbers in the sheet %1 are damaged").arg(sheet.name));
+                    return fail(T("%1 sayfası bozuk."), {sheet.name});
                 const int row = u16(r.data) + 1;
                 const int first = u16(r.data + 2) + 1;
                 const int count = (r.size - 6) / 6;
@@ -690,7 +699,7 @@ private:
                     const char *e = r.data + 4 + 6 * i;
                     const double v = rk(u32(e + 2));
                     if (!std::isfinite(v))
-                        return fail(QStringLiteral("%1 holds no number").arg(where(sheet, row, first + i)));
+                        return failAt(T("%1 sayfasının %2 hücresinde sayı yok."), sheet, row, first + i);
                     if (!putAt(sheet, row, first + i, u16(e), {CellType::Number, v}))
                         return false;
                 }
@@ -698,11 +707,11 @@ private:
             }
             case RecLabelSst: {
                 if (r.size < 10)
-                    return fail(QStringLiteral("a text in the sheet %1 is damaged").arg(sheet.name));
+                    return fail(T("%1 sayfası bozuk."), {sheet.name});
                 const quint32 index = u32(r.data + 6);
                 if (index >= quint32(m_shared.size()))
-                    return fail(QStringLiteral("%1 names a shared text the workbook does not have")
-                                    .arg(where(sheet, u16(r.data) + 1, u16(r.data + 2) + 1)));
+                    return failAt(T("%1 sayfasının %2 hücresi, çalışma kitabında olmayan bir ortak metni gösteriyor."),
+                                  sheet, u16(r.data) + 1, u16(r.data + 2) + 1);
                 if (!put(sheet, r.data, {CellType::Text, m_shared.at(qsizetype(index))}))
                     return false;
                 break;
@@ -710,20 +719,20 @@ private:
             case RecLabel:
             case RecRString: {
                 if (r.size < 8)
-                    return fail(QStringLiteral("a text in the sheet %1 is damaged").arg(sheet.name));
+                    return fail(T("%1 sayfası bozuk."), {sheet.name});
                 Pieces p;
                 p.add(r.data + 6, r.size - 6);
                 QString s;
                 if (!text(p, false, s))
-                    return fail(QStringLiteral("the text of %1 is damaged")
-                                    .arg(where(sheet, u16(r.data) + 1, u16(r.data + 2) + 1)));
+                    return failAt(T("%1 sayfasının %2 hücresindeki metin bozuk."), sheet, u16(r.data) + 1,
+                                  u16(r.data + 2) + 1);
                 if (!put(sheet, r.data, {CellType::Text, s}))
                     return false;
                 break;
             }
             case RecBoolErr:
                 if (r.size < 8)
-                    return fail(QStringLiteral("a yes/no cell in the sheet %1 is damaged").arg(sheet.name));
+                    return fail(T("%1 sayfası bozuk."), {sheet.name});
                 if (!put(sheet, r.data,
                          r.data[7] ? WorkbookCell{CellType::Error, errorText(quint8(r.data[6]))}
                                    : WorkbookCell{CellType::Boolean, r.data[6] != 0}))
@@ -731,7 +740,7 @@ private:
                 break;
             case RecFormula: {
                 if (r.size < 14)
-                    return fail(QStringLiteral("a formula in the sheet %1 is damaged").arg(sheet.name));
+                    return fail(T("%1 sayfası bozuk."), {sheet.name});
                 const char *result = r.data + 6;
                 if (u16(result + 6) != 0xFFFF) {
                     if (!number(sheet, r.data, f64(result)))
@@ -768,7 +777,7 @@ private:
 
     const QByteArray &m_stream;
     Book &m_book;
-    QString &m_error;
+    WorkbookRefusal &m_error;
     qint64 m_maxCells;
     const std::atomic<bool> *m_stop;
     bool m_biff8 = false;
@@ -785,10 +794,10 @@ bool isCompoundFile(const QByteArray &data)
     return data.startsWith(QByteArray::fromRawData(signature, 8));
 }
 
-bool read(const QByteArray &data, Book &book, QString &error, qint64 maxCells, const std::atomic<bool> *stop)
+bool read(const QByteArray &data, Book &book, WorkbookRefusal &error, qint64 maxCells, const std::atomic<bool> *stop)
 {
     book = Book();
-    error.clear();
+    error = {};
     Compound file(data);
     if (!file.open(error))
         return false;
@@ -797,7 +806,7 @@ bool read(const QByteArray &data, Book &book, QString &error, qint64 maxCells, c
         stream = file.stream(QStringLiteral("Book"), error);
     if (!stream) {
         if (error.isEmpty())
-            error = QStringLiteral("this file is not a readable .xls: it holds no workbook");
+            error = {T("Dosyada çalışma kitabı yok."), {}};
         return false;
     }
     BookReader reader(*stream, book, error, maxCells, stop);

@@ -52,10 +52,11 @@ struct Book
 // True when the bytes start as an OLE2 compound file.
 bool isCompoundFile(const QByteArray &data);
 
-// Reads the workbook; false with error set when it is refused. maxCells
+// Reads the workbook; false with error set when it is refused (the reason
+// as a Turkish key with its arguments: the caller translates it). maxCells
 // bounds the cells kept; stop, when set by another thread, ends the read as
 // refused.
-bool read(const QByteArray &data, Book &book, QString &error, qint64 maxCells,
+bool read(const QByteArray &data, Book &book, WorkbookRefusal &error, qint64 maxCells,
           const std::atomic<bool> *stop = nullptr);
 
 } // namespace vt::xls

@@ -4,10 +4,37 @@
 
 namespace vt {
 
+namespace {
+
+// %1 ... %9 replaced by args in one pass, so an argument that holds "%1"
+// (a sheet named so) stays as it is.
+QString filled(const QString &text, const QStringList &args)
+{
+    if (args.isEmpty())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'%' && i + 1 < text.size()) {
+            const int n = text.at(i + 1).digitValue();
+            if (n >= 1 && n <= args.size()) {
+                out += args.at(n - 1);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 Msg Msg::raw(const QString &text)
 {
     Msg m;
-    m.m_pieces.append({text, false});
+    m.m_pieces.append({text, false, {}});
     return m;
 }
 
@@ -19,7 +46,7 @@ Msg &Msg::operator+=(const Msg &other)
 
 Msg &Msg::operator+=(const QString &text)
 {
-    m_pieces.append({text, false});
+    m_pieces.append({text, false, {}});
     return *this;
 }
 
@@ -27,7 +54,7 @@ QString Msg::render(const std::function<QString(const QString &)> &translate) co
 {
     QString out;
     for (const Piece &p : m_pieces)
-        out += (p.translated && translate) ? translate(p.text) : p.text;
+        out += filled((p.translated && translate) ? translate(p.text) : p.text, p.args);
     return out;
 }
 

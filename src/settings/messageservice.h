@@ -31,7 +31,12 @@ class Msg
 public:
     Msg() = default;
     // A Turkish key, translated when the message is shown.
-    explicit Msg(const QString &key) { m_pieces.append({key, true}); }
+    explicit Msg(const QString &key) { m_pieces.append({key, true, {}}); }
+    // A Turkish key with %1, %2 ... (up to %9) standing for args, filled in
+    // after translation, so each language puts a name or a value where its
+    // sentence needs it. A key built elsewhere (a reader's reason) comes
+    // this way; the key test cannot see it, its rows are the caller's care.
+    Msg(const QString &key, const QStringList &args) { m_pieces.append({key, true, args}); }
 
     // A piece shown as it is.
     static Msg raw(const QString &text);
@@ -51,6 +56,7 @@ private:
     {
         QString text;
         bool translated;
+        QStringList args;
     };
     QList<Piece> m_pieces;
 };

@@ -10,6 +10,7 @@
 #include "database/schema.h"
 #include "platform/workbookwriter.h"
 #include "settings/messageservice.h"
+#include "settings/translator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
 
 using namespace vt;
 using namespace vt::masterdata;
@@ -291,35 +295,110 @@ TEST_F(ImportTest, FormulaCellsStageTheirSavedResultsPastAChartSheet)
               QStringLiteral("12|12|Ayşe Yılmaz|7\n13|13|Ali|2\n14|14|15.5|-\n16|16|-|-"));
 }
 
-// A workbook the reader refuses (a formula's saved text missing; a file
-// crafted to lead a reader outside what it holds) stages nothing and is told
-// with the reason, which names the sheet and the cell where it can.
-TEST_F(ImportTest, ARefusedXlsIsToldWithItsReason)
+// A sheet named "Personel %2" whose C2 holds a text where a number is
+// stored: an .xlsx zipped here, part by part.
+QByteArray xlsxWithATextForANumber()
 {
+    const std::map<QString, QByteArray> parts{
+        {QStringLiteral("xl/workbook.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Personel %2\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+         "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\"><v>on iki</v></c></row>"
+         "</sheetData></worksheet>"}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parts.zip"));
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return {};
+    for (const auto &[name, bytes] : parts) {
+        // libzip reads the buffers at zip_close: they live until then.
+        zip_source_t *source = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        zip_file_add(z, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
+    }
+    zip_close(z);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A workbook the reader refuses stages nothing and is told with the reason
+// in the station's language, translated from the language database the
+// build makes: the sheet, the cell and the value are named where the reader
+// knows them, put where each language's sentence needs them (a sheet name
+// holding "%2" stays as it is).
+TEST_F(ImportTest, ARefusedWorkbookIsToldWithItsReasonInTheStationsLanguage)
+{
+    QTemporaryDir langDir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(Translator::kFileName)));
+    ConfigRecord turkishConfig;
+    turkishConfig.Language = 0;
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator turkish(turkishConfig);
+    Translator english(englishConfig);
+    ASSERT_TRUE(turkish.open(langDir.path()));
+    ASSERT_TRUE(english.open(langDir.path()));
+
+    const QByteArray formulas = fileBytes(QStringLiteral(VT_WORKBOOK_FIXTURES "/formulas.xls"));
+    ASSERT_FALSE(formulas.isEmpty());
     struct Case
     {
         const char *file;
-        QString source;
-        QString reason;
+        QByteArray bytes; // empty: no such file
+        const char *turkish;
+        const char *english;
     };
     const Case cases[] = {
-        {"lost-result.xls", QStringLiteral(VT_WORKBOOK_FIXTURES "/lost-result.xls"),
-         QStringLiteral("cell B2 of the sheet Kişiler")},
-        {"crafted.xls", QStringLiteral(VT_FUZZ_CORPUS "/workbook_reader/xls-crafted-crash"),
-         QStringLiteral("not a readable .xls")},
+        {"lost-result.xls", fileBytes(QStringLiteral(VT_WORKBOOK_FIXTURES "/lost-result.xls")),
+         "Kişiler sayfasının B2 hücresindeki formülün kaydedilmiş sonucu okunamıyor.",
+         "The saved result of the formula in cell B2 of the sheet Kişiler cannot be read."},
+        {"cut.xls", formulas.left(2000), "Dosya eksik, sonu kesilmiş.", "The file is incomplete: its end is cut off."},
+        {"crafted.xls", fileBytes(QStringLiteral(VT_FUZZ_CORPUS "/workbook_reader/xls-crafted-crash")),
+         "Dosya bozuk.", "The file is damaged."},
+        {"number.xlsx", xlsxWithATextForANumber(),
+         "Personel %2 sayfasının C2 hücresinde sayı olması gerekirken \"on iki\" var.",
+         "Cell C2 of the sheet Personel %2 holds \"on iki\", which is no number."},
+        {"notes.xlsx", QByteArray("ID;Kart ID\n1;100\n"), "Dosya bir Excel çalışma kitabı değil.",
+         "The file is not an Excel workbook."},
+        {"missing.xlsx", QByteArray(), "Dosya okunamıyor.", "The file cannot be read."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const QString name = QString::fromLatin1(c.file);
-        QFile::remove(QDir(backup).filePath(name));
-        ASSERT_TRUE(QFile::copy(c.source, QDir(backup).filePath(name)));
-        exec(QStringLiteral("INSERT OR IGNORE INTO RawUsers (ID, [Kart ID]) VALUES (99, 9900)"));
-        messages.answerNext(true);
-        const StageOutcome o = importer->stage(ImportKind::Users, name, true);
-        EXPECT_FALSE(o.opened);
-        EXPECT_EQ(importer->stagedCount(ImportKind::Users), 0);
-        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Excel dosyası açılamadı: ") + name)) << lastMessage().toStdString();
-        EXPECT_TRUE(lastMessage().contains(c.reason)) << lastMessage().toStdString();
+        if (!c.bytes.isEmpty()) {
+            QFile f(QDir(backup).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        for (const Translator *translator : {&turkish, &english}) {
+            const bool inEnglish = translator == &english;
+            exec(QStringLiteral("INSERT OR IGNORE INTO RawUsers (ID, [Kart ID]) VALUES (99, 9900)"));
+            messages.setTranslator(translator);
+            messages.answerNext(true);
+            const StageOutcome o = importer->stage(ImportKind::Users, name, true);
+            EXPECT_FALSE(o.opened);
+            EXPECT_EQ(importer->stagedCount(ImportKind::Users), 0);
+            const QString opening = inEnglish ? QStringLiteral("The Excel file could not be opened:")
+                                              : QStringLiteral("Excel dosyası açılamadı:");
+            EXPECT_EQ(lastMessage(), opening + QLatin1Char(' ') + name + QLatin1Char('\n')
+                                         + QString::fromUtf8(inEnglish ? c.english : c.turkish));
+        }
     }
 }
 

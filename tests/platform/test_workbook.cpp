@@ -435,25 +435,30 @@ TEST(WorkbookReader, RefusesDamagedWorkbooksAndSaysWhy)
     const QByteArray good = readAll(b.path);
     struct Case { const char *what; QByteArray bytes; const char *reason; };
     const Case cases[] = {
-        {"empty", QByteArray(), "workbook"},
-        {"text", QByteArray("ID;Adı\n17;Ali\n"), "not a workbook"},
-        {"cut zip", good.left(good.size() / 2), "not a workbook"},
-        {"zip without workbook", zipParts({{QStringLiteral("a.txt"), "x"}}), "no workbook"},
+        {"empty", QByteArray(), "Dosyada çalışma kitabı yok."},
+        {"text", QByteArray("ID;Adı\n17;Ali\n"), "Dosya bir Excel çalışma kitabı değil."},
+        {"cut zip", good.left(good.size() / 2), "Dosya bir Excel çalışma kitabı değil."},
+        {"zip without workbook", zipParts({{QStringLiteral("a.txt"), "x"}}), "Dosyada çalışma kitabı yok."},
         {"missing shared string", handMade("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>",
-                                           "<si><t>a</t></si>"), "shared string 3"},
-        {"shared strings absent", handMade("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), "shared string 0"},
-        {"row outside", handMade("<row r=\"1048577\"><c><v>1</v></c></row>"), "outside the sheet"},
-        {"column outside", handMade("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), "outside the sheet"},
-        {"no number", handMade("<row r=\"1\"><c r=\"A1\"><v>zwölf</v></c></row>"), "no number"},
-        {"bad XML", handMade("<row r=\"1\"><c r=\"A1\"><v>1</c></row>"), "XML"},
+                                           "<si><t>a</t></si>"),
+         "Liste sayfasının A1 hücresi, çalışma kitabında olmayan bir ortak metni gösteriyor."},
+        {"shared strings absent", handMade("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+         "Liste sayfasının A1 hücresi, çalışma kitabında olmayan bir ortak metni gösteriyor."},
+        {"row outside", handMade("<row r=\"1048577\"><c><v>1</v></c></row>"),
+         "Liste sayfasında sayfanın dışında kalan bir hücre var."},
+        {"column outside", handMade("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"),
+         "Liste sayfasında sayfanın dışında kalan bir hücre var."},
+        {"no number", handMade("<row r=\"1\"><c r=\"A1\"><v>zwölf</v></c></row>"),
+         "Liste sayfasının A1 hücresinde sayı olması gerekirken \"zwölf\" var."},
+        {"bad XML", handMade("<row r=\"1\"><c r=\"A1\"><v>1</c></row>"), "Dosya bozuk."},
         {"document type", zipParts({{QStringLiteral("xl/workbook.xml"),
                                      "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook/>"}}),
-         "document type"},
+         "Dosya bozuk."},
     };
     for (const Case &c : cases) {
         WorkbookReader r;
         EXPECT_FALSE(r.load(c.bytes)) << c.what;
-        EXPECT_TRUE(r.errorString().contains(QLatin1String(c.reason))) << c.what << ": " << r.errorString().toStdString();
+        EXPECT_EQ(r.errorString(), QString::fromUtf8(c.reason)) << c.what << ": " << r.errorString().toStdString();
         EXPECT_TRUE(r.sheetNames().isEmpty()) << c.what;
     }
     // A refused load leaves nothing of the workbook read before it.
@@ -697,21 +702,20 @@ TEST(WorkbookReader, RefusesAnXlsWhoseSavedResultOrStructureIsDamaged)
     struct Case { const char *what; QByteArray bytes; const char *reason; };
     const Case cases[] = {
         {"text result missing", readAll(QStringLiteral(VT_WORKBOOK_FIXTURES "/lost-result.xls")),
-         "cell B2 of the sheet Kişiler"},
-        {"cut in the stream", good.left(2000), "larger than the file"},
-        {"header only", good.left(512), "not a readable .xls"},
-        {"sector size", patched(0x1E, QByteArray("\x10\x00", 2)), "sector size"},
-        {"table larger than the file", patched(0x2C, le32(0x7FFFFFFF)), "larger than the file"},
-        {"directory outside", patched(0x30, le32(5000)), "damaged"},
+         "Kişiler sayfasının B2 hücresindeki formülün kaydedilmiş sonucu okunamıyor."},
+        {"cut in the stream", good.left(2000), "Dosya eksik, sonu kesilmiş."},
+        {"header only", good.left(512), "Dosya eksik, sonu kesilmiş."},
+        {"sector size", patched(0x1E, QByteArray("\x10\x00", 2)), "Dosya bozuk."},
+        {"table larger than the file", patched(0x2C, le32(0x7FFFFFFF)), "Dosya eksik, sonu kesilmiş."},
+        {"directory outside", patched(0x30, le32(5000)), "Dosya bozuk."},
         // The allocation table's entry for the directory's sector points
         // back to it: a chain without end.
-        {"chain loop", patched(512 + 4, le32(1)), "damaged"},
+        {"chain loop", patched(512 + 4, le32(1)), "Dosya bozuk."},
     };
     for (const Case &c : cases) {
         WorkbookReader r;
         EXPECT_FALSE(r.load(c.bytes)) << c.what;
-        EXPECT_TRUE(r.errorString().contains(QString::fromUtf8(c.reason))) << c.what << ": "
-                                                                            << r.errorString().toStdString();
+        EXPECT_EQ(r.errorString(), QString::fromUtf8(c.reason)) << c.what << ": " << r.errorString().toStdString();
         EXPECT_TRUE(r.sheetNames().isEmpty()) << c.what;
     }
 }
@@ -733,7 +737,7 @@ TEST(WorkbookReader, AStopEndsTheReading)
     const std::atomic<bool> stop{true};
     WorkbookReader r;
     EXPECT_FALSE(r.open(path, &stop));
-    EXPECT_TRUE(r.errorString().contains(QLatin1String("stopped")));
+    EXPECT_EQ(r.errorString(), QStringLiteral("Okuma durduruldu."));
     EXPECT_TRUE(r.sheetNames().isEmpty());
     const QByteArray xls = readAll(QStringLiteral(VT_WORKBOOK_FIXTURES "/formulas.xls"));
     EXPECT_TRUE(r.load(xls, nullptr));
