@@ -12,14 +12,9 @@
 
 using namespace vt;
 using namespace vt::mainwindow;
+using vt::test::settle;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 class WindowPlacement : public test::WindowFolder
 {

@@ -11,7 +11,17 @@
 #include "mainwindow/frmmain.h"
 #include "settings/supervisorgate.h"
 
+#include <QApplication>
+
 namespace vt::test {
+
+// Lets a window finish what its last step queued (layouts, a timer of no
+// delay).
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
 
 class WindowFolder : public StationFolder
 {
