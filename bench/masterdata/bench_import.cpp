@@ -11,12 +11,12 @@
 // Each turn starts both sides from fresh copies of one prepared file; the
 // ratios are the measure (goal: at most 2 each).
 
+#include "importworkbook.h"
 #include "runtempdir.h"
 #include "database/database.h"
 #include "database/schema.h"
 #include "masterdata/importer.h"
 #include "platform/workbookreader.h"
-#include "platform/workbookwriter.h"
 #include "settings/messageservice.h"
 
 #include <QCoreApplication>
@@ -68,28 +68,8 @@ Prepared &prepared()
         insert.finish();
         db.commit();
 
-        WorkbookWriter::Options options;
-        options.constantMemory = true;
-        WorkbookWriter w(QDir(p->backup).filePath(QStringLiteral("import.xlsx")), options);
-        const int sheet = w.addSheet(QStringLiteral("Sayfa1"));
-        const QStringList heading = {QStringLiteral("ID"), QStringLiteral("Kart ID"), QStringLiteral("Adı"),
-                                     QStringLiteral("Soyadı"), QStringLiteral("Grup No"), QStringLiteral("Plaka"),
-                                     QStringLiteral("Şirket No"), QStringLiteral("Departman No")};
-        for (int c = 0; c < heading.size(); ++c)
-            w.writeText(sheet, 1, c + 1, heading.at(c));
-        for (int i = 1; i <= kRows; ++i) {
-            const int id = kHolders + i;
-            w.writeNumber(sheet, i + 1, 1, id);
-            w.writeNumber(sheet, i + 1, 2, 2'000'000 + id);
-            w.writeText(sheet, i + 1, 3, QStringLiteral("Ad%1").arg(id));
-            w.writeText(sheet, i + 1, 4, QStringLiteral("Soyad%1").arg(id));
-            w.writeNumber(sheet, i + 1, 5, 1 + i % 5);
-            w.writeText(sheet, i + 1, 6, QStringLiteral("34 AB %1").arg(i));
-            w.writeNumber(sheet, i + 1, 7, 1 + i % 3);
-            w.writeNumber(sheet, i + 1, 8, 1 + i % 7);
-        }
-        if (!w.save())
-            p->error = w.errorString();
+        bench::writeImportWorkbook(QDir(p->backup).filePath(QStringLiteral("import.xlsx")), kRows, kHolders,
+                                   2'000'000, p->error);
         return p;
     }();
     return *p;

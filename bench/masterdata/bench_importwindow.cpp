@@ -6,12 +6,12 @@
 // 1.5 times the staging alone (window_vs_alone). Each side starts from an
 // empty staging table of the same database file.
 
+#include "importworkbook.h"
 #include "runtempdir.h"
 #include "database/database.h"
 #include "database/schema.h"
 #include "masterdata/frmimport.h"
 #include "masterdata/importer.h"
-#include "platform/workbookwriter.h"
 #include "settings/messageservice.h"
 
 #include <QApplication>
@@ -48,23 +48,8 @@ Prepared &prepared()
             return p;
         }
         p->db = std::move(created.value());
-        WorkbookWriter::Options options;
-        options.constantMemory = true;
-        WorkbookWriter w(QDir(p->backup).filePath(QStringLiteral("import.xlsx")), options);
-        const int sheet = w.addSheet(QStringLiteral("Sayfa1"));
-        w.writeText(sheet, 1, 1, QStringLiteral("ID"));
-        for (int i = 1; i <= kRows; ++i) {
-            w.writeNumber(sheet, i + 1, 1, i);
-            w.writeNumber(sheet, i + 1, 2, 1'000'000 + i);
-            w.writeText(sheet, i + 1, 3, QStringLiteral("Ad%1").arg(i));
-            w.writeText(sheet, i + 1, 4, QStringLiteral("Soyad%1").arg(i));
-            w.writeNumber(sheet, i + 1, 5, 1 + i % 5);
-            w.writeText(sheet, i + 1, 6, QStringLiteral("34 AB %1").arg(i));
-            w.writeNumber(sheet, i + 1, 7, 1 + i % 3);
-            w.writeNumber(sheet, i + 1, 8, 1 + i % 7);
-        }
-        if (!w.save())
-            p->error = w.errorString();
+        bench::writeImportWorkbook(QDir(p->backup).filePath(QStringLiteral("import.xlsx")), kRows, 0, 1'000'000,
+                                   p->error);
         return p;
     }();
     return *p;

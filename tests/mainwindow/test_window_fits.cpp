@@ -48,6 +48,31 @@ using vt::test::settle;
 
 namespace {
 
+// The modal window open() brings up, handed to look() once it shows, then
+// closed; false when none came up.
+bool withDialog(const std::function<void()> &open, const std::function<void(QWidget *)> &look)
+{
+    bool seen = false;
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        QWidget *d = QApplication::activeModalWidget();
+        if (d && d->isVisible()) {
+            settle();
+            seen = true;
+            look(d);
+            d->close();
+        }
+        if (d || ++tries > 200)
+            poll->stop();
+    });
+    poll->start();
+    open();
+    delete poll;
+    return seen;
+}
+
 class WindowFits : public test::WindowFolder
 {
 protected:
@@ -102,26 +127,12 @@ protected:
     // it shows and then closed; "not opened" when none came up.
     static QStringList faultsOfDialog(const QString &what, const std::function<void()> &open)
     {
-        QStringList faults{what + QLatin1String(": not opened")};
-        auto *poll = new QTimer;
-        poll->setInterval(10);
-        int tries = 0;
-        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-            QWidget *d = QApplication::activeModalWidget();
-            if (d && d->isVisible()) {
-                settle();
-                faults.clear();
-                for (const QString &f : test::fitFaults(d))
-                    faults << what + QLatin1String(": ") + f;
-                d->close();
-            }
-            if (d || ++tries > 200)
-                poll->stop();
+        QStringList faults;
+        const bool opened = withDialog(open, [&](QWidget *d) {
+            for (const QString &f : test::fitFaults(d))
+                faults << what + QLatin1String(": ") + f;
         });
-        poll->start();
-        open();
-        delete poll;
-        return faults;
+        return opened ? faults : QStringList{what + QLatin1String(": not opened")};
     }
 
     QtTranslations qt;
@@ -336,31 +347,6 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
-}
-
-// The modal window open() brings up, handed to look() once it shows, then
-// closed; false when none came up.
-bool withDialog(const std::function<void()> &open, const std::function<void(QWidget *)> &look)
-{
-    bool seen = false;
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    int tries = 0;
-    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-        QWidget *d = QApplication::activeModalWidget();
-        if (d && d->isVisible()) {
-            settle();
-            seen = true;
-            look(d);
-            d->close();
-        }
-        if (d || ++tries > 200)
-            poll->stop();
-    });
-    poll->start();
-    open();
-    delete poll;
-    return seen;
 }
 
 TEST_F(WindowFits, PanelSettingsFitInsideTheMainWindowOnBothPages)

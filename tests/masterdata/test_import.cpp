@@ -11,6 +11,7 @@
 #include "platform/workbookwriter.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
+#include "zipparts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <map>
 
@@ -315,20 +315,7 @@ QByteArray xlsxWithATextForANumber()
          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
          "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\"><v>on iki</v></c></row>"
          "</sheetData></worksheet>"}};
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("parts.zip"));
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return {};
-    for (const auto &[name, bytes] : parts) {
-        // libzip reads the buffers at zip_close: they live until then.
-        zip_source_t *source = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        zip_file_add(z, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
-    }
-    zip_close(z);
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::zipParts(parts);
 }
 
 QByteArray fileBytes(const QString &path)

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <zip.h>
+#include "zipparts.h"
 
 #include <atomic>
 #include <csignal>
@@ -52,23 +52,7 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A zip of the given parts, stored in a file and read back as bytes.
-QByteArray zipParts(const std::map<QString, QByteArray> &parts)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("parts.zip"));
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return {};
-    for (const auto &[name, bytes] : parts) {
-        // libzip reads the buffers at zip_close: keep them alive until then.
-        zip_source_t *s = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE);
-    }
-    zip_close(z);
-    return readAll(path);
-}
+using test::zipParts;
 
 const QByteArray Workbook1 =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
