@@ -1,16 +1,24 @@
 #include "devices/terminaldrivers.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <algorithm>
 #include <optional>
 
 namespace vt::devices {
 
-// One blocking connection to a fake terminal.
+// One blocking connection to a fake terminal. Every request has one
+// deadline for itself and its whole reply; a reply that breaks a bound
+// drops the connection.
 class TerminalLink
 {
 public:
-    explicit TerminalLink(int timeoutMs) : m_timeoutMs(timeoutMs) {}
+    explicit TerminalLink(int timeoutMs) : m_timeoutMs(timeoutMs)
+    {
+        // Never more buffered than the longest line and the largest batch.
+        m_socket.setReadBufferSize(kMaxTerminalReplyLine + 1 + qint64(kMaxTerminalBatchRecords) * kClockingRecordBytes);
+    }
 
     bool open(quint16 port)
     {
@@ -18,35 +26,63 @@ public:
         return m_socket.waitForConnected(m_timeoutMs);
     }
 
-    // The reply line; nothing when the connection broke or stayed silent.
+    // The reply line; nothing when the connection broke, stayed silent past
+    // the deadline or sent a line too long.
     std::optional<QByteArray> request(const QByteArray &line)
     {
+        m_deadline = QDeadlineTimer(m_timeoutMs);
         if (m_socket.state() != QAbstractSocket::ConnectedState)
             return std::nullopt;
         m_socket.write(line + '\n');
-        if (!m_socket.waitForBytesWritten(m_timeoutMs))
-            return std::nullopt;
-        while (!m_socket.canReadLine()) {
-            if (!m_socket.waitForReadyRead(m_timeoutMs))
-                return std::nullopt;
+        while (m_socket.bytesToWrite() > 0) {
+            if (!waitUntilDeadline(&QTcpSocket::waitForBytesWritten))
+                return fail();
         }
-        return m_socket.readLine().trimmed();
+        for (;;) {
+            // Only the first bytes are searched for the line's end: a
+            // longer line is refused, however much of it came.
+            const qsizetype end = m_socket.peek(kMaxTerminalReplyLine + 1).indexOf('\n');
+            if (end >= 0)
+                return m_socket.read(end + 1).trimmed();
+            if (m_socket.bytesAvailable() > kMaxTerminalReplyLine)
+                return fail();
+            if (!waitUntilDeadline(&QTcpSocket::waitForReadyRead))
+                return fail();
+        }
     }
 
+    // n bytes after the reply line, within the same request's deadline.
     std::optional<QByteArray> readBytes(qsizetype n)
     {
+        if (n > m_socket.readBufferSize())
+            return fail();
         while (m_socket.bytesAvailable() < n) {
-            if (!m_socket.waitForReadyRead(m_timeoutMs))
-                return std::nullopt;
+            if (!waitUntilDeadline(&QTcpSocket::waitForReadyRead))
+                return fail();
         }
         return m_socket.read(n);
     }
 
     void close() { m_socket.abort(); }
 
+    // Drops the connection: whatever the terminal still sends is not read.
+    std::nullopt_t fail()
+    {
+        close();
+        return std::nullopt;
+    }
+
 private:
+    bool waitUntilDeadline(bool (QTcpSocket::*wait)(int))
+    {
+        if (m_deadline.hasExpired() || m_socket.state() != QAbstractSocket::ConnectedState)
+            return false;
+        return (m_socket.*wait)(int(std::max<qint64>(1, m_deadline.remainingTime())));
+    }
+
     QTcpSocket m_socket;
     int m_timeoutMs;
+    QDeadlineTimer m_deadline;
 };
 
 namespace {
@@ -115,6 +151,7 @@ int LoopbackBioOffice::CKT_GetCounts(int terminal, int *records)
     if (numberAt(reply, 0) != 1)
         return 0;
     *records = numberAt(reply, 1);
+    m_counted.insert(terminal, std::max(0, *records));
     return 1;
 }
 
@@ -126,6 +163,12 @@ int LoopbackBioOffice::CKT_GetClockingRecordEx(int terminal, int *handle)
     if (numberAt(reply, 0) != 1)
         return 0;
     *handle = terminal; // one download per registered terminal
+    // The download reads the memory from its start: at most what the
+    // count gave, when it was asked.
+    if (m_counted.contains(terminal))
+        m_left.insert(*handle, m_counted.value(terminal));
+    else
+        m_left.remove(*handle);
     return 1;
 }
 
@@ -138,14 +181,21 @@ BioOfficeLibrary::Progress LoopbackBioOffice::CKT_GetClockingRecordProgress(int 
         return Progress::Failed;
     if (*reply == "END")
         return Progress::End;
-    if (!reply->startsWith("BATCH "))
+    if (!reply->startsWith("BATCH ")) {
+        l->fail();
         return Progress::Failed;
+    }
     const int k = numberAt(reply, 1, -1);
-    if (k < 0)
+    const auto left = m_left.constFind(handle);
+    if (k < 0 || k > kMaxTerminalBatchRecords || (left != m_left.cend() && k > *left)) {
+        l->fail(); // records the terminal does not have, or more than a batch holds
         return Progress::Failed;
+    }
     const std::optional<QByteArray> bytes = l->readBytes(qsizetype(k) * kClockingRecordBytes);
     if (!bytes)
         return Progress::Failed;
+    if (left != m_left.cend())
+        m_left[handle] -= k;
     *batch = *bytes;
     *count = k;
     return Progress::Batch;
@@ -167,6 +217,8 @@ void LoopbackBioOffice::CKT_UnregisterSnoNet(std::int16_t terminal)
         l->close();
     }
     m_links.erase(terminal);
+    m_counted.remove(terminal);
+    m_left.remove(terminal);
 }
 
 LoopbackZkControl::LoopbackZkControl() = default;
@@ -216,11 +268,11 @@ ZkControl::Read LoopbackZkControl::ZkNextRecord(int terminal, ZkRecord *record)
         return Read::Failed;
     if (*reply == "END")
         return Read::End;
-    if (!reply->startsWith("REC "))
+    const QList<QByteArray> parts = reply->startsWith("REC ") ? reply->mid(4).split('\t') : QList<QByteArray>();
+    if (parts.size() != 8) {
+        m_link->fail();
         return Read::Failed;
-    const QList<QByteArray> parts = reply->mid(4).split('\t');
-    if (parts.size() != 8)
-        return Read::Failed;
+    }
     record->person = QString::fromUtf8(QByteArray::fromPercentEncoding(parts[0]));
     int *values[7] = {&record->inOut, &record->year, &record->month, &record->day,
                       &record->hour, &record->minute, &record->second};

@@ -83,6 +83,15 @@ std::unique_ptr<ZkControl> unavailableZkControl();
 // port a new entry of the terminal list shows.
 inline constexpr quint16 kLoopbackTerminalPort = 5010;
 
+// What the loopback backends take from a terminal, whatever it says: a
+// reply line of at most this many bytes, a batch of at most this many
+// records (and never more than the count the terminal gave less the
+// records it already delivered), each request with its reply whole within
+// one deadline. A reply past any of them fails the call and drops the
+// connection, so a late remainder is never read as the next reply.
+inline constexpr qsizetype kMaxTerminalReplyLine = 16 * 1024;
+inline constexpr int kMaxTerminalBatchRecords = 10'000;
+
 class TerminalLink;
 
 // Both kinds over the fake terminal's protocol. A registration or
@@ -100,6 +109,8 @@ public:
     void route(int terminal, quint16 port) { m_byTerminal.insert(terminal, port); }
     void routeSerial(int comPort, quint16 port) { m_bySerial.insert(comPort, port); }
     void setDefaultPort(quint16 port) { m_defaultPort = port; }
+    // A request's one deadline: the connection, or the request and its
+    // whole reply (a batch's records too).
     void setReplyTimeoutMs(int ms) { m_timeoutMs = ms; }
     QStringList calls() const { return m_calls; }
 
@@ -119,6 +130,8 @@ private:
     QHash<int, quint16> m_bySerial;
     quint16 m_defaultPort = 0;
     std::map<int, std::unique_ptr<TerminalLink>> m_links;
+    QHash<int, int> m_counted; // by terminal: the records its count gave
+    QHash<int, int> m_left;    // by handle: the records its download may still deliver
     QStringList m_calls;
     int m_timeoutMs = 5000;
 };
@@ -133,6 +146,7 @@ public:
     // port; a serial port to its route, else to the default port.
     void routeSerial(int comPort, quint16 port) { m_bySerial.insert(comPort, port); }
     void setDefaultPort(quint16 port) { m_defaultPort = port; }
+    // A request's one deadline, as for the first kind.
     void setReplyTimeoutMs(int ms) { m_timeoutMs = ms; }
     QStringList calls() const { return m_calls; }
 

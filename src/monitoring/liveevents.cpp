@@ -129,7 +129,9 @@ void LiveEventStore::pictureArrived(quint64 id, const std::optional<QByteArray> 
     Waiting w = std::move(*it);
     m_pending.erase(it);
     --m_waiting;
-    if (bytes) {
+    // A camera that answers with anything but a JPEG (its log-in page, a
+    // picture of another kind) gave no picture, as one that failed.
+    if (bytes && isJpeg(*bytes)) {
         const QString name = snapshotFileName(w.row.card, w.row.when);
         const quint64 newest = m_writtenSequence.value(name, 0);
         bool saved = w.sequence < newest; // a later event's picture already stands there

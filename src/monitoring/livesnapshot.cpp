@@ -49,6 +49,11 @@ QString snapshotFileName(qint64 card, const QDateTime &when)
         + QStringLiteral(".jpg");
 }
 
+bool isJpeg(const QByteArray &bytes)
+{
+    return bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3));
+}
+
 QUrl snapshotUrl(const QString &address)
 {
     // A host name or IPv4 address, and an optional port: nothing that

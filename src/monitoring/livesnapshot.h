@@ -42,6 +42,11 @@ std::optional<SnapshotCameraRow> snapshotCamera(const db::Database &db, int pane
 // from the panel's time stamp. A card longer than ten digits keeps all of them.
 QString snapshotFileName(qint64 card, const QDateTime &when);
 
+// Whether bytes begin as a JPEG does (its start-of-image marker and the
+// marker of a first segment: FF D8 FF). Only a JPEG is kept as a snapshot:
+// anything else a camera answers (a log-in page, a GIF) is no picture.
+bool isJpeg(const QByteArray &bytes);
+
 // "http://" + address + "/jpg/image.jpg"; address may name a port
 // ("127.0.0.1:8081"). Invalid when the address is not a bare host with an
 // optional port (no user part, path, query or blanks).

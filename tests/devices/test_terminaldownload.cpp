@@ -165,6 +165,9 @@ TEST_F(TerminalDownloadTest, FirstKindCases)
     refused.eraseRefused = true;
     FakeTerminalScript unreachable = full;
     unreachable.reachable = false;
+    FakeTerminalScript largestBatch;
+    largestBatch.records = records(3, kMaxTerminalBatchRecords);
+    largestBatch.batchSize = kMaxTerminalBatchRecords;
     const Case cases[] = {
         {"2500 records in batches of 1000", full, 2500, 1, QStringLiteral("5 nolu cihazın geçiş kayıtları silindi")},
         {"without erasing", full, 2500, 0, QString(), false},
@@ -178,6 +181,8 @@ TEST_F(TerminalDownloadTest, FirstKindCases)
         {"an impossible date", impossible, 2499, 0,
          QStringLiteral("5 nolu cihazda tarihi geçersiz kayıtlar saklanmadı, cihaz belleği silinmedi: 1")},
         {"an erase refused", refused, 2500, 1, QStringLiteral("5 nolu cihazın geçiş kayıtları silinemedi, hata oluştu")},
+        {"one batch of the largest size", largestBatch, kMaxTerminalBatchRecords, 1,
+         QStringLiteral("5 nolu cihazın geçiş kayıtları silindi")},
     };
     list[5] = entryOf(5, OtherDeviceType::BioOffice);
     for (const Case &c : cases) {
@@ -566,4 +571,73 @@ TEST_F(TerminalDownloadTest, ASecondDownloadWithoutErasingStoresNothingAgain)
     EXPECT_EQ(rows(), 25);
     EXPECT_EQ(fake.eraseCalls(), 0);
     EXPECT_EQ(requeries, 6) << "after every batch";
+}
+
+TEST_F(TerminalDownloadTest, HostileRepliesEndTheDownloadAtTheFirstLie)
+{
+    // Ten honest records of each kind, one to a batch; the lie comes with
+    // the first reply of the download. The driver gives up on that reply:
+    // nothing stored, nothing erased, no second request of the download,
+    // and only what the sockets between them hold was ever sent.
+    struct Case
+    {
+        const char *name;
+        OtherDeviceType kind;
+        std::function<void(FakeTerminalScript &)> lie;
+        QString message;
+    };
+    constexpr int kTimeoutMs = 1000;
+    constexpr int kTrickleMs = 250; // the first reply line takes seconds
+    const QString broken = QStringLiteral("5 nolu cihazla bağlantı kesildi, cihaz belleği silinmedi: 0");
+    const QString nothing = QStringLiteral("7 nolu cihazda yeni geçiş kaydı bulunamadı");
+    const Case cases[] = {
+        {"a batch of 2,000,000,000 records", OtherDeviceType::BioOffice,
+         [](FakeTerminalScript &s) { s.announcedBatch = 2'000'000'000; }, broken},
+        {"a batch of more records than the count", OtherDeviceType::BioOffice,
+         [](FakeTerminalScript &s) { s.announcedBatch = 11; }, broken},
+        {"a batch line trickling in", OtherDeviceType::BioOffice,
+         [](FakeTerminalScript &s) { s.trickleMs = kTrickleMs; }, broken},
+        {"a batch line of 400 MB", OtherDeviceType::BioOffice,
+         [](FakeTerminalScript &s) { s.hugeLineBytes = 400LL * 1024 * 1024; }, broken},
+        {"a record line trickling in", OtherDeviceType::ZkTeco,
+         [](FakeTerminalScript &s) { s.trickleMs = kTrickleMs; }, nothing},
+        {"a record line of 400 MB", OtherDeviceType::ZkTeco,
+         [](FakeTerminalScript &s) { s.hugeLineBytes = 400LL * 1024 * 1024; }, nothing},
+    };
+    bio.setReplyTimeoutMs(kTimeoutMs);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal;
+        ASSERT_TRUE(terminal.listen());
+        FakeTerminalScript script;
+        script.records = records(5, 10);
+        script.zkRecords = zkRecords(10);
+        script.batchSize = 1;
+        c.lie(script);
+        terminal.setScript(script);
+        list = OtherDeviceList();
+        fake::FakeTerminalZk driver;
+        driver.setReplyTimeoutMs(kTimeoutMs);
+        zkDriver = &driver;
+        if (c.kind == OtherDeviceType::BioOffice) {
+            bio.route(5, terminal.port());
+            list[1] = entryOf(5, c.kind);
+        } else {
+            list[1] = entryOf(7, c.kind, terminal.port());
+        }
+        view = RecordingView();
+        const std::vector<TerminalOutcome> out = run();
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_FALSE(out[0].reachedEnd);
+        EXPECT_EQ(rows(), 0);
+        EXPECT_EQ(terminal.eraseCalls(), 0);
+        EXPECT_EQ(view.lastMessage(), c.message);
+        const QString next = c.kind == OtherDeviceType::BioOffice ? QStringLiteral("NEXT ") : QStringLiteral("ZKNEXT ");
+        qsizetype asked = 0;
+        for (const QString &call : terminal.calls())
+            asked += call.startsWith(next) ? 1 : 0;
+        EXPECT_EQ(asked, 1);
+        EXPECT_LT(terminal.bytesStreamed(), 32LL * 1024 * 1024);
+        zkDriver = nullptr;
+    }
 }

@@ -136,20 +136,26 @@ protected:
     std::unique_ptr<LiveEventStore> store;
 };
 
+// Bytes that begin as a JPEG does, told apart by their tag.
+QByteArray jpeg(const QByteArray &tag)
+{
+    return QByteArray("\xFF\xD8\xFF\xE0", 4) + tag;
+}
+
 // A camera page on loopback that takes the station's built-in log-in.
 struct Cam : fake::FakeCamera
 {
-    explicit Cam(const QByteArray &jpeg = "JPEG-1")
+    explicit Cam(const QByteArray &tag = "JPEG-1")
     {
         listen();
         setCredentials(QStringLiteral("david"), QStringLiteral("david"));
-        setJpeg(jpeg);
+        setJpeg(jpeg(tag));
     }
-    void late(int ms, const QByteArray &jpeg)
+    void late(int ms, const QByteArray &tag)
     {
         setBehaviour(Behaviour::Late);
         setDelay(std::chrono::milliseconds(ms));
-        setJpeg(jpeg);
+        setJpeg(jpeg(tag));
     }
     int pictureRequests() const
     {
@@ -231,8 +237,10 @@ TEST_F(LiveEvents, SnapshotAnswers)
         QString snapshot;
         QByteArray file;
     } cases[] = {
-        {"a picture", B::Answer, "JPEG-A", kName, "JPEG-A"},
+        {"a picture", B::Answer, "JPEG-A", kName, jpeg("JPEG-A")},
         {"late", B::Late, "JPEG-B", {}, "<none>"},
+        {"an HTML log-in page", B::Html, "JPEG-F", {}, "<none>"},
+        {"a GIF", B::Gif, "JPEG-G", {}, "<none>"},
         {"404", B::NotFound, "JPEG-C", {}, "<none>"},
         {"over 10 MiB", B::Oversized, "JPEG-D", {}, "<none>"},
         {"refused", B::Refuse, "JPEG-E", {}, "<none>"},
@@ -245,7 +253,7 @@ TEST_F(LiveEvents, SnapshotAnswers)
         exec(QStringLiteral("DELETE FROM AccessDatas"));
         QFile::remove(QDir(snapshots).filePath(kName));
         cam.setBehaviour(c.behaviour);
-        cam.setJpeg(c.jpeg);
+        cam.setJpeg(jpeg(c.jpeg));
         store->takeArrival({event(1)});
         EXPECT_TRUE(rows().empty()) << "written before its picture";
         ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
@@ -276,7 +284,7 @@ TEST_F(LiveEvents, NamedByThePanelsTime)
     store->takeArrival({event(1, 1, 123, 12, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)))});
     ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
     EXPECT_EQ(rows()[0].snapshot, QStringLiteral("A0000000123-31122026-235959.jpg"));
-    EXPECT_EQ(file(QStringLiteral("A0000000123-31122026-235959.jpg")), "JPEG-1");
+    EXPECT_EQ(file(QStringLiteral("A0000000123-31122026-235959.jpg")), jpeg("JPEG-1"));
 }
 
 TEST_F(LiveEvents, NoFolderNamesTheFileAndWritesNone)
@@ -318,7 +326,7 @@ TEST_F(LiveEvents, OneCardTwiceInASecondKeepsTheLaterPicture)
     EXPECT_EQ(r[1].snapshot, kName);
     EXPECT_EQ(r[0].door, 2); // the later event's picture came first
     EXPECT_EQ(slow.picturesServed(), 1);
-    EXPECT_EQ(file(kName), "LATER");
+    EXPECT_EQ(file(kName), jpeg("LATER"));
 }
 
 TEST_F(LiveEvents, OneCardAtAnHttpAndALibraryCameraInOneDatagramKeepsTheLaterPicture)
@@ -333,7 +341,7 @@ TEST_F(LiveEvents, OneCardAtAnHttpAndALibraryCameraInOneDatagramKeepsTheLaterPic
         QByteArray file;
     } cases[] = {
         {"the HTTP camera first, the library later", 1, "LIBRARY"},
-        {"the library first, the HTTP camera later", 2, "HTTP"},
+        {"the library first, the HTTP camera later", 2, jpeg("HTTP")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -451,7 +451,6 @@ TEST_F(LiveWindow, AServerMakesItsSnapshotsFolderAndKeepsTheFirstPicture)
     fake::FakeCamera camera;
     ASSERT_TRUE(camera.listen());
     camera.setCredentials(QStringLiteral("kamera"), QStringLiteral("gizli"));
-    camera.setJpeg("JPEG-1");
     {
         auto opened = db::Database::open(folder().mainDatabase());
         ASSERT_TRUE(opened.ok());

@@ -155,9 +155,22 @@ void FakeCamera::answer(QTcpSocket *socket, const Request &request)
     const QByteArray html = "<html><head><title>Camera</title></head><body><p>Network camera</p>"
                             "<img src=\"/jpg/image.jpg\"></body></html>";
     switch (m_behaviour) {
-    case Behaviour::Html:
-        socket->write(response(200, "OK", "text/html", html));
+    case Behaviour::Html: {
+        // What a camera whose session ran out shows instead of anything.
+        const QByteArray login = "<html><head><title>Login</title></head><body>"
+                                 "<form method=\"post\" action=\"/login\">"
+                                 "<input name=\"user\"><input name=\"password\" type=\"password\">"
+                                 "<input type=\"submit\" value=\"Login\"></form></body></html>";
+        socket->write(response(200, "OK", "text/html", login));
         return;
+    }
+    case Behaviour::Gif: {
+        // One white pixel.
+        static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                                  ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+        socket->write(response(200, "OK", "image/gif", QByteArray(gif, sizeof gif - 1)));
+        return;
+    }
     case Behaviour::NotFound:
         socket->write(response(404, "Not Found", "text/html", "<html><body>Not found</body></html>"));
         return;

@@ -3,9 +3,9 @@
 // The fake network camera: an HTTP server on 127.0.0.1 only, for the tests,
 // the screenshots and trying the live view by hand. It serves a page at "/"
 // and a JPEG of its own drawing at "/jpg/image.jpg", both behind Basic
-// authentication, and can be told to answer late, with an HTML page and
-// status 200 where the picture should be, with 404, with an oversized body,
-// or to refuse (close the connection unanswered). It records every request
+// authentication, and can be told to answer late, with an HTML log-in page
+// or a GIF and status 200 where the picture should be, with 404, with an
+// oversized body, or to refuse (close the connection unanswered). It records every request
 // line and its headers.
 
 #include <QByteArray>
@@ -27,7 +27,8 @@ public:
     enum class Behaviour {
         Answer,     // the page, the picture, 401 without the right credentials
         Late,       // as Answer, after the delay
-        Html,       // an HTML page with status 200 for every path
+        Html,       // an HTML log-in page with status 200 for every path
+        Gif,        // a GIF (image/gif) with status 200 for every path
         NotFound,   // 404 for every path
         Oversized,  // status 200 and oversizeBytes of body, no length announced
         Refuse,     // close the connection without answering

@@ -1,7 +1,7 @@
 // The fake network camera as a program, for trying the live view by hand:
 //
 //     vt-fakecamera [--port 8080] [--user admin] [--password secret]
-//                   [--behaviour answer|late|html|notfound|oversized|refuse]
+//                   [--behaviour answer|late|html|gif|notfound|oversized|refuse]
 //
 // Listens on 127.0.0.1 only; put "127.0.0.1:<port>" in a camera's address.
 
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password."),
                                       QStringLiteral("password"), QStringLiteral("secret"));
     const QCommandLineOption behaviour(QStringLiteral("behaviour"),
-                                       QStringLiteral("answer, late, html, notfound, oversized or refuse."),
+                                       QStringLiteral("answer, late, html, gif, notfound, oversized or refuse."),
                                        QStringLiteral("behaviour"), QStringLiteral("answer"));
     parser.addOptions({port, user, password, behaviour});
     parser.process(app);
@@ -40,6 +40,8 @@ int main(int argc, char **argv)
         chosen = B::Late;
     else if (b == QLatin1String("html"))
         chosen = B::Html;
+    else if (b == QLatin1String("gif"))
+        chosen = B::Gif;
     else if (b == QLatin1String("notfound"))
         chosen = B::NotFound;
     else if (b == QLatin1String("oversized"))

@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 
 namespace vt::fake {
 
@@ -26,6 +28,7 @@ struct FakeTerminal::State
     int eraseCalls = 0;
     size_t cursor = 0;   // the next record of a download
     int served = 0;      // batches (records of the second kind) of this connection's download
+    std::atomic<qint64> streamed{0};
 };
 
 namespace {
@@ -39,12 +42,22 @@ public:
     {
         connect(socket, &QTcpSocket::readyRead, this, [this] { readRequests(); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] { pump(); });
+        connect(&m_trickle, &QTimer::timeout, this, [this] { trickle(); });
     }
 
 private:
+    // A reply of records: all at once, or its line trickling in.
+    struct Trickled
+    {
+        QByteArray line;
+        QByteArray payload;
+    };
+
     void readRequests()
     {
-        while (m_socket->canReadLine()) {
+        // A reply still on its way: the next request waits for it.
+        while (!m_trickle.isActive() && m_streamLeft == 0 && m_socket->canReadLine()) {
             const QByteArray line = m_socket->readLine().trimmed();
             if (!answer(line)) {
                 m_socket->disconnectFromHost();
@@ -57,6 +70,68 @@ private:
     {
         m_socket->write(line + '\n' + payload);
         m_socket->flush();
+    }
+
+    // The reply line of records, a byte per tick when the script trickles.
+    void replyRecords(int trickleMs, const QByteArray &line, const QByteArray &payload = {})
+    {
+        if (trickleMs <= 0) {
+            reply(line, payload);
+            return;
+        }
+        m_trickled = {line + '\n', payload};
+        m_trickle.start(trickleMs);
+    }
+
+    void trickle()
+    {
+        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+            m_trickle.stop();
+            return;
+        }
+        m_socket->write(m_trickled.line.left(1));
+        m_trickled.line.remove(0, 1);
+        if (m_trickled.line.isEmpty()) {
+            m_socket->write(m_trickled.payload);
+            m_trickle.stop();
+        }
+        m_socket->flush();
+        if (!m_trickle.isActive())
+            readLater();
+    }
+
+    // Requests that came while a reply was on its way, once the event loop
+    // is back (never from within an answer).
+    void readLater()
+    {
+        QMetaObject::invokeMethod(this, [this] { readRequests(); }, Qt::QueuedConnection);
+    }
+
+    // bytes of unit over and over, then tail; written as the socket takes
+    // them, never held whole.
+    void stream(const QByteArray &unit, qint64 bytes, const QByteArray &tail)
+    {
+        m_streamChunk.clear();
+        while (m_streamChunk.size() < kStreamChunk)
+            m_streamChunk += unit;
+        m_streamLeft = bytes;
+        m_streamTail = tail;
+        pump();
+    }
+
+    void pump()
+    {
+        while (m_streamLeft > 0 && m_socket->bytesToWrite() < kStreamChunk
+               && m_socket->state() == QAbstractSocket::ConnectedState) {
+            const qsizetype n = qsizetype(std::min<qint64>(m_streamLeft, m_streamChunk.size()));
+            m_socket->write(m_streamChunk.constData(), n);
+            m_streamLeft -= n;
+            m_state->streamed += n;
+            if (m_streamLeft == 0) {
+                m_socket->write(m_streamTail);
+                readLater();
+            }
+        }
     }
 
     void pause(int ms)
@@ -90,9 +165,27 @@ private:
             lock.unlock();
             pause(delay);
             lock.relock();
+            const int trickleMs = s.script.trickleMs;
+            if (s.script.hugeLineBytes > 0) {
+                ++s.served;
+                stream("BATCH ", s.script.hugeLineBytes, "\n");
+                return true;
+            }
+            if (s.script.announcedBatch >= 0) {
+                // The records it holds, over and over, as many as it said.
+                ++s.served;
+                QByteArray unit;
+                for (const QByteArray &r : s.script.records)
+                    unit += r.leftJustified(devices::kClockingRecordBytes, '\0', true);
+                if (unit.isEmpty())
+                    unit = QByteArray(devices::kClockingRecordBytes, '\0');
+                reply("BATCH " + QByteArray::number(s.script.announcedBatch));
+                stream(unit, s.script.announcedBatch * devices::kClockingRecordBytes, {});
+                return true;
+            }
             const size_t left = s.script.records.size() - std::min(s.cursor, s.script.records.size());
             if (left == 0) {
-                reply("END");
+                replyRecords(trickleMs, "END");
                 return true;
             }
             const size_t k = std::min(left, size_t(std::max(1, s.script.batchSize)));
@@ -101,7 +194,7 @@ private:
                 payload += s.script.records[s.cursor + i].leftJustified(devices::kClockingRecordBytes, '\0', true);
             s.cursor += k;
             ++s.served;
-            reply("BATCH " + QByteArray::number(qsizetype(k)), payload);
+            replyRecords(trickleMs, "BATCH " + QByteArray::number(qsizetype(k)), payload);
         } else if (op == "CLEAR" || op == "ZKCLEAR") {
             ++s.eraseCalls;
             if (script.eraseRefused) {
@@ -126,8 +219,14 @@ private:
             lock.unlock();
             pause(delay);
             lock.relock();
+            const int trickleMs = s.script.trickleMs;
+            if (s.script.hugeLineBytes > 0) {
+                ++s.served;
+                stream("REC ", s.script.hugeLineBytes, "\n");
+                return true;
+            }
             if (s.cursor >= s.script.zkRecords.size()) {
-                reply("END");
+                replyRecords(trickleMs, "END");
                 return true;
             }
             const devices::ZkRecord &z = s.script.zkRecords[s.cursor++];
@@ -135,7 +234,7 @@ private:
             QByteArray text = "REC " + z.person.toUtf8().toPercentEncoding();
             for (int v : {z.inOut, z.year, z.month, z.day, z.hour, z.minute, z.second})
                 text += '\t' + QByteArray::number(v);
-            reply(text);
+            replyRecords(trickleMs, text);
         } else if (op == "UNREG" || op == "FINISH") {
             reply("OK");
         } else if (op == "CLOSE") {
@@ -147,8 +246,15 @@ private:
         return true;
     }
 
+    static constexpr qsizetype kStreamChunk = 64 * 1024;
+
     QTcpSocket *m_socket;
     std::shared_ptr<FakeTerminal::State> m_state;
+    QTimer m_trickle;
+    Trickled m_trickled;
+    QByteArray m_streamChunk;
+    qint64 m_streamLeft = 0;
+    QByteArray m_streamTail;
 };
 
 class Server : public QTcpServer
@@ -239,6 +345,11 @@ int FakeTerminal::eraseCalls() const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->eraseCalls;
+}
+
+qint64 FakeTerminal::bytesStreamed() const
+{
+    return m_state->streamed;
 }
 
 int FakeTerminal::recordsLeft() const

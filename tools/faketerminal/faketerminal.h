@@ -7,6 +7,12 @@
 // records in batches (slowly, or stopping after some), an erase refused.
 // It records every call and every erase.
 //
+// It can also lie in its replies to NEXT and ZKNEXT, as a broken or hostile
+// terminal might: a batch of more records than it holds (sent, endlessly
+// as far as the reader is concerned), a reply line that trickles in a byte
+// at a time, a reply line of hundreds of megabytes. What it streams is made
+// as it is sent, so a lie costs the fake no memory.
+//
 // It runs on a thread of its own, so a driver may block on it from the
 // thread that made it.
 //
@@ -44,6 +50,12 @@ struct FakeTerminalScript
     int stopAfter = -1;                         // >= 0: the connection drops after that many batches
                                                 //       (records of the second kind)
     bool eraseRefused = false;
+
+    // Lies in the replies to NEXT (and ZKNEXT for the line lies):
+    qint64 announcedBatch = -1;  // >= 0: each NEXT announces this many records and sends them
+                                 //       (the script's records over and over)
+    int trickleMs = 0;           // > 0: each reply line sent one byte every trickleMs
+    qint64 hugeLineBytes = 0;    // > 0: each reply is a line of this many bytes
 };
 
 // A record of the first kind.
@@ -66,6 +78,8 @@ public:
     QStringList calls() const;
     int eraseCalls() const;
     int recordsLeft() const;
+    // The bytes of lies (announced batches, huge lines) sent so far.
+    qint64 bytesStreamed() const;
 
     struct State;
     struct Host;

@@ -1,7 +1,11 @@
 // vt-faketerminal: a fake terminal of another maker on 127.0.0.1, holding
 // sample records of both kinds, until it is stopped.
 //
-//   vt-faketerminal [--port N] [--records N] [--terminal T]
+//   vt-faketerminal [--port N] [--records N] [--terminal T] [--lie huge-batch|trickle|huge-line]
+//
+// --lie makes it answer the download as a hostile terminal would: a batch
+// of 2,000,000,000 records, reply lines at one byte every 3 s, or reply
+// lines of 400 MB.
 
 #include "devices/terminaldrivers.h"
 #include "faketerminal.h"
@@ -22,6 +26,7 @@ int main(int argc, char **argv)
                       QStringLiteral("100")});
     parser.addOption({QStringLiteral("terminal"), QStringLiteral("terminal number in the records"),
                       QStringLiteral("T"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("lie"), QStringLiteral("huge-batch, trickle or huge-line"), QStringLiteral("MODE")});
     parser.process(app);
 
     vt::fake::FakeTerminalScript script;
@@ -33,6 +38,17 @@ int main(int argc, char **argv)
         script.zkRecords.push_back({QString::number(1 + i % 5), i % 2, when.date().year(), when.date().month(),
                                     when.date().day(), when.time().hour(), when.time().minute(),
                                     when.time().second()});
+    }
+    const QString lie = parser.value(QStringLiteral("lie"));
+    if (lie == QLatin1String("huge-batch")) {
+        script.announcedBatch = 2'000'000'000;
+    } else if (lie == QLatin1String("trickle")) {
+        script.trickleMs = 3000;
+    } else if (lie == QLatin1String("huge-line")) {
+        script.hugeLineBytes = 400LL * 1024 * 1024;
+    } else if (!lie.isEmpty()) {
+        QTextStream(stderr) << "unknown --lie mode: " << lie << '\n';
+        return 1;
     }
     vt::fake::FakeTerminal fake;
     fake.setScript(script);
