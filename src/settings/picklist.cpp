@@ -124,6 +124,21 @@ bool PickListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     return m_mode == Mode::Exact ? equalsNumber(value, m_text) : beginsWith(value, m_text);
 }
 
+void PickListFilter::setCaptionText(std::function<QString(const QString &)> text)
+{
+    m_caption = std::move(text);
+    if (const int columns = columnCount(); columns > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+}
+
+QVariant PickListFilter::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant caption = QSortFilterProxyModel::headerData(section, orientation, role);
+    if (!m_caption || orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return caption;
+    return m_caption(caption.toString());
+}
+
 // --- PickList ----------------------------------------------------------------
 
 PickList::PickList(MessageService &messages, QObject *parent)
