@@ -16,6 +16,7 @@
 //     ... the dialog runs ...
 //     if (list.OK == 1) use(list.ReturnITEMValue);
 
+#include <QHash>
 #include <QObject>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -52,6 +53,7 @@ private:
     int m_column = -1;
     QString m_text;
     std::function<QString(const QString &)> m_caption;
+    mutable QHash<QString, QString> m_captions; // the caller's caption -> shown
 };
 
 class PickList : public QObject
