@@ -22,6 +22,7 @@
 #include "settings/qttranslations.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
+#include "widgets/windowplacement.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,6 +57,9 @@ int main(int argc, char **argv)
     // The program ends when its main window unloads or a start-up check
     // fails, never because the splash window closed first.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window, the splash's and the log-in's too, opens whole on the
+    // screen's free area.
+    vt::ui::keepWindowsWholeOnScreen();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("VT-480 access-control station"));

@@ -9,6 +9,7 @@
 #include "settings/supervisorgate.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
+#include "widgets/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +85,9 @@ frmMain::frmMain(MainContext &context, QWidget *parent)
     // has is cut off, it never makes the window grow.
     setMinimumSize(1, 1);
     fitToOuterSize();
+    // This window and every window the program opens stand whole on the
+    // screen's free area.
+    ui::keepWindowsWholeOnScreen();
 
     // One progress adapter and one busy state for every module's runs.
     m_progressRun = std::make_unique<panels::ProgressBarRun>(PrBar);
@@ -555,7 +559,10 @@ void frmMain::fitToOuterSize()
         inner -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     }
     resize(inner);
-    m_fittedSize = inner;
+    // A screen with less free room than that: the window takes what there is.
+    if (isVisible())
+        ui::keepWholeOnScreen(this);
+    m_fittedSize = size();
 }
 
 void frmMain::showEvent(QShowEvent *event)

@@ -26,4 +26,4 @@ add_library(vt_mainwindow_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.cpp ${CMAKE_CURRENT_LIST_DIR}/pagewidgets.h
 )
 set_target_properties(vt_mainwindow_ui PROPERTIES AUTOMOC ON)
-target_link_libraries(vt_mainwindow_ui PUBLIC vt_mainwindow vt_panelrun_ui vt_settings_ui Qt6::Widgets)
+target_link_libraries(vt_mainwindow_ui PUBLIC vt_mainwindow vt_panelrun_ui vt_settings_ui vt_windowplacement Qt6::Widgets)

@@ -2,16 +2,59 @@
 
 #include "widgets/gridlayout.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWidget>
 
 namespace vt::monitoring {
 
 namespace {
 
 enum { PictureRole = Qt::UserRole + 1 };
+
+// Room around a cell's text.
+constexpr int kTextMarginX = 2;
+constexpr int kTextMarginY = 1;
+
+QRect textRoom(const QRect &cell)
+{
+    return cell.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, -kTextMarginY);
+}
+
+int textFlags(const QModelIndex &index)
+{
+    return index.data(Qt::TextAlignmentRole).toInt() | Qt::TextWordWrap;
+}
+
+// The text's extent wrapped in room (a word longer than the room sticks out).
+QRect wrappedText(const QFont &font, const QRect &room, int flags, const QString &text)
+{
+    return QFontMetrics(font).boundingRect(room, flags, text);
+}
+
+// The font a cell's text is drawn in. A caption of the header rows that
+// does not fit its cell in some language is drawn smaller, down to a
+// floor, rather than cut.
+QFont cellFont(const QModelIndex &index, const QRect &cell)
+{
+    QFont font = index.data(Qt::FontRole).value<QFont>();
+    if (index.row() >= MonitorBoard::kHeaderRows || !cell.isValid())
+        return font;
+    constexpr qreal kFloorPoints = 5;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect room = textRoom(cell);
+    const int flags = textFlags(index);
+    while (font.pointSizeF() - 0.25 >= kFloorPoints) {
+        const QRect need = wrappedText(font, room, flags, text);
+        if (need.width() <= room.width() && need.height() <= room.height())
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    return font;
+}
 
 // Paints a board cell as the board keeps it: background, text in its
 // alignment and font, the camera icon centred.
@@ -36,12 +79,23 @@ public:
         }
         const QString text = index.data(Qt::DisplayRole).toString();
         if (!text.isEmpty()) {
-            painter->setFont(index.data(Qt::FontRole).value<QFont>());
+            painter->setFont(cellFont(index, option.rect));
             painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-            const QRect r = option.rect.adjusted(2, 1, -2, -1);
-            painter->drawText(r, index.data(Qt::TextAlignmentRole).toInt() | Qt::TextWordWrap, text);
+            painter->drawText(textRoom(option.rect), textFlags(index), text);
         }
         painter->restore();
+    }
+
+    // What paint() needs for the text: at the width of option.rect when it
+    // has one (the text wraps there), else on one line.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return QSize();
+        const QRect room = option.rect.isValid() ? textRoom(option.rect) : QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const QRect need = wrappedText(cellFont(index, option.rect), room, textFlags(index), text);
+        return QSize(need.width() + 2 * kTextMarginX, need.height() + 2 * kTextMarginY);
     }
 };
 

@@ -23,6 +23,12 @@ frmReceivingAllLogsAllPanels::frmReceivingAllLogsAllPanels(int *cancelRequested,
     lblProcess = new QLabel(this);
     lblProcess->setObjectName(QStringLiteral("lblProcess"));
     lblProcess->setMinimumWidth(460);
+    // A panel's closing line runs longer than the window in some languages:
+    // it wraps, with room for three lines so the window keeps its size
+    // while the lines change.
+    lblProcess->setWordWrap(true);
+    lblProcess->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblProcess->setMinimumHeight(3 * lblProcess->fontMetrics().lineSpacing());
     cmdCancel = new QPushButton(QStringLiteral("İptal"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto *col = new QVBoxLayout(this);

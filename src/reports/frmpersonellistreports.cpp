@@ -3,6 +3,7 @@
 #include "widgets/designsize.h"
 #include "widgets/gridmodel.h"
 #include "widgets/gridview.h"
+#include "widgets/windowplacement.h"
 #include "reports/peopleprint.h"
 #include "reports/peopleexport.h"
 #include "reports/reportwindowparts.h"
@@ -12,13 +13,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -141,8 +140,7 @@ void frmPersonelListReports::build()
 
     resize(tw(14400), tw(8400));
     // Opens in the middle of the screen.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui::centreOnScreen(this);
 
     connect(buttons.cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(buttons.cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });

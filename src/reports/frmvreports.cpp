@@ -3,6 +3,7 @@
 #include "widgets/designsize.h"
 #include "widgets/gridmodel.h"
 #include "widgets/gridview.h"
+#include "widgets/windowplacement.h"
 #include "reports/reportwindowparts.h"
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
@@ -66,7 +67,7 @@ frmVReports::frmVReports(CardHolderReportServices services, QWidget *parent)
     build();
     bindRules(true);
     m_rules.open();
-    centreOnScreen(this);
+    ui::centreOnScreen(this);
 }
 
 frmVReports::~frmVReports() = default;

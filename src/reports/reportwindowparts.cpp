@@ -21,7 +21,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,8 +28,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QStyle>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -333,18 +330,6 @@ void setGridColour(QWidget *window, QTableView *grid, const std::optional<std::u
     if (bgr)
         p.setColor(QPalette::Base, fromBgr(*bgr));
     grid->setPalette(p);
-}
-
-void centreOnScreen(QWidget *window)
-{
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect free = screen->availableGeometry();
-    if (window->width() > free.width() || window->height() > free.height())
-        window->move(free.topLeft());
-    else
-        window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), free));
 }
 
 void growGrid(const QWidget *window, QTableView *grid, int bottom, std::optional<int> right)

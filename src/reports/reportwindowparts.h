@@ -161,10 +161,6 @@ void setGridColour(QWidget *window, QTableView *grid, const std::optional<std::u
 // and, when given, of right pixels; the frame's decoration counts as the
 // window's. A size the grid cannot take (a tiny window) leaves it as it was.
 void growGrid(const QWidget *window, QTableView *grid, int bottom, std::optional<int> right);
-// Places a window that is not shown yet in the middle of the screen's
-// free area. One larger than that area starts at its top-left corner, so
-// its title bar stays within reach.
-void centreOnScreen(QWidget *window);
 // The pictures of the grid's current row (none without one).
 void showRowPictures(const QTableView *grid, const db::RowSet &rows,
                      const std::function<monitoring::PictureFolders()> &folders, QLabel *photo, QLabel *snapshot);

@@ -18,7 +18,8 @@ namespace vt {
 
 frmParameter::frmParameter(MessageService &messages, const Translator &translator, QWidget *parent)
     : QDialog(parent),
-      m_list(messages)
+      m_list(messages),
+      m_translator(translator)
 {
     setObjectName(QStringLiteral("frmParameter"));
     setModal(true);
@@ -44,6 +45,9 @@ frmParameter::frmParameter(MessageService &messages, const Translator &translato
     }
     grdSearch = new QTableView;
     grdSearch->setObjectName(QStringLiteral("grdSearch"));
+    // A caller's captions may be its stored column names: the grid shows
+    // them in the operator's language.
+    m_list.setCaptionText([&translator](const QString &caption) { return translator.Translate(caption); });
     grdSearch->setModel(m_list.view());
     grdSearch->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdSearch->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -81,7 +85,10 @@ void frmParameter::setRecordset(QAbstractItemModel *model)
 {
     m_list.setRecordset(model);
     cmbSearchCriter->clear();
-    cmbSearchCriter->addItems(m_list.fieldNames());
+    // Each field under its caption in the operator's language; the field's
+    // own name goes with it.
+    for (const QString &field : m_list.fieldNames())
+        cmbSearchCriter->addItem(m_translator.Translate(field), field);
     // No field is chosen until the operator picks one.
     cmbSearchCriter->setCurrentIndex(-1);
     m_list.setSearchField(QString());
@@ -101,21 +108,26 @@ void frmParameter::showCurrentRow(int viewRow)
     grdSearch->scrollTo(index);
 }
 
+QString frmParameter::chosenField() const
+{
+    return cmbSearchCriter->currentIndex() >= 0 ? cmbSearchCriter->currentData().toString() : QString();
+}
+
 void frmParameter::cmbSearchCriter_Click()
 {
-    m_list.setSearchField(cmbSearchCriter->currentText());
+    m_list.setSearchField(chosenField());
     m_list.sort();
 }
 
 void frmParameter::txtSearchText_Change()
 {
-    m_list.setSearchField(cmbSearchCriter->currentText());
+    m_list.setSearchField(chosenField());
     m_list.filter(txtSearchText->text());
 }
 
 void frmParameter::txtSearchText_Enter()
 {
-    m_list.setSearchField(cmbSearchCriter->currentText());
+    m_list.setSearchField(chosenField());
     if (!m_list.find(txtSearchText->text()) && trimBlanks(txtSearchText->text()).isEmpty())
         txtSearchText->setFocus();
 }

@@ -56,8 +56,11 @@ public slots:
 
 private:
     void showCurrentRow(int viewRow);
+    // The field the combo's entry stands for; empty with none chosen.
+    QString chosenField() const;
 
     PickList m_list;
+    const Translator &m_translator;
     QLabel *lblParameter[2];
     QComboBox *cmbSearchCriter;
     QLineEdit *txtSearchText;

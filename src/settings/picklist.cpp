@@ -124,6 +124,27 @@ bool PickListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     return m_mode == Mode::Exact ? equalsNumber(value, m_text) : beginsWith(value, m_text);
 }
 
+void PickListFilter::setCaptionText(std::function<QString(const QString &)> text)
+{
+    m_caption = std::move(text);
+    m_captions.clear();
+    if (const int columns = columnCount(); columns > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+}
+
+QVariant PickListFilter::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant caption = QSortFilterProxyModel::headerData(section, orientation, role);
+    if (!m_caption || orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return caption;
+    // Each caption is looked up once: the header asks at every paint.
+    const QString own = caption.toString();
+    auto shown = m_captions.constFind(own);
+    if (shown == m_captions.cend())
+        shown = m_captions.insert(own, m_caption(own));
+    return *shown;
+}
+
 // --- PickList ----------------------------------------------------------------
 
 PickList::PickList(MessageService &messages, QObject *parent)

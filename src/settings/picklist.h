@@ -16,11 +16,13 @@
 //     ... the dialog runs ...
 //     if (list.OK == 1) use(list.ReturnITEMValue);
 
+#include <QHash>
 #include <QObject>
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class QAbstractItemModel;
 
@@ -38,6 +40,11 @@ public:
     enum class Mode { All, Exact, Prefix };
     void setRule(Mode mode, int column, const QString &text);
 
+    // The column captions shown, in the operator's language (none: the
+    // caller's captions as they are).
+    void setCaptionText(std::function<QString(const QString &)> text);
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
@@ -45,6 +52,8 @@ private:
     Mode m_mode = Mode::All;
     int m_column = -1;
     QString m_text;
+    std::function<QString(const QString &)> m_caption;
+    mutable QHash<QString, QString> m_captions; // the caller's caption -> shown
 };
 
 class PickList : public QObject
@@ -59,6 +68,8 @@ public:
     QAbstractItemModel *recordset() const { return m_source; }
     // What the grid shows: the caller's rows, sorted and filtered.
     QSortFilterProxyModel *view() { return &m_proxy; }
+    // Captions of the grid's columns through text (see PickListFilter).
+    void setCaptionText(std::function<QString(const QString &)> text) { m_proxy.setCaptionText(std::move(text)); }
     // The field names in field order, as the field combo lists them.
     const QStringList &fieldNames() const { return m_fields; }
 

@@ -15,3 +15,9 @@ target_compile_definitions(test_window_placement PRIVATE VT_LANG_DB="${VT_LANG_D
 add_dependencies(test_window_placement vt_langdb)
 set_tests_properties(test_window_placement PROPERTIES ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen1280.json")
+set_property(TEST test_window_placement APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-SmallScreen.*")
+# Every window whole on the free area of a laptop's screen of 1366 x 768
+# pixels under a desktop bar.
+add_test(NAME test_window_placement_1366 COMMAND test_window_placement)
+set_tests_properties(test_window_placement_1366 PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen1366.json;GTEST_FILTER=SmallScreen.*")

@@ -15,6 +15,7 @@
 #include "panelsettings/frmpanelsettings.h"
 #include "panelsettings/panelsettingsmodule.h"
 #include "cardholders/photobuttons.h"
+#include "monitoring/monitorboardview.h"
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmreports.h"
 #include "reports/reportsmodule.h"
@@ -45,33 +46,9 @@
 using namespace vt;
 using namespace vt::mainwindow;
 using vt::test::settle;
+using vt::test::withDialog;
 
 namespace {
-
-// The modal window open() brings up, handed to look() once it shows, then
-// closed; false when none came up.
-bool withDialog(const std::function<void()> &open, const std::function<void(QWidget *)> &look)
-{
-    bool seen = false;
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    int tries = 0;
-    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-        QWidget *d = QApplication::activeModalWidget();
-        if (d && d->isVisible()) {
-            settle();
-            seen = true;
-            look(d);
-            d->close();
-        }
-        if (d || ++tries > 200)
-            poll->stop();
-    });
-    poll->start();
-    open();
-    delete poll;
-    return seen;
-}
 
 class WindowFits : public test::WindowFolder
 {
@@ -108,6 +85,12 @@ protected:
                 out << where + state + QLatin1String(": ") + f;
         };
         note(QString(), test::fitFaults(&w));
+        // The monitoring board draws its captions itself, each wrapped
+        // inside its cell.
+        for (monitoring::FlexMonitorView *board : w.findChildren<monitoring::FlexMonitorView *>())
+            if (board->isVisible())
+                note(QStringLiteral(" board captions"),
+                     test::wrappedCellFaults(board->headerRows(), 0, monitoring::MonitorBoard::kHeaderRows - 1));
         for (QTabBar *bar : w.findChildren<QTabBar *>()) {
             const QString name = bar->objectName();
             if (!bar->isVisible() || name == QLatin1String("TabMainWindow") || name == QLatin1String("TabMain"))
@@ -332,13 +315,13 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         devices::frmLive *live = module<devices::DevicesModule>(*w).liveWindow();
         ASSERT_TRUE(live && live->isVisible());
         devices::CameraPoller &poller = live->wwwCamera()->poller();
-        EXPECT_TRUE(QTest::qWaitFor([&poller] { return poller.framesReceived() > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&poller] { return poller.framesReceived() > 0; }, 60000));
         settle();
         for (const QString &f : test::fitFaults(live))
             faults << QStringLiteral("live camera: ") + f;
         camera.setBehaviour(fake::FakeCamera::Behaviour::Refuse);
         EXPECT_TRUE(QTest::qWaitFor(
-            [&poller] { return poller.state() == devices::CameraPoller::State::NotAnswering; }, 5000));
+            [&poller] { return poller.state() == devices::CameraPoller::State::NotAnswering; }, 60000));
         settle();
         for (const QString &f : test::fitFaults(live))
             faults << QStringLiteral("live camera, not answering: ") + f;

@@ -389,6 +389,28 @@ TEST_F(ImportTest, ARefusedWorkbookIsToldWithItsReasonInTheStationsLanguage)
     }
 }
 
+// The staging grids' headers in the operator's language: every column has
+// its English caption.
+TEST_F(ImportTest, TheGridsHeadersAreInTheStationsLanguage)
+{
+    QTemporaryDir langDir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(Translator::kFileName)));
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(english.open(langDir.path()));
+    frmImport window(*importer, db, messages, &english, {});
+    const auto headers = [](QTableView *grid) {
+        QStringList out;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            out << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    };
+    EXPECT_EQ(headers(window.usersGrid()), (QStringList{"ID", "Card ID", "Name", "Surname", "Group No", "Plate",
+                                                        "Company No", "Department No"}));
+    EXPECT_EQ(headers(window.groupsGrid()), (QStringList{"Group No", "Group Name"}));
+}
+
 // A write the database refuses for no fault of the row (the disk full, the
 // file read-only) ends the run and is told as a failure with its reason;
 // only the rows really stored are counted.

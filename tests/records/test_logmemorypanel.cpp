@@ -2,6 +2,7 @@
 // and the scope choice do, captions from the language database, and the
 // window's "İptal" reaching the running job.
 
+#include "fitcheck.h"
 #include "recordfixture.h"
 #include "records/dailydownload.h"
 #include "records/frmreceivingalllogsallpanels.h"
@@ -47,6 +48,55 @@ TEST_F(Controls, CaptionsComeFromTheLanguageDatabase)
     frmReceivingAllLogsAllPanels window(&cancel, &translator);
     EXPECT_EQ(window.windowTitle(), "Receiving Access Records from All Panels...");
     EXPECT_EQ(window.cmdCancel->text(), "Cancel");
+}
+
+TEST_F(Controls, TheDailyWindowShowsAPanelsLongestClosingLinesWhole)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), store.dir.filePath(Translator::kFileName)));
+    const struct
+    {
+        const char *what;
+        bool clearAfterRead;
+        std::function<void(fake::FakePanel &, int first)> prepare;
+    } cases[] = {
+        {"the memory kept", false, [](fake::FakePanel &panel, int first) { panel.holdRecords(test::bodies(3, first)); }},
+        {"the second count unanswered", true,
+         [](fake::FakePanel &panel, int first) {
+             panel.holdRecords(test::bodies(3, first));
+             auto asked = std::make_shared<int>(0);
+             panel.setScript("RC", [asked](const fake::ReceivedFrame &f) {
+                 if ((*asked)++ > 0)
+                     return fake::Answer{};
+                 return fake::Answer{fake::FakePanel::reply(f, QByteArrayLiteral("00003"))};
+             });
+         }},
+    };
+    int first = 0;
+    for (const int language : {0, 1}) {
+        ConfigRecord config;
+        config.Language = language;
+        Translator translator(config);
+        ASSERT_TRUE(translator.open(store.dir.path()));
+        messages.setTranslator(&translator);
+        frmReceivingAllLogsAllPanels window(&cancel, &translator);
+        window.show();
+        const QSize opened = window.size();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (language ? ", English" : ", Turkish"));
+            c.prepare(addPanel(1), first);
+            first += 10;
+            messages.answerNext(true);
+            RecordDownload(services(), window.processLabel()).cmdReadData_Click(panels::RunScope::SelectedPanel,
+                                                                               c.clearAfterRead);
+            QApplication::processEvents();
+            const QString line = window.lblProcess->text();
+            EXPECT_TRUE(line.startsWith(translator.Translate(QStringLiteral("İşlem başarı ile tamamlandı!"))))
+                << line.toStdString();
+            EXPECT_EQ(test::fitFaults(&window), QStringList()) << line.toStdString();
+            EXPECT_EQ(window.size(), opened) << "the window keeps its size while the lines change";
+        }
+        messages.setTranslator(nullptr);
+    }
 }
 
 TEST_F(Controls, TheButtonsRunInTheChosenScope)

@@ -281,6 +281,18 @@ TEST_F(AttendanceFromMenu, OneWindowAndASortByTheStoredColumnInEnglish)
     w->cmbSearchCriter_Click();
     EXPECT_EQ(rows.value(0, QStringLiteral("Soyadi")).toString(), QStringLiteral("Aksoy"));
     EXPECT_EQ(rows.value(2, QStringLiteral("Soyadi")).toString(), QStringLiteral("Kaya"));
+
+    // A report for one zone shows the zone's column under its English name.
+    w->findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->setChecked(false);
+    w->cmdMakeReport_Click();
+    const int zone = int(w->report().ReportRS().columns().indexOf(QStringLiteral("Global Bolge Adi")));
+    ASSERT_GE(zone, 0);
+    auto *grid = w->findChild<QTableView *>(QStringLiteral("grdReports"));
+    EXPECT_FALSE(grid->isColumnHidden(zone));
+    EXPECT_EQ(grid->model()->headerData(zone, Qt::Horizontal).toString(), QStringLiteral("Global Zone Name"));
+    auto *fields = w->findChild<QListWidget *>(QStringLiteral("lstFields"));
+    EXPECT_EQ(fields->findItems(QStringLiteral("Global Zone Name"), Qt::MatchExactly).size(), 1);
+    EXPECT_TRUE(fields->findItems(QStringLiteral("Global Bolge Adi"), Qt::MatchExactly).isEmpty());
     w->close();
 }
 

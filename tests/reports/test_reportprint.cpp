@@ -6,9 +6,11 @@
 #include "widgets/bandprint.h"
 #include "platform/reportdesigns.h"
 #include "reports/reportprint.h"
+#include "settings/translator.h"
 
 #include "../platform/pdftext.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -70,6 +72,46 @@ TEST(ReportPrintForm, EachWindowsFormTitleAndZoneColumn)
             }
         }
     }
+}
+
+TEST(ReportPrintForm, EveryKindOfEveryWindowTitlesWholeInEnglish)
+{
+    QTemporaryDir langFolder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB),
+                            langFolder.filePath(QString::fromLatin1(Translator::kFileName))));
+    ConfigRecord config;
+    config.Language = 1;
+    Translator translator{config};
+    ASSERT_TRUE(translator.open(langFolder.path()));
+    const TextFn english = [&](const QString &text) { return translator.Translate(text); };
+
+    const struct
+    {
+        PrintWindow window;
+        QStringList titles; // by option
+    } windows[] = {
+        {PrintWindow::CardHolder,
+         {"Staff Report - All Records", "Staff Report - Granted Passages", "Staff Report - Anti-passback Violations",
+          "Staff Report - Denied Requests", "Staff Report - Undefined Cards"}},
+        {PrintWindow::Visitor,
+         {"Visitor Report - All Records", "Visitor Report - Granted Passages",
+          "Visitor Report - Anti-passback Violations", "Visitor Report - Denied Requests"}},
+        {PrintWindow::OtherEvents,
+         {"Other Events Report - Operator Triggers", "Other Events Report - Operator Open",
+          "Other Events Report - Operator Close", "Other Events Report - Button Triggers",
+          "Other Events Report - Scheduled Open", "Other Events Report - Scheduled Close"}},
+    };
+    for (const auto &w : windows) {
+        for (int option = 0; option < w.titles.size(); ++option) {
+            PrintOptions o;
+            o.opsAccessResult = option;
+            o.chkAllOperations = false;
+            EXPECT_EQ(printTitle(w.window, o, {}, english), w.titles.at(option)) << option;
+        }
+    }
+    PrintOptions all;
+    all.chkAllOperations = true;
+    EXPECT_EQ(printTitle(PrintWindow::OtherEvents, all, {}, english), QStringLiteral("Other Events Report - All"));
 }
 
 TEST(ReportPrintForm, ColumnsCloseUpOnTheVisitorFormButNeverOnTheOtherEventsForm)

@@ -157,9 +157,9 @@ TEST_F(PrintWindow, TranslatedSortEntryOrdersByTheStoredColumn)
     print(*w);
     ASSERT_EQ(printed.count, 1);
     EXPECT_EQ(printed.tags, (QList<int>{101, 102, 103, 106, 108, 109, 111}));
-    // The report's name is translated, a kind without an English entry keeps
-    // its Turkish; the form's own texts stay Turkish whatever the language.
-    EXPECT_EQ(printed.design.title, QStringLiteral("Staff Report - Onaylanan Geçişler"));
+    // The report's name and kind are translated; the form's own texts stay
+    // Turkish whatever the language.
+    EXPECT_EQ(printed.design.title, QStringLiteral("Staff Report - Granted Passages"));
     EXPECT_EQ(printed.design.control(QStringLiteral("PageHeader"), QStringLiteral("lbl15"))->caption,
               QStringLiteral("Tarih"));
     w->close();

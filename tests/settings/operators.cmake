@@ -6,3 +6,6 @@ vt_add_test(test_picklist SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_picklist.cpp LI
 vt_add_test(test_frmoperators GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_frmoperators.cpp ${CMAKE_CURRENT_LIST_DIR}/test_operators_fixture.h
   LIBS vt_operators_ui vt_test_schema)
+get_property(VT_LANG_DB_FOR_OPERATORS GLOBAL PROPERTY VT_LANG_DB_FILE)
+target_compile_definitions(test_frmoperators PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_OPERATORS}")
+add_dependencies(test_frmoperators vt_langdb)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace vt;
@@ -342,6 +344,53 @@ TEST_F(PickWindowTest, SelectWithNoCurrentRowChoosesNothing)
     child<QPushButton>("cmdSelect")->click();
     EXPECT_EQ(dlg.list().OK, 2);
     EXPECT_FALSE(dlg.list().ReturnITEMValue.isValid());
+}
+
+// In the operator's language the grid's captions and the field box's
+// entries are translated; the field searched and the values handed back go
+// by the stored names.
+TEST(PickWindowLanguage, CaptionsInTheOperatorsLanguageFieldsByTheirStoredNames)
+{
+    QTemporaryDir langDir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(QString::fromLatin1(Translator::kFileName))));
+    ConfigRecord config;
+    config.Language = 1;
+    Translator english(config);
+    ASSERT_TRUE(english.open(langDir.path()));
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({QStringLiteral("Global Bolge No"), QStringLiteral("Global Bolge Adi")});
+    for (const auto &[no, name] : {std::pair{2, "Otopark"}, std::pair{1, "Bina"}}) {
+        auto *number = new QStandardItem(QString::number(no));
+        number->setData(no, Qt::EditRole);
+        model.appendRow({number, new QStandardItem(QString::fromLatin1(name))});
+    }
+    ScriptedMessages messages;
+    frmParameter dlg(messages, english);
+    dlg.setRecordset(&model);
+    dlg.list().ReturnITEMName = QStringLiteral("Global Bolge No");
+    dlg.list().ReturnITEMName2 = QStringLiteral("Global Bolge Adi");
+    dlg.show();
+
+    const QStringList captions{QStringLiteral("Global Zone No"), QStringLiteral("Global Zone Name")};
+    QStringList headers, entries;
+    for (int c = 0; c < dlg.grid()->model()->columnCount(); ++c)
+        headers << dlg.grid()->model()->headerData(c, Qt::Horizontal).toString();
+    for (int i = 0; i < dlg.fieldBox()->count(); ++i)
+        entries << dlg.fieldBox()->itemText(i);
+    EXPECT_EQ(headers, captions);
+    EXPECT_EQ(entries, captions);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Global Bolge Adi"))
+        << "the caller's rows are only read";
+
+    dlg.fieldBox()->setCurrentIndex(1);
+    emit dlg.fieldBox()->activated(1);
+    EXPECT_EQ(dlg.grid()->model()->index(0, 1).data().toString(), QStringLiteral("Bina")) << "sorted by the name";
+    dlg.searchBox()->setText(QStringLiteral("Oto"));
+    ASSERT_EQ(dlg.grid()->model()->rowCount(), 1);
+    dlg.findChild<QPushButton *>(QStringLiteral("cmdSelect"))->click();
+    EXPECT_EQ(dlg.list().OK, 1);
+    EXPECT_EQ(dlg.list().ReturnITEMValue.toInt(), 2);
+    EXPECT_EQ(dlg.list().ReturnITEMValue2.toString(), QStringLiteral("Otopark"));
 }
 
 TEST_F(PickWindowTest, DoubleClickOnARowChoosesIt)

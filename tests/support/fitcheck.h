@@ -7,6 +7,7 @@
 // A control that lies inside a scroll area counts by its own size, not by
 // the part the viewport shows.
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
@@ -221,6 +223,49 @@ inline QStringList gridFaults(QTableView *v, int rowsToCheck = 200)
                                    .arg(width);
                 break; // one cut cell names the column
             }
+        }
+    }
+    return out;
+}
+
+// The cells of rows first..last of a grid whose delegate draws each cell's
+// text wrapped inside the cell (a board of captions): every shown cell, a
+// span counted once as one cell, at least as large as its delegate asks
+// for at the cell's own width.
+inline QStringList wrappedCellFaults(QTableView *v, int first, int last)
+{
+    QStringList out;
+    QAbstractItemModel *m = v->model();
+    if (!m)
+        return out;
+    const QString where = controlPath(v);
+    QList<QRect> measured;
+    for (int r = first; r <= last && r < m->rowCount(); ++r) {
+        if (v->isRowHidden(r))
+            continue;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex index = m->index(r, c);
+            const QRect cell = v->visualRect(index);
+            const QString text = index.data().toString();
+            if (v->isColumnHidden(c) || !cell.isValid() || text.isEmpty() || measured.contains(cell))
+                continue;
+            measured << cell;
+            QStyleOptionViewItem option;
+            option.initFrom(v);
+            option.rect = cell;
+            option.font = v->font();
+            if (v->wordWrap())
+                option.features |= QStyleOptionViewItem::WrapText;
+            const QSize need = v->itemDelegateForIndex(index)->sizeHint(option, index);
+            if (need.width() > cell.width() || need.height() > cell.height())
+                out << where + QStringLiteral(": cell %1,%2 \"%3\" needs %4x%5, has %6x%7")
+                                   .arg(r)
+                                   .arg(c)
+                                   .arg(text)
+                                   .arg(need.width())
+                                   .arg(need.height())
+                                   .arg(cell.width())
+                                   .arg(cell.height());
         }
     }
     return out;

@@ -12,6 +12,9 @@
 #include "settings/supervisorgate.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <functional>
 
 namespace vt::test {
 
@@ -21,6 +24,31 @@ inline void settle()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+}
+
+// The modal window open() brings up, handed to look() once it shows, then
+// closed; false when none came up. The poll lasts as long as open() runs,
+// however long a loaded machine takes to bring the window up: a modal
+// window keeps open() running until it is closed, and open() returns by
+// itself when it shows none.
+inline bool withDialog(const std::function<void()> &open, const std::function<void(QWidget *)> &look)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        QWidget *d = QApplication::activeModalWidget();
+        if (!d || !d->isVisible())
+            return;
+        poll.stop();
+        settle();
+        seen = true;
+        look(d);
+        d->close();
+    });
+    poll.start();
+    open();
+    return seen;
 }
 
 class WindowFolder : public StationFolder

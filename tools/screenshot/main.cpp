@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -43,9 +45,21 @@ bool draw(const vt::shots::Scene &scene, const QString &target, QTextStream &err
 
 int main(int argc, char **argv)
 {
-    // Drawn offscreen unless a platform is asked for.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawn offscreen unless a platform is asked for, on a screen larger
+    // than any window: each window at the size it opens at, never one a
+    // small screen cuts it to.
+    QTemporaryDir screenFolder;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        QByteArray platform("offscreen");
+        QFile screen(screenFolder.filePath(QStringLiteral("screen.json")));
+        if (screenFolder.isValid() && screen.open(QIODevice::WriteOnly)) {
+            screen.write(R"({"windowFrameMargins": true, "screens": [{"name": "Shots", "x": 0, "y": 0,
+                "width": 1920, "height": 1200, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            screen.close();
+            platform += ":configfile=" + QFile::encodeName(screen.fileName());
+        }
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

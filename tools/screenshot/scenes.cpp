@@ -51,6 +51,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -962,8 +963,9 @@ QPixmap otherTerminals(Stage &s)
     return picture;
 }
 
-// The panel settings form's capacity frame is not on the main window yet:
-// it stands over the window, in the middle, as its form will.
+// The panel settings window of panel 1 on its page Genel, its capacity
+// frame just after both zones' counters were read from the fake panel and
+// a new value typed for the second.
 QPixmap capacityCounters(Stage &s)
 {
     s.panel().setScript("GR", [](const fake::ReceivedFrame &f) {
@@ -973,20 +975,31 @@ QPixmap capacityCounters(Stage &s)
     slot.panelLocalCapacity = {1, 1};
     slot.panelLocalCapacityClear = {0, 1};
     slot.panelLocalCapacityValue = {50, 150};
-    s.context().panels.setCurrentPanel(1);
     s.show(4, 1);
-    records::FrCapacity frame(*s.context().runServices());
-    frame.setWindowTitle(QStringLiteral("Panel Ayarları"));
-    frame.loadFrom(s.context().panels.current());
-    frame.show();
-    frame.cmdReadCounter_Click(0);
-    frame.cmdReadCounter_Click(1);
-    frame.txtCounter[1]->setText(QStringLiteral("110"));
-    frame.adjustSize();
-    Stage::settle();
-    const QPixmap picture = composeOver(s.window().grab(), frame);
-    frame.close();
-    return picture;
+    auto &settings = module<panelsettings::PanelSettingsModule>(s);
+    QObject owner;
+    settings.Form_Load.join(&owner, [](panelsettings::frmPanelSettings &f) {
+        records::FrCapacity *frame = f.frCapacity;
+        if (!frame)
+            return;
+        frame->cmdReadCounter_Click(0);
+        frame->cmdReadCounter_Click(1);
+        frame->txtCounter[1]->setText(QStringLiteral("110"));
+        // The frame in sight once the window has its size.
+        QTimer::singleShot(0, frame, [frame] {
+            for (QWidget *p = frame->parentWidget(); p; p = p->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(p)) {
+                    area->ensureWidgetVisible(frame);
+                    break;
+                }
+        });
+    });
+    auto *list = s.window().findChild<QTableView *>(QStringLiteral("FlexPanel"));
+    auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdPanelSettings"));
+    if (!list || !open)
+        return {};
+    list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(1), 0));
+    return grabWindowDuring([open] { open->click(); }, "frmPanelSettings");
 }
 
 // A panel with a UHF reader on its second door, for the settings window.
@@ -1162,7 +1175,7 @@ const std::vector<Scene> &scenes()
          plain(staffListSamples), nothing, reportStaffList},
         {"inside-outside", "İçerdekiler of the first zone: who entered it last and has not left", false,
          plain(mainWindowSamples), nothing, reportInOut},
-        {"capacity-counters", "the panel settings' capacity frame after a read from the fake panel, over the window",
+        {"capacity-counters", "the panel settings window of panel 1 after its capacity frame read the counters",
          false, none, nothing, capacityCounters},
         {"panel-settings-genel", "the panel settings window of panel 1 on its page Genel", false,
          withPanel(panelSettingsSamples), nothing, [](Stage &s) { return panelSettings(s, 0); }},
