@@ -1,14 +1,19 @@
 // A printed card-holder report of 10,000 rows, rendered to PDF.
 //
-// BM_ReportPrint_Engine: the band print engine over a row set of the
-// report's columns: layout, paging, field formatting (the direction words,
-// the dates in the station's form), text cut to its control, drawing.
-// BM_ReportPrint_Ceiling: QPainter alone drawing the same texts at the same
-// places, in the same fonts, on the same kind of device (a PDF writer at
-// 1,440 dots per inch), from texts prepared before the clock starts: the
-// cost of the drawing itself, which the engine cannot go below.
-// Goal: the engine at most 1.5 times the ceiling.
+// The engine: the band print engine over a row set of the report's columns:
+// layout, paging, field formatting (the direction words, the dates in the
+// station's form), text cut to its control, drawing, the file written under
+// a temporary name and renamed.
+// The ceiling: QPainter alone drawing the same texts at the same places, in
+// the same fonts, on the same kind of device (a PDF writer at 1,440 dots per
+// inch), from texts prepared before the clock starts: the cost of the
+// drawing itself, which the engine cannot go below.
+// Both take turns, which goes first alternating (bench::compareAlternating;
+// the ceiling is its "bare" side), over several iterations; ratio_x is the
+// engine's time over the ceiling's, cpu_ratio_x the same in the thread's CPU
+// time. Goal: ratio_x at most 1.5.
 
+#include "alternate.h"
 #include "database/rowset.h"
 #include "widgets/bandprint.h"
 #include "platform/reportdesigns.h"
@@ -146,36 +151,25 @@ std::vector<PagePlan> plan(std::vector<QFont> &fonts, QPdfWriter &device)
     return pages;
 }
 
-void BM_ReportPrint_Engine(benchmark::State &state)
+void BM_ReportPrint_EngineAgainstCeiling(benchmark::State &state)
 {
     QTemporaryDir dir;
     const BandDesign d = design();
     const db::RowSet &set = rows();
-    int pages = 0;
-    for (auto _ : state) {
-        const RenderResult r = writePdf(d, set, dir.filePath(QStringLiteral("engine.pdf")));
-        if (!r.ok)
-            state.SkipWithError("the PDF could not be written");
-        pages = r.pages;
-    }
-    state.counters["pages"] = pages;
-    state.counters["rows"] = Rows;
-}
-
-void BM_ReportPrint_Ceiling(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ceiling.pdf"));
+    const QString enginePath = dir.filePath(QStringLiteral("engine.pdf"));
+    const QString ceilingPath = dir.filePath(QStringLiteral("ceiling.pdf"));
     std::vector<QFont> fonts;
     std::vector<PagePlan> pages;
     {
-        QPdfWriter probe(path);
+        QPdfWriter probe(ceilingPath);
         probe.setResolution(1440);
         probe.setPageLayout(reportPageLayout());
         pages = plan(fonts, probe);
     }
-    for (auto _ : state) {
-        QPdfWriter pdf(path);
+    int failures = 0;
+    int enginePages = 0;
+    const auto ceiling = [&] {
+        QPdfWriter pdf(ceilingPath);
         pdf.setResolution(1440);
         pdf.setPageLayout(reportPageLayout());
         QPainter painter(&pdf);
@@ -193,12 +187,22 @@ void BM_ReportPrint_Ceiling(benchmark::State &state)
             }
         }
         painter.end();
-    }
-    state.counters["pages"] = double(pages.size());
+    };
+    const auto engine = [&] {
+        const RenderResult r = writePdf(d, set, enginePath);
+        if (!r.ok)
+            ++failures;
+        enginePages = r.pages;
+    };
+    bench::compareAlternating(state, ceiling, engine, Rows, "engine", failures);
+    state.counters["ratio_x"] = state.counters["bare_records_per_s"].value / state.counters["engine_records_per_s"].value;
+    state.counters["cpu_ratio_x"] =
+        state.counters["engine_cpu_us_per_record"].value / state.counters["bare_cpu_us_per_record"].value;
+    state.counters["pages"] = enginePages;
+    state.counters["ceiling_pages"] = double(pages.size());
     state.counters["rows"] = Rows;
 }
 
 } // namespace
 
-BENCHMARK(BM_ReportPrint_Ceiling)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReportPrint_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportPrint_EngineAgainstCeiling)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -378,28 +378,61 @@ PageProgress PreviewWindow::progress(QWidget *&dialog)
     };
 }
 
-bool PreviewWindow::savePdf(const QString &path)
+namespace {
+
+// The file and why it could not be written, as the operator is told.
+QString fileAndReason(const QString &path, const RenderResult &r)
+{
+    return r.reason.isEmpty() ? path : QStringLiteral("%1 (%2)").arg(path, r.reason);
+}
+
+} // namespace
+
+RenderResult PreviewWindow::writeFile(const QString &path)
 {
     QWidget *dialog = nullptr;
     const PageProgress step = progress(dialog);
     const RenderResult r = writePdf(m_design, m_rows->rows(), path, m_options.render, step);
     delete dialog;
+    return r;
+}
+
+void PreviewWindow::warn(const QString &message, const QString &what) const
+{
+    if (m_options.warn)
+        m_options.warn(message, what);
+}
+
+bool PreviewWindow::savePdf(const QString &path)
+{
+    const RenderResult r = writeFile(path);
     if (r.ok)
         return true;
-    if (!r.cancelled && m_options.warn)
-        m_options.warn(QStringLiteral("PDF dosyası yazılamadı:"), path);
+    if (!r.cancelled)
+        warn(QStringLiteral("PDF dosyası yazılamadı:"), fileAndReason(path, r));
     return false;
 }
 
 bool PreviewWindow::printTo(QPrinter &printer)
 {
+    // A print to a file is the PDF "PDF Olarak Kaydet" writes: whole or
+    // not at all.
+    const QString file = printer.outputFileName();
+    if (!file.isEmpty()) {
+        const RenderResult r = writeFile(file);
+        if (r.cancelled)
+            warn(QStringLiteral("Yazdırma iptal edildi."), file);
+        else if (!r.ok)
+            warn(QStringLiteral("Rapor yazdırılamadı."), fileAndReason(file, r));
+        return r.ok;
+    }
+
     printer.setPageLayout(reportPageLayout());
     printer.setDocName(m_design.caption);
     PageRenderer renderer(m_design, m_rows->rows(), m_options.render);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        if (m_options.warn)
-            m_options.warn(QStringLiteral("Rapor yazdırılamadı."), printer.printerName());
+        warn(QStringLiteral("Rapor yazdırılamadı."), printer.printerName());
         return false;
     }
     QWidget *dialog = nullptr;
@@ -418,11 +451,14 @@ bool PreviewWindow::printTo(QPrinter &printer)
             break;
         }
     }
-    // A cancelled job is withdrawn, not printed in part.
+    // A cancelled job sends no further page; it is withdrawn whole where
+    // the print system allows it.
     if (cancelled)
         printer.abort();
     painter.end();
     delete dialog;
+    if (cancelled)
+        warn(QStringLiteral("Yazdırma iptal edildi."), printer.printerName());
     return !cancelled;
 }
 

@@ -38,8 +38,9 @@ struct PreviewOptions
     // The preview's own captions in the station's language (as written,
     // in Turkish, without one).
     std::function<QString(const QString &)> translate;
-    // Tells the operator that a print or a PDF could not be written: the
-    // Turkish message and the file or printer concerned.
+    // Tells the operator that a print or a PDF could not be written, or
+    // that a print was cancelled: the Turkish message and the file (with
+    // the reason it could not be written) or printer concerned.
     std::function<void(const QString &message, const QString &what)> warn;
 };
 
@@ -66,8 +67,10 @@ public:
     int pagesDrawn() const;
 
     // Every page to the file, then to the printer; with progress, which
-    // the operator may cancel. False when not written (cancelled: nothing
-    // told; failed: told through the options' warn).
+    // the operator may cancel. False when not written (a cancelled save:
+    // nothing told; a cancelled print or a failure: told through the
+    // options' warn). A file, saved or printed to, is written under a
+    // temporary name and takes its name only when whole.
     bool savePdf(const QString &path);
     bool printTo(QPrinter &printer);
 
@@ -79,6 +82,8 @@ private:
     QString tr(const QString &text) const;
     void updatePageLabel();
     PageProgress progress(QWidget *&dialog);
+    RenderResult writeFile(const QString &path);
+    void warn(const QString &message, const QString &what) const;
     void saveClicked();
     void printClicked();
 

@@ -3,12 +3,14 @@
 #include "database/rowset.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -489,13 +491,26 @@ RenderResult writePdf(const BandDesign &design, const db::RowSet &rows, const QS
                       const RenderOptions &options, const PageProgress &progress)
 {
     RenderResult r;
+    const auto fail = [&r, &path](const QString &reason) {
+        r.ok = false;
+        r.reason = reason;
+        r.error = QStringLiteral("the file %1 cannot be written: %2").arg(path, reason);
+        return r;
+    };
+    // A file is written under a temporary name beside it and takes its
+    // name only when written whole: a cancelled or failed writing leaves
+    // no half a report, and an older file of that name as it was. A device
+    // or a pipe has no name to take and is written straight.
+    const QFileInfo target(path);
+    std::unique_ptr<QFileDevice> file;
+    if (target.exists() && !target.isFile() && !target.isDir())
+        file = std::make_unique<QFile>(path);
+    else
+        file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        return fail(file->errorString());
     {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            r.error = QStringLiteral("the file %1 cannot be written").arg(path);
-            return r;
-        }
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(file.get());
         // One device unit per twip: the design's numbers go to the page as they are.
         pdf.setResolution(int(TwipsPerInch));
         pdf.setTitle(design.caption);
@@ -503,11 +518,19 @@ RenderResult writePdf(const BandDesign &design, const db::RowSet &rows, const QS
         r = PageRenderer(design, rows, options).render(pdf, progress);
     }
     if (!r.ok) {
-        // A stopped or failed writing leaves no half a report behind.
-        QFile::remove(path);
+        if (auto *save = qobject_cast<QSaveFile *>(file.get()))
+            save->cancelWriting();
         if (!r.cancelled && r.error.isEmpty())
-            r.error = QStringLiteral("the file %1 cannot be written").arg(path);
+            return fail(QStringLiteral("the report cannot be drawn"));
+        return r;
     }
+    // A write that failed (a full disk, a file size limit) is kept by the
+    // file until it is flushed; its reason is read before the temporary
+    // file is let go.
+    if (!file->flush() || file->error() != QFileDevice::NoError)
+        return fail(file->errorString());
+    if (auto *save = qobject_cast<QSaveFile *>(file.get()); save && !save->commit())
+        return fail(save->errorString());
     return r;
 }
 

@@ -63,6 +63,9 @@ struct RenderResult
     bool cancelled = false;
     int pages = 0;
     QString error;
+    // Why a file could not be written, in the system's words ("No space
+    // left on device"); empty when the writing did not fail on the file.
+    QString reason;
 };
 
 // Which rows each page prints, from the heights of the design's sections
@@ -123,7 +126,9 @@ RenderResult render(const BandDesign &design, const db::RowSet &rows, QPagedPain
                     const RenderOptions &options = {}, const PageProgress &progress = {});
 
 // The report as a PDF file; the result says why when it cannot be written.
-// A writing stopped by progress leaves no file.
+// The file is written under a temporary name and renamed when whole: a
+// writing stopped by progress or failed (a full disk) leaves no file, and an
+// older file of that name as it was.
 RenderResult writePdf(const BandDesign &design, const db::RowSet &rows, const QString &path,
                       const RenderOptions &options = {}, const PageProgress &progress = {});
 

@@ -4,17 +4,26 @@
 // change afterwards.
 
 #include "database/rowset.h"
+#include "filesizelimit.h"
 #include "pdftext.h"
 #include "widgets/bandpreview.h"
 #include "platform/reportdesigns.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace vt;
 using namespace vt::print;
@@ -42,24 +51,31 @@ BandDesign titled()
 }
 
 // Runs then on the modal window once it shows; a window that never shows
-// fails instead of hanging.
-void whenModal(const std::function<void(PreviewWindow &)> &then)
+// is closed after a while, so the test fails instead of hanging. Its timers
+// go with it at the end of the test's scope.
+class WhenModal
 {
-    QTimer::singleShot(0, [then] {
-        if (auto *w = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget())) {
-            then(*w);
-            w->reject();
-        }
-    });
-    auto *guard = new QTimer;
-    guard->setSingleShot(true);
-    QObject::connect(guard, &QTimer::timeout, [guard] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            w->close();
-        guard->deleteLater();
-    });
-    guard->start(20000);
-}
+public:
+    explicit WhenModal(std::function<void(PreviewWindow &)> then) : m_then(std::move(then))
+    {
+        QTimer::singleShot(0, &m_guard, [this] {
+            if (auto *w = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget())) {
+                m_then(*w);
+                w->reject();
+            }
+        });
+        m_guard.setSingleShot(true);
+        QObject::connect(&m_guard, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        m_guard.start(20000);
+    }
+
+private:
+    std::function<void(PreviewWindow &)> m_then;
+    QTimer m_guard;
+};
 
 TEST(BandPreview, OpensModallyAtItsWidthOverThePagesOfTheReport)
 {
@@ -68,7 +84,7 @@ TEST(BandPreview, OpensModallyAtItsWidthOverThePagesOfTheReport)
     bool seen = false, modal = false;
     int pages = -1, width = 0, dpi = 96;
     QString title;
-    whenModal([&](PreviewWindow &w) {
+    const WhenModal whenModal([&](PreviewWindow &w) {
         seen = true;
         modal = w.isModal();
         title = w.windowTitle();
@@ -138,37 +154,148 @@ TEST(BandPreview, SavesAndPrintsEveryPage)
     printer.setOutputFileName(printed);
     EXPECT_TRUE(w.printTo(printer));
     EXPECT_EQ(test::pdfPages(printed), test::pdfPages(saved));
-
-    // A file that cannot be written is told, with its name.
-    const QString nowhere = dir.filePath(QStringLiteral("missing/r.pdf"));
-    EXPECT_FALSE(w.savePdf(nowhere));
-    EXPECT_EQ(warned, QStringList{QStringLiteral("PDF dosyası yazılamadı:") + nowhere});
+    EXPECT_EQ(warned, QStringList());
 }
 
-TEST(BandPreview, ALongSaveCanBeCancelledAndLeavesNoFile)
+// A save or a print to a file that cannot be written whole is told with
+// the file and the reason, and leaves no file. The file size limit stands
+// in for a full disk: the report is far longer.
+TEST(BandPreview, AFailedWriteIsToldWithTheFileAndTheReason)
+{
+    db::RowSet rows;
+    fill(rows, 200);
+    PreviewWindow w;
+    QStringList warned;
+    PreviewOptions options;
+    options.warn = [&](const QString &message, const QString &what) { warned << message + what; };
+    w.setReport(titled(), rows, 0, options);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing/r.pdf"));
+    const QString full = dir.filePath(QStringLiteral("r.pdf"));
+    const QString noSuchFolder = QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct
+    {
+        const char *what;
+        bool print;
+        QString path;
+        rlim_t limit;
+        QString told;
+    } cases[] = {
+        {"save to a missing folder", false, missing, RLIM_INFINITY,
+         QStringLiteral("PDF dosyası yazılamadı:%1 (%2)").arg(missing, noSuchFolder)},
+        {"save onto a full disk", false, full, 16 * 1024,
+         QStringLiteral("PDF dosyası yazılamadı:%1 (%2)").arg(full, tooLarge)},
+        {"print to a file on a full disk", true, full, 16 * 1024,
+         QStringLiteral("Rapor yazdırılamadı.%1 (%2)").arg(full, tooLarge)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        warned.clear();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.path);
+        bool written = true;
+        {
+            const test::FileSizeLimit limit(c.limit);
+            written = c.print ? w.printTo(printer) : w.savePdf(c.path);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(warned, QStringList{c.told});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// A long save or print to a file cancelled from its progress stops there
+// and leaves no file, nor a temporary one; the operator is told of a
+// cancelled print (it may have reached a printer in part), not of a save
+// they cancelled themselves.
+TEST(BandPreview, ALongSaveOrPrintCanBeCancelledAndLeavesNoFile)
 {
     db::RowSet rows;
     fill(rows, 20'000);
     PreviewWindow w;
-    bool warned = false;
+    QStringList warned;
     PreviewOptions options;
-    options.warn = [&](const QString &, const QString &) { warned = true; };
+    options.warn = [&](const QString &message, const QString &what) { warned << message + what; };
     w.setReport(titled(), rows, 0, options);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("r.pdf"));
-    int progressAt = -1;
-    QTimer::singleShot(0, [&] {
-        if (auto *bar = w.findChild<QProgressDialog *>(QStringLiteral("prgPrint"))) {
-            progressAt = bar->value();
-            bar->cancel();
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "print to a file" : "save");
+        warned.clear();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.pdf"));
+        int progressAt = -1;
+        QTimer::singleShot(0, &w, [&] {
+            if (auto *bar = w.findChild<QProgressDialog *>(QStringLiteral("prgPrint"))) {
+                progressAt = bar->value();
+                bar->cancel();
+            }
+        });
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        EXPECT_FALSE(print ? w.printTo(printer) : w.savePdf(path));
+        EXPECT_GE(progressAt, 1);
+        EXPECT_LT(progressAt, w.pageCount());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(warned, print ? QStringList{QStringLiteral("Yazdırma iptal edildi.") + path} : QStringList());
+        EXPECT_EQ(w.findChild<QProgressDialog *>(QStringLiteral("prgPrint")), nullptr);
+    }
+}
+
+// The zoom buttons scale the sheets on screen and keep the page shown;
+// "Sayfa Genişliği" fits the sheet to the view again.
+TEST(BandPreview, ZoomScalesTheSheetsAndKeepsThePage)
+{
+    db::RowSet rows;
+    fill(rows, 2000);
+    PreviewWindow w;
+    w.setReport(titled(), rows, 0);
+    w.show();
+    QApplication::processEvents();
+    auto *view = w.findChild<QAbstractScrollArea *>(QStringLiteral("pageView"));
+    ASSERT_TRUE(view);
+    const auto press = [&](const char *name) {
+        w.findChild<QAction *>(QString::fromLatin1(name))->trigger();
+        QApplication::processEvents();
+    };
+    // The shown sheet's width in pixels: the white run across its blank top
+    // margin, just under the gap above it.
+    const auto sheetWidth = [&] {
+        const QImage image = view->viewport()->grab().toImage();
+        int white = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, 16) == qRgb(255, 255, 255))
+                ++white;
         }
-    });
-    EXPECT_FALSE(w.savePdf(path));
-    EXPECT_GE(progressAt, 1);
-    EXPECT_LT(progressAt, w.pageCount());
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(warned) << "a cancel is the operator's own doing";
-    EXPECT_EQ(w.findChild<QProgressDialog *>(QStringLiteral("prgPrint")), nullptr);
+        return white;
+    };
+    w.showPage(5);
+    const int fit = sheetWidth();
+    ASSERT_GT(fit, 200);
+    const struct
+    {
+        const char *button;
+        double scale; // of the fitted width
+    } steps[] = {
+        {"cmdZoomOut", 0.8}, {"cmdZoomOut", 0.64}, {"cmdZoomIn", 0.8}, {"cmdZoomIn", 1.0}, {"cmdFitWidth", 1.0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.button);
+        press(step.button);
+        EXPECT_NEAR(sheetWidth(), fit * step.scale, 2);
+        EXPECT_EQ(w.currentPage(), 5);
+        EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lblPage"))->text(),
+                  QStringLiteral("Sayfa 6 / %1").arg(w.pageCount()));
+    }
+    // Zoomed in past the view's width, the sheet runs under it and can be
+    // scrolled across.
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    press("cmdZoomIn");
+    const QImage image = view->viewport()->grab().toImage();
+    EXPECT_EQ(image.pixel(image.width() - 1, 16), qRgb(255, 255, 255));
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), fit / 5);
+    EXPECT_EQ(w.currentPage(), 5);
 }
 
 // The modeless preview prints what it was given: a new report or a sort

@@ -6,12 +6,18 @@
 #include "database/rowset.h"
 #include "pdftext.h"
 #include "widgets/bandprint.h"
+#include "filesizelimit.h"
 #include "platform/reportdesigns.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 using namespace vt;
@@ -239,14 +245,114 @@ TEST(BandPrint, ReportHeaderPrintsOnceAboveTheFirstPageHeader)
     EXPECT_TRUE(p.find(QStringLiteral("Çıkış")).isEmpty());
 }
 
-TEST(BandPrint, APdfThatCannotBeWrittenIsTold)
+namespace {
+
+// The files in a folder, hidden ones too: a temporary file left behind
+// shows here.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A PDF that cannot be written whole is told with the file and the reason
+// and leaves nothing behind, neither the file nor a temporary one beside
+// it. The process's file size limit stands in for a full disk (the report
+// is far longer than the limit); /dev/full fails every write and, not being
+// a file, is written straight and stays what it is.
+TEST(BandPrint, APdfThatCannotBeWrittenIsToldWithItsReasonAndLeavesNothing)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("missing/r.pdf"));
     db::RowSet rows;
-    const RenderResult r = writePdf(designs::genelRapor(), rows, path);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(path)) << r.error.toStdString();
+    QList<db::Row> data;
+    for (int id = 1; id <= 300; ++id)
+        data.append(genelRow(id));
+    rows.setRows(GenelColumns, data);
+    const struct
+    {
+        const char *what;
+        QString path;
+        rlim_t limit;
+        int error;
+    } cases[] = {
+        {"no such folder", dir.filePath(QStringLiteral("missing/r.pdf")), RLIM_INFINITY, ENOENT},
+        {"a file size limit", dir.filePath(QStringLiteral("r.pdf")), 16 * 1024, EFBIG},
+        {"a device that is always full", QStringLiteral("/dev/full"), RLIM_INFINITY, ENOSPC},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderResult r;
+        {
+            const test::FileSizeLimit limit(c.limit);
+            r = writePdf(titled(designs::genelRapor()), rows, c.path);
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.cancelled);
+        EXPECT_EQ(r.reason, QString::fromLocal8Bit(std::strerror(c.error)));
+        EXPECT_TRUE(r.error.contains(c.path)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(r.reason)) << r.error.toStdString();
+        EXPECT_EQ(filesIn(dir.path()), QStringList());
+    }
+    const QFileInfo device(QStringLiteral("/dev/full"));
+    EXPECT_TRUE(device.exists() && !device.isFile());
+}
+
+// The file takes its name only when written whole: a writing stopped by
+// its progress leaves no file, and an older report of that name as it was.
+TEST(BandPrint, AStoppedWritingLeavesNoFileAndAnOlderOneAsItWas)
+{
+    db::RowSet rows;
+    QList<db::Row> data;
+    for (int id = 1; id <= 300; ++id)
+        data.append(genelRow(id));
+    rows.setRows(GenelColumns, data);
+    const QByteArray older = "an older report";
+    const struct
+    {
+        const char *what;
+        bool olderFile;
+        int stopAfter; // pages; 0 never stops
+    } cases[] = {
+        {"stopped", false, 2},
+        {"stopped over an older file", true, 2},
+        {"whole over an older file", true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.pdf"));
+        if (c.olderFile) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(older);
+        }
+        int told = 0;
+        const RenderResult r = writePdf(designs::genelRapor(), rows, path, {}, [&](int done, int) {
+            ++told;
+            return c.stopAfter == 0 || done < c.stopAfter;
+        });
+        EXPECT_EQ(r.ok, c.stopAfter == 0);
+        EXPECT_EQ(r.cancelled, c.stopAfter != 0);
+        EXPECT_TRUE(r.reason.isEmpty());
+        if (c.stopAfter) {
+            EXPECT_EQ(told, c.stopAfter);
+            EXPECT_EQ(filesIn(dir.path()), c.olderFile ? QStringList{QStringLiteral("r.pdf")} : QStringList());
+            if (c.olderFile) {
+                EXPECT_EQ(contents(path), older);
+            }
+        } else {
+            EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("r.pdf")});
+            EXPECT_EQ(vt::test::pdfPages(path).size(), r.pages);
+            EXPECT_GT(r.pages, c.stopAfter);
+        }
+    }
 }
 
 TEST(BandPrint, PageFooterClosesEveryPageBelowTheLastBand)

@@ -1,0 +1,38 @@
+#pragma once
+
+// Writes past a number of bytes fail (EFBIG) while a FileSizeLimit lives,
+// as they would on a full disk; the signal such a write raises is ignored
+// meanwhile. Everything the process writes to files is under it: keep only
+// the writing under test in its scope.
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace vt::test {
+
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+} // namespace vt::test
