@@ -10,17 +10,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include "longzippart.h"
 #include "zipparts.h"
 
 #include <QtEndian>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace vt;
@@ -255,73 +254,12 @@ QByteArray xlsFile(const QByteArray &stream, const QString &streamName = QString
     return compoundFile({root, CfEntry{streamName, 2, NoEntry, NoEntry, NoEntry, stream}});
 }
 
-// ---- long texts, made as the zip is written rather than held
-
-// A part of head, count times fill, and tail, deflated as libzip asks for it.
-struct LongPart
-{
-    QByteArray head;
-    char fill = 'x';
-    qint64 count = 0;
-    QByteArray tail;
-    qint64 at = 0;
-    zip_error_t error{};
-
-    qint64 size() const { return head.size() + count + tail.size(); }
-
-    static zip_int64_t source(void *self, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
-    {
-        auto *p = static_cast<LongPart *>(self);
-        switch (cmd) {
-        case ZIP_SOURCE_OPEN: p->at = 0; return 0;
-        case ZIP_SOURCE_READ: {
-            auto *out = static_cast<char *>(data);
-            qint64 n = 0;
-            for (; n < qint64(len) && p->at < p->size(); ++n, ++p->at) {
-                const qint64 i = p->at;
-                out[n] = i < p->head.size() ? p->head.at(i)
-                         : i < p->head.size() + p->count ? p->fill
-                                                          : p->tail.at(i - p->head.size() - p->count);
-            }
-            return n;
-        }
-        case ZIP_SOURCE_CLOSE: return 0;
-        case ZIP_SOURCE_STAT: {
-            auto *st = static_cast<zip_stat_t *>(data);
-            zip_stat_init(st);
-            st->size = zip_uint64_t(p->size());
-            st->valid |= ZIP_STAT_SIZE;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR: return zip_error_to_data(&p->error, data, len);
-        case ZIP_SOURCE_FREE: return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default: return -1;
-        }
-    }
-};
-
 // A workbook of one sheet with the parts given, one of them long.
-QByteArray zipWithLongPart(std::map<QString, QByteArray> parts, const QString &longName, LongPart &longPart)
+QByteArray bookWithLongPart(std::map<QString, QByteArray> parts, const QString &longName, test::LongPart &longPart)
 {
     parts[QStringLiteral("xl/workbook.xml")] = Workbook1;
     parts[QStringLiteral("xl/_rels/workbook.xml.rels")] = Rels1;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("long.xlsx"));
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return {};
-    for (const auto &[name, bytes] : parts)
-        zip_file_add(z, name.toUtf8().constData(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0),
-                     ZIP_FL_OVERWRITE);
-    const zip_int64_t index =
-        zip_file_add(z, longName.toUtf8().constData(), zip_source_function(z, &LongPart::source, &longPart), 0);
-    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
-    zip_close(z);
-    return readAll(path);
+    return test::zipWithLongPart(parts, longName, longPart);
 }
 
 // The most memory the process has held since the last reset(), over what it
@@ -705,6 +643,10 @@ TEST(WorkbookReader, RefusesDamagedWorkbooksAndSaysWhy)
         {"no number", handMade("<row r=\"1\"><c r=\"A1\"><v>zwölf</v></c></row>"),
          "Liste sayfasının A1 hücresinde sayı olması gerekirken \"zwölf\" var."},
         {"bad XML", handMade("<row r=\"1\"><c r=\"A1\"><v>1</c></row>"), "Dosya bozuk."},
+        // No tag of a workbook comes near a megabyte: its attributes would
+        // all be held at once.
+        {"tag too long", handMade("<row r=\"1\"><c r=\"A1\" x=\"" + QByteArray(2 << 20, 'a') + "\"><v>1</v></c></row>"),
+         "Dosya, okunabilecek sınırları aşıyor."},
         {"document type", zipParts({{QStringLiteral("xl/workbook.xml"),
                                      "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook/>"}}),
          "Dosya bozuk."},
@@ -1192,23 +1134,24 @@ TEST(WorkbookReader, ALongTextKeepsItsFirstCharactersAndSaysItWasCut)
 }
 
 // A workbook of a few hundred kilobytes can hold a part that inflates to
-// 200 MB: reading it costs what is kept of it, and a stop ends it inside
-// that part.
+// 200 MB: reading it costs what is kept of it (the kernel's high-water mark
+// over the resident memory before, reset through /proc/self/clear_refs),
+// and a stop ends the reading inside a part.
 TEST(WorkbookReader, AHugePartCostsWhatIsKeptAndAStopEndsItsReading)
 {
     constexpr qint64 Huge = 200'000'000;
     const QByteArray sheetHead = sheetXml("").chopped(QByteArray("</sheetData></worksheet>").size());
-    LongPart sharedText{"<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>", 'x', Huge,
+    test::LongPart sharedText{"<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>", 'x', Huge,
                         "</t></si></sst>"};
-    LongPart inlineText{sheetHead + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 'x', Huge,
+    test::LongPart inlineText{sheetHead + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 'x', Huge,
                         "</t></is></c><c r=\"B1\"><v>7</v></c></row></sheetData></worksheet>"};
     struct Case { const char *what; QByteArray file; };
     const Case cases[] = {
-        {"shared string", zipWithLongPart({{QStringLiteral("xl/worksheets/sheet1.xml"),
+        {"shared string", bookWithLongPart({{QStringLiteral("xl/worksheets/sheet1.xml"),
                                             sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
                                                      "<c r=\"B1\"><v>7</v></c></row>")}},
                                           QStringLiteral("xl/sharedStrings.xml"), sharedText)},
-        {"sheet", zipWithLongPart({}, QStringLiteral("xl/worksheets/sheet1.xml"), inlineText)},
+        {"sheet", bookWithLongPart({}, QStringLiteral("xl/worksheets/sheet1.xml"), inlineText)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1225,17 +1168,29 @@ TEST(WorkbookReader, AHugePartCostsWhatIsKeptAndAStopEndsItsReading)
         if (measured) {
             EXPECT_LT(peak.growth(), 64 * 1024 * 1024);
         }
-
-        // A stop set while the part is read: the reading ends there.
-        std::atomic<bool> stop{false};
-        std::thread stopper([&stop] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            stop = true;
-        });
-        WorkbookReader stopped;
-        const bool loaded = stopped.load(c.file, &stop);
-        stopper.join();
-        EXPECT_FALSE(loaded);
-        EXPECT_EQ(stopped.errorString(), QStringLiteral("Okuma durduruldu."));
     }
+
+    // A stop ends the reading inside the part under way, not only between
+    // sheets: this workbook has no worksheet to read, only its parts.
+    const QByteArray chartWorkbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Grafik\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray chartRels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet\" "
+        "Target=\"chartsheets/sheet1.xml\"/></Relationships>";
+    test::LongPart chartShared = sharedText;
+    chartShared.count = 20'000'000;
+    const QByteArray chartOnly = test::zipWithLongPart({{QStringLiteral("xl/workbook.xml"), chartWorkbook},
+                                                        {QStringLiteral("xl/_rels/workbook.xml.rels"), chartRels},
+                                                        {QStringLiteral("xl/chartsheets/sheet1.xml"), "<chartsheet/>"}},
+                                                       QStringLiteral("xl/sharedStrings.xml"), chartShared);
+    const std::atomic<bool> stop{true};
+    WorkbookReader stopped;
+    EXPECT_FALSE(stopped.load(chartOnly, &stop));
+    EXPECT_EQ(stopped.errorString(), QStringLiteral("Okuma durduruldu."));
+    WorkbookReader unstopped;
+    EXPECT_TRUE(unstopped.load(chartOnly)) << unstopped.errorString().toStdString();
+    EXPECT_EQ(unstopped.firstWorksheet(), -1);
 }
