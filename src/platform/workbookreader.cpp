@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <zip.h>
 
@@ -126,8 +127,7 @@ constexpr QLatin1StringView CutMark("_cut");
 // tag before it) reaches the XML reader as its first bytes with a <_cut/>
 // element in place of the rest, and a comment or processing instruction as
 // its first bytes. A tag longer than MaxTagBytes, more inflated bytes than
-// the part limit, or a stop end the part with a fault. A part in UTF-16 (no
-// writer makes one) is handed on as it is.
+// the part limit, or a stop end the part with a fault.
 class PartDevice : public QIODevice
 {
 public:
@@ -192,14 +192,37 @@ private:
     void pass(const char *in, qsizetype n)
     {
         if (m_inflated == n) {
-            // A part in UTF-16 (no writer makes one) is handed on as it is.
+            // A part in UTF-16 (no writer makes one, but the format allows
+            // it) goes on as UTF-8, without the declaration that names its
+            // encoding.
             const auto b = [&](int i) { return i < n ? quint8(in[i]) : quint8(1); };
-            m_whole = b(0) == 0xFE || b(0) == 0xFF || b(0) == 0 || b(1) == 0;
+            if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == '<' && b(1) == 0))
+                m_utf16 = QStringDecoder(QStringConverter::Utf16LE);
+            else if ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0 && b(1) == '<'))
+                m_utf16 = QStringDecoder(QStringConverter::Utf16BE);
         }
-        if (m_whole) {
-            m_out.append(in, n);
+        if (!m_utf16.isValid()) {
+            filter(in, n);
             return;
         }
+        QString text = m_highHalf + m_utf16(QByteArrayView(in, n));
+        m_highHalf.clear();
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            // The rest of the pair comes with the next block.
+            m_highHalf = text.back();
+            text.chop(1);
+        }
+        QByteArray utf8 = text.toUtf8();
+        if (m_inflated == n && utf8.startsWith("<?xml")) {
+            const qsizetype end = utf8.indexOf("?>");
+            if (end >= 0)
+                utf8.remove(0, end + 2);
+        }
+        filter(utf8.constData(), utf8.size());
+    }
+
+    void filter(const char *in, qsizetype n)
+    {
         for (qsizetype i = 0; i < n && m_fault == Fault::None; ++i) {
             if (m_state == State::Text && m_cutting) {
                 // The rest of a cut text goes unread up to the next tag.
@@ -389,7 +412,8 @@ private:
     Fault m_fault = Fault::None;
 
     State m_state = State::Text;
-    bool m_whole = false;      // handed on as it is
+    QStringDecoder m_utf16;    // valid for a part in UTF-16
+    QString m_highHalf;        // half a pair at the end of the last block
     int m_depth = 0;           // elements open
     qint64 m_textBytes = 0;    // of the text since the last tag
     bool m_cutting = false;    // the rest of that text is left out

@@ -1117,13 +1117,38 @@ TEST(WorkbookReader, ALongTextKeepsItsFirstCharactersAndSaysItWasCut)
         {"I1", QString(10, u'd'), true},
         {"J1", 7.0, false},
     };
-    WorkbookReader r;
-    r.setTextLimit(10);
-    ASSERT_TRUE(r.load(book)) << r.errorString().toStdString();
-    for (const Expect &e : cells) {
-        const WorkbookCell c = r.cell(0, QString::fromLatin1(e.ref));
-        EXPECT_EQ(c.value, e.value) << e.ref;
-        EXPECT_EQ(c.cut, e.cut) << e.ref;
+    // The same parts in UTF-16, as the format allows: little-endian with a
+    // byte-order mark, big-endian without.
+    const auto utf16 = [](QByteArray xml, bool bigEndian) {
+        xml.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+        const QString text = QString::fromUtf8(xml);
+        QByteArray bytes = bigEndian ? QByteArray() : QByteArray("\xFF\xFE", 2);
+        for (const QChar ch : text) {
+            const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
+            bytes += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+        }
+        return bytes;
+    };
+    const QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                           "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + shared + "</sst>";
+    struct Book { const char *what; QByteArray bytes; };
+    const Book books[] = {
+        {"UTF-8", book},
+        {"UTF-16", zipParts({{QStringLiteral("xl/workbook.xml"), Workbook1},
+                             {QStringLiteral("xl/_rels/workbook.xml.rels"), Rels1},
+                             {QStringLiteral("xl/worksheets/sheet1.xml"), utf16(sheetXml(rows), false)},
+                             {QStringLiteral("xl/sharedStrings.xml"), utf16(sst, true)}})},
+    };
+    for (const Book &b : books) {
+        SCOPED_TRACE(b.what);
+        WorkbookReader r;
+        r.setTextLimit(10);
+        ASSERT_TRUE(r.load(b.bytes)) << r.errorString().toStdString();
+        for (const Expect &e : cells) {
+            const WorkbookCell c = r.cell(0, QString::fromLatin1(e.ref));
+            EXPECT_EQ(c.value, e.value) << e.ref;
+            EXPECT_EQ(c.cut, e.cut) << e.ref;
+        }
     }
     // With the limit of a cell, the same texts read whole.
     WorkbookReader whole;
