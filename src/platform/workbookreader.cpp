@@ -359,11 +359,10 @@ private:
         } else if (c == '"' || c == '\'') {
             m_quote = c;
         } else if (c == '>') {
-            if (m_declaration)
-                ;
-            else if (m_endTag)
+            // A declaration opens no element, nor does an empty one (<c/>).
+            if (m_endTag)
                 m_depth = qMax(0, m_depth - 1);
-            else if (m_previous != '/')
+            else if (!m_declaration && m_previous != '/')
                 ++m_depth;
             // A new element's text, or the text after one, starts here.
             m_state = State::Text;
