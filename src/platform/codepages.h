@@ -11,9 +11,9 @@ namespace vt::codepage {
 
 // bytes as text of that page, numbered as a workbook numbers it (1251 for
 // Cyrillic, 10000 or 32768 for Mac Roman, 32769 for Windows Latin 1, 367
-// for ASCII); a page it does not know reads as Windows
-// Latin 1 (1252), the page such files are written in most often. A byte the
-// page leaves unassigned reads as U+FFFD.
+// for ASCII). A page it does not know reads as Windows Latin 1 (1252), the
+// page such files are written in most often; a byte the page leaves
+// unassigned reads as U+FFFD.
 QString decode(int page, QByteArrayView bytes);
 
 } // namespace vt::codepage

@@ -1088,7 +1088,7 @@ TEST(WorkbookReader, Excel95TextReadsInTheWorkbooksCodePage)
 // through to its XML reader.
 TEST(WorkbookReader, ALongTextKeepsItsFirstCharactersAndSaysItWasCut)
 {
-    const auto times = [](const QByteArray &piece, int n) { return piece.repeated(n); };
+    const auto times = [](const QByteArray &text, int n) { return text.repeated(n); };
     const QByteArray shared = "<si><t>" + times("a", 20000) + "</t></si>"
                               "<si><r><t>abc</t></r><r><t>" + times("\xC3\xA9", 20000) + "</t></r></si>"
                               "<si><t>0123456789</t></si>";
