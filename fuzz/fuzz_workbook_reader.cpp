@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (int column = qMax(1, lastColumn - 2); column <= qMin(lastColumn + 1, workbook::MaxColumns); ++column) {
                 const WorkbookCell cell = reader.cell(s, row, column);
                 FUZZ_CHECK((cell.type == CellType::Empty) == cell.value.isNull());
+                FUZZ_CHECK(!cell.cut || cell.type == CellType::Text);
                 if (row > lastRow || column > lastColumn)
                     FUZZ_CHECK(cell.type == CellType::Empty);
                 const CellFormat format = reader.format(s, row, column);

@@ -55,12 +55,16 @@ QString cellText(const WorkbookCell &cell)
     }
 }
 
-// A text cell (or a number's text) longer than a text column takes.
-bool tooLongForText(const QVariant &cell)
+// A text cell (or a number's text) longer than a text column takes. The
+// reader keeps only the first characters of a longer one and says so.
+bool tooLongForText(const WorkbookCell &cell)
 {
-    if (cell.isNull() || !cell.isValid() || cell.typeId() != QMetaType::QString)
+    if (cell.cut)
+        return true;
+    const QVariant &value = cell.value;
+    if (value.isNull() || !value.isValid() || value.typeId() != QMetaType::QString)
         return false;
-    return cell.toString().size() > MaxText;
+    return value.toString().size() > MaxText;
 }
 
 // A write the table refuses for the row itself (a key missing or taken):
@@ -208,6 +212,8 @@ bool Importer::readWorkbook(WorkbookReader &reader, const QString &path, StageOu
     // loop meanwhile, so the window repaints and "Durdur" ends the reading.
     m_reading = true;
     std::atomic<bool> stop{false};
+    // No column takes a longer text: the reader keeps no more of one.
+    reader.setTextLimit(MaxText);
     auto read = std::async(std::launch::async, [&reader, &path, &stop] { return reader.open(path, &stop); });
     for (;;) {
         if (processEvents)
@@ -275,10 +281,11 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
         QStringList longTexts;
         for (int i = 0; i < columns.size(); ++i) {
             const int column = columnAt(i);
-            const QVariant cell = column == 0 ? QVariant() : reader.cell(sheet, row, column).value;
+            const WorkbookCell cell = column == 0 ? WorkbookCell() : reader.cell(sheet, row, column);
             if (!columns.at(i).number && tooLongForText(cell))
                 longTexts << QLatin1String(columns.at(i).name);
-            values << stagedValue(cell, columns.at(i).number);
+            // A text cut short is no number: only its start was kept.
+            values << stagedValue(cell.cut ? QVariant() : cell.value, columns.at(i).number);
         }
         if (!longTexts.isEmpty()) {
             // Emptying the text would stage a row the workbook does not

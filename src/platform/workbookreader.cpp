@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <zip.h>
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vt {
@@ -33,6 +36,13 @@ struct StoredCell
 {
     WorkbookCell cell;
     int style = 0;
+};
+
+// A shared string as kept: its first characters, and whether it had more.
+struct SharedText
+{
+    QString text;
+    bool cut = false;
 };
 
 struct Sheet
@@ -104,6 +114,329 @@ QString attribute(const QXmlStreamReader &xml, QLatin1StringView name)
             return a.value().toString();
     }
     return QString();
+}
+
+// The element a part's reader puts where it cut a text short. No workbook
+// part has an element of that name (the file format's names never begin
+// with an underscore).
+constexpr QLatin1StringView CutMark("_cut");
+
+// A part of the archive, inflated a block at a time as the XML reader asks
+// for it, so that a part is never held whole: what the reader keeps of it is
+// all it costs. On the way, a text longer than textBytes (counted from the
+// tag before it) reaches the XML reader as its first bytes with a <_cut/>
+// element in place of the rest, and a comment or processing instruction as
+// its first bytes. A tag longer than MaxTagBytes, more inflated bytes than
+// the part limit, or a stop end the part with a fault.
+class PartDevice : public QIODevice
+{
+public:
+    enum class Fault { None, Damaged, TooLarge, Stopped };
+    // A tag: its name and attributes. No workbook part comes near it.
+    static constexpr qint64 MaxTagBytes = 1024 * 1024;
+
+    PartDevice(zip_file_t *file, qint64 maxBytes, qint64 textBytes, const std::atomic<bool> *stop)
+        : m_file(file), m_maxBytes(maxBytes), m_textCap(textBytes), m_stop(stop)
+    {
+        m_in.resize(64 * 1024);
+        m_out.reserve(m_in.size());
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~PartDevice() override { zip_fclose(m_file); }
+
+    bool isSequential() const override { return true; }
+    Fault fault() const { return m_fault; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        while (m_outAt >= m_out.size()) {
+            if (m_fault != Fault::None)
+                return -1;
+            if (m_ended)
+                return 0;
+            if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+                m_fault = Fault::Stopped;
+                return -1;
+            }
+            const zip_int64_t got = zip_fread(m_file, m_in.data(), zip_uint64_t(m_in.size()));
+            if (got < 0) {
+                m_fault = Fault::Damaged;
+                return -1;
+            }
+            if (got == 0) {
+                m_ended = true;
+                return 0;
+            }
+            // The stored size is the archive's claim: the bytes inflated count.
+            m_inflated += got;
+            if (m_inflated > m_maxBytes) {
+                m_fault = Fault::TooLarge;
+                return -1;
+            }
+            m_out.resize(0);
+            m_outAt = 0;
+            pass(m_in.constData(), qsizetype(got));
+        }
+        const qint64 n = qMin<qint64>(max, m_out.size() - m_outAt);
+        std::memcpy(data, m_out.constData() + m_outAt, size_t(n));
+        m_outAt += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    enum class State { Text, Open, Bang, Tag, Comment, Instruction, CData };
+
+    // The bytes inflated, into m_out as the XML reader is to see them.
+    void pass(const char *in, qsizetype n)
+    {
+        if (m_inflated == n) {
+            // A part in UTF-16 (no writer makes one, but the format allows
+            // it) goes on as UTF-8, without the declaration that names its
+            // encoding.
+            const auto b = [&](int i) { return i < n ? quint8(in[i]) : quint8(1); };
+            if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == '<' && b(1) == 0))
+                m_utf16 = QStringDecoder(QStringConverter::Utf16LE);
+            else if ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0 && b(1) == '<'))
+                m_utf16 = QStringDecoder(QStringConverter::Utf16BE);
+        }
+        if (!m_utf16.isValid()) {
+            filter(in, n);
+            return;
+        }
+        QString text = m_highHalf + m_utf16(QByteArrayView(in, n));
+        m_highHalf.clear();
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            // The rest of the pair comes with the next block.
+            m_highHalf = text.back();
+            text.chop(1);
+        }
+        QByteArray utf8 = text.toUtf8();
+        if (m_inflated == n && utf8.startsWith("<?xml")) {
+            const qsizetype end = utf8.indexOf("?>");
+            if (end >= 0)
+                utf8.remove(0, end + 2);
+        }
+        filter(utf8.constData(), utf8.size());
+    }
+
+    void filter(const char *in, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n && m_fault == Fault::None; ++i) {
+            if (m_state == State::Text && m_cutting) {
+                // The rest of a cut text goes unread up to the next tag.
+                const void *open = std::memchr(in + i, '<', size_t(n - i));
+                if (!open)
+                    return;
+                i = static_cast<const char *>(open) - in;
+            }
+            step(in[i]);
+        }
+    }
+
+    void step(char c)
+    {
+        const bool continuation = (quint8(c) & 0xC0) == 0x80; // inside a UTF-8 character
+        switch (m_state) {
+        case State::Text:
+            if (c == '<') {
+                m_out.append(c);
+                m_state = State::Open;
+                return;
+            }
+            if (m_cutting)
+                return;
+            // Never cut inside a character or an entity (&amp;): the part
+            // must stay well-formed. An entity longer than any there is
+            // breaks it anyway.
+            if (m_textBytes >= m_textCap && !continuation && (m_entity == 0 || m_entity > 32)) {
+                cutText();
+                return;
+            }
+            m_out.append(c);
+            ++m_textBytes;
+            if (m_entity > 0)
+                m_entity = c == ';' ? 0 : m_entity + 1;
+            else if (c == '&')
+                m_entity = 1;
+            return;
+        case State::Open:
+            m_out.append(c);
+            if (c == '!') {
+                m_state = State::Bang;
+                m_bang.clear();
+            } else if (c == '?') {
+                enterBody(State::Instruction);
+            } else {
+                m_state = State::Tag;
+                m_tagBytes = 1;
+                m_quote = 0;
+                m_endTag = c == '/';
+                m_declaration = false;
+                m_previous = 0;
+                tagByte(c);
+            }
+            return;
+        case State::Bang:
+            m_out.append(c);
+            m_bang.append(c);
+            if (QByteArrayView("--").startsWith(m_bang)) {
+                if (m_bang.size() == 2)
+                    enterBody(State::Comment);
+            } else if (QByteArrayView("[CDATA[").startsWith(m_bang)) {
+                if (m_bang.size() == 7)
+                    enterBody(State::CData);
+            } else {
+                // A declaration (<!DOCTYPE ...>): read as a tag.
+                m_state = State::Tag;
+                m_tagBytes = 1 + m_bang.size();
+                m_quote = 0;
+                m_endTag = false;
+                m_declaration = true;
+                m_previous = 0;
+                tagByte(c);
+            }
+            return;
+        case State::Tag:
+            m_out.append(c);
+            tagByte(c);
+            return;
+        case State::Comment:
+        case State::Instruction: {
+            const bool end = c == '>'
+                             && (m_state == State::Comment ? m_tail == QByteArrayView("--") : m_tail.endsWith('?'));
+            remember(c);
+            if (end) {
+                if (m_dropping)
+                    m_out.append(m_state == State::Comment ? " -->" : "?>");
+                else
+                    m_out.append(c);
+                m_state = State::Text;
+                return;
+            }
+            if (!m_dropping && m_bodyBytes >= m_textCap && !continuation)
+                m_dropping = true;
+            if (!m_dropping) {
+                m_out.append(c);
+                ++m_bodyBytes;
+            }
+            return;
+        }
+        case State::CData: {
+            const bool end = c == '>' && m_tail == QByteArrayView("]]");
+            remember(c);
+            if (end) {
+                if (!m_dropping)
+                    m_out.append(c);
+                m_state = State::Text;
+                return;
+            }
+            if (!m_dropping && (m_cutting || (m_textBytes >= m_textCap && !continuation))) {
+                // The section closes here; the rest of it is left out.
+                m_out.append("]]>");
+                m_dropping = true;
+                cutText();
+            }
+            if (!m_dropping) {
+                m_out.append(c);
+                ++m_textBytes;
+            }
+            return;
+        }
+        }
+    }
+
+    void tagByte(char c)
+    {
+        if (++m_tagBytes > MaxTagBytes) {
+            m_fault = Fault::TooLarge;
+            return;
+        }
+        if (m_quote) {
+            if (c == m_quote)
+                m_quote = 0;
+        } else if (c == '"' || c == '\'') {
+            m_quote = c;
+        } else if (c == '>') {
+            // A declaration opens no element, nor does an empty one (<c/>).
+            if (m_endTag)
+                m_depth = qMax(0, m_depth - 1);
+            else if (!m_declaration && m_previous != '/')
+                ++m_depth;
+            // A new element's text, or the text after one, starts here.
+            m_state = State::Text;
+            m_textBytes = 0;
+            m_cutting = false;
+            m_entity = 0;
+        }
+        m_previous = c;
+    }
+
+    void cutText()
+    {
+        if (!m_cutting && m_depth > 0) {
+            m_out.append('<');
+            m_out.append(CutMark.data(), CutMark.size());
+            m_out.append("/>");
+        }
+        m_cutting = true;
+    }
+
+    void enterBody(State state)
+    {
+        m_state = state;
+        m_bodyBytes = 0;
+        m_dropping = false;
+        m_tail.clear();
+    }
+
+    // The last two bytes of a comment, instruction or section, to find its end.
+    void remember(char c)
+    {
+        m_tail.append(c);
+        if (m_tail.size() > 2)
+            m_tail.remove(0, m_tail.size() - 2);
+    }
+
+    zip_file_t *m_file;
+    qint64 m_maxBytes;
+    qint64 m_textCap;
+    const std::atomic<bool> *m_stop;
+    QByteArray m_in;
+    QByteArray m_out;
+    qsizetype m_outAt = 0;
+    qint64 m_inflated = 0;
+    bool m_ended = false;
+    Fault m_fault = Fault::None;
+
+    State m_state = State::Text;
+    QStringDecoder m_utf16;    // valid for a part in UTF-16
+    QString m_highHalf;        // half a pair at the end of the last block
+    int m_depth = 0;           // elements open
+    qint64 m_textBytes = 0;    // of the text since the last tag
+    bool m_cutting = false;    // the rest of that text is left out
+    int m_entity = 0;          // bytes of an entity under way, from its '&'
+    qint64 m_tagBytes = 0;
+    char m_quote = 0;          // the quote of an attribute value under way
+    bool m_endTag = false;
+    bool m_declaration = false;
+    char m_previous = 0;
+    QByteArray m_bang;         // what follows "<!", until it is known
+    qint64 m_bodyBytes = 0;    // of a comment or instruction
+    bool m_dropping = false;   // the rest of it is left out
+    QByteArray m_tail;
+};
+
+// The first n characters of text, one fewer if the last would be half of a
+// pair.
+QStringView wholeLeft(QStringView text, qsizetype n)
+{
+    if (n >= text.size())
+        return text;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(qMax<qsizetype>(n, 0));
 }
 
 bool flagOn(const QXmlStreamReader &xml)
@@ -211,7 +544,8 @@ struct WorkbookReader::Private
 {
     WorkbookRefusal error;
     std::vector<Sheet> sheets;
-    QStringList shared;
+    std::vector<SharedText> shared;
+    qsizetype textLimit = DefaultTextLimit;
     QList<Font> fonts;
     QList<Xf> xfs;
     QHash<int, QString> numFmts;
@@ -220,6 +554,14 @@ struct WorkbookReader::Private
     const std::atomic<bool> *stop = nullptr;
 
     zip_t *zip = nullptr;
+
+    // Nothing of a workbook read; the caller's text limit stays.
+    void clear()
+    {
+        const qsizetype limit = textLimit;
+        *this = Private();
+        textLimit = limit;
+    }
 
     bool stopped()
     {
@@ -239,57 +581,95 @@ struct WorkbookReader::Private
         return fail(why.text, why.args);
     }
 
-    // The part's bytes; nullopt when the archive does not have it (not an
-    // error by itself) or, with error set, when it cannot be read.
-    std::optional<QByteArray> part(const QString &name)
+    // A value is read up to this many characters: a text to the limit the
+    // caller keeps, a number however it is written.
+    qsizetype valueLimit() const { return qMax<qsizetype>(textLimit, 256); }
+
+    // The part, to be read by a QXmlStreamReader; nullptr when the archive
+    // does not have it (not an error by itself) or, with error set, when it
+    // cannot be opened.
+    std::unique_ptr<PartDevice> part(const QString &name)
     {
         const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
         if (index < 0)
-            return std::nullopt;
+            return nullptr;
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0) {
             fail(T("Dosya bozuk."));
-            return std::nullopt;
+            return nullptr;
         }
         if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(MaxPartSize)) {
             fail(T("Dosya, okunabilecek sınırları aşıyor."));
-            return std::nullopt;
+            return nullptr;
         }
         zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(index), 0);
         if (!file) {
             fail(T("Dosya bozuk."));
-            return std::nullopt;
+            return nullptr;
         }
-        // The stored size is the archive's claim: read no more than the
-        // limit whatever it says.
-        QByteArray bytes;
-        char buffer[64 * 1024];
-        for (;;) {
-            const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-            if (got < 0) {
-                zip_fclose(file);
-                fail(T("Dosya bozuk."));
-                return std::nullopt;
-            }
-            if (got == 0)
-                break;
-            if (bytes.size() + got > MaxPartSize) {
-                zip_fclose(file);
-                fail(T("Dosya, okunabilecek sınırları aşıyor."));
-                return std::nullopt;
-            }
-            bytes.append(buffer, qsizetype(got));
-        }
-        zip_fclose(file);
-        return bytes;
+        // A character takes at most a few bytes, or an entity (&#x10FFFF;):
+        // a text of that many bytes holds more characters than are kept.
+        return std::make_unique<PartDevice>(file, MaxPartSize, 32 * (qint64(valueLimit()) + 1), stop);
     }
 
+    // Whether reading the part failed, with the reason set: a fault of the
+    // part itself (a stop among them) comes before the XML error it leaves.
     bool xmlFailed(const QXmlStreamReader &xml)
     {
+        // Every part is read through a PartDevice.
+        if (const auto *device = static_cast<const PartDevice *>(xml.device())) {
+            switch (device->fault()) {
+            case PartDevice::Fault::Stopped: return !fail(T("Okuma durduruldu."));
+            case PartDevice::Fault::TooLarge: return !fail(T("Dosya, okunabilecek sınırları aşıyor."));
+            case PartDevice::Fault::Damaged: return !fail(T("Dosya bozuk."));
+            case PartDevice::Fault::None: break;
+            }
+        }
         if (xml.hasError())
             return !fail(T("Dosya bozuk."));
         return false;
+    }
+
+    // The text of the element the reader stands on, added to out up to
+    // limit characters; cut set when there was more. Child elements are an
+    // error unless children: then their text counts.
+    static void readText(QXmlStreamReader &xml, QString &out, bool &cut, qsizetype limit, bool children)
+    {
+        int depth = 0;
+        while (!xml.atEnd()) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::Characters: {
+                const QStringView text = xml.text();
+                if (out.size() + text.size() <= limit) {
+                    out += text;
+                    break;
+                }
+                out += wholeLeft(text, limit - out.size());
+                cut = true;
+                break;
+            }
+            case QXmlStreamReader::StartElement:
+                if (xml.name() == CutMark) {
+                    cut = true;
+                    xml.skipCurrentElement();
+                } else if (children) {
+                    ++depth;
+                } else {
+                    xml.raiseError(QStringLiteral("Expected character data."));
+                    return;
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                if (depth-- == 0)
+                    return;
+                break;
+            case QXmlStreamReader::Invalid:
+                return;
+            default:
+                break;
+            }
+        }
     }
 
     // A document type may declare entities that expand without end; no
@@ -306,15 +686,15 @@ struct WorkbookReader::Private
     bool readWorkbook()
     {
         const QString name = QStringLiteral("xl/workbook.xml");
-        const auto bytes = part(name);
-        if (!bytes)
-            return fail(T("Dosyada çalışma kitabı yok."));
+        const auto device = part(name);
+        if (!device)
+            return error.isEmpty() ? fail(T("Dosyada çalışma kitabı yok.")) : false;
         // Sheet relationship targets, read first so each sheet finds its part.
         QHash<QString, QString> targets;
         QHash<QString, QString> kinds; // the relationship's type, its last word
         const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
         if (const auto rels = part(relsName)) {
-            QXmlStreamReader xml(*rels);
+            QXmlStreamReader xml(rels.get());
             while (!xml.atEnd()) {
                 xml.readNext();
                 if (refuseDtd(xml, relsName))
@@ -335,7 +715,7 @@ struct WorkbookReader::Private
         } else if (!error.isEmpty()) {
             return false;
         }
-        QXmlStreamReader xml(*bytes);
+        QXmlStreamReader xml(device.get());
         while (!xml.atEnd()) {
             xml.readNext();
             if (refuseDtd(xml, name))
@@ -363,11 +743,11 @@ struct WorkbookReader::Private
     bool readSharedStrings()
     {
         const QString name = QStringLiteral("xl/sharedStrings.xml");
-        const auto bytes = part(name);
-        if (!bytes)
+        const auto device = part(name);
+        if (!device)
             return error.isEmpty();
-        QXmlStreamReader xml(*bytes);
-        QString current;
+        QXmlStreamReader xml(device.get());
+        SharedText current;
         bool inItem = false;
         while (!xml.atEnd()) {
             xml.readNext();
@@ -376,16 +756,16 @@ struct WorkbookReader::Private
             if (xml.isStartElement()) {
                 if (xml.name() == QLatin1String("si")) {
                     inItem = true;
-                    current.clear();
+                    current = {};
                 } else if (inItem && xml.name() == QLatin1String("rPh")) {
                     xml.skipCurrentElement(); // reading aids, not the text
                 } else if (inItem && xml.name() == QLatin1String("t")) {
-                    current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    readText(xml, current.text, current.cut, textLimit, true);
                 }
             } else if (xml.isEndElement() && xml.name() == QLatin1String("si")) {
                 if (shared.size() >= MaxCells)
                     return fail(T("Dosya, okunabilecek sınırları aşıyor."));
-                shared.append(current);
+                shared.push_back(current);
                 inItem = false;
             }
         }
@@ -395,10 +775,10 @@ struct WorkbookReader::Private
     bool readStyles()
     {
         const QString name = QStringLiteral("xl/styles.xml");
-        const auto bytes = part(name);
-        if (!bytes)
+        const auto device = part(name);
+        if (!device)
             return error.isEmpty();
-        QXmlStreamReader xml(*bytes);
+        QXmlStreamReader xml(device.get());
         bool inFonts = false;
         bool inCellXfs = false;
         Font *font = nullptr;
@@ -469,13 +849,13 @@ struct WorkbookReader::Private
             return true;
         if (stopped())
             return false;
-        const auto bytes = part(sheet.part);
-        if (!bytes) {
+        const auto device = part(sheet.part);
+        if (!device) {
             // A sheet the workbook lists but the file lacks reads as empty;
             // a part that cannot be read refuses the file.
             return error.isEmpty();
         }
-        QXmlStreamReader xml(*bytes);
+        QXmlStreamReader xml(device.get());
         int row = 0;
         int column = 0;
         for (quint32 tokens = 1; !xml.atEnd(); ++tokens) {
@@ -529,22 +909,25 @@ struct WorkbookReader::Private
         StoredCell stored;
         stored.style = attribute(xml, QLatin1StringView("s")).toInt();
         QString v;
+        bool vCut = false;
         bool hasValue = false;
         QString inline_;
+        bool inlineCut = false;
         bool hasInline = false;
         while (xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("v")) {
-                v = xml.readElementText();
+                v.clear();
+                readText(xml, v, vCut, valueLimit(), false);
                 hasValue = true;
             } else if (xml.name() == QLatin1String("is")) {
                 hasInline = true;
                 while (xml.readNextStartElement()) {
                     if (xml.name() == QLatin1String("t"))
-                        inline_ += xml.readElementText();
+                        readText(xml, inline_, inlineCut, textLimit, false);
                     else if (xml.name() == QLatin1String("r")) {
                         while (xml.readNextStartElement()) {
                             if (xml.name() == QLatin1String("t"))
-                                inline_ += xml.readElementText();
+                                readText(xml, inline_, inlineCut, textLimit, false);
                             else
                                 xml.skipCurrentElement();
                         }
@@ -559,7 +942,7 @@ struct WorkbookReader::Private
             return !xmlFailed(xml);
         WorkbookCell &cell = stored.cell;
         if (type == QLatin1String("inlineStr")) {
-            cell = {CellType::Text, inline_};
+            cell = {CellType::Text, inline_, inlineCut};
             if (!hasInline)
                 cell = {};
         } else if (!hasValue || v.isEmpty()) {
@@ -569,20 +952,21 @@ struct WorkbookReader::Private
         } else if (type == QLatin1String("s")) {
             bool ok = false;
             const qlonglong index = v.trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= shared.size())
+            if (!ok || vCut || index < 0 || index >= qlonglong(shared.size()))
                 return fail(T("%1 sayfasının %2 hücresi, çalışma kitabında olmayan bir ortak metni gösteriyor."),
                             {sheet.name, workbook::cellReference(r, c)});
-            cell = {CellType::Text, shared.at(qsizetype(index))};
+            const SharedText &text = shared[size_t(index)];
+            cell = {CellType::Text, text.text, text.cut};
         } else if (type == QLatin1String("str")) {
-            cell = {CellType::Text, v};
+            cell = {CellType::Text, wholeLeft(v, textLimit).toString(), vCut || v.size() > textLimit};
         } else if (type == QLatin1String("b")) {
             cell = {CellType::Boolean, v.trimmed() != QLatin1String("0")};
         } else if (type == QLatin1String("e")) {
-            cell = {CellType::Error, v};
+            cell = {CellType::Error, wholeLeft(v, textLimit).toString()};
         } else {
             bool ok = false;
             const double number = v.trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(number))
+            if (!ok || vCut || !std::isfinite(number))
                 return fail(T("%1 sayfasının %2 hücresinde sayı olması gerekirken \"%3\" var."),
                             {sheet.name, workbook::cellReference(r, c), v.left(40)});
             cell = {CellType::Number, number};
@@ -623,11 +1007,26 @@ struct WorkbookReader::Private
             Sheet sheet;
             sheet.name = from.name;
             sheet.worksheet = from.kind == xls::SheetKind::Worksheet;
+            if (from.sameAs >= 0 && size_t(from.sameAs) < sheets.size()) {
+                // The same records under another name: the same cells,
+                // shared rather than copied.
+                const Sheet &same = sheets[size_t(from.sameAs)];
+                sheet.cells = same.cells;
+                sheet.lastRow = same.lastRow;
+                sheet.lastColumn = same.lastColumn;
+                sheets.push_back(std::move(sheet));
+                continue;
+            }
             sheet.cells.reserve(qsizetype(from.cells.size()));
             for (xls::Cell &c : from.cells) {
                 if (c.cell.type == CellType::Empty) {
                     sheet.cells.remove(key(c.row, c.column));
                     continue;
+                }
+                if (c.cell.type == CellType::Text) {
+                    const QString text = c.cell.value.toString();
+                    if (text.size() > textLimit)
+                        c.cell = {CellType::Text, wholeLeft(text, textLimit).toString(), true};
                 }
                 sheet.cells.insert(key(c.row, c.column), StoredCell{std::move(c.cell), c.xf});
                 sheet.lastRow = qMax(sheet.lastRow, c.row);
@@ -666,12 +1065,12 @@ bool WorkbookReader::open(const QString &path, const std::atomic<bool> *stop)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *d = Private();
+        d->clear();
         d->error = {T("Dosya okunamıyor."), {}};
         return false;
     }
     if (file.size() > MaxFileSize) {
-        *d = Private();
+        d->clear();
         d->error = {T("Dosya, okunabilecek sınırları aşıyor."), {}};
         return false;
     }
@@ -680,13 +1079,13 @@ bool WorkbookReader::open(const QString &path, const std::atomic<bool> *stop)
 
 bool WorkbookReader::load(const QByteArray &data, const std::atomic<bool> *stop)
 {
-    *d = Private();
+    d->clear();
     d->stop = stop;
     // An OLE2 container: the older binary workbook.
     if (xls::isCompoundFile(data)) {
         if (!d->readXls(data)) {
             const WorkbookRefusal why = d->error;
-            *d = Private();
+            d->clear();
             d->error = why;
             return false;
         }
@@ -717,11 +1116,16 @@ bool WorkbookReader::load(const QByteArray &data, const std::atomic<bool> *stop)
     d->stop = nullptr;
     if (!ok) {
         const WorkbookRefusal why = d->error;
-        *d = Private();
+        d->clear();
         d->error = why;
         return false;
     }
     return true;
+}
+
+void WorkbookReader::setTextLimit(qsizetype characters)
+{
+    d->textLimit = qMax<qsizetype>(characters, 0);
 }
 
 QString WorkbookReader::errorString() const
@@ -834,7 +1238,11 @@ std::optional<double> WorkbookReader::columnWidth(int sheet, int column) const
 
 QStringList WorkbookReader::sharedStrings() const
 {
-    return d->shared;
+    QStringList texts;
+    texts.reserve(qsizetype(d->shared.size()));
+    for (const SharedText &s : d->shared)
+        texts.append(s.text);
+    return texts;
 }
 
 bool WorkbookReader::isDateFormat(const QString &format)

@@ -14,6 +14,11 @@
 // shared string it does not have, or XML that does not parse. Nothing of a
 // refused workbook is kept.
 //
+// A part is read as it is inflated, never held whole: what the reader keeps
+// is what a workbook costs. A text longer than the text limit keeps only its
+// first characters and says that it was cut; a stop ends the reading inside
+// a part as well.
+//
 // Rows and columns count from 1, as a spreadsheet shows them.
 
 #include "platform/workbookcommon.h"
@@ -39,6 +44,9 @@ struct WorkbookCell
     // QString for texts and errors ("#DIV/0!"), a bool for Booleans; Null
     // for an empty cell.
     QVariant value;
+    // A text longer than the reader keeps (see WorkbookReader::setTextLimit):
+    // value holds its first characters only.
+    bool cut = false;
 };
 
 // A cell's look as the spreadsheet shows it.
@@ -58,11 +66,17 @@ public:
     static constexpr qint64 MaxCells = 4'000'000;
     // The largest file open() reads.
     static constexpr qint64 MaxFileSize = 512 * 1024 * 1024;
+    // The most characters a cell of the spreadsheet holds.
+    static constexpr qsizetype DefaultTextLimit = 32767;
 
     WorkbookReader();
     ~WorkbookReader();
     WorkbookReader(WorkbookReader &&) noexcept;
     WorkbookReader &operator=(WorkbookReader &&) noexcept;
+
+    // The characters of a text kept, for the loads that follow: a longer
+    // one reads as its first characters with WorkbookCell::cut set.
+    void setTextLimit(qsizetype characters);
 
     // stop, when another thread sets it, ends a load under way as refused.
     bool open(const QString &path, const std::atomic<bool> *stop = nullptr);

@@ -1,6 +1,6 @@
 #include "platform/xlsfile.h"
 
-#include "platform/text1254.h"
+#include "platform/codepages.h"
 
 #include <QtEndian>
 
@@ -103,12 +103,28 @@ public:
         return true;
     }
 
-    // The stream of that name (compared without regard to case), or nullopt
-    // (error empty) when the file has none.
+    // The stream of that name (compared without regard to case) among the
+    // root storage's own children, or nullopt (error empty) when the root
+    // has none: a stream of that name inside another storage (an embedded
+    // object's) is not the file's workbook.
     std::optional<QByteArray> stream(const QString &name, WorkbookRefusal &error)
     {
-        for (qsizetype at = 0; at + 128 <= m_directory.size(); at += 128) {
-            const char *e = m_directory.constData() + at;
+        const qsizetype entries = m_directory.size() / 128;
+        const auto entry = [&](quint32 id) { return m_directory.constData() + qsizetype(id) * 128; };
+        // A storage's children are a tree through the left and right
+        // sibling links, from the storage's child link. Each entry is taken
+        // once, so links that loop end the walk.
+        std::vector<bool> seen(size_t(entries), false);
+        std::vector<quint32> pending{u32(entry(0) + 0x4C)};
+        while (!pending.empty()) {
+            const quint32 id = pending.back();
+            pending.pop_back();
+            if (id >= quint32(entries) || seen[id])
+                continue;
+            seen[id] = true;
+            const char *e = entry(id);
+            pending.push_back(u32(e + 0x44));
+            pending.push_back(u32(e + 0x48));
             if (quint8(e[0x42]) != 2)
                 continue;
             const int bytes = u16(e + 0x40);
@@ -233,6 +249,7 @@ constexpr quint16 RecDateMode = 0x0022;
 constexpr quint16 RecFilePass = 0x002F;
 constexpr quint16 RecContinue = 0x003C;
 constexpr quint16 RecCodePage = 0x0042;
+constexpr quint16 RecWsBool = 0x0081;
 constexpr quint16 RecBoundSheet = 0x0085;
 constexpr quint16 RecMulRk = 0x00BD;
 constexpr quint16 RecRString = 0x00D6;
@@ -274,6 +291,8 @@ public:
     }
     // The type of the record after the current one; 0 when there is none.
     quint16 peek() const { return m_at + 4 <= m_stream.size() ? u16(m_stream.constData() + m_at) : 0; }
+    // Where the next record starts.
+    qsizetype at() const { return m_at; }
 
     bool damaged = false;
 
@@ -483,12 +502,23 @@ public:
         }
         if (records.damaged || !ended)
             return fail(T("Dosya eksik, sonu kesilmiş."));
+        // A file may name the same records under many sheet names: they are
+        // read once, and each further name holds what the first one read.
+        QHash<quint32, int> readAt;
         for (const Bound &b : std::as_const(bounds)) {
             Sheet sheet;
             sheet.name = b.name;
             sheet.kind = b.type == 0 ? SheetKind::Worksheet : b.type == 2 ? SheetKind::Chart : SheetKind::Other;
-            if (sheet.kind == SheetKind::Worksheet && !readSheet(b.position, sheet))
-                return false;
+            if (sheet.kind == SheetKind::Worksheet) {
+                if (const auto first = readAt.constFind(b.position); first != readAt.cend()) {
+                    sheet.kind = m_book.sheets[size_t(*first)].kind;
+                    sheet.sameAs = *first;
+                } else {
+                    readAt.insert(b.position, int(m_book.sheets.size()));
+                    if (!readSheet(b.position, sheet))
+                        return false;
+                }
+            }
             m_book.sheets.push_back(std::move(sheet));
         }
         return true;
@@ -537,7 +567,7 @@ private:
             QByteArray bytes(count, '\0');
             if (!p.bytes(bytes.data(), count))
                 return false;
-            out = m_codePage == 1254 ? text1254::decode(bytes) : QString::fromLatin1(bytes);
+            out = codepage::decode(m_codePage, bytes);
             return true;
         }
         quint8 flags = 0;
@@ -647,6 +677,11 @@ private:
                 return fail(T("Dosya eksik, sonu kesilmiş."));
             if ((n & 0xFFF) == 0 && stopped())
                 return false;
+            // The sheets' records follow one another and none is any other
+            // sheet's: together they are never more than the stream. Sheets
+            // that run into each other's records would read it many times.
+            if (m_sheetBytes + (records.at() - qsizetype(position)) > m_stream.size())
+                return fail(T("Dosya bozuk."));
             if (r.type == RecBof) {
                 ++depth;
                 continue;
@@ -659,6 +694,13 @@ private:
             }
             if (depth > 0)
                 continue;
+            if (r.type == RecWsBool && r.size >= 2 && (u16(r.data) & 0x0010)) {
+                // A dialog sheet: no worksheet, whatever cells it holds.
+                m_cells -= qint64(sheet.cells.size());
+                sheet.cells = {};
+                sheet.kind = SheetKind::Other;
+                break;
+            }
             if (formula) {
                 if (r.type == RecShrFmla || r.type == RecArray || r.type == RecTable || r.type == RecContinue)
                     continue;
@@ -770,7 +812,8 @@ private:
                 break;
             }
         }
-        if (formula)
+        m_sheetBytes += records.at() - qsizetype(position);
+        if (formula && sheet.kind == SheetKind::Worksheet)
             return unreadResult(formula);
         return true;
     }
@@ -784,6 +827,7 @@ private:
     quint16 m_codePage = 1252;
     QStringList m_shared;
     qint64 m_cells = 0;
+    qint64 m_sheetBytes = 0; // the sheets' records read so far
 };
 
 } // namespace

@@ -38,6 +38,9 @@ struct Sheet
     QString name;
     SheetKind kind = SheetKind::Worksheet;
     std::vector<Cell> cells; // in file order; a later cell at the same place wins
+    // A sheet whose name points at records an earlier sheet already read:
+    // that sheet's index (its cells are this one's); -1 for the rest.
+    int sameAs = -1;
 };
 
 struct Book

@@ -358,6 +358,9 @@ TEST_F(ImportTest, ARefusedWorkbookIsToldWithItsReasonInTheStationsLanguage)
         {"cut.xls", formulas.left(2000), "Dosya eksik, sonu kesilmiş.", "The file is incomplete: its end is cut off."},
         {"crafted.xls", fileBytes(QStringLiteral(VT_FUZZ_CORPUS "/workbook_reader/xls-crafted-crash")),
          "Dosya bozuk.", "The file is damaged."},
+        // A dialog sheet is listed as a worksheet but is none.
+        {"dialog.xls", fileBytes(QStringLiteral(VT_FUZZ_CORPUS "/workbook_reader/xls-dialog-sheet")),
+         "Çalışma kitabında çalışma sayfası yok.", "The workbook holds no worksheet."},
         {"number.xlsx", xlsxWithATextForANumber(),
          "Personel %2 sayfasının C2 hücresinde sayı olması gerekirken \"on iki\" var.",
          "Cell C2 of the sheet Personel %2 holds \"on iki\", which is no number."},

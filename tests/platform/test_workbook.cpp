@@ -10,11 +10,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include "longzippart.h"
 #include "zipparts.h"
+
+#include <QtEndian>
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace vt;
 
@@ -82,6 +88,208 @@ QByteArray handMade(const QByteArray &rows, const QByteArray &shared = {}, const
             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + shared + "</sst>";
     return zipParts(parts);
 }
+
+// ---- .xls files made byte by byte, each shaped to show one fault
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray record(quint16 type, const QByteArray &body)
+{
+    return le16(type) + le16(quint16(body.size())) + body;
+}
+
+QByteArray bof(bool biff8, quint16 kind)
+{
+    return record(0x0809, le16(biff8 ? 0x0600 : 0x0500) + le16(kind) + QByteArray(biff8 ? 12 : 4, '\0'));
+}
+
+QByteArray numberCell(int row, int column, double v)
+{
+    QByteArray bits(8, '\0');
+    qToLittleEndian(v, bits.data());
+    return record(0x0203, le16(quint16(row - 1)) + le16(quint16(column - 1)) + le16(0) + bits);
+}
+
+// A text cell of bytes: BIFF8 one byte a character (their low byte), BIFF5
+// in the workbook's code page.
+QByteArray labelCell(bool biff8, int row, int column, const QByteArray &bytes)
+{
+    return record(0x0204, le16(quint16(row - 1)) + le16(quint16(column - 1)) + le16(0)
+                              + le16(quint16(bytes.size())) + (biff8 ? QByteArray(1, '\0') : QByteArray()) + bytes);
+}
+
+struct BiffSheet
+{
+    QByteArray name;      // its bytes, as the label's
+    QByteArray records;   // between its BOF and EOF
+    quint8 type = 0;      // 0 worksheet (or dialog), 2 chart
+    int recordsOf = -1;  // the sheet whose records this name points at; -1 its own
+};
+
+// The workbook stream: globals (the extra records first), then each sheet.
+QByteArray biffStream(bool biff8, const QList<BiffSheet> &sheets, const QByteArray &globals = {})
+{
+    const auto bound = [&](const BiffSheet &s, quint32 at) {
+        return record(0x0085, le32(at) + QByteArray(1, '\0') + QByteArray(1, char(s.type))
+                                  + QByteArray(1, char(s.name.size())) + (biff8 ? QByteArray(1, '\0') : QByteArray())
+                                  + s.name);
+    };
+    qsizetype head = bof(biff8, 0x0005).size() + globals.size() + 4;
+    for (const BiffSheet &s : sheets)
+        head += bound(s, 0).size();
+    QByteArray body;
+    QList<quint32> at;
+    for (const BiffSheet &s : sheets) {
+        if (s.recordsOf >= 0) {
+            at.append(at.at(s.recordsOf));
+            continue;
+        }
+        at.append(quint32(head + body.size()));
+        body += bof(biff8, 0x0010) + s.records + record(0x000A, {});
+    }
+    QByteArray stream = bof(biff8, 0x0005) + globals;
+    for (int i = 0; i < sheets.size(); ++i)
+        stream += bound(sheets.at(i), at.at(i));
+    return stream + record(0x000A, {}) + body;
+}
+
+constexpr quint32 NoEntry = 0xFFFFFFFF;
+
+struct CfEntry
+{
+    QString name;
+    quint8 type = 2; // 1 storage, 2 stream, 5 root
+    quint32 left = NoEntry, right = NoEntry, child = NoEntry;
+    QByteArray data = {};
+};
+
+// A compound file of 512-byte sectors holding the entries (the first is the
+// root), each stream in sectors of its own (none in the short-stream
+// container: each is padded to its cut-off).
+QByteArray compoundFile(QList<CfEntry> entries)
+{
+    constexpr quint32 End = 0xFFFFFFFE, FatMark = 0xFFFFFFFD;
+    for (CfEntry &e : entries) {
+        if (e.type == 2 && e.data.size() < 4096)
+            e.data.append(QByteArray(4096 - e.data.size(), '\0'));
+    }
+    const auto sectorsOf = [](qsizetype bytes) { return quint32((bytes + 511) / 512); };
+    const quint32 dirSectors = sectorsOf(entries.size() * 128);
+    quint32 dataSectors = dirSectors;
+    for (const CfEntry &e : entries)
+        dataSectors += sectorsOf(e.data.size());
+    quint32 fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + dataSectors)
+        ++fatSectors;
+    std::vector<quint32> fat(fatSectors * 128, NoEntry);
+    for (quint32 i = 0; i < fatSectors; ++i)
+        fat[i] = FatMark;
+    quint32 next = fatSectors;
+    const auto chain = [&](quint32 count) {
+        const quint32 first = next;
+        for (quint32 i = 0; i < count; ++i, ++next)
+            fat[next] = i + 1 < count ? next + 1 : End;
+        return count ? first : End;
+    };
+    const quint32 dirStart = chain(dirSectors);
+    QByteArray directory;
+    QByteArray streams;
+    for (const CfEntry &e : entries) {
+        const quint32 start = e.type == 2 ? chain(sectorsOf(e.data.size())) : End;
+        QByteArray d(128, '\0');
+        for (int i = 0; i < e.name.size(); ++i)
+            qToLittleEndian(quint16(e.name.at(i).unicode()), d.data() + 2 * i);
+        qToLittleEndian(quint16(2 * e.name.size() + 2), d.data() + 0x40);
+        d[0x42] = char(e.type);
+        d[0x43] = 1;
+        qToLittleEndian(e.left, d.data() + 0x44);
+        qToLittleEndian(e.right, d.data() + 0x48);
+        qToLittleEndian(e.child, d.data() + 0x4C);
+        qToLittleEndian(start, d.data() + 0x74);
+        qToLittleEndian(quint32(e.type == 2 ? e.data.size() : 0), d.data() + 0x78);
+        directory += d;
+        if (e.type == 2) {
+            streams += e.data;
+            streams.append(QByteArray(sectorsOf(e.data.size()) * 512 - e.data.size(), '\0'));
+        }
+    }
+    directory.append(QByteArray(dirSectors * 512 - directory.size(), '\0'));
+    QByteArray header(512, '\0');
+    header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    qToLittleEndian(quint16(0x3E), header.data() + 0x18);
+    qToLittleEndian(quint16(3), header.data() + 0x1A);
+    qToLittleEndian(quint16(0xFFFE), header.data() + 0x1C);
+    qToLittleEndian(quint16(9), header.data() + 0x1E);
+    qToLittleEndian(quint16(6), header.data() + 0x20);
+    qToLittleEndian(fatSectors, header.data() + 0x2C);
+    qToLittleEndian(dirStart, header.data() + 0x30);
+    qToLittleEndian(quint32(4096), header.data() + 0x38);
+    qToLittleEndian(End, header.data() + 0x3C);
+    qToLittleEndian(End, header.data() + 0x44);
+    for (int i = 0; i < 109; ++i)
+        qToLittleEndian(quint32(i < int(fatSectors) ? quint32(i) : NoEntry), header.data() + 0x4C + 4 * i);
+    QByteArray fatBytes(int(fat.size()) * 4, '\0');
+    for (size_t i = 0; i < fat.size(); ++i)
+        qToLittleEndian(fat[i], fatBytes.data() + 4 * i);
+    return header + fatBytes + directory + streams;
+}
+
+// An .xls whose root holds the one workbook stream.
+QByteArray xlsFile(const QByteArray &stream, const QString &streamName = QStringLiteral("Workbook"))
+{
+    CfEntry root{QStringLiteral("Root Entry"), 5};
+    root.child = 1;
+    return compoundFile({root, CfEntry{streamName, 2, NoEntry, NoEntry, NoEntry, stream}});
+}
+
+// A workbook of one sheet with the parts given, one of them long.
+QByteArray bookWithLongPart(std::map<QString, QByteArray> parts, const QString &longName, test::LongPart &longPart)
+{
+    parts[QStringLiteral("xl/workbook.xml")] = Workbook1;
+    parts[QStringLiteral("xl/_rels/workbook.xml.rels")] = Rels1;
+    return test::zipWithLongPart(parts, longName, longPart);
+}
+
+// The most memory the process has held since the last reset(), over what it
+// held then; -1 where the system cannot tell.
+class PeakMemory
+{
+public:
+    bool reset()
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.close();
+        m_start = field("VmRSS:");
+        return bool(clear) && m_start >= 0 && field("VmHWM:") >= 0;
+    }
+    qint64 growth() const { return (field("VmHWM:") - m_start) * 1024; }
+
+private:
+    static qint64 field(const std::string &name)
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind(name, 0) == 0)
+                return std::stoll(line.substr(name.size()));
+        }
+        return -1;
+    }
+    qint64 m_start = 0;
+};
 
 // The report sheet the exports make, in small: title merged over A1:F1,
 // headers in row 3, rows from 4, the count line, whole sheet Calibri 8
@@ -435,6 +643,10 @@ TEST(WorkbookReader, RefusesDamagedWorkbooksAndSaysWhy)
         {"no number", handMade("<row r=\"1\"><c r=\"A1\"><v>zwölf</v></c></row>"),
          "Liste sayfasının A1 hücresinde sayı olması gerekirken \"zwölf\" var."},
         {"bad XML", handMade("<row r=\"1\"><c r=\"A1\"><v>1</c></row>"), "Dosya bozuk."},
+        // No tag of a workbook comes near a megabyte: its attributes would
+        // all be held at once.
+        {"tag too long", handMade("<row r=\"1\"><c r=\"A1\" x=\"" + QByteArray(2 << 20, 'a') + "\"><v>1</v></c></row>"),
+         "Dosya, okunabilecek sınırları aşıyor."},
         {"document type", zipParts({{QStringLiteral("xl/workbook.xml"),
                                      "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook/>"}}),
          "Dosya bozuk."},
@@ -725,4 +937,285 @@ TEST(WorkbookReader, AStopEndsTheReading)
     EXPECT_TRUE(r.sheetNames().isEmpty());
     const QByteArray xls = readAll(QStringLiteral(VT_WORKBOOK_FIXTURES "/formulas.xls"));
     EXPECT_TRUE(r.load(xls, nullptr));
+}
+
+// The workbook stream is the root storage's own: one of the same name inside
+// another storage (an embedded object's) is not the file's workbook, even
+// when the directory lists it first.
+TEST(WorkbookReader, XlsWorkbookIsTheRootStoragesOwnStream)
+{
+    const QByteArray embedded = biffStream(true, {{"Gomulu", numberCell(1, 1, 99)}});
+    const QByteArray own = biffStream(true, {{"Kisiler", numberCell(1, 1, 17)}});
+    CfEntry root{QStringLiteral("Root Entry"), 5};
+    root.child = 1;
+    // 1 ObjectPool (a storage) whose child 2 is a Workbook; 3 the root's.
+    CfEntry pool{QStringLiteral("ObjectPool"), 1};
+    pool.child = 2;
+    pool.right = 3;
+    const CfEntry inner{QStringLiteral("Workbook"), 2, NoEntry, NoEntry, NoEntry, embedded};
+    const CfEntry outer{QStringLiteral("Workbook"), 2, NoEntry, NoEntry, NoEntry, own};
+    CfEntry alone = pool;
+    alone.right = NoEntry;
+    CfEntry looped = pool;
+    looped.right = 1; // a sibling link back to itself
+
+    struct Case { const char *what; QByteArray file; const char *name; double value; const char *reason; };
+    const Case cases[] = {
+        {"both", compoundFile({root, pool, inner, outer}), "Kisiler", 17, nullptr},
+        {"embedded only", compoundFile({root, alone, inner}), nullptr, 0, "Dosyada çalışma kitabı yok."},
+        {"links in a loop", compoundFile({root, looped, inner}), nullptr, 0, "Dosyada çalışma kitabı yok."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkbookReader r;
+        const bool loaded = r.load(c.file);
+        if (c.reason) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(r.errorString(), QString::fromUtf8(c.reason));
+            continue;
+        }
+        ASSERT_TRUE(loaded) << r.errorString().toStdString();
+        EXPECT_EQ(r.sheetNames(), QStringList{QString::fromLatin1(c.name)});
+        EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(c.value));
+    }
+}
+
+// A dialog sheet is listed as a worksheet and told apart by a flag inside
+// it: it is not a worksheet, whatever cells it holds.
+TEST(WorkbookReader, XlsDialogSheetIsNoWorksheet)
+{
+    const QByteArray dialogFlag = record(0x0081, le16(0x0010));
+    const QByteArray usualFlags = record(0x0081, le16(0x04C1)); // what a worksheet holds
+    const BiffSheet dialog{"Pencere", dialogFlag + numberCell(1, 1, 5)};
+    const BiffSheet worksheet{"Kisiler", usualFlags + numberCell(2, 1, 17)};
+    for (const bool biff8 : {true, false}) {
+        SCOPED_TRACE(biff8 ? "BIFF8" : "BIFF5");
+        WorkbookReader r;
+        const QString streamName = biff8 ? QStringLiteral("Workbook") : QStringLiteral("Book");
+        ASSERT_TRUE(r.load(xlsFile(biffStream(biff8, {dialog, worksheet}), streamName)))
+            << r.errorString().toStdString();
+        EXPECT_FALSE(r.isWorksheet(0));
+        EXPECT_EQ(r.lastRow(0), 0);
+        EXPECT_EQ(r.firstWorksheet(), 1);
+        EXPECT_EQ(r.cell(1, 2, 1).value, QVariant(17.0));
+
+        WorkbookReader onlyDialog;
+        ASSERT_TRUE(onlyDialog.load(xlsFile(biffStream(biff8, {dialog}), streamName)));
+        EXPECT_EQ(onlyDialog.firstWorksheet(), -1);
+    }
+}
+
+// A file may name the same records under many sheet names: they are read
+// once (65,535 names of a sheet of 250,000 records would otherwise be read
+// 65,535 times), each name holding the same cells. Sheets that run into
+// each other's records cannot all be read without reading the stream over
+// and over: the file is refused as damaged.
+TEST(WorkbookReader, XlsSheetRecordsAreReadOnceWhateverNamesThem)
+{
+    // Records a reader walks past one by one.
+    QByteArray filler;
+    for (int i = 0; i < 250'000; ++i)
+        filler += record(0x0099, {});
+    QList<BiffSheet> sheets{{"S1", numberCell(1, 1, 17) + filler}};
+    for (int i = 2; i <= 65535; ++i)
+        sheets.append({"S" + QByteArray::number(i), {}, 0, 0});
+    WorkbookReader r;
+    ASSERT_TRUE(r.load(xlsFile(biffStream(true, sheets)))) << r.errorString().toStdString();
+    EXPECT_EQ(r.sheetNames().size(), 65535);
+    for (const int s : {0, 1, 65534}) {
+        EXPECT_TRUE(r.isWorksheet(s)) << s;
+        EXPECT_EQ(r.cell(s, 1, 1).value, QVariant(17.0)) << s;
+        EXPECT_EQ(r.lastRow(s), 1) << s;
+    }
+
+    // Sheets that begin inside one another: 300 names, each at one of the
+    // 300 nested beginnings of one sheet.
+    const QByteArray sheetBof = bof(true, 0x0010);
+    QByteArray nested = sheetBof.repeated(300) + record(0x000A, {}).repeated(300);
+    QList<BiffSheet> named{{"N0", nested}};
+    for (int i = 1; i < 300; ++i)
+        named.append({"N" + QByteArray::number(i), {}, 0, 0});
+    QByteArray stream = biffStream(true, named);
+    int bound = 0;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        if (type == 0x000A)
+            break; // the end of the globals
+        if (type == 0x0085) {
+            const quint32 first = qFromLittleEndian<quint32>(stream.constData() + at + 4);
+            qToLittleEndian(quint32(first + bound * sheetBof.size()), stream.data() + at + 4);
+            ++bound;
+        }
+        at += 4 + size;
+    }
+    ASSERT_EQ(bound, 300);
+    WorkbookReader overlapping;
+    EXPECT_FALSE(overlapping.load(xlsFile(stream)));
+    EXPECT_EQ(overlapping.errorString(), QStringLiteral("Dosya bozuk."));
+}
+
+// Excel 5/95 stores text as bytes of the workbook's code page, which a
+// record names; without one the file is Western European (1252).
+TEST(WorkbookReader, Excel95TextReadsInTheWorkbooksCodePage)
+{
+    struct Case { int page; QByteArray bytes; QString text; };
+    const Case cases[] = {
+        {1251, "\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2", QStringLiteral("Иван Петров")},
+        {1252, "\x80 \x93\x91x\x92\x94", QStringLiteral("€ “‘x’”")},
+        {0, "\x80 \xE9", QStringLiteral("€ é")}, // no code page record
+        {1254, "\xDE\xFCkr\xFC \xC7" "a\xF0layan", QStringLiteral("Şükrü Çağlayan")},
+        {1250, "\x8A\xED\xF8ka \xB9", QStringLiteral("Šířka ą")},
+        {1253, "\xC1\xE8\xDE\xED\xE1", QStringLiteral("Αθήνα")},
+        {1257, "\xD0\xE8", QStringLiteral("Šč")},
+        {874, "\xA1\xD2", QStringLiteral("กา")},
+        {10000, "\x8A\xDB", QStringLiteral("ä€")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        const QByteArray globals = c.page ? record(0x0042, le16(quint16(c.page))) : QByteArray();
+        const QByteArray stream = biffStream(false, {{c.bytes, labelCell(false, 1, 1, c.bytes)}}, globals);
+        WorkbookReader r;
+        ASSERT_TRUE(r.load(xlsFile(stream, QStringLiteral("Book")))) << r.errorString().toStdString();
+        EXPECT_EQ(r.sheetNames(), QStringList{c.text});
+        EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(c.text));
+    }
+}
+
+// A text longer than the reader keeps reads as its first characters and
+// says it was cut, however the part writes it; the cells after it read as
+// they are. Each long text here is far longer than the bytes the reader lets
+// through to its XML reader.
+TEST(WorkbookReader, ALongTextKeepsItsFirstCharactersAndSaysItWasCut)
+{
+    const auto times = [](const QByteArray &text, int n) { return text.repeated(n); };
+    const QByteArray shared = "<si><t>" + times("a", 20000) + "</t></si>"
+                              "<si><r><t>abc</t></r><r><t>" + times("\xC3\xA9", 20000) + "</t></r></si>"
+                              "<si><t>0123456789</t></si>";
+    const QByteArray rows =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"s\"><v>2</v></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>" + times("&amp;", 5000) + "</t></is></c>"
+        "<c r=\"E1\" t=\"str\"><f>X</f><v><![CDATA[" + times("b", 20000) + "]]></v></c>"
+        "<c r=\"F1\" t=\"inlineStr\"><is><t>" + times("cc<!-- x -->", 3000) + "</t></is></c>"
+        "<c r=\"G1\" t=\"inlineStr\"><is><t>a" + times("\xF0\x9F\x98\x80", 5000) + "</t></is></c>"
+        "<c r=\"H1\"><v>5</v><!--" + times("z", 20000) + "--></c>"
+        "<c r=\"I1\" t=\"inlineStr\"><is><t>" + times("<![CDATA[d]]>", 3000) + "</t></is></c>"
+        "<c r=\"J1\"><v>7</v></c></row>";
+    const QByteArray book = handMade(rows, shared);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Expect { const char *ref; QVariant value; bool cut; };
+    const Expect cells[] = {
+        {"A1", QString(10, u'a'), true},
+        {"B1", QStringLiteral("abc") + QString(7, u'é'), true},
+        {"C1", QStringLiteral("0123456789"), false},
+        {"D1", QString(10, u'&'), true},
+        {"E1", QString(10, u'b'), true},
+        {"F1", QString(10, u'c'), true},
+        {"G1", QStringLiteral("a") + emoji.repeated(4), true}, // no half character
+        {"H1", 5.0, false},
+        {"I1", QString(10, u'd'), true},
+        {"J1", 7.0, false},
+    };
+    // The same parts in UTF-16, as the format allows: little-endian with a
+    // byte-order mark, big-endian without.
+    const auto utf16 = [](QByteArray xml, bool bigEndian) {
+        xml.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+        const QString text = QString::fromUtf8(xml);
+        QByteArray bytes = bigEndian ? QByteArray() : QByteArray("\xFF\xFE", 2);
+        for (const QChar ch : text) {
+            const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
+            bytes += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+        }
+        return bytes;
+    };
+    const QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                           "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + shared + "</sst>";
+    struct Book { const char *what; QByteArray bytes; };
+    const Book books[] = {
+        {"UTF-8", book},
+        {"UTF-16", zipParts({{QStringLiteral("xl/workbook.xml"), Workbook1},
+                             {QStringLiteral("xl/_rels/workbook.xml.rels"), Rels1},
+                             {QStringLiteral("xl/worksheets/sheet1.xml"), utf16(sheetXml(rows), false)},
+                             {QStringLiteral("xl/sharedStrings.xml"), utf16(sst, true)}})},
+    };
+    for (const Book &b : books) {
+        SCOPED_TRACE(b.what);
+        WorkbookReader r;
+        r.setTextLimit(10);
+        ASSERT_TRUE(r.load(b.bytes)) << r.errorString().toStdString();
+        for (const Expect &e : cells) {
+            const WorkbookCell c = r.cell(0, QString::fromLatin1(e.ref));
+            EXPECT_EQ(c.value, e.value) << e.ref;
+            EXPECT_EQ(c.cut, e.cut) << e.ref;
+        }
+    }
+    // With the limit of a cell, the same texts read whole.
+    WorkbookReader whole;
+    ASSERT_TRUE(whole.load(book)) << whole.errorString().toStdString();
+    EXPECT_EQ(whole.cell(0, QStringLiteral("A1")).value, QVariant(QString(20000, u'a')));
+    EXPECT_EQ(whole.cell(0, QStringLiteral("F1")).value, QVariant(QString(6000, u'c')));
+    EXPECT_FALSE(whole.cell(0, QStringLiteral("A1")).cut);
+}
+
+// A workbook of a few hundred kilobytes can hold a part that inflates to
+// 200 MB: reading it costs what is kept of it (the kernel's high-water mark
+// over the resident memory before, reset through /proc/self/clear_refs),
+// and a stop ends the reading inside a part.
+TEST(WorkbookReader, AHugePartCostsWhatIsKeptAndAStopEndsItsReading)
+{
+    constexpr qint64 Huge = 200'000'000;
+    const QByteArray sheetHead = sheetXml("").chopped(QByteArray("</sheetData></worksheet>").size());
+    test::LongPart sharedText{"<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>", 'x', Huge,
+                        "</t></si></sst>"};
+    test::LongPart inlineText{sheetHead + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 'x', Huge,
+                        "</t></is></c><c r=\"B1\"><v>7</v></c></row></sheetData></worksheet>"};
+    struct Case { const char *what; QByteArray file; };
+    const Case cases[] = {
+        {"shared string", bookWithLongPart({{QStringLiteral("xl/worksheets/sheet1.xml"),
+                                            sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                                     "<c r=\"B1\"><v>7</v></c></row>")}},
+                                          QStringLiteral("xl/sharedStrings.xml"), sharedText)},
+        {"sheet", bookWithLongPart({}, QStringLiteral("xl/worksheets/sheet1.xml"), inlineText)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.isEmpty());
+        ASSERT_LT(c.file.size(), 1'000'000);
+        PeakMemory peak;
+        const bool measured = peak.reset();
+        WorkbookReader r;
+        r.setTextLimit(50);
+        ASSERT_TRUE(r.load(c.file)) << r.errorString().toStdString();
+        EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(QString(50, u'x')));
+        EXPECT_TRUE(r.cell(0, 1, 1).cut);
+        EXPECT_EQ(r.cell(0, 1, 2).value, QVariant(7.0));
+        if (measured) {
+            EXPECT_LT(peak.growth(), 64 * 1024 * 1024);
+        }
+    }
+
+    // A stop ends the reading inside the part under way, not only between
+    // sheets: this workbook has no worksheet to read, only its parts.
+    const QByteArray chartWorkbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Grafik\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray chartRels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet\" "
+        "Target=\"chartsheets/sheet1.xml\"/></Relationships>";
+    test::LongPart chartShared = sharedText;
+    chartShared.count = 20'000'000;
+    const QByteArray chartOnly = test::zipWithLongPart({{QStringLiteral("xl/workbook.xml"), chartWorkbook},
+                                                        {QStringLiteral("xl/_rels/workbook.xml.rels"), chartRels},
+                                                        {QStringLiteral("xl/chartsheets/sheet1.xml"), "<chartsheet/>"}},
+                                                       QStringLiteral("xl/sharedStrings.xml"), chartShared);
+    const std::atomic<bool> stop{true};
+    WorkbookReader stopped;
+    EXPECT_FALSE(stopped.load(chartOnly, &stop));
+    EXPECT_EQ(stopped.errorString(), QStringLiteral("Okuma durduruldu."));
+    WorkbookReader unstopped;
+    EXPECT_TRUE(unstopped.load(chartOnly)) << unstopped.errorString().toStdString();
+    EXPECT_EQ(unstopped.firstWorksheet(), -1);
 }
