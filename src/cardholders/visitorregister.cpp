@@ -169,7 +169,9 @@ void VisitorRegister::open()
     m_s.flags.gVisitorEditMode = 0;
     if (!m_sharedGroups)
         m_groups.query(m_s.db, schema::views::accessGroups());
-    m_model.open(schema::views::visitors());
+    // The list reads the visits once; the editing model reads a visit by
+    // its key when the list stands on it.
+    m_model.openKeyed(schema::views::visitors());
     {
         const QScopedValueRollback<bool> positioning(m_positioning, true);
         m_rows->query(m_s.db, schema::views::visitors());

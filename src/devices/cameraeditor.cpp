@@ -310,7 +310,8 @@ void CameraEditor::cmdDelete_Click()
         m_s.messages.inform(masterdata::deleteRefusal(deleted), MsgIcon::Warning);
         return;
     }
-    m_cameras.cancel();
+    // The list is read again without the deleted camera; the other
+    // cameras' pending edits stay.
     rebind();
     if (position < m_cameras.rowCount())
         m_cameras.moveToRow(position);

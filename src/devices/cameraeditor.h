@@ -8,9 +8,10 @@
 //
 // An edit reaches the table only through "Kaydet", after the camera number
 // check of every pending camera. An edit left for another camera stays
-// pending, shown again when that camera is chosen, until "Kaydet" writes
-// every pending camera together; "Vazgeç", "Güncelle" and a deletion drop
-// it, and so does closing, which says so. A refused save (a number another
+// pending, shown in the grid and again in the fields when that camera is
+// chosen, until "Kaydet" writes every pending camera together; "Vazgeç"
+// and "Güncelle" drop it, and so does closing, which says so. "Sil" takes
+// its own camera's edit with the camera and keeps the others'. A refused save (a number another
 // camera has, a locked or read-only file) is told with its reason and the
 // typed rows stay, in Adding for a new one; a refused delete is told too.
 // A ticked flag stores -1 and a cleared one 0, the values the live intake

@@ -2,6 +2,7 @@
 
 #include "devices/cameraeditor.h"
 #include "widgets/designsize.h"
+#include "widgets/editedrowsmodel.h"
 #include "widgets/gridmodel.h"
 #include "widgets/gridview.h"
 #include "widgets/widgetbinder.h"
@@ -63,7 +64,14 @@ void frmCameras::build()
     // Every shown column fits without scrolling sideways.
     grdCameras->horizontalHeader()->setDefaultSectionSize(tw(1300));
     grdCameras->setMinimumSize(tw(11600), tw(2400));
-    m_model = std::make_unique<grid::GridModel>(&m_editor.cameras().rowSet());
+    // An edit left for another camera shows as it will be saved, a panel
+    // chosen for it by its name.
+    auto model = std::make_unique<grid::EditedRowsModel>(m_editor.cameras());
+    model->setFollows(QStringLiteral("Panel Adi"), QStringLiteral("Panel ID"), [this](const QVariant &panel) {
+        const db::RowSet &panels = m_editor.panels();
+        return panels.value(panels.findRow(QStringLiteral("Panel ID"), panel), QStringLiteral("Panel Adi"));
+    });
+    m_model = std::move(model);
     grdCameras->setModel(m_model.get());
     page->addWidget(grdCameras, 1);
 

@@ -68,9 +68,11 @@ void DoorsModule::UpdateLocalDoorsGroups(int slot, int mode)
         return;
     if (slot < 1 || slot > PanelTable::kPanelSlots)
         return;
-    // The page shows this panel now: its door commands go to it.
+    // The page shows this panel now: its door commands go to it, and the
+    // page's list marks it.
     m_shownSlot = slot;
     m_doorProcess->setShownSlot(slot);
+    m_ctx.events.doorPagePanelShown.raise(slot);
     const Translator &translator = m_ctx.translator();
     const auto captions = localDoorCaptions(m_ctx.panels.slot(slot),
                                             [&translator](const QString &t) { return translator.Translate(t); });

@@ -9,7 +9,8 @@
 // change's cmdRefreshZilTakvimi_Click; the shown page (the door page marks
 // its selected day tab); a panel chosen on the door page's list (its door
 // names on the relay boxes, then its schedule); the start-up's
-// UpdateLocalDoorsGroups (the current panel's door names, mode 2).
+// UpdateLocalDoorsGroups (the current panel's door names, mode 2). Raises
+// doorPagePanelShown whenever it sets the panel the page shows.
 
 #include "database/rowset.h"
 #include "mainwindow/mainwindowshell.h"

@@ -76,6 +76,9 @@
 // FlexPanelGate_Click      a click on a panel of the      join order (door captions, then the relay
 //                          door page's list, with the     schedule of the panel)
 //                          slot, after the selection
+// doorPagePanelShown       the door page, whenever it     join order (the door page's list marks that
+//                          sets the panel it shows and    panel, whatever the other lists mark)
+//                          acts on, with the slot
 // addUndefinedCard         the monitoring list of         join order (the card-holder editor starts a
 //                          undefined cards, with the      new card holder with the card number, once
 //                          card number, after the editor  its page is on screen)
@@ -189,6 +192,7 @@ struct MainEvents
     EventList<ActivationStep> Form_Activate;
     Event<int> TabMainWindow_Click;
     Event<int> FlexPanelGate_Click;
+    Event<int> doorPagePanelShown;
     Event<const QString &> addUndefinedCard;
     Event<int, int> ShowDoorCamera;   // panel ([Panel ID]), door 1..4
     EventList<ShutdownStep> shutdown;

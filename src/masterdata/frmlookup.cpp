@@ -2,6 +2,7 @@
 
 #include "masterdata/lookupeditor.h"
 #include "widgets/designsize.h"
+#include "widgets/editedrowsmodel.h"
 #include "widgets/gridmodel.h"
 #include "widgets/gridview.h"
 #include "widgets/widgetbinder.h"
@@ -89,7 +90,8 @@ void frmLookup::build()
     grdRecords->verticalHeader()->setDefaultSectionSize(18);
     // The name takes the rest of the width.
     grdRecords->horizontalHeader()->setStretchLastSection(true);
-    m_model = std::make_unique<grid::GridModel>(&m_editor.rows().rowSet());
+    // A name typed and left for another row shows as it will be saved.
+    m_model = std::make_unique<grid::EditedRowsModel>(m_editor.rows());
     grdRecords->setModel(m_model.get());
     grid::keepTextWhole(grdRecords);
     page->addWidget(grdRecords, 1);

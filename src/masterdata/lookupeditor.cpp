@@ -161,9 +161,11 @@ void LookupEditor::cmdDelete_Click()
         m_s.messages.inform(deleteRefusal(deleted), MsgIcon::Warning);
         return;
     }
-    // The row that followed takes its place; after the last row, the new
-    // last row.
-    reload();
+    // The rows are read again without the deleted one; the other rows'
+    // pending names stay. The row that followed takes its place; after the
+    // last row, the new last row.
+    m_rows.requery();
+    emit rowsReloaded();
     if (position < m_rows.rowCount())
         m_rows.moveToRow(position);
     else

@@ -7,9 +7,11 @@
 // "Yeni"/"Vazgeç", "Kaydet", "Sil", "Güncelle" and "Kapat".
 //
 // An edit reaches the table only through "Kaydet". A name typed and left
-// for another row stays pending, shown again when its row is chosen, until
-// "Kaydet" writes every pending row together; "Vazgeç", "Güncelle" and a
-// deletion drop it, and so does closing, which says so. "Kaydet" without a
+// for another row stays pending, shown in the grid and again in the boxes
+// when its row is chosen, until "Kaydet" writes every pending row
+// together; "Vazgeç" and "Güncelle" drop it, and so does closing, which
+// says so. "Sil" takes its own row's edit with the row and keeps the
+// others'. "Kaydet" without a
 // row says "Kayıt yok!". A refused save or delete is told with its reason
 // and the typed rows stay (a new one still being added). "Yeni"/"Vazgeç",
 // "Kaydet" and "Sil" pass the administrator gate first.

@@ -45,9 +45,9 @@ void setPanelListColumnWidths(QTableView *list, PanelList which)
     header->setStretchLastSection(true);
 }
 
-// One of the three panel lists over the shared model, 3885 twips wide with
+// One of the three panel lists over the shared rows, 3885 twips wide with
 // its designed column widths; the operator may widen a column.
-QTableView *panelList(PanelList which, PanelListModel *model, QWidget *parent)
+QTableView *panelList(PanelList which, QAbstractItemModel *model, QWidget *parent)
 {
     QTableView *list = mainwindow::pageGrid(QString::fromLatin1(panelListObjectName(which)), parent);
     list->setFixedWidth(tw(3885));
@@ -118,8 +118,10 @@ void PanelListsModule::placeLists()
 
     m_shell.frameRow(QStringLiteral("frMainWindow(1)"))
         ->insertWidget(0, panelList(PanelList::FlexPanelVisitor, &m_ctx.panelLists, visitorPage));
+    // The door page's list marks the panel the door page shows and acts on.
+    m_gateMarks = new panels::OwnMarkPanelList(m_ctx.panelLists, this);
     m_shell.frameRow(QStringLiteral("frMainWindow(2)"))
-        ->insertWidget(0, panelList(PanelList::FlexPanelGate, &m_ctx.panelLists, doorPage));
+        ->insertWidget(0, panelList(PanelList::FlexPanelGate, m_gateMarks, doorPage));
 
     // "Panel Ara" sits above the panel list it fills.
     auto *listCol = new QVBoxLayout;
@@ -142,6 +144,7 @@ void PanelListsModule::placeLists()
     connectList(m_lists[2], &PanelListsModule::FlexPanelGate_Click, nullptr);
     connect(&m_ctx.panelLists, &PanelListModel::highlightedSlotChanged, this,
             [this](int slot) { followHighlight(slot); });
+    m_ctx.events.doorPagePanelShown.join(this, [this](int slot) { markDoorPagePanel(slot); });
 }
 
 void PanelListsModule::connectList(QTableView *list, void (PanelListsModule::*click)(int),
@@ -158,11 +161,22 @@ void PanelListsModule::connectList(QTableView *list, void (PanelListsModule::*cl
 
 void PanelListsModule::followHighlight(int slot)
 {
+    // The door page's list keeps its own mark.
+    for (QTableView *list : {m_lists[0], m_lists[1]})
+        makeCurrent(list, slot);
+}
+
+void PanelListsModule::markDoorPagePanel(int slot)
+{
+    m_gateMarks->setMarkedSlot(slot);
+    makeCurrent(m_lists[2], slot);
+}
+
+void PanelListsModule::makeCurrent(QTableView *list, int slot)
+{
     const QModelIndex current =
-        m_ctx.panelLists.index(PanelListModel::rowOfSlot(slot), PanelListModel::AddressColumn);
-    if (!current.isValid())
-        return;
-    for (QTableView *list : m_lists)
+        list->model()->index(PanelListModel::rowOfSlot(slot), PanelListModel::AddressColumn);
+    if (current.isValid())
         list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
 }
 

@@ -3,7 +3,10 @@
 // The panel lists on the main window: FlexPanelVisitor on the visitors'
 // page, FlexPanelGate on the doors' page and FlexPanel with "Panel Ara" on
 // the settings page, all over the panel table's list model and the main
-// context's one panel selection; and the panel search.
+// context's one panel selection; and the panel search. FlexPanel and
+// FlexPanelVisitor mark the selected panel; FlexPanelGate marks the panel
+// the door page shows and acts on (doorPagePanelShown), which stays when
+// the selection moves on another page.
 //
 // Joins: the start-up's PanelListHeaders step and the language change's
 // InitAllFlexPanelLists (the lists' headers), and the shut-down's
@@ -19,6 +22,7 @@
 class QTableView;
 
 namespace vt::panels {
+class OwnMarkPanelList;
 class PanelSearch;
 }
 
@@ -49,6 +53,8 @@ private:
     void placeLists();
     void connectList(QTableView *list, void (PanelListsModule::*click)(int), void (PanelListsModule::*doubleClick)(int));
     void followHighlight(int slot);
+    void markDoorPagePanel(int slot);
+    static void makeCurrent(QTableView *list, int slot);
     void writeHeaders();
     void endSearch();
 
@@ -56,6 +62,7 @@ private:
     mainwindow::MainContext &m_ctx;
     std::unique_ptr<panels::PanelSearch> m_search;
     std::array<QTableView *, 3> m_lists{};   // FlexPanel, FlexPanelVisitor, FlexPanelGate
+    panels::OwnMarkPanelList *m_gateMarks = nullptr;   // FlexPanelGate's rows and mark
 };
 
 PanelListsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

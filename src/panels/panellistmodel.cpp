@@ -163,4 +163,28 @@ QString PanelListModel::cellText(int slot, int column) const
     return m_rows[std::size_t(r)][std::size_t(column)];
 }
 
+OwnMarkPanelList::OwnMarkPanelList(PanelListModel &lists, QObject *parent) : QIdentityProxyModel(parent)
+{
+    setSourceModel(&lists);
+}
+
+void OwnMarkPanelList::setMarkedSlot(int slot)
+{
+    const int old = m_marked;
+    m_marked = slot;
+    for (int s : {old, slot}) {
+        const int r = PanelListModel::rowOfSlot(s);
+        if (r >= 0 && r < rowCount())
+            emit dataChanged(index(r, PanelListModel::PanelNoColumn), index(r, PanelListModel::AddressColumn),
+                             {Qt::BackgroundRole});
+    }
+}
+
+QVariant OwnMarkPanelList::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::BackgroundRole || !index.isValid() || index.column() == PanelListModel::SerialColumn)
+        return QIdentityProxyModel::data(index, role);
+    return fromBgr(PanelListModel::slotOfRow(index.row()) == m_marked ? kSelectedRowColour : kNormalRowColour);
+}
+
 } // namespace vt::panels

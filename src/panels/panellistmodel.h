@@ -10,6 +10,7 @@
 #include "panels/panelstation.h"
 
 #include <QAbstractTableModel>
+#include <QIdentityProxyModel>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -71,6 +72,25 @@ private:
     std::vector<std::array<QString, kColumns>> m_rows;
     std::array<QString, kColumns> m_headers;
     int m_highlighted = 0;
+};
+
+// One list's view of the shared rows that paints its own marked slot in
+// place of the shared highlight: the door page's list marks the panel the
+// door page shows and acts on, wherever the selection moved since.
+class OwnMarkPanelList : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    explicit OwnMarkPanelList(PanelListModel &lists, QObject *parent = nullptr);
+
+    // The slot painted as selected on this list (0: none).
+    int markedSlot() const { return m_marked; }
+    void setMarkedSlot(int slot);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    int m_marked = 0;
 };
 
 } // namespace vt::panels

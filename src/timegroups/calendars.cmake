@@ -5,7 +5,6 @@
 add_library(vt_calendars STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dailypermission.cpp ${CMAKE_CURRENT_LIST_DIR}/dailypermission.h
   ${CMAKE_CURRENT_LIST_DIR}/groupcalendar.cpp ${CMAKE_CURRENT_LIST_DIR}/groupcalendar.h
-  ${CMAKE_CURRENT_LIST_DIR}/groupcalendargrid.cpp ${CMAKE_CURRENT_LIST_DIR}/groupcalendargrid.h
   ${CMAKE_CURRENT_LIST_DIR}/groupcalendarsend.cpp ${CMAKE_CURRENT_LIST_DIR}/groupcalendarsend.h
 )
 set_target_properties(vt_calendars PROPERTIES AUTOMOC ON)

@@ -5,7 +5,7 @@
 #include "widgets/widgetbinder.h"
 #include "settings/translateform.h"
 #include "timegroups/dailypermission.h"
-#include "timegroups/groupcalendargrid.h"
+#include "widgets/editedrowsmodel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -83,7 +83,7 @@ void frmDailyPermission::build()
     grdDailyPerm->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDailyPerm->verticalHeader()->setDefaultSectionSize(tw(270));
     grdDailyPerm->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_model = std::make_unique<EditedRowsModel>(m_list.approvals());
+    m_model = std::make_unique<grid::EditedRowsModel>(m_list.approvals());
     grdDailyPerm->setModel(m_model.get());
     page->addWidget(grdDailyPerm, 1);
 

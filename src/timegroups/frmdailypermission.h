@@ -22,12 +22,14 @@ class QTableView;
 namespace vt {
 class Translator;
 class WidgetBinder;
+namespace grid {
+class EditedRowsModel;
+}
 } // namespace vt
 
 namespace vt::timegroups {
 
 class DailyPermissionList;
-class EditedRowsModel;
 
 class frmDailyPermission : public QDialog
 {
@@ -62,7 +64,7 @@ private:
     void setButtonsEnabled(bool enabled);
 
     DailyPermissionList &m_list;
-    std::unique_ptr<EditedRowsModel> m_model;
+    std::unique_ptr<grid::EditedRowsModel> m_model;
     std::unique_ptr<WidgetBinder> m_binder;
     std::unique_ptr<panels::ProgressBarRun> m_progress;   // PR as the send's progress
     bool m_selecting = false;

@@ -6,7 +6,7 @@
 #include "settings/controlnames.h"
 #include "settings/translateform.h"
 #include "timegroups/groupcalendar.h"
-#include "timegroups/groupcalendargrid.h"
+#include "widgets/editedrowsmodel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -75,7 +75,7 @@ void frmTimeZoneCalendar::build()
     grdTimeZoneCalendar->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTimeZoneCalendar->verticalHeader()->setDefaultSectionSize(18);
     grdTimeZoneCalendar->setMinimumSize(tw(13000), tw(2700));
-    m_model = std::make_unique<EditedRowsModel>(m_editor.calendars());
+    m_model = std::make_unique<grid::EditedRowsModel>(m_editor.calendars());
     m_model->setFormat(QStringLiteral("Tarih 1"), dateText);
     m_model->setFormat(QStringLiteral("Tarih 2"), dateText);
     m_model->setFormat(QStringLiteral("Saat 1"), timeText);

@@ -28,11 +28,13 @@ class QTimeEdit;
 namespace vt {
 class Translator;
 class WidgetBinder;
+namespace grid {
+class EditedRowsModel;
+}
 } // namespace vt
 
 namespace vt::timegroups {
 
-class EditedRowsModel;
 class GroupCalendarEditor;
 
 class frmTimeZoneCalendar : public QDialog
@@ -78,7 +80,7 @@ private:
 
     GroupCalendarEditor &m_editor;
     SendRun m_send;
-    std::unique_ptr<EditedRowsModel> m_model;
+    std::unique_ptr<grid::EditedRowsModel> m_model;
     std::unique_ptr<WidgetBinder> m_binder;
     bool m_selecting = false;
     bool m_unloaded = false;

@@ -5,9 +5,12 @@
 
 #include "visitorpage_fixture.h"
 
+#include "database/sqlitehandle.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QSignalSpy>
+#include <cstring>
 
 using namespace vt;
 using namespace vt::cardholders;
@@ -406,6 +409,40 @@ TEST_F(VisitorPage, AnEditIsKeptAcrossListMovesUntilKaydetOrADiscard)
         clickRow(rowOfName(QStringLiteral("A")));
         EXPECT_EQ(text(10), e.saved ? QStringLiteral("06 AB 42") : QString());
     }
+}
+
+// Opening reads the visits once: every row the database hands out of
+// Visitors is counted; the list takes each visit once, the shown visit is
+// read again by its key, and nothing else reads them.
+TEST_F(VisitorPage, OpeningReadsEachVisitOnce)
+{
+    constexpr int kVisits = 30;
+    for (int i = 0; i < kVisits; ++i)
+        addVisit(9001, QStringLiteral("Z%1").arg(i), QStringLiteral("Ziyaret"));
+    int visitRows = 0;
+    sqlite3_trace_v2(
+        db::sqliteHandle(db), SQLITE_TRACE_ROW,
+        [](unsigned, void *context, void *statement, void *) {
+            const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+            if (sql && std::strstr(sql, "FROM Visitors"))
+                ++*static_cast<int *>(context);
+            return 0;
+        },
+        &visitRows);
+    start();
+    sqlite3_trace_v2(db::sqliteHandle(db), 0, nullptr, nullptr);
+
+    EXPECT_EQ(visitRows, kVisits + 1);
+    EXPECT_EQ(grid()->model()->rowCount(), kVisits);
+    EXPECT_EQ(shownName(), QStringLiteral("Z29"));
+    EXPECT_EQ(text(1), QStringLiteral("Z29"));
+    // A visit chosen afterwards shows, and an edit of it is kept.
+    clickRow(rowOfName(QStringLiteral("Z3")));
+    EXPECT_EQ(text(1), QStringLiteral("Z3"));
+    type(10, QStringLiteral("34 ZZ 1"));
+    clickRow(rowOfName(QStringLiteral("Z4")));
+    clickRow(rowOfName(QStringLiteral("Z3")));
+    EXPECT_EQ(text(10), QStringLiteral("34 ZZ 1"));
 }
 
 TEST_F(VisitorPage, KaydetChecksEveryPendingVisitAndShowsTheRefusedOne)

@@ -339,6 +339,55 @@ TEST_F(CameraEditorTest, DeletingGoesByNumberAndMovesBack)
     }
 }
 
+// "Sil" takes its own camera, with its own pending edit, and keeps the
+// edits left on the other cameras: the grid still shows them and "Kaydet"
+// stores them.
+TEST_F(CameraEditorTest, SilKeepsTheEditsPendingOnOtherCameras)
+{
+    struct Case
+    {
+        const char *what;
+        int row;
+        QList<int> left;
+        QStringList namesAfter;   // in the grid, and stored after "Kaydet"
+        QString shownAfter;
+    };
+    // Cameras 1 and 3 are renamed before the deletion, 2 and 4 are not.
+    const Case cases[] = {
+        {"a camera between two edits", 1, {1, 3, 4}, {"Bir", "Üç", "Kamera 4"}, "Üç"},
+        {"an edited camera: its own edit goes", 2, {1, 2, 4}, {"Bir", "Kamera 2", "Kamera 4"}, "Kamera 4"},
+        {"the last camera", 3, {1, 2, 3}, {"Bir", "Kamera 2", "Üç"}, "Üç"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM Cameras");
+        cameras(4);
+        open();
+        type(10, QStringLiteral("Bir"));
+        chooseRow(2);
+        type(10, QStringLiteral("Üç"));
+        chooseRow(c.row);
+        messages.clear();
+        messages.answerNext(true);
+        click("cmdDelete");
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Bu kamerayı silmek istiyor musunuz?")});
+        EXPECT_EQ(numbers(), c.left);
+        QStringList grid;
+        for (int r = 0; r < window->grid()->model()->rowCount(); ++r)
+            grid << gridCell(r, QStringLiteral("Kamera Adi"));
+        EXPECT_EQ(grid, c.namesAfter);
+        EXPECT_EQ(field(10)->text(), c.shownAfter);
+        EXPECT_TRUE(browsing());
+        messages.clear();
+        click("cmdUpdate");
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+        QStringList stored;
+        for (int number : c.left)
+            stored << column(number, QStringLiteral("Kamera Adi")).toString();
+        EXPECT_EQ(stored, c.namesAfter);
+    }
+}
+
 TEST_F(CameraEditorTest, ACameraIsStoredWithItsChoicesAndItsFlagsAsTheLiveIntakeReadsThem)
 {
     open();
@@ -392,10 +441,18 @@ TEST_F(CameraEditorTest, AnEditLeftForAnotherCameraWaitsForKaydet)
 {
     cameras(3);
     open();
+    ASSERT_EQ(gridCell(0, QStringLiteral("Panel Adi")), QStringLiteral("Lobi"));
     type(10, QStringLiteral("Değişti"));
+    control<QComboBox>("cmbPanelName")->setCurrentIndex(1);
     chooseRow(1);
     EXPECT_EQ(field(10)->text(), QStringLiteral("Kamera 2"));
     EXPECT_EQ(column(1, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Kamera 1"));
+    // The grid shows what waits, not what is stored: the name, and the
+    // chosen panel by its name.
+    EXPECT_EQ(gridCell(0, QStringLiteral("Kamera Adi")), QStringLiteral("Değişti"));
+    EXPECT_EQ(gridCell(0, QStringLiteral("Panel Adi")), QStringLiteral("Depo"));
+    EXPECT_EQ(gridCell(1, QStringLiteral("Kamera Adi")), QStringLiteral("Kamera 2"));
+    EXPECT_EQ(gridCell(1, QStringLiteral("Panel Adi")), QStringLiteral("Lobi"));
     // Back on its camera the typed name is there again.
     chooseRow(0);
     EXPECT_EQ(field(10)->text(), QStringLiteral("Değişti"));
@@ -404,8 +461,10 @@ TEST_F(CameraEditorTest, AnEditLeftForAnotherCameraWaitsForKaydet)
     click("cmdUpdate");
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(column(1, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Değişti"));
+    EXPECT_EQ(column(1, QStringLiteral("Panel ID")).toInt(), 12);
     EXPECT_EQ(column(2, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Kamera 2"));
     EXPECT_EQ(column(3, QStringLiteral("Kamera Adi")).toString(), QStringLiteral("Üçüncü"));
+    EXPECT_EQ(gridCell(0, QStringLiteral("Panel Adi")), QStringLiteral("Depo"));
     EXPECT_TRUE(browsing());
 }
 

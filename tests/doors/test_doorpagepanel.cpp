@@ -13,6 +13,8 @@
 #include "doors/doorsmodule.h"
 #include "doors/relayscheduleframe.h"
 #include "panellists/panellistsmodule.h"
+#include "panels/panellistmodel.h"
+#include "platform/wincolor.h"
 #include "settings/languagemenu.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTabBar>
 
 using namespace vt;
@@ -162,6 +165,81 @@ TEST_F(DoorPagePanel, TheManualCommandGoesToThePanelWhoseDoorsAreShown)
     EXPECT_EQ(sent.at(0).address, "4C01001");
     EXPECT_TRUE(frame.lines().last().startsWith(QStringLiteral("Panel  1 : "))) << frame.lines().join('|').toStdString();
     EXPECT_EQ(s->context.panels.currentPanel(), 7);
+    w->close();
+}
+
+// The door page's list marks the panel the page shows and acts on, also
+// after the selection moved on the settings or the visitors page: one row
+// marked, its door names on the relays, its week in the schedule and the
+// manual command sent to it.
+TEST_F(DoorPagePanel, TheListMarksThePanelThePageActsOnWhereverTheSelectionMoved)
+{
+    enum List { Gate, Settings, Visitors };
+    struct Step
+    {
+        const char *what;
+        List list;
+        int slot;
+        int marked;   // the slot FlexPanelGate marks and the page acts on
+    };
+    const Step steps[] = {
+        {"door page picks 1", Gate, 1, 1},
+        {"settings page picks 7", Settings, 7, 1},
+        {"door page picks 7", Gate, 7, 7},
+        {"visitors page picks 1", Visitors, 1, 7},
+        {"settings page picks 1", Settings, 1, 7},
+    };
+    fake::FakePanel panel;
+    ASSERT_TRUE(panel.listen(QHostAddress::LocalHost, 0));
+    auto w = start();
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(0.05));
+    for (int slot : {1, 7}) {
+        test::configureLoopbackSlot(s->context.panels, slot, panel.port());
+        s->context.panels.slot(slot).kapiAdi[0] = QStringLiteral("Giriş %1").arg(slot);
+    }
+    panellists::PanelListsModule &lists = module<panellists::PanelListsModule>(*w);
+    doors::DoorsModule &doors = module<doors::DoorsModule>(*w);
+    doors::DoorProcessFrame &frame = doors.doorProcess();
+    auto *gate = w->control<QTableView>(QStringLiteral("FlexPanelGate"));
+    const QColor selected = fromBgr(panels::kSelectedRowColour);
+    const auto markedRows = [gate, &selected] {
+        QList<int> found;
+        for (int r = 0; r < gate->model()->rowCount(); ++r)
+            if (gate->model()->index(r, panels::PanelListModel::NameColumn).data(Qt::BackgroundRole).value<QColor>()
+                == selected)
+                found << panels::PanelListModel::slotOfRow(r);
+        return found;
+    };
+
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        switch (step.list) {
+        case Gate: lists.FlexPanelGate_Click(step.slot); break;
+        case Settings: lists.FlexPanel_Click(step.slot); break;
+        case Visitors: lists.FlexPanelVisitor_Click(step.slot); break;
+        }
+        w->selectPage(3);
+        EXPECT_EQ(s->context.panels.currentPanel(), step.slot);
+
+        EXPECT_EQ(markedRows(), QList<int>{step.marked});
+        EXPECT_EQ(gate->currentIndex().row(), panels::PanelListModel::rowOfSlot(step.marked));
+        EXPECT_EQ(frame.chkReader[0]->text(), QStringLiteral("1: Giriş %1").arg(step.marked));
+        EXPECT_EQ(doors.relayScheduleFrame().shownSlot(), step.marked);
+        EXPECT_EQ(doors.relaySchedule().value(0, QStringLiteral("Panel No")).toInt(), step.marked);
+
+        panel.clearFrames();
+        frame.opsDoorProcess[0]->setChecked(true);
+        frame.chkReader[0]->setChecked(true);
+        frame.opsPanelK[0]->setChecked(true);
+        s->messages.answerNext(true);
+        frame.cmdDoorProcess->click();
+        const QList<fake::ReceivedFrame> sent = panel.framesWithCode("DT");
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.at(0).address, QStringLiteral("4C%1%2")
+                                              .arg(step.marked, 2, 16, QLatin1Char('0'))
+                                              .arg(step.marked, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(s->context.panels.currentPanel(), step.slot) << "the command moves no selection";
+    }
     w->close();
 }
 

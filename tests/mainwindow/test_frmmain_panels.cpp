@@ -8,6 +8,7 @@
 #include "windowfixture.h"
 
 #include "fakesearch.h"
+#include "doors/doorsmodule.h"
 #include "mainwindow/frmmain.h"
 #include "monitoring/monitoringmodule.h"
 #include "panels/panellistmodel.h"
@@ -240,11 +241,15 @@ TEST_F(PanelWindow, SearchFillsTheListsAndAClickMakesARowTheCurrentPanel)
     EXPECT_EQ(s->context.panels.currentDoor(), 0);
     const QColor selected = fromBgr(panels::kSelectedRowColour);
     const QColor normal = fromBgr(panels::kNormalRowColour);
-    for (const char *name : {"FlexPanel", "FlexPanelGate", "FlexPanelVisitor"}) {
+    // The door page's list keeps marking the panel the door page shows
+    // (slot 1 since the start-up), the panel its commands go to.
+    const std::pair<const char *, int> marks[] = {{"FlexPanel", 5}, {"FlexPanelVisitor", 5}, {"FlexPanelGate", 1}};
+    for (const auto &[name, marked] : marks) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(background(*w, name, 5, panels::PanelListModel::NameColumn), selected);
-        EXPECT_EQ(background(*w, name, 1, panels::PanelListModel::NameColumn), normal);
-        EXPECT_EQ(list(*w, name)->currentIndex().row(), panels::PanelListModel::rowOfSlot(5));
+        const int other = marked == 5 ? 1 : 5;
+        EXPECT_EQ(background(*w, name, marked, panels::PanelListModel::NameColumn), selected);
+        EXPECT_EQ(background(*w, name, other, panels::PanelListModel::NameColumn), normal);
+        EXPECT_EQ(list(*w, name)->currentIndex().row(), panels::PanelListModel::rowOfSlot(marked));
     }
     EXPECT_EQ(s->messages.texts(), QStringList{kConfirm}); // the clicks add no message
     w->close();
@@ -362,6 +367,13 @@ TEST_F(PanelWindow, DoorAndVisitorListsSelectTheClickedPanel)
                   fromBgr(panels::kSelectedRowColour));
         ++slot;
     }
+    // The visitor page's click moved the selection to slot 5; the door
+    // page's list still marks slot 4, whose doors the door page shows.
+    EXPECT_EQ(background(*w, "FlexPanelGate", 4, panels::PanelListModel::PanelNoColumn),
+              fromBgr(panels::kSelectedRowColour));
+    EXPECT_EQ(background(*w, "FlexPanelGate", 5, panels::PanelListModel::PanelNoColumn),
+              fromBgr(panels::kNormalRowColour));
+    EXPECT_EQ(module<doors::DoorsModule>(*w).shownSlot(), 4);
     // The public calls other windows use.
     panelsOf(*w).SelectPanel(12);
     EXPECT_EQ(s->context.panels.currentPanel(), 5);

@@ -92,6 +92,15 @@ protected:
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     QString shownName() const { return window->nameField()->text(); }
+    // The names as the grid shows them, top to bottom.
+    QStringList gridNames() const
+    {
+        QAbstractItemModel *m = window->grid()->model();
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 1).data().toString();
+        return out;
+    }
     QString shownKey() const { return window->keyField()->text(); }
     QStringList shownKeys() const
     {
@@ -266,6 +275,9 @@ TEST_F(LookupEditorTest, AnEditLeftForAnotherRowWaitsForKaydet)
         chooseRow(1);
         EXPECT_EQ(shownName(), QStringLiteral("İki"));
         EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
+        // The grid shows the name that waits, not the stored one.
+        EXPECT_EQ(gridNames(),
+                  (QStringList{QStringLiteral("Bir değişti"), QStringLiteral("İki"), QStringLiteral("Üç")}));
         // Back on its row the typed name is there again.
         chooseRow(0);
         EXPECT_EQ(shownName(), QStringLiteral("Bir değişti"));
@@ -456,6 +468,49 @@ TEST_F(LookupEditorTest, DeletingMovesOnAndAsksFirst)
             EXPECT_EQ(shownName(), c.shownAfter);
             EXPECT_EQ(window->grid()->model()->rowCount(), c.left.size());
             EXPECT_TRUE(browsing());
+        }
+    }
+}
+
+// "Sil" takes its own row, with its own pending name, and keeps the names
+// typed and left on the other rows: the grid still shows them and "Kaydet"
+// stores them.
+TEST_F(LookupEditorTest, SilKeepsTheNamesPendingOnOtherRows)
+{
+    struct Case
+    {
+        const char *what;
+        int deleteRow;
+        QStringList gridAfter;
+        QString shownAfter;
+        QStringList storedAfterKaydet;
+    };
+    // A and C are typed over before the deletion, B and D are not.
+    const Case cases[] = {
+        {"a row between two edits", 1, {"A2", "C2", "D"}, "C2", {"A2", "C2", "D"}},
+        {"an edited row: its own edit goes", 2, {"A2", "B", "D"}, "D", {"A2", "B", "D"}},
+        {"the last row", 3, {"A2", "B", "C2"}, "C2", {"A2", "B", "C2"}},
+    };
+    for (const LookupTable t : kLookupTables) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(int(t)).arg(QString::fromLatin1(c.what)).toStdString());
+            exec(QStringLiteral("DELETE FROM %1").arg(lookupDesign(t).table));
+            open(t, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+            type(QStringLiteral("A2"));
+            chooseRow(2);
+            type(QStringLiteral("C2"));
+            chooseRow(c.deleteRow);
+            messages.clear();
+            messages.answerNext(true);
+            click("cmdDelete");
+            EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Bu kaydı silmek istiyor musunuz?")});
+            EXPECT_EQ(gridNames(), c.gridAfter);
+            EXPECT_EQ(shownName(), c.shownAfter);
+            EXPECT_TRUE(browsing());
+            messages.clear();
+            click("cmdUpdate");
+            EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+            EXPECT_EQ(stored(), c.storedAfterKaydet);
         }
     }
 }

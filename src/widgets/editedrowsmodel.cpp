@@ -1,15 +1,20 @@
-#include "timegroups/groupcalendargrid.h"
+#include "widgets/editedrowsmodel.h"
 
-namespace vt::timegroups {
+namespace vt::grid {
 
 EditedRowsModel::EditedRowsModel(EditingModel &rows, QObject *parent)
-    : grid::GridModel(&rows.rowSet(), parent), m_rows(rows), m_pending(rows, this, [this] { pendingChanged(); })
+    : GridModel(&rows.rowSet(), parent), m_rows(rows), m_pending(rows, this, [this] { pendingChanged(); })
 {
 }
 
 void EditedRowsModel::setFormat(const QString &column, Format format)
 {
     m_formats.insert(column.toLower(), std::move(format));
+}
+
+void EditedRowsModel::setFollows(const QString &column, const QString &source, Lookup lookup)
+{
+    m_follows.insert(column.toLower(), Follows{source, std::move(lookup)});
 }
 
 void EditedRowsModel::pendingChanged()
@@ -26,7 +31,17 @@ QVariant EditedRowsModel::editedValue(int row, int column) const
     const QVariant value = rows->value(row, column);
     if (m_pending.isEmpty())
         return value;
-    return m_pending.value(rows->value(row, m_rows.target().keyColumn), rows->columns().value(column), value);
+    const QVariant key = rows->value(row, m_rows.target().keyColumn);
+    const QString name = rows->columns().value(column);
+    const auto follows = m_follows.constFind(name.toLower());
+    if (follows != m_follows.constEnd()) {
+        const QVariant stored = rows->value(row, follows->source);
+        const QVariant source = m_pending.value(key, follows->source, stored);
+        if (source.typeId() == stored.typeId() && source == stored)
+            return value;
+        return follows->lookup ? follows->lookup(source) : QVariant();
+    }
+    return m_pending.value(key, name, value);
 }
 
 QVariant EditedRowsModel::data(const QModelIndex &index, int role) const
@@ -35,7 +50,7 @@ QVariant EditedRowsModel::data(const QModelIndex &index, int role) const
     if (!rows || !index.isValid())
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::EditRole)
-        return grid::GridModel::data(index, role);
+        return GridModel::data(index, role);
     const QVariant value = editedValue(index.row(), index.column());
     if (role == Qt::EditRole)
         return value;
@@ -44,7 +59,7 @@ QVariant EditedRowsModel::data(const QModelIndex &index, int role) const
     if (format != m_formats.constEnd())
         return (*format)(value);
     const int look = layout().indexOf(name);
-    return look >= 0 ? layout().displayText(look, value) : grid::plainText(value);
+    return look >= 0 ? layout().displayText(look, value) : plainText(value);
 }
 
-} // namespace vt::timegroups
+} // namespace vt::grid
