@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <zip.h>
 
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -12,24 +13,136 @@ namespace vt::workbook {
 
 namespace {
 
+// What each byte may be, looked up: the scan touches every byte.
+enum CharClass : quint8 { Space = 1, NameStart = 2, NameChar = 4 };
+
+constexpr std::array<quint8, 256> charClasses()
+{
+    std::array<quint8, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        if (start)
+            t[size_t(c)] |= NameStart | NameChar;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            t[size_t(c)] |= NameChar;
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            t[size_t(c)] |= Space;
+    }
+    return t;
+}
+
+constexpr std::array<quint8, 256> kClasses = charClasses();
+
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    return kClasses[uchar(c)] & Space;
 }
 
 bool isNameStart(char c)
 {
-    const uchar u = uchar(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+    return kClasses[uchar(c)] & NameStart;
 }
 
 bool isNameChar(char c)
 {
-    const uchar u = uchar(c);
-    return isNameStart(c) || (u >= '0' && u <= '9') || u == '-' || u == '.';
+    return kClasses[uchar(c)] & NameChar;
+}
+
+// The end of the run of name characters from p.
+const char *nameRun(const char *p, const char *end)
+{
+    while (p < end && isNameChar(*p))
+        ++p;
+    return p;
+}
+
+// A start tag whole from p (its name's first byte) up to end: its '>', with
+// where its name ends and whether it closes itself; null when it is not all
+// here or is anything but plain (the byte-by-byte states then judge it).
+const char *wholeStartTag(const char *p, const char *end, const char **nameEnd, bool *empty)
+{
+    const char *q = nameRun(p, end);
+    *nameEnd = q;
+    for (;;) {
+        if (q == end)
+            return nullptr;
+        if (*q == '>') {
+            *empty = false;
+            return q;
+        }
+        if (*q == '/') {
+            if (q + 1 < end && q[1] == '>') {
+                *empty = true;
+                return q + 1;
+            }
+            return nullptr;
+        }
+        if (!isSpace(*q))
+            return nullptr;
+        while (q < end && isSpace(*q))
+            ++q;
+        if (q == end)
+            return nullptr;
+        if (*q == '>' || *q == '/')
+            continue;
+        if (!isNameStart(*q))
+            return nullptr;
+        q = nameRun(q, end);
+        if (end - q < 2 || q[0] != '=' || (q[1] != '"' && q[1] != '\''))
+            return nullptr;
+        const char quote = q[1];
+        q += 2;
+        while (q < end && *q != quote && *q != '<' && *q != '&')
+            ++q;
+        if (q == end || *q != quote)
+            return nullptr;
+        ++q;
+        if (q < end && !isSpace(*q) && *q != '>' && *q != '/')
+            return nullptr;
+    }
 }
 
 } // namespace
+
+qint64 XmlScan::offset(const char *p) const
+{
+    return m_fed + (p - m_begin);
+}
+
+// The byte after a '<' at p: the tag whole when it is all here (most tags),
+// else the state its first byte leads to. The last byte taken.
+const char *XmlScan::afterLessThan(const char *p, const char *end)
+{
+    const char c = *p;
+    if (c == '/') {
+        const char *run = p + 1 < end && isNameStart(p[1]) ? nameRun(p + 1, end) : p + 1;
+        if (run > p + 1 && run < end && *run == '>') {
+            close(std::string_view(p + 1, size_t(run - p - 1)), offset(run));
+            return run;
+        }
+        m_name.clear();
+        m_state = State::EndName;
+        return p;
+    }
+    if (c == '?') {
+        m_state = State::Instruction;
+        return p;
+    }
+    if (isNameStart(c)) {
+        const char *nameEnd = nullptr;
+        bool empty = false;
+        if (const char *tagEnd = wholeStartTag(p, end, &nameEnd, &empty)) {
+            open(std::string_view(p, size_t(nameEnd - p)), empty, offset(tagEnd));
+            return tagEnd;
+        }
+        const char *run = nameRun(p, end);
+        m_name.assign(p, run);
+        m_state = State::StartName;
+        return run - 1;
+    }
+    fail(c == '!' ? "a comment, CDATA section or document type" : "a stray '<'", offset(p));
+    return p;
+}
 
 void XmlScan::fail(const char *why, qint64 at)
 {
@@ -38,26 +151,29 @@ void XmlScan::fail(const char *why, qint64 at)
     m_failedAt = at;
 }
 
-void XmlScan::open(bool empty, qint64 at)
+void XmlScan::open(std::string_view name, bool empty, qint64 at)
 {
     if (m_rootClosed)
         return fail("a second root element", at);
     // worksheet > sheetData > row
-    if (m_open.size() == 2 && m_name == "row")
+    if (m_openStarts.size() == 2 && name == "row")
         ++m_rows;
-    if (empty)
-        m_rootClosed = m_open.empty();
-    else
-        m_open.push_back(m_name);
+    if (empty) {
+        m_rootClosed = m_openStarts.empty();
+    } else {
+        m_openStarts.push_back(quint32(m_openNames.size()));
+        m_openNames += name;
+    }
     m_state = State::Text;
 }
 
-void XmlScan::close(qint64 at)
+void XmlScan::close(std::string_view name, qint64 at)
 {
-    if (m_open.empty() || m_open.back() != m_name)
+    if (m_openStarts.empty() || std::string_view(m_openNames).substr(m_openStarts.back()) != name)
         return fail("an end tag that closes no open element", at);
-    m_open.pop_back();
-    m_rootClosed = m_open.empty();
+    m_openNames.resize(m_openStarts.back());
+    m_openStarts.pop_back();
+    m_rootClosed = m_openStarts.empty();
     m_state = State::Text;
 }
 
@@ -82,25 +198,31 @@ bool XmlScan::referenceIsKnown() const
 
 void XmlScan::feed(const char *data, qsizetype size)
 {
-    const char *const begin = data;
+    m_begin = data;
     const char *const end = data + size;
-    const auto at = [&](const char *p) { return m_fed + (p - begin); };
+    const auto at = [this](const char *p) { return offset(p); };
     for (const char *p = data; p < end && m_state != State::Failed; ++p) {
         const char c = *p;
         switch (m_state) {
         case State::Text:
             // Most bytes: run to the next markup.
-            while (p < end && *p != '<' && *p != '&') {
-                if (m_open.empty() && !isSpace(*p))
+            if (m_openStarts.empty()) {
+                while (p < end && isSpace(*p))
+                    ++p;
+                if (p < end && *p != '<')
                     return fail("text outside the root element", at(p));
-                ++p;
+            } else {
+                while (p < end && *p != '<' && *p != '&')
+                    ++p;
             }
             if (p == end)
                 break;
             if (*p == '<') {
-                m_state = State::TagOpen;
-            } else if (m_open.empty()) {
-                fail("text outside the root element", at(p));
+                // The tag at once when it is here; else its state waits.
+                if (p + 1 < end)
+                    p = afterLessThan(p + 1, end);
+                else
+                    m_state = State::TagOpen;
             } else {
                 m_afterReference = State::Text;
                 m_referenceLength = 0;
@@ -108,28 +230,20 @@ void XmlScan::feed(const char *data, qsizetype size)
             }
             break;
         case State::TagOpen:
-            if (c == '/') {
-                m_name.clear();
-                m_state = State::EndName;
-            } else if (c == '?') {
-                m_state = State::Instruction;
-            } else if (isNameStart(c)) {
-                m_name.assign(1, c);
-                m_state = State::StartName;
-            } else {
-                fail(c == '!' ? "a comment, CDATA section or document type" : "a stray '<'", at(p));
-            }
+            p = afterLessThan(p, end);
             break;
         case State::StartName:
-            if (isNameChar(c))
-                m_name.push_back(c);
-            else if (isSpace(c)) {
+            if (isNameChar(c)) {
+                const char *run = nameRun(p, end);
+                m_name.append(p, run);
+                p = run - 1;
+            } else if (isSpace(c)) {
                 m_spaced = true;
                 m_state = State::InTag;
             } else if (c == '/')
                 m_state = State::EmptyClose;
             else if (c == '>')
-                open(false, at(p));
+                open(m_name, false, at(p));
             else
                 fail("a broken element name", at(p));
             break;
@@ -139,15 +253,31 @@ void XmlScan::feed(const char *data, qsizetype size)
             else if (c == '/')
                 m_state = State::EmptyClose;
             else if (c == '>')
-                open(false, at(p));
-            else if (isNameStart(c) && m_spaced)
+                open(m_name, false, at(p));
+            else if (isNameStart(c) && m_spaced) {
+                // Most attributes, name="value" whole in this piece, at once.
+                const char *q = nameRun(p, end);
+                if (end - q >= 2 && q[0] == '=' && (q[1] == '"' || q[1] == '\'')) {
+                    const char quote = q[1];
+                    const char *v = q + 2;
+                    while (v < end && *v != quote && *v != '<' && *v != '&')
+                        ++v;
+                    if (v < end && *v == quote) {
+                        m_spaced = false;
+                        p = v;
+                        break;
+                    }
+                }
                 m_state = State::AttrName;
-            else
+                p = q - 1;
+            } else
                 fail("a broken attribute", at(p));
             break;
         case State::AttrName:
-            if (isNameChar(c))
+            if (isNameChar(c)) {
+                p = nameRun(p, end) - 1;
                 break;
+            }
             if (isSpace(c))
                 m_state = State::AttrEquals;
             else if (c == '=')
@@ -187,23 +317,25 @@ void XmlScan::feed(const char *data, qsizetype size)
             break;
         case State::EmptyClose:
             if (c == '>')
-                open(true, at(p));
+                open(m_name, true, at(p));
             else
                 fail("a stray '/' in a tag", at(p));
             break;
         case State::EndName:
-            if (m_name.empty() ? isNameStart(c) : isNameChar(c))
-                m_name.push_back(c);
-            else if (!m_name.empty() && isSpace(c))
+            if (m_name.empty() ? isNameStart(c) : isNameChar(c)) {
+                const char *run = nameRun(p + 1, end);
+                m_name.append(p, run);
+                p = run - 1;
+            } else if (!m_name.empty() && isSpace(c))
                 m_state = State::EndTail;
             else if (!m_name.empty() && c == '>')
-                close(at(p));
+                close(m_name, at(p));
             else
                 fail("a broken end tag", at(p));
             break;
         case State::EndTail:
             if (c == '>')
-                close(at(p));
+                close(m_name, at(p));
             else if (!isSpace(c))
                 fail("a broken end tag", at(p));
             break;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vt::workbook {
@@ -36,13 +37,18 @@ private:
         EndName, EndTail, Instruction, InstructionEnd, Reference, Failed,
     };
     void fail(const char *why, qint64 at);
-    void open(bool empty, qint64 at);
-    void close(qint64 at);
+    void open(std::string_view name, bool empty, qint64 at);
+    const char *afterLessThan(const char *p, const char *end);
+    qint64 offset(const char *p) const;
+    void close(std::string_view name, qint64 at);
     bool referenceIsKnown() const;
 
     State m_state = State::Text;
     State m_afterReference = State::Text;
-    std::vector<std::string> m_open;
+    // The names of the elements open, one after the other, and where each
+    // starts: no allocation per element.
+    std::string m_openNames;
+    std::vector<quint32> m_openStarts;
     std::string m_name;
     char m_reference[12] = {};
     int m_referenceLength = 0;
@@ -51,6 +57,7 @@ private:
     bool m_rootClosed = false;
     qint64 m_rows = 0;
     qint64 m_fed = 0;
+    const char *m_begin = nullptr; // the piece being fed
     qint64 m_failedAt = -1;
     const char *m_why = nullptr;
 };

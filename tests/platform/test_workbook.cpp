@@ -479,6 +479,50 @@ TEST(WorkbookCheck, FindsPartsCutAndRowsLost)
     }
 }
 
+// The XML check itself: what the writer makes passes, whatever a lost piece
+// leaves fails, and the verdict is the same however the bytes are cut into
+// the pieces they are inflated in.
+TEST(WorkbookCheck, XmlScanTellsWellFormedFromBroken)
+{
+    struct Case { const char *what; QByteArray xml; const char *problem; qint64 rows; };
+    const Case cases[] = {
+        {"a sheet as written",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet xmlns=\"m\" xmlns:r=\"r\">"
+         "<sheetData><row r=\"1\" spans=\"1:2\"><c r=\"A1\" t=\"inlineStr\"><is><t>Ş &amp; &lt;x&gt; &quot;&apos;"
+         "&#10;&#x130;</t></is></c><c r=\"B1\" s='2'/></row><row r=\"2\"/></sheetData>"
+         "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\" /></mergeCells></worksheet >\n",
+         "", 2},
+        {"rows deeper or shallower are no sheet rows", "<a><row/><b><row><row/></row></b></a>", "", 1},
+        {"a mismatched end tag", "<a><b></a></b>", "is not well formed at byte 9 (an end tag", 0},
+        {"a lost piece joins two tags", "<a><b x=\"1\"<c/></b></a>", "is not well formed at byte 11 (a broken attribute", 0},
+        {"a '<' in a value", "<a x=\"<\"/>", "is not well formed at byte 6 (a '<' in an attribute value", 0},
+        {"attributes run together", "<a x=\"1\"y=\"2\"/>", "is not well formed", 0},
+        {"a value without quotes", "<a x=1/>", "is not well formed", 0},
+        {"an unknown reference", "<a>&nbsp;</a>", "is not well formed at byte 8 (an unknown character reference", 0},
+        {"a reference cut", "<a>&am</a>", "is not well formed", 0},
+        {"text outside the root", "<a/>x", "is not well formed at byte 4 (text outside the root element", 0},
+        {"a second root", "<a/><b/>", "is not well formed at byte 7 (a second root element", 0},
+        {"a document type", "<!DOCTYPE a><a/>", "is not well formed at byte 1 (a comment, CDATA section or document type", 0},
+        {"cut in a tag", "<a><b x=\"1", "ends cut short after byte 10", 0},
+        {"cut before the root closes", "<a><b/>", "ends cut short after byte 7", 0},
+        {"nothing", "", "ends cut short after byte 0", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype piece : {c.xml.size() + 1, qsizetype(1), qsizetype(3)}) {
+            workbook::XmlScan scan;
+            for (qsizetype at = 0; at < c.xml.size(); at += piece)
+                scan.feed(c.xml.constData() + at, std::min(piece, c.xml.size() - at));
+            const QString problem = scan.problem();
+            if (*c.problem)
+                EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.problem))) << piece << ": " << problem.toStdString();
+            else
+                EXPECT_TRUE(problem.isEmpty()) << piece << ": " << problem.toStdString();
+            EXPECT_EQ(scan.rows(), c.rows) << piece;
+        }
+    }
+}
+
 TEST(Workbook, AnUnsavedWriterLeavesNoFile)
 {
     QTemporaryDir dir;
