@@ -1,7 +1,7 @@
 // The read-back check of a written workbook's XML parts: any bytes, fed
 // whole and fed in pieces of a size the first byte chooses. The verdict and
-// the rows counted do not depend on where the pieces are cut, and a
-// document it calls well formed has its root element closed.
+// the rows counted do not depend on where the pieces are cut, no more rows
+// are counted than the bytes can hold, and nothing without markup passes.
 //
 // Input: one byte for the piece size, then the part's bytes.
 
