@@ -8,13 +8,22 @@
 // the clock starts (xlsxceiling.h).
 // The writer's own cost is the difference; an export built on it adds its
 // walk over the report.
+//
+// BM_WorkbookReadBack: the check a save ends with, on the ceiling's
+// workbook: every part inflated, its checksum matched, every XML part
+// scanned to its end and the sheet's rows counted.
+// BM_WorkbookReadBack_Inflate: the same parts only inflated (libzip alone):
+// what reading the file back costs before anything looks at it.
 
 #include "xlsxceiling.h"
 
+#include "platform/workbookcheck.h"
 #include "platform/workbookwriter.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
 using namespace vt;
 
@@ -85,16 +94,23 @@ void BM_WorkbookWriter(benchmark::State &state)
     state.counters["rows"] = Rows;
 }
 
-void BM_WorkbookWriter_Ceiling(benchmark::State &state)
+const bench::CeilingRows &ceilingCells()
 {
-    QTemporaryDir dir;
-    bench::CeilingRows cells;
-    cells.columns = Columns;
-    cells.cells.reserve(size_t(Rows) * Columns);
-    for (const auto &values : rows()) {
-        for (const QVariant &v : values)
-            cells.append(v);
-    }
+    static const bench::CeilingRows cells = [] {
+        bench::CeilingRows out;
+        out.columns = Columns;
+        out.cells.reserve(size_t(Rows) * Columns);
+        for (const auto &values : rows()) {
+            for (const QVariant &v : values)
+                out.append(v);
+        }
+        return out;
+    }();
+    return cells;
+}
+
+bench::CeilingSheet ceilingSheet()
+{
     bench::CeilingSheet sheet;
     sheet.sheetName = QStringLiteral("Personel Raporu");
     sheet.title = QStringLiteral("Personel Raporu");
@@ -103,6 +119,14 @@ void BM_WorkbookWriter_Ceiling(benchmark::State &state)
     sheet.dateColumn = DateColumn;
     sheet.dateFormat = DateFormat;
     sheet.countLabel = QStringLiteral("Kayıt Sayısı:");
+    return sheet;
+}
+
+void BM_WorkbookWriter_Ceiling(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const bench::CeilingRows &cells = ceilingCells();
+    const bench::CeilingSheet sheet = ceilingSheet();
     for (auto _ : state) {
         if (!bench::writeCeilingWorkbook(dir.filePath(QStringLiteral("ceiling.xlsx")), dir.path(), sheet, cells))
             state.SkipWithError("the workbook could not be written");
@@ -110,7 +134,53 @@ void BM_WorkbookWriter_Ceiling(benchmark::State &state)
     state.counters["rows"] = Rows;
 }
 
+void BM_WorkbookReadBack(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ceiling.xlsx"));
+    if (!bench::writeCeilingWorkbook(path, dir.path(), ceilingSheet(), ceilingCells()))
+        return state.SkipWithError("the workbook could not be written");
+    // The title, the headers, the rows and the count line.
+    const std::vector<int> sheetRows{Rows + 3};
+    for (auto _ : state) {
+        if (!workbook::damageIn(path, sheetRows).isEmpty())
+            state.SkipWithError("the workbook does not read back whole");
+    }
+    state.counters["rows"] = Rows;
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+
+void BM_WorkbookReadBack_Inflate(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ceiling.xlsx"));
+    if (!bench::writeCeilingWorkbook(path, dir.path(), ceilingSheet(), ceilingCells()))
+        return state.SkipWithError("the workbook could not be written");
+    std::vector<char> buffer(256 * 1024);
+    qint64 inflated = 0;
+    for (auto _ : state) {
+        int err = 0;
+        zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+        if (!z)
+            return state.SkipWithError("the workbook cannot be opened");
+        inflated = 0;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+            zip_int64_t got = 0;
+            while (f && (got = zip_fread(f, buffer.data(), buffer.size())) > 0)
+                inflated += got;
+            if (f)
+                zip_fclose(f);
+        }
+        zip_discard(z);
+    }
+    state.counters["rows"] = Rows;
+    state.counters["inflated"] = double(inflated);
+}
+
 } // namespace
 
 BENCHMARK(BM_WorkbookWriter_Ceiling)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorkbookWriter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkbookReadBack_Inflate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkbookReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();

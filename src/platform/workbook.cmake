@@ -6,6 +6,7 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 add_library(vt_workbook STATIC
   ${CMAKE_CURRENT_LIST_DIR}/workbookcommon.h
   ${CMAKE_CURRENT_LIST_DIR}/workbookwriter.cpp ${CMAKE_CURRENT_LIST_DIR}/workbookwriter.h
+  ${CMAKE_CURRENT_LIST_DIR}/workbookcheck.cpp ${CMAKE_CURRENT_LIST_DIR}/workbookcheck.h
   ${CMAKE_CURRENT_LIST_DIR}/workbookreader.cpp ${CMAKE_CURRENT_LIST_DIR}/workbookreader.h
   ${CMAKE_CURRENT_LIST_DIR}/xlsfile.cpp ${CMAKE_CURRENT_LIST_DIR}/xlsfile.h
   ${CMAKE_CURRENT_LIST_DIR}/codepages.cpp ${CMAKE_CURRENT_LIST_DIR}/codepages.h

@@ -1,12 +1,18 @@
 #include "platform/workbookwriter.h"
 
+#include "platform/workbookcheck.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <xlsxwriter.h>
-#include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace vt {
@@ -42,6 +48,24 @@ struct SheetState
     // most cells of a report, so they skip resolving the layers each time.
     QHash<int, lxw_format *> plain;
     QHash<int, lxw_format *> plainDates;
+    // The rows that hold a cell in the file, as the read-back counts them.
+    std::vector<bool> rowsUsed;
+    int rowCount = 0;
+    int lastRowUsed = 0;
+
+    // A cell went into the row.
+    void placed(int row)
+    {
+        if (row == lastRowUsed)
+            return; // most cells: the row of the cell before
+        lastRowUsed = row;
+        if (size_t(row) >= rowsUsed.size())
+            rowsUsed.resize(std::max(size_t(row) + 1, rowsUsed.size() * 2));
+        if (!rowsUsed[size_t(row)]) {
+            rowsUsed[size_t(row)] = true;
+            ++rowCount;
+        }
+    }
 };
 
 QString styleKey(const CellStyle &s)
@@ -90,6 +114,15 @@ struct WorkbookWriter::Private
             return nullptr;
         }
         return &sheets[size_t(index)];
+    }
+
+    // The outcome of a write that places a cell.
+    bool placed(SheetState &sheet, lxw_error e, int row, int column)
+    {
+        if (e != LXW_NO_ERROR)
+            return failLxw(e, QStringLiteral("row %1, column %2").arg(row).arg(column));
+        sheet.placed(row);
+        return true;
     }
 
     bool inSheet(int row, int column)
@@ -169,6 +202,37 @@ struct WorkbookWriter::Private
         return s.overlaidBy(cell);
     }
 
+    QString temporaryFolderName() const
+    {
+        return temporaryFolder.isEmpty() ? QStringLiteral("the system's temporary folder")
+                                         : QDir::toNativeSeparators(QFile::decodeName(temporaryFolder));
+    }
+
+    // In constant-memory mode each sheet's rows wait in a temporary file
+    // until the workbook is made from it; a write to it that failed (a full
+    // disk) leaves rows out of it for good.
+    bool rowsKept()
+    {
+        if (!constantMemory)
+            return true;
+        for (const SheetState &sheet : sheets) {
+            FILE *rowsFile = sheet.sheet->optimize_tmpfile;
+            if (!rowsFile)
+                continue;
+            errno = 0;
+            const bool flushed = std::fflush(rowsFile) == 0;
+            const int flushError = errno;
+            if (flushed && !std::ferror(rowsFile))
+                continue;
+            const QString why = flushed || flushError == 0 ? QStringLiteral("is the disk full?")
+                                                           : QString::fromLocal8Bit(std::strerror(flushError));
+            return fail(QStringLiteral("the workbook %1 could not be written: the rows of sheet \"%2\" could not "
+                                       "be kept in a temporary file in %3 (%4)")
+                            .arg(path, sheet.name, temporaryFolderName(), why));
+        }
+        return true;
+    }
+
     bool flushColumns()
     {
         for (SheetState &sheet : sheets) {
@@ -185,12 +249,31 @@ struct WorkbookWriter::Private
     }
 };
 
+namespace {
+
+// Where the writer's temporary files go: the folder asked for, else the
+// workbook's own folder, so the rows kept there on their way meet the same
+// free space as the workbook (the system's temporary folder may be a small
+// one of its own). A workbook written to a device has no folder of its own.
+QString temporaryFolderFor(const QString &path, const WorkbookWriter::Options &options)
+{
+    if (!options.temporaryFolder.isEmpty())
+        return options.temporaryFolder;
+    const QFileInfo file(path);
+    if (file.exists() && !file.isFile())
+        return {};
+    const QFileInfo folder(file.absolutePath());
+    return folder.isDir() ? folder.absoluteFilePath() : QString();
+}
+
+} // namespace
+
 WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
     : d(std::make_unique<Private>())
 {
     d->path = path;
     d->encodedPath = QFile::encodeName(path);
-    d->temporaryFolder = QFile::encodeName(options.temporaryFolder);
+    d->temporaryFolder = QFile::encodeName(temporaryFolderFor(path, options));
     d->constantMemory = options.constantMemory;
     lxw_workbook_options o = {};
     o.constant_memory = options.constantMemory ? LXW_TRUE : LXW_FALSE;
@@ -251,7 +334,12 @@ int WorkbookWriter::addSheet(const QString &name)
     }
     lxw_worksheet *ws = workbook_add_worksheet(d->book, name.toUtf8().constData());
     if (!ws) {
-        d->fail(QStringLiteral("a sheet cannot be named \"%1\"").arg(name));
+        // The name passed the checks above: in constant-memory mode the
+        // sheet's temporary file could not be made.
+        d->fail(d->constantMemory
+                    ? QStringLiteral("the sheet \"%1\" cannot be started: no temporary file can be made in %2")
+                          .arg(name, d->temporaryFolderName())
+                    : QStringLiteral("a sheet cannot be named \"%1\"").arg(name));
         return -1;
     }
     SheetState state;
@@ -307,7 +395,7 @@ bool WorkbookWriter::writeNumber(int sheet, int row, int column, double value, c
         return false;
     const lxw_error e = worksheet_write_number(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value,
                                                d->cellFormat(*s, column, style));
-    return e == LXW_NO_ERROR || d->failLxw(e, QStringLiteral("row %1, column %2").arg(row).arg(column));
+    return d->placed(*s, e, row, column);
 }
 
 bool WorkbookWriter::writeText(int sheet, int row, int column, const QString &text, const CellStyle &style)
@@ -317,10 +405,15 @@ bool WorkbookWriter::writeText(int sheet, int row, int column, const QString &te
         return false;
     lxw_format *f = d->cellFormat(*s, column, style);
     // An empty text is an empty cell: the spreadsheet keeps no empty string.
-    const lxw_error e = text.isEmpty()
-        ? worksheet_write_blank(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), f)
-        : worksheet_write_string(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), text.toUtf8().constData(), f);
-    return e == LXW_NO_ERROR || d->failLxw(e, QStringLiteral("row %1, column %2").arg(row).arg(column));
+    if (text.isEmpty()) {
+        if (!f)
+            return true; // nothing to keep: the cell is simply not there
+        const lxw_error e = worksheet_write_blank(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), f);
+        return d->placed(*s, e, row, column);
+    }
+    const lxw_error e = worksheet_write_string(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                               text.toUtf8().constData(), f);
+    return d->placed(*s, e, row, column);
 }
 
 bool WorkbookWriter::writeDateTime(int sheet, int row, int column, const QDateTime &value, const CellStyle &style)
@@ -335,7 +428,7 @@ bool WorkbookWriter::writeDateTime(int sheet, int row, int column, const QDateTi
     lxw_datetime dt = {date.year(), date.month(), date.day(), time.hour(), time.minute(),
                        time.second() + time.msec() / 1000.0};
     const lxw_error e = worksheet_write_datetime(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), &dt, d->dateFormat(*s, column, style));
-    return e == LXW_NO_ERROR || d->failLxw(e, QStringLiteral("row %1, column %2").arg(row).arg(column));
+    return d->placed(*s, e, row, column);
 }
 
 bool WorkbookWriter::writeEmpty(int sheet, int row, int column, const CellStyle &style)
@@ -347,7 +440,7 @@ bool WorkbookWriter::writeEmpty(int sheet, int row, int column, const CellStyle 
     if (!f)
         return true; // nothing to keep: the cell is simply not there
     const lxw_error e = worksheet_write_blank(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), f);
-    return e == LXW_NO_ERROR || d->failLxw(e, QStringLiteral("row %1, column %2").arg(row).arg(column));
+    return d->placed(*s, e, row, column);
 }
 
 bool WorkbookWriter::writeValue(int sheet, int row, int column, const QVariant &value, const CellStyle &style)
@@ -381,65 +474,18 @@ bool WorkbookWriter::mergeRange(int sheet, const CellRange &range, const QVarian
         return d->fail(QStringLiteral("a merged range needs at least two cells"));
     // The merge writes an empty first cell and styled blanks beside it; the
     // value then replaces the first cell, in its own type.
+    lxw_format *f = d->format(d->resolved(*s, range.firstColumn, style));
     const lxw_error e = worksheet_merge_range(s->sheet, lxw_row_t(range.firstRow - 1), lxw_col_t(range.firstColumn - 1),
-                                              lxw_row_t(range.lastRow - 1), lxw_col_t(range.lastColumn - 1), "",
-                                              d->format(d->resolved(*s, range.firstColumn, style)));
+                                              lxw_row_t(range.lastRow - 1), lxw_col_t(range.lastColumn - 1), "", f);
     if (e != LXW_NO_ERROR)
         return d->failLxw(e, QStringLiteral("merging rows %1 to %2").arg(range.firstRow).arg(range.lastRow));
+    // Unstyled blanks are no cells: the rows hold something only with a style.
+    if (f) {
+        for (int row = range.firstRow; row <= range.lastRow; ++row)
+            s->placed(row);
+    }
     return writeValue(sheet, range.firstRow, range.firstColumn, value, style);
 }
-
-namespace {
-
-// Whether the written file is whole: a zip with its closing directory (a
-// file cut short lacks it) whose every part reads to its end with the
-// checksum it was stored with, and whose XML parts end with a closing tag
-// (the writer's own temporary files can be cut short unseen, and a part
-// made from one then stops in the middle of an element).
-bool wholeZip(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return true; // a device or a pipe: nothing to read back
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return false;
-    bool whole = true;
-    const zip_int64_t entries = zip_get_num_entries(z, 0);
-    std::vector<char> buffer(256 * 1024);
-    for (zip_int64_t i = 0; whole && i < entries; ++i) {
-        const char *name = zip_get_name(z, zip_uint64_t(i), 0);
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (!name || !f) {
-            whole = false;
-            break;
-        }
-        QByteArray tail;
-        for (;;) {
-            const zip_int64_t got = zip_fread(f, buffer.data(), buffer.size());
-            if (got < 0) {
-                whole = false; // damaged, or a checksum that does not match
-                break;
-            }
-            if (got == 0)
-                break;
-            tail = (tail + QByteArray::fromRawData(buffer.data(), qsizetype(got))).right(64);
-        }
-        zip_fclose(f);
-        const QByteArray n(name);
-        if (whole && (n.endsWith(".xml") || n.endsWith(".rels"))) {
-            const QByteArray end = tail.trimmed();
-            const qsizetype open = end.lastIndexOf("</");
-            whole = end.endsWith('>') && open >= 0 && end.indexOf('<', open + 1) < 0;
-            if (whole && n.startsWith("xl/worksheets/"))
-                whole = end.endsWith("</worksheet>");
-        }
-    }
-    zip_discard(z);
-    return whole;
-}
-
-} // namespace
 
 bool WorkbookWriter::save()
 {
@@ -451,7 +497,7 @@ bool WorkbookWriter::save()
         if (QFileInfo(d->path).isFile())
             QFile::remove(d->path);
     };
-    if (!d->flushColumns()) {
+    if (!d->flushColumns() || !d->rowsKept()) {
         // The file is still written so nothing half-done stays behind in
         // the temporary folder; the failure stands.
         const QString why = d->error;
@@ -467,11 +513,17 @@ bool WorkbookWriter::save()
         return d->fail(QStringLiteral("the workbook %1 could not be written: %2").arg(d->path, QString::fromUtf8(lxw_strerror(e))));
     }
     // The writer does not see every failed write (one that fails inside the
-    // C library's buffer is lost to it): a file cut short lacks the zip's
-    // closing directory, so it is opened once more to be sure.
-    if (!wholeZip(d->path)) {
+    // C library's buffer is lost to it, in the workbook or in a temporary
+    // file it is made from), so the file is read back, every part of it.
+    std::vector<int> rows;
+    rows.reserve(d->sheets.size());
+    for (const SheetState &s : d->sheets)
+        rows.push_back(s.rowCount);
+    const QString damage = workbook::damageIn(d->path, rows);
+    if (!damage.isEmpty()) {
         removeBroken();
-        return d->fail(QStringLiteral("the workbook %1 could not be written whole (is the disk full?)").arg(d->path));
+        return d->fail(QStringLiteral("the workbook %1 could not be written whole: %2 (is the disk full?)")
+                           .arg(d->path, damage));
     }
     return true;
 }

@@ -59,7 +59,8 @@ public:
         // the sheet in memory: rows must then be written in order, top to
         // bottom. For reports of many rows.
         bool constantMemory = false;
-        // Folder for those temporary files; empty for the system's.
+        // Folder for the writer's temporary files; empty for the folder
+        // the workbook is written to.
         QString temporaryFolder;
     };
 
@@ -107,8 +108,10 @@ public:
     // first cell's content), the others stay empty with the same style.
     bool mergeRange(int sheet, const CellRange &range, const QVariant &value, const CellStyle &style = {});
 
-    // Writes the file. False with errorString() naming the path when it
-    // cannot be written. After save() the writer accepts nothing more.
+    // Writes the file and reads it back. False with errorString() naming
+    // the path and the reason when it cannot be written whole (a full disk,
+    // in the workbook's folder or the temporary one), and no file is left
+    // behind. After save() the writer accepts nothing more.
     bool save();
     bool isSaved() const;
     QString path() const;

@@ -2,9 +2,11 @@
 // and the reader on workbooks made by hand (parts zipped here), so that a
 // fault on one side is not hidden by the same fault on the other.
 
+#include "platform/workbookcheck.h"
 #include "platform/workbookreader.h"
 #include "platform/workbookwriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -529,6 +531,203 @@ TEST(Workbook, AWorkbookThatCannotBeWrittenWholeIsRemoved)
         EXPECT_FALSE(saved) << QFileInfo(c.path).size();
         EXPECT_TRUE(book.errorString().contains(c.path)) << book.errorString().toStdString();
         EXPECT_EQ(QFileInfo::exists(c.path), c.existsAfter);
+    }
+}
+
+// A disk that fills while the rows are written: in constant-memory mode the
+// rows wait in a temporary file, and writes to it that fail lose rows the
+// finished workbook would otherwise lack unseen (its zip whole and every
+// checksum right). The file size limit, lifted before the save, stands in
+// for a disk that is full while the rows go out and has room again for the
+// workbook itself.
+TEST(Workbook, RowsTheTemporaryFileCouldNotTakeFailTheSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rapor.xlsx"));
+    WorkbookWriter::Options o;
+    o.constantMemory = true;
+    WorkbookWriter book(path, o);
+    const int s = book.addSheet(QStringLiteral("Personel Raporu"));
+    {
+        FileSizeLimit limit(256 * 1024);
+        for (int row = 1; row <= 20000; ++row) {
+            book.writeNumber(s, row, 1, row);
+            book.writeText(s, row, 2, QStringLiteral("Kişi %1 uzun bir ad soyad").arg(row));
+        }
+    }
+    EXPECT_FALSE(book.save());
+    const QString why = book.errorString();
+    EXPECT_TRUE(why.contains(path)) << why.toStdString();
+    // The reason names the sheet and the folder of the temporary file: the
+    // workbook's own.
+    EXPECT_TRUE(why.contains(QStringLiteral("\"Personel Raporu\""))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath()))) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// The writer's temporary files sit beside the workbook unless another
+// folder is asked for: the system's temporary folder may be small, or on
+// another disk than the one that has the room. Seen as the open temporary
+// file of a constant-memory sheet (removed from its folder as soon as it is
+// made, so nothing is left to see but the open file).
+TEST(Workbook, TemporaryFilesGoBesideTheWorkbook)
+{
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    const auto openFileUnder = [](const QString &folder) {
+        const QString prefix = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+        const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files);
+        for (const QFileInfo &fd : fds) {
+            if (fd.symLinkTarget().startsWith(prefix))
+                return true;
+        }
+        return false;
+    };
+    struct Case { const char *what; QString temporaryFolder; QString expected; };
+    const Case cases[] = {
+        {"none asked", QString(), dir.path()},
+        {"another asked", other.path(), other.path()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkbookWriter::Options o;
+        o.constantMemory = true;
+        o.temporaryFolder = c.temporaryFolder;
+        WorkbookWriter book(dir.filePath(QStringLiteral("rapor.xlsx")), o);
+        const int s = book.addSheet(QStringLiteral("S"));
+        ASSERT_GE(s, 0) << book.errorString().toStdString();
+        book.writeNumber(s, 1, 1, 1);
+        EXPECT_TRUE(openFileUnder(c.expected));
+        EXPECT_EQ(openFileUnder(dir.path()), c.expected == dir.path());
+        EXPECT_TRUE(book.save()) << book.errorString().toStdString();
+    }
+}
+
+// Rows that hold no cell in the file (only unstyled blanks, an unstyled
+// merge's padding) and rows written out of order do not make a sound
+// workbook read back as short of rows.
+TEST(Workbook, EveryKindOfWriteReadsBackWhole)
+{
+    QTemporaryDir dir;
+    for (const bool constantMemory : {false, true}) {
+        SCOPED_TRACE(constantMemory ? "constant memory" : "in memory");
+        const QString path = dir.filePath(constantMemory ? QStringLiteral("cm.xlsx") : QStringLiteral("m.xlsx"));
+        WorkbookWriter::Options o;
+        o.constantMemory = constantMemory;
+        WorkbookWriter book(path, o);
+        const int s = book.addSheet(QStringLiteral("S"));
+        book.addSheet(QStringLiteral("Boş")); // a sheet without rows
+        book.mergeRange(s, {1, 1, 1, 4}, QVariant());                   // unstyled, no value: no cell
+        book.writeText(s, 2, 1, QString());                             // no cell
+        book.writeEmpty(s, 3, 1);                                       // no cell
+        book.writeValue(s, 4, 1, QVariant());                           // no cell
+        book.writeDateTime(s, 5, 1, QDateTime());                       // no cell
+        book.writeEmpty(s, 6, 2, CellStyle().withBold());               // a styled blank
+        book.mergeRange(s, {7, 1, 7, 3}, QStringLiteral("başlık"));     // unstyled, with a value
+        book.writeText(s, 8, 1, QString(), CellStyle().withSize(9));    // a styled blank
+        book.writeNumber(s, 9, 1, 9);
+        book.writeNumber(s, 9, 2, 9);
+        book.writeNumber(s, 12, 3, 12);
+        if (!constantMemory) {
+            book.writeNumber(s, 10, 1, 10); // back up the sheet
+            book.writeNumber(s, 9, 3, 9);
+        }
+        ASSERT_TRUE(book.save()) << book.errorString().toStdString();
+        WorkbookReader r;
+        ASSERT_TRUE(r.open(path)) << r.errorString().toStdString();
+        EXPECT_EQ(r.cell(0, 7, 1).value, QStringLiteral("başlık"));
+        EXPECT_EQ(r.cell(0, 12, 3).value, 12.0);
+        EXPECT_EQ(r.lastRow(1), 0);
+    }
+}
+
+// The read-back after a save, on workbooks made by hand: what a lost piece
+// of a temporary file leaves in the finished file is found, whichever part
+// it hit, and told.
+TEST(WorkbookCheck, FindsPartsCutAndRowsLost)
+{
+    QTemporaryDir dir;
+    const QByteArray row1 = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const QByteArray row2 = "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+    const QByteArray row3 = "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>üç</t></is></c></row>";
+    const QByteArray whole = sheetXml(row1 + row2 + row3);
+    const QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                              "<fonts count=\"1\"><font><sz val=\"8\"/></font></fonts></styleSheet>";
+    const auto book = [&](const QByteArray &sheet, const QByteArray &styleSheet) {
+        return zipParts({{QStringLiteral("xl/workbook.xml"), Workbook1},
+                         {QStringLiteral("xl/_rels/workbook.xml.rels"), Rels1},
+                         {QStringLiteral("xl/styles.xml"), styleSheet},
+                         {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}});
+    };
+    struct Case { const char *what; QByteArray bytes; std::vector<int> rows; const char *problem; };
+    const Case cases[] = {
+        {"whole", book(whole, styles), {3}, ""},
+        {"a row lost between whole rows", book(sheetXml(row1 + row3), styles), {3},
+         "sheet 1 holds 2 of the 3 rows written"},
+        {"rows lost from a cut in a row to the tail",
+         book(sheetXml(row1 + row2.left(20)), styles), {3}, "xl/worksheets/sheet1.xml is not well formed"},
+        {"the head only", book(whole.left(whole.indexOf("<row r=\"2\"")), styles), {3},
+         "xl/worksheets/sheet1.xml ends cut short"},
+        {"another part cut", book(whole, styles.left(styles.size() - 20)), {3}, "xl/styles.xml ends cut short"},
+        {"a sheet missing", book(whole, styles), {3, 1}, "sheet 2 is missing"},
+        {"no zip", QByteArray("PK\x03\x04 no more"), {3}, "the file is no whole zip"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        const QString problem = workbook::damageIn(path, c.rows);
+        if (*c.problem)
+            EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.problem))) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
+}
+
+// The XML check itself: what the writer makes passes, whatever a lost piece
+// leaves fails, and the verdict is the same however the bytes are cut into
+// the pieces they are inflated in.
+TEST(WorkbookCheck, XmlScanTellsWellFormedFromBroken)
+{
+    struct Case { const char *what; QByteArray xml; const char *problem; qint64 rows; };
+    const Case cases[] = {
+        {"a sheet as written",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet xmlns=\"m\" xmlns:r=\"r\">"
+         "<sheetData><row r=\"1\" spans=\"1:2\"><c r=\"A1\" t=\"inlineStr\"><is><t>Ş &amp; &lt;x&gt; &quot;&apos;"
+         "&#10;&#x130;</t></is></c><c r=\"B1\" s='2'/></row><row r=\"2\"/></sheetData>"
+         "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\" /></mergeCells></worksheet >\n",
+         "", 2},
+        {"rows deeper or shallower are no sheet rows", "<a><row/><b><row><row/></row></b></a>", "", 1},
+        {"a mismatched end tag", "<a><b></a></b>", "is not well formed at byte 9 (an end tag", 0},
+        {"a lost piece joins two tags", "<a><b x=\"1\"<c/></b></a>", "is not well formed at byte 11 (a broken attribute", 0},
+        {"a '<' in a value", "<a x=\"<\"/>", "is not well formed at byte 6 (a '<' in an attribute value", 0},
+        {"attributes run together", "<a x=\"1\"y=\"2\"/>", "is not well formed", 0},
+        {"a value without quotes", "<a x=1/>", "is not well formed", 0},
+        {"an unknown reference", "<a>&nbsp;</a>", "is not well formed at byte 8 (an unknown character reference", 0},
+        {"a reference cut", "<a>&am</a>", "is not well formed", 0},
+        {"text outside the root", "<a/>x", "is not well formed at byte 4 (text outside the root element", 0},
+        {"a second root", "<a/><b/>", "is not well formed at byte 7 (a second root element", 0},
+        {"a document type", "<!DOCTYPE a><a/>", "is not well formed at byte 1 (a comment, CDATA section or document type", 0},
+        {"cut in a tag", "<a><b x=\"1", "ends cut short after byte 10", 0},
+        {"cut before the root closes", "<a><b/>", "ends cut short after byte 7", 0},
+        {"nothing", "", "ends cut short after byte 0", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype piece : {c.xml.size() + 1, qsizetype(1), qsizetype(3)}) {
+            workbook::XmlScan scan;
+            for (qsizetype at = 0; at < c.xml.size(); at += piece)
+                scan.feed(c.xml.constData() + at, std::min(piece, c.xml.size() - at));
+            const QString problem = scan.problem();
+            if (*c.problem)
+                EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.problem))) << piece << ": " << problem.toStdString();
+            else
+                EXPECT_TRUE(problem.isEmpty()) << piece << ": " << problem.toStdString();
+            EXPECT_EQ(scan.rows(), c.rows) << piece;
+        }
     }
 }
 
