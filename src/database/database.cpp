@@ -103,6 +103,7 @@ Database::Database(Database &&other) noexcept
     : m_name(std::exchange(other.m_name, {})),
       m_path(std::exchange(other.m_path, {})),
       m_readOnly(std::exchange(other.m_readOnly, false)),
+      m_busyTimeoutMs(std::exchange(other.m_busyTimeoutMs, 0)),
       m_executed(std::exchange(other.m_executed, 0)),
       m_transactionDepth(std::exchange(other.m_transactionDepth, 0)),
       m_transactionDoomed(std::exchange(other.m_transactionDoomed, false)),
@@ -117,6 +118,7 @@ Database &Database::operator=(Database &&other) noexcept
         m_name = std::exchange(other.m_name, {});
         m_path = std::exchange(other.m_path, {});
         m_readOnly = std::exchange(other.m_readOnly, false);
+        m_busyTimeoutMs = std::exchange(other.m_busyTimeoutMs, 0);
         m_executed = std::exchange(other.m_executed, 0);
         m_transactionDepth = std::exchange(other.m_transactionDepth, 0);
         m_transactionDoomed = std::exchange(other.m_transactionDoomed, false);
@@ -167,6 +169,7 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
     db.m_name = name;
     db.m_path = info.absoluteFilePath();
     db.m_readOnly = readOnly;
+    db.m_busyTimeoutMs = qMax(0, options.busyTimeoutMs);
 
     QString openError;
     {
@@ -462,6 +465,22 @@ void Database::rollback()
     m_transactionDepth = 0;
     m_transactionDoomed = false;
     m_transactionLost = false;
+}
+
+BusyWaitLimit::BusyWaitLimit(Database &db, int ms) : m_db(db)
+{
+    if (sqlite3 *handle = sqliteHandle(db)) {
+        sqlite3_busy_timeout(handle, qMax(0, ms));
+        m_lowered = true;
+    }
+}
+
+BusyWaitLimit::~BusyWaitLimit()
+{
+    if (!m_lowered)
+        return;
+    if (sqlite3 *handle = sqliteHandle(m_db))
+        sqlite3_busy_timeout(handle, m_db.busyTimeoutMs());
 }
 
 Transaction::Transaction(Database &db) : m_db(db), m_begun(db.beginTransaction())

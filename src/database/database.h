@@ -154,6 +154,9 @@ public:
     const QString &path() const { return m_path; }
     const QString &connectionName() const { return m_name; }
     QSqlDatabase connection() const;
+    // How long a statement waits for another connection's lock before it
+    // fails as BusyOrLocked (the file's busy timeout).
+    int busyTimeoutMs() const { return m_busyTimeoutMs; }
     // The journal mode the file reports after opening ("wal", "delete", ...).
     QString journalMode() const;
 
@@ -214,6 +217,7 @@ private:
     QString m_name;
     QString m_path;
     bool m_readOnly = false;
+    int m_busyTimeoutMs = 0;
     quint64 m_executed = 0;
     int m_transactionDepth = 0;
     bool m_transactionDoomed = false;
@@ -237,6 +241,24 @@ private:
     Database &m_db;
     Status m_begun;
     bool m_done = false;
+};
+
+// For as long as it lives, a statement of db that meets another
+// connection's lock waits at most ms for it instead of the file's busy
+// timeout, then fails as BusyOrLocked: for writes on the window's thread
+// that must not stand still while another station holds the file. The
+// file's own timeout is back when it ends. db must stay open meanwhile.
+class BusyWaitLimit
+{
+public:
+    BusyWaitLimit(Database &db, int ms);
+    ~BusyWaitLimit();
+    BusyWaitLimit(const BusyWaitLimit &) = delete;
+    BusyWaitLimit &operator=(const BusyWaitLimit &) = delete;
+
+private:
+    Database &m_db;
+    bool m_lowered = false;
 };
 
 // True when the file starts with the SQLite header.

@@ -22,7 +22,13 @@ const QString kDateTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
 
-LiveEventStore::LiveEventStore(Setup setup, QObject *parent) : QObject(parent), m_setup(std::move(setup)) {}
+LiveEventStore::LiveEventStore(Setup setup, QObject *parent)
+    : QObject(parent), m_setup(std::move(setup)), m_busyRetry(new QTimer(this))
+{
+    m_busyRetry->setSingleShot(true);
+    m_busyRetry->setInterval(kLiveBusyRetryMs);
+    connect(m_busyRetry, &QTimer::timeout, this, [this] { flush(); });
+}
 
 LiveEventStore::~LiveEventStore()
 {
@@ -54,7 +60,7 @@ LiveEventRow LiveEventStore::lookUp(const LiveAccessEvent &e, records::AccessRow
 void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
 {
     if (events.isEmpty()) {
-        flush();
+        flushUnlessLocked();
         return;
     }
     // One set of look-ups for the arrival: its answers are as fresh as the
@@ -79,7 +85,7 @@ void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
     if (lookups)
         lookups->finish();
     lookups.reset();
-    flush();
+    flushUnlessLocked();
 }
 
 bool LiveEventStore::startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera)
@@ -150,33 +156,83 @@ void LiveEventStore::pictureArrived(quint64 id, const std::optional<QByteArray> 
     if (m_pending.isEmpty())
         m_writtenSequence.clear();
     m_ready.append(w.row);
-    flush();
+    flushUnlessLocked();
 }
 
 bool LiveEventStore::flush()
 {
     const bool written = write();
+    // Another connection's lock passes by itself: the rows are tried again
+    // soon. Any other refusal waits for the next arrival or tick.
+    if (!written && m_lastRefusalBusy && !m_shuttingDown) {
+        if (!m_busyRetry->isActive())
+            m_busyRetry->start();
+    } else {
+        m_busyRetry->stop();
+    }
+    tellUnwritten();
+    return written;
+}
+
+void LiveEventStore::flushUnlessLocked()
+{
+    if (waitingForLock())
+        tellUnwritten();
+    else
+        flush();
+}
+
+bool LiveEventStore::waitingForLock() const
+{
+    return m_busyRetry->isActive();
+}
+
+void LiveEventStore::tellUnwritten()
+{
     const int unwritten = int(m_ready.size());
     if (unwritten != m_toldUnwritten) {
         m_toldUnwritten = unwritten;
         emit unwrittenChanged(unwritten);
     }
-    return written;
 }
 
 bool LiveEventStore::write()
 {
+    m_lastRefusalBusy = false;
     if (m_ready.isEmpty())
         return true;
+    bool inserted = false;
+    {
+        // Only the write itself waits briefly: what the written rows set off
+        // (the list's refresh) reads with the file's own patience.
+        std::optional<db::BusyWaitLimit> shortWait;
+        if (m_setup.busyWaitMs >= 0 && m_setup.db.isOpen())
+            shortWait.emplace(m_setup.db, m_setup.busyWaitMs);
+        inserted = insertReady();
+    }
+    if (!inserted)
+        return false;
+    const int written = int(m_ready.size());
+    m_ready.clear();
+    m_lastError.clear();
+    emit rowsWritten(written);
+    return true;
+}
+
+bool LiveEventStore::insertReady()
+{
     if (!m_setup.db.isOpen()) {
         m_lastError = QStringLiteral("the database is not open");
         return false;
     }
     db::Database &db = m_setup.db;
-    if (const db::Status s = db.beginTransaction(); !s) {
-        m_lastError = s.error();
+    const auto refused = [this](const QString &error, db::ErrorKind kind) {
+        m_lastError = error;
+        m_lastRefusalBusy = kind == db::ErrorKind::BusyOrLocked;
         return false;
-    }
+    };
+    if (const db::Status s = db.beginTransaction(); !s)
+        return refused(s.error(), s.kind());
     QSqlQuery insert(db.connection());
     bool ok = insert.prepare(
         QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Lokal Bolge No], [Global Bolge No], [Kapi ID], ID, "
@@ -192,21 +248,14 @@ bool LiveEventStore::write()
             insert.bindValue(v, values[v]);
         ok = insert.exec();
     }
-    if (!ok)
-        m_lastError = insert.lastError().text();
+    const QSqlError insertError = insert.lastError();
     insert.finish();
     if (!ok) {
         db.rollback();
-        return false;
+        return refused(insertError.text(), db::errorKindOf(insertError));
     }
-    if (const db::Status s = db.commit(); !s) {
-        m_lastError = s.error();
-        return false;
-    }
-    const int written = int(m_ready.size());
-    m_ready.clear();
-    m_lastError.clear();
-    emit rowsWritten(written);
+    if (const db::Status s = db.commit(); !s)
+        return refused(s.error(), s.kind());
     return true;
 }
 
@@ -218,6 +267,8 @@ bool LiveEventStore::append(const LiveEventRow &row)
 
 int LiveEventStore::shutdown(int waitMs)
 {
+    m_shuttingDown = true;
+    m_busyRetry->stop();
     if (m_setup.camera && m_waiting > 0)
         m_setup.camera->cancelAll();
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)

@@ -10,10 +10,17 @@
 // its row is written once the picture is saved or the fetch gave up (at
 // shut-down, at once, without a picture). The rows that are ready together
 // are written in one transaction; a row the database refuses (a full disk,
-// a file that went read-only) stays queued and is written with the next
-// batch, never dropped while the program runs. How many wait unwritten is
-// told whenever it changes; at shut-down they are tried a little longer,
-// and what still cannot be written is counted for the operator.
+// a file that went read-only, another station holding the write lock)
+// stays queued and is written with the next batch, never dropped while the
+// program runs. How many wait unwritten is told whenever it changes; at
+// shut-down they are tried a little longer, and what still cannot be
+// written is counted for the operator.
+//
+// A write may be told to wait only briefly for another connection's lock
+// (busyWaitMs): the window's thread then never stands still for the file's
+// whole busy timeout. While the lock is held the rows gather in memory;
+// arrivals do not try again, a retry every kLiveBusyRetryMs does, so the
+// socket is read meanwhile and the rows go in once the lock is gone.
 
 #include "database/database.h"
 #include "monitoring/liveintake.h"
@@ -25,6 +32,8 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+
+class QTimer;
 
 namespace vt::records {
 class AccessRowLookups;
@@ -53,6 +62,10 @@ struct LiveEventRow
 // refused, and how often.
 inline constexpr int kClosingWriteWaitMs = 2000;
 inline constexpr int kClosingWriteRetryMs = 200;
+// The live window's longest wait for another connection's write lock, and
+// how often the rows are tried again while it is held.
+inline constexpr int kLiveBusyWaitMs = 50;
+inline constexpr int kLiveBusyRetryMs = 250;
 
 class LiveEventStore : public QObject
 {
@@ -66,6 +79,9 @@ public:
         SnapshotCameraAccess *camera = nullptr;    // none: no snapshots
         CameraCredentialDefaults credentials;
         int deadlineMs = kSnapshotDeadlineMs;
+        // The longest wait of a write for another connection's lock; below
+        // 0: the file's own busy timeout.
+        int busyWaitMs = -1;
     };
 
     explicit LiveEventStore(Setup setup, QObject *parent = nullptr);
@@ -75,7 +91,8 @@ public:
     // picture to wait for are queued, the queue written (flush).
     void takeArrival(const QList<LiveAccessEvent> &events);
     // Writes every queued row in one transaction; false (the rows kept)
-    // when the database refused. An empty queue is success.
+    // when the database refused. An empty queue is success. Refused for
+    // another connection's lock, the rows are tried again a little later.
     bool flush();
     // One row made elsewhere (a pass granted by hand): queued and written
     // at once with whatever else is ready; false when the database refused.
@@ -90,6 +107,9 @@ public:
     int queuedRows() const { return int(m_ready.size()); }
     int waitingForPicture() const { return m_waiting; }
     const QString &lastError() const { return m_lastError; }
+    // The last write was refused for another connection's lock, and the
+    // rows wait for the retry.
+    bool waitingForLock() const;
 
 signals:
     // Rows reached AccessDatas (count of them).
@@ -99,8 +119,14 @@ signals:
     void unwrittenChanged(int count);
 
 private:
-    // One attempt at the queue, in one transaction.
+    // One attempt at the queue, in one transaction (insertReady), waiting
+    // for another connection's lock no longer than busyWaitMs.
     bool write();
+    bool insertReady();
+    // The queue written unless the lock refused it a moment ago (then the
+    // retry writes it).
+    void flushUnlessLocked();
+    void tellUnwritten();
     LiveEventRow lookUp(const LiveAccessEvent &e, records::AccessRowLookups *lookups);
     // Starts the picture; true when the row must wait for it.
     bool startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera);
@@ -122,6 +148,9 @@ private:
     // stays, whichever camera (HTTP or the library) took it.
     QHash<QString, quint64> m_writtenSequence;
     QString m_lastError;
+    bool m_lastRefusalBusy = false;
+    bool m_shuttingDown = false;
+    QTimer *m_busyRetry;
     int m_toldUnwritten = 0;
 };
 

@@ -57,7 +57,7 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
         LiveEventStore::Setup{context.db, context.panels,
                               QDir(context.folder().path()).filePath(QString::fromLatin1(
                                   mainwindow::DataFolder::kSnapshotsFolder)),
-                              camera, credentialDefaults(context), kSnapshotDeadlineMs},
+                              camera, credentialDefaults(context), kSnapshotDeadlineMs, kLiveBusyWaitMs},
         this);
 
     connect(m_socket, &LiveSocket::datagramArrived, this, &LiveMonitoring::takeDatagram);
@@ -72,8 +72,9 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
     mainwindow::MainEvents &events = context.events;
     events.ensureLiveEventSocket.join(this, [this] {
         m_socket->ensureLiveEventSocket();
-        // A row the database refused before is tried again.
-        if (m_store->queuedRows() > 0 && m_ctx.isServer())
+        // A row the database refused before is tried again (one refused for
+        // another station's lock has its own retry).
+        if (m_store->queuedRows() > 0 && !m_store->waitingForLock() && m_ctx.isServer())
             m_store->flush();
     });
     events.Form_Activate.join(this, mainwindow::ActivationStep::activateMonitoring,

@@ -8,8 +8,10 @@
 // kind and, on the shown monitoring page with "Anlık Güncelle" ticked, one
 // list refresh per arrival; the status refresh button and the first
 // activation's status request; the options window. While the database
-// refuses the events' rows, the window's status line says how many wait;
-// those still unwritten at shut-down are told as lost.
+// refuses the events' rows (also while another station holds its write
+// lock: a row's write waits only briefly for it, so the window and its
+// socket go on), the window's status line says how many wait; those still
+// unwritten at shut-down are told as lost.
 
 #include "mainwindow/maincontext.h"
 #include "monitoring/liveevents.h"

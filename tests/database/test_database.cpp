@@ -1,6 +1,7 @@
 #include "database/database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -243,6 +244,49 @@ TEST_F(DatabaseTest, FailuresCarryTheirKind)
     EXPECT_EQ(refused.kind(), ErrorKind::ReadOnly) << refused.error().toStdString();
     const auto missing = readOnly->scalar(QStringLiteral("SELECT x FROM Nowhere"));
     EXPECT_EQ(missing.kind(), ErrorKind::Other);
+}
+
+// A write that must not stand still waits only briefly for another
+// connection's lock while a limit lives; the file's own timeout is back
+// after it, in either journal mode.
+TEST_F(DatabaseTest, ABusyWaitLimitShortensTheWaitForALockWhileItLives)
+{
+    const QString file = makeDb();
+    const QString write = QStringLiteral("UPDATE [Access Datas] SET [Aktif] = 0");
+    const struct
+    {
+        const char *name;
+        JournalMode journal;
+    } modes[] = {{"WAL", JournalMode::Wal}, {"rollback journal", JournalMode::Rollback}};
+    for (const auto &m : modes) {
+        SCOPED_TRACE(m.name);
+        OpenOptions patient;
+        patient.journal = m.journal;
+        patient.busyTimeoutMs = 600;
+        auto opened = Database::open(file, patient);
+        auto holder = Database::open(file, patient);
+        ASSERT_TRUE(opened.ok() && holder.ok());
+        Database db = std::move(opened.value());
+        EXPECT_EQ(db.busyTimeoutMs(), 600) << "kept over a move";
+
+        ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QElapsedTimer t;
+        {
+            BusyWaitLimit limit(db, 0);
+            t.start();
+            const Status busy = db.exec(write);
+            EXPECT_EQ(busy.kind(), ErrorKind::BusyOrLocked) << busy.error().toStdString();
+            EXPECT_LT(t.elapsed(), 550) << "not the file's whole timeout";
+        }
+        t.restart();
+        EXPECT_EQ(db.exec(write).kind(), ErrorKind::BusyOrLocked);
+        EXPECT_GE(t.elapsed(), 550) << "the file's own timeout is back";
+        ASSERT_TRUE(holder->exec(QStringLiteral("COMMIT")));
+        {
+            BusyWaitLimit limit(db, 0);
+            EXPECT_TRUE(db.exec(write)) << "a free file is written at once";
+        }
+    }
 }
 
 TEST(DatabaseValues, DatesAndTimesAreStoredAsIsoText)

@@ -224,6 +224,50 @@ TEST_F(LiveEvents, ARefusedRowIsKeptAndWrittenLater)
     EXPECT_EQ(store->queuedRows(), 0);
 }
 
+// Another connection holds the write lock (another station's import): the
+// rows wait in memory and the arrival does not stand still for the file's
+// busy timeout (10 s here); arrivals meanwhile only queue, and the retry
+// writes every row, in order, once the lock is gone, with no arrival to
+// push it. A shut-down while the lock is still held counts every row.
+TEST_F(LiveEvents, RowsWaitOutAnotherConnectionsWriteLock)
+{
+    ASSERT_EQ(db.busyTimeoutMs(), 10000);
+    store = std::make_unique<LiveEventStore>(LiveEventStore::Setup{db, panels, snapshots, &camera,
+                                                                   CameraCredentialDefaults{}, kSnapshotDeadlineMs,
+                                                                   kLiveBusyWaitMs});
+    QList<int> told;
+    QObject::connect(store.get(), &LiveEventStore::unwrittenChanged, [&told](int n) { told.append(n); });
+    auto holder = db::Database::open(db.path());
+    ASSERT_TRUE(holder.ok()) << holder.error().toStdString();
+    ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+    QElapsedTimer t;
+    t.start();
+    store->takeArrival({event(1), event(2)});
+    store->takeArrival({event(3)});
+    EXPECT_LT(t.elapsed(), 2000) << "an arrival waited for the lock";
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(store->queuedRows(), 3);
+    EXPECT_TRUE(store->waitingForLock());
+    EXPECT_EQ(told, (QList<int>{2, 3}));
+
+    ASSERT_TRUE(holder->exec(QStringLiteral("COMMIT")));
+    ASSERT_TRUE(waitFor([this] { return rows().size() == 3u; }, 20000));
+    const std::vector<Row> r = rows();
+    EXPECT_EQ((std::vector<int>{r[0].door, r[1].door, r[2].door}), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(store->queuedRows(), 0);
+    EXPECT_FALSE(store->waitingForLock());
+    EXPECT_EQ(told, (QList<int>{2, 3, 0}));
+
+    ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN IMMEDIATE")));
+    store->takeArrival({event(1), event(2), event(4)});
+    t.restart();
+    EXPECT_EQ(store->shutdown(300), 3);
+    EXPECT_LT(t.elapsed(), 5000) << "the closing's wait is bounded";
+    ASSERT_TRUE(holder->exec(QStringLiteral("ROLLBACK")));
+    EXPECT_EQ(rows().size(), 3u);
+}
+
 TEST_F(LiveEvents, SnapshotAnswers)
 {
     using B = fake::FakeCamera::Behaviour;

@@ -7,6 +7,7 @@
 #include "fakecamera.h"
 #include "fakesearch.h"
 #include "fakeudp.h"
+#include "freeports.h"
 #include "windowfixture.h"
 
 #include "devices/cameraeditoropener.h"
@@ -35,6 +36,13 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QUdpSocket>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::monitoring;
@@ -42,7 +50,9 @@ using vt::fake::FakeUdpPanel;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 3000)
+// The deadline only ends a wait whose event never comes: a loaded machine
+// may take long, and a wait that is met returns at once.
+bool waitFor(const std::function<bool()> &done, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();
@@ -59,11 +69,67 @@ void settleFor(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-quint16 freeUdpPort()
+using test::freeUdpPort;
+
+// A panel that sends one datagram `count` times from a thread of its own to
+// the station's live port on 127.0.0.1, perTick of them every 10 ms (500 a
+// second at 5): it keeps its rate whatever the window's thread does.
+class PacedPanel
 {
-    QUdpSocket s;
-    return s.bind(QHostAddress::LocalHost, 0) ? s.localPort() : 0;
-}
+public:
+    PacedPanel(quint16 port, QByteArray datagram, int count, int perTick = 5)
+    {
+        m_thread = std::thread([this, port, datagram = std::move(datagram), count, perTick] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            auto next = std::chrono::steady_clock::now();
+            for (int i = 0; fd >= 0 && i < count; ++i) {
+                if (i > 0 && i % perTick == 0) {
+                    next += std::chrono::milliseconds(10);
+                    std::this_thread::sleep_until(next);
+                }
+                if (::sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
+                             reinterpret_cast<const sockaddr *>(&to), sizeof to)
+                    == datagram.size())
+                    ++m_sent;
+            }
+            if (fd >= 0)
+                ::close(fd);
+            m_done = true;
+        });
+    }
+    ~PacedPanel() { m_thread.join(); }
+    bool done() const { return m_done; }
+    int sent() const { return m_sent; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_sent{0};
+};
+
+// The longest time the window's thread went without turning its event
+// loop, as a repeating 10 ms timer sees it.
+class GapMeter
+{
+public:
+    GapMeter()
+    {
+        m_since.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_timer.start();
+    }
+    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
 
 class LiveWindow : public test::WindowFolder
 {
@@ -408,6 +474,66 @@ TEST_F(LiveWindow, ClosingTellsHowManyEventsAreLostOrWaitsForThem)
     }
 }
 
+// Another station holds the database's write lock while a panel sends 500
+// events a second: the window's thread never stands still for the file's
+// busy timeout (10 s), its socket is read meanwhile, the rows wait counted
+// on the status line and all go in once the lock is gone. Closing while the
+// lock is held again tells every event it could not write.
+TEST_F(LiveWindow, EventsWhileAnotherStationHoldsTheWriteLockWaitAndNoneIsLost)
+{
+    auto w = open();
+    ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
+    auto *line = w->findChild<QLabel *>(QStringLiteral("lblLiveUnwritten"));
+    ASSERT_NE(line, nullptr);
+    LiveEventStore &store = live(*w).store();
+    const int before = accessRows();
+    vt::fake::LiveEventFields e;
+    e.serial = "1A2B";
+    e.panel = 1;
+    e.door = 1;
+    e.code = 1;
+    e.userId = 12;
+    e.card = 1047211;
+    e.when = QDateTime(QDate(2026, 12, 9), QTime(14, 5, 7));
+    const QByteArray datagram = FakeUdpPanel::liveDatagram(FakeUdpPanel::liveEvent(e));
+    auto holder = db::Database::open(folder().mainDatabase());
+    ASSERT_TRUE(holder.ok()) << holder.error().toStdString();
+    auto sendPaced = [&](int count) {
+        PacedPanel panel(livePort, datagram, count);
+        ASSERT_TRUE(waitFor([&panel] { return panel.done(); }));
+        ASSERT_EQ(panel.sent(), count);
+    };
+
+    constexpr int kEvents = 1000;
+    GapMeter gaps;
+    ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN IMMEDIATE")));
+    sendPaced(kEvents);
+    ASSERT_TRUE(waitFor([&] { return store.queuedRows() == kEvents; })) << store.queuedRows() << " taken";
+    EXPECT_EQ(accessRows(), before);
+    EXPECT_TRUE(line->isVisibleTo(w.get()));
+    EXPECT_EQ(line->text(), QStringLiteral("Veritabanına yazılamayan canlı olaylar bekliyor: %1").arg(kEvents));
+    ASSERT_TRUE(holder->exec(QStringLiteral("COMMIT")));
+    ASSERT_TRUE(waitFor([&] { return accessRows() == before + kEvents; })) << accessRows() - before << " written";
+    EXPECT_EQ(store.queuedRows(), 0);
+    EXPECT_FALSE(line->isVisibleTo(w.get()));
+    EXPECT_LT(gaps.longest(), 2000) << "the window stood still";
+
+    constexpr int kAtClosing = 200;
+    ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN IMMEDIATE")));
+    sendPaced(kAtClosing);
+    ASSERT_TRUE(waitFor([&] { return store.queuedRows() == kAtClosing; })) << store.queuedRows() << " taken";
+    live(*w).setClosingWaitMs(300);
+    QElapsedTimer closing;
+    closing.start();
+    w->close();
+    EXPECT_LT(closing.elapsed(), 5000) << "the wait is bounded";
+    // (The closing's automatic backup meets the lock too and says so.)
+    EXPECT_EQ(s->messages.texts().filter(QStringLiteral("canlı olaylar")),
+              QStringList{QStringLiteral("Veritabanına yazılamayan canlı olaylar kayboldu: %1").arg(kAtClosing)});
+    ASSERT_TRUE(holder->exec(QStringLiteral("ROLLBACK")));
+    EXPECT_EQ(accessRows(), before + kEvents);
+}
+
 // An event the intake took before the closing began is written, whether
 // its arrival ends during the closing's quiet period or not before the
 // shut-down itself.
@@ -496,10 +622,9 @@ TEST_F(LiveWindow, TheBoardKeepsItsDoorStatesOverPanelAraAndTheCameraEditor)
         searched.setAnswer(fake::FakeSearchPanel::searchReply("1A2B", 1, body.bytes));
     }
     segment.addPanel(&searched);
-    NetworkTargets t = NetworkTargets::loopback();
+    NetworkTargets t = test::loopbackTargetsOnFreePorts();
     t.liveEventPort = livePort;
     t.liveProbePort = fake.port();
-    t.pcBroadcastPort = 0;
     t.panelBroadcastPort = segment.port();
     folder().writeNetworkTargets(t);
 
@@ -568,7 +693,7 @@ TEST(LiveSocketErrors, AnErrorRemakesTheSocketOnceAGap)
     EXPECT_EQ(panel.probesReceived(), 0); // an unbound socket sends nothing
 
     occupant.reset();
-    ASSERT_TRUE(waitFor([&socket] { return socket.isBound(); }, 1000));
+    ASSERT_TRUE(waitFor([&socket] { return socket.isBound(); }));
     const int made = socket.madeCount();
     ASSERT_TRUE(waitFor([&panel] { return panel.probesReceived() == 1; }));
     settleFor(450);
