@@ -12,6 +12,7 @@
 // part inflates to.
 
 #include "longzippart.h"
+#include "peakmeter.h"
 
 #include "platform/workbookreader.h"
 
@@ -62,17 +63,6 @@ const QByteArray &sheetPartBook()
     return bytes;
 }
 
-qint64 statusKiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 void read(benchmark::State &state, const QByteArray &book, qsizetype textLimit)
 {
@@ -83,11 +73,7 @@ void read(benchmark::State &state, const QByteArray &book, qsizetype textLimit)
     double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
-        const qint64 start = statusKiB("VmRSS:");
+        const vt::bench::PeakMeter meter;
         state.ResumeTiming();
         WorkbookReader reader;
         reader.setTextLimit(textLimit);
@@ -96,7 +82,7 @@ void read(benchmark::State &state, const QByteArray &book, qsizetype textLimit)
             return;
         }
         benchmark::DoNotOptimize(reader.cell(0, 1, 1));
-        peak = qMax(peak, double(statusKiB("VmHWM:") - start) / 1024.0);
+        peak = qMax(peak, meter.mib());
     }
     state.counters["peak_MiB"] = peak;
     state.counters["file_KiB"] = double(book.size()) / 1024.0;

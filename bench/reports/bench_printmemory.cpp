@@ -21,6 +21,7 @@
 #include "database/rowset.h"
 #include "widgets/bandpreview.h"
 #include "reports/reportprint.h"
+#include "peakmeter.h"
 #include "runtempdir.h"
 #include "settings/messageservice.h"
 
@@ -46,38 +47,7 @@ const QStringList kColumns{
     QStringLiteral("Kapi"), QStringLiteral("Gecis"), QStringLiteral("Tarih"), QStringLiteral("Resim"),
     QStringLiteral("Canli Resim")};
 
-// Kilobytes from a line of /proc/self/status ("VmRSS:", "VmHWM:").
-qint64 statusKiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// The memory taken during one step above what was resident before it.
-class PeakMeter
-{
-public:
-    PeakMeter()
-    {
-        // "5" resets the peak to the resident memory now.
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        m_reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        clear.close();
-        m_start = statusKiB("VmRSS:");
-    }
-    bool reset() const { return m_reset; }
-    double mib() const { return double(statusKiB("VmHWM:") - m_start) / 1024.0; }
-
-private:
-    bool m_reset = false;
-    qint64 m_start = 0;
-};
+using vt::bench::PeakMeter;
 
 // The report's table, the largest count of rows once per run, with
 // values like a card-holder report's: names with Turkish letters,

@@ -10,6 +10,7 @@
 // Each round first shuffles the rows (not timed), so every sort starts from
 // a fresh order and both sorts start from the same one.
 
+#include "peakmeter.h"
 #include "database/rowset.h"
 #include "reports/reportrows.h"
 
@@ -65,24 +66,6 @@ db::RowSet &rows()
         return s;
     }();
     return *set;
-}
-
-qint64 statusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Sets the peak resident size back to the current one (Linux).
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 struct TextEntry
@@ -177,10 +160,9 @@ void BM_ReportSort(benchmark::State &state)
     std::shuffle(shuffle.begin(), shuffle.end(), random);
     set.reorder(shuffle);
     malloc_trim(0);
-    if (resetPeak()) {
-        const qint64 before = statusKb("VmRSS:");
+    if (const vt::bench::PeakMeter meter; meter.reset()) {
         reports::Sort(set, column);
-        peakKb = statusKb("VmHWM:") - before;
+        peakKb = meter.kib();
     }
     state.counters["rows"] = set.rowCount();
     state.counters["best_ms"] = bestSort * 1000;

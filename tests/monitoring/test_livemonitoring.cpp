@@ -61,6 +61,20 @@ bool waitFor(const std::function<bool()> &done, int ms = 30000)
     return done();
 }
 
+// Card holder 12's passage through door 1 of the sample panel.
+vt::fake::LiveEventFields samplePassage(int code = 1, int door = 1)
+{
+    vt::fake::LiveEventFields e;
+    e.serial = "1A2B";
+    e.panel = 1;
+    e.door = door;
+    e.code = code;
+    e.userId = 12;
+    e.card = 1047211;
+    e.when = QDateTime(QDate(2026, 12, 9), QTime(14, 5, 7));
+    return e;
+}
+
 void settleFor(int ms)
 {
     QElapsedTimer t;
@@ -193,15 +207,7 @@ protected:
     }
     void send(int code, int door = 1)
     {
-        vt::fake::LiveEventFields e;
-        e.serial = "1A2B";
-        e.panel = 1;
-        e.door = door;
-        e.code = code;
-        e.userId = 12;
-        e.card = 1047211;
-        e.when = QDateTime(QDate(2026, 12, 9), QTime(14, 5, 7));
-        ASSERT_TRUE(fake.sendLive(FakeUdpPanel::liveEvent(e)));
+        ASSERT_TRUE(fake.sendLive(FakeUdpPanel::liveEvent(samplePassage(code, door))));
     }
 
     FakeUdpPanel fake;
@@ -487,15 +493,7 @@ TEST_F(LiveWindow, EventsWhileAnotherStationHoldsTheWriteLockWaitAndNoneIsLost)
     ASSERT_NE(line, nullptr);
     LiveEventStore &store = live(*w).store();
     const int before = accessRows();
-    vt::fake::LiveEventFields e;
-    e.serial = "1A2B";
-    e.panel = 1;
-    e.door = 1;
-    e.code = 1;
-    e.userId = 12;
-    e.card = 1047211;
-    e.when = QDateTime(QDate(2026, 12, 9), QTime(14, 5, 7));
-    const QByteArray datagram = FakeUdpPanel::liveDatagram(FakeUdpPanel::liveEvent(e));
+    const QByteArray datagram = FakeUdpPanel::liveDatagram(FakeUdpPanel::liveEvent(samplePassage()));
     auto holder = db::Database::open(folder().mainDatabase());
     ASSERT_TRUE(holder.ok()) << holder.error().toStdString();
     auto sendPaced = [&](int count) {
@@ -549,15 +547,8 @@ TEST_F(LiveWindow, EventsTakenBeforeTheClosingAreWritten)
         auto w = open();
         ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() >= 1; }));
         ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM AccessDatas")));
-        vt::fake::LiveEventFields e;
-        e.serial = "1A2B";
-        e.panel = 1;
-        e.door = 1;
-        e.code = 1;
-        e.userId = 12;
-        e.card = 1047211;
-        e.when = QDateTime(QDate(2026, 12, 9), QTime(14, 5, 7));
-        live(*w).takeDatagram(FakeUdpPanel::liveDatagram(FakeUdpPanel::liveEvent(e)), QHostAddress::LocalHost);
+        live(*w).takeDatagram(FakeUdpPanel::liveDatagram(FakeUdpPanel::liveEvent(samplePassage())),
+                              QHostAddress::LocalHost);
         s->context.gClosing = -1;
         if (c.arrivalEndsWhileClosing)
             live(*w).endArrival();

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include "filesizelimit.h"
 #include "longzippart.h"
 #include "zipparts.h"
 
@@ -29,30 +29,6 @@ using namespace vt;
 namespace {
 
 const QString DateFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
-
-// Writes past this many bytes fail (EFBIG) while it lives, as on a full
-// disk; the signal such a write raises is ignored meanwhile.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int) = SIG_DFL;
-};
 
 QByteArray readAll(const QString &path)
 {
@@ -525,7 +501,7 @@ TEST(Workbook, AWorkbookThatCannotBeWrittenWholeIsRemoved)
         {
             // Only the save runs under the limit: the rows above are in
             // memory (or in the writer's temporary file) already.
-            FileSizeLimit limit(16 * 1024);
+            test::FileSizeLimit limit(16 * 1024);
             saved = book.save();
         }
         EXPECT_FALSE(saved) << QFileInfo(c.path).size();
@@ -549,7 +525,7 @@ TEST(Workbook, RowsTheTemporaryFileCouldNotTakeFailTheSave)
     WorkbookWriter book(path, o);
     const int s = book.addSheet(QStringLiteral("Personel Raporu"));
     {
-        FileSizeLimit limit(256 * 1024);
+        test::FileSizeLimit limit(256 * 1024);
         for (int row = 1; row <= 20000; ++row) {
             book.writeNumber(s, row, 1, row);
             book.writeText(s, row, 2, QStringLiteral("Kişi %1 uzun bir ad soyad").arg(row));
