@@ -12,9 +12,10 @@
 int main(int argc, char **argv)
 {
 #ifdef VT_BENCH_WIDGETS
-    // Windows are built offscreen unless a platform is asked for.
+    // Windows are built offscreen unless a platform is asked for, on the
+    // tests' large screen, so no window is made smaller to fit a small one.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VT_BENCH_SCREEN);
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
