@@ -3,6 +3,7 @@
 #include "devices/liveview.h"
 #include "fakecamera.h"
 #include "fakecamerasdk.h"
+#include "freeports.h"
 #include "platform/urlopener.h"
 #include "settings/configrecord.h"
 #include "settings/messageservice.h"
@@ -304,7 +305,7 @@ TEST_F(LiveView, ASecondViewEndsTheFirstAndDoorOneOfEveryPanelSharesSlotOne)
 {
     camera(1, 3, 1, QStringLiteral("2"), QStringLiteral("127.0.0.1"));
     camera(2, 7, 1, QStringLiteral("2"), QStringLiteral("127.0.0.2"));
-    camera(3, 7, 4, QStringLiteral("1"), QStringLiteral("127.0.0.1:9"));
+    camera(3, 7, 4, QStringLiteral("1"), QStringLiteral("127.0.0.1:%1").arg(test::freeTcpPort()));
     views.ShowDoorCamera(3, 1);
     EXPECT_EQ(handles.gCameraLoginId[1], 0);
     EXPECT_EQ(handles.gCameraPlayHandle[1], 100);

@@ -4,6 +4,7 @@
 
 #include "channelfixture.h"
 #include "fakeclock.h"
+#include "loopbackslots.h"
 #include "panels/paneltable.h"
 #include "panelsettings/uhfsettings.h"
 #include "settings/messageservice.h"
@@ -207,7 +208,7 @@ TEST_F(Uhf, AFailedReadKeepsTheBoxesAndAnUnreachablePanelIsReported)
     EXPECT_EQ(form.led, 1);
 
     messages.clear();
-    panels.slot(4).connectPort = 1; // nobody listens there
+    panels.slot(4).connectPort = test::unusedLoopbackPort();
     uhf.cmdGetBuzzerLed_Click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("TCPIP Portu Açılamadı")});
 }

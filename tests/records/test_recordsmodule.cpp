@@ -295,6 +295,25 @@ TEST_F(RecordsWindow, TheClockTickBacksUpAndHoldsTheDailyJobBackMeanwhile)
     w->close();
 }
 
+// A station made by the test fixtures is not due for its automatic backup on
+// any day of the month: a clock tick that a slow run lets through during a
+// window test deletes none of the records the test seeded.
+TEST_F(RecordsWindow, AFixtureStationsClockTickLeavesTheSeededRecords)
+{
+    writeFolder({}, 3);
+    auto w = start();
+    const auto schedule = records::readBackupSchedule(s->context.db);
+    ASSERT_TRUE(schedule);
+    const QDate today = QDate::currentDate();
+    for (int day = 1; day <= today.daysInMonth(); ++day)
+        EXPECT_FALSE(records::isBackupDue(*schedule, QDate(today.year(), today.month(), day))) << day;
+
+    w->clockTimer()->ClockTimer_Timer();
+    EXPECT_FALSE(module<RecordsModule>(*w).automaticBackup().isRunning());
+    EXPECT_EQ(storedRecords(), 3);
+    w->close();
+}
+
 // The access-data page stands in frSettings(3) above frLOGMemory with the
 // stored records; "Veritabanı İşlemleri ve Yedekleme" passes the window's
 // gate and opens frmAccessDataProc, whose "delete all" empties the page.

@@ -8,9 +8,13 @@
 #include "reportfixture.h"
 #include "windowfixture.h"
 
+#include "testsupport.h"
+
 #include "platform/fileopener.h"
 #include "settings/languagemenu.h"
 
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 namespace vt::test {
@@ -73,6 +77,16 @@ protected:
             window->languageMenu()->mnuChangeLanguage_Click(language);
             settleEvents();
         }
+    }
+
+    // Closes a report window with its "cmdClose" and waits until the window
+    // (deleted on close) is gone, so that the next opening makes a new one
+    // instead of bringing the closed one forward.
+    static bool closeAndWaitGone(QWidget &w)
+    {
+        const QPointer<QWidget> closed(&w);
+        child<QPushButton>(w, "cmdClose")->click();
+        return waitUntil([&closed] { return closed.isNull(); }, 10000);
     }
 
     std::unique_ptr<mainwindow::frmMain> window;

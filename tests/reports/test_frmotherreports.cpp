@@ -292,7 +292,7 @@ TEST_F(OtherReportWindow, InAnotherLanguageTheStoredAndTheTranslatedSortEntriesB
 
     make(*w);
     EXPECT_EQ(sort->currentIndex(), -1);
-    EXPECT_EQ(windowTags(*w).first(), 304);
+    EXPECT_EQ(windowTags(*w).value(0), 304);
     const int date = sort->findText(QStringLiteral("Date"));
     ASSERT_GE(date, 0) << comboItems(sort).join(u',').toStdString();
     sort->setCurrentIndex(date);

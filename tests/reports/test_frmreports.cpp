@@ -212,12 +212,12 @@ TEST_F(ReportWindow, SortsByTheTranslatedColumnName)
 
     // A text that names no column leaves the order.
     EXPECT_FALSE(w->report().cmbSearchCriter_Click(QStringLiteral("Tarih] DESC --")));
-    EXPECT_EQ(windowTags(*w).first(), 101);
+    EXPECT_EQ(windowTags(*w).value(0), 101);
 
     // A new report comes in the statement's order with the sort box empty.
     child<QPushButton>(*w, "cmdMakeReport")->click();
     EXPECT_EQ(sort->currentIndex(), -1);
-    EXPECT_EQ(windowTags(*w).first(), 111);
+    EXPECT_EQ(windowTags(*w).value(0), 111);
     EXPECT_EQ(child<QTableView>(*w, "grdReports")->model()->headerData(14, Qt::Horizontal).toString(),
               QStringLiteral("Date"));
     w->close();

@@ -201,8 +201,7 @@ TEST_F(VisitorWindow, OneWindowBroughtForwardAndFreshAtEachOpening)
     EXPECT_EQ(w->report().mReportSource(), backup);
     w->setFileDialog(nullptr);
 
-    child<QPushButton>(*w, "cmdClose")->click();
-    test::settleEvents();
+    ASSERT_TRUE(closeAndWaitGone(*w));
     frmVReports *again = openVisitors();
     ASSERT_TRUE(again);
     EXPECT_EQ(env.dataSource(), env.mainDatabasePath());

@@ -81,12 +81,20 @@ public:
         QSqlDatabase::removeDatabase(name);
     }
 
-    // A new main database at path (the data folder's by default).
+    // A new main database at path (the data folder's by default), backed up
+    // today. A database never backed up is due for the automatic backup on
+    // days 1..15 of every month: the first clock tick a slow run lets through
+    // would copy it and delete every record not dated today while the test
+    // still reads the records it seeded. A test of the backup sets its own
+    // schedule.
     db::Database makeDatabase(QString path = {})
     {
         if (path.isEmpty())
             path = folder().mainDatabase();
-        return copySchemaDatabase(path);
+        db::Database db = copySchemaDatabase(path);
+        EXPECT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
+                            {{QStringLiteral(":today"), db::dateValue(QDate::currentDate())}}));
+        return db;
     }
 
     // A server folder that starts.
