@@ -403,16 +403,11 @@ bool WorkbookWriter::writeText(int sheet, int row, int column, const QString &te
     SheetState *s = d->sheetAt(sheet);
     if (!s || !d->inSheet(row, column))
         return false;
-    lxw_format *f = d->cellFormat(*s, column, style);
     // An empty text is an empty cell: the spreadsheet keeps no empty string.
-    if (text.isEmpty()) {
-        if (!f)
-            return true; // nothing to keep: the cell is simply not there
-        const lxw_error e = worksheet_write_blank(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), f);
-        return d->placed(*s, e, row, column);
-    }
+    if (text.isEmpty())
+        return writeEmpty(sheet, row, column, style);
     const lxw_error e = worksheet_write_string(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                               text.toUtf8().constData(), f);
+                                               text.toUtf8().constData(), d->cellFormat(*s, column, style));
     return d->placed(*s, e, row, column);
 }
 
