@@ -563,6 +563,15 @@ struct WorkbookReader::Private
         textLimit = limit;
     }
 
+    // Refuses the workbook: nothing read is kept but the reason.
+    bool refused()
+    {
+        const WorkbookRefusal why = error;
+        clear();
+        error = why;
+        return false;
+    }
+
     bool stopped()
     {
         if (stop && stop->load(std::memory_order_relaxed))
@@ -1066,13 +1075,11 @@ bool WorkbookReader::open(const QString &path, const std::atomic<bool> *stop)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         d->clear();
-        d->error = {T("Dosya okunamıyor."), {}};
-        return false;
+        return d->fail(T("Dosya okunamıyor."));
     }
     if (file.size() > MaxFileSize) {
         d->clear();
-        d->error = {T("Dosya, okunabilecek sınırları aşıyor."), {}};
-        return false;
+        return d->fail(T("Dosya, okunabilecek sınırları aşıyor."));
     }
     return load(file.readAll(), stop);
 }
@@ -1083,12 +1090,8 @@ bool WorkbookReader::load(const QByteArray &data, const std::atomic<bool> *stop)
     d->stop = stop;
     // An OLE2 container: the older binary workbook.
     if (xls::isCompoundFile(data)) {
-        if (!d->readXls(data)) {
-            const WorkbookRefusal why = d->error;
-            d->clear();
-            d->error = why;
-            return false;
-        }
+        if (!d->readXls(data))
+            return d->refused();
         d->stop = nullptr;
         return true;
     }
@@ -1114,13 +1117,7 @@ bool WorkbookReader::load(const QByteArray &data, const std::atomic<bool> *stop)
     zip_discard(d->zip);
     d->zip = nullptr;
     d->stop = nullptr;
-    if (!ok) {
-        const WorkbookRefusal why = d->error;
-        d->clear();
-        d->error = why;
-        return false;
-    }
-    return true;
+    return ok || d->refused();
 }
 
 void WorkbookReader::setTextLimit(qsizetype characters)
