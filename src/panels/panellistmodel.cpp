@@ -4,6 +4,8 @@
 #include "platform/wincolor.h"
 #include "protocol/fieldformat.h"
 
+#include <utility>
+
 namespace vt::panels {
 
 namespace {
@@ -18,6 +20,26 @@ QVariant cellAlignment(int column)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {}; // the panel number keeps the grid's own alignment
+    }
+}
+
+// The colour of a cell of the lists: the selected colour on the marked
+// slot's row. The serial column is a fixed column and keeps its own colour.
+QVariant rowColour(const QModelIndex &index, int markedSlot)
+{
+    if (index.column() == PanelListModel::SerialColumn)
+        return {};
+    return fromBgr(PanelListModel::slotOfRow(index.row()) == markedSlot ? kSelectedRowColour : kNormalRowColour);
+}
+
+// The rows of the slot that was marked and of the one marked now paint again.
+void repaintMarks(QAbstractItemModel &model, int oldSlot, int newSlot)
+{
+    for (int s : {oldSlot, newSlot}) {
+        const int r = PanelListModel::rowOfSlot(s);
+        if (r >= 0 && r < model.rowCount())
+            emit model.dataChanged(model.index(r, PanelListModel::PanelNoColumn),
+                                   model.index(r, PanelListModel::AddressColumn), {Qt::BackgroundRole});
     }
 }
 
@@ -82,10 +104,7 @@ QVariant PanelListModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return cellAlignment(index.column());
     case Qt::BackgroundRole:
-        // The serial column is a fixed column and keeps its own colour.
-        if (index.column() == SerialColumn)
-            return {};
-        return fromBgr(slotOfRow(index.row()) == m_highlighted ? kSelectedRowColour : kNormalRowColour);
+        return rowColour(index, m_highlighted);
     default:
         return {};
     }
@@ -144,14 +163,7 @@ void PanelListModel::InitAllFlexPanelLists(const TranslateFn &translate)
 
 void PanelListModel::setHighlightedSlot(int slot)
 {
-    const int old = m_highlighted;
-    m_highlighted = slot;
-    const int rows = int(m_rows.size());
-    for (int s : {old, slot}) {
-        const int r = rowOfSlot(s);
-        if (r >= 0 && r < rows)
-            emit dataChanged(index(r, PanelNoColumn), index(r, AddressColumn), {Qt::BackgroundRole});
-    }
+    repaintMarks(*this, std::exchange(m_highlighted, slot), slot);
     emit highlightedSlotChanged(slot);
 }
 
@@ -170,21 +182,14 @@ OwnMarkPanelList::OwnMarkPanelList(PanelListModel &lists, QObject *parent) : QId
 
 void OwnMarkPanelList::setMarkedSlot(int slot)
 {
-    const int old = m_marked;
-    m_marked = slot;
-    for (int s : {old, slot}) {
-        const int r = PanelListModel::rowOfSlot(s);
-        if (r >= 0 && r < rowCount())
-            emit dataChanged(index(r, PanelListModel::PanelNoColumn), index(r, PanelListModel::AddressColumn),
-                             {Qt::BackgroundRole});
-    }
+    repaintMarks(*this, std::exchange(m_marked, slot), slot);
 }
 
 QVariant OwnMarkPanelList::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::BackgroundRole || !index.isValid() || index.column() == PanelListModel::SerialColumn)
+    if (role != Qt::BackgroundRole || !index.isValid())
         return QIdentityProxyModel::data(index, role);
-    return fromBgr(PanelListModel::slotOfRow(index.row()) == m_marked ? kSelectedRowColour : kNormalRowColour);
+    return rowColour(index, m_marked);
 }
 
 } // namespace vt::panels
