@@ -18,12 +18,7 @@ namespace vt::masterdata {
 
 namespace {
 
-// T marks a Turkish key held until the message shows it (the key test finds
-// the keys by that name).
-QString T(const char *turkish)
-{
-    return QString::fromUtf8(turkish);
-}
+using workbook::T;
 
 constexpr int MaxText = 50;
 

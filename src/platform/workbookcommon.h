@@ -49,6 +49,14 @@ struct WorkbookRefusal
 
 namespace workbook {
 
+// T marks a Turkish text of the language database (the key test finds the
+// keys by that name). The readers and the import only hand such a text on,
+// a workbook's refusal among them: the caller that shows it translates it.
+inline QString T(const char *turkish)
+{
+    return QString::fromUtf8(turkish);
+}
+
 // The sheet's limits, as the file format sets them.
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;

@@ -530,15 +530,7 @@ QString rangeReference(const CellRange &range)
 
 } // namespace workbook
 
-// T marks a Turkish text of the language database (the key test finds the
-// keys by that name). The reader only hands it on: the caller that shows the
-// reason translates it.
-namespace {
-QString T(const char *turkish)
-{
-    return QString::fromUtf8(turkish);
-}
-} // namespace
+using workbook::T;
 
 struct WorkbookReader::Private
 {

@@ -30,13 +30,7 @@ double f64(const char *p)
     return v;
 }
 
-// T marks a Turkish text of the language database (the key test finds the
-// keys by that name). The reader only hands it on: the caller that shows the
-// reason translates it.
-QString T(const char *turkish)
-{
-    return QString::fromUtf8(turkish);
-}
+using workbook::T;
 
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
 constexpr quint32 FreeSector = 0xFFFFFFFF;
