@@ -124,15 +124,26 @@ TEST(BandPreview, DrawsOnlyThePagesOnScreen)
     EXPECT_LE(w.pagesDrawn(), 12);
 }
 
+// A preview of n rows whose warnings are kept as the operator reads them.
+struct WarnedPreview
+{
+    explicit WarnedPreview(int n)
+    {
+        fill(rows, n);
+        PreviewOptions options;
+        options.warn = [this](const QString &message, const QString &what) { warned << message + what; };
+        w.setReport(titled(), rows, 0, options);
+    }
+    db::RowSet rows;
+    PreviewWindow w; // reads rows: made after them, gone before them
+    QStringList warned;
+};
+
 TEST(BandPreview, SavesAndPrintsEveryPage)
 {
-    db::RowSet rows;
-    fill(rows, 200);
-    PreviewWindow w;
-    QStringList warned;
-    PreviewOptions options;
-    options.warn = [&](const QString &message, const QString &what) { warned << message + what; };
-    w.setReport(titled(), rows, 0, options);
+    WarnedPreview preview(200);
+    PreviewWindow &w = preview.w;
+    QStringList &warned = preview.warned;
     QTemporaryDir dir;
 
     // "PDF Olarak Kaydet" asks for the name and adds the ending.
@@ -162,13 +173,9 @@ TEST(BandPreview, SavesAndPrintsEveryPage)
 // in for a full disk: the report is far longer.
 TEST(BandPreview, AFailedWriteIsToldWithTheFileAndTheReason)
 {
-    db::RowSet rows;
-    fill(rows, 200);
-    PreviewWindow w;
-    QStringList warned;
-    PreviewOptions options;
-    options.warn = [&](const QString &message, const QString &what) { warned << message + what; };
-    w.setReport(titled(), rows, 0, options);
+    WarnedPreview preview(200);
+    PreviewWindow &w = preview.w;
+    QStringList &warned = preview.warned;
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing/r.pdf"));
     const QString full = dir.filePath(QStringLiteral("r.pdf"));
@@ -212,13 +219,9 @@ TEST(BandPreview, AFailedWriteIsToldWithTheFileAndTheReason)
 // they cancelled themselves.
 TEST(BandPreview, ALongSaveOrPrintCanBeCancelledAndLeavesNoFile)
 {
-    db::RowSet rows;
-    fill(rows, 20'000);
-    PreviewWindow w;
-    QStringList warned;
-    PreviewOptions options;
-    options.warn = [&](const QString &message, const QString &what) { warned << message + what; };
-    w.setReport(titled(), rows, 0, options);
+    WarnedPreview preview(20'000);
+    PreviewWindow &w = preview.w;
+    QStringList &warned = preview.warned;
     for (const bool print : {false, true}) {
         SCOPED_TRACE(print ? "print to a file" : "save");
         warned.clear();
