@@ -60,6 +60,16 @@ protected:
         return out;
     }
     static void click(frmMain &w, int row) { module<panellists::PanelListsModule>(w).FlexPanelGate_Click(row); }
+    // "Tetikle" on the first door of the selected panel ("Seçilen Panel"),
+    // the question answered yes.
+    void triggerFirstDoor(doors::DoorProcessFrame &frame)
+    {
+        frame.opsDoorProcess[0]->setChecked(true);
+        frame.chkReader[0]->setChecked(true);
+        frame.opsPanelK[0]->setChecked(true);
+        s->messages.answerNext(true);
+        frame.cmdDoorProcess->click();
+    }
 };
 
 TEST_F(DoorPagePanel, AClickOnSlot5PutsItsDoorNamesOnTheRelaysAndTheSchedule)
@@ -154,11 +164,7 @@ TEST_F(DoorPagePanel, TheManualCommandGoesToThePanelWhoseDoorsAreShown)
     s->context.selection.FlexPanel_Click(7);
     ASSERT_EQ(frame.chkReader[0]->text(), "1: Ana Giriş");
 
-    frame.opsDoorProcess[0]->setChecked(true);
-    frame.chkReader[0]->setChecked(true);
-    frame.opsPanelK[0]->setChecked(true);
-    s->messages.answerNext(true);
-    frame.cmdDoorProcess->click();
+    triggerFirstDoor(frame);
 
     const QList<fake::ReceivedFrame> sent = panel.framesWithCode("DT");
     ASSERT_EQ(sent.size(), 1);
@@ -228,11 +234,7 @@ TEST_F(DoorPagePanel, TheListMarksThePanelThePageActsOnWhereverTheSelectionMoved
         EXPECT_EQ(doors.relaySchedule().value(0, QStringLiteral("Panel No")).toInt(), step.marked);
 
         panel.clearFrames();
-        frame.opsDoorProcess[0]->setChecked(true);
-        frame.chkReader[0]->setChecked(true);
-        frame.opsPanelK[0]->setChecked(true);
-        s->messages.answerNext(true);
-        frame.cmdDoorProcess->click();
+        triggerFirstDoor(frame);
         const QList<fake::ReceivedFrame> sent = panel.framesWithCode("DT");
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(sent.at(0).address, QStringLiteral("4C%1%2")
