@@ -963,6 +963,18 @@ QPixmap otherTerminals(Stage &s)
     return picture;
 }
 
+// The settings window of panel 1 as its button on "Sistem Ayarları" opens
+// it, grabbed once it stands.
+QPixmap grabPanelSettingsOfSlot1(Stage &s)
+{
+    auto *list = s.window().findChild<QTableView *>(QStringLiteral("FlexPanel"));
+    auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdPanelSettings"));
+    if (!list || !open)
+        return {};
+    list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(1), 0));
+    return grabWindowDuring([open] { open->click(); }, "frmPanelSettings");
+}
+
 // The panel settings window of panel 1 on its page Genel, its capacity
 // frame just after both zones' counters were read from the fake panel and
 // a new value typed for the second.
@@ -994,12 +1006,7 @@ QPixmap capacityCounters(Stage &s)
                 }
         });
     });
-    auto *list = s.window().findChild<QTableView *>(QStringLiteral("FlexPanel"));
-    auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdPanelSettings"));
-    if (!list || !open)
-        return {};
-    list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(1), 0));
-    return grabWindowDuring([open] { open->click(); }, "frmPanelSettings");
+    return grabPanelSettingsOfSlot1(s);
 }
 
 // A panel with a UHF reader on its second door, for the settings window.
@@ -1034,12 +1041,7 @@ QPixmap panelSettings(Stage &s, int page)
             }
         });
     });
-    auto *list = s.window().findChild<QTableView *>(QStringLiteral("FlexPanel"));
-    auto *open = s.window().findChild<QPushButton *>(QStringLiteral("cmdPanelSettings"));
-    if (!list || !open)
-        return {};
-    list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(1), 0));
-    return grabWindowDuring([open] { open->click(); }, "frmPanelSettings");
+    return grabPanelSettingsOfSlot1(s);
 }
 
 // The global zones editor over a few zones (Dosya, Global Kapı Bölgeleri).
