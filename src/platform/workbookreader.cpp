@@ -126,14 +126,20 @@ constexpr QLatin1StringView CutMark("_cut");
 // all it costs. On the way, a text longer than textBytes (counted from the
 // tag before it) reaches the XML reader as its first bytes with a <_cut/>
 // element in place of the rest, and a comment or processing instruction as
-// its first bytes. A tag longer than MaxTagBytes, more inflated bytes than
-// the part limit, or a stop end the part with a fault.
+// its first bytes. A tag longer than MaxTagBytes, elements nested deeper
+// than MaxDepth, more inflated bytes than the part limit, or a stop end the
+// part with a fault.
 class PartDevice : public QIODevice
 {
 public:
     enum class Fault { None, Damaged, TooLarge, Stopped };
     // A tag: its name and attributes. No workbook part comes near it.
     static constexpr qint64 MaxTagBytes = 1024 * 1024;
+    // Elements open at once. The deepest text of a sheet (worksheet,
+    // sheetData, row, c, is, r, t) is seven down, extensions a few more; the
+    // XML reader keeps every open element, so a part of nothing but opening
+    // tags would cost gigabytes from a file of kilobytes.
+    static constexpr int MaxDepth = 64;
 
     PartDevice(zip_file_t *file, qint64 maxBytes, qint64 textBytes, const std::atomic<bool> *stop)
         : m_file(file), m_maxBytes(maxBytes), m_textCap(textBytes), m_stop(stop)
@@ -362,8 +368,8 @@ private:
             // A declaration opens no element, nor does an empty one (<c/>).
             if (m_endTag)
                 m_depth = qMax(0, m_depth - 1);
-            else if (!m_declaration && m_previous != '/')
-                ++m_depth;
+            else if (!m_declaration && m_previous != '/' && ++m_depth > MaxDepth)
+                m_fault = Fault::Damaged;
             // A new element's text, or the text after one, starts here.
             m_state = State::Text;
             m_textBytes = 0;

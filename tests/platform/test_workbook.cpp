@@ -1394,3 +1394,52 @@ TEST(WorkbookReader, AHugePartCostsWhatIsKeptAndAStopEndsItsReading)
     EXPECT_TRUE(unstopped.load(chartOnly)) << unstopped.errorString().toStdString();
     EXPECT_EQ(unstopped.firstWorksheet(), -1);
 }
+
+// A part that only opens elements, millions deep, in a workbook of some
+// kilobytes: the XML reader would keep every open element. It is refused as
+// damaged once it is nested deeper than any part needs, at the cost of a
+// few blocks; nesting a sheet's extensions do use still reads.
+TEST(WorkbookReader, APartNestedDeeperThanAnyWorkbookNeedsIsDamaged)
+{
+    const QByteArray sheetHead = sheetXml("").chopped(QByteArray("</sheetData></worksheet>").size());
+    const QByteArray sstHead = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si>";
+    const QByteArray okSheet = sheetXml("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
+    constexpr qint64 Deep = 10'000'000;
+    const auto deep = [](const QByteArray &head) { return test::LongPart{head, 0, Deep, {}, "<a>"}; };
+    const auto nested = [](int levels) {
+        return QByteArray("<extLst><ext uri=\"x\">") + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels)
+               + "</ext></extLst>";
+    };
+    struct Case { const char *what; QString longName; test::LongPart part; std::map<QString, QByteArray> others; };
+    Case cases[] = {
+        {"sheet", QStringLiteral("xl/worksheets/sheet1.xml"), deep(sheetHead + "<row r=\"1\">"), {}},
+        {"shared strings", QStringLiteral("xl/sharedStrings.xml"), deep(sstHead),
+         {{QStringLiteral("xl/worksheets/sheet1.xml"), okSheet}}},
+        {"styles", QStringLiteral("xl/styles.xml"), deep("<styleSheet>"),
+         {{QStringLiteral("xl/worksheets/sheet1.xml"), okSheet}}},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray file = bookWithLongPart(c.others, c.longName, c.part);
+        ASSERT_FALSE(file.isEmpty());
+        ASSERT_LT(file.size(), 1'000'000);
+        PeakMemory peak;
+        const bool measured = peak.reset();
+        WorkbookReader r;
+        EXPECT_FALSE(r.load(file));
+        EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
+        EXPECT_TRUE(r.sheetNames().isEmpty());
+        if (measured) {
+            EXPECT_LT(peak.growth(), 32 * 1024 * 1024);
+        }
+    }
+
+    // Forty levels inside an extension list, past the seven a cell's text
+    // lies at, are still a workbook.
+    WorkbookReader r;
+    ASSERT_TRUE(r.load(handMade("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>", {}, nested(40))))
+        << r.errorString().toStdString();
+    EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(7.0));
+    EXPECT_FALSE(r.load(handMade("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>", {}, nested(70))));
+    EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
+}
