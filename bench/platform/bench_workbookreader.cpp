@@ -1,5 +1,6 @@
 // Workbooks of under a megabyte whose one long text inflates to 200 MB, read
-// as the import reads them (texts kept to its 50 characters):
+// as the import reads them (texts kept to its 255 characters, room for a number
+// padded past the 50 a text column takes):
 //
 // BM_WorkbookReader_HugeSharedString: the text in the shared-string part.
 // BM_WorkbookReader_HugeSheetPart: the text inline in the sheet part.
@@ -114,12 +115,12 @@ void read(benchmark::State &state, const QByteArray &book, qsizetype textLimit)
 
 void BM_WorkbookReader_HugeSharedString(benchmark::State &state)
 {
-    read(state, sharedStringBook(), 50);
+    read(state, sharedStringBook(), 255);
 }
 
 void BM_WorkbookReader_HugeSheetPart(benchmark::State &state)
 {
-    read(state, sheetPartBook(), 50);
+    read(state, sheetPartBook(), 255);
 }
 
 void BM_WorkbookReader_HugeSheetPartWhole(benchmark::State &state)
