@@ -21,6 +21,11 @@ namespace {
 using workbook::T;
 
 constexpr int MaxText = 50;
+// What the reader keeps of any text. A number column reads a number written
+// as a text however it is padded (spaces around it, zeros before it), far
+// past the 50 characters a text column takes; a text column checks its own
+// 50. A number text longer than this refuses its row as unreadable.
+constexpr int KeptText = 255;
 
 const char *stagingTable(ImportKind kind)
 {
@@ -59,7 +64,14 @@ bool tooLongForText(const WorkbookCell &cell)
     const QVariant &value = cell.value;
     if (value.isNull() || !value.isValid() || value.typeId() != QMetaType::QString)
         return false;
-    return value.toString().size() > MaxText;
+    return workbook::characterCount(value.toString()) > MaxText;
+}
+
+// A cell a number column has nothing to read from: empty, or a blank text.
+bool blank(const WorkbookCell &cell)
+{
+    return cell.type == CellType::Empty
+           || (cell.type == CellType::Text && !cell.cut && cell.value.toString().trimmed().isEmpty());
 }
 
 // A write the table refuses for the row itself (a key missing or taken):
@@ -72,7 +84,8 @@ bool refusedForTheRow(const QSqlError &error)
     return db::errorKindOf(error) == db::ErrorKind::DuplicateKey || (numeric && (code & 0xff) == 19);
 }
 
-// How many of the rows with too long a text the closing message names.
+// How many of the rows with too long a text (or a number that cannot be
+// read) the closing message names.
 constexpr int NamedTooLong = 20;
 
 // A column box's number: 0 (no column) unless it names one of the sheet.
@@ -114,7 +127,7 @@ QVariant stagedValue(const QVariant &cell, bool numberColumn)
         return whole ? QVariant(qint64(*whole)) : QVariant();
     }
     const QString text = isNumber ? QString::number(cell.toDouble(), 'g', 15) : cell.toString();
-    if (text.isEmpty() || text.size() > MaxText)
+    if (text.isEmpty() || workbook::characterCount(text) > MaxText)
         return QVariant();
     return text;
 }
@@ -190,13 +203,17 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
     Msg text = Msg("Geçici kayıtlar alındı") + "\n" + Msg("Alınan kayıt sayısı:") + " "
                + QString::number(outcome.staged) + "\n" + Msg("Alınmayan kayıt sayısı:") + " "
                + QString::number(outcome.refused);
-    if (!outcome.tooLong.isEmpty()) {
-        QStringList named = outcome.tooLong.mid(0, NamedTooLong);
-        if (outcome.tooLong.size() > NamedTooLong)
+    const auto listRows = [&text](const QStringList &rows, const Msg &heading) {
+        if (rows.isEmpty())
+            return;
+        QStringList named = rows.mid(0, NamedTooLong);
+        if (rows.size() > NamedTooLong)
             named << QStringLiteral("...");
         text += QStringLiteral("\n");
-        text += Msg("Sütununa sığmayan uzun metin bulunan satırlar:") + " " + named.join(QStringLiteral(", "));
-    }
+        text += heading + " " + named.join(QStringLiteral(", "));
+    };
+    listRows(outcome.tooLong, Msg("Sütununa sığmayan uzun metin bulunan satırlar:"));
+    listRows(outcome.notNumbers, Msg("Sayı sütununda sayı olarak okunamayan değer bulunan satırlar:"));
     m_s.messages.inform(text);
     return outcome;
 }
@@ -207,8 +224,7 @@ bool Importer::readWorkbook(WorkbookReader &reader, const QString &path, StageOu
     // loop meanwhile, so the window repaints and "Durdur" ends the reading.
     m_reading = true;
     std::atomic<bool> stop{false};
-    // No column takes a longer text: the reader keeps no more of one.
-    reader.setTextLimit(MaxText);
+    reader.setTextLimit(KeptText);
     auto read = std::async(std::launch::async, [&reader, &path, &stop] { return reader.open(path, &stop); });
     for (;;) {
         if (processEvents)
@@ -269,24 +285,35 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
         const int keyColumn = columnAt(0);
         if (keyColumn == 0)
             continue;
-        const QString keyText = cellText(reader.cell(sheet, row, keyColumn)).trimmed();
-        if (keyText.isEmpty() || legacy::Val(keyText) == 0)
+        // A key cut short may be a number all the same: its row goes on, to
+        // be refused and named as a number that cannot be read.
+        const WorkbookCell key = reader.cell(sheet, row, keyColumn);
+        const QString keyText = cellText(key).trimmed();
+        if (!key.cut && (keyText.isEmpty() || legacy::Val(keyText) == 0))
             continue;
         QVariantList values;
         QStringList longTexts;
+        QStringList notNumbers;
         for (int i = 0; i < columns.size(); ++i) {
             const int column = columnAt(i);
             const WorkbookCell cell = column == 0 ? WorkbookCell() : reader.cell(sheet, row, column);
-            if (!columns.at(i).number && tooLongForText(cell))
+            const bool number = columns.at(i).number;
+            if (!number && tooLongForText(cell))
                 longTexts << QLatin1String(columns.at(i).name);
             // A text cut short is no number: only its start was kept.
-            values << stagedValue(cell.cut ? QVariant() : cell.value, columns.at(i).number);
+            const QVariant value = stagedValue(cell.cut ? QVariant() : cell.value, number);
+            if (number && value.isNull() && !blank(cell))
+                notNumbers << QLatin1String(columns.at(i).name);
+            values << value;
         }
-        if (!longTexts.isEmpty()) {
-            // Emptying the text would stage a row the workbook does not
-            // hold: the row is refused and named.
-            ++outcome.refused;
+        // Emptying a value would stage a row the workbook does not hold:
+        // the row is refused and named.
+        if (!longTexts.isEmpty())
             outcome.tooLong << QStringLiteral("%1 (%2)").arg(row).arg(longTexts.join(QStringLiteral(", ")));
+        if (!notNumbers.isEmpty())
+            outcome.notNumbers << QStringLiteral("%1 (%2)").arg(row).arg(notNumbers.join(QStringLiteral(", ")));
+        if (!longTexts.isEmpty() || !notNumbers.isEmpty()) {
+            ++outcome.refused;
             continue;
         }
         pending.append(values);

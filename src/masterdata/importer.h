@@ -8,8 +8,10 @@
 // in a worker thread while the event loop turns, so "Durdur" is heard from
 // the start. Column 1 ends the rows; a row is staged when its key cell
 // reads as a number other than 0. Each staged value is kept as its column's
-// type holds it, or left empty; a text longer than its column refuses its
-// row, which the closing message names. The rows are written in short
+// type holds it, or left empty when the cell is; a text longer than its
+// column, or a number column's cell that is no number it takes (not a
+// number, not whole after rounding within 32 bits), refuses its row, which
+// the closing message names. The rows are written in short
 // transactions between turns of the event loop, never with the loop inside
 // one, so the window repaints, "Durdur" is heard and another station is not
 // locked out for the length of a workbook. Only rows a committed
@@ -72,6 +74,7 @@ struct StageOutcome
     int staged = 0;        // rows the staging table took and kept
     int refused = 0;       // rows it refused (a key missing or repeated, a text too long)
     QStringList tooLong;   // "row (column)" of each text longer than its column
+    QStringList notNumbers; // "row (columns)" of each number column that holds no number it takes
     WorkbookRefusal readError; // why the workbook could not be read (translated when shown)
 };
 

@@ -72,5 +72,12 @@ bool parseCellReference(QStringView reference, int &row, int &column);
 bool parseRange(QStringView reference, CellRange &range);
 QString rangeReference(const CellRange &range);
 
+// Characters as a person counts them: a letter outside the Basic
+// Multilingual Plane (an emoji, a rare ideograph) is one, though UTF-16
+// stores it in a pair of halves.
+qsizetype characterCount(QStringView text);
+// The first n characters of text, never half of a pair.
+QStringView leftCharacters(QStringView text, qsizetype n);
+
 } // namespace workbook
 } // namespace vt

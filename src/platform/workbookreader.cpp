@@ -32,17 +32,44 @@ struct Xf
     HorizontalAlign align = HorizontalAlign::General;
 };
 
-struct StoredCell
-{
-    WorkbookCell cell;
-    int style = 0;
-};
+// A cell with its place and its style (an .xls cell's format record), as
+// either format's reader gives it.
+using PlacedCell = xls::Cell;
 
-// A shared string as kept: its first characters, and whether it had more.
-struct SharedText
+// A text as kept: its first characters up to a limit, how many they are,
+// and whether the text had more.
+struct KeptText
 {
     QString text;
+    qsizetype characters = 0;
     bool cut = false;
+
+    void add(QStringView more, qsizetype limit)
+    {
+        if (cut || more.isEmpty())
+            return;
+        if (more.front().isLowSurrogate() && !text.isEmpty() && text.back().isHighSurrogate()) {
+            // The rest of a pair the last piece ended with: counted there.
+            text += more.front();
+            more = more.mid(1);
+        }
+        const qsizetype n = workbook::characterCount(more);
+        if (characters + n <= limit) {
+            text += more;
+            characters += n;
+            return;
+        }
+        text += workbook::leftCharacters(more, limit - characters);
+        characters = limit;
+        cut = true;
+    }
+    // Empty again, keeping the room it had.
+    void reset()
+    {
+        text.resize(0);
+        characters = 0;
+        cut = false;
+    }
 };
 
 struct Sheet
@@ -50,7 +77,15 @@ struct Sheet
     QString name;
     QString part;
     bool worksheet = true; // not a chart sheet (or another kind without cells)
-    QHash<quint64, StoredCell> cells;
+    // Row by row, each row's cells by column, one at each place (see
+    // settle()); a cell without a value is kept for its style.
+    std::vector<PlacedCell> cells;
+    // An .xls sheet whose name points at records an earlier sheet read: that
+    // sheet's index, whose cells are this one's; -1 for the rest.
+    int sameAs = -1;
+    // Where the last cell asked for was found: asked row by row, the next
+    // one is found beside it.
+    mutable size_t hint = 0;
     int lastRow = 0;
     int lastColumn = 0;
     QList<CellRange> merges;
@@ -66,9 +101,38 @@ struct Sheet
 // The spreadsheet itself keeps at most 64,000 cell formats.
 constexpr qsizetype MaxStyles = 65536;
 
-quint64 key(int row, int column)
+bool before(const PlacedCell &a, const PlacedCell &b)
 {
-    return (quint64(quint32(row)) << 32) | quint32(column);
+    return a.row < b.row || (a.row == b.row && a.column < b.column);
+}
+
+bool samePlace(const PlacedCell &a, const PlacedCell &b)
+{
+    return a.row == b.row && a.column == b.column;
+}
+
+// Cells as a sheet keeps them: in row and column order, the last one given
+// at a place standing for it (the file's order, a later cell winning); with
+// dropEmpty, a place whose last cell has no value is left out. Files write
+// their cells in order, so this mostly only looks.
+void settle(std::vector<PlacedCell> &cells, bool dropEmpty)
+{
+    const auto outOfOrder = [](const PlacedCell &a, const PlacedCell &b) { return !before(a, b); };
+    if (std::adjacent_find(cells.begin(), cells.end(), outOfOrder) != cells.end()) {
+        std::stable_sort(cells.begin(), cells.end(), before);
+        // Of each place's cells, the last (in file order) is kept.
+        size_t out = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i + 1 < cells.size() && samePlace(cells[i], cells[i + 1]))
+                continue;
+            if (out != i)
+                cells[out] = std::move(cells[i]);
+            ++out;
+        }
+        cells.resize(out);
+    }
+    if (dropEmpty)
+        std::erase_if(cells, [](const PlacedCell &c) { return c.cell.type == CellType::Empty; });
 }
 
 // The number formats every workbook has without storing them.
@@ -126,14 +190,20 @@ constexpr QLatin1StringView CutMark("_cut");
 // all it costs. On the way, a text longer than textBytes (counted from the
 // tag before it) reaches the XML reader as its first bytes with a <_cut/>
 // element in place of the rest, and a comment or processing instruction as
-// its first bytes. A tag longer than MaxTagBytes, more inflated bytes than
-// the part limit, or a stop end the part with a fault.
+// its first bytes. A tag longer than MaxTagBytes, elements nested deeper
+// than MaxDepth, more inflated bytes than the part limit, or a stop end the
+// part with a fault.
 class PartDevice : public QIODevice
 {
 public:
     enum class Fault { None, Damaged, TooLarge, Stopped };
     // A tag: its name and attributes. No workbook part comes near it.
     static constexpr qint64 MaxTagBytes = 1024 * 1024;
+    // Elements open at once. The deepest text of a sheet (worksheet,
+    // sheetData, row, c, is, r, t) is seven down, extensions a few more; the
+    // XML reader keeps every open element, so a part of nothing but opening
+    // tags would cost gigabytes from a file of kilobytes.
+    static constexpr int MaxDepth = 64;
 
     PartDevice(zip_file_t *file, qint64 maxBytes, qint64 textBytes, const std::atomic<bool> *stop)
         : m_file(file), m_maxBytes(maxBytes), m_textCap(textBytes), m_stop(stop)
@@ -362,8 +432,8 @@ private:
             // A declaration opens no element, nor does an empty one (<c/>).
             if (m_endTag)
                 m_depth = qMax(0, m_depth - 1);
-            else if (!m_declaration && m_previous != '/')
-                ++m_depth;
+            else if (!m_declaration && m_previous != '/' && ++m_depth > MaxDepth)
+                m_fault = Fault::Damaged;
             // A new element's text, or the text after one, starts here.
             m_state = State::Text;
             m_textBytes = 0;
@@ -428,17 +498,6 @@ private:
     QByteArray m_tail;
 };
 
-// The first n characters of text, one fewer if the last would be half of a
-// pair.
-QStringView wholeLeft(QStringView text, qsizetype n)
-{
-    if (n >= text.size())
-        return text;
-    if (n > 0 && text.at(n - 1).isHighSurrogate())
-        --n;
-    return text.left(qMax<qsizetype>(n, 0));
-}
-
 bool flagOn(const QXmlStreamReader &xml)
 {
     // <b/> is on; <b val="0"/> and <b val="false"/> are off.
@@ -449,6 +508,28 @@ bool flagOn(const QXmlStreamReader &xml)
 } // namespace
 
 namespace workbook {
+
+qsizetype characterCount(QStringView text)
+{
+    qsizetype n = text.size();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
+            --n;
+    }
+    return n;
+}
+
+QStringView leftCharacters(QStringView text, qsizetype n)
+{
+    if (n <= 0)
+        return text.left(0);
+    qsizetype i = 0;
+    for (; i < text.size() && n > 0; --n) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        i += pair ? 2 : 1;
+    }
+    return text.left(i);
+}
 
 QString columnName(int column)
 {
@@ -536,7 +617,7 @@ struct WorkbookReader::Private
 {
     WorkbookRefusal error;
     std::vector<Sheet> sheets;
-    std::vector<SharedText> shared;
+    std::vector<KeptText> shared;
     qsizetype textLimit = DefaultTextLimit;
     QList<Font> fonts;
     QList<Xf> xfs;
@@ -546,6 +627,9 @@ struct WorkbookReader::Private
     const std::atomic<bool> *stop = nullptr;
 
     zip_t *zip = nullptr;
+    // A cell's value and inline text as read, their room kept for the next.
+    KeptText m_value;
+    KeptText m_inline;
 
     // Nothing of a workbook read; the caller's text limit stays.
     void clear()
@@ -633,26 +717,19 @@ struct WorkbookReader::Private
     }
 
     // The text of the element the reader stands on, added to out up to
-    // limit characters; cut set when there was more. Child elements are an
-    // error unless children: then their text counts.
-    static void readText(QXmlStreamReader &xml, QString &out, bool &cut, qsizetype limit, bool children)
+    // limit characters; out.cut set when there was more. Child elements are
+    // an error unless children: then their text counts.
+    static void readText(QXmlStreamReader &xml, KeptText &out, qsizetype limit, bool children)
     {
         int depth = 0;
         while (!xml.atEnd()) {
             switch (xml.readNext()) {
-            case QXmlStreamReader::Characters: {
-                const QStringView text = xml.text();
-                if (out.size() + text.size() <= limit) {
-                    out += text;
-                    break;
-                }
-                out += wholeLeft(text, limit - out.size());
-                cut = true;
+            case QXmlStreamReader::Characters:
+                out.add(xml.text(), limit);
                 break;
-            }
             case QXmlStreamReader::StartElement:
                 if (xml.name() == CutMark) {
-                    cut = true;
+                    out.cut = true;
                     xml.skipCurrentElement();
                 } else if (children) {
                     ++depth;
@@ -748,7 +825,7 @@ struct WorkbookReader::Private
         if (!device)
             return error.isEmpty();
         QXmlStreamReader xml(device.get());
-        SharedText current;
+        KeptText current;
         bool inItem = false;
         while (!xml.atEnd()) {
             xml.readNext();
@@ -761,12 +838,12 @@ struct WorkbookReader::Private
                 } else if (inItem && xml.name() == QLatin1String("rPh")) {
                     xml.skipCurrentElement(); // reading aids, not the text
                 } else if (inItem && xml.name() == QLatin1String("t")) {
-                    readText(xml, current.text, current.cut, textLimit, true);
+                    readText(xml, current, textLimit, true);
                 }
             } else if (xml.isEndElement() && xml.name() == QLatin1String("si")) {
                 if (shared.size() >= MaxCells)
                     return fail(T("Dosya, okunabilecek sınırları aşıyor."));
-                shared.push_back(current);
+                shared.push_back(std::move(current));
                 inItem = false;
             }
         }
@@ -869,7 +946,8 @@ struct WorkbookReader::Private
                 continue;
             const auto n = xml.name();
             if (n == QLatin1String("row")) {
-                const QString r = attribute(xml, QLatin1StringView("r"));
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const QStringView r = attributes.value(QLatin1StringView("r"));
                 bool ok = true;
                 const int next = r.isEmpty() ? row + 1 : r.toInt(&ok);
                 if (!ok || next < 1 || next > workbook::MaxRows)
@@ -893,12 +971,17 @@ struct WorkbookReader::Private
                     sheet.merges.append(range);
             }
         }
-        return !xmlFailed(xml);
+        if (xmlFailed(xml))
+            return false;
+        settle(sheet.cells, false);
+        return true;
     }
 
     bool readCell(QXmlStreamReader &xml, Sheet &sheet, int row, int &column)
     {
-        const QString ref = attribute(xml, QLatin1StringView("r"));
+        // Views into the reader's own text, valid while attributes is kept.
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringView ref = attributes.value(QLatin1StringView("r"));
         int r = row;
         int c = column + 1;
         if (!ref.isEmpty() && !workbook::parseCellReference(ref, r, c))
@@ -906,29 +989,29 @@ struct WorkbookReader::Private
         if (r < 1 || c > workbook::MaxColumns)
             return fail(T("%1 sayfasında sayfanın dışında kalan bir hücre var."), {sheet.name});
         column = c;
-        const QString type = attribute(xml, QLatin1StringView("t"));
-        StoredCell stored;
-        stored.style = attribute(xml, QLatin1StringView("s")).toInt();
-        QString v;
-        bool vCut = false;
+        const QStringView type = attributes.value(QLatin1StringView("t"));
+        PlacedCell placed{r, c, attributes.value(QLatin1StringView("s")).toInt(), {}};
+        // Buffers kept from cell to cell: most cells need no allocation.
+        KeptText &v = m_value;
+        KeptText &inline_ = m_inline;
+        v.reset();
+        inline_.reset();
         bool hasValue = false;
-        QString inline_;
-        bool inlineCut = false;
         bool hasInline = false;
         while (xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("v")) {
-                v.clear();
-                readText(xml, v, vCut, valueLimit(), false);
+                v.reset();
+                readText(xml, v, valueLimit(), false);
                 hasValue = true;
             } else if (xml.name() == QLatin1String("is")) {
                 hasInline = true;
                 while (xml.readNextStartElement()) {
                     if (xml.name() == QLatin1String("t"))
-                        readText(xml, inline_, inlineCut, textLimit, false);
+                        readText(xml, inline_, textLimit, false);
                     else if (xml.name() == QLatin1String("r")) {
                         while (xml.readNextStartElement()) {
                             if (xml.name() == QLatin1String("t"))
-                                readText(xml, inline_, inlineCut, textLimit, false);
+                                readText(xml, inline_, textLimit, false);
                             else
                                 xml.skipCurrentElement();
                         }
@@ -941,53 +1024,69 @@ struct WorkbookReader::Private
         }
         if (xml.hasError())
             return !xmlFailed(xml);
-        WorkbookCell &cell = stored.cell;
+        WorkbookCell &cell = placed.cell;
         if (type == QLatin1String("inlineStr")) {
-            cell = {CellType::Text, inline_, inlineCut};
-            if (!hasInline)
-                cell = {};
-        } else if (!hasValue || v.isEmpty()) {
+            if (hasInline)
+                cell = {CellType::Text, QString(inline_.text), inline_.cut};
+        } else if (!hasValue || v.text.isEmpty()) {
             // Some writers leave a formula's saved value empty (<v></v>):
             // the cell reads as empty, as one without a value does.
-            cell = {};
         } else if (type == QLatin1String("s")) {
             bool ok = false;
-            const qlonglong index = v.trimmed().toLongLong(&ok);
-            if (!ok || vCut || index < 0 || index >= qlonglong(shared.size()))
+            const qlonglong index = QStringView(v.text).trimmed().toLongLong(&ok);
+            if (!ok || v.cut || index < 0 || index >= qlonglong(shared.size()))
                 return fail(T("%1 sayfasının %2 hücresi, çalışma kitabında olmayan bir ortak metni gösteriyor."),
                             {sheet.name, workbook::cellReference(r, c)});
-            const SharedText &text = shared[size_t(index)];
+            const KeptText &text = shared[size_t(index)];
             cell = {CellType::Text, text.text, text.cut};
         } else if (type == QLatin1String("str")) {
-            cell = {CellType::Text, wholeLeft(v, textLimit).toString(), vCut || v.size() > textLimit};
+            cell = {CellType::Text, workbook::leftCharacters(v.text, textLimit).toString(),
+                    v.cut || v.characters > textLimit};
         } else if (type == QLatin1String("b")) {
-            cell = {CellType::Boolean, v.trimmed() != QLatin1String("0")};
+            cell = {CellType::Boolean, QStringView(v.text).trimmed() != QLatin1String("0")};
         } else if (type == QLatin1String("e")) {
-            cell = {CellType::Error, wholeLeft(v, textLimit).toString()};
+            cell = {CellType::Error, workbook::leftCharacters(v.text, textLimit).toString()};
         } else {
             bool ok = false;
-            const double number = v.trimmed().toDouble(&ok);
-            if (!ok || vCut || !std::isfinite(number))
+            const double number = QStringView(v.text).trimmed().toDouble(&ok);
+            if (!ok || v.cut || !std::isfinite(number))
                 return fail(T("%1 sayfasının %2 hücresinde sayı olması gerekirken \"%3\" var."),
-                            {sheet.name, workbook::cellReference(r, c), v.left(40)});
+                            {sheet.name, workbook::cellReference(r, c), v.text.left(40)});
             cell = {CellType::Number, number};
         }
-        const quint64 k = key(r, c);
-        if (!sheet.cells.contains(k) && ++cellCount > MaxCells)
-            return fail(T("Dosyada %1 hücreden fazlası var."), {QString::number(MaxCells)});
-        sheet.cells.insert(k, stored);
+        std::vector<PlacedCell> &cells = sheet.cells;
+        if (!cells.empty() && samePlace(cells.back(), placed)) {
+            // The same place again: the later cell stands.
+            cells.back() = std::move(placed);
+        } else {
+            // A place given again further on counts again until settle().
+            if (++cellCount > MaxCells)
+                return fail(T("Dosyada %1 hücreden fazlası var."), {QString::number(MaxCells)});
+            cells.push_back(std::move(placed));
+        }
         sheet.lastRow = qMax(sheet.lastRow, r);
         sheet.lastColumn = qMax(sheet.lastColumn, c);
         return true;
     }
 
-    const StoredCell *find(int sheet, int row, int column) const
+    const PlacedCell *find(int sheet, int row, int column) const
     {
         if (sheet < 0 || sheet >= int(sheets.size()))
             return nullptr;
-        const auto &cells = sheets[size_t(sheet)].cells;
-        const auto it = cells.constFind(key(row, column));
-        return it == cells.constEnd() ? nullptr : &*it;
+        const Sheet &asked = sheets[size_t(sheet)];
+        const Sheet &holder = asked.sameAs >= 0 ? sheets[size_t(asked.sameAs)] : asked;
+        const std::vector<PlacedCell> &cells = holder.cells;
+        const PlacedCell wanted{row, column, 0, {}};
+        // Asked in order, the place is where the last one was or the next;
+        // otherwise it is searched for.
+        size_t at = qMin(asked.hint, cells.size());
+        if (at < cells.size() && before(cells[at], wanted))
+            ++at;
+        const bool here = (at == cells.size() || !before(cells[at], wanted)) && (at == 0 || before(cells[at - 1], wanted));
+        if (!here)
+            at = size_t(std::lower_bound(cells.begin(), cells.end(), wanted, before) - cells.begin());
+        asked.hint = at;
+        return at < cells.size() && samePlace(cells[at], wanted) ? &cells[at] : nullptr;
     }
 
     // An .xls: its cells, sheet kinds and number formats as the .xlsx path
@@ -1012,28 +1111,27 @@ struct WorkbookReader::Private
                 // The same records under another name: the same cells,
                 // shared rather than copied.
                 const Sheet &same = sheets[size_t(from.sameAs)];
-                sheet.cells = same.cells;
+                sheet.sameAs = from.sameAs;
                 sheet.lastRow = same.lastRow;
                 sheet.lastColumn = same.lastColumn;
                 sheets.push_back(std::move(sheet));
                 continue;
             }
-            sheet.cells.reserve(qsizetype(from.cells.size()));
-            for (xls::Cell &c : from.cells) {
-                if (c.cell.type == CellType::Empty) {
-                    sheet.cells.remove(key(c.row, c.column));
+            // The cells move as they are; only a text longer than is kept
+            // changes.
+            sheet.cells = std::move(from.cells);
+            for (PlacedCell &c : sheet.cells) {
+                if (c.cell.type == CellType::Empty)
                     continue;
+                if (c.cell.type == CellType::Text && c.cell.value.typeId() == QMetaType::QString) {
+                    const QString &text = *static_cast<const QString *>(c.cell.value.constData());
+                    if (text.size() > textLimit && workbook::characterCount(text) > textLimit)
+                        c.cell = {CellType::Text, workbook::leftCharacters(text, textLimit).toString(), true};
                 }
-                if (c.cell.type == CellType::Text) {
-                    const QString text = c.cell.value.toString();
-                    if (text.size() > textLimit)
-                        c.cell = {CellType::Text, wholeLeft(text, textLimit).toString(), true};
-                }
-                sheet.cells.insert(key(c.row, c.column), StoredCell{std::move(c.cell), c.xf});
                 sheet.lastRow = qMax(sheet.lastRow, c.row);
                 sheet.lastColumn = qMax(sheet.lastColumn, c.column);
             }
-            from.cells = {};
+            settle(sheet.cells, true);
             sheets.push_back(std::move(sheet));
         }
         return true;
@@ -1170,7 +1268,7 @@ int WorkbookReader::lastColumn(int sheet) const
 
 WorkbookCell WorkbookReader::cell(int sheet, int row, int column) const
 {
-    const StoredCell *c = d->find(sheet, row, column);
+    const PlacedCell *c = d->find(sheet, row, column);
     return c ? c->cell : WorkbookCell();
 }
 
@@ -1182,8 +1280,8 @@ WorkbookCell WorkbookReader::cell(int sheet, const QString &reference) const
 
 CellFormat WorkbookReader::format(int sheet, int row, int column) const
 {
-    const StoredCell *c = d->find(sheet, row, column);
-    return d->formatOf(c ? c->style : 0);
+    const PlacedCell *c = d->find(sheet, row, column);
+    return d->formatOf(c ? c->xf : 0);
 }
 
 CellFormat WorkbookReader::format(int sheet, const QString &reference) const
@@ -1194,8 +1292,8 @@ CellFormat WorkbookReader::format(int sheet, const QString &reference) const
 
 std::optional<QDateTime> WorkbookReader::dateTime(int sheet, int row, int column) const
 {
-    const StoredCell *c = d->find(sheet, row, column);
-    if (!c || c->cell.type != CellType::Number || !isDateFormat(d->formatOf(c->style).numberFormat))
+    const PlacedCell *c = d->find(sheet, row, column);
+    if (!c || c->cell.type != CellType::Number || !isDateFormat(d->formatOf(c->xf).numberFormat))
         return std::nullopt;
     const QDateTime when = fromSerial(c->cell.value.toDouble(), d->date1904);
     if (!when.isValid())
@@ -1229,7 +1327,7 @@ QStringList WorkbookReader::sharedStrings() const
 {
     QStringList texts;
     texts.reserve(qsizetype(d->shared.size()));
-    for (const SharedText &s : d->shared)
+    for (const KeptText &s : d->shared)
         texts.append(s.text);
     return texts;
 }

@@ -164,6 +164,17 @@ private:
         return bytes;
     }
 
+    // sectorBytes(id) added to out, without a copy of its own.
+    void appendSector(QByteArray &out, quint32 id) const
+    {
+        const qint64 from = (qint64(id) + 1) * m_sectorSize;
+        const qint64 held = qBound(qint64(0), qint64(m_data.size()) - from, qint64(m_sectorSize));
+        if (held > 0)
+            out.append(m_data.constData() + from, held);
+        if (held < m_sectorSize)
+            out.append(QByteArray(m_sectorSize - held, '\0'));
+    }
+
     // The sectors of a chain, cut to size (-1: the whole chain).
     std::optional<QByteArray> chain(quint32 start, qint64 size, WorkbookRefusal &error)
     {
@@ -176,7 +187,7 @@ private:
                 break;
             if (s >= m_sectors || s >= quint32(m_fat.size()) || steps > m_sectors)
                 return failedNone(error, T("Dosya bozuk."));
-            out.append(sectorBytes(s));
+            appendSector(out, s);
             s = m_fat.at(s);
         }
         if (size >= 0) {
@@ -652,6 +663,39 @@ private:
         return put(sheet, at, {CellType::Number, v});
     }
 
+    // The cells the sheet's records hold, read ahead from after its BOF, so
+    // its cells are placed once rather than moved as their list grows. No
+    // more than the cells still allowed, and no further than the sheets'
+    // records may reach (see readSheet).
+    size_t cellRecords(Records records) const
+    {
+        const qsizetype start = records.at();
+        const qint64 allowed = m_maxCells - m_cells;
+        qint64 cells = 0;
+        int depth = 0;
+        Record r;
+        while (cells < allowed && records.next(r)
+               && m_sheetBytes + (records.at() - start) <= m_stream.size()) {
+            switch (r.type) {
+            case RecBof: ++depth; break;
+            case RecEof:
+                if (depth-- == 0)
+                    return size_t(qMin(cells, allowed));
+                break;
+            case RecNumber: case RecRk: case RecLabelSst: case RecLabel: case RecRString: case RecBoolErr:
+            case RecFormula:
+                cells += depth == 0;
+                break;
+            case RecMulRk:
+                cells += depth == 0 && r.size >= 6 ? (r.size - 6) / 6 : 0;
+                break;
+            default:
+                break;
+            }
+        }
+        return size_t(qMax<qint64>(0, qMin(cells, allowed)));
+    }
+
     bool readSheet(quint32 position, Sheet &sheet)
     {
         if (qint64(position) >= m_stream.size())
@@ -660,6 +704,7 @@ private:
         Record r;
         if (!records.next(r) || r.type != RecBof)
             return fail(T("%1 sayfası bozuk."), {sheet.name});
+        sheet.cells.reserve(cellRecords(records));
         int depth = 0;            // charts and other parts embedded in the sheet
         const char *formula = nullptr; // a formula whose text result comes next
         const auto unreadResult = [&](const char *at) {

@@ -165,16 +165,113 @@ TEST_F(ImportTest, EachStagedValueIsKeptAsItsColumnHoldsItOrLeftEmpty)
     const QString fits(50, QLatin1Char('x'));
     workbook(QStringLiteral("v.xlsx"),
              {Heading,
-              {QStringLiteral("45"), 4500.4, 123, fits, QStringLiteral("x"), 77, 2.5, 1e12},
+              {QStringLiteral("45"), 4500.4, 123, fits, QVariant(), 77, 2.5, QStringLiteral("  ")},
               {46, 4600, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), 3, QStringLiteral("34 AB 12"), 4, 5}});
     messages.answerNext(true);
     importer->stage(ImportKind::Users, QStringLiteral("v.xlsx"), true);
-    // A number text is a number; 2.5 rounds half to even; a number too big
-    // for 32 bits and a non-number are left empty; 50 characters fit.
+    // A number text is a number; 2.5 rounds half to even; an empty or blank
+    // cell is left empty; 50 characters fit.
     EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], "
                                    "[Departman No] FROM RawUsers ORDER BY ID")),
               QStringLiteral("45|4500|123|%1|-|77|2|-\n"
                              "46|4600|Ayşe|Kaya|3|34 AB 12|4|5").arg(fits));
+}
+
+// A number written as a text reads as its number however it is padded,
+// well past the 50 characters a text column takes; a number column whose
+// cell holds no number it can take (a word, a number too big for 32 bits, a
+// text too long to be read) refuses its row with the row and column named,
+// never staging the column empty.
+TEST_F(ImportTest, ANumberColumnReadsPaddedNumbersAndRefusesWhatIsNoNumber)
+{
+    const QString spaces(60, QLatin1Char(' '));
+    const QString zeros(60, QLatin1Char('0'));
+    // %1 stands for the row's own number (keys and cards must differ). A
+    // key that reads as no number at all (0) is no row, as a heading is.
+    struct Case { const char *what; QVariant value; bool readable; bool keyIsNoRow = false; };
+    const Case cases[] = {
+        {"spaces both sides", spaces + QStringLiteral("%1") + spaces, true},
+        {"spaces after", QStringLiteral("%1") + spaces, true},
+        {"leading zeros", zeros + QStringLiteral("%1"), true},
+        {"zeros, a point and spaces", QStringLiteral("  ") + zeros + QStringLiteral("%1.0000  ") + spaces, true},
+        {"tabs and a sign", QStringLiteral("\t+") + zeros + QStringLiteral("%1\t"), true},
+        {"a word", QStringLiteral("kırk iki"), false, true},
+        {"too big for 32 bits", 1e12, false},
+        {"a number before a word", QStringLiteral("%1abc"), false},
+        {"padded past what is read", QString(300, QLatin1Char(' ')) + QStringLiteral("%1"), false},
+    };
+    // Each value in turn in ID, Kart ID and Grup No of a row of its own,
+    // whose other columns hold good values: ID n, card 1000 + n.
+    const char *const names[] = {"ID", "Kart ID", "Grup No"};
+    const int columns[] = {1, 2, 5};
+    const int wanted[] = {0, 1000, 0}; // what the number is in that column, over n
+    QList<Row> sheet = {Heading};
+    for (const Case &c : cases) {
+        for (int k = 0; k < 3; ++k) {
+            const int n = int(sheet.size());
+            Row row = {n, 1000 + n, QStringLiteral("Ad"), QStringLiteral("Soyad"), 7};
+            row[columns[k] - 1] = c.value.typeId() == QMetaType::QString
+                                      ? QVariant(c.value.toString().arg(wanted[k] + n))
+                                      : c.value;
+            sheet << row;
+        }
+    }
+    workbook(QStringLiteral("n.xlsx"), sheet);
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("n.xlsx"), true);
+    QStringList notNumbers;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(std::string(c.what) + " in " + names[k]);
+            const int n = 1 + 3 * i + k;
+            const auto staged = rows(QStringLiteral("SELECT ID, [Kart ID], [Grup No] FROM RawUsers "
+                                                    "WHERE ID = %1 OR [Kart ID] = %2").arg(n).arg(1000 + n));
+            if (!c.readable) {
+                if (!(k == 0 && c.keyIsNoRow))
+                    notNumbers << QStringLiteral("%1 (%2)").arg(n + 1).arg(QLatin1String(names[k]));
+                EXPECT_TRUE(staged.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(staged.size(), 1);
+            EXPECT_EQ(staged.first(), (QVariantList{n, 1000 + n, k == 2 ? n : 7}));
+        }
+    }
+    EXPECT_EQ(o.staged, 15);
+    EXPECT_EQ(o.refused, notNumbers.size());
+    EXPECT_EQ(o.notNumbers, notNumbers);
+    EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("Sayı sütununda sayı olarak okunamayan değer bulunan satırlar: ")
+                                       + notNumbers.join(QStringLiteral(", "))));
+}
+
+// A name counts its characters as a person does: a letter outside the
+// Basic Multilingual Plane (stored as two UTF-16 halves) is one.
+TEST_F(ImportTest, ATextColumnCountsCharactersNotUtf16Halves)
+{
+    const QString ideograph = QString::fromUtf8("\xF0\xA0\x80\x80"); // U+20000
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case { const char *what; QString name; bool staged; };
+    const Case cases[] = {
+        {"26 emoji", emoji.repeated(26), true},
+        {"50 ideographs", ideograph.repeated(50), true},
+        {"49 letters and an emoji", QString(49, QLatin1Char('a')) + emoji, true},
+        {"51 ideographs", ideograph.repeated(51), false},
+        {"50 letters and an emoji", QString(50, QLatin1Char('a')) + emoji, false},
+    };
+    QList<Row> sheet = {Heading};
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        sheet << Row{i + 1, 100 + i, cases[i].name};
+    workbook(QStringLiteral("u.xlsx"), sheet);
+    messages.answerNext(true);
+    importer->stage(ImportKind::Users, QStringLiteral("u.xlsx"), true);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto staged = rows(QStringLiteral("SELECT Adi FROM RawUsers WHERE ID = %1").arg(i + 1));
+        ASSERT_EQ(staged.size(), cases[i].staged ? 1 : 0);
+        if (cases[i].staged) {
+            EXPECT_EQ(staged.first().first().toString(), cases[i].name);
+        }
+    }
 }
 
 // A text longer than its column is not emptied: its row is refused,
@@ -279,7 +376,8 @@ TEST_F(ImportTest, TheFileIsAlwaysReadFromTheBackupFolderUnderItsBareName)
 
 // Formula cells stage the results the workbook saved with them (the ID
 // column here is all formulas), an empty saved text stages nothing, and a
-// chart sheet before the first worksheet is passed over.
+// chart sheet before the first worksheet is passed over. Row 4's department
+// is a long text, no number: its row is refused and named.
 TEST_F(ImportTest, FormulaCellsStageTheirSavedResultsPastAChartSheet)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VT_WORKBOOK_FIXTURES "/formulas.xls"),
@@ -290,9 +388,10 @@ TEST_F(ImportTest, FormulaCellsStageTheirSavedResultsPastAChartSheet)
     };
     messages.answerNext(true);
     const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("f.xls"), true);
-    EXPECT_EQ(o.staged, 4);
+    EXPECT_EQ(o.staged, 3);
+    EXPECT_EQ(o.notNumbers, QStringList{QStringLiteral("4 (Departman No)")});
     EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, [Departman No] FROM RawUsers ORDER BY ID")),
-              QStringLiteral("12|12|Ayşe Yılmaz|7\n13|13|Ali|2\n14|14|15.5|-\n16|16|-|-"));
+              QStringLiteral("12|12|Ayşe Yılmaz|7\n13|13|Ali|2\n16|16|-|-"));
 }
 
 // A sheet named "Personel %2" whose C2 holds a text where a number is

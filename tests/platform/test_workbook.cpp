@@ -1287,7 +1287,7 @@ TEST(WorkbookReader, ALongTextKeepsItsFirstCharactersAndSaysItWasCut)
         {"D1", QString(10, u'&'), true},
         {"E1", QString(10, u'b'), true},
         {"F1", QString(10, u'c'), true},
-        {"G1", QStringLiteral("a") + emoji.repeated(4), true}, // no half character
+        {"G1", QStringLiteral("a") + emoji.repeated(9), true}, // ten characters, no half of one
         {"H1", 5.0, false},
         {"I1", QString(10, u'd'), true},
         {"J1", 7.0, false},
@@ -1393,4 +1393,155 @@ TEST(WorkbookReader, AHugePartCostsWhatIsKeptAndAStopEndsItsReading)
     WorkbookReader unstopped;
     EXPECT_TRUE(unstopped.load(chartOnly)) << unstopped.errorString().toStdString();
     EXPECT_EQ(unstopped.firstWorksheet(), -1);
+}
+
+// A part that only opens elements, millions deep, in a workbook of some
+// kilobytes: the XML reader would keep every open element. It is refused as
+// damaged once it is nested deeper than any part needs, at the cost of a
+// few blocks; nesting a sheet's extensions do use still reads.
+TEST(WorkbookReader, APartNestedDeeperThanAnyWorkbookNeedsIsDamaged)
+{
+    const QByteArray sheetHead = sheetXml("").chopped(QByteArray("</sheetData></worksheet>").size());
+    const QByteArray sstHead = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si>";
+    const QByteArray okSheet = sheetXml("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
+    constexpr qint64 Deep = 10'000'000;
+    const auto deep = [](const QByteArray &head) { return test::LongPart{head, 0, Deep, {}, "<a>"}; };
+    const auto nested = [](int levels) {
+        return QByteArray("<extLst><ext uri=\"x\">") + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels)
+               + "</ext></extLst>";
+    };
+    struct Case { const char *what; QString longName; test::LongPart part; std::map<QString, QByteArray> others; };
+    Case cases[] = {
+        {"sheet", QStringLiteral("xl/worksheets/sheet1.xml"), deep(sheetHead + "<row r=\"1\">"), {}},
+        {"shared strings", QStringLiteral("xl/sharedStrings.xml"), deep(sstHead),
+         {{QStringLiteral("xl/worksheets/sheet1.xml"), okSheet}}},
+        {"styles", QStringLiteral("xl/styles.xml"), deep("<styleSheet>"),
+         {{QStringLiteral("xl/worksheets/sheet1.xml"), okSheet}}},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray file = bookWithLongPart(c.others, c.longName, c.part);
+        ASSERT_FALSE(file.isEmpty());
+        ASSERT_LT(file.size(), 1'000'000);
+        PeakMemory peak;
+        const bool measured = peak.reset();
+        WorkbookReader r;
+        EXPECT_FALSE(r.load(file));
+        EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
+        EXPECT_TRUE(r.sheetNames().isEmpty());
+        if (measured) {
+            EXPECT_LT(peak.growth(), 32 * 1024 * 1024);
+        }
+    }
+
+    // Forty levels inside an extension list, past the seven a cell's text
+    // lies at, are still a workbook.
+    WorkbookReader r;
+    ASSERT_TRUE(r.load(handMade("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>", {}, nested(40))))
+        << r.errorString().toStdString();
+    EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(7.0));
+    EXPECT_FALSE(r.load(handMade("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>", {}, nested(70))));
+    EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
+}
+
+// The text limit counts characters: a letter outside the Basic Multilingual
+// Plane takes two UTF-16 halves but is one character, and a cut never keeps
+// half of one. Alike in every place a text is read from.
+TEST(WorkbookReader, TheTextLimitCountsCharactersNotUtf16Halves)
+{
+    const QString ideograph = QString::fromUtf8("\xF0\xA0\x80\x80"); // U+20000
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString fifty = ideograph.repeated(50);
+    const QString mixed = QStringLiteral("a") + emoji.repeated(49) + QStringLiteral("b"); // 51
+    struct Expect { QString text; QString kept; bool cut; };
+    const Expect texts[] = {
+        {fifty, fifty, false},
+        {fifty + ideograph, fifty, true},
+        {emoji.repeated(26), emoji.repeated(26), false},
+        {mixed, mixed.chopped(1), true},
+        {QString(49, u'x') + emoji, QString(49, u'x') + emoji, false},
+        {QString(49, u'x') + emoji + emoji, QString(49, u'x') + emoji, true},
+    };
+    const auto xmlText = [](const QString &t) { return t.toUtf8(); };
+    QByteArray rows = "<row r=\"1\">";
+    QByteArray shared;
+    QByteArray xlsCells;
+    int n = 0;
+    for (const Expect &e : texts) {
+        // Row 1 inline, row 2 shared, row 3 a formula's text; the .xls its
+        // cells as labels of two-byte characters.
+        const QByteArray col(1, char('A' + n));
+        rows += "<c r=\"" + col + "1\" t=\"inlineStr\"><is><t>" + xmlText(e.text) + "</t></is></c>";
+        shared += "<si><t>" + xmlText(e.text) + "</t></si>";
+        QByteArray wide;
+        for (const QChar ch : e.text)
+            wide += le16(ch.unicode());
+        xlsCells += record(0x0204, le16(0) + le16(quint16(n)) + le16(0) + le16(quint16(e.text.size())) + QByteArray(1, '\1')
+                                       + wide);
+        ++n;
+    }
+    rows += "</row><row r=\"2\">";
+    for (int i = 0; i < n; ++i)
+        rows += "<c r=\"" + QByteArray(1, char('A' + i)) + "2\" t=\"s\"><v>" + QByteArray::number(i) + "</v></c>";
+    rows += "</row><row r=\"3\">";
+    for (int i = 0; i < n; ++i)
+        rows += "<c r=\"" + QByteArray(1, char('A' + i)) + "3\" t=\"str\"><f>X</f><v>" + xmlText(texts[i].text)
+                + "</v></c>";
+    rows += "</row>";
+    WorkbookReader xlsx;
+    xlsx.setTextLimit(50);
+    ASSERT_TRUE(xlsx.load(handMade(rows, shared))) << xlsx.errorString().toStdString();
+    WorkbookReader xls;
+    xls.setTextLimit(50);
+    ASSERT_TRUE(xls.load(xlsFile(biffStream(true, {BiffSheet{"Liste", xlsCells}})))) << xls.errorString().toStdString();
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        for (const WorkbookCell &c : {xlsx.cell(0, 1, i + 1), xlsx.cell(0, 2, i + 1), xlsx.cell(0, 3, i + 1),
+                                      xls.cell(0, 1, i + 1)}) {
+            EXPECT_EQ(c.value.toString(), texts[i].kept);
+            EXPECT_EQ(c.cut, texts[i].cut);
+        }
+    }
+    EXPECT_EQ(workbook::characterCount(fifty), 50);
+    EXPECT_EQ(workbook::leftCharacters(mixed, 2), QStringLiteral("a") + emoji);
+}
+
+// Cells need not come in order, and a place may be given twice: the later
+// cell in the file stands, whatever the order asked in. In an .xls a later
+// formula with an empty text result leaves its place empty; in an .xlsx a
+// cell without a value still holds its style.
+TEST(WorkbookReader, CellsInAnyOrderAndGivenTwiceReadAsTheLaterOne)
+{
+    WorkbookReader xlsx;
+    ASSERT_TRUE(xlsx.load(handMade("<row r=\"3\"><c r=\"B3\"><v>32</v></c><c r=\"A3\"><v>31</v></c></row>"
+                                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>"
+                                   "<c r=\"C1\"><v>13</v></c></row>"
+                                   "<row r=\"3\"><c r=\"B3\"><v>99</v></c></row>"
+                                   "<row r=\"2\"><c r=\"A2\" s=\"0\"/></row>")))
+        << xlsx.errorString().toStdString();
+    // A formula at A1 after a number there, its saved text result empty.
+    const QByteArray emptyFormula = record(0x0006, le16(0) + le16(0) + le16(0) + QByteArray(6, '\0') + le16(0xFFFF)
+                                                       + QByteArray(8, '\0'))
+                                    + record(0x0207, le16(0) + QByteArray(1, '\0'));
+    WorkbookReader xls;
+    ASSERT_TRUE(xls.load(xlsFile(biffStream(
+        true, {BiffSheet{"Liste", numberCell(3, 2, 32) + numberCell(3, 1, 31) + numberCell(1, 1, 1) + emptyFormula
+                                      + numberCell(1, 3, 13) + numberCell(3, 2, 99)}}))))
+        << xls.errorString().toStdString();
+    struct Expect { int row; int column; QVariant xlsx; QVariant xls; };
+    const Expect cells[] = {
+        {3, 2, 99.0, 99.0}, {1, 1, 2.0, QVariant()}, {1, 3, 13.0, 13.0}, {3, 1, 31.0, 31.0},
+        {1, 2, QVariant(), QVariant()}, {2, 1, QVariant(), QVariant()}, {4, 1, QVariant(), QVariant()},
+    };
+    for (const bool reversed : {false, true}) {
+        for (size_t i = 0; i < std::size(cells); ++i) {
+            const Expect &e = cells[reversed ? std::size(cells) - 1 - i : i];
+            SCOPED_TRACE(workbook::cellReference(e.row, e.column).toStdString());
+            EXPECT_EQ(xlsx.cell(0, e.row, e.column).value, e.xlsx);
+            EXPECT_EQ(xls.cell(0, e.row, e.column).value, e.xls);
+        }
+    }
+    EXPECT_EQ(xlsx.lastRow(0), 3);
+    EXPECT_EQ(xlsx.lastColumn(0), 3);
+    EXPECT_EQ(xls.lastRow(0), 3);
 }

@@ -14,17 +14,20 @@
 
 namespace vt::test {
 
-// head, count times fill, then tail.
+// head, count times fill (or count times pattern, when there is one), then
+// tail.
 struct LongPart
 {
     QByteArray head;
     char fill = 'x';
     qint64 count = 0;
     QByteArray tail;
+    QByteArray pattern = {};
     qint64 at = 0;
     zip_error_t error{};
 
-    qint64 size() const { return head.size() + count + tail.size(); }
+    qint64 body() const { return count * (pattern.isEmpty() ? 1 : pattern.size()); }
+    qint64 size() const { return head.size() + body() + tail.size(); }
 
     static zip_int64_t source(void *self, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
     {
@@ -36,9 +39,10 @@ struct LongPart
             qint64 n = 0;
             for (; n < qint64(len) && p->at < p->size(); ++n, ++p->at) {
                 const qint64 i = p->at;
-                out[n] = i < p->head.size()              ? p->head.at(i)
-                         : i < p->head.size() + p->count ? p->fill
-                                                         : p->tail.at(i - p->head.size() - p->count);
+                const qint64 b = i - p->head.size();
+                out[n] = b < 0           ? p->head.at(i)
+                         : b < p->body() ? (p->pattern.isEmpty() ? p->fill : p->pattern.at(b % p->pattern.size()))
+                                         : p->tail.at(b - p->body());
             }
             return n;
         }
