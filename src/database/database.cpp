@@ -36,14 +36,11 @@ bool bindAll(QSqlQuery &query, const Bindings &bindings)
 }
 
 // A statement of the layer itself (pragmas at opening): not counted.
-QVariant pragmaValue(const QSqlDatabase &conn, const QString &sql, QString *error = nullptr)
+QVariant pragmaValue(const QSqlDatabase &conn, const QString &sql)
 {
     QSqlQuery q(conn);
-    if (!q.exec(sql)) {
-        if (error)
-            *error = q.lastError().text();
+    if (!q.exec(sql))
         return {};
-    }
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -90,13 +87,29 @@ Status Status::failure(const QSqlError &error)
     return Status(error.text(), errorKindOf(error));
 }
 
-bool looksLikeSqliteFile(const QString &path)
+Status checkDatabaseFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray header("SQLite format 3\0", 16);
-    return file.read(16) == header;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Status::failure(QStringLiteral("Database file not found: %1").arg(path));
+    if (!info.isFile())
+        return Status::failure(QStringLiteral("Not a file: %1").arg(path));
+    if (info.size() == 0)
+        return Status::failure(notADatabaseMessage(path));
+    return Status::success();
+}
+
+bool isNotADatabase(const QSqlError &error)
+{
+    constexpr int kNotADatabase = 26; // SQLITE_NOTADB
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    return numeric && (code & 0xff) == kNotADatabase;
+}
+
+QString notADatabaseMessage(const QString &path)
+{
+    return QStringLiteral("Not a database file: %1").arg(path);
 }
 
 Database::Database(Database &&other) noexcept
@@ -153,13 +166,9 @@ QSqlDatabase Database::connection() const
 Result<Database> Database::openFile(const QString &path, bool readOnly, const OpenOptions &options,
                                     bool unchanging)
 {
+    if (const Status usable = checkDatabaseFile(path); !usable)
+        return Result<Database>::failure(usable);
     const QFileInfo info(path);
-    if (!info.exists())
-        return Result<Database>::failure(QStringLiteral("Database file not found: %1").arg(path));
-    if (!info.isFile())
-        return Result<Database>::failure(QStringLiteral("Not a file: %1").arg(path));
-    if (!looksLikeSqliteFile(path))
-        return Result<Database>::failure(QStringLiteral("Not a database file: %1").arg(path));
 
     const QString name = options.connectionName.isEmpty() ? makeConnectionName() : options.connectionName;
     if (QSqlDatabase::contains(name))
@@ -190,10 +199,17 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
     if (!openError.isEmpty())
         return Result<Database>::failure(QStringLiteral("Cannot open %1: %2").arg(path, openError));
 
-    // The header can be right while the rest is not; one real query settles it.
-    QString queryError;
-    if (!pragmaValue(db.connection(), QStringLiteral("SELECT count(*) FROM sqlite_master"), &queryError).isValid())
-        return Result<Database>::failure(QStringLiteral("Cannot read %1: %2").arg(path, queryError));
+    // SQLite opens any file lazily: its first statement tells a database
+    // from another file, and a sound file from a damaged one.
+    {
+        QSqlQuery first(db.connection());
+        if (!first.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            if (isNotADatabase(first.lastError()))
+                return Result<Database>::failure(notADatabaseMessage(path));
+            return Result<Database>::failure(
+                QStringLiteral("Cannot read %1: %2").arg(path, first.lastError().text()));
+        }
+    }
 
     if (!readOnly) {
         // Best effort: a file that cannot be written (read-only medium) keeps

@@ -261,8 +261,20 @@ private:
     bool m_lowered = false;
 };
 
-// True when the file starts with the SQLite header.
-bool looksLikeSqliteFile(const QString &path);
+// Whether path may be handed to SQLite as an existing database, told from
+// its folder entry alone: a missing path, a folder and an empty file (which
+// SQLite would take for a new database, and make one of at the first write)
+// are refused. The file itself is never opened here: once this process may
+// hold a connection to it, closing any other descriptor of the file would
+// drop every lock the connection holds on it. Whether the content is a
+// database only SQLite's first statement on it tells (isNotADatabase).
+Status checkDatabaseFile(const QString &path);
+
+// True when SQLite refused the file a statement ran on as no database.
+bool isNotADatabase(const QSqlError &error);
+
+// The refusal of a file that is no database: "Not a database file: <path>".
+QString notADatabaseMessage(const QString &path);
 
 // Stored forms of dates and times: ISO text, never regional text.
 inline constexpr const char *kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";

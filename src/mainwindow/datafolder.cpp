@@ -122,6 +122,15 @@ db::Status addSampleCardHolders(db::Database &db)
     return transaction.commit();
 }
 
+// A database file is copied by SQLite, never as a plain file: closing a
+// plain descriptor of a file drops every lock this process's connections
+// hold on it.
+bool copyDatabase(const QString &source, const QString &target)
+{
+    auto from = db::Database::openReadOnly(source, {});
+    return from && from->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), target}});
+}
+
 } // namespace
 
 SeedReport seedLoopbackFolder(const DataFolder &folder, const SeedOptions &options)
@@ -170,7 +179,7 @@ SeedReport seedLoopbackFolder(const DataFolder &folder, const SeedOptions &optio
     }
 
     if (!QFileInfo::exists(folder.languageDatabase()) && !options.languageDatabaseSource.isEmpty()) {
-        if (QFile::copy(options.languageDatabaseSource, folder.languageDatabase())) {
+        if (copyDatabase(options.languageDatabaseSource, folder.languageDatabase())) {
             QFile::setPermissions(folder.languageDatabase(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
             report.made << folder.languageDatabase();

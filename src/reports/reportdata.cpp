@@ -130,11 +130,9 @@ db::Status ReportDataEnvironment::pointAt(const QString &path, bool unchanging)
     m_dataSource = path;
     if (path.isEmpty())
         return db::Status::failure(QStringLiteral("No database file given"));
+    if (const db::Status usable = db::checkDatabaseFile(path); !usable)
+        return usable;
     const QFileInfo info(path);
-    if (!info.isFile())
-        return db::Status::failure(QStringLiteral("Database file not found: %1").arg(path));
-    if (!db::looksLikeSqliteFile(path))
-        return db::Status::failure(QStringLiteral("Not a database file: %1").arg(path));
 
     // Read-only through a URI. A backup is a file nobody writes while a
     // report reads it: "immutable" keeps SQLite from making -wal/-shm files
@@ -153,12 +151,12 @@ db::Status ReportDataEnvironment::pointAt(const QString &path, bool unchanging)
         if (!conn.open()) {
             error = conn.lastError().text();
         } else {
-            // The header can be right while the rest is not; reading the
-            // table list settles it.
+            // SQLite opens any file lazily: reading the table list tells a
+            // database from another file, and ours from another database.
             QSqlQuery q(conn);
             QStringList tables;
             if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-                error = q.lastError().text();
+                error = db::isNotADatabase(q.lastError()) ? db::notADatabaseMessage(path) : q.lastError().text();
             while (error.isEmpty() && q.next())
                 tables << q.value(0).toString();
             QStringList missing;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Readable QString output in failure messages.
@@ -44,19 +45,42 @@ protected:
 
 TEST_F(DatabaseTest, OpenRefusesWhatIsNoDatabaseAndCreatesNothing)
 {
-    writeFile(QStringLiteral("empty.db"), {});
-    writeFile(QStringLiteral("text.db"), "Veltrano VT-480 settings\n");
-    // Right header, garbage after it: only a real query finds out.
-    writeFile(QStringLiteral("garbage.db"), QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x7f'));
-
-    for (const char *name : {"missing.db", "empty.db", "text.db", "garbage.db"}) {
-        SCOPED_TRACE(name);
-        auto db = Database::open(path(QLatin1String(name)));
-        EXPECT_FALSE(db.ok());
-        EXPECT_FALSE(db.error().isEmpty());
+    // SQLite would take the empty file for a new database, and the first
+    // write (the journal mode) would make one of it.
+    const QList<QPair<QString, QByteArray>> files{
+        {QStringLiteral("empty.db"), {}},
+        {QStringLiteral("short.db"), "VT"},
+        {QStringLiteral("text.db"), "Veltrano VT-480 settings\n" + QByteArray(2000, 'x')},
+        // Right header, garbage after it: only a real query finds out.
+        {QStringLiteral("garbage.db"), QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x7f')},
+    };
+    for (const auto &[name, bytes] : files)
+        writeFile(name, bytes);
+    const std::pair<const char *, std::function<Result<Database>(const QString &)>> openers[] = {
+        {"read-write", [](const QString &p) { return Database::open(p); }},
+        {"read-only", [](const QString &p) { return Database::openReadOnly(p, {}); }},
+        {"backup copy", [](const QString &p) { return Database::openBackupCopy(p, {}); }},
+    };
+    for (const auto &[opener, open] : openers) {
+        SCOPED_TRACE(opener);
+        for (const auto &[name, bytes] : files) {
+            SCOPED_TRACE(name.toStdString());
+            auto db = open(path(name));
+            EXPECT_FALSE(db.ok());
+            EXPECT_EQ(db.error(), QStringLiteral("Not a database file: ") + path(name));
+            QFile f(path(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), bytes) << "a file that is no database is never written";
+        }
+        EXPECT_FALSE(open(path(QStringLiteral("missing.db"))).ok());
+        EXPECT_FALSE(open(dir.path()).ok()) << "a folder is no database";
+        QStringList names;
+        for (const auto &file : files)
+            names << file.first;
+        names.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names)
+            << "no database, journal or log is made beside them";
     }
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing.db"))));
-    EXPECT_FALSE(Database::open(dir.path()).ok()) << "a folder is no database";
 }
 
 TEST_F(DatabaseTest, CreateRefusesAnExistingFileAndLeavesNothingWhenTheScriptFails)

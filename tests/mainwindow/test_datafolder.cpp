@@ -161,4 +161,24 @@ TEST_F(SeedLoopbackFolder, OnlyADatabaseTheSeedCreatesGetsTheSamples)
     }
 }
 
+// A fresh folder gets the language database, copied whole.
+TEST_F(SeedLoopbackFolder, AFreshFolderGetsACopyOfTheLanguageDatabase)
+{
+    SeedOptions options;
+    options.languageDatabaseSource = dir.filePath(QStringLiteral("source-lang.db"));
+    ASSERT_TRUE(db::Database::create(options.languageDatabaseSource,
+                                     {QStringLiteral("CREATE TABLE ChLS (Turkce TEXT, Ingilizce TEXT)"),
+                                      QStringLiteral("CREATE TABLE ChPO (FName TEXT, OName TEXT, Turkce TEXT)"),
+                                      QStringLiteral("INSERT INTO ChLS VALUES ('Kapı', 'Door')")})
+                    .ok());
+
+    const DataFolder fresh(folderPath());
+    const SeedReport report = seedLoopbackFolder(fresh, options);
+    ASSERT_TRUE(report.ok) << report.error.toStdString();
+    EXPECT_TRUE(report.made.contains(fresh.languageDatabase()));
+    auto copy = db::Database::openReadOnly(fresh.languageDatabase(), {QStringLiteral("ChLS"), QStringLiteral("ChPO")});
+    ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+    EXPECT_EQ(rows(copy.value(), QStringLiteral("SELECT Turkce, Ingilizce FROM ChLS")), QStringList{"Kapı|Door"});
+}
+
 } // namespace

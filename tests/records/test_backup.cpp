@@ -143,7 +143,8 @@ TEST_F(Backup, ReplacesAnOlderCopyOfTheSameName)
     old.close();
     const BackupResult r = runBackup(db, folder().backupFolder(), now);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_TRUE(db::looksLikeSqliteFile(r.file));
+    auto copy = db::Database::openBackupCopy(r.file, {QStringLiteral("AccessDatas")});
+    EXPECT_TRUE(copy.ok()) << copy.error().toStdString();
 }
 
 TEST_F(Backup, UnwritableBackupFolderKeepsEveryRecord)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -217,6 +218,12 @@ TEST_F(ReportDataTest, FilesThatAreNotOurDatabasesAreRefusedAndNothingIsCreated)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a database\n");
     }
+    // SQLite would take an empty file for an empty database.
+    const QString emptyFile = dir.filePath(QStringLiteral("empty.db"));
+    {
+        QFile f(emptyFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     const QString foreign = dir.filePath(QStringLiteral("foreign.db"));
     ASSERT_TRUE(db::Database::create(foreign, {QStringLiteral("CREATE TABLE Other (x INTEGER)")}).ok());
 
@@ -227,7 +234,7 @@ TEST_F(ReportDataTest, FilesThatAreNotOurDatabasesAreRefusedAndNothingIsCreated)
 
     const QStringList before = folderContents();
     const QString missing = dir.filePath(QStringLiteral("Yedek/yok.db"));
-    for (const QString &path : {missing, textFile, foreign, dir.path(), QString(), QStringLiteral("   ")}) {
+    for (const QString &path : {missing, textFile, emptyFile, foreign, dir.path(), QString(), QStringLiteral("   ")}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(env.pointAtBackup(path).ok());
         // The report cannot quietly go on with the file it read before.
@@ -235,11 +242,20 @@ TEST_F(ReportDataTest, FilesThatAreNotOurDatabasesAreRefusedAndNothingIsCreated)
         EXPECT_FALSE(env.isRecordsetOpen(QStringLiteral("repOther")));
         EXPECT_FALSE(env.run(QStringLiteral("repOther")).ok());
     }
+    // The operator learns why, whether the report reads a backup or the
+    // main database.
+    for (const QString &path : {textFile, emptyFile}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString why = QStringLiteral("Not a database file: ") + path;
+        EXPECT_EQ(env.pointAtBackup(path).error(), why);
+        EXPECT_EQ(ReportDataEnvironment(path, QStringLiteral("other")).pointAtMainDatabase().error(), why);
+    }
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(folderContents(), before);
     QFile f(textFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("not a database\n"));
+    EXPECT_EQ(QFileInfo(emptyFile).size(), 0);
 
     ReportDataEnvironment noPath(QStringLiteral("   "));
     EXPECT_FALSE(noPath.pointAtMainDatabase().ok());
