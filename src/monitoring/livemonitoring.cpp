@@ -68,6 +68,10 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
             refreshIfWanted();
     });
     connect(m_store, &LiveEventStore::unwrittenChanged, this, &LiveMonitoring::showUnwritten);
+    connect(m_socket, &LiveSocket::datagramsDropped, this, [this](int total) {
+        m_dropped = total;
+        showStatusLine();
+    });
 
     mainwindow::MainEvents &events = context.events;
     events.ensureLiveEventSocket.join(this, [this] {
@@ -80,7 +84,7 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
     events.Form_Activate.join(this, mainwindow::ActivationStep::activateMonitoring,
                               [this] { cmdRefreshStatus_Click(); });
     events.shutdown.join(this, mainwindow::ShutdownStep::closeLiveEventSocket, [this] { shutdown(); });
-    events.languageChanged.join(this, LanguageStep::InitFlexMonitor, [this] { showUnwritten(m_unwritten); });
+    events.languageChanged.join(this, LanguageStep::InitFlexMonitor, [this] { showStatusLine(); });
 
     connect(page.refreshStatusButton(), &QPushButton::clicked, this, [this] { cmdRefreshStatus_Click(); });
     openMonitorSetup = [this] {
@@ -95,24 +99,34 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
 
 LiveMonitoring::~LiveMonitoring() = default;
 
-void LiveMonitoring::setStatusLine(QLabel *line)
+void LiveMonitoring::setStatusLine(QLabel *unwritten, QLabel *dropped)
 {
-    m_statusLine = line;
-    showUnwritten(m_unwritten);
+    m_unwrittenLine = unwritten;
+    m_droppedLine = dropped;
+    showStatusLine();
 }
 
 void LiveMonitoring::showUnwritten(int count)
 {
     m_unwritten = count;
-    if (!m_statusLine)
-        return;
-    m_statusLine->setText(count > 0 ? m_ctx.translator().Translate(
-                                          QStringLiteral("Veritabanına yazılamayan canlı olaylar bekliyor:"))
-                                          + u' ' + QString::number(count)
-                                    : QString());
-    m_statusLine->setVisible(count > 0);
-    if (QWidget *bar = m_statusLine->parentWidget())
-        bar->setVisible(count > 0);
+    showStatusLine();
+}
+
+void LiveMonitoring::showStatusLine()
+{
+    const auto tell = [](QLabel *line, const QString &text, int count) {
+        if (!line)
+            return;
+        line->setText(count > 0 ? text + u' ' + QString::number(count) : QString());
+        line->setVisible(count > 0);
+    };
+    Translator &t = m_ctx.translator();
+    tell(m_unwrittenLine, t.Translate(QStringLiteral("Veritabanına yazılamayan canlı olaylar bekliyor:")),
+         m_unwritten);
+    tell(m_droppedLine, t.Translate(QStringLiteral("Okunamadan atılan canlı olay mesajları:")), m_dropped);
+    QLabel *line = m_unwrittenLine ? m_unwrittenLine.data() : m_droppedLine.data();
+    if (QWidget *bar = line ? line->parentWidget() : nullptr)
+        bar->setVisible(m_unwritten > 0 || m_dropped > 0);
 }
 
 void LiveMonitoring::shutdown()

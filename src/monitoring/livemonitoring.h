@@ -11,7 +11,9 @@
 // refuses the events' rows (also while another station holds its write
 // lock: a row's write waits only briefly for it, so the window and its
 // socket go on), the window's status line says how many wait; those still
-// unwritten at shut-down are told as lost.
+// unwritten at shut-down are told as lost. Datagrams the socket had to drop
+// (more came while the window's thread was held than its queue keeps) are
+// counted on the status line too.
 
 #include "mainwindow/maincontext.h"
 #include "monitoring/liveevents.h"
@@ -63,10 +65,10 @@ public:
     // The options window; replaced by tests.
     std::function<void()> openMonitorSetup;
 
-    // The label of the window's status line that tells the rows waiting
-    // unwritten; it is shown (with its parent, the status bar) only while
-    // some wait.
-    void setStatusLine(QLabel *line);
+    // The labels of the window's status line that tell the rows waiting
+    // unwritten and the datagrams dropped; each is shown only while it has
+    // a count to tell, their parent (the status bar) while one of them is.
+    void setStatusLine(QLabel *unwritten, QLabel *dropped);
     // How long the shut-down keeps trying to write them.
     void setClosingWaitMs(int ms) { m_closingWaitMs = ms; }
 
@@ -74,6 +76,7 @@ private:
     void markTab(int code);
     void refreshIfWanted();
     void showUnwritten(int count);
+    void showStatusLine();
     void shutdown();
 
     mainwindow::MainContext &m_ctx;
@@ -87,8 +90,10 @@ private:
     LiveEventStore *m_store;
     bool m_inArrival = false;
     QList<LiveAccessEvent> m_arrival;
-    QPointer<QLabel> m_statusLine;
+    QPointer<QLabel> m_unwrittenLine;
+    QPointer<QLabel> m_droppedLine;
     int m_unwritten = 0;
+    int m_dropped = 0;
     int m_closingWaitMs = kClosingWriteWaitMs;
 };
 

@@ -22,15 +22,15 @@ namespace vt::monitoring {
 
 namespace {
 
-// The window's status line, seen on every page: hidden while it has nothing
-// to say.
-QLabel *liveStatusLine(QWidget *window)
+// A label on the window's status line, seen on every page; the line is
+// hidden while it has nothing to say.
+QLabel *liveStatusLine(QWidget *window, const QString &name)
 {
     auto *main = qobject_cast<QMainWindow *>(window);
     if (!main)
         return nullptr;
     auto *line = new QLabel(main);
-    line->setObjectName(QStringLiteral("lblLiveUnwritten"));
+    line->setObjectName(name);
     QPalette p = line->palette();
     p.setColor(QPalette::WindowText, fromBgr(0x000080));
     line->setPalette(p);
@@ -93,7 +93,8 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     events.markMonitorTab.join(this, [this](int tab) { m_page->markMonitorTab(tab); });
     // The live intake joins after the board's first rows are drawn.
     auto *live = new LiveMonitoring(context, m_state, *m_page, shell.frame(QStringLiteral("frMainWindow(0)")), this);
-    live->setStatusLine(liveStatusLine(shell.window()));
+    live->setStatusLine(liveStatusLine(shell.window(), QStringLiteral("lblLiveUnwritten")),
+                        liveStatusLine(shell.window(), QStringLiteral("lblLiveDropped")));
 }
 
 MonitoringModule::~MonitoringModule() = default;

@@ -271,36 +271,44 @@ TEST_F(LiveEvents, RowsWaitOutAnotherConnectionsWriteLock)
 TEST_F(LiveEvents, SnapshotAnswers)
 {
     using B = fake::FakeCamera::Behaviour;
+    // Every camera but the late one is given as long as it takes: the first
+    // fetch starts the network thread and goes through a 401 first, which a
+    // loaded machine may take seconds for, and the row shows as soon as the
+    // answer is there. The late camera never answers in time at all, so its
+    // short deadline always ends the wait.
+    constexpr int kAsLongAsItTakes = 120000;
+    constexpr int kShortDeadline = 400;
     Cam cam;
     addCamera(1, 1, cam.address());
     const struct
     {
         const char *name;
         B behaviour;
+        int deadlineMs;
         QByteArray jpeg;
         QString snapshot;
         QByteArray file;
     } cases[] = {
-        {"a picture", B::Answer, "JPEG-A", kName, jpeg("JPEG-A")},
-        {"late", B::Late, "JPEG-B", {}, "<none>"},
-        {"an HTML log-in page", B::Html, "JPEG-F", {}, "<none>"},
-        {"a GIF", B::Gif, "JPEG-G", {}, "<none>"},
-        {"404", B::NotFound, "JPEG-C", {}, "<none>"},
-        {"over 10 MiB", B::Oversized, "JPEG-D", {}, "<none>"},
-        {"refused", B::Refuse, "JPEG-E", {}, "<none>"},
+        {"a picture", B::Answer, kAsLongAsItTakes, "JPEG-A", kName, jpeg("JPEG-A")},
+        {"late", B::Late, kShortDeadline, "JPEG-B", {}, "<none>"},
+        {"an HTML log-in page", B::Html, kAsLongAsItTakes, "JPEG-F", {}, "<none>"},
+        {"a GIF", B::Gif, kAsLongAsItTakes, "JPEG-G", {}, "<none>"},
+        {"404", B::NotFound, kAsLongAsItTakes, "JPEG-C", {}, "<none>"},
+        {"over 10 MiB", B::Oversized, kAsLongAsItTakes, "JPEG-D", {}, "<none>"},
+        {"refused", B::Refuse, kAsLongAsItTakes, "JPEG-E", {}, "<none>"},
     };
-    makeStore(400);
-    cam.setDelay(std::chrono::milliseconds(900));
+    cam.setDelay(std::chrono::hours(1));
     cam.setOversizeBytes(kSnapshotMaxBytes + 1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        makeStore(c.deadlineMs);
         exec(QStringLiteral("DELETE FROM AccessDatas"));
         QFile::remove(QDir(snapshots).filePath(kName));
         cam.setBehaviour(c.behaviour);
         cam.setJpeg(jpeg(c.jpeg));
         store->takeArrival({event(1)});
         EXPECT_TRUE(rows().empty()) << "written before its picture";
-        ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }));
+        ASSERT_TRUE(waitFor([this] { return rows().size() == 1; }, kAsLongAsItTakes));
         EXPECT_EQ(rows()[0].snapshot, c.snapshot);
         EXPECT_EQ(file(kName), c.file);
     }

@@ -532,6 +532,71 @@ TEST_F(LiveWindow, EventsWhileAnotherStationHoldsTheWriteLockWaitAndNoneIsLost)
     EXPECT_EQ(accessRows(), before + kEvents);
 }
 
+// The operator's own save waits on the window's thread for the whole busy
+// timeout while another station holds the write lock, and a panel sends 500
+// events a second meanwhile: the socket is read on its own thread, so once
+// the window goes on every event is stored and none was dropped.
+TEST_F(LiveWindow, EventsWhileTheWindowWaitsOutASaveAreAllStored)
+{
+    auto w = open();
+    ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
+    auto *dropped = w->findChild<QLabel *>(QStringLiteral("lblLiveDropped"));
+    ASSERT_NE(dropped, nullptr);
+    const int before = accessRows();
+    const QByteArray datagram = FakeUdpPanel::liveDatagram(FakeUdpPanel::liveEvent(samplePassage()));
+    auto holder = db::Database::open(folder().mainDatabase());
+    ASSERT_TRUE(holder.ok()) << holder.error().toStdString();
+    ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+    constexpr int kEvents = 3000; // six seconds' worth
+    PacedPanel panel(livePort, datagram, kEvents);
+    const db::Status save = s->context.db.exec(QStringLiteral("UPDATE ProgInit SET LiveAPBInvalid = 0"));
+    EXPECT_EQ(save.kind(), db::ErrorKind::BusyOrLocked) << "the save did not wait for the lock";
+    ASSERT_TRUE(holder->exec(QStringLiteral("COMMIT")));
+
+    ASSERT_TRUE(waitFor([&panel] { return panel.done(); }));
+    ASSERT_EQ(panel.sent(), kEvents);
+    ASSERT_TRUE(waitFor([&] { return accessRows() == before + kEvents; })) << accessRows() - before << " stored";
+    EXPECT_EQ(live(*w).socket().droppedCount(), 0);
+    EXPECT_FALSE(dropped->isVisibleTo(w.get()));
+    w->close();
+}
+
+// More datagrams come than the queue keeps while the window's thread turns
+// no loop at all: what fits is stored once it goes on, the rest is dropped
+// and counted on the status line, and the count stays told.
+TEST_F(LiveWindow, DatagramsBeyondTheQueueAreDroppedAndCountedOnTheStatusLine)
+{
+    auto w = open();
+    // The panel's status answer is in: only the events come from here on.
+    ASSERT_TRUE(waitFor([&] { return doorCell(*w) == QStringLiteral("Giris - On"); }));
+    auto *line = w->findChild<QLabel *>(QStringLiteral("lblLiveDropped"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isVisibleTo(w.get()));
+    LiveSocket &socket = live(*w).socket();
+    const QByteArray datagram = FakeUdpPanel::liveDatagram(FakeUdpPanel::liveEvent(samplePassage()));
+    constexpr int kKept = 10, kSent = 50;
+    socket.setQueueBytes(kKept * (datagram.size() + kLiveQueuedOverhead));
+    const int before = accessRows();
+
+    for (int i = 0; i < kSent; ++i)
+        send(1);
+    QElapsedTimer reading;
+    reading.start();
+    while (socket.pendingCount() + socket.droppedCount() < kSent && reading.elapsed() < 30000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(socket.pendingCount(), kKept);
+    EXPECT_EQ(socket.droppedCount(), kSent - kKept);
+
+    ASSERT_TRUE(waitFor([&] { return accessRows() == before + kKept; }));
+    settleFor(50);
+    EXPECT_EQ(accessRows(), before + kKept);
+    EXPECT_TRUE(line->isVisibleTo(w.get()));
+    EXPECT_EQ(line->text(), QStringLiteral("Okunamadan atılan canlı olay mesajları: %1").arg(kSent - kKept));
+    EXPECT_FALSE(w->findChild<QLabel *>(QStringLiteral("lblLiveUnwritten"))->isVisibleTo(w.get()));
+    w->close();
+}
+
 // An event the intake took before the closing began is written, whether
 // its arrival ends during the closing's quiet period or not before the
 // shut-down itself.
@@ -657,6 +722,51 @@ TEST_F(LiveWindow, TheBoardKeepsItsDoorStatesOverPanelAraAndTheCameraEditor)
         EXPECT_EQ(fake.statusRequestsReceived(), 1) << "kept, not asked again";
     }
     w->close();
+}
+
+// The socket alone: datagrams its thread read before the close are handed
+// on, in order and as one arrival, before the close returns; its thread has
+// ended then, and nothing is made or handed on later.
+TEST(LiveSocketClosing, WhatWasReadIsHandedOnBeforeTheCloseReturns)
+{
+    FakeUdpPanel panel;
+    ASSERT_TRUE(panel.bind(QHostAddress::LocalHost, 0));
+    NetworkTargets t = test::loopbackTargetsOnFreePorts();
+    t.liveProbePort = panel.port();
+    LiveSocket socket(t);
+    QList<QByteArray> handed;
+    int arrivals = 0;
+    QObject::connect(&socket, &LiveSocket::datagramArrived,
+                     [&handed](const QByteArray &data, const QHostAddress &) { handed.append(data); });
+    QObject::connect(&socket, &LiveSocket::arrivalEnded, [&arrivals] { ++arrivals; });
+    socket.ensureLiveEventSocket();
+    ASSERT_TRUE(socket.isBound());
+
+    QList<QByteArray> sent;
+    QUdpSocket sender;
+    for (int i = 0; i < 5; ++i) {
+        sent.append("datagram " + QByteArray::number(i));
+        ASSERT_EQ(sender.writeDatagram(sent.last(), QHostAddress::LocalHost, socket.localPort()), sent.last().size());
+    }
+    // Read while this thread turns no loop.
+    QElapsedTimer reading;
+    reading.start();
+    while (socket.pendingCount() < 5 && reading.elapsed() < 30000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(socket.pendingCount(), 5);
+    EXPECT_TRUE(handed.isEmpty());
+
+    socket.closeLiveEventSocket();
+    EXPECT_EQ(handed, sent);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_FALSE(socket.exists());
+    EXPECT_FALSE(socket.hasPending());
+    socket.ensureLiveEventSocket();
+    socket.sendStatusRequest();
+    settleFor(100);
+    EXPECT_FALSE(socket.exists());
+    EXPECT_EQ(handed.size(), 5);
+    EXPECT_EQ(panel.statusRequestsReceived(), 0);
 }
 
 // The socket alone: an error re-makes it, but not more than once per gap.
