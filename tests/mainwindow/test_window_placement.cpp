@@ -39,6 +39,22 @@ protected:
         WindowFolder::SetUp();
         writeGoodServerFolder(QStringLiteral(VT_LANG_DB));
     }
+
+    // The main window over a fresh station, loaded and shown; null, the
+    // test failed, when it did not start.
+    std::unique_ptr<frmMain> shownMainWindow()
+    {
+        s = station();
+        StartupResult result;
+        auto w = loadWindow(true, result);
+        if (result.outcome != StartupOutcome::Ready) {
+            ADD_FAILURE() << result.detail.toStdString();
+            return nullptr;
+        }
+        w->show();
+        settle();
+        return w;
+    }
 };
 
 QRect freeArea()
@@ -76,11 +92,8 @@ QString placementFault(const QWidget *dialog, const QWidget *window)
 TEST_F(WindowPlacement, VisitorReportsOpenInTheMiddleOfTheScreenEachTime)
 {
     ASSERT_EQ(freeArea().size(), QSize(1280, 1024)) << "the test's screen";
-    s = station();
-    StartupResult result;
-    auto w = loadWindow(true, result);
-    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-    w->show();
+    auto w = shownMainWindow();
+    ASSERT_TRUE(w);
     // The main window stands elsewhere: the report does not follow it.
     w->move(0, 0);
     settle();
@@ -162,12 +175,8 @@ class SmallScreen : public WindowPlacement
 protected:
     void openEveryWindow(const std::function<void(const QString &, QWidget *)> &look)
     {
-        s = station();
-        StartupResult result;
-        auto w = loadWindow(true, result);
-        ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-        w->show();
-        settle();
+        auto w = shownMainWindow();
+        ASSERT_TRUE(w);
         look(QStringLiteral("main window"), w.get());
 
         auto &reports = module<reports::ReportsModule>(*w);
@@ -320,12 +329,8 @@ TEST_F(DialogPlacement, DialogsAndMessageBoxesOpenOverTheirWindow)
 TEST_F(DialogPlacement, PanelSettingsOpenOverTheMainWindow)
 {
     ASSERT_EQ(freeArea(), QRect(0, 40, 1280, 984)) << "the test's screen";
-    s = station();
-    StartupResult result;
-    auto w = loadWindow(true, result);
-    ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
-    w->show();
-    settle();
+    auto w = shownMainWindow();
+    ASSERT_TRUE(w);
     auto &panelSettings = module<panelsettings::PanelSettingsModule>(*w);
     const QPoint places[] = {{2, 42}, {120, 260}, {14, 60}};
     for (const QPoint &at : places) {
