@@ -106,7 +106,8 @@ void frmOtherReports::build()
 
     placeDatabaseControls(kScale.frame(this, "frBackupDB", 30, 2400, 13110, 795));
 
-    placeGrid(QRect(kScale.twx(60), kScale.twy(3180), kScale.twx(13065), kScale.twy(6885)));
+    placeGrid(QRect(kScale.twx(60), kScale.twy(3180), kScale.twx(13065), kScale.twy(6885)), kScale.twy(550),
+              kScale.twx(250));
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
@@ -182,12 +183,6 @@ void frmOtherReports::cmdPrint_Click()
     options.chkAllOperations = isTicked(this, "chkAllOperations");
     options.opsAccessResult = chosenOption(opsAccessResult);
     printLastReport(PrintWindow::OtherEvents, QString(), options);
-}
-
-void frmOtherReports::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    growGrid(this, grdReports, kScale.twy(550), kScale.twx(250));
 }
 
 } // namespace vt::reports

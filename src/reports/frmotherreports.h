@@ -36,9 +36,6 @@ public:
     // The options the window shows now.
     OtherEventsChoices choices() const;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     PassageReport &passageReport() override { return *m_report; }
     void build();

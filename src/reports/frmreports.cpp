@@ -201,7 +201,7 @@ void frmReports::build()
                  kScale.twy(3900), picMonitor, picMonitorLive);
     placeDatabaseControls(kScale.frame(this, "frBackupDB", 30, 6345, 14610, 840));
 
-    placeGrid(QRect(0, kScale.twy(7230), kScale.twx(9420), kScale.twy(2000)));
+    placeGrid(QRect(0, kScale.twy(7230), kScale.twx(9420), kScale.twy(2000)), kScale.twy(550), std::nullopt);
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdAra, &QPushButton::clicked, this, [this] { cmdAra_Click(); });
@@ -313,12 +313,6 @@ void frmReports::cmdMakeReport_Click()
 void frmReports::cmbGroups_Click(int index)
 {
     m_report->cmbGroups_Click(index);
-}
-
-void frmReports::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    growGrid(this, grdReports, kScale.twy(550), std::nullopt);
 }
 
 void frmReports::cmdPrint_Click()

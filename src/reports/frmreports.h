@@ -42,9 +42,6 @@ public:
     // The options the window shows now.
     CardHolderChoices choices() const;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     ColumnReport &columnReport() override { return *m_report; }
     void build();

@@ -190,7 +190,8 @@ void frmVReports::build()
     bold.setBold(true);
     lblCurrentDB->setFont(bold);
 
-    placeGrid(QRect(kScale.twx(30), kScale.twy(6945), kScale.twx(13575), kScale.twy(2000)));
+    placeGrid(QRect(kScale.twx(30), kScale.twy(6945), kScale.twx(13575), kScale.twy(2000)), kScale.twy(550),
+              kScale.twx(250));
 
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
@@ -312,12 +313,6 @@ void frmVReports::cmdExportExcel_Click()
 void frmVReports::cmdPrint_Click()
 {
     printColumnReport(PrintWindow::Visitor, m_report->mZoneName(), lstFields, choices().opsAccessResult);
-}
-
-void frmVReports::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    growGrid(this, grdReports, kScale.twy(550), kScale.twx(250));
 }
 
 } // namespace vt::reports

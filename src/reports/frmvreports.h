@@ -39,9 +39,6 @@ public:
     VisitorReport &report() { return *m_report; }
     VisitorChoices choices() const;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     ColumnReport &columnReport() override { return *m_report; }
     void build();

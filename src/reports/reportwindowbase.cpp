@@ -44,11 +44,34 @@ void PassageReportWindow::placeDatabaseControls(QGroupBox *frame)
     lblCurrentDB = database.lblCurrentDB;
 }
 
-void PassageReportWindow::placeGrid(const QRect &geometry)
+void PassageReportWindow::placeGrid(const QRect &geometry, int bottom, std::optional<int> right)
 {
     grdReports = reportGrid(this, geometry);
+    m_gridBottom = bottom;
+    m_gridRight = right;
     m_model = new grid::GridModel(&passageReport().mReportRS(), this);
     grdReports->setModel(m_model);
+}
+
+void PassageReportWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    growGrid(this, grdReports, m_gridBottom, m_gridRight);
+}
+
+QSize PassageReportWindow::minimumSizeHint() const
+{
+    QRect need;
+    for (const QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != grdReports && !child->isWindow() && !child->isHidden())
+            need |= child->geometry();
+    if (grdReports) {
+        const QSize least = grdReports->minimumSizeHint().expandedTo(grdReports->minimumSize());
+        need |= QRect(grdReports->pos(),
+                      QSize(m_gridRight ? least.width() + *m_gridRight : grdReports->width(),
+                            least.height() + m_gridBottom));
+    }
+    return QSize(need.right() + 1, need.bottom() + 1).expandedTo(QSize(0, 0));
 }
 
 void PassageReportWindow::takePeriod(const PeriodPickers &period)

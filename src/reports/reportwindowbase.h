@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -75,6 +76,12 @@ public:
 
     const AllBoxRules &rules() const { return m_rules; }
 
+    // What the controls need: the frames and buttons stand where the
+    // design put them and keep their size; the grid, which follows the
+    // window, needs its own least size and the room the window keeps
+    // beside it.
+    QSize minimumSizeHint() const override;
+
 protected:
     PassageReportWindow(const CardHolderReportServices &services, QList<AllBoxRule> rules, QWidget *parent)
         : QWidget(parent), m_rules(std::move(rules)), m_translator(services.translator), m_qtDialog(this),
@@ -101,12 +108,16 @@ protected:
     void bindRules(bool clearEmptiedLabels);
     // The database choice's controls in their frame.
     void placeDatabaseControls(QGroupBox *frame);
-    // The report grid over the report's rows.
-    void placeGrid(const QRect &geometry);
+    // The report grid over the report's rows, at geometry; it follows the
+    // window's height, leaving bottom below it, and where right is given
+    // its width too, leaving right beside it.
+    void placeGrid(const QRect &geometry, int bottom, std::optional<int> right);
     // The period's four pickers.
     void takePeriod(const PeriodPickers &period);
     // The database choice's button and state, and the sort box.
     void connectDatabaseAndSort();
+
+    void resizeEvent(QResizeEvent *event) override;
 
     // The report on show, as the grid shows it, through the window's print
     // form into the preview.
@@ -141,6 +152,10 @@ protected:
     QPushButton *cmdSelectDB = nullptr;
     QLabel *lblCurrentDB = nullptr;
     QTableView *grdReports = nullptr;
+
+private:
+    int m_gridBottom = 0;
+    std::optional<int> m_gridRight;
 };
 
 // What the card-holder and visitor windows hold alike besides: the column

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
+#include <QShowEvent>
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
@@ -48,12 +50,12 @@ void placeOuter(QWidget *window, const QPoint &outerTopLeft, const QMargins &fra
         window->setGeometry(QRect(inner, window->size()));
 }
 
-// The window made small enough for the free area, as far as its minimum
-// size lets it; true when its size changed.
+// The window made small enough for the free area, as far as its controls
+// let it; true when its size changed.
 bool shrinkToFit(QWidget *window, const QRect &free, const QMargins &frame)
 {
     const QSize room = free.size().shrunkBy(frame);
-    const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    const QSize fitted = window->size().boundedTo(room).expandedTo(leastSize(window));
     if (fitted == window->size())
         return false;
     window->resize(fitted);
@@ -70,16 +72,39 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The show event comes before the window system shows the window.
-        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(watched);
-            if (w->isWindow() && isPlacedWindow(w))
-                keepWholeOnScreen(w);
-        }
-        return false;
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || !isPlacedWindow(w) || m_placing.contains(w))
+            return false;
+        // A dialog centres itself on its window as its show event arrives,
+        // and only while nobody has moved it: the window takes the event
+        // first, and is then only kept whole from where it put itself.
+        m_placing.insert(w);
+        QShowEvent own;
+        QCoreApplication::sendEvent(w, &own);
+        m_placing.remove(w);
+        keepWholeOnScreen(w);
+        return true;
     }
+
+private:
+    QSet<QWidget *> m_placing;
 };
 
 } // namespace
+
+QSize leastSize(const QWidget *window)
+{
+    if (!window)
+        return QSize(0, 0);
+    // A minimum set on the window holds; where none is set, what its
+    // layout (or its own hint) says its controls need.
+    const QSize set = window->minimumSize();
+    const QSize hint = window->minimumSizeHint();
+    return QSize(set.width() > 0 ? set.width() : std::max(hint.width(), 0),
+                 set.height() > 0 ? set.height() : std::max(hint.height(), 0));
+}
 
 QMargins windowFrame(const QWidget *window)
 {
@@ -109,10 +134,11 @@ void keepWholeOnScreen(QWidget *window)
         return;
     const QMargins frame = windowFrame(window);
     const bool shrunk = shrinkToFit(window, free, frame);
-    // A dialog stands where Qt put it beside its owner, though it does not
+    // A dialog stands where Qt put it over its window, though it does not
     // count as placed.
-    const bool placed = window->testAttribute(Qt::WA_Moved) || qobject_cast<QDialog *>(window);
-    if (!placed && !shrunk)
+    const bool dialog = qobject_cast<QDialog *>(window) != nullptr;
+    const bool moved = window->testAttribute(Qt::WA_Moved);
+    if (!moved && !dialog && !shrunk)
         return;
     const QRect outer(window->geometry().topLeft() - QPoint(frame.left(), frame.top()),
                       outerSize(window->size(), frame));
@@ -121,6 +147,10 @@ void keepWholeOnScreen(QWidget *window)
     const int x = std::max(free.left(), std::min(outer.left(), free.right() + 1 - outer.width()));
     const int y = std::max(free.top(), std::min(outer.top(), free.bottom() + 1 - outer.height()));
     placeOuter(window, QPoint(x, y), frame);
+    // Kept whole is no place of the program's own: shown again, the dialog
+    // centres itself on its window again.
+    if (dialog && !moved)
+        window->setAttribute(Qt::WA_Moved, false);
 }
 
 void centreOnScreen(QWidget *window)
