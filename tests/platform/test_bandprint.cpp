@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -302,6 +305,31 @@ TEST(BandPrint, APdfThatCannotBeWrittenIsToldWithItsReasonAndLeavesNothing)
     }
     const QFileInfo device(QStringLiteral("/dev/full"));
     EXPECT_TRUE(device.exists() && !device.isFile());
+}
+
+// Under a file size limit (ulimit -f) a PDF that outgrows it fails and is
+// told in the system's words once the signal such a write raises is
+// ignored, as the program's start-up does; left at its default, the signal
+// ends the process in the middle of the save. Each case runs in a child
+// process of its own.
+TEST(BandPrintDeathTest, ASaveOverTheFileSizeLimitIsToldNotKilled)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    db::RowSet rows;
+    QList<db::Row> data;
+    for (int id = 1; id <= 300; ++id)
+        data.append(genelRow(id));
+    rows.setRows(GenelColumns, data);
+    const QString path = dir.filePath(QStringLiteral("r.pdf"));
+    const auto save = [&](bool asTheProgramStarts) {
+        test::startUnderFileSizeLimit(16 * 1024, asTheProgramStarts);
+        const RenderResult r = writePdf(titled(designs::genelRapor()), rows, path);
+        std::fprintf(stderr, "%s\n", qPrintable(r.reason));
+        std::_Exit(r.ok ? 1 : 0);
+    };
+    EXPECT_EXIT(save(true), testing::ExitedWithCode(0), std::strerror(EFBIG));
+    EXPECT_EXIT(save(false), testing::KilledBySignal(SIGXFSZ), "");
 }
 
 // The file takes its name only when written whole: a writing stopped by
