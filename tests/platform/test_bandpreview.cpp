@@ -52,16 +52,17 @@ BandDesign titled()
     return design;
 }
 
-// Runs then on the modal window once it shows; a window that never shows
-// is closed after a while, so the test fails instead of hanging. Its timers
-// go with it at the end of the test's scope.
+// Runs then on the modal window (a Dialog) once it shows, then dismisses
+// it; a window that never shows is closed after a while, so the test fails
+// instead of hanging. Its timers go with it at the end of the test's scope.
+template <class Dialog>
 class WhenModal
 {
 public:
-    explicit WhenModal(std::function<void(PreviewWindow &)> then) : m_then(std::move(then))
+    explicit WhenModal(std::function<void(Dialog &)> then) : m_then(std::move(then))
     {
         QTimer::singleShot(0, &m_guard, [this] {
-            if (auto *w = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget())) {
+            if (auto *w = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
                 m_then(*w);
                 w->reject();
             }
@@ -75,7 +76,7 @@ public:
     }
 
 private:
-    std::function<void(PreviewWindow &)> m_then;
+    std::function<void(Dialog &)> m_then;
     QTimer m_guard;
 };
 
@@ -86,7 +87,7 @@ TEST(BandPreview, OpensModallyAtItsWidthOverThePagesOfTheReport)
     bool seen = false, modal = false;
     int pages = -1, width = 0, dpi = 96;
     QString title;
-    const WhenModal whenModal([&](PreviewWindow &w) {
+    const WhenModal<PreviewWindow> whenModal([&](PreviewWindow &w) {
         seen = true;
         modal = w.isModal();
         title = w.windowTitle();
@@ -250,27 +251,14 @@ TEST(BandPreview, ThePrintDialogOffersTheReportsPages)
     WarnedPreview preview(rowsForPages(13));
     PreviewWindow &w = preview.w;
     bool seen = false;
-    QTimer::singleShot(0, &w, [&] {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    const WhenModal<QPrintDialog> whenModal([&](QPrintDialog &dialog) {
         seen = true;
-        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
-        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
-        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
-        EXPECT_EQ(dialog->minPage(), 1);
-        EXPECT_EQ(dialog->maxPage(), 13);
-        dialog->reject();
+        EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintCurrentPage));
+        EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_EQ(dialog.minPage(), 1);
+        EXPECT_EQ(dialog.maxPage(), 13);
     });
-    // A dialog that never shows its own: closed after a while, so the test
-    // fails instead of hanging.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    guard.start(20000);
     w.findChild<QAction *>(QStringLiteral("cmdPrint"))->trigger();
     EXPECT_TRUE(seen);
 }

@@ -49,6 +49,15 @@ db::Row genelRow(int id, const QVariant &gecis = 0, const QString &adi = QString
             QStringLiteral("Grup"), 3, 2, gecis, QStringLiteral("2026-03-15 08:05:09"), QString(), QString()};
 }
 
+// The set of `count` rows genelRow makes, IDs from 1.
+void fillGenel(db::RowSet &rows, int count)
+{
+    QList<db::Row> data;
+    for (int id = 1; id <= count; ++id)
+        data.append(genelRow(id));
+    rows.setRows(GenelColumns, data);
+}
+
 struct Printed
 {
     QTemporaryDir dir;
@@ -274,10 +283,7 @@ TEST(BandPrint, APdfThatCannotBeWrittenIsToldWithItsReasonAndLeavesNothing)
 {
     QTemporaryDir dir;
     db::RowSet rows;
-    QList<db::Row> data;
-    for (int id = 1; id <= 300; ++id)
-        data.append(genelRow(id));
-    rows.setRows(GenelColumns, data);
+    fillGenel(rows, 300);
     const struct
     {
         const char *what;
@@ -317,10 +323,7 @@ TEST(BandPrintDeathTest, ASaveOverTheFileSizeLimitIsToldNotKilled)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir dir;
     db::RowSet rows;
-    QList<db::Row> data;
-    for (int id = 1; id <= 300; ++id)
-        data.append(genelRow(id));
-    rows.setRows(GenelColumns, data);
+    fillGenel(rows, 300);
     const QString path = dir.filePath(QStringLiteral("r.pdf"));
     const auto save = [&](bool asTheProgramStarts) {
         test::startUnderFileSizeLimit(16 * 1024, asTheProgramStarts);
@@ -337,10 +340,7 @@ TEST(BandPrintDeathTest, ASaveOverTheFileSizeLimitIsToldNotKilled)
 TEST(BandPrint, AStoppedWritingLeavesNoFileAndAnOlderOneAsItWas)
 {
     db::RowSet rows;
-    QList<db::Row> data;
-    for (int id = 1; id <= 300; ++id)
-        data.append(genelRow(id));
-    rows.setRows(GenelColumns, data);
+    fillGenel(rows, 300);
     const QByteArray older = "an older report";
     const struct
     {
