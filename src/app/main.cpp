@@ -12,6 +12,7 @@
 #include "mainwindow/frmmain.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/maincontext.h"
+#include "platform/filesizesignal.h"
 #include "settings/configstore.h"
 #include "settings/frmpassword.h"
 #include "settings/frmsetpassword.h"
@@ -52,6 +53,9 @@ void showLogin(const vt::OperatorServices &services, QWidget *parent)
 
 int main(int argc, char **argv)
 {
+    // A save past a file size limit fails and is told, instead of ending
+    // the program.
+    vt::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VT-480"));
     // The program ends when its main window unloads or a start-up check

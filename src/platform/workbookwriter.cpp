@@ -9,9 +9,14 @@
 #include <QMap>
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +36,104 @@ CellStyle CellStyle::overlaidBy(const CellStyle &over) const
 namespace {
 
 const QString DefaultDateTimeFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
+
+// The system's words for a failed call ("No space left on device").
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The failures of workbook_close that come from a failed system call, whose
+// errno the library leaves as the call set it.
+bool failedInTheSystem(lxw_error e)
+{
+    switch (e) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The library makes every temporary file it writes through lxw_tmpfile:
+// the rows of a constant-memory sheet, and each part before it goes into
+// the zip. A write to one that fails (a full disk, a file size limit) is
+// lost to the library, and errno with it, long before the workbook is
+// found damaged. So the files it gets are ours: their writes go straight
+// to the system, and the first one that fails leaves its errno with the
+// writer whose call made the file.
+thread_local int *t_temporaryWriteError = nullptr;
+
+struct TemporaryFile
+{
+    int fd;
+    int *firstError;
+};
+
+ssize_t temporaryRead(void *cookie, char *buffer, size_t size)
+{
+    const auto *file = static_cast<TemporaryFile *>(cookie);
+    ssize_t n;
+    do
+        n = ::read(file->fd, buffer, size);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+ssize_t temporaryWrite(void *cookie, const char *buffer, size_t size)
+{
+    const auto *file = static_cast<TemporaryFile *>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(file->fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (file->firstError && *file->firstError == 0)
+                *file->firstError = n < 0 ? errno : EIO;
+            return done > 0 ? ssize_t(done) : -1;
+        }
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
+
+int temporarySeek(void *cookie, off64_t *offset, int whence)
+{
+    const auto *file = static_cast<TemporaryFile *>(cookie);
+    const off64_t at = ::lseek64(file->fd, *offset, whence);
+    if (at < 0)
+        return -1;
+    *offset = at;
+    return 0;
+}
+
+int temporaryClose(void *cookie)
+{
+    const auto *file = static_cast<TemporaryFile *>(cookie);
+    const int closed = ::close(file->fd);
+    delete file;
+    return closed;
+}
+
+// Sets where the temporary files made meanwhile tell their first failed write.
+class TemporaryWrites
+{
+public:
+    explicit TemporaryWrites(int *firstError) : m_before(t_temporaryWriteError)
+    {
+        t_temporaryWriteError = firstError;
+    }
+    ~TemporaryWrites() { t_temporaryWriteError = m_before; }
+    TemporaryWrites(const TemporaryWrites &) = delete;
+    TemporaryWrites &operator=(const TemporaryWrites &) = delete;
+
+private:
+    int *m_before;
+};
 
 struct ColumnState
 {
@@ -52,6 +155,9 @@ struct SheetState
     std::vector<bool> rowsUsed;
     int rowCount = 0;
     int lastRowUsed = 0;
+    // Why the rows' temporary file (constant-memory mode) stopped taking
+    // rows, as errno said right after the write that failed; 0 while it takes them.
+    int rowsError = 0;
 
     // A cell went into the row.
     void placed(int row)
@@ -80,14 +186,61 @@ QString styleKey(const CellStyle &s)
 
 } // namespace
 
+} // namespace vt
+
+// A file without a name in tmpdir (the system's temporary folder without
+// one), gone when closed, as the library's own; null with errno set when it
+// cannot be made.
+FILE *lxw_tmpfile(char *tmpdir)
+{
+    using namespace vt;
+    QByteArray folder = tmpdir && *tmpdir ? QByteArray(tmpdir) : QFile::encodeName(QDir::tempPath());
+    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // A file system without unnamed files: a named one, unlinked at once.
+        QByteArray name = folder + "/.vt480-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.constData());
+    }
+    if (fd < 0) {
+        if (t_temporaryWriteError && *t_temporaryWriteError == 0)
+            *t_temporaryWriteError = errno;
+        return nullptr;
+    }
+    auto *file = new TemporaryFile{fd, t_temporaryWriteError};
+    const cookie_io_functions_t io = {temporaryRead, temporaryWrite, temporarySeek, temporaryClose};
+    FILE *stream = ::fopencookie(file, "w+", io);
+    if (!stream) {
+        const int why = errno;
+        ::close(fd);
+        delete file;
+        errno = why;
+    }
+    return stream;
+}
+
+namespace vt {
+
 struct WorkbookWriter::Private
 {
     QString path;
+    // Where the library writes: a temporary name beside the workbook,
+    // renamed to it once the file is whole and checked; the path itself
+    // for a device.
+    QString writtenPath;
+    bool direct = false;
     QByteArray encodedPath;
     QByteArray temporaryFolder;
     lxw_workbook *book = nullptr;
     bool saved = false;
+    // Why the writer could not start; told by every call after.
+    QString startError;
+    // The first write to one of the library's temporary files that failed,
+    // as errno said then; 0 while none has.
+    int temporaryWriteError = 0;
     QString error;
+    std::vector<TextCut> cuts;
     std::vector<SheetState> sheets;
     QHash<QString, lxw_format *> formats;
     bool constantMemory = false;
@@ -103,10 +256,20 @@ struct WorkbookWriter::Private
         return fail(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(lxw_strerror(e))));
     }
 
+    // Why nothing more can be written, or empty.
+    QString closed() const
+    {
+        if (!startError.isEmpty())
+            return startError;
+        if (saved || !book)
+            return QStringLiteral("the workbook %1 is already saved").arg(path);
+        return {};
+    }
+
     SheetState *sheetAt(int index)
     {
-        if (saved || !book) {
-            fail(QStringLiteral("the workbook %1 is already saved").arg(path));
+        if (const QString why = closed(); !why.isEmpty()) {
+            fail(why);
             return nullptr;
         }
         if (index < 0 || index >= int(sheets.size())) {
@@ -116,13 +279,32 @@ struct WorkbookWriter::Private
         return &sheets[size_t(index)];
     }
 
-    // The outcome of a write that places a cell.
+    // The outcome of a write that places a cell. In constant-memory mode a
+    // new row sends the one before to the rows' temporary file; a write
+    // there that failed is seen here, in the same call, while errno still
+    // holds its reason, and every write after it fails: those rows are lost.
     bool placed(SheetState &sheet, lxw_error e, int row, int column)
     {
         if (e != LXW_NO_ERROR)
             return failLxw(e, QStringLiteral("row %1, column %2").arg(row).arg(column));
+        if (sheet.rowsError != 0)
+            return rowsLost(sheet);
+        if (constantMemory && row != sheet.lastRowUsed) {
+            FILE *rowsFile = sheet.sheet->optimize_tmpfile;
+            if (rowsFile && std::ferror(rowsFile)) {
+                sheet.rowsError = temporaryWriteError != 0 ? temporaryWriteError : EIO;
+                return rowsLost(sheet);
+            }
+        }
         sheet.placed(row);
         return true;
+    }
+
+    bool rowsLost(const SheetState &sheet)
+    {
+        return fail(QStringLiteral("the workbook %1 could not be written: the rows of sheet \"%2\" could not "
+                                   "be kept in a temporary file in %3 (%4)")
+                        .arg(path, sheet.name, temporaryFolderName(), systemReason(sheet.rowsError)));
     }
 
     bool inSheet(int row, int column)
@@ -210,26 +392,56 @@ struct WorkbookWriter::Private
 
     // In constant-memory mode each sheet's rows wait in a temporary file
     // until the workbook is made from it; a write to it that failed (a full
-    // disk) leaves rows out of it for good.
+    // disk) leaves rows out of it for good. The last rows are still in the
+    // file's buffer: their flush is the last write that may fail.
     bool rowsKept()
     {
         if (!constantMemory)
             return true;
-        for (const SheetState &sheet : sheets) {
+        for (SheetState &sheet : sheets) {
             FILE *rowsFile = sheet.sheet->optimize_tmpfile;
-            if (!rowsFile)
-                continue;
-            errno = 0;
-            const bool flushed = std::fflush(rowsFile) == 0;
-            const int flushError = errno;
-            if (flushed && !std::ferror(rowsFile))
-                continue;
-            const QString why = flushed || flushError == 0 ? QStringLiteral("is the disk full?")
-                                                           : QString::fromLocal8Bit(std::strerror(flushError));
-            return fail(QStringLiteral("the workbook %1 could not be written: the rows of sheet \"%2\" could not "
-                                       "be kept in a temporary file in %3 (%4)")
-                            .arg(path, sheet.name, temporaryFolderName(), why));
+            if (sheet.rowsError == 0 && rowsFile) {
+                const bool flushed = std::fflush(rowsFile) == 0;
+                if (!flushed || std::ferror(rowsFile))
+                    sheet.rowsError = temporaryWriteError != 0 ? temporaryWriteError : EIO;
+            }
+            if (sheet.rowsError != 0)
+                return rowsLost(sheet);
         }
+        return true;
+    }
+
+    // The temporary file and its name let go of; the path named by the
+    // caller is left as it was.
+    void discard()
+    {
+        if (!direct && !writtenPath.isEmpty())
+            ::unlink(QFile::encodeName(writtenPath).constData());
+        writtenPath.clear();
+    }
+
+    bool failWritten(const QString &why)
+    {
+        discard();
+        return fail(QStringLiteral("the workbook %1 could not be written: %2").arg(path, why));
+    }
+
+    // The whole, checked file to the disk and under its name.
+    bool commit()
+    {
+        if (direct)
+            return true;
+        const int fd = ::open(QFile::encodeName(writtenPath).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return failWritten(systemReason(errno));
+        const bool synced = ::fsync(fd) == 0;
+        const int syncError = errno;
+        ::close(fd);
+        if (!synced)
+            return failWritten(systemReason(syncError));
+        if (::rename(QFile::encodeName(writtenPath).constData(), QFile::encodeName(path).constData()) != 0)
+            return failWritten(systemReason(errno));
+        writtenPath.clear();
         return true;
     }
 
@@ -272,7 +484,43 @@ WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
     : d(std::make_unique<Private>())
 {
     d->path = path;
-    d->encodedPath = QFile::encodeName(path);
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        // A device or a pipe has no name to take: written straight.
+        d->direct = true;
+        d->writtenPath = path;
+    } else {
+        // The workbook is made under a temporary name in its own folder
+        // (so the rename is one step on one disk) and takes its name only
+        // when whole: a failure or a killed program never leaves a broken
+        // file under the report's name, nor harms an older file of it. A
+        // link is followed, so the file it names is the one replaced.
+        if (target.isSymLink())
+            d->path = target.symLinkTarget();
+        const QFileInfo named(d->path);
+        QByteArray name = QFile::encodeName(named.dir().filePath(QLatin1Char('.') + named.fileName()))
+                          + ".XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            d->startError = QStringLiteral("the workbook %1 cannot be written: %2").arg(path, systemReason(errno));
+            d->error = d->startError;
+            return;
+        }
+        d->writtenPath = QFile::decodeName(name);
+        // The workbook gets the older file's permissions, or a new file's.
+        struct stat older = {};
+        mode_t mode = 0;
+        if (::stat(QFile::encodeName(d->path).constData(), &older) == 0) {
+            mode = older.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd, mode);
+        ::close(fd);
+    }
+    d->encodedPath = QFile::encodeName(d->writtenPath);
     d->temporaryFolder = QFile::encodeName(temporaryFolderFor(path, options));
     d->constantMemory = options.constantMemory;
     lxw_workbook_options o = {};
@@ -281,9 +529,13 @@ WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
     // Large reports pass the 4 GB a plain zip member may hold only in
     // theory; ZIP64 costs nothing for small files and every reader knows it.
     o.use_zip64 = LXW_TRUE;
+    const TemporaryWrites watched(&d->temporaryWriteError);
     d->book = workbook_new_opt(d->encodedPath.constData(), &o);
-    if (!d->book)
-        d->error = QStringLiteral("cannot start the workbook %1").arg(path);
+    if (!d->book) {
+        d->startError = QStringLiteral("cannot start the workbook %1").arg(path);
+        d->error = d->startError;
+        d->discard();
+    }
 }
 
 WorkbookWriter::~WorkbookWriter()
@@ -291,6 +543,7 @@ WorkbookWriter::~WorkbookWriter()
     // An unsaved workbook is dropped without writing anything.
     if (d->book && !d->saved)
         lxw_workbook_free(d->book);
+    d->discard();
 }
 
 QString WorkbookWriter::cleanSheetName(const QString &name)
@@ -318,8 +571,8 @@ QString WorkbookWriter::cleanSheetName(const QString &name)
 
 int WorkbookWriter::addSheet(const QString &name)
 {
-    if (d->saved || !d->book) {
-        d->fail(QStringLiteral("the workbook %1 is already saved").arg(d->path));
+    if (const QString why = d->closed(); !why.isEmpty()) {
+        d->fail(why);
         return -1;
     }
     if (name.isEmpty() || cleanSheetName(name) != name) {
@@ -332,13 +585,17 @@ int WorkbookWriter::addSheet(const QString &name)
             return -1;
         }
     }
+    const int failedBefore = d->temporaryWriteError;
+    errno = 0;
+    const TemporaryWrites watched(&d->temporaryWriteError);
     lxw_worksheet *ws = workbook_add_worksheet(d->book, name.toUtf8().constData());
     if (!ws) {
         // The name passed the checks above: in constant-memory mode the
         // sheet's temporary file could not be made.
+        const int why = failedBefore == 0 && d->temporaryWriteError != 0 ? d->temporaryWriteError : errno;
         d->fail(d->constantMemory
-                    ? QStringLiteral("the sheet \"%1\" cannot be started: no temporary file can be made in %2")
-                          .arg(name, d->temporaryFolderName())
+                    ? QStringLiteral("the sheet \"%1\" cannot be started: no temporary file can be made in %2 (%3)")
+                          .arg(name, d->temporaryFolderName(), systemReason(why != 0 ? why : EIO))
                     : QStringLiteral("a sheet cannot be named \"%1\"").arg(name));
         return -1;
     }
@@ -406,9 +663,21 @@ bool WorkbookWriter::writeText(int sheet, int row, int column, const QString &te
     // An empty text is an empty cell: the spreadsheet keeps no empty string.
     if (text.isEmpty())
         return writeEmpty(sheet, row, column, style);
+    // A cell holds no more: the start of a longer text goes in, and the cell
+    // is listed among the cut ones (a pair of surrogates stays whole).
+    QStringView kept(text);
+    if (kept.size() > MaxTextLength) {
+        kept = kept.left(MaxTextLength);
+        if (kept.back().isHighSurrogate())
+            kept.chop(1);
+    }
     const lxw_error e = worksheet_write_string(s->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                               text.toUtf8().constData(), d->cellFormat(*s, column, style));
-    return d->placed(*s, e, row, column);
+                                               kept.toUtf8().constData(), d->cellFormat(*s, column, style));
+    if (!d->placed(*s, e, row, column))
+        return false;
+    if (kept.size() < text.size())
+        d->cuts.push_back({sheet, row, column, int(text.size())});
+    return true;
 }
 
 bool WorkbookWriter::writeDateTime(int sheet, int row, int column, const QDateTime &value, const CellStyle &style)
@@ -484,43 +753,48 @@ bool WorkbookWriter::mergeRange(int sheet, const CellRange &range, const QVarian
 
 bool WorkbookWriter::save()
 {
-    if (d->saved || !d->book)
-        return d->fail(d->error.isEmpty() ? QStringLiteral("the workbook %1 is already saved").arg(d->path) : d->error);
-    // A workbook that could not be written whole (a full disk, a file size
-    // limit) is removed: a broken file would be taken for the report.
-    const auto removeBroken = [this] {
-        if (QFileInfo(d->path).isFile())
-            QFile::remove(d->path);
-    };
+    if (const QString why = d->closed(); !why.isEmpty())
+        return d->fail(why);
     if (!d->flushColumns() || !d->rowsKept()) {
-        // The file is still written so nothing half-done stays behind in
-        // the temporary folder; the failure stands.
+        // The file is still made so nothing half-done stays behind in the
+        // temporary folder; the failure stands and the file goes.
         const QString why = d->error;
         workbook_close(d->book);
         d->saved = true;
-        removeBroken();
+        d->discard();
         return d->fail(why);
     }
-    const lxw_error e = workbook_close(d->book);
+    // A failed write to a temporary file the workbook is made from is the
+    // first cause of whatever follows; the workbook's own file is opened
+    // and written by the library, which leaves errno as its failed call set it.
+    errno = 0;
+    lxw_error e = LXW_NO_ERROR;
+    {
+        const TemporaryWrites watched(&d->temporaryWriteError);
+        e = workbook_close(d->book);
+    }
+    const int closeError = d->temporaryWriteError != 0 ? d->temporaryWriteError : errno;
     d->saved = true;
     if (e != LXW_NO_ERROR) {
-        removeBroken();
-        return d->fail(QStringLiteral("the workbook %1 could not be written: %2").arg(d->path, QString::fromUtf8(lxw_strerror(e))));
+        return d->failWritten(d->temporaryWriteError != 0 || (failedInTheSystem(e) && closeError != 0)
+                                  ? systemReason(closeError)
+                                  : QString::fromUtf8(lxw_strerror(e)));
     }
-    // The writer does not see every failed write (one that fails inside the
-    // C library's buffer is lost to it, in the workbook or in a temporary
-    // file it is made from), so the file is read back, every part of it.
+    // The library does not see every failed write (one that fails inside
+    // the C library's buffer is lost to it), so the file is read back,
+    // every part of it.
     std::vector<int> rows;
     rows.reserve(d->sheets.size());
     for (const SheetState &s : d->sheets)
         rows.push_back(s.rowCount);
-    const QString damage = workbook::damageIn(d->path, rows);
+    const QString damage = workbook::damageIn(d->writtenPath, rows);
     if (!damage.isEmpty()) {
-        removeBroken();
-        return d->fail(QStringLiteral("the workbook %1 could not be written whole: %2 (is the disk full?)")
-                           .arg(d->path, damage));
+        // A file that reads back broken lost a write: the system's reason
+        // for it, when a call failed, says more than the damage it left.
+        return d->failWritten(closeError != 0 ? systemReason(closeError)
+                                              : QStringLiteral("the file read back is damaged: %1").arg(damage));
     }
-    return true;
+    return d->commit();
 }
 
 bool WorkbookWriter::isSaved() const
@@ -536,6 +810,11 @@ QString WorkbookWriter::path() const
 QString WorkbookWriter::errorString() const
 {
     return d->error;
+}
+
+const std::vector<WorkbookWriter::TextCut> &WorkbookWriter::textsCut() const
+{
+    return d->cuts;
 }
 
 } // namespace vt

@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vt {
 
@@ -52,6 +53,8 @@ public:
     static constexpr int MaxRows = workbook::MaxRows;
     static constexpr int MaxColumns = workbook::MaxColumns;
     static constexpr int MaxSheetNameLength = 31;
+    // The most characters a cell's text holds.
+    static constexpr int MaxTextLength = 32767;
 
     struct Options
     {
@@ -64,8 +67,11 @@ public:
         QString temporaryFolder;
     };
 
-    // Nothing is written until save(). A path that cannot be created is
-    // told by save().
+    // The workbook is made under a temporary name in the path's folder and
+    // takes the path's name only when save() finds it whole: until then an
+    // older file of that name stays as it was. A device (/dev/full, a pipe)
+    // is written straight. A folder where no file can be made is told by
+    // every call after, save() included.
     explicit WorkbookWriter(const QString &path, const Options &options);
     explicit WorkbookWriter(const QString &path) : WorkbookWriter(path, Options()) {}
     ~WorkbookWriter();
@@ -93,6 +99,7 @@ public:
     // outside the sheet, an unknown sheet, a row above the last one written
     // in constant-memory mode, or a workbook already saved.
     bool writeNumber(int sheet, int row, int column, double value, const CellStyle &style = {});
+    // A text longer than MaxTextLength is cut to it and listed in textsCut().
     bool writeText(int sheet, int row, int column, const QString &text, const CellStyle &style = {});
     // A date-time cell shows in its number format; with none set on any
     // layer it gets "yyyy-mm-dd hh:mm:ss" so it never shows as a bare serial
@@ -108,14 +115,27 @@ public:
     // first cell's content), the others stay empty with the same style.
     bool mergeRange(int sheet, const CellRange &range, const QVariant &value, const CellStyle &style = {});
 
-    // Writes the file and reads it back. False with errorString() naming
-    // the path and the reason when it cannot be written whole (a full disk,
-    // in the workbook's folder or the temporary one), and no file is left
-    // behind. After save() the writer accepts nothing more.
+    // Writes the file, reads it back, and gives it its name. False with
+    // errorString() naming the path and the system's reason when it cannot
+    // be written whole (a full disk, in the workbook's folder or the
+    // temporary one; a file size limit; a folder gone), and no file of
+    // the writer's is left behind. After save() the writer accepts nothing
+    // more.
     bool save();
     bool isSaved() const;
     QString path() const;
     QString errorString() const;
+
+    // A cell whose text was cut to MaxTextLength; length is the text's own.
+    struct TextCut
+    {
+        int sheet;
+        int row;
+        int column;
+        int length;
+        bool operator==(const TextCut &) const = default;
+    };
+    const std::vector<TextCut> &textsCut() const;
 
 private:
     struct Private;

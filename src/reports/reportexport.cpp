@@ -195,50 +195,61 @@ ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &in
     WorkbookWriter::Options options;
     options.constantMemory = true;   // rows go out top to bottom
     WorkbookWriter book(path, options);
+    // Every write is checked: the first one refused ends the export with its
+    // reason (the sheet is unfinished; nothing takes the workbook's name).
+    bool writing = true;
+    const auto put = [&](bool written) {
+        if (!written && writing) {
+            writing = false;
+            result.error = book.errorString();
+        }
+        return writing;
+    };
     const int sheet = book.addSheet(WorkbookWriter::cleanSheetName(sheetName));
-    book.setSheetStyle(sheet, CellStyle().withFont(QStringLiteral("Calibri")).withSize(8).centred());
-    for (int c = 0; c < out.size(); ++c) {
-        book.setColumnWidth(sheet, c + 1, out.at(c).spec->width);
+    put(sheet >= 0);
+    put(book.setSheetStyle(sheet, CellStyle().withFont(QStringLiteral("Calibri")).withSize(8).centred()));
+    for (int c = 0; writing && c < out.size(); ++c) {
+        put(book.setColumnWidth(sheet, c + 1, out.at(c).spec->width));
         if (out.at(c).date)
-            book.setColumnStyle(sheet, c + 1, CellStyle().withNumberFormat(kDateFormat));
+            put(book.setColumnStyle(sheet, c + 1, CellStyle().withNumberFormat(kDateFormat)));
     }
     // A merge keeps only its first cell, so the title stands in A1.
-    book.mergeRange(sheet, {kTitleRow, 1, kTitleRow, table.titleLastColumn}, title,
-                    CellStyle().withSize(14).withBold());
+    put(book.mergeRange(sheet, {kTitleRow, 1, kTitleRow, table.titleLastColumn}, title,
+                        CellStyle().withSize(14).withBold()));
     const CellStyle bold = CellStyle().withBold();
-    for (int c = 0; c < out.size(); ++c)
-        book.writeText(sheet, kHeaderRow, c + 1, out.at(c).header, bold);
+    for (int c = 0; writing && c < out.size(); ++c)
+        put(book.writeText(sheet, kHeaderRow, c + 1, out.at(c).header, bold));
 
-    for (int r = 0; r < result.recordsWritten; ++r) {
+    for (int r = 0; writing && r < result.recordsWritten; ++r) {
         const int sheetRow = kFirstRecordRow + r;
-        for (int c = 0; c < out.size(); ++c) {
+        for (int c = 0; writing && c < out.size(); ++c) {
             const OutColumn &col = out.at(c);
             if (col.cell == Z) {
-                book.writeText(sheet, sheetRow, c + 1, input.zoneName);
+                put(book.writeText(sheet, sheetRow, c + 1, input.zoneName));
                 continue;
             }
             const QVariant value = rows->value(r, col.rowColumn);
             if (col.cell == D) {
-                book.writeText(sheet, sheetRow, c + 1, isEntry(value) ? entry : exit);
+                put(book.writeText(sheet, sheetRow, c + 1, isEntry(value) ? entry : exit));
             } else if (col.date) {
                 const QDateTime when = cellDateTime(value);
-                if (when.isValid())
-                    book.writeDateTime(sheet, sheetRow, c + 1, when);
-                else
-                    book.writeValue(sheet, sheetRow, c + 1, value);
+                put(when.isValid() ? book.writeDateTime(sheet, sheetRow, c + 1, when)
+                                   : book.writeValue(sheet, sheetRow, c + 1, value));
             } else {
-                book.writeValue(sheet, sheetRow, c + 1, value);
+                put(book.writeValue(sheet, sheetRow, c + 1, value));
             }
         }
     }
 
     const CellStyle countStyle = CellStyle().withBold().withSize(12);
-    book.writeText(sheet, result.countRow, 2, tr(translate, QStringLiteral("Kayıt Sayısı")) + QLatin1Char(':'),
-                   countStyle);
-    book.writeNumber(sheet, result.countRow, 4, result.recordCount, countStyle);
-    result.saved = book.save();
+    put(book.writeText(sheet, result.countRow, 2, tr(translate, QStringLiteral("Kayıt Sayısı")) + QLatin1Char(':'),
+                       countStyle));
+    put(book.writeNumber(sheet, result.countRow, 4, result.recordCount, countStyle));
+    result.saved = writing && put(book.save());
     if (!result.saved)
-        result.error = book.errorString();
+        return result;
+    for (const WorkbookWriter::TextCut &cut : book.textsCut())
+        result.textsCut.append(workbook::cellReference(cut.row, cut.column));
     return result;
 }
 
@@ -270,6 +281,16 @@ ExportResult exportReport(const ExportTable &table, const ExportInput &input, co
         messages.inform(Msg("Excel dosyası yazıldı:") + "\n" + Msg::raw(result.path) + "\n"
                             + Msg("Dosyayı hiçbir program açmadı."),
                         MsgIcon::Information);
+    if (!result.textsCut.isEmpty()) {
+        // The first cells name the place; a long list says only how many more.
+        constexpr int Named = 10;
+        QString cells = result.textsCut.mid(0, Named).join(QStringLiteral(", "));
+        if (result.textsCut.size() > Named)
+            cells += QStringLiteral(" (+%1)").arg(result.textsCut.size() - Named);
+        messages.inform(Msg("Bir hücreye sığmayan metinler 32767 karakterde kesildi:") + "\n" + Msg::raw(cells)
+                            + "\n" + Msg::raw(result.path),
+                        MsgIcon::Warning);
+    }
     if (result.recordsWritten < result.recordCount)
         messages.inform(Msg("Rapor bir sayfaya sığmadı. Yazılan kayıt sayısı:") + " "
                             + QString::number(result.recordsWritten) + " / " + QString::number(result.recordCount)

@@ -85,6 +85,8 @@ struct ExportResult
     int recordCount = 0;       // the report's records
     int recordsWritten = 0;    // the ones that fit the sheet
     int countRow = 0;          // the sheet row of the count line
+    // The cells ("C5") whose text was longer than a cell holds and was cut.
+    QStringList textsCut;
     QString error;
 };
 
@@ -96,8 +98,9 @@ ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &in
 QString exportFilePath(const QString &folder, const QString &sheetName, const QDateTime &moment);
 
 // The button: writes a new file in folder, opens it through opener and
-// tells the operator when it cannot be written, cannot be opened, or holds
-// only part of a report too large for a sheet. Asks nothing.
+// tells the operator when it cannot be written, cannot be opened, holds
+// only part of a report too large for a sheet, or has texts cut to what a
+// cell holds (naming the cells). Asks nothing.
 ExportResult exportReport(const ExportTable &table, const ExportInput &input, const QString &folder,
                           const QDateTime &moment, FileOpener &opener, MessageService &messages);
 

@@ -388,13 +388,30 @@ QString fileAndReason(const QString &path, const RenderResult &r)
 
 } // namespace
 
-RenderResult PreviewWindow::writeFile(const QString &path)
+RenderResult PreviewWindow::writeFile(const QString &path, const QPageRanges &pages)
 {
     QWidget *dialog = nullptr;
     const PageProgress step = progress(dialog);
-    const RenderResult r = writePdf(m_design, m_rows->rows(), path, m_options.render, step);
+    const RenderResult r = writePdf(m_design, m_rows->rows(), path, m_options.render, step, pages);
     delete dialog;
     return r;
+}
+
+QPageRanges PreviewWindow::chosenPages(const QPrinter &printer) const
+{
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        return printer.pageRanges();
+    case QPrinter::CurrentPage: {
+        QPageRanges current;
+        current.addPage(currentPage() + 1);
+        return current;
+    }
+    case QPrinter::AllPages:
+    case QPrinter::Selection: // never offered: a report has no selection
+        break;
+    }
+    return {};
 }
 
 void PreviewWindow::warn(const QString &message, const QString &what) const
@@ -415,11 +432,21 @@ bool PreviewWindow::savePdf(const QString &path)
 
 bool PreviewWindow::printTo(QPrinter &printer)
 {
+    // The pages the operator chose; a choice wholly past the report's end
+    // prints nothing, not some other page.
+    const QPageRanges pages = chosenPages(printer);
+    PageRenderer renderer(m_design, m_rows->rows(), m_options.render);
+    const std::vector<int> chosen = renderer.chosenPages(pages);
+    const QString file = printer.outputFileName();
+    if (chosen.empty()) {
+        warn(QStringLiteral("Seçilen sayfalar raporda yok."), file.isEmpty() ? printer.printerName() : file);
+        return false;
+    }
+
     // A print to a file is the PDF "PDF Olarak Kaydet" writes: whole or
     // not at all.
-    const QString file = printer.outputFileName();
     if (!file.isEmpty()) {
-        const RenderResult r = writeFile(file);
+        const RenderResult r = writeFile(file, pages);
         if (r.cancelled)
             warn(QStringLiteral("Yazdırma iptal edildi."), file);
         else if (!r.ok)
@@ -429,7 +456,6 @@ bool PreviewWindow::printTo(QPrinter &printer)
 
     printer.setPageLayout(reportPageLayout());
     printer.setDocName(m_design.caption);
-    PageRenderer renderer(m_design, m_rows->rows(), m_options.render);
     QPainter painter;
     if (!painter.begin(&printer)) {
         warn(QStringLiteral("Rapor yazdırılamadı."), printer.printerName());
@@ -437,16 +463,16 @@ bool PreviewWindow::printTo(QPrinter &printer)
     }
     QWidget *dialog = nullptr;
     const PageProgress step = progress(dialog);
-    const int pages = renderer.pageCount();
+    const int total = int(chosen.size());
     bool cancelled = false;
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
+    for (int i = 0; i < total; ++i) {
+        if (i > 0)
             printer.newPage();
         painter.save();
         painter.scale(twipsScale(printer.logicalDpiX()), twipsScale(printer.logicalDpiY()));
-        renderer.drawPage(painter, page);
+        renderer.drawPage(painter, chosen[size_t(i)]);
         painter.restore();
-        if (!step(page + 1, pages) && page + 1 < pages) {
+        if (!step(i + 1, total) && i + 1 < total) {
             cancelled = true;
             break;
         }
@@ -479,8 +505,16 @@ void PreviewWindow::printClicked()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(reportPageLayout());
+    printer.setFromTo(1, qMax(1, pageCount()));
+    printer.setPrintRange(QPrinter::AllPages);
     printer.setDocName(m_design.caption);
     QPrintDialog dialog(&printer, this);
+    // Every page, some of them, or the one on view; a report has no
+    // selection to print.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setMinMax(1, qMax(1, pageCount()));
     if (dialog.exec() == QDialog::Accepted)
         printTo(printer);
 }

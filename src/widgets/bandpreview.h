@@ -66,11 +66,13 @@ public:
     // How many pages the view has drawn so far.
     int pagesDrawn() const;
 
-    // Every page to the file, then to the printer; with progress, which
-    // the operator may cancel. False when not written (a cancelled save:
-    // nothing told; a cancelled print or a failure: told through the
-    // options' warn). A file, saved or printed to, is written under a
-    // temporary name and takes its name only when whole.
+    // Every page to the file; to the printer (or its file) the pages its
+    // print range chose: all, a range of them, or the one on view. With
+    // progress, which the operator may cancel. False when not written (a
+    // cancelled save: nothing told; a cancelled print, a failure or a
+    // range with no page of the report: told through the options' warn).
+    // A file, saved or printed to, is written under a temporary name and
+    // takes its name only when whole.
     bool savePdf(const QString &path);
     bool printTo(QPrinter &printer);
 
@@ -82,7 +84,8 @@ private:
     QString tr(const QString &text) const;
     void updatePageLabel();
     PageProgress progress(QWidget *&dialog);
-    RenderResult writeFile(const QString &path);
+    RenderResult writeFile(const QString &path, const QPageRanges &pages = {});
+    QPageRanges chosenPages(const QPrinter &printer) const;
     void warn(const QString &message, const QString &what) const;
     void saveClicked();
     void printClicked();

@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -440,25 +441,51 @@ void PageRenderer::drawPage(QPainter &painter, int page)
     d->drawPage(painter, page);
 }
 
-RenderResult PageRenderer::render(QPagedPaintDevice &device, const PageProgress &progress)
+std::vector<int> PageRenderer::chosenPages(const QPageRanges &pages) const
+{
+    const int count = pageCount();
+    std::vector<int> chosen;
+    if (pages.isEmpty()) {
+        chosen.resize(size_t(count));
+        for (int page = 0; page < count; ++page)
+            chosen[size_t(page)] = page;
+        return chosen;
+    }
+    // The ranges come sorted and merged; each is cut to the report first,
+    // so a range of a billion pages costs no more than the report has.
+    for (const QPageRanges::Range &range : pages.toRangeList()) {
+        const int from = std::max(range.from, 1);
+        const int to = std::min(range.to, count);
+        for (int page = from; page <= to; ++page)
+            chosen.push_back(page - 1);
+    }
+    return chosen;
+}
+
+RenderResult PageRenderer::render(QPagedPaintDevice &device, const PageProgress &progress, const QPageRanges &pages)
 {
     RenderResult result;
+    const std::vector<int> chosen = chosenPages(pages);
+    if (chosen.empty()) {
+        result.error = QStringLiteral("none of the pages chosen is in the report");
+        return result;
+    }
     device.setPageLayout(d->layout());
     QPainter painter;
     if (!painter.begin(&device)) {
         result.error = QStringLiteral("the report cannot be drawn on this device");
         return result;
     }
-    const int pages = pageCount();
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
+    const int total = int(chosen.size());
+    for (int i = 0; i < total; ++i) {
+        if (i > 0)
             device.newPage();
         painter.save();
         painter.scale(twipsScale(device.logicalDpiX()), twipsScale(device.logicalDpiY()));
-        d->drawPage(painter, page);
+        d->drawPage(painter, chosen[size_t(i)]);
         painter.restore();
-        result.pages = page + 1;
-        if (progress && !progress(page + 1, pages) && page + 1 < pages) {
+        result.pages = i + 1;
+        if (progress && !progress(i + 1, total) && i + 1 < total) {
             result.cancelled = true;
             break;
         }
@@ -488,7 +515,7 @@ RenderResult render(const BandDesign &design, const db::RowSet &rows, QPagedPain
 }
 
 RenderResult writePdf(const BandDesign &design, const db::RowSet &rows, const QString &path,
-                      const RenderOptions &options, const PageProgress &progress)
+                      const RenderOptions &options, const PageProgress &progress, const QPageRanges &pages)
 {
     RenderResult r;
     const auto fail = [&r, &path](const QString &reason) {
@@ -515,7 +542,7 @@ RenderResult writePdf(const BandDesign &design, const db::RowSet &rows, const QS
         pdf.setResolution(int(TwipsPerInch));
         pdf.setTitle(design.caption);
         pdf.setCreator(QStringLiteral("VT-480"));
-        r = PageRenderer(design, rows, options).render(pdf, progress);
+        r = PageRenderer(design, rows, options).render(pdf, progress, pages);
     }
     if (!r.ok) {
         if (auto *save = qobject_cast<QSaveFile *>(file.get()))

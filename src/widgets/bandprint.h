@@ -28,9 +28,11 @@
 #include <QLocale>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFont;
 class QPagedPaintDevice;
@@ -61,7 +63,7 @@ struct RenderResult
 {
     bool ok = false;
     bool cancelled = false;
-    int pages = 0;
+    int pages = 0; // pages written
     QString error;
     // Why a file could not be written, in the system's words ("No space
     // left on device"); empty when the writing did not fail on the file.
@@ -109,9 +111,16 @@ public:
     // whose unit is one twip (see twipsTransform).
     void drawPage(QPainter &painter, int page);
 
-    // Every page on a paged device, starting a new page for each; the
-    // device's page layout is set first. Stops early when progress says so.
-    RenderResult render(QPagedPaintDevice &device, const PageProgress &progress = {});
+    // The pages chosen, from 0 and in order: pages counts from 1, as a print
+    // dialog does; none chosen: every page. Pages past the report's last
+    // are no pages of it.
+    std::vector<int> chosenPages(const QPageRanges &pages) const;
+
+    // The chosen pages on a paged device, starting a new page for each;
+    // the device's page layout is set first. Stops early when progress says
+    // so; not ok when none of the chosen pages is in the report.
+    RenderResult render(QPagedPaintDevice &device, const PageProgress &progress = {},
+                        const QPageRanges &pages = {});
 
 private:
     class Impl;
@@ -130,7 +139,8 @@ RenderResult render(const BandDesign &design, const db::RowSet &rows, QPagedPain
 // writing stopped by progress or failed (a full disk) leaves no file, and an
 // older file of that name as it was.
 RenderResult writePdf(const BandDesign &design, const db::RowSet &rows, const QString &path,
-                      const RenderOptions &options = {}, const PageProgress &progress = {});
+                      const RenderOptions &options = {}, const PageProgress &progress = {},
+                      const QPageRanges &pages = {});
 
 // What a value prints as in a field of that control.
 QString fieldText(const BandControl &control, const QVariant &value, const QLocale &locale);

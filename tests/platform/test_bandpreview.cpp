@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPageRanges>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollBar>
@@ -50,16 +52,17 @@ BandDesign titled()
     return design;
 }
 
-// Runs then on the modal window once it shows; a window that never shows
-// is closed after a while, so the test fails instead of hanging. Its timers
-// go with it at the end of the test's scope.
+// Runs then on the modal window (a Dialog) once it shows, then dismisses
+// it; a window that never shows is closed after a while, so the test fails
+// instead of hanging. Its timers go with it at the end of the test's scope.
+template <class Dialog>
 class WhenModal
 {
 public:
-    explicit WhenModal(std::function<void(PreviewWindow &)> then) : m_then(std::move(then))
+    explicit WhenModal(std::function<void(Dialog &)> then) : m_then(std::move(then))
     {
         QTimer::singleShot(0, &m_guard, [this] {
-            if (auto *w = qobject_cast<PreviewWindow *>(QApplication::activeModalWidget())) {
+            if (auto *w = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
                 m_then(*w);
                 w->reject();
             }
@@ -73,7 +76,7 @@ public:
     }
 
 private:
-    std::function<void(PreviewWindow &)> m_then;
+    std::function<void(Dialog &)> m_then;
     QTimer m_guard;
 };
 
@@ -84,7 +87,7 @@ TEST(BandPreview, OpensModallyAtItsWidthOverThePagesOfTheReport)
     bool seen = false, modal = false;
     int pages = -1, width = 0, dpi = 96;
     QString title;
-    const WhenModal whenModal([&](PreviewWindow &w) {
+    const WhenModal<PreviewWindow> whenModal([&](PreviewWindow &w) {
         seen = true;
         modal = w.isModal();
         title = w.windowTitle();
@@ -166,6 +169,98 @@ TEST(BandPreview, SavesAndPrintsEveryPage)
     EXPECT_TRUE(w.printTo(printer));
     EXPECT_EQ(test::pdfPages(printed), test::pdfPages(saved));
     EXPECT_EQ(warned, QStringList());
+}
+
+// A report of exactly `pages` pages.
+int rowsForPages(int pages)
+{
+    int n = 1;
+    while (PageIndex(titled(), n).pageCount() < pages)
+        n += 10;
+    while (PageIndex(titled(), n).pageCount() > pages)
+        --n;
+    return n;
+}
+
+// A print, to a file here, prints the pages the operator chose in the print
+// dialog and no others: every page, a range, several ranges, the page on
+// view; a range running past the end stops at the last page, and one wholly
+// past it prints nothing and says so.
+TEST(BandPreview, PrintsThePagesChosen)
+{
+    WarnedPreview preview(rowsForPages(13));
+    PreviewWindow &w = preview.w;
+    QStringList &warned = preview.warned;
+    ASSERT_EQ(w.pageCount(), 13);
+    QTemporaryDir dir;
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    ASSERT_TRUE(w.savePdf(whole));
+    const QStringList every = test::pdfPages(whole);
+    ASSERT_EQ(every.size(), 13);
+    const auto ranges = [](std::initializer_list<std::pair<int, int>> list) {
+        QPageRanges r;
+        for (const auto &[from, to] : list)
+            r.addRange(from, to);
+        return r;
+    };
+    const struct
+    {
+        const char *what;
+        QPrinter::PrintRange range;
+        QPageRanges pages;
+        int onView;             // the page on view, from 0
+        QList<int> printed;     // pages of the whole report, from 0; none: nothing printed
+    } cases[] = {
+        {"every page", QPrinter::AllPages, {}, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"pages 2-3", QPrinter::PageRange, ranges({{2, 3}}), 0, {1, 2}},
+        {"the last page", QPrinter::PageRange, ranges({{13, 13}}), 0, {12}},
+        {"pages 1-2 and 5", QPrinter::PageRange, ranges({{1, 2}, {5, 5}}), 0, {0, 1, 4}},
+        {"a range past the end", QPrinter::PageRange, ranges({{12, 20}}), 0, {11, 12}},
+        {"the page on view", QPrinter::CurrentPage, {}, 6, {6}},
+        {"a range wholly past the end", QPrinter::PageRange, ranges({{20, 25}}), 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        warned.clear();
+        w.showPage(c.onView);
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        QFile::remove(path);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPrintRange(c.range);
+        printer.setPageRanges(c.pages);
+        EXPECT_EQ(w.printTo(printer), !c.printed.isEmpty());
+        if (c.printed.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_EQ(warned, QStringList{QStringLiteral("Seçilen sayfalar raporda yok.") + path});
+            continue;
+        }
+        QStringList expected;
+        for (const int page : c.printed)
+            expected << every.at(page);
+        EXPECT_EQ(test::pdfPages(path), expected);
+        EXPECT_EQ(warned, QStringList());
+    }
+}
+
+// The print dialog offers what a print can do: a range of pages from 1 to
+// the report's last, the page on view, never a selection.
+TEST(BandPreview, ThePrintDialogOffersTheReportsPages)
+{
+    WarnedPreview preview(rowsForPages(13));
+    PreviewWindow &w = preview.w;
+    bool seen = false;
+    const WhenModal<QPrintDialog> whenModal([&](QPrintDialog &dialog) {
+        seen = true;
+        EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintCurrentPage));
+        EXPECT_FALSE(dialog.testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_EQ(dialog.minPage(), 1);
+        EXPECT_EQ(dialog.maxPage(), 13);
+    });
+    w.findChild<QAction *>(QStringLiteral("cmdPrint"))->trigger();
+    EXPECT_TRUE(seen);
 }
 
 // A save or a print to a file that cannot be written whole is told with

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -44,6 +47,15 @@ db::Row genelRow(int id, const QVariant &gecis = 0, const QString &adi = QString
             adi.isEmpty() ? QStringLiteral("Ad%1").arg(id) : adi, QStringLiteral("Soyad"), QStringLiteral("123"),
             QStringLiteral("Firma"), QStringLiteral("Depo"), QStringLiteral("34AB"), QStringLiteral("B"), 5,
             QStringLiteral("Grup"), 3, 2, gecis, QStringLiteral("2026-03-15 08:05:09"), QString(), QString()};
+}
+
+// The set of `count` rows genelRow makes, IDs from 1.
+void fillGenel(db::RowSet &rows, int count)
+{
+    QList<db::Row> data;
+    for (int id = 1; id <= count; ++id)
+        data.append(genelRow(id));
+    rows.setRows(GenelColumns, data);
 }
 
 struct Printed
@@ -271,10 +283,7 @@ TEST(BandPrint, APdfThatCannotBeWrittenIsToldWithItsReasonAndLeavesNothing)
 {
     QTemporaryDir dir;
     db::RowSet rows;
-    QList<db::Row> data;
-    for (int id = 1; id <= 300; ++id)
-        data.append(genelRow(id));
-    rows.setRows(GenelColumns, data);
+    fillGenel(rows, 300);
     const struct
     {
         const char *what;
@@ -304,15 +313,34 @@ TEST(BandPrint, APdfThatCannotBeWrittenIsToldWithItsReasonAndLeavesNothing)
     EXPECT_TRUE(device.exists() && !device.isFile());
 }
 
+// Under a file size limit (ulimit -f) a PDF that outgrows it fails and is
+// told in the system's words once the signal such a write raises is
+// ignored, as the program's start-up does; left at its default, the signal
+// ends the process in the middle of the save. Each case runs in a child
+// process of its own.
+TEST(BandPrintDeathTest, ASaveOverTheFileSizeLimitIsToldNotKilled)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    db::RowSet rows;
+    fillGenel(rows, 300);
+    const QString path = dir.filePath(QStringLiteral("r.pdf"));
+    const auto save = [&](bool asTheProgramStarts) {
+        test::startUnderFileSizeLimit(16 * 1024, asTheProgramStarts);
+        const RenderResult r = writePdf(titled(designs::genelRapor()), rows, path);
+        std::fprintf(stderr, "%s\n", qPrintable(r.reason));
+        std::_Exit(r.ok ? 1 : 0);
+    };
+    EXPECT_EXIT(save(true), testing::ExitedWithCode(0), std::strerror(EFBIG));
+    EXPECT_EXIT(save(false), testing::KilledBySignal(SIGXFSZ), "");
+}
+
 // The file takes its name only when written whole: a writing stopped by
 // its progress leaves no file, and an older report of that name as it was.
 TEST(BandPrint, AStoppedWritingLeavesNoFileAndAnOlderOneAsItWas)
 {
     db::RowSet rows;
-    QList<db::Row> data;
-    for (int id = 1; id <= 300; ++id)
-        data.append(genelRow(id));
-    rows.setRows(GenelColumns, data);
+    fillGenel(rows, 300);
     const QByteArray older = "an older report";
     const struct
     {

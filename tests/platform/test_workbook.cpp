@@ -17,8 +17,14 @@
 
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -510,6 +516,185 @@ TEST(Workbook, AWorkbookThatCannotBeWrittenWholeIsRemoved)
     }
 }
 
+namespace {
+
+// The files a writer may leave in a folder, hidden ones included.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+// An older workbook of the same name stays as it was until the new one is
+// whole: a save that fails, or a writer dropped unsaved, leaves it and no
+// file of the writer's; a save that succeeds replaces it, keeping the older
+// file's permissions (a new file gets what the process's umask gives).
+TEST(Workbook, AnOlderFileStaysUntilTheNewOneIsWhole)
+{
+    const QByteArray older = "an older report";
+    const struct
+    {
+        const char *what;
+        bool olderThere;
+        bool save;
+        rlim_t limit;
+        bool replaced;
+    } cases[] = {
+        {"a save that fails", true, true, 16 * 1024, false},
+        {"a writer dropped unsaved", true, false, RLIM_INFINITY, false},
+        {"a save that succeeds", true, true, RLIM_INFINITY, true},
+        {"a new file", false, true, RLIM_INFINITY, true},
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rapor.xlsx"));
+        if (c.olderThere) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(older);
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        }
+        {
+            WorkbookWriter book(path);
+            const int s = book.addSheet(QStringLiteral("S"));
+            for (int row = 1; row <= 20000; ++row)
+                ASSERT_TRUE(book.writeText(s, row, 1, QStringLiteral("Kişi %1 uzun bir ad soyad").arg(row)));
+            if (c.save) {
+                const test::FileSizeLimit limit(c.limit);
+                EXPECT_EQ(book.save(), c.replaced) << book.errorString().toStdString();
+            }
+        }
+        EXPECT_EQ(filesIn(dir.path()),
+                  c.olderThere || c.replaced ? QStringList{QStringLiteral("rapor.xlsx")} : QStringList());
+        if (c.replaced) {
+            WorkbookReader r;
+            ASSERT_TRUE(r.open(path)) << r.errorString().toStdString();
+            EXPECT_EQ(r.lastRow(0), 20000);
+            struct stat st = {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.olderThere ? mode_t(0640) : mode_t(0666 & ~mask));
+        } else if (c.olderThere) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), older);
+        }
+    }
+}
+
+// A workbook that cannot be written is told in the system's words for the
+// call that failed, whichever it was: the file's creation, a write of the
+// workbook or of a temporary file it is made from, the rename to its name.
+// The file size limit stands in for a full disk.
+TEST(Workbook, AFailureIsToldInTheSystemsWords)
+{
+    enum Trouble { None, FolderGone, NameIsAFolder, LimitOnRows, LimitOnSave };
+    const struct
+    {
+        const char *what;
+        const char *path; // under the test's folder
+        bool constantMemory;
+        Trouble trouble;
+        int error;
+    } cases[] = {
+        {"a folder that is not there", "gone/r.xlsx", false, None, ENOENT},
+        {"a folder that is a file", "plain/r.xlsx", false, None, ENOTDIR},
+        {"the folder removed while the rows go out", "sub/r.xlsx", false, FolderGone, ENOENT},
+        {"the folder removed, constant memory", "sub/r.xlsx", true, FolderGone, ENOENT},
+        {"a folder under the workbook's name", "r.xlsx", false, NameIsAFolder, EISDIR},
+        {"a limit on the workbook", "r.xlsx", false, LimitOnSave, EFBIG},
+        {"a limit on the temporary files it is made from", "r.xlsx", true, LimitOnSave, EFBIG},
+        {"a limit on the rows' temporary file", "r.xlsx", true, LimitOnRows, EFBIG},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QFile(dir.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+        QDir(dir.path()).mkdir(QStringLiteral("sub"));
+        const QString path = dir.filePath(QString::fromUtf8(c.path));
+        if (c.trouble == NameIsAFolder) {
+            QDir(dir.path()).mkpath(QStringLiteral("r.xlsx/inside"));
+        }
+        WorkbookWriter::Options o;
+        o.constantMemory = c.constantMemory;
+        WorkbookWriter book(path, o);
+        const int s = book.addSheet(QStringLiteral("S"));
+        {
+            const test::FileSizeLimit limit(c.trouble == LimitOnRows ? 256 * 1024 : RLIM_INFINITY);
+            for (int row = 1; row <= 20000; ++row)
+                book.writeText(s, row, 1, QStringLiteral("Kişi %1 uzun bir ad soyad").arg(row));
+        }
+        if (c.trouble == FolderGone)
+            QDir(dir.filePath(QStringLiteral("sub"))).removeRecursively();
+        bool saved = true;
+        {
+            const test::FileSizeLimit limit(c.trouble == LimitOnSave ? 16 * 1024 : RLIM_INFINITY);
+            saved = book.save();
+        }
+        EXPECT_FALSE(saved);
+        const QString why = book.errorString();
+        EXPECT_TRUE(why.contains(path)) << why.toStdString();
+        EXPECT_TRUE(why.endsWith(QString::fromLocal8Bit(std::strerror(c.error)))
+                    || why.endsWith(QString::fromLocal8Bit(std::strerror(c.error)) + QLatin1Char(')')))
+            << why.toStdString();
+        // Nothing of the writer's is left in the folder.
+        QStringList left = filesIn(dir.path());
+        left.removeOne(QStringLiteral("plain"));
+        EXPECT_EQ(left, QStringList());
+        EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("sub"))), QStringList());
+    }
+}
+
+// A cell holds 32,767 characters: a longer text keeps its start (a pair of
+// surrogates whole) and the writer lists the cell, with the text's length.
+TEST(Workbook, ATextLongerThanACellHoldsIsCutAndListed)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct
+    {
+        const char *what;
+        QString text;
+        qsizetype kept;
+    } cases[] = {
+        {"as long as a cell holds", QString(32767, u'a'), 32767},
+        {"one character more", QString(32768, u'a'), 32767},
+        {"characters of two bytes", QString(40000, u'ş'), 32767},
+        {"a pair of surrogates across the limit", QString(32766, u'a') + emoji + QStringLiteral("b"), 32766},
+        {"a short text", QStringLiteral("kısa"), 4},
+    };
+    QTemporaryDir dir;
+    for (const bool constantMemory : {false, true}) {
+        SCOPED_TRACE(constantMemory ? "constant memory" : "in memory");
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        WorkbookWriter::Options o;
+        o.constantMemory = constantMemory;
+        WorkbookWriter book(path, o);
+        const int s = book.addSheet(QStringLiteral("S"));
+        std::vector<WorkbookWriter::TextCut> cut;
+        int row = 0;
+        for (const auto &c : cases) {
+            ++row;
+            EXPECT_TRUE(book.writeText(s, row, 2, c.text)) << c.what << ": " << book.errorString().toStdString();
+            if (c.kept < c.text.size())
+                cut.push_back({s, row, 2, int(c.text.size())});
+        }
+        ASSERT_TRUE(book.save()) << book.errorString().toStdString();
+        EXPECT_EQ(book.textsCut(), cut);
+        WorkbookReader r;
+        r.setTextLimit(100000);
+        ASSERT_TRUE(r.open(path)) << r.errorString().toStdString();
+        row = 0;
+        for (const auto &c : cases) {
+            ++row;
+            EXPECT_EQ(r.cell(0, row, 2).value, c.text.left(c.kept)) << c.what;
+        }
+    }
+}
+
 // A disk that fills while the rows are written: in constant-memory mode the
 // rows wait in a temporary file, and writes to it that fail lose rows the
 // finished workbook would otherwise lack unseen (its zip whole and every
@@ -705,6 +890,30 @@ TEST(WorkbookCheck, XmlScanTellsWellFormedFromBroken)
             EXPECT_EQ(scan.rows(), c.rows) << piece;
         }
     }
+}
+
+// Under a file size limit (ulimit -f) a workbook that outgrows it fails and
+// is told in the system's words once the signal such a write raises is
+// ignored, as the program's start-up does; left at its default, the signal
+// ends the process in the middle of the save. Each case runs in a child
+// process of its own.
+TEST(WorkbookDeathTest, ASaveOverTheFileSizeLimitIsToldNotKilled)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+    const auto save = [&](bool asTheProgramStarts) {
+        WorkbookWriter book(path);
+        const int s = book.addSheet(QStringLiteral("S"));
+        for (int row = 1; row <= 20000; ++row)
+            book.writeText(s, row, 1, QStringLiteral("Kişi %1 uzun bir ad soyad").arg(row));
+        test::startUnderFileSizeLimit(16 * 1024, asTheProgramStarts);
+        const bool saved = book.save();
+        std::fprintf(stderr, "%s\n", qPrintable(book.errorString()));
+        std::_Exit(saved ? 1 : 0);
+    };
+    EXPECT_EXIT(save(true), testing::ExitedWithCode(0), std::strerror(EFBIG));
+    EXPECT_EXIT(save(false), testing::KilledBySignal(SIGXFSZ), "");
 }
 
 TEST(Workbook, AnUnsavedWriterLeavesNoFile)

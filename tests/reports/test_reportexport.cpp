@@ -9,11 +9,16 @@
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
+#include "filesizelimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -394,6 +399,115 @@ TEST_F(ReportExport, ATranslatedNameASheetCannotCarryIsCleaned)
     // The rows are still there; the title keeps the full name.
     EXPECT_EQ(book.cell(0, 1, 1).value.toString(), in.translate(QStringLiteral("Personel Raporu")));
     EXPECT_EQ(book.cell(0, 5, 1).value.toDouble(), 18.0);
+}
+
+// An export that cannot be written tells the system's reason for the call
+// that failed (not a guess at one), names the file, opens nothing and
+// leaves nothing in the folder: neither the workbook nor a temporary file.
+// The file size limit stands in for a full disk.
+TEST_F(ReportExport, AFailedExportTellsTheSystemsReasonAndLeavesNoFile)
+{
+    const auto rows = makeRows(kCardColumns, QList<QVariant>(5000, 0));
+    ExportInput in;
+    in.rows = rows.get();
+    in.fieldNames = fieldNames(kCardColumns);
+    QFile(dir.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+    QDir(dir.path()).mkdir(QStringLiteral("full"));
+    const struct
+    {
+        const char *what;
+        QString folder;
+        rlim_t limit;
+        int error;
+    } cases[] = {
+        {"a folder that is not there", dir.filePath(QStringLiteral("gone")), RLIM_INFINITY, ENOENT},
+        {"a folder that is a file", dir.filePath(QStringLiteral("plain")), RLIM_INFINITY, ENOTDIR},
+        {"a full disk", dir.filePath(QStringLiteral("full")), 64 * 1024, EFBIG},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedOpener opener;
+        ScriptedMessages messages;
+        ExportResult r;
+        {
+            const test::FileSizeLimit limit(c.limit);
+            r = exportReport(cardHolderExportTable(), in, c.folder, QDateTime::currentDateTime(), opener, messages);
+        }
+        EXPECT_FALSE(r.saved);
+        EXPECT_TRUE(opener.opened.isEmpty());
+        ASSERT_EQ(messages.shown().size(), 1);
+        const QString told = messages.shown().at(0).text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Excel dosyası yazılamadı:\n") + r.path)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("Usually"))) << told.toStdString();
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    }
+}
+
+// A text longer than a cell holds keeps its first 32,767 characters; the
+// workbook is written and opened, and the operator hears which cells were cut.
+TEST_F(ReportExport, ATextTooLongForACellIsCutAndTheCellsNamed)
+{
+    auto rows = makeRows(kCardColumns, {0, 1, 0});
+    QList<db::Row> data = rows->rows();
+    const int name = int(kCardColumns.indexOf(QStringLiteral("Adi")));
+    const int surname = int(kCardColumns.indexOf(QStringLiteral("Soyadi")));
+    data[0][name] = QString(40000, u'a');
+    data[2][surname] = QString(32768, u'b');
+    data[2][name] = QString(32767, u'c'); // as long as a cell holds: whole
+    rows->setRows(kCardColumns, data);
+    ExportInput in;
+    in.rows = rows.get();
+    in.fieldNames = fieldNames(kCardColumns);
+    ScriptedOpener opener;
+    ScriptedMessages messages;
+    const ExportResult r = exportReport(cardHolderExportTable(), in, dir.path(), QDateTime::currentDateTime(), opener,
+                                        messages);
+    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    EXPECT_EQ(opener.opened, QStringList{r.path});
+    EXPECT_EQ(r.textsCut, (QStringList{QStringLiteral("C4"), QStringLiteral("D6")}));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().at(0).text,
+              QStringLiteral("Bir hücreye sığmayan metinler 32767 karakterde kesildi:\nC4, D6\n") + r.path);
+    WorkbookReader book;
+    book.setTextLimit(100000);
+    ASSERT_TRUE(book.open(r.path)) << book.errorString().toStdString();
+    EXPECT_EQ(book.cell(0, 4, 3).value, QString(32767, u'a'));
+    EXPECT_EQ(book.cell(0, 6, 4).value, QString(32767, u'b'));
+    EXPECT_EQ(book.cell(0, 6, 3).value, QString(32767, u'c'));
+    EXPECT_EQ(book.cell(0, 5, 3).value, QStringLiteral("Adi1"));
+}
+
+// Through the desktop's opener: when its exit status says no program took
+// the workbook, the operator hears that it was written, where, and that
+// nothing opened it; when one did, nothing is said.
+TEST_F(ReportExport, AnOpenerThatFoundNoProgramIsTold)
+{
+    const auto rows = makeRows(kCardColumns, {0, 1});
+    ExportInput in;
+    in.rows = rows.get();
+    in.fieldNames = fieldNames(kCardColumns);
+    QTemporaryDir bin;
+    for (const int status : {3, 0}) {
+        SCOPED_TRACE(status);
+        const QString command = bin.filePath(QStringLiteral("opener%1").arg(status));
+        QFile script(command);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DesktopFileOpener::Options options;
+        options.command = command;
+        options.fallback = [](const QUrl &) { return true; };
+        DesktopFileOpener opener(options);
+        ScriptedMessages messages;
+        const ExportResult r = exportReport(cardHolderExportTable(), in, dir.path(), QDateTime::currentDateTime(),
+                                            opener, messages);
+        ASSERT_TRUE(r.saved) << r.error.toStdString();
+        EXPECT_EQ(messages.texts(), status == 0 ? QStringList()
+                                                : QStringList{QStringLiteral("Excel dosyası yazıldı:\n") + r.path
+                                                              + QStringLiteral("\nDosyayı hiçbir program açmadı.")});
+    }
 }
 
 // The tables as data: the field-name rules match the report's columns.

@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/filesizesignal.h"
+
 int main(int argc, char **argv)
 {
+    // As the program runs: a write past a file size limit fails, never kills.
+    vt::ignoreFileSizeSignal();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,8 @@
 // meanwhile. Everything the process writes to files is under it: keep only
 // the writing under test in its scope.
 
+#include "platform/filesizesignal.h"
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -34,5 +36,20 @@ private:
     rlimit m_old{};
     void (*m_signal)(int) = SIG_DFL;
 };
+
+// For a child process (a death test's) that saves as the program would:
+// the signal a write past the limit raises back at its default, as a
+// process starts with it, then handled as the program's start-up handles
+// it when asked; and the limit set for the rest of the child's life.
+inline void startUnderFileSizeLimit(rlim_t bytes, bool asTheProgramStarts)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    if (asTheProgramStarts)
+        vt::ignoreFileSizeSignal();
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 } // namespace vt::test
