@@ -10,11 +10,15 @@
 // walk over the report.
 //
 // BM_WorkbookReadBack: the check a save ends with, on the ceiling's
-// workbook: every part inflated, its checksum matched, every XML part
-// scanned to its end and the sheet's rows counted.
+// workbook (every part inflated, its checksum matched, every XML part
+// scanned to its end and the sheet's rows counted), in alternation with
+// its floor: the same parts inflated by libzip and a bare walk over their
+// bytes that only finds each '<' with memchr. Goal: the check within 1.3
+// times the floor (check_vs_bare_pct at least 77).
 // BM_WorkbookReadBack_Inflate: the same parts only inflated (libzip alone):
 // what reading the file back costs before anything looks at it.
 
+#include "alternate.h"
 #include "xlsxceiling.h"
 
 #include "platform/workbookcheck.h"
@@ -23,6 +27,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <zip.h>
 
 using namespace vt;
@@ -134,6 +139,33 @@ void BM_WorkbookWriter_Ceiling(benchmark::State &state)
     state.counters["rows"] = Rows;
 }
 
+// Every part of the workbook at path inflated into buffer, each piece
+// handed to take(begin, end). False when the zip cannot be opened or a
+// part not read to its end.
+template <class Take>
+bool inflateParts(const QString &path, std::vector<char> &buffer, Take take)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return false;
+    bool whole = true;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!f) {
+            whole = false;
+            continue;
+        }
+        zip_int64_t got = 0;
+        while ((got = zip_fread(f, buffer.data(), buffer.size())) > 0)
+            take(buffer.data(), buffer.data() + got);
+        whole = whole && got == 0;
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return whole;
+}
+
 void BM_WorkbookReadBack(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -142,12 +174,28 @@ void BM_WorkbookReadBack(benchmark::State &state)
         return state.SkipWithError("the workbook could not be written");
     // The title, the headers, the rows and the count line.
     const std::vector<int> sheetRows{Rows + 3};
-    for (auto _ : state) {
+    std::vector<char> buffer(256 * 1024);
+    int failures = 0;
+    qint64 lessThans = 0;
+    const auto floor = [&] {
+        qint64 found = 0;
+        const bool read = inflateParts(path, buffer, [&found](const char *p, const char *end) {
+            while ((p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p))))) {
+                ++found;
+                ++p;
+            }
+        });
+        if (!read || found == 0)
+            ++failures;
+        lessThans = found;
+    };
+    const auto check = [&] {
         if (!workbook::damageIn(path, sheetRows).isEmpty())
-            state.SkipWithError("the workbook does not read back whole");
-    }
-    state.counters["rows"] = Rows;
+            ++failures;
+    };
+    bench::compareAlternating(state, floor, check, Rows, "check", failures);
     state.counters["bytes"] = double(QFileInfo(path).size());
+    state.counters["tags"] = double(lessThans);
 }
 
 void BM_WorkbookReadBack_Inflate(benchmark::State &state)
@@ -159,20 +207,9 @@ void BM_WorkbookReadBack_Inflate(benchmark::State &state)
     std::vector<char> buffer(256 * 1024);
     qint64 inflated = 0;
     for (auto _ : state) {
-        int err = 0;
-        zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-        if (!z)
-            return state.SkipWithError("the workbook cannot be opened");
         inflated = 0;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-            zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-            zip_int64_t got = 0;
-            while (f && (got = zip_fread(f, buffer.data(), buffer.size())) > 0)
-                inflated += got;
-            if (f)
-                zip_fclose(f);
-        }
-        zip_discard(z);
+        if (!inflateParts(path, buffer, [&inflated](const char *p, const char *end) { inflated += end - p; }))
+            return state.SkipWithError("the workbook cannot be read");
     }
     state.counters["rows"] = Rows;
     state.counters["inflated"] = double(inflated);

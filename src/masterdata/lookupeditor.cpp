@@ -177,7 +177,12 @@ void LookupEditor::cmdRefresh_Click()
 {
     if (m_adding)
         return;
+    // The rows are read as stored: what was typed and not saved goes, and
+    // the operator is told so, as closing tells it.
+    const bool pending = m_rows.hasPending();
     reload();
+    if (pending)
+        m_s.messages.inform(pendingDiscarded());
 }
 
 void LookupEditor::Form_Unload()

@@ -9,10 +9,9 @@
 // An edit reaches the table only through "Kaydet". A name typed and left
 // for another row stays pending, shown in the grid and again in the boxes
 // when its row is chosen, until "Kaydet" writes every pending row
-// together; "Vazgeç" and "Güncelle" drop it, and so does closing, which
-// says so. "Sil" takes its own row's edit with the row and keeps the
-// others'. "Kaydet" without a
-// row says "Kayıt yok!". A refused save or delete is told with its reason
+// together; "Vazgeç" drops it, and so do "Güncelle" and closing, which
+// say so. "Sil" takes its own row's edit with the row and keeps the
+// others'. "Kaydet" without a row says "Kayıt yok!". A refused save or delete is told with its reason
 // and the typed rows stay (a new one still being added). "Yeni"/"Vazgeç",
 // "Kaydet" and "Sil" pass the administrator gate first.
 //
@@ -101,6 +100,8 @@ public:
     // False when the gate, or the database, refused.
     bool cmdUpdate_Click();
     void cmdDelete_Click();
+    // The rows read again from the first (only while browsing); a pending
+    // change is told as discarded.
     void cmdRefresh_Click();
     // The window closes: nothing pending is stored; a pending change is
     // told as discarded.

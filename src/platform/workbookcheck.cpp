@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -13,8 +14,11 @@ namespace vt::workbook {
 
 namespace {
 
-// What each byte may be, looked up: the scan touches every byte.
-enum CharClass : quint8 { Space = 1, NameStart = 2, NameChar = 4 };
+// What each byte may be, looked up: the scan looks at every byte of a tag.
+// ValueStop: the bytes an attribute value's walk must stop at (its quote,
+// the other quote, the bytes it may not hold, and the '>' the walk is
+// bounded by).
+enum CharClass : quint8 { Space = 1, NameStart = 2, NameChar = 4, ValueStop = 8 };
 
 constexpr std::array<quint8, 256> charClasses()
 {
@@ -27,6 +31,8 @@ constexpr std::array<quint8, 256> charClasses()
             t[size_t(c)] |= NameChar;
         if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
             t[size_t(c)] |= Space;
+        if (c == '"' || c == '\'' || c == '<' || c == '&' || c == '>')
+            t[size_t(c)] |= ValueStop;
     }
     return t;
 }
@@ -56,48 +62,100 @@ const char *nameRun(const char *p, const char *end)
     return p;
 }
 
+// Whether the bytes at p begin with name; a byte loop, as names are short.
+bool startsWith(const char *p, std::string_view name)
+{
+    for (const char c : name) {
+        if (*p++ != c)
+            return false;
+    }
+    return true;
+}
+
+// The first b at or after p, or null.
+const char *find(const char *p, const char *end, char b)
+{
+    return static_cast<const char *>(std::memchr(p, b, size_t(end - p)));
+}
+
+// The first '&' in a text, walked to in a short one (most texts of a
+// sheet), where looking it up costs more than the walk.
+const char *findAmpersand(const char *p, const char *end)
+{
+    if (end - p > 32)
+        return find(p, end, '&');
+    for (; p < end; ++p) {
+        if (*p == '&')
+            return p;
+    }
+    return nullptr;
+}
+
 // A start tag whole from p (its name's first byte) up to end: its '>', with
 // where its name ends and whether it closes itself; null when it is not all
 // here or is anything but plain (the byte-by-byte states then judge it).
+// A tag with attributes has its first '>' found at once, which bounds every
+// walk inside the tag, none of which can pass it: a '>' is no name byte and
+// no space, and stops a value's walk, which then runs on to the next '>'
+// when the '>' is inside the value.
 const char *wholeStartTag(const char *p, const char *end, const char **nameEnd, bool *empty)
 {
     const char *q = nameRun(p, end);
     *nameEnd = q;
+    if (q == end)
+        return nullptr;
+    if (*q == '>') {
+        *empty = false;
+        return q;
+    }
+    const char *gt = find(q, end, '>');
+    if (!gt)
+        return nullptr;
     for (;;) {
-        if (q == end)
-            return nullptr;
-        if (*q == '>') {
+        if (q == gt) {
             *empty = false;
-            return q;
+            return gt;
         }
         if (*q == '/') {
-            if (q + 1 < end && q[1] == '>') {
+            if (q + 1 == gt) {
                 *empty = true;
-                return q + 1;
+                return gt;
             }
             return nullptr;
         }
         if (!isSpace(*q))
             return nullptr;
-        while (q < end && isSpace(*q))
+        do
             ++q;
-        if (q == end)
-            return nullptr;
-        if (*q == '>' || *q == '/')
+        while (isSpace(*q));
+        if (q == gt || *q == '/')
             continue;
         if (!isNameStart(*q))
             return nullptr;
-        q = nameRun(q, end);
-        if (end - q < 2 || q[0] != '=' || (q[1] != '"' && q[1] != '\''))
+        do
+            ++q;
+        while (isNameChar(*q));
+        // q is before the '>' when it is '=', so the byte after it is here.
+        if (q[0] != '=' || (q[1] != '"' && q[1] != '\''))
             return nullptr;
         const char quote = q[1];
         q += 2;
-        while (q < end && *q != quote && *q != '<' && *q != '&')
-            ++q;
-        if (q == end || *q != quote)
-            return nullptr;
+        for (;;) {
+            while (!(kClasses[uchar(*q)] & ValueStop))
+                ++q;
+            if (*q == quote)
+                break;
+            if (*q == '<' || *q == '&')
+                return nullptr;
+            if (q == gt) {
+                gt = find(gt + 1, end, '>');
+                if (!gt)
+                    return nullptr;
+            }
+            ++q; // the other quote, or a '>' inside the value
+        }
         ++q;
-        if (q < end && !isSpace(*q) && *q != '>' && *q != '/')
+        if (q != gt && !isSpace(*q) && *q != '/')
             return nullptr;
     }
 }
@@ -109,15 +167,31 @@ qint64 XmlScan::offset(const char *p) const
     return m_fed + (p - m_begin);
 }
 
-// The byte after a '<' at p: the tag whole when it is all here (most tags),
-// else the state its first byte leads to. The last byte taken.
+// Most end tags close the element last opened, by its name: that name is
+// known to be well formed, so comparing it is enough. The '>' of an end tag
+// whose name starts at p when it closes that element and is all here.
+// This, open() and closeLast() are inline: content() runs them at every
+// tag, and the call costs as much as their work.
+inline const char *XmlScan::endOfLastElement(const char *p, const char *end) const
+{
+    if (m_openStarts.empty())
+        return nullptr;
+    const std::string_view last = std::string_view(m_openNames).substr(m_openStarts.back());
+    if (end - p <= qsizetype(last.size()) || p[last.size()] != '>' || !startsWith(p, last))
+        return nullptr;
+    return p + last.size();
+}
+
+// The byte after a '<' at p, of a tag other than the plain ones content()
+// takes at once: an end tag whole here is judged at once, else the state
+// its first byte leads to. The last byte taken.
 const char *XmlScan::afterLessThan(const char *p, const char *end)
 {
     const char c = *p;
     if (c == '/') {
         const char *run = p + 1 < end && isNameStart(p[1]) ? nameRun(p + 1, end) : p + 1;
         if (run > p + 1 && run < end && *run == '>') {
-            close(std::string_view(p + 1, size_t(run - p - 1)), offset(run));
+            close(std::string_view(p + 1, size_t(run - p - 1)), run);
             return run;
         }
         m_name.clear();
@@ -129,29 +203,23 @@ const char *XmlScan::afterLessThan(const char *p, const char *end)
         return p;
     }
     if (isNameStart(c)) {
-        const char *nameEnd = nullptr;
-        bool empty = false;
-        if (const char *tagEnd = wholeStartTag(p, end, &nameEnd, &empty)) {
-            open(std::string_view(p, size_t(nameEnd - p)), empty, offset(tagEnd));
-            return tagEnd;
-        }
         const char *run = nameRun(p, end);
         m_name.assign(p, run);
         m_state = State::StartName;
         return run - 1;
     }
-    fail(c == '!' ? "a comment, CDATA section or document type" : "a stray '<'", offset(p));
+    fail(c == '!' ? "a comment, CDATA section or document type" : "a stray '<'", p);
     return p;
 }
 
-void XmlScan::fail(const char *why, qint64 at)
+void XmlScan::fail(const char *why, const char *at)
 {
     m_state = State::Failed;
     m_why = why;
-    m_failedAt = at;
+    m_failedAt = offset(at);
 }
 
-void XmlScan::open(std::string_view name, bool empty, qint64 at)
+inline void XmlScan::open(std::string_view name, bool empty, const char *at)
 {
     if (m_rootClosed)
         return fail("a second root element", at);
@@ -167,10 +235,15 @@ void XmlScan::open(std::string_view name, bool empty, qint64 at)
     m_state = State::Text;
 }
 
-void XmlScan::close(std::string_view name, qint64 at)
+void XmlScan::close(std::string_view name, const char *at)
 {
     if (m_openStarts.empty() || std::string_view(m_openNames).substr(m_openStarts.back()) != name)
         return fail("an end tag that closes no open element", at);
+    closeLast();
+}
+
+inline void XmlScan::closeLast()
+{
     m_openNames.resize(m_openStarts.back());
     m_openStarts.pop_back();
     m_rootClosed = m_openStarts.empty();
@@ -196,38 +269,78 @@ bool XmlScan::referenceIsKnown() const
     return true;
 }
 
+// After a '<' at p: the tag whole when it is here, else its state waits
+// for the next piece. The last byte taken.
+const char *XmlScan::lessThan(const char *p, const char *end)
+{
+    if (p + 1 < end)
+        return afterLessThan(p + 1, end);
+    m_state = State::TagOpen;
+    return p;
+}
+
+// Text in no element: only spaces, up to a tag.
+const char *XmlScan::outsideRoot(const char *p, const char *end)
+{
+    while (p < end && isSpace(*p))
+        ++p;
+    if (p == end)
+        return end;
+    if (*p != '<') {
+        fail("text outside the root element", p);
+        return p;
+    }
+    return lessThan(p, end);
+}
+
+// Text in the root element and the tags it runs into, from tag to tag as
+// long as they are whole here: only a '<' and a '&' matter in text, and
+// they are looked for, not walked to. The plain tags (nearly all) are taken
+// here at once; the rest, and a tag cut by the piece's end, byte by byte
+// from the byte after their '<'. The last byte taken.
+const char *XmlScan::content(const char *p, const char *end)
+{
+    for (;;) {
+        const char *lt = *p == '<' ? p : find(p, end, '<');
+        const char *textEnd = lt ? lt : end;
+        if (const char *amp = textEnd > p ? findAmpersand(p, textEnd) : nullptr) {
+            m_afterReference = State::Text;
+            m_referenceLength = 0;
+            m_state = State::Reference;
+            return amp;
+        }
+        if (!lt)
+            return end;
+        const char *tag = lt + 1;
+        if (tag == end) {
+            m_state = State::TagOpen;
+            return lt;
+        }
+        const char *nameEnd = nullptr;
+        bool empty = false;
+        if (*tag == '/' && (p = endOfLastElement(tag + 1, end))) {
+            closeLast();
+        } else if (isNameStart(*tag) && (p = wholeStartTag(tag, end, &nameEnd, &empty))) {
+            open(std::string_view(tag, size_t(nameEnd - tag)), empty, p);
+        } else {
+            p = afterLessThan(tag, end);
+        }
+        // A tag left for the next piece, a fault, or the root closed.
+        if (m_state != State::Text || m_openStarts.empty() || p + 1 == end)
+            return p;
+        ++p;
+    }
+}
+
 void XmlScan::feed(const char *data, qsizetype size)
 {
     m_begin = data;
     const char *const end = data + size;
-    const auto at = [this](const char *p) { return offset(p); };
     for (const char *p = data; p < end && m_state != State::Failed; ++p) {
         const char c = *p;
         switch (m_state) {
         case State::Text:
-            // Most bytes: run to the next markup.
-            if (m_openStarts.empty()) {
-                while (p < end && isSpace(*p))
-                    ++p;
-                if (p < end && *p != '<')
-                    return fail("text outside the root element", at(p));
-            } else {
-                while (p < end && *p != '<' && *p != '&')
-                    ++p;
-            }
-            if (p == end)
-                break;
-            if (*p == '<') {
-                // The tag at once when it is here; else its state waits.
-                if (p + 1 < end)
-                    p = afterLessThan(p + 1, end);
-                else
-                    m_state = State::TagOpen;
-            } else {
-                m_afterReference = State::Text;
-                m_referenceLength = 0;
-                m_state = State::Reference;
-            }
+            p = m_openStarts.empty() ? outsideRoot(p, end) : content(p, end);
             break;
         case State::TagOpen:
             p = afterLessThan(p, end);
@@ -243,9 +356,9 @@ void XmlScan::feed(const char *data, qsizetype size)
             } else if (c == '/')
                 m_state = State::EmptyClose;
             else if (c == '>')
-                open(m_name, false, at(p));
+                open(m_name, false, p);
             else
-                fail("a broken element name", at(p));
+                fail("a broken element name", p);
             break;
         case State::InTag:
             if (isSpace(c))
@@ -253,7 +366,7 @@ void XmlScan::feed(const char *data, qsizetype size)
             else if (c == '/')
                 m_state = State::EmptyClose;
             else if (c == '>')
-                open(m_name, false, at(p));
+                open(m_name, false, p);
             else if (isNameStart(c) && m_spaced) {
                 // Most attributes, name="value" whole in this piece, at once.
                 const char *q = nameRun(p, end);
@@ -271,7 +384,7 @@ void XmlScan::feed(const char *data, qsizetype size)
                 m_state = State::AttrName;
                 p = q - 1;
             } else
-                fail("a broken attribute", at(p));
+                fail("a broken attribute", p);
             break;
         case State::AttrName:
             if (isNameChar(c)) {
@@ -283,20 +396,20 @@ void XmlScan::feed(const char *data, qsizetype size)
             else if (c == '=')
                 m_state = State::AttrQuote;
             else
-                fail("a broken attribute", at(p));
+                fail("a broken attribute", p);
             break;
         case State::AttrEquals:
             if (c == '=')
                 m_state = State::AttrQuote;
             else if (!isSpace(c))
-                fail("an attribute without a value", at(p));
+                fail("an attribute without a value", p);
             break;
         case State::AttrQuote:
             if (c == '"' || c == '\'') {
                 m_quote = c;
                 m_state = State::AttrValue;
             } else if (!isSpace(c)) {
-                fail("an attribute value without quotes", at(p));
+                fail("an attribute value without quotes", p);
             }
             break;
         case State::AttrValue:
@@ -312,14 +425,14 @@ void XmlScan::feed(const char *data, qsizetype size)
                 m_referenceLength = 0;
                 m_state = State::Reference;
             } else {
-                fail("a '<' in an attribute value", at(p));
+                fail("a '<' in an attribute value", p);
             }
             break;
         case State::EmptyClose:
             if (c == '>')
-                open(m_name, true, at(p));
+                open(m_name, true, p);
             else
-                fail("a stray '/' in a tag", at(p));
+                fail("a stray '/' in a tag", p);
             break;
         case State::EndName:
             if (m_name.empty() ? isNameStart(c) : isNameChar(c)) {
@@ -329,15 +442,15 @@ void XmlScan::feed(const char *data, qsizetype size)
             } else if (!m_name.empty() && isSpace(c))
                 m_state = State::EndTail;
             else if (!m_name.empty() && c == '>')
-                close(m_name, at(p));
+                close(m_name, p);
             else
-                fail("a broken end tag", at(p));
+                fail("a broken end tag", p);
             break;
         case State::EndTail:
             if (c == '>')
-                close(m_name, at(p));
+                close(m_name, p);
             else if (!isSpace(c))
-                fail("a broken end tag", at(p));
+                fail("a broken end tag", p);
             break;
         case State::Instruction:
             if (c == '?')
@@ -352,13 +465,13 @@ void XmlScan::feed(const char *data, qsizetype size)
         case State::Reference:
             if (c == ';') {
                 if (!referenceIsKnown())
-                    fail("an unknown character reference", at(p));
+                    fail("an unknown character reference", p);
                 else
                     m_state = m_afterReference;
             } else if (m_referenceLength < int(sizeof m_reference) && (isNameChar(c) || c == '#')) {
                 m_reference[m_referenceLength++] = c;
             } else {
-                fail("a broken character reference", at(p));
+                fail("a broken character reference", p);
             }
             break;
         case State::Failed:

@@ -20,7 +20,8 @@ namespace vt::workbook {
 // attributes, text, the five named character references and numeric ones.
 // Comments, CDATA sections and document types are refused: a workbook
 // writer makes none. Holds nothing of the bytes but the names of the
-// elements open, and reads at the speed of a plain walk over them.
+// elements open. Text is not walked: its next '<' and '&' are looked up,
+// and so is the end of a tag with attributes.
 class XmlScan
 {
 public:
@@ -36,11 +37,17 @@ private:
         Text, TagOpen, StartName, InTag, AttrName, AttrEquals, AttrQuote, AttrValue, EmptyClose,
         EndName, EndTail, Instruction, InstructionEnd, Reference, Failed,
     };
-    void fail(const char *why, qint64 at);
-    void open(std::string_view name, bool empty, qint64 at);
+    // at: the byte in the piece being fed.
+    void fail(const char *why, const char *at);
+    void open(std::string_view name, bool empty, const char *at);
+    const char *outsideRoot(const char *p, const char *end);
+    const char *content(const char *p, const char *end);
+    const char *lessThan(const char *p, const char *end);
     const char *afterLessThan(const char *p, const char *end);
+    const char *endOfLastElement(const char *p, const char *end) const;
     qint64 offset(const char *p) const;
-    void close(std::string_view name, qint64 at);
+    void close(std::string_view name, const char *at);
+    void closeLast();
     bool referenceIsKnown() const;
 
     State m_state = State::Text;

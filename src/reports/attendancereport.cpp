@@ -31,7 +31,7 @@ const QList<ReportColumnSpec> &attendanceColumnTable()
         {"Soyadi", 1250, true, false},      {"TCKimlik", 1000, true, false},  {"Şirket", 0, true, false},
         {"Departman", 1100, true, false},   {"Plaka", 1000, true, false},     {"Blok", 1000, true, false},
         {"Daire", 550, true, false},        {"Geçiş Grubu", 0, true, false},  {"Global Bolge Adi", 0, true, false},
-        {"Grup", 0, false, false},          {"İlk Kayıt", 0, true, false},    {"Son Kayıt", 0, true, false},
+        {"Grup", 0, true, false},           {"İlk Kayıt", 0, true, false},    {"Son Kayıt", 0, true, false},
     };
     return table;
 }

@@ -399,22 +399,60 @@ TEST_F(LookupEditorTest, KaydetWithoutARowSaysSoAndStoresNothing)
     }
 }
 
-TEST_F(LookupEditorTest, GuncelleShowsTheRowsAsStoredFromTheFirst)
+// "Güncelle" reads the rows as stored, from the first; what was typed and
+// not saved goes with it, and only then is the operator told so, in the
+// words closing uses.
+TEST_F(LookupEditorTest, GuncelleShowsTheRowsAsStoredFromTheFirstAndTellsWhatWasDropped)
 {
+    const QString discarded = QStringLiteral("Kaydedilmemiş değişiklikler iptal edildi!");
+    struct Case
+    {
+        const char *what;
+        std::function<void()> work;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"nothing typed", [this] { chooseRow(1); }, {}},
+        {"an edit of the row shown",
+         [this] {
+             chooseRow(1);
+             type(QStringLiteral("Kaydedilmeyen"));
+         },
+         {discarded}},
+        {"an edit left for another row",
+         [this] {
+             type(QStringLiteral("Kaydedilmeyen"));
+             chooseRow(1);
+         },
+         {discarded}},
+    };
     for (const LookupTable t : kLookupTables) {
-        SCOPED_TRACE(int(t));
-        open(t, {QStringLiteral("Bir"), QStringLiteral("İki")});
-        // Another station adds a row; an edit left unsaved goes with the
-        // refresh.
-        exec(QStringLiteral("INSERT INTO %1 (Adi) VALUES ('Üç')").arg(lookupDesign(t).table));
-        chooseRow(1);
-        type(QStringLiteral("Kaydedilmeyen"));
-        click("cmdRefresh");
-        EXPECT_EQ(window->grid()->model()->rowCount(), 3);
-        EXPECT_EQ(shownName(), QStringLiteral("Bir"));
-        EXPECT_EQ(window->grid()->currentIndex().row(), 0);
-        EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
-        EXPECT_TRUE(browsing());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(int(t)).arg(QString::fromLatin1(c.what)).toStdString());
+            exec(QStringLiteral("DELETE FROM %1").arg(lookupDesign(t).table));
+            open(t, {QStringLiteral("Bir"), QStringLiteral("İki")});
+            // Another station adds a row.
+            exec(QStringLiteral("INSERT INTO %1 (Adi) VALUES ('Üç')").arg(lookupDesign(t).table));
+            c.work();
+            messages.clear();
+            QStringList gridWhenTold;
+            messages.onShown = [&](const ScriptedMessages::Shown &) { gridWhenTold = gridNames(); };
+            click("cmdRefresh");
+            messages.onShown = nullptr;
+            EXPECT_EQ(shownKeys(), c.told);
+            if (!c.told.isEmpty())
+                EXPECT_EQ(gridWhenTold, (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
+            EXPECT_EQ(gridNames(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
+            EXPECT_EQ(shownName(), QStringLiteral("Bir"));
+            EXPECT_EQ(window->grid()->currentIndex().row(), 0);
+            EXPECT_FALSE(editor->rows().hasPending());
+            EXPECT_EQ(stored(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
+            EXPECT_TRUE(browsing());
+            // Nothing is left to tell at closing.
+            messages.clear();
+            click("cmdClose");
+            EXPECT_EQ(shownKeys(), QStringList());
+        }
     }
 }
 

@@ -875,20 +875,48 @@ TEST(WorkbookCheck, XmlScanTellsWellFormedFromBroken)
         {"cut in a tag", "<a><b x=\"1", "ends cut short after byte 10", 0},
         {"cut before the root closes", "<a><b/>", "ends cut short after byte 7", 0},
         {"nothing", "", "ends cut short after byte 0", 0},
+        // A '>' or '/' is plain text inside a value, and a tag ends at the
+        // first '>' outside its values.
+        {"'>' and '/' inside values", "<a x=\"1>2\" y='>/>'><row z=\"'>\"/><b q='\"' r=\"/>\"></b></a>", "", 0},
+        {"a '<' after a '>' in a value", "<a x=\"1>2<\"/>", "is not well formed at byte 9 (a '<' in an attribute value", 0},
+        {"cut in a value holding a '>'", "<a><b x=\">", "ends cut short after byte 10", 0},
+        {"a reference after a '>' in a value", "<a x=\">&amp;\" y=\"&no;\"/>",
+         "is not well formed at byte 20 (an unknown character reference", 0},
+        // An end tag is judged by its whole name, not by the open one's.
+        {"an end tag naming more than the open element", "<ab><a></ab></a>",
+         "is not well formed at byte 11 (an end tag", 0},
+        {"an end tag naming less than the open element", "<a><ab></a></ab>",
+         "is not well formed at byte 10 (an end tag", 0},
+        {"long texts with references", "<a>" + QByteArray(40, 'x') + "&amp;" + QByteArray(40, 'y') + "&bogus;</a>",
+         "is not well formed at byte 94 (an unknown character reference", 0},
+    };
+    const auto judge = [](const Case &c, const std::vector<qsizetype> &cuts, const std::string &how) {
+        workbook::XmlScan scan;
+        qsizetype at = 0;
+        for (const qsizetype cut : cuts) {
+            scan.feed(c.xml.constData() + at, cut - at);
+            at = cut;
+        }
+        scan.feed(c.xml.constData() + at, c.xml.size() - at);
+        const QString problem = scan.problem();
+        if (*c.problem)
+            EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.problem))) << how << ": " << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.isEmpty()) << how << ": " << problem.toStdString();
+        EXPECT_EQ(scan.rows(), c.rows) << how;
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         for (const qsizetype piece : {c.xml.size() + 1, qsizetype(1), qsizetype(3)}) {
-            workbook::XmlScan scan;
-            for (qsizetype at = 0; at < c.xml.size(); at += piece)
-                scan.feed(c.xml.constData() + at, std::min(piece, c.xml.size() - at));
-            const QString problem = scan.problem();
-            if (*c.problem)
-                EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.problem))) << piece << ": " << problem.toStdString();
-            else
-                EXPECT_TRUE(problem.isEmpty()) << piece << ": " << problem.toStdString();
-            EXPECT_EQ(scan.rows(), c.rows) << piece;
+            std::vector<qsizetype> cuts;
+            for (qsizetype at = piece; at < c.xml.size(); at += piece)
+                cuts.push_back(at);
+            judge(c, cuts, "pieces of " + std::to_string(piece));
         }
+        // Two pieces, cut at every byte: each tag split at each of its
+        // places.
+        for (qsizetype cut = 0; cut <= c.xml.size(); ++cut)
+            judge(c, {cut}, "cut at " + std::to_string(cut));
     }
 }
 

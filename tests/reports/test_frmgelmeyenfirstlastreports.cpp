@@ -282,17 +282,32 @@ TEST_F(AttendanceFromMenu, OneWindowAndASortByTheStoredColumnInEnglish)
     EXPECT_EQ(rows.value(0, QStringLiteral("Soyadi")).toString(), QStringLiteral("Aksoy"));
     EXPECT_EQ(rows.value(2, QStringLiteral("Soyadi")).toString(), QStringLiteral("Kaya"));
 
-    // A report for one zone shows the zone's column under its English name.
+    // A report for one zone shows the zone's column under its English name;
+    // the first-in/last-out report its group's column under the name its
+    // export gives it.
     w->findChild<QCheckBox *>(QStringLiteral("chkAllZones"))->setChecked(false);
-    w->cmdMakeReport_Click();
-    const int zone = int(w->report().ReportRS().columns().indexOf(QStringLiteral("Global Bolge Adi")));
-    ASSERT_GE(zone, 0);
     auto *grid = w->findChild<QTableView *>(QStringLiteral("grdReports"));
-    EXPECT_FALSE(grid->isColumnHidden(zone));
-    EXPECT_EQ(grid->model()->headerData(zone, Qt::Horizontal).toString(), QStringLiteral("Global Zone Name"));
     auto *fields = w->findChild<QListWidget *>(QStringLiteral("lstFields"));
-    EXPECT_EQ(fields->findItems(QStringLiteral("Global Zone Name"), Qt::MatchExactly).size(), 1);
-    EXPECT_TRUE(fields->findItems(QStringLiteral("Global Bolge Adi"), Qt::MatchExactly).isEmpty());
+    const struct
+    {
+        const char *type;
+        QString stored;
+        QString shown;
+    } english[] = {
+        {"opsReportType(1)", QStringLiteral("Global Bolge Adi"), QStringLiteral("Global Zone Name")},
+        {"opsReportType(2)", QStringLiteral("Grup"), QStringLiteral("Group")},
+    };
+    for (const auto &c : english) {
+        SCOPED_TRACE(c.stored.toStdString());
+        w->findChild<QRadioButton *>(QString::fromLatin1(c.type))->setChecked(true);
+        w->cmdMakeReport_Click();
+        const int column = int(w->report().ReportRS().columns().indexOf(c.stored));
+        ASSERT_GE(column, 0);
+        EXPECT_FALSE(grid->isColumnHidden(column));
+        EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), c.shown);
+        EXPECT_EQ(fields->findItems(c.shown, Qt::MatchExactly).size(), 1);
+        EXPECT_TRUE(fields->findItems(c.stored, Qt::MatchExactly).isEmpty());
+    }
     w->close();
 }
 
