@@ -440,8 +440,9 @@ TEST_F(LookupEditorTest, GuncelleShowsTheRowsAsStoredFromTheFirstAndTellsWhatWas
             click("cmdRefresh");
             messages.onShown = nullptr;
             EXPECT_EQ(shownKeys(), c.told);
-            if (!c.told.isEmpty())
+            if (!c.told.isEmpty()) {
                 EXPECT_EQ(gridWhenTold, (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
+            }
             EXPECT_EQ(gridNames(), (QStringList{QStringLiteral("Bir"), QStringLiteral("İki"), QStringLiteral("Üç")}));
             EXPECT_EQ(shownName(), QStringLiteral("Bir"));
             EXPECT_EQ(window->grid()->currentIndex().row(), 0);
