@@ -28,6 +28,7 @@
 // ratio_x is the reader's time over the walk's (wall time, both sides).
 
 #include "longzippart.h"
+#include "xlsrecords.h"
 #include "peakmeter.h"
 
 #include "alternate.h"
@@ -138,23 +139,12 @@ struct Kept
     QVariant value;
 };
 
-QByteArray le16(quint16 v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
+using vt::test::le16;
+using vt::test::le32;
 
 QByteArray biff(quint16 type, const QByteArray &body)
 {
-    return le16(type) + le16(quint16(body.size())) + body;
+    return vt::test::biffRecord(type, body);
 }
 
 constexpr int XlsRows = 65535;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include "filesizelimit.h"
 #include "longzippart.h"
+#include "xlsrecords.h"
 #include "zipparts.h"
 
 #include <QtEndian>
@@ -75,23 +76,12 @@ QByteArray handMade(const QByteArray &rows, const QByteArray &shared = {}, const
 
 // ---- .xls files made byte by byte, each shaped to show one fault
 
-QByteArray le16(quint16 v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
+using vt::test::le16;
+using vt::test::le32;
 
 QByteArray record(quint16 type, const QByteArray &body)
 {
-    return le16(type) + le16(quint16(body.size())) + body;
+    return vt::test::biffRecord(type, body);
 }
 
 QByteArray bof(bool biff8, quint16 kind)
