@@ -10,6 +10,15 @@
 
 namespace vt {
 
+namespace {
+int g_runningOpeners = 0;
+} // namespace
+
+int DesktopFileOpener::runningOpeners()
+{
+    return g_runningOpeners;
+}
+
 DesktopFileOpener::DesktopFileOpener() : DesktopFileOpener(Options()) {}
 
 DesktopFileOpener::DesktopFileOpener(Options options) : m_options(std::move(options)) {}
@@ -56,6 +65,8 @@ bool DesktopFileOpener::openFile(const QString &path)
         // process is let go of when it ends, never killed.
         QProcess *running = process.release();
         QObject::disconnect(running, nullptr, &loop, nullptr);
+        ++g_runningOpeners;
+        QObject::connect(running, &QObject::destroyed, [] { --g_runningOpeners; });
         QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
         return true;
     }

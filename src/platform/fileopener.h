@@ -43,6 +43,8 @@ public:
     DesktopFileOpener();
     explicit DesktopFileOpener(Options options);
     bool openFile(const QString &path) override;
+    // Openers let go of while still running, not yet ended.
+    static int runningOpeners();
 
 private:
     Options m_options;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace vt {
@@ -67,10 +68,19 @@ bool failedInTheSystem(lxw_error e)
 // writer whose call made the file.
 thread_local int *t_temporaryWriteError = nullptr;
 
+struct TemporaryFile;
+// The writer's temporary files still open. The library closes each one it
+// finishes with, but not those of a workbook it frees unsaved: those (and
+// their descriptors, and the disk they hold) the writer closes itself.
+using OpenTemporaryFiles = std::set<TemporaryFile *>;
+thread_local OpenTemporaryFiles *t_openTemporaryFiles = nullptr;
+
 struct TemporaryFile
 {
     int fd;
     int *firstError;
+    OpenTemporaryFiles *open;
+    FILE *stream = nullptr;
 };
 
 ssize_t temporaryRead(void *cookie, char *buffer, size_t size)
@@ -113,7 +123,9 @@ int temporarySeek(void *cookie, off64_t *offset, int whence)
 
 int temporaryClose(void *cookie)
 {
-    const auto *file = static_cast<TemporaryFile *>(cookie);
+    auto *file = static_cast<TemporaryFile *>(cookie);
+    if (file->open)
+        file->open->erase(file);
     const int closed = ::close(file->fd);
     delete file;
     return closed;
@@ -123,16 +135,23 @@ int temporaryClose(void *cookie)
 class TemporaryWrites
 {
 public:
-    explicit TemporaryWrites(int *firstError) : m_before(t_temporaryWriteError)
+    TemporaryWrites(int *firstError, OpenTemporaryFiles *open)
+        : m_before(t_temporaryWriteError), m_openBefore(t_openTemporaryFiles)
     {
         t_temporaryWriteError = firstError;
+        t_openTemporaryFiles = open;
     }
-    ~TemporaryWrites() { t_temporaryWriteError = m_before; }
+    ~TemporaryWrites()
+    {
+        t_temporaryWriteError = m_before;
+        t_openTemporaryFiles = m_openBefore;
+    }
     TemporaryWrites(const TemporaryWrites &) = delete;
     TemporaryWrites &operator=(const TemporaryWrites &) = delete;
 
 private:
     int *m_before;
+    OpenTemporaryFiles *m_openBefore;
 };
 
 struct ColumnState
@@ -208,7 +227,7 @@ FILE *lxw_tmpfile(char *tmpdir)
             *t_temporaryWriteError = errno;
         return nullptr;
     }
-    auto *file = new TemporaryFile{fd, t_temporaryWriteError};
+    auto *file = new TemporaryFile{fd, t_temporaryWriteError, t_openTemporaryFiles};
     const cookie_io_functions_t io = {temporaryRead, temporaryWrite, temporarySeek, temporaryClose};
     FILE *stream = ::fopencookie(file, "w+", io);
     if (!stream) {
@@ -216,7 +235,11 @@ FILE *lxw_tmpfile(char *tmpdir)
         ::close(fd);
         delete file;
         errno = why;
+        return nullptr;
     }
+    file->stream = stream;
+    if (file->open)
+        file->open->insert(file);
     return stream;
 }
 
@@ -239,6 +262,7 @@ struct WorkbookWriter::Private
     // The first write to one of the library's temporary files that failed,
     // as errno said then; 0 while none has.
     int temporaryWriteError = 0;
+    OpenTemporaryFiles temporaryFiles;
     QString error;
     std::vector<TextCut> cuts;
     std::vector<SheetState> sheets;
@@ -529,7 +553,7 @@ WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
     // Large reports pass the 4 GB a plain zip member may hold only in
     // theory; ZIP64 costs nothing for small files and every reader knows it.
     o.use_zip64 = LXW_TRUE;
-    const TemporaryWrites watched(&d->temporaryWriteError);
+    const TemporaryWrites watched(&d->temporaryWriteError, &d->temporaryFiles);
     d->book = workbook_new_opt(d->encodedPath.constData(), &o);
     if (!d->book) {
         d->startError = QStringLiteral("cannot start the workbook %1").arg(path);
@@ -543,6 +567,9 @@ WorkbookWriter::~WorkbookWriter()
     // An unsaved workbook is dropped without writing anything.
     if (d->book && !d->saved)
         lxw_workbook_free(d->book);
+    // Closing one takes it out of the set.
+    while (!d->temporaryFiles.empty())
+        std::fclose((*d->temporaryFiles.begin())->stream);
     d->discard();
 }
 
@@ -587,7 +614,7 @@ int WorkbookWriter::addSheet(const QString &name)
     }
     const int failedBefore = d->temporaryWriteError;
     errno = 0;
-    const TemporaryWrites watched(&d->temporaryWriteError);
+    const TemporaryWrites watched(&d->temporaryWriteError, &d->temporaryFiles);
     lxw_worksheet *ws = workbook_add_worksheet(d->book, name.toUtf8().constData());
     if (!ws) {
         // The name passed the checks above: in constant-memory mode the
@@ -770,7 +797,7 @@ bool WorkbookWriter::save()
     errno = 0;
     lxw_error e = LXW_NO_ERROR;
     {
-        const TemporaryWrites watched(&d->temporaryWriteError);
+        const TemporaryWrites watched(&d->temporaryWriteError, &d->temporaryFiles);
         e = workbook_close(d->book);
     }
     const int closeError = d->temporaryWriteError != 0 ? d->temporaryWriteError : errno;

@@ -5,6 +5,7 @@
 
 #include "platform/fileopener.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -108,4 +109,10 @@ TEST(DesktopFileOpener, AnOpenerStillRunningAfterTheWaitOpenedTheFile)
     while (!QFile::exists(opener + QStringLiteral(".ended")) && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_TRUE(QFile::exists(opener + QStringLiteral(".ended")));
+    // And once ended, what watched it goes too.
+    while (DesktopFileOpener::runningOpeners() > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(DesktopFileOpener::runningOpeners(), 0);
 }
