@@ -752,6 +752,22 @@ TEST(Workbook, TemporaryFilesGoBesideTheWorkbook)
         EXPECT_EQ(openFileUnder(dir.path()), c.expected == dir.path());
         EXPECT_TRUE(book.save()) << book.errorString().toStdString();
     }
+    // A workbook dropped unsaved leaves no temporary file open behind it
+    // (each would keep a descriptor and its disk space until the program ends).
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            WorkbookWriter::Options o;
+            o.constantMemory = true;
+            o.temporaryFolder = c.temporaryFolder;
+            WorkbookWriter book(dir.filePath(QStringLiteral("dropped.xlsx")), o);
+            const int s = book.addSheet(QStringLiteral("S"));
+            ASSERT_GE(s, 0) << book.errorString().toStdString();
+            book.writeNumber(s, 1, 1, 1);
+            ASSERT_TRUE(openFileUnder(c.expected));
+        }
+        EXPECT_FALSE(openFileUnder(c.expected));
+    }
 }
 
 // Rows that hold no cell in the file (only unstyled blanks, an unstyled
