@@ -227,20 +227,7 @@ QByteArray xlsBook()
         QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, End, 0)
                                + entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, first, quint32(stream.size()));
         directory.append(QByteArray(512 - directory.size(), '\0'));
-        QByteArray header(512, '\0');
-        header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-        qToLittleEndian(quint16(0x3E), header.data() + 0x18);
-        qToLittleEndian(quint16(3), header.data() + 0x1A);
-        qToLittleEndian(quint16(0xFFFE), header.data() + 0x1C);
-        qToLittleEndian(quint16(9), header.data() + 0x1E);
-        qToLittleEndian(quint16(6), header.data() + 0x20);
-        qToLittleEndian(fatSectors, header.data() + 0x2C);
-        qToLittleEndian(dir, header.data() + 0x30);
-        qToLittleEndian(quint32(4096), header.data() + 0x38);
-        qToLittleEndian(End, header.data() + 0x3C);
-        qToLittleEndian(End, header.data() + 0x44);
-        for (int i = 0; i < 109; ++i)
-            qToLittleEndian(i < int(fatSectors) ? quint32(i) : Free, header.data() + 0x4C + 4 * i);
+        const QByteArray header = vt::test::compoundFileHeader(fatSectors, dir);
         QByteArray fatBytes(int(fat.size()) * 4, '\0');
         for (size_t i = 0; i < fat.size(); ++i)
             qToLittleEndian(fat[i], fatBytes.data() + 4 * i);

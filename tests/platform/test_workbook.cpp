@@ -200,20 +200,7 @@ QByteArray compoundFile(QList<CfEntry> entries)
         }
     }
     directory.append(QByteArray(dirSectors * 512 - directory.size(), '\0'));
-    QByteArray header(512, '\0');
-    header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-    qToLittleEndian(quint16(0x3E), header.data() + 0x18);
-    qToLittleEndian(quint16(3), header.data() + 0x1A);
-    qToLittleEndian(quint16(0xFFFE), header.data() + 0x1C);
-    qToLittleEndian(quint16(9), header.data() + 0x1E);
-    qToLittleEndian(quint16(6), header.data() + 0x20);
-    qToLittleEndian(fatSectors, header.data() + 0x2C);
-    qToLittleEndian(dirStart, header.data() + 0x30);
-    qToLittleEndian(quint32(4096), header.data() + 0x38);
-    qToLittleEndian(End, header.data() + 0x3C);
-    qToLittleEndian(End, header.data() + 0x44);
-    for (int i = 0; i < 109; ++i)
-        qToLittleEndian(quint32(i < int(fatSectors) ? quint32(i) : NoEntry), header.data() + 0x4C + 4 * i);
+    const QByteArray header = vt::test::compoundFileHeader(fatSectors, dirStart);
     QByteArray fatBytes(int(fat.size()) * 4, '\0');
     for (size_t i = 0; i < fat.size(); ++i)
         qToLittleEndian(fat[i], fatBytes.data() + 4 * i);
@@ -739,33 +726,30 @@ TEST(Workbook, TemporaryFilesGoBesideTheWorkbook)
         {"none asked", QString(), dir.path()},
         {"another asked", other.path(), other.path()},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
+    // A constant-memory sheet with one cell, its rows' file open; then
+    // done with the writer.
+    const auto withOneCell = [&dir](const Case &c, const QString &name, const auto &then) {
         WorkbookWriter::Options o;
         o.constantMemory = true;
         o.temporaryFolder = c.temporaryFolder;
-        WorkbookWriter book(dir.filePath(QStringLiteral("rapor.xlsx")), o);
+        WorkbookWriter book(dir.filePath(name), o);
         const int s = book.addSheet(QStringLiteral("S"));
         ASSERT_GE(s, 0) << book.errorString().toStdString();
         book.writeNumber(s, 1, 1, 1);
-        EXPECT_TRUE(openFileUnder(c.expected));
-        EXPECT_EQ(openFileUnder(dir.path()), c.expected == dir.path());
-        EXPECT_TRUE(book.save()) << book.errorString().toStdString();
-    }
-    // A workbook dropped unsaved leaves no temporary file open behind it
-    // (each would keep a descriptor and its disk space until the program ends).
+        then(book);
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        {
-            WorkbookWriter::Options o;
-            o.constantMemory = true;
-            o.temporaryFolder = c.temporaryFolder;
-            WorkbookWriter book(dir.filePath(QStringLiteral("dropped.xlsx")), o);
-            const int s = book.addSheet(QStringLiteral("S"));
-            ASSERT_GE(s, 0) << book.errorString().toStdString();
-            book.writeNumber(s, 1, 1, 1);
-            ASSERT_TRUE(openFileUnder(c.expected));
-        }
+        withOneCell(c, QStringLiteral("rapor.xlsx"), [&](WorkbookWriter &book) {
+            EXPECT_TRUE(openFileUnder(c.expected));
+            EXPECT_EQ(openFileUnder(dir.path()), c.expected == dir.path());
+            EXPECT_TRUE(book.save()) << book.errorString().toStdString();
+        });
+        // A workbook dropped unsaved leaves no temporary file open behind it
+        // (each would keep a descriptor and its disk space until the program
+        // ends).
+        withOneCell(c, QStringLiteral("dropped.xlsx"),
+                    [&](WorkbookWriter &) { ASSERT_TRUE(openFileUnder(c.expected)); });
         EXPECT_FALSE(openFileUnder(c.expected));
     }
 }
