@@ -66,22 +66,38 @@ bool failedInTheSystem(lxw_error e)
 // found damaged. So the files it gets are ours: their writes go straight
 // to the system, and the first one that fails leaves its errno with the
 // writer whose call made the file.
-thread_local int *t_temporaryWriteError = nullptr;
-
 struct TemporaryFile;
-// The writer's temporary files still open. The library closes each one it
-// finishes with, but not those of a workbook it frees unsaved: those (and
-// their descriptors, and the disk they hold) the writer closes itself.
-using OpenTemporaryFiles = std::set<TemporaryFile *>;
-thread_local OpenTemporaryFiles *t_openTemporaryFiles = nullptr;
+
+// A writer's temporary files.
+struct TemporaryFiles
+{
+    // The first write to one of them that failed, as errno said then; 0
+    // while none has.
+    int firstError = 0;
+    // Those still open. The library closes each one it finishes with, but
+    // not those of a workbook it frees unsaved: those (and their
+    // descriptors, and the disk they hold) the writer closes itself.
+    std::set<TemporaryFile *> open;
+
+    void closeAll();
+};
+
+// The files of the writer whose call is running on this thread.
+thread_local TemporaryFiles *t_temporaryFiles = nullptr;
 
 struct TemporaryFile
 {
     int fd;
-    int *firstError;
-    OpenTemporaryFiles *open;
+    TemporaryFiles *owner;
     FILE *stream = nullptr;
 };
+
+void TemporaryFiles::closeAll()
+{
+    // Closing one takes it out of the set.
+    while (!open.empty())
+        std::fclose((*open.begin())->stream);
+}
 
 ssize_t temporaryRead(void *cookie, char *buffer, size_t size)
 {
@@ -102,8 +118,8 @@ ssize_t temporaryWrite(void *cookie, const char *buffer, size_t size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            if (file->firstError && *file->firstError == 0)
-                *file->firstError = n < 0 ? errno : EIO;
+            if (file->owner && file->owner->firstError == 0)
+                file->owner->firstError = n < 0 ? errno : EIO;
             return done > 0 ? ssize_t(done) : -1;
         }
         done += size_t(n);
@@ -124,34 +140,24 @@ int temporarySeek(void *cookie, off64_t *offset, int whence)
 int temporaryClose(void *cookie)
 {
     auto *file = static_cast<TemporaryFile *>(cookie);
-    if (file->open)
-        file->open->erase(file);
+    if (file->owner)
+        file->owner->open.erase(file);
     const int closed = ::close(file->fd);
     delete file;
     return closed;
 }
 
-// Sets where the temporary files made meanwhile tell their first failed write.
+// Sets the writer that the temporary files made meanwhile belong to.
 class TemporaryWrites
 {
 public:
-    TemporaryWrites(int *firstError, OpenTemporaryFiles *open)
-        : m_before(t_temporaryWriteError), m_openBefore(t_openTemporaryFiles)
-    {
-        t_temporaryWriteError = firstError;
-        t_openTemporaryFiles = open;
-    }
-    ~TemporaryWrites()
-    {
-        t_temporaryWriteError = m_before;
-        t_openTemporaryFiles = m_openBefore;
-    }
+    explicit TemporaryWrites(TemporaryFiles *files) : m_before(t_temporaryFiles) { t_temporaryFiles = files; }
+    ~TemporaryWrites() { t_temporaryFiles = m_before; }
     TemporaryWrites(const TemporaryWrites &) = delete;
     TemporaryWrites &operator=(const TemporaryWrites &) = delete;
 
 private:
-    int *m_before;
-    OpenTemporaryFiles *m_openBefore;
+    TemporaryFiles *m_before;
 };
 
 struct ColumnState
@@ -223,11 +229,11 @@ FILE *lxw_tmpfile(char *tmpdir)
             ::unlink(name.constData());
     }
     if (fd < 0) {
-        if (t_temporaryWriteError && *t_temporaryWriteError == 0)
-            *t_temporaryWriteError = errno;
+        if (t_temporaryFiles && t_temporaryFiles->firstError == 0)
+            t_temporaryFiles->firstError = errno;
         return nullptr;
     }
-    auto *file = new TemporaryFile{fd, t_temporaryWriteError, t_openTemporaryFiles};
+    auto *file = new TemporaryFile{fd, t_temporaryFiles};
     const cookie_io_functions_t io = {temporaryRead, temporaryWrite, temporarySeek, temporaryClose};
     FILE *stream = ::fopencookie(file, "w+", io);
     if (!stream) {
@@ -238,8 +244,8 @@ FILE *lxw_tmpfile(char *tmpdir)
         return nullptr;
     }
     file->stream = stream;
-    if (file->open)
-        file->open->insert(file);
+    if (file->owner)
+        file->owner->open.insert(file);
     return stream;
 }
 
@@ -259,10 +265,8 @@ struct WorkbookWriter::Private
     bool saved = false;
     // Why the writer could not start; told by every call after.
     QString startError;
-    // The first write to one of the library's temporary files that failed,
-    // as errno said then; 0 while none has.
-    int temporaryWriteError = 0;
-    OpenTemporaryFiles temporaryFiles;
+    // The library's temporary files made for this workbook.
+    TemporaryFiles temporary;
     QString error;
     std::vector<TextCut> cuts;
     std::vector<SheetState> sheets;
@@ -316,7 +320,7 @@ struct WorkbookWriter::Private
         if (constantMemory && row != sheet.lastRowUsed) {
             FILE *rowsFile = sheet.sheet->optimize_tmpfile;
             if (rowsFile && std::ferror(rowsFile)) {
-                sheet.rowsError = temporaryWriteError != 0 ? temporaryWriteError : EIO;
+                sheet.rowsError = temporary.firstError != 0 ? temporary.firstError : EIO;
                 return rowsLost(sheet);
             }
         }
@@ -427,7 +431,7 @@ struct WorkbookWriter::Private
             if (sheet.rowsError == 0 && rowsFile) {
                 const bool flushed = std::fflush(rowsFile) == 0;
                 if (!flushed || std::ferror(rowsFile))
-                    sheet.rowsError = temporaryWriteError != 0 ? temporaryWriteError : EIO;
+                    sheet.rowsError = temporary.firstError != 0 ? temporary.firstError : EIO;
             }
             if (sheet.rowsError != 0)
                 return rowsLost(sheet);
@@ -553,7 +557,7 @@ WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
     // Large reports pass the 4 GB a plain zip member may hold only in
     // theory; ZIP64 costs nothing for small files and every reader knows it.
     o.use_zip64 = LXW_TRUE;
-    const TemporaryWrites watched(&d->temporaryWriteError, &d->temporaryFiles);
+    const TemporaryWrites watched(&d->temporary);
     d->book = workbook_new_opt(d->encodedPath.constData(), &o);
     if (!d->book) {
         d->startError = QStringLiteral("cannot start the workbook %1").arg(path);
@@ -567,9 +571,7 @@ WorkbookWriter::~WorkbookWriter()
     // An unsaved workbook is dropped without writing anything.
     if (d->book && !d->saved)
         lxw_workbook_free(d->book);
-    // Closing one takes it out of the set.
-    while (!d->temporaryFiles.empty())
-        std::fclose((*d->temporaryFiles.begin())->stream);
+    d->temporary.closeAll();
     d->discard();
 }
 
@@ -612,14 +614,14 @@ int WorkbookWriter::addSheet(const QString &name)
             return -1;
         }
     }
-    const int failedBefore = d->temporaryWriteError;
+    const int failedBefore = d->temporary.firstError;
     errno = 0;
-    const TemporaryWrites watched(&d->temporaryWriteError, &d->temporaryFiles);
+    const TemporaryWrites watched(&d->temporary);
     lxw_worksheet *ws = workbook_add_worksheet(d->book, name.toUtf8().constData());
     if (!ws) {
         // The name passed the checks above: in constant-memory mode the
         // sheet's temporary file could not be made.
-        const int why = failedBefore == 0 && d->temporaryWriteError != 0 ? d->temporaryWriteError : errno;
+        const int why = failedBefore == 0 && d->temporary.firstError != 0 ? d->temporary.firstError : errno;
         d->fail(d->constantMemory
                     ? QStringLiteral("the sheet \"%1\" cannot be started: no temporary file can be made in %2 (%3)")
                           .arg(name, d->temporaryFolderName(), systemReason(why != 0 ? why : EIO))
@@ -797,13 +799,13 @@ bool WorkbookWriter::save()
     errno = 0;
     lxw_error e = LXW_NO_ERROR;
     {
-        const TemporaryWrites watched(&d->temporaryWriteError, &d->temporaryFiles);
+        const TemporaryWrites watched(&d->temporary);
         e = workbook_close(d->book);
     }
-    const int closeError = d->temporaryWriteError != 0 ? d->temporaryWriteError : errno;
+    const int closeError = d->temporary.firstError != 0 ? d->temporary.firstError : errno;
     d->saved = true;
     if (e != LXW_NO_ERROR) {
-        return d->failWritten(d->temporaryWriteError != 0 || (failedInTheSystem(e) && closeError != 0)
+        return d->failWritten(d->temporary.firstError != 0 || (failedInTheSystem(e) && closeError != 0)
                                   ? systemReason(closeError)
                                   : QString::fromUtf8(lxw_strerror(e)));
     }
