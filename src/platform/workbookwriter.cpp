@@ -259,6 +259,7 @@ struct WorkbookWriter::Private
     // for a device.
     QString writtenPath;
     bool direct = false;
+    bool newFileOnly = false;
     QByteArray encodedPath;
     QByteArray temporaryFolder;
     lxw_workbook *book = nullptr;
@@ -467,8 +468,15 @@ struct WorkbookWriter::Private
         ::close(fd);
         if (!synced)
             return failWritten(systemReason(syncError));
-        if (::rename(QFile::encodeName(writtenPath).constData(), QFile::encodeName(path).constData()) != 0)
+        if (newFileOnly) {
+            const QString taken = workbook::moveToFreeName(writtenPath, path);
+            if (taken.isEmpty())
+                return failWritten(systemReason(errno));
+            path = taken;
+        } else if (::rename(QFile::encodeName(writtenPath).constData(), QFile::encodeName(path).constData()) != 0) {
+            // rename() replaces a link at the name, never what it names.
             return failWritten(systemReason(errno));
+        }
         writtenPath.clear();
         return true;
     }
@@ -495,25 +503,49 @@ namespace {
 // workbook's own folder, so the rows kept there on their way meet the same
 // free space as the workbook (the system's temporary folder may be a small
 // one of its own). A workbook written to a device has no folder of its own.
-QString temporaryFolderFor(const QString &path, const WorkbookWriter::Options &options)
+QString temporaryFolderFor(const QString &path, const WorkbookWriter::Options &options, bool direct)
 {
     if (!options.temporaryFolder.isEmpty())
         return options.temporaryFolder;
-    const QFileInfo file(path);
-    if (file.exists() && !file.isFile())
+    if (direct)
         return {};
-    const QFileInfo folder(file.absolutePath());
+    const QFileInfo folder(QFileInfo(path).absolutePath());
     return folder.isDir() ? folder.absoluteFilePath() : QString();
 }
 
+// What stands at a name, the name itself (a link is not followed); a
+// zeroed mode where nothing does.
+mode_t standing(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
 } // namespace
+
+QString WorkbookWriter::numberedName(const QString &path, int n)
+{
+    if (n <= 1)
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1)
+        dot = path.size(); // no ending (a leading dot starts the name)
+    return path.left(dot) + QStringLiteral(" (%1)").arg(n) + path.mid(dot);
+}
+
+bool WorkbookWriter::nameTaken(const QString &path)
+{
+    return standing(path) != 0;
+}
 
 WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
     : d(std::make_unique<Private>())
 {
     d->path = path;
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
+    d->newFileOnly = options.newFileOnly;
+    const mode_t there = standing(path);
+    if (!options.newFileOnly && (S_ISCHR(there) || S_ISBLK(there) || S_ISFIFO(there) || S_ISSOCK(there))) {
         // A device or a pipe has no name to take: written straight.
         d->direct = true;
         d->writtenPath = path;
@@ -522,10 +554,9 @@ WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
         // (so the rename is one step on one disk) and takes its name only
         // when whole: a failure or a killed program never leaves a broken
         // file under the report's name, nor harms an older file of it. A
-        // link is followed, so the file it names is the one replaced.
-        if (target.isSymLink())
-            d->path = target.symLinkTarget();
-        const QFileInfo named(d->path);
+        // link at the name is not followed: in a folder others write to,
+        // it may be theirs, pointing at a file of the operator's.
+        const QFileInfo named(path);
         QByteArray name = QFile::encodeName(named.dir().filePath(QLatin1Char('.') + named.fileName()))
                           + ".XXXXXX";
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -538,7 +569,8 @@ WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
         // The workbook gets the older file's permissions, or a new file's.
         struct stat older = {};
         mode_t mode = 0;
-        if (::stat(QFile::encodeName(d->path).constData(), &older) == 0) {
+        if (!options.newFileOnly && ::lstat(QFile::encodeName(path).constData(), &older) == 0
+            && S_ISREG(older.st_mode)) {
             mode = older.st_mode & 07777;
         } else {
             const mode_t mask = ::umask(0);
@@ -549,7 +581,7 @@ WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
         ::close(fd);
     }
     d->encodedPath = QFile::encodeName(d->writtenPath);
-    d->temporaryFolder = QFile::encodeName(temporaryFolderFor(path, options));
+    d->temporaryFolder = QFile::encodeName(temporaryFolderFor(path, options, d->direct));
     d->constantMemory = options.constantMemory;
     lxw_workbook_options o = {};
     o.constant_memory = options.constantMemory ? LXW_TRUE : LXW_FALSE;
@@ -840,6 +872,42 @@ QString WorkbookWriter::errorString() const
 {
     return d->error;
 }
+
+namespace workbook {
+
+int renameNoReplace(const char *from, const char *to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+QString moveToFreeName(const QString &from, const QString &path, MoveWithoutReplacing move)
+{
+    const QByteArray source = QFile::encodeName(from);
+    bool linking = false; // the file system does not know the flag
+    for (int n = 1;; ++n) {
+        const QString name = WorkbookWriter::numberedName(path, n);
+        const QByteArray target = QFile::encodeName(name);
+        if (!linking) {
+            if (move(source.constData(), target.constData()) == 0)
+                return name;
+            if (errno == EEXIST)
+                continue;
+            if (errno != EINVAL && errno != ENOSYS)
+                return {};
+            linking = true;
+        }
+        // link() takes no name that is taken either, and the file keeps
+        // its first name until the second one is sure.
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return name;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+}
+
+} // namespace workbook
 
 const std::vector<WorkbookWriter::TextCut> &WorkbookWriter::textsCut() const
 {

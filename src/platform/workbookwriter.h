@@ -65,18 +65,34 @@ public:
         // Folder for the writer's temporary files; empty for the folder
         // the workbook is written to.
         QString temporaryFolder;
+        // The workbook takes a name only where nothing stands, a link
+        // included: when something took the path's name meanwhile, the
+        // next free one of numberedName(path, 2), (path, 3), ... and
+        // path() says which. For a folder others may write to: nothing
+        // of theirs is replaced or followed. Off, an older file of the
+        // name is replaced.
+        bool newFileOnly = false;
     };
 
     // The workbook is made under a temporary name in the path's folder and
     // takes the path's name only when save() finds it whole: until then an
-    // older file of that name stays as it was. A device (/dev/full, a pipe)
-    // is written straight. A folder where no file can be made is told by
-    // every call after, save() included.
+    // older file of that name stays as it was. A link at the name is never
+    // followed: it is replaced itself (or, with newFileOnly, passed by).
+    // A device (/dev/full, a pipe) is written straight, unless newFileOnly.
+    // A folder where no file can be made is told by every call after,
+    // save() included.
     explicit WorkbookWriter(const QString &path, const Options &options);
     explicit WorkbookWriter(const QString &path) : WorkbookWriter(path, Options()) {}
     ~WorkbookWriter();
     WorkbookWriter(const WorkbookWriter &) = delete;
     WorkbookWriter &operator=(const WorkbookWriter &) = delete;
+
+    // The n-th name of path's series: path itself for n <= 1, else its
+    // name with " (n)" before the ending ("Rapor (2).xlsx").
+    static QString numberedName(const QString &path, int n);
+    // Whether anything stands at path: a file, a folder, a device or a
+    // link, dangling or not (never followed).
+    static bool nameTaken(const QString &path);
 
     // A name the file format accepts: the characters : \ / ? * [ ] become
     // blanks, a leading or trailing apostrophe is dropped, the name is cut
@@ -123,6 +139,8 @@ public:
     // more.
     bool save();
     bool isSaved() const;
+    // The workbook's name: the path asked for, or with newFileOnly the
+    // free one save() took.
     QString path() const;
     QString errorString() const;
 
@@ -141,5 +159,23 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+namespace workbook {
+
+// Moves a file to a name without replacing what stands there: 0, or -1
+// with errno (EEXIST when the name is taken).
+using MoveWithoutReplacing = int (*)(const char *from, const char *to);
+// renameat2 with RENAME_NOREPLACE; EINVAL or ENOSYS where the file system
+// or the kernel does not know the flag.
+int renameNoReplace(const char *from, const char *to);
+
+// Gives the file at from the first name of path's series (numberedName)
+// where nothing stands, through move; where move is refused for the file
+// system's sake (EINVAL, ENOSYS), through link() and unlink() of from.
+// Never a plain rename, which would replace whatever took the name
+// meanwhile. The name taken, or empty with errno set.
+QString moveToFreeName(const QString &from, const QString &path, MoveWithoutReplacing move = renameNoReplace);
+
+} // namespace workbook
 
 } // namespace vt

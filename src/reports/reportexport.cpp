@@ -6,7 +6,6 @@
 #include "settings/messageservice.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -194,6 +193,9 @@ ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &in
 
     WorkbookWriter::Options options;
     options.constantMemory = true;   // rows go out top to bottom
+    // The system's temporary folder is everybody's: the workbook replaces
+    // and follows nothing there.
+    options.newFileOnly = true;
     WorkbookWriter book(path, options);
     // Every write is checked: the first one refused ends the export with its
     // reason (the sheet is unfinished; nothing takes the workbook's name).
@@ -248,6 +250,7 @@ ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &in
     result.saved = writing && put(book.save());
     if (!result.saved)
         return result;
+    result.path = book.path();
     for (const WorkbookWriter::TextCut &cut : book.textsCut())
         result.textsCut.append(workbook::cellReference(cut.row, cut.column));
     return result;
@@ -257,10 +260,10 @@ QString exportFilePath(const QString &folder, const QString &sheetName, const QD
 {
     const QString stem = WorkbookWriter::cleanSheetName(sheetName) + QLatin1Char(' ')
                          + moment.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss.zzz"));
-    const QDir dir(folder);
-    QString path = dir.filePath(stem + QStringLiteral(".xlsx"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").xlsx"));
+    const QString first = QDir(folder).filePath(stem + QStringLiteral(".xlsx"));
+    QString path = first;
+    for (int n = 2; WorkbookWriter::nameTaken(path); ++n)
+        path = WorkbookWriter::numberedName(first, n);
     return path;
 }
 

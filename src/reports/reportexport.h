@@ -90,11 +90,14 @@ struct ExportResult
     QString error;
 };
 
-// Writes the workbook to path.
+// Writes the workbook as a new file: at path, or where something took that
+// name meanwhile at the next free name of its series (result.path says
+// which). Nothing standing there is replaced, nor a link followed.
 ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &input, const QString &path);
 
-// A new file in folder named after the sheet and the moment; a name taken
-// already (two presses in one millisecond) gets a counter.
+// A new file in folder named after the sheet and the moment; a name where
+// anything stands already, a link included (two presses in one
+// millisecond, or another account's link), gets a counter.
 QString exportFilePath(const QString &folder, const QString &sheetName, const QDateTime &moment);
 
 // The button: writes a new file in folder, opens it through opener and

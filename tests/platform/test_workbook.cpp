@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include "filesizelimit.h"
 #include "longzippart.h"
+#include "stickyfolder.h"
 #include "xlsrecords.h"
 #include "zipparts.h"
 
@@ -560,6 +561,179 @@ TEST(Workbook, AnOlderFileStaysUntilTheNewOneIsWhole)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), older);
         }
+    }
+}
+
+namespace {
+
+// A file of the operator's that a link in a shared folder may point at:
+// its bytes and mode, to see that nothing changed them.
+struct OwnFile
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("eski.xlsx"));
+    QString absent = dir.filePath(QStringLiteral("yok.xlsx")); // where a dangling link points
+    QByteArray bytes = "the operator's own file";
+
+    bool make()
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush()
+               && ::chmod(QFile::encodeName(path).constData(), 0640) == 0;
+    }
+    // Empty when the file is as it was and nothing stands where the
+    // dangling link points, else what changed.
+    QString changed() const
+    {
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return QStringLiteral("the operator's file is gone or no file");
+        if ((st.st_mode & 07777) != 0640)
+            return QStringLiteral("the operator's file changed its mode");
+        if (readAll(path) != bytes)
+            return QStringLiteral("the operator's file was written");
+        if (WorkbookWriter::nameTaken(absent))
+            return QStringLiteral("a file was made where a dangling link points");
+        return {};
+    }
+};
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+// In a folder others write to (sticky, as the system's temporary folder
+// is), a name may hold another account's link, made before the writer
+// starts or while it writes. A new file takes a name only where nothing
+// stands, the next free one of its series, and says which; a writer that
+// replaces an older file replaces a link itself. No link is followed: what
+// it points at (a file of the operator's, or nothing yet) stays as it was,
+// and the workbook gets a new file's mode, not that file's.
+TEST(Workbook, ALinkAtTheNameIsNeverFollowed)
+{
+    const QString n1 = QStringLiteral("rapor.xlsx");
+    const QString n2 = QStringLiteral("rapor (2).xlsx");
+    const QString n3 = QStringLiteral("rapor (3).xlsx");
+    const struct
+    {
+        const char *what;
+        bool newFileOnly;
+        bool whileWriting;    // the links are made after the writer started
+        QStringList dangling; // names holding a link to no file
+        QStringList linked;   // names holding a link to the operator's file
+        QString takes;
+    } cases[] = {
+        {"new file: a dangling link", true, false, {n1}, {}, n2},
+        {"new file: a link to the operator's file", true, false, {}, {n1}, n2},
+        {"new file: links made while it writes", true, true, {n1}, {n2}, n3},
+        {"replacing: a link to the operator's file", false, false, {}, {n1}, n1},
+        {"replacing: a dangling link made while it writes", false, true, {n1}, {}, n1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::StickyFolder shared;
+        ASSERT_TRUE(shared.isValid());
+        OwnFile own;
+        ASSERT_TRUE(own.make());
+        const auto placeLinks = [&] {
+            for (const QString &name : c.dangling)
+                ASSERT_TRUE(test::makeLink(own.absent, shared.filePath(name)));
+            for (const QString &name : c.linked)
+                ASSERT_TRUE(test::makeLink(own.path, shared.filePath(name)));
+        };
+        if (!c.whileWriting)
+            placeLinks();
+        WorkbookWriter::Options o;
+        o.newFileOnly = c.newFileOnly;
+        WorkbookWriter book(shared.filePath(n1), o);
+        const int s = book.addSheet(QStringLiteral("S"));
+        ASSERT_TRUE(book.writeText(s, 1, 1, QStringLiteral("yeni")));
+        if (c.whileWriting)
+            placeLinks();
+        ASSERT_TRUE(book.save()) << book.errorString().toStdString();
+
+        EXPECT_EQ(book.path(), shared.filePath(c.takes));
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(book.path()).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, newFileMode());
+        WorkbookReader r;
+        ASSERT_TRUE(r.open(book.path())) << r.errorString().toStdString();
+        EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(QStringLiteral("yeni")));
+        EXPECT_EQ(own.changed(), QString());
+        // Every link the workbook did not replace stands as it was, and
+        // nothing else of the writer's is left.
+        QStringList expected{c.takes};
+        for (const QString &name : c.dangling + c.linked) {
+            if (name == c.takes)
+                continue;
+            expected << name;
+            EXPECT_EQ(test::linkTarget(shared.filePath(name)), c.dangling.contains(name) ? own.absent : own.path)
+                << name.toStdString();
+        }
+        expected.sort();
+        EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                QDir::Name),
+                  expected);
+    }
+}
+
+// Where the file system does not know a rename that replaces nothing, the
+// file is linked to the free name and its first name removed: still no
+// name where anything stands is taken. Any other refusal is told with the
+// system's reason, and the file keeps its first name.
+TEST(Workbook, AFreeNameIsTakenWithoutARenameThatReplacesNothing)
+{
+    static int refusal = 0;
+    const workbook::MoveWithoutReplacing refused = [](const char *, const char *) {
+        errno = refusal;
+        return -1;
+    };
+    const struct
+    {
+        const char *what;
+        workbook::MoveWithoutReplacing move;
+        int error;     // what the move is refused with
+        bool taken;
+    } cases[] = {
+        {"the kernel's own", workbook::renameNoReplace, 0, true},
+        {"a file system without the flag", refused, EINVAL, true},
+        {"a kernel without the call", refused, ENOSYS, true},
+        {"a folder that refuses the move", refused, EACCES, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::StickyFolder shared;
+        ASSERT_TRUE(shared.isValid());
+        OwnFile own;
+        ASSERT_TRUE(own.make());
+        const QString from = shared.filePath(QStringLiteral(".rapor.xlsx.tmp"));
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("new") == 3);
+        f.close();
+        const QString path = shared.filePath(QStringLiteral("rapor.xlsx"));
+        ASSERT_TRUE(test::makeLink(own.absent, path));
+        ASSERT_TRUE(test::makeLink(own.path, WorkbookWriter::numberedName(path, 2)));
+        refusal = c.error;
+        errno = 0;
+        const QString taken = workbook::moveToFreeName(from, path, c.move);
+        if (c.taken) {
+            EXPECT_EQ(taken, WorkbookWriter::numberedName(path, 3));
+            EXPECT_EQ(readAll(taken), QByteArray("new"));
+            EXPECT_FALSE(WorkbookWriter::nameTaken(from));
+        } else {
+            EXPECT_EQ(taken, QString());
+            EXPECT_EQ(errno, c.error);
+            EXPECT_EQ(readAll(from), QByteArray("new"));
+        }
+        EXPECT_EQ(test::linkTarget(path), own.absent);
+        EXPECT_EQ(test::linkTarget(WorkbookWriter::numberedName(path, 2)), own.path);
+        EXPECT_EQ(own.changed(), QString());
     }
 }
 

@@ -10,12 +10,15 @@
 #include "settings/translator.h"
 
 #include "filesizelimit.h"
+#include "stickyfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -508,6 +511,66 @@ TEST_F(ReportExport, AnOpenerThatFoundNoProgramIsTold)
                                                 : QStringList{QStringLiteral("Excel dosyası yazıldı:\n") + r.path
                                                               + QStringLiteral("\nDosyayı hiçbir program açmadı.")});
     }
+}
+
+// Exports go to the system's temporary folder, where any account may put a
+// link at the name an export will take (the report's name and the moment).
+// A name where anything stands, a dangling link or one to a file of the
+// operator's, is passed by: the export takes the next free name, says it
+// to the operator, and neither link nor what it points at is touched.
+TEST_F(ReportExport, AnExportPassesByLinksAtItsNamesAndFollowsNone)
+{
+    test::StickyFolder shared;
+    ASSERT_TRUE(shared.isValid());
+    QTemporaryDir own;
+    const QString operatorsFile = own.filePath(QStringLiteral("bordro.xlsx"));
+    const QString nowhere = own.filePath(QStringLiteral("yok.xlsx"));
+    {
+        QFile f(operatorsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("payroll") == 7);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(operatorsFile).constData(), 0600), 0);
+    const QString stem = shared.filePath(QStringLiteral("Personel Raporu 2026-12-13 08.30.00.000"));
+    const QString dangling = stem + QStringLiteral(".xlsx");
+    const QString linked = stem + QStringLiteral(" (2).xlsx");
+    ASSERT_TRUE(test::makeLink(nowhere, dangling));
+    ASSERT_TRUE(test::makeLink(operatorsFile, linked));
+
+    const auto rows = makeRows(kCardColumns, {0});
+    ExportInput in;
+    in.rows = rows.get();
+    in.fieldNames = fieldNames(kCardColumns);
+    ScriptedOpener opener;
+    opener.succeeds = false; // so the operator is told where the file is
+    ScriptedMessages messages;
+    const ExportResult r = exportReport(cardHolderExportTable(), in, shared.path(),
+                                        QDateTime(QDate(2026, 12, 13), QTime(8, 30, 0)), opener, messages);
+    ASSERT_TRUE(r.saved) << r.error.toStdString();
+    EXPECT_EQ(r.path, stem + QStringLiteral(" (3).xlsx"));
+    EXPECT_EQ(opener.opened, QStringList{r.path});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Excel dosyası yazıldı:\n") + r.path
+                                            + QStringLiteral("\nDosyayı hiçbir program açmadı.")});
+    struct stat st = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(r.path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    WorkbookReader book;
+    ASSERT_TRUE(book.open(r.path)) << book.errorString().toStdString();
+    EXPECT_EQ(book.cell(0, 4, 1).value.toDouble(), 17.0);
+
+    EXPECT_EQ(test::linkTarget(dangling), nowhere);
+    EXPECT_EQ(test::linkTarget(linked), operatorsFile);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    QFile f(operatorsFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("payroll"));
+    ASSERT_EQ(::stat(QFile::encodeName(operatorsFile).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    // Nothing else of the export's is left there.
+    QStringList names{QFileInfo(dangling).fileName(), QFileInfo(linked).fileName(), QFileInfo(r.path).fileName()};
+    names.sort();
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Name),
+              names);
 }
 
 // The tables as data: the field-name rules match the report's columns.
