@@ -191,8 +191,8 @@ constexpr QLatin1StringView CutMark("_cut");
 // tag before it) reaches the XML reader as its first bytes with a <_cut/>
 // element in place of the rest, and a comment or processing instruction as
 // its first bytes. A tag longer than MaxTagBytes, elements nested deeper
-// than MaxDepth, more inflated bytes than the part limit, or a stop end the
-// part with a fault.
+// than MaxDepth, a declaration (<!DOCTYPE, <!ENTITY ...), more inflated
+// bytes than the part limit, or a stop end the part with a fault.
 class PartDevice : public QIODevice
 {
 public:
@@ -343,7 +343,6 @@ private:
                 m_tagBytes = 1;
                 m_quote = 0;
                 m_endTag = c == '/';
-                m_declaration = false;
                 m_previous = 0;
                 tagByte(c);
             }
@@ -358,14 +357,10 @@ private:
                 if (m_bang.size() == 7)
                     enterBody(State::CData);
             } else {
-                // A declaration (<!DOCTYPE ...>): read as a tag.
-                m_state = State::Tag;
-                m_tagBytes = 1 + m_bang.size();
-                m_quote = 0;
-                m_endTag = false;
-                m_declaration = true;
-                m_previous = 0;
-                tagByte(c);
+                // A declaration (<!DOCTYPE, <!ENTITY, <!ATTLIST ...): no
+                // workbook part has one, and the XML reader would hold
+                // every declaration whole before refusing them.
+                m_fault = Fault::Damaged;
             }
             return;
         case State::Tag:
@@ -429,10 +424,10 @@ private:
         } else if (c == '"' || c == '\'') {
             m_quote = c;
         } else if (c == '>') {
-            // A declaration opens no element, nor does an empty one (<c/>).
+            // An empty element (<c/>) opens none.
             if (m_endTag)
                 m_depth = qMax(0, m_depth - 1);
-            else if (!m_declaration && m_previous != '/' && ++m_depth > MaxDepth)
+            else if (m_previous != '/' && ++m_depth > MaxDepth)
                 m_fault = Fault::Damaged;
             // A new element's text, or the text after one, starts here.
             m_state = State::Text;
@@ -490,7 +485,6 @@ private:
     qint64 m_tagBytes = 0;
     char m_quote = 0;          // the quote of an attribute value under way
     bool m_endTag = false;
-    bool m_declaration = false;
     char m_previous = 0;
     QByteArray m_bang;         // what follows "<!", until it is known
     qint64 m_bodyBytes = 0;    // of a comment or instruction

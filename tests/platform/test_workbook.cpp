@@ -1845,6 +1845,62 @@ TEST(WorkbookReader, APartNestedDeeperThanAnyWorkbookNeedsIsDamaged)
     EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
 }
 
+// A document type declaration has no place in a workbook, and the XML
+// reader would keep each of its declarations whole (entity values of a
+// megabyte, by the hundred, from a file of some hundred kilobytes) before
+// it refused them. A declaration of any kind, in any part, is refused as
+// damaged as soon as it opens, at the cost of a few blocks as a part nested
+// too deep is; comments of the same size before the root still read.
+TEST(WorkbookReader, ADeclarationInAnyPartIsDamagedAsItOpens)
+{
+    const auto withoutXmlDeclaration = [](const QByteArray &xml) {
+        return xml.startsWith("<?xml") ? xml.mid(xml.indexOf("?>") + 2) : xml;
+    };
+    const std::map<QString, QByteArray> book{
+        {QStringLiteral("xl/workbook.xml"), Workbook1},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), Rels1},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")}};
+    const QByteArray value(1'000'000, 'x');
+    const struct
+    {
+        const char *what;
+        QByteArray head;    // after the XML declaration
+        QByteArray repeated; // a megabyte, 32 times
+        QByteArray beforeRoot;
+        bool reads;
+    } kinds[] = {
+        {"entity declarations", "<!DOCTYPE r [", "<!ENTITY e \"" + value + "\">", "]>", false},
+        {"attribute defaults", "<!DOCTYPE r [", "<!ATTLIST r a CDATA \"" + value + "\">", "]>", false},
+        {"parameter entities", "<!DOCTYPE r [", "<!ENTITY % p \"" + value + "\">", "]>", false},
+        {"comments", "", "<!--" + value + "-->", "", true},
+    };
+    for (const auto &kind : kinds) {
+        for (const auto &[partName, partBytes] : book) {
+            SCOPED_TRACE(std::string(kind.what) + " in " + partName.toStdString());
+            std::map<QString, QByteArray> others = book;
+            others.erase(partName);
+            test::LongPart part{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + kind.head, 0, 32,
+                                kind.beforeRoot + withoutXmlDeclaration(partBytes), kind.repeated};
+            const QByteArray file = test::zipWithLongPart(others, partName, part);
+            ASSERT_FALSE(file.isEmpty());
+            ASSERT_LT(file.size(), 1'000'000);
+            PeakMemory peak;
+            const bool measured = peak.reset();
+            WorkbookReader r;
+            EXPECT_EQ(r.load(file), kind.reads) << r.errorString().toStdString();
+            if (kind.reads) {
+                EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(7.0));
+            } else {
+                EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
+                EXPECT_TRUE(r.sheetNames().isEmpty());
+            }
+            if (measured) {
+                EXPECT_LT(peak.growth(), 32 * 1024 * 1024);
+            }
+        }
+    }
+}
+
 // The text limit counts characters: a letter outside the Basic Multilingual
 // Plane takes two UTF-16 halves but is one character, and a cut never keeps
 // half of one. Alike in every place a text is read from.
