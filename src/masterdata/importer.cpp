@@ -102,10 +102,10 @@ int columnOf(const QString &box)
 const QList<StagedColumn> &stagedColumns(ImportKind kind)
 {
     static const QList<StagedColumn> users = {
-        {"ID", true},      {"Kart ID", true}, {"Adi", false},       {"Soyadi", false},
-        {"Grup No", true}, {"Plaka", false},  {"Sirket No", true},  {"Departman No", true},
+        {"ID", true, true},  {"Kart ID", true, true}, {"Adi", false},      {"Soyadi", false},
+        {"Grup No", true},   {"Plaka", false},        {"Sirket No", true}, {"Departman No", true},
     };
-    static const QList<StagedColumn> groups = {{"Grup No", true}, {"Grup Adi", false}};
+    static const QList<StagedColumn> groups = {{"Grup No", true, true}, {"Grup Adi", false}};
     return kind == ImportKind::Users ? users : groups;
 }
 
@@ -214,6 +214,10 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
     };
     listRows(outcome.tooLong, Msg("Sütununa sığmayan uzun metin bulunan satırlar:"));
     listRows(outcome.notNumbers, Msg("Sayı sütununda sayı olarak okunamayan değer bulunan satırlar:"));
+    // Staged, unlike the rows above: told apart so the operator sees what
+    // the staged rows lack.
+    listRows(outcome.numbersLeftEmpty,
+             Msg("Sayı olarak okunamayan değeri boş bırakılarak alınan satırlar:"));
     m_s.messages.inform(text);
     return outcome;
 }
@@ -263,7 +267,7 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
     // The first worksheet: a chart sheet before it holds no rows.
     const int sheet = reader.firstWorksheet();
     const QList<StagedColumn> &columns = stagedColumns(kind);
-    QList<QVariantList> pending;
+    QList<PendingRow> pending;
     QElapsedTimer sinceFlush;
     sinceFlush.start();
     // The row number is as wide as a sheet: the loop ends at the sheet's
@@ -286,37 +290,42 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
         if (keyColumn == 0)
             continue;
         // A key cut short may be a number all the same: its row goes on, to
-        // be refused and named as a number that cannot be read.
+        // be refused and named as a number that cannot be read, unless its
+        // start already reads as none.
         const WorkbookCell key = reader.cell(sheet, row, keyColumn);
         const QString keyText = cellText(key).trimmed();
-        if (!key.cut && (keyText.isEmpty() || legacy::Val(keyText) == 0))
+        if (key.cut ? legacy::ValIsZeroWhateverFollows(keyText) : keyText.isEmpty() || legacy::Val(keyText) == 0)
             continue;
         QVariantList values;
         QStringList longTexts;
         QStringList notNumbers;
+        QStringList leftEmpty;
+        const auto named = [row](const QStringList &names) {
+            return QStringLiteral("%1 (%2)").arg(row).arg(names.join(QStringLiteral(", ")));
+        };
         for (int i = 0; i < columns.size(); ++i) {
             const int column = columnAt(i);
             const WorkbookCell cell = column == 0 ? WorkbookCell() : reader.cell(sheet, row, column);
-            const bool number = columns.at(i).number;
-            if (!number && tooLongForText(cell))
-                longTexts << QLatin1String(columns.at(i).name);
+            const StagedColumn &staged = columns.at(i);
+            if (!staged.number && tooLongForText(cell))
+                longTexts << QLatin1String(staged.name);
             // A text cut short is no number: only its start was kept.
-            const QVariant value = stagedValue(cell.cut ? QVariant() : cell.value, number);
-            if (number && value.isNull() && !blank(cell))
-                notNumbers << QLatin1String(columns.at(i).name);
+            const QVariant value = stagedValue(cell.cut ? QVariant() : cell.value, staged.number);
+            if (staged.number && value.isNull() && !blank(cell))
+                (staged.key ? notNumbers : leftEmpty) << QLatin1String(staged.name);
             values << value;
         }
-        // Emptying a value would stage a row the workbook does not hold:
-        // the row is refused and named.
+        // Emptying a text, or a key, would stage a row the workbook does
+        // not hold: the row is refused and named.
         if (!longTexts.isEmpty())
-            outcome.tooLong << QStringLiteral("%1 (%2)").arg(row).arg(longTexts.join(QStringLiteral(", ")));
+            outcome.tooLong << named(longTexts);
         if (!notNumbers.isEmpty())
-            outcome.notNumbers << QStringLiteral("%1 (%2)").arg(row).arg(notNumbers.join(QStringLiteral(", ")));
+            outcome.notNumbers << named(notNumbers);
         if (!longTexts.isEmpty() || !notNumbers.isEmpty()) {
             ++outcome.refused;
             continue;
         }
-        pending.append(values);
+        pending.append({values, leftEmpty.isEmpty() ? QString() : named(leftEmpty)});
         if (pending.size() >= batchRows || sinceFlush.elapsed() >= batchMilliseconds) {
             if (!flush(kind, pending, outcome))
                 return outcome;
@@ -327,12 +336,13 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
     return outcome;
 }
 
-bool Importer::flush(ImportKind kind, QList<QVariantList> &pending, StageOutcome &outcome)
+bool Importer::flush(ImportKind kind, QList<PendingRow> &pending, StageOutcome &outcome)
 {
     if (pending.isEmpty())
         return true;
     int staged = 0;
     int refused = 0;
+    QStringList leftEmpty; // of the rows the table took
     {
         db::Transaction tx(m_s.db);
         auto insert = m_s.db.prepare({insertStaged(kind), {}});
@@ -340,11 +350,13 @@ bool Importer::flush(ImportKind kind, QList<QVariantList> &pending, StageOutcome
         if (status.ok())
             status = insert.status();
         if (status.ok()) {
-            for (const QVariantList &values : std::as_const(pending)) {
-                for (int i = 0; i < values.size(); ++i)
-                    insert->bindValue(QStringLiteral(":v%1").arg(i), values.at(i));
+            for (const PendingRow &row : std::as_const(pending)) {
+                for (int i = 0; i < row.values.size(); ++i)
+                    insert->bindValue(QStringLiteral(":v%1").arg(i), row.values.at(i));
                 if (insert->exec()) {
                     ++staged;
+                    if (!row.numbersLeftEmpty.isEmpty())
+                        leftEmpty << row.numbersLeftEmpty;
                 } else if (refusedForTheRow(insert->lastError())) {
                     ++refused;
                 } else {
@@ -363,6 +375,7 @@ bool Importer::flush(ImportKind kind, QList<QVariantList> &pending, StageOutcome
         if (status.ok()) {
             outcome.staged += staged;
             outcome.refused += refused;
+            outcome.numbersLeftEmpty += leftEmpty;
         } else {
             outcome.failed = true;
             m_writeFailure = status;

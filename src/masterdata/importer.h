@@ -9,9 +9,11 @@
 // the start. Column 1 ends the rows; a row is staged when its key cell
 // reads as a number other than 0. Each staged value is kept as its column's
 // type holds it, or left empty when the cell is; a text longer than its
-// column, or a number column's cell that is no number it takes (not a
-// number, not whole after rounding within 32 bits), refuses its row, which
-// the closing message names. The rows are written in short
+// column, or a key column's cell that is no number it takes (not a number,
+// not whole after rounding within 32 bits), refuses its row, which the
+// closing message names. Such a cell in a number column the row can do
+// without (a group, company or department number) leaves that column
+// empty: the row is staged and named apart. The rows are written in short
 // transactions between turns of the event loop, never with the loop inside
 // one, so the window repaints, "Durdur" is heard and another station is not
 // locked out for the length of a workbook. Only rows a committed
@@ -44,12 +46,14 @@ namespace vt::masterdata {
 
 enum class ImportKind { Users, Groups };
 
-// A staged column: its name in the staging table and whether it holds a
-// number (32-bit) or a text of up to 50 characters.
+// A staged column: its name in the staging table, whether it holds a
+// number (32-bit) or a text of up to 50 characters, and whether it is one
+// of the row's keys (not null in the table).
 struct StagedColumn
 {
     const char *name;
     bool number;
+    bool key = false;
 };
 
 // The staged columns of a kind, in the order of the window's column boxes;
@@ -74,7 +78,10 @@ struct StageOutcome
     int staged = 0;        // rows the staging table took and kept
     int refused = 0;       // rows it refused (a key missing or repeated, a text too long)
     QStringList tooLong;   // "row (column)" of each text longer than its column
-    QStringList notNumbers; // "row (columns)" of each number column that holds no number it takes
+    QStringList notNumbers; // "row (columns)" of each key column that holds no number it takes
+    // "row (columns)" of each row staged with a number column left empty
+    // because its cell holds no number it takes.
+    QStringList numbersLeftEmpty;
     WorkbookRefusal readError; // why the workbook could not be read (translated when shown)
 };
 
@@ -139,7 +146,12 @@ public:
 private:
     StageOutcome readRows(ImportKind kind, const QString &path, bool skipFirstRow);
     bool readWorkbook(WorkbookReader &reader, const QString &path, StageOutcome &outcome);
-    bool flush(ImportKind kind, QList<QVariantList> &pending, StageOutcome &outcome);
+    struct PendingRow
+    {
+        QVariantList values;
+        QString numbersLeftEmpty; // "row (columns)", or empty
+    };
+    bool flush(ImportKind kind, QList<PendingRow> &pending, StageOutcome &outcome);
 
     Services m_s;
     bool m_stopRequested = false;

@@ -122,6 +122,17 @@ double Val(const QString &text)
     return ok ? v : 0.0;
 }
 
+bool ValIsZeroWhateverFollows(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    if (i == text.size())
+        return false; // the number may come after the blanks
+    const QChar c = text.at(i);
+    return !((c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'&');
+}
+
 bool IsNumeric(const QString &text)
 {
     const QString t = text.trimmed();

@@ -18,6 +18,12 @@ namespace vt::legacy {
 // exponent; "&H" / "&O" prefixes read hexadecimal / octal. No number gives 0.
 double Val(const QString &text);
 
+// True when Val reads 0 from text and from any longer text that starts
+// with it: past its leading white space, text starts with nothing a number
+// can start with (a digit, a sign, a point, "&"). For the start of a text
+// whose rest was not kept.
+bool ValIsZeroWhateverFollows(const QString &text);
+
 // True when the whole text, blanks around it aside, is one number: optional
 // sign, digits with at most one decimal point, optional exponent, or a
 // "&H"/"&O" literal. Empty and blank texts are not numeric.

@@ -178,11 +178,12 @@ TEST_F(ImportTest, EachStagedValueIsKeptAsItsColumnHoldsItOrLeftEmpty)
 }
 
 // A number written as a text reads as its number however it is padded,
-// well past the 50 characters a text column takes; a number column whose
-// cell holds no number it can take (a word, a number too big for 32 bits, a
-// text too long to be read) refuses its row with the row and column named,
-// never staging the column empty.
-TEST_F(ImportTest, ANumberColumnReadsPaddedNumbersAndRefusesWhatIsNoNumber)
+// well past the 50 characters a text column takes. A key column (ID, Kart
+// ID) whose cell holds no number it can take (a word, a number too big for
+// 32 bits, a text too long to be read) refuses its row with the row and
+// column named, never staging the key empty; in Grup No, which a row can
+// do without, the row is staged with it empty and named apart.
+TEST_F(ImportTest, ANumberColumnReadsPaddedNumbersAndAKeyThatIsNoNumberRefusesItsRow)
 {
     const QString spaces(60, QLatin1Char(' '));
     const QString zeros(60, QLatin1Char('0'));
@@ -220,6 +221,7 @@ TEST_F(ImportTest, ANumberColumnReadsPaddedNumbersAndRefusesWhatIsNoNumber)
     messages.answerNext(true);
     const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("n.xlsx"), true);
     QStringList notNumbers;
+    QStringList leftEmpty;
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case &c = cases[i];
         for (int k = 0; k < 3; ++k) {
@@ -227,6 +229,13 @@ TEST_F(ImportTest, ANumberColumnReadsPaddedNumbersAndRefusesWhatIsNoNumber)
             const int n = 1 + 3 * i + k;
             const auto staged = rows(QStringLiteral("SELECT ID, [Kart ID], [Grup No] FROM RawUsers "
                                                     "WHERE ID = %1 OR [Kart ID] = %2").arg(n).arg(1000 + n));
+            if (!c.readable && k == 2) {
+                leftEmpty << QStringLiteral("%1 (%2)").arg(n + 1).arg(QLatin1String(names[k]));
+                ASSERT_EQ(staged.size(), 1);
+                EXPECT_EQ(staged.first().mid(0, 2), (QVariantList{n, 1000 + n}));
+                EXPECT_TRUE(staged.first().at(2).isNull());
+                continue;
+            }
             if (!c.readable) {
                 if (!(k == 0 && c.keyIsNoRow))
                     notNumbers << QStringLiteral("%1 (%2)").arg(n + 1).arg(QLatin1String(names[k]));
@@ -237,11 +246,130 @@ TEST_F(ImportTest, ANumberColumnReadsPaddedNumbersAndRefusesWhatIsNoNumber)
             EXPECT_EQ(staged.first(), (QVariantList{n, 1000 + n, k == 2 ? n : 7}));
         }
     }
-    EXPECT_EQ(o.staged, 15);
+    EXPECT_EQ(o.staged, 15 + leftEmpty.size());
     EXPECT_EQ(o.refused, notNumbers.size());
     EXPECT_EQ(o.notNumbers, notNumbers);
-    EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("Sayı sütununda sayı olarak okunamayan değer bulunan satırlar: ")
-                                       + notNumbers.join(QStringLiteral(", "))));
+    EXPECT_EQ(o.numbersLeftEmpty, leftEmpty);
+    EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("\nSayı sütununda sayı olarak okunamayan değer bulunan satırlar: ")
+                                       + notNumbers.join(QStringLiteral(", "))
+                                       + QStringLiteral("\nSayı olarak okunamayan değeri boş bırakılarak alınan "
+                                                        "satırlar: ")
+                                       + leftEmpty.join(QStringLiteral(", "))))
+        << lastMessage().toStdString();
+}
+
+namespace {
+
+// An .xlsx of one sheet, its cells written as the file holds them: each
+// cell of a row (from column A) its type attribute and content, as in
+// " t=\"e\"><v>#N/A</v>" or "><v>7</v>".
+QByteArray sheetOfCells(const QList<QList<QByteArray>> &rows)
+{
+    QByteArray data;
+    for (int r = 0; r < rows.size(); ++r) {
+        data += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            data += "<c r=\"" + QByteArray(1, char('A' + c)) + QByteArray::number(r + 1) + "\"" + rows.at(r).at(c)
+                    + "</c>";
+        data += "</row>";
+    }
+    return test::zipParts(
+        {{QStringLiteral("xl/workbook.xml"),
+          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+          "<sheets><sheet name=\"Liste\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+          "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {QStringLiteral("xl/worksheets/sheet1.xml"),
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + data
+              + "</sheetData></worksheet>"}});
+}
+
+QByteArray numberCell(int n)
+{
+    return "><v>" + QByteArray::number(n) + "</v>";
+}
+
+QByteArray textCell(const QByteArray &text)
+{
+    return " t=\"inlineStr\"><is><t xml:space=\"preserve\">" + text + "</t></is>";
+}
+
+} // namespace
+
+// What a number column cannot hold (a word or placeholder, an error value,
+// a Boolean, a number past 32 bits, a number text longer than is read)
+// decides by the column. In Grup No, Sirket No and Departman No, which a
+// row can do without, the row is staged with the column empty and named on
+// a line of its own; in ID or Kart ID it refuses the row, named with the
+// refused ones. A key that reads as no number is no row at all (as a
+// heading is), also past the 255 characters read when its start says so.
+TEST_F(ImportTest, AnOptionalNumberThatCannotBeReadIsLeftEmptyAndNamedApart)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray cell;
+        bool keyIsNoRow; // in the ID column
+    } values[] = {
+        {"a word", textCell("yok"), true},
+        {"a placeholder", textCell("-"), true},
+        {"an error value", " t=\"e\"><v>#N/A</v>", true},
+        {"a Boolean", " t=\"b\"><v>1</v>", true},
+        {"past 32 bits", "><v>4294967296</v>", false},
+        {"a number text past what is read", textCell(QByteArray(300, '0') + "7"), false},
+        {"a word past what is read", textCell(QByteArray(300, 'x')), true},
+    };
+    // Each value in a row of its own in ID, in Kart ID, and in the three
+    // optional number columns at once; every other cell good.
+    QList<QList<QByteArray>> sheet{{textCell("ID"), textCell("Kart ID")}};
+    const auto good = [&sheet] {
+        const int row = int(sheet.size()) + 1;
+        return QList<QByteArray>{numberCell(row),   numberCell(1000 + row), textCell("Ad"), textCell("Soyad"),
+                                 numberCell(7),     textCell("34 AB 12"),   numberCell(8),  numberCell(9)};
+    };
+    QStringList staged, refused, leftEmpty;
+    for (const auto &v : values) {
+        QList<QByteArray> inId = good(), inCard, inOptional;
+        inId[0] = v.cell;
+        if (!v.keyIsNoRow)
+            refused << QStringLiteral("%1 (ID)").arg(sheet.size() + 1);
+        sheet << inId;
+        inCard = good();
+        inCard[1] = v.cell;
+        refused << QStringLiteral("%1 (Kart ID)").arg(sheet.size() + 1);
+        sheet << inCard;
+        inOptional = good();
+        inOptional[4] = inOptional[6] = inOptional[7] = v.cell;
+        const int row = int(sheet.size()) + 1;
+        leftEmpty << QStringLiteral("%1 (Grup No, Sirket No, Departman No)").arg(row);
+        staged << QStringLiteral("%1|%2|Ad|Soyad|-|34 AB 12|-|-").arg(row).arg(1000 + row);
+        sheet << inOptional;
+    }
+    QFile file(QDir(backup).filePath(QStringLiteral("o.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sheetOfCells(sheet));
+    file.close();
+
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("o.xlsx"), true);
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], "
+                                   "[Departman No] FROM RawUsers ORDER BY ID")),
+              staged.join(QLatin1Char('\n')));
+    EXPECT_EQ(o.staged, int(std::size(values)));
+    EXPECT_EQ(o.refused, refused.size());
+    EXPECT_EQ(o.notNumbers, refused);
+    EXPECT_EQ(o.numbersLeftEmpty, leftEmpty);
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("Geçici kayıtlar alındı\nAlınan kayıt sayısı: %1\nAlınmayan kayıt sayısı: %2\n"
+                             "Sayı sütununda sayı olarak okunamayan değer bulunan satırlar: %3\n"
+                             "Sayı olarak okunamayan değeri boş bırakılarak alınan satırlar: %4")
+                  .arg(o.staged)
+                  .arg(refused.size())
+                  .arg(refused.join(QStringLiteral(", ")), leftEmpty.join(QStringLiteral(", "))));
 }
 
 // A name counts its characters as a person does: a letter outside the
@@ -377,7 +505,7 @@ TEST_F(ImportTest, TheFileIsAlwaysReadFromTheBackupFolderUnderItsBareName)
 // Formula cells stage the results the workbook saved with them (the ID
 // column here is all formulas), an empty saved text stages nothing, and a
 // chart sheet before the first worksheet is passed over. Row 4's department
-// is a long text, no number: its row is refused and named.
+// is a long text, no number: its row is staged without it, and named.
 TEST_F(ImportTest, FormulaCellsStageTheirSavedResultsPastAChartSheet)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VT_WORKBOOK_FIXTURES "/formulas.xls"),
@@ -388,10 +516,11 @@ TEST_F(ImportTest, FormulaCellsStageTheirSavedResultsPastAChartSheet)
     };
     messages.answerNext(true);
     const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("f.xls"), true);
-    EXPECT_EQ(o.staged, 3);
-    EXPECT_EQ(o.notNumbers, QStringList{QStringLiteral("4 (Departman No)")});
+    EXPECT_EQ(o.staged, 4);
+    EXPECT_EQ(o.refused, 0);
+    EXPECT_EQ(o.numbersLeftEmpty, QStringList{QStringLiteral("4 (Departman No)")});
     EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID], Adi, [Departman No] FROM RawUsers ORDER BY ID")),
-              QStringLiteral("12|12|Ayşe Yılmaz|7\n13|13|Ali|2\n16|16|-|-"));
+              QStringLiteral("12|12|Ayşe Yılmaz|7\n13|13|Ali|2\n14|14|15.5|-\n16|16|-|-"));
 }
 
 // A sheet named "Personel %2" whose C2 holds a text where a number is

@@ -17,6 +17,27 @@ TEST(LegacyNumbers, ValReadsLeadingNumber)
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
+// The start of a text whose rest is unknown reads as no number only when
+// nothing that may follow could make one; each start said to, Val reads as
+// 0 with rests that make a number of any start that can begin one.
+TEST(LegacyNumbers, ValIsZeroWhateverFollowsOnlyWhereNothingCanMakeANumber)
+{
+    struct Case { const char *start; bool zero; };
+    const Case cases[] = {
+        {"abc", true},  {"  kırk", true}, {"\u00A0x1", true}, {"#N/A", true}, {"e5", true},
+        {"0", false},   {"00", false},    {"  ", false},       {"", false},     {"-", false},
+        {"+", false},   {".", false},     {"&", false},        {"&H", false},   {"12x", false},
+    };
+    for (const auto &c : cases) {
+        const QString start = QString::fromUtf8(c.start);
+        EXPECT_EQ(ValIsZeroWhateverFollows(start), c.zero) << c.start;
+        if (c.zero) {
+            for (const char *rest : {"1", " 1", "H1F", "O7", "1e3"})
+                EXPECT_EQ(Val(start + QString::fromUtf8(rest)), 0) << c.start << rest;
+        }
+    }
+}
+
 TEST(LegacyNumbers, IsNumericWholeText)
 {
     struct Case { const char *text; bool numeric; };
