@@ -67,17 +67,17 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// Where Qt puts a dialog: its middle on its window's middle, then moved in
-// just enough that its outer rectangle is whole on the free area. Empty
-// when the dialog stands there (give or take the few pixels Qt's guess of
-// the frame may be off), else what is wrong.
-QString placementFault(const QWidget *dialog, const QWidget *window)
+// Where Qt puts a dialog: its middle on the middle of its window (inner
+// rectangle window), then moved in just enough that its outer rectangle is
+// whole on the free area. Empty when the dialog stands there (give or take
+// the few pixels Qt's guess of the frame may be off), else what is wrong.
+QString placementFault(const QWidget *dialog, const QRect &window)
 {
     const QRect outer = dialog->frameGeometry();
     const QMargins frame(dialog->geometry().left() - outer.left(), dialog->geometry().top() - outer.top(),
                          outer.right() - dialog->geometry().right(), outer.bottom() - dialog->geometry().bottom());
     QRect centred(QPoint(), dialog->size());
-    centred.moveCenter(window->geometry().center());
+    centred.moveCenter(window.center());
     QRect expected = centred.marginsAdded(frame);
     const QRect free = freeArea();
     expected.moveLeft(std::max(free.left(), std::min(expected.left(), free.right() + 1 - expected.width())));
@@ -86,8 +86,42 @@ QString placementFault(const QWidget *dialog, const QWidget *window)
     if (free.contains(outer) && std::abs(off.x()) <= 3 && std::abs(off.y()) <= 3)
         return {};
     return QStringLiteral("stands at %1, expected %2 over its window at %3")
-        .arg(rectText(outer), rectText(expected), rectText(window->frameGeometry()));
+        .arg(rectText(outer), rectText(expected), rectText(window));
 }
+
+QString placementFault(const QWidget *dialog, const QWidget *window)
+{
+    return placementFault(dialog, window->geometry());
+}
+
+// Where a window stood when a dialog came up over it, which is what the
+// dialog centres itself on: the window may move after (the main window
+// fits itself again a moment after it first shows, and is then kept whole
+// on the free area).
+class WindowWhenADialogShows final : public QObject
+{
+public:
+    explicit WindowWhenADialogShows(const QWidget *window) : m_window(window)
+    {
+        // Installed after the program's placement, so it sees a dialog's
+        // show event before the dialog is placed.
+        qApp->installEventFilter(this);
+    }
+    ~WindowWhenADialogShows() override { qApp->removeEventFilter(this); }
+    QRect rect() const { return m_rect; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_rect.isNull() && qobject_cast<QDialog *>(watched))
+            m_rect = m_window->geometry();
+        return false;
+    }
+
+private:
+    const QWidget *m_window;
+    QRect m_rect;
+};
 
 TEST_F(WindowPlacement, VisitorReportsOpenInTheMiddleOfTheScreenEachTime)
 {
@@ -339,8 +373,9 @@ TEST_F(DialogPlacement, PanelSettingsOpenOverTheMainWindow)
         w->activateWindow();
         settle();
         QString fault = QStringLiteral("no dialog came up");
+        const WindowWhenADialogShows window(w.get());
         test::withDialog([&panelSettings] { panelSettings.openEditor(); },
-                         [&](QWidget *d) { fault = placementFault(d, w.get()); });
+                         [&](QWidget *d) { fault = placementFault(d, window.rect()); });
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
     }
     w->close();

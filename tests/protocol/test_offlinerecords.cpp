@@ -121,6 +121,12 @@ TEST_F(RecordsFixture, ThousandRecordsInRandomChunksArriveWithTheirCardNumbers)
 
 TEST_F(RecordsFixture, ChunkBoundariesNeverDecideTheOutcome)
 {
+    // The stream's pace is the fake's timer, one chunk a tick, which a
+    // loaded machine may hold back past the fixture's shortened idle
+    // deadline (100 ms for a stream of 170 one-byte chunks). Here the
+    // download waits the panel's real deadline, so only the chunking
+    // decides; every case ends at its end marker, none waits it out.
+    channel.setTiming(protocol::ChannelTiming::fast(1.0));
     const QList<QByteArray> held = bodies(5);
     const int records = 5 * 33;
     struct Case { const char *what; QList<int> sizes; int gapMs; };
