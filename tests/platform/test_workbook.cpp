@@ -566,10 +566,12 @@ TEST(Workbook, AnOlderFileStaysUntilTheNewOneIsWhole)
 
 namespace {
 
-// A file of the operator's that a link in a shared folder may point at:
-// its bytes and mode, to see that nothing changed them.
+// A shared folder of the test's own, and a file of the operator's
+// elsewhere that a link in it may point at: its bytes and mode, to see
+// that nothing changed them.
 struct OwnFile
 {
+    test::StickyFolder shared;
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("eski.xlsx"));
     QString absent = dir.filePath(QStringLiteral("yok.xlsx")); // where a dangling link points
@@ -578,7 +580,7 @@ struct OwnFile
     bool make()
     {
         QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush()
+        return shared.isValid() && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush()
                && ::chmod(QFile::encodeName(path).constData(), 0640) == 0;
     }
     // Empty when the file is as it was and nothing stands where the
@@ -636,10 +638,9 @@ TEST(Workbook, ALinkAtTheNameIsNeverFollowed)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        test::StickyFolder shared;
-        ASSERT_TRUE(shared.isValid());
         OwnFile own;
         ASSERT_TRUE(own.make());
+        const test::StickyFolder &shared = own.shared;
         const auto placeLinks = [&] {
             for (const QString &name : c.dangling)
                 ASSERT_TRUE(test::makeLink(own.absent, shared.filePath(name)));
@@ -708,10 +709,9 @@ TEST(Workbook, AFreeNameIsTakenWithoutARenameThatReplacesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        test::StickyFolder shared;
-        ASSERT_TRUE(shared.isValid());
         OwnFile own;
         ASSERT_TRUE(own.make());
+        const test::StickyFolder &shared = own.shared;
         const QString from = shared.filePath(QStringLiteral(".rapor.xlsx.tmp"));
         QFile f(from);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("new") == 3);
