@@ -1887,6 +1887,10 @@ TEST(WorkbookReader, ADeclarationInAnyPartIsDamagedAsItOpens)
             PeakMemory peak;
             const bool measured = peak.reset();
             WorkbookReader r;
+            // What the reader keeps of a comment follows the text limit:
+            // a small one keeps the comments' cost from hiding a
+            // declaration's.
+            r.setTextLimit(50);
             EXPECT_EQ(r.load(file), kind.reads) << r.errorString().toStdString();
             if (kind.reads) {
                 EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(7.0));
