@@ -566,12 +566,11 @@ WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
             return;
         }
         d->writtenPath = QFile::decodeName(name);
-        // The workbook gets the older file's permissions, or a new file's.
-        struct stat older = {};
+        // The workbook gets the older file's permissions (never those of
+        // what a link names), or a new file's.
         mode_t mode = 0;
-        if (!options.newFileOnly && ::lstat(QFile::encodeName(path).constData(), &older) == 0
-            && S_ISREG(older.st_mode)) {
-            mode = older.st_mode & 07777;
+        if (!options.newFileOnly && S_ISREG(there)) {
+            mode = there & 07777;
         } else {
             const mode_t mask = ::umask(0);
             ::umask(mask);
