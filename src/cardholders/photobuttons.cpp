@@ -63,11 +63,12 @@ void showPictureIn(QLabel *control, const QImage &picture)
 // -------------------------------------------------------------- station
 
 PhotoStation::PhotoStation(MessageService &messages, const Translator *translator, QString photosFolder,
-                           QWidget *windowParent, QObject *parent)
+                           const db::Database *database, QWidget *windowParent, QObject *parent)
     : QObject(parent),
       m_messages(messages),
       m_translator(translator),
       m_folder(std::move(photosFolder)),
+      m_database(database),
       m_windowParent(windowParent),
       m_qtDialogs(std::make_unique<QtPhotoDialogs>(windowParent)),
       m_factory([] { return std::make_unique<devices::QtCaptureDevice>(); })
@@ -93,7 +94,7 @@ void PhotoStation::setDeviceFactory(WebcamCapture::DeviceFactory factory)
 
 PhotoContext PhotoStation::context()
 {
-    return PhotoContext{m_messages, m_translator, m_folder, m_dialogs ? m_dialogs : m_qtDialogs.get()};
+    return PhotoContext{m_messages, m_translator, m_folder, m_dialogs ? m_dialogs : m_qtDialogs.get(), m_database};
 }
 
 void PhotoStation::chooseFile(PhotoOwner &owner)

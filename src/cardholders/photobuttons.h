@@ -43,10 +43,11 @@ class PhotoStation : public QObject
 {
     Q_OBJECT
 public:
-    // windowParent: the window the dialogs belong to and the webcam window
-    // stays above.
+    // database: the one the program has open, whose files are never taken
+    // as pictures (PhotoContext::database). windowParent: the window the
+    // dialogs belong to and the webcam window stays above.
     PhotoStation(MessageService &messages, const Translator *translator, QString photosFolder,
-                 QWidget *windowParent = nullptr, QObject *parent = nullptr);
+                 const db::Database *database, QWidget *windowParent = nullptr, QObject *parent = nullptr);
     ~PhotoStation() override;
 
     // Not owned; null: the platform's dialogs.
@@ -69,6 +70,7 @@ private:
     MessageService &m_messages;
     const Translator *m_translator;
     QString m_folder;
+    const db::Database *m_database;
     QWidget *m_windowParent;
     std::unique_ptr<QtPhotoDialogs> m_qtDialogs;
     PhotoDialogs *m_dialogs = nullptr;

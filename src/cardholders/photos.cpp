@@ -1,5 +1,6 @@
 #include "cardholders/photos.h"
 
+#include "database/database.h"
 #include "widgets/editingmodel.h"
 
 #include <QDir>
@@ -225,6 +226,11 @@ QString PhotoContext::pictureFilter() const
     return Translate(QStringLiteral("Resim Dosyaları")) + QStringLiteral(" (*.bmp;*.jpg)|*.bmp;*.jpg");
 }
 
+bool PhotoContext::isDatabaseFile(const QString &path) const
+{
+    return database && db::isFileOfDatabase(path, database->path());
+}
+
 bool PhotoContext::makePhotoFolder() const
 {
     return !photosFolder.isEmpty() && QDir().mkpath(photosFolder);
@@ -232,6 +238,10 @@ bool PhotoContext::makePhotoFolder() const
 
 QString placeInPhotoFolder(const PhotoContext &context, const PhotoOwner &owner, const QString &path)
 {
+    if (context.isDatabaseFile(path)) {
+        context.messages.inform(Msg("Seçilen dosya programın veritabanına ait, resim olarak açılamaz!"));
+        return {};
+    }
     const QString fileName = chosenFileName(path);
     const QString wanted = photoName(owner.trimsFileName() ? trimBlanks(fileName) : fileName);
     if (wanted.isEmpty())

@@ -7,7 +7,7 @@
 // Two editors take photos the same way (the card-holder editor and the
 // visitor register); each is a PhotoOwner. Choosing a file:
 //
-//     PhotoContext context{messages, translator, photosFolder, &dialogs};
+//     PhotoContext context{messages, translator, photosFolder, &dialogs, &gDb};
 //     choosePhotoFile(context, owner);   // "Dosyadan", "Dosyadan Al"
 //
 // The recorded name always names a file in Resimler: a file chosen from
@@ -30,7 +30,10 @@
 
 namespace vt {
 class EditingModel;
+namespace db {
+class Database;
 }
+} // namespace vt
 
 namespace vt::cardholders {
 
@@ -160,6 +163,11 @@ struct PhotoContext
     const Translator *translator = nullptr;
     QString photosFolder;
     PhotoDialogs *dialogs = nullptr;
+    // The database the program has open (gDb). Its file and its journal
+    // files are never read as a picture nor written by one: a plain open
+    // and close of the file by this process drops every lock the process
+    // holds on it.
+    const db::Database *database = nullptr;
 
     QString Translate(const QString &text) const { return translator ? translator->Translate(text) : text; }
     // Makes the photo folder when it is missing (a CLIENT station, a data
@@ -167,12 +175,16 @@ struct PhotoContext
     bool makePhotoFolder() const;
     // "Resim Dosyaları (*.bmp;*.jpg)|*.bmp;*.jpg", translated.
     QString pictureFilter() const;
+    // True when path is the file of database or one of its journal files,
+    // told without opening it.
+    bool isDatabaseFile(const QString &path) const;
 };
 
 // The name under which the file at path is recorded for owner. The file is
 // used where it lies when it is in the photo folder under a name the record
 // keeps as it is; otherwise it is copied in under a free name. Empty when
-// the copy failed (the operator has been told).
+// the copy failed or the file is one of the database's (the operator has
+// been told; a file of the database is neither read nor copied).
 QString placeInPhotoFolder(const PhotoContext &context, const PhotoOwner &owner, const QString &path);
 
 // "Dosyadan" / a double click on the card holder's picture / "Dosyadan Al".

@@ -83,7 +83,8 @@ VisitorPage::VisitorPage(CardHolderServices services, const PanelTable &panels, 
     m_register = std::make_unique<VisitorRegister>(services, panels, listRows, groups);
     m_listModel = std::make_unique<db::RowSetModel>(&m_register->rows());
     if (!photos) {
-        m_ownPhotos = std::make_unique<PhotoStation>(services.messages, services.translator, services.photosFolder, this);
+        m_ownPhotos = std::make_unique<PhotoStation>(services.messages, services.translator, services.photosFolder,
+                                                     &services.db, this);
         photos = m_ownPhotos.get();
     }
     m_photos = photos;

@@ -138,6 +138,12 @@ bool WebcamCapture::Cmd4_Click()
     const std::optional<Target> target = saveThisName ? nameFromLabels() : nameFromDialog();
     if (!target)
         return false;
+    // Written over the database or made as its journal, a picture would
+    // destroy the database or be taken for its journal; nothing is written.
+    if (m_context.isDatabaseFile(target->path)) {
+        m_context.messages.inform(Msg("Resim bu isimle kaydedilemez, dosya programın veritabanına ait!"));
+        return false;
+    }
     const QImage frame = m_device ? m_device->currentFrame() : QImage();
     const bool written = saveBitmap(frame, target->path);
     if (m_device)

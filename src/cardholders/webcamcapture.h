@@ -14,7 +14,9 @@
 // records its name in the record the window was opened for. When the
 // editor no longer shows that record, the file stays, no record is touched,
 // and the operator is told. When no frame could be written (no camera, a
-// failed write) the record keeps its photo and the operator is told.
+// failed write) the record keeps its photo and the operator is told. A
+// target that is a file of the program's database (or one of its journal
+// files) is refused before anything is written.
 
 #include "cardholders/photos.h"
 #include "devices/capturedevice.h"

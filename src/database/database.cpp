@@ -10,6 +10,9 @@
 #include <QUrl>
 #include <QUuid>
 #include <atomic>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace vt::db {
 
@@ -110,6 +113,54 @@ bool isNotADatabase(const QSqlError &error)
 QString notADatabaseMessage(const QString &path)
 {
     return QStringLiteral("Not a database file: %1").arg(path);
+}
+
+namespace {
+
+// The device and inode of the file path names, a link followed; nullopt
+// when nothing is there. Asked of stat() alone: no descriptor is opened.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+} // namespace
+
+bool isFileOfDatabase(const QString &path, const QString &databasePath)
+{
+    if (path.isEmpty() || databasePath.isEmpty())
+        return false;
+    static const QLatin1String kCompanions[] = {QLatin1String(""), QLatin1String("-journal"),
+                                                QLatin1String("-wal"), QLatin1String("-shm")};
+    if (const auto file = fileIdentity(path)) {
+        for (const QLatin1String companion : kCompanions)
+            if (fileIdentity(databasePath + companion) == file)
+                return true;
+    }
+    // The rollback journal is there only while a transaction writes, and a
+    // file in WAL mode gets its log when it is next opened: a file made
+    // under one of those names beside the database would be taken for its
+    // journal or its log. So a name is looked at too, in the database's
+    // folder (by its device and inode), wherever a chain of links leads.
+    const QFileInfo database(databasePath);
+    const auto databaseFolder = fileIdentity(database.absolutePath());
+    if (!databaseFolder)
+        return false;
+    QFileInfo at(path);
+    for (int link = 0; link < 16; ++link) {
+        if (fileIdentity(at.absolutePath()) == databaseFolder) {
+            for (const QLatin1String companion : kCompanions)
+                if (at.fileName().compare(database.fileName() + companion, Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+        if (!at.isSymLink())
+            break;
+        at = QFileInfo(at.symLinkTarget());
+    }
+    return false;
 }
 
 Database::Database(Database &&other) noexcept
@@ -232,9 +283,9 @@ Result<Database> Database::openReadOnly(const QString &path, const QStringList &
 }
 
 Result<Database> Database::openBackupCopy(const QString &path, const QStringList &requiredTables,
-                                          const QString &connectionName)
+                                          const QString &liveDatabasePath, const QString &connectionName)
 {
-    return openReadOnlyFile(path, requiredTables, connectionName, true);
+    return openReadOnlyFile(path, requiredTables, connectionName, !isFileOfDatabase(path, liveDatabasePath));
 }
 
 Result<Database> Database::openReadOnlyFile(const QString &path, const QStringList &requiredTables,

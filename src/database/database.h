@@ -139,8 +139,12 @@ public:
                                          const QString &connectionName = {});
     // The same for a file nobody writes while it is read (a backup copy in
     // the backup folder): opened as unchanging, so SQLite makes no -wal or
-    // -shm file beside it even when the copy is in WAL mode.
+    // -shm file beside it even when the copy is in WAL mode. A path that is
+    // the live database at liveDatabasePath (isFileOfDatabase) is opened as
+    // openReadOnly does: read as unchanging it would show neither what its
+    // log holds nor what is committed while it is open.
     static Result<Database> openBackupCopy(const QString &path, const QStringList &requiredTables,
+                                           const QString &liveDatabasePath = {},
                                            const QString &connectionName = {});
 
     // Creates a new database file on purpose and runs script in one
@@ -275,6 +279,15 @@ bool isNotADatabase(const QSqlError &error);
 
 // The refusal of a file that is no database: "Not a database file: <path>".
 QString notADatabaseMessage(const QString &path);
+
+// True when path is the database file at databasePath or one of the
+// journal files SQLite keeps beside it (-journal, -wal, -shm): the same
+// file by device and inode, or, for a journal that is not there now, its
+// name in the database's folder. Told by stat() alone, so it may be asked
+// about the file of an open connection: nothing is opened or read.
+// Whoever would read, copy or write a file an operator chose asks this
+// first with the path of the database the program has open.
+bool isFileOfDatabase(const QString &path, const QString &databasePath);
 
 // Stored forms of dates and times: ISO text, never regional text.
 inline constexpr const char *kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";

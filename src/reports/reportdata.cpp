@@ -182,7 +182,11 @@ db::Status ReportDataEnvironment::pointAtMainDatabase()
 
 db::Status ReportDataEnvironment::pointAtBackup(const QString &path)
 {
-    return pointAt(trimBlanks(path), true);
+    // The main database chosen as a backup is written while it is read:
+    // read as unchanging it would leave out what its log holds and what is
+    // committed later.
+    const QString file = trimBlanks(path);
+    return pointAt(file, !db::isFileOfDatabase(file, m_mainPath));
 }
 
 db::Status ReportDataEnvironment::setCommand(const QString &name, const db::Statement &statement, int timeoutSeconds)

@@ -62,7 +62,8 @@ public:
     // read-only, on the main database or on a backup file. A path that is
     // missing, not an SQLite file or lacks our tables is refused; nothing is
     // ever created, not even the journal files beside a backup (it is opened
-    // as a file nobody writes). After a refusal the connection stays closed,
+    // as a file nobody writes, unless it is the main database file itself,
+    // which is read live). After a refusal the connection stays closed,
     // so no report shows the wrong database's rows.
     db::Status pointAtMainDatabase();
     db::Status pointAtBackup(const QString &path);

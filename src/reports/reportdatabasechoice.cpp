@@ -62,7 +62,8 @@ const db::Database &ReportDatabaseChoice::connectionStep()
         return m_s.mainDb;
     }
     m_backup.reset();
-    auto opened = db::Database::openBackupCopy(path, ReportDataEnvironment::requiredTables());
+    auto opened = db::Database::openBackupCopy(path, ReportDataEnvironment::requiredTables(),
+                                               m_s.mainDb.path());
     if (opened) {
         m_backup.emplace(std::move(opened.value()));
         // A backup ConZOZI cannot read is no report to print; the print

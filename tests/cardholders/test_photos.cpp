@@ -8,6 +8,7 @@
 
 #include "cardholders/cardholderpage.h"
 #include "cardholders/photobuttons.h"
+#include "dbpeerprocess.h"
 #include "fakecapturedevice.h"
 #include "testsupport.h"
 
@@ -16,6 +17,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <deque>
+#include <optional>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::cardholders;
@@ -59,6 +64,18 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What stands at path as stat() tells it, without opening the file (which
+// would drop the process's locks on a database): device, inode, size and
+// the time of the last write. nullopt when nothing is there.
+using FileState = std::tuple<dev_t, ino_t, off_t, time_t, long>;
+std::optional<FileState> fileState(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileState{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 class Photos : public test::VisitorPageFixture
 {
 protected:
@@ -66,7 +83,7 @@ protected:
     {
         VisitorPageFixture::SetUp();
         ASSERT_TRUE(other.isValid());
-        station = std::make_unique<PhotoStation>(messages, nullptr, photosFolder());
+        station = std::make_unique<PhotoStation>(messages, nullptr, photosFolder(), &db);
         station->setDialogs(&dialogs);
         station->setDeviceFactory([this] {
             auto device = std::make_unique<FakeCaptureDevice>(deviceMode);
@@ -322,6 +339,105 @@ TEST_F(Photos, WithoutAFrameNothingIsWrittenAndTheRecordKeepsItsPhoto)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(webcam(), nullptr) << "Kapat unloads the window";
     }
+}
+
+// The program's own database chosen as a picture is neither read nor
+// copied (a plain open and close of it by the process drops every lock the
+// process holds on it), and the webcam never writes over it nor makes a file
+// under a journal's name. Each file stands as it does while the program
+// runs: the rollback journal while a transaction writes, the log and its
+// index while the file is in WAL mode.
+TEST_F(Photos, TheDatabaseAndItsJournalFilesAreNeitherReadNorWrittenAsPictures)
+{
+    ASSERT_TRUE(drawPicture(photoPath(QStringLiteral("eski.jpg")), Qt::blue));
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"), {{QStringLiteral("Resim"), QStringLiteral("eski.jpg")}});
+    startCardHolders();
+    showCardHolder(5);
+    cardPhotos->cmdFromCamera_Click();
+    ASSERT_NE(webcam(), nullptr);
+    webcam()->chkSaveThisName()->setChecked(false);
+
+    const QString mainFile = db.path();
+    const QString underAnotherName = other.filePath(QStringLiteral("kopya.jpg"));
+    ASSERT_EQ(::link(QFile::encodeName(mainFile).constData(), QFile::encodeName(underAnotherName).constData()), 0);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const auto expectTheProgramHoldsItsLock = [&] {
+        const test::PeerAnswer holder = test::runDbPeer({QStringLiteral("holder"), mainFile});
+        ASSERT_TRUE(holder.ok) << holder.err.toStdString();
+        EXPECT_EQ(holder.out, pid) << "the program no longer holds its lock on its database";
+    };
+
+    enum class State { Writing, Idle, Wal };
+    struct Case
+    {
+        const char *what;
+        State state;
+        QString path;
+    };
+    const QList<Case> cases = {
+        {"the database file", State::Writing, mainFile},
+        {"its rollback journal", State::Writing, mainFile + QStringLiteral("-journal")},
+        {"the journal's name while nothing writes", State::Idle, mainFile + QStringLiteral("-journal")},
+        {"its write-ahead log", State::Wal, mainFile + QStringLiteral("-wal")},
+        {"its shared-memory index", State::Wal, mainFile + QStringLiteral("-shm")},
+        {"the database file under another name", State::Writing, underAnotherName},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString mode = c.state == State::Wal ? QStringLiteral("wal") : QStringLiteral("delete");
+        const auto switched = db.scalar(QStringLiteral("PRAGMA journal_mode=") + mode);
+        ASSERT_TRUE(switched.ok()) << switched.error().toStdString();
+        ASSERT_EQ(switched.value().toString(), mode);
+        std::optional<db::Transaction> writing;
+        if (c.state == State::Writing)
+            writing.emplace(db);
+        if (c.state != State::Idle)
+            exec("INSERT INTO Sirketler (Adi) VALUES ('Yazılıyor')");   // in WAL mode, into the log
+        const std::optional<FileState> before = fileState(c.path);
+        ASSERT_EQ(before.has_value(), c.state != State::Idle) << "the file stands as it does while the program runs";
+        const QStringList photos = photoFiles();
+
+        for (const bool saving : {false, true}) {
+            SCOPED_TRACE(saving ? "saved by the webcam" : "chosen as a picture");
+            messages.clear();
+            if (saving) {
+                dialogs.saveAnswers.push_back(c.path);
+                save();
+            } else {
+                dialogs.openAnswers.push_back(c.path);
+                cardPhotos->cmdFromFile_Click();
+            }
+            EXPECT_EQ(shownKeys(),
+                      QStringList{saving ? QStringLiteral("Resim bu isimle kaydedilemez, dosya programın veritabanına ait!")
+                                         : QStringLiteral("Seçilen dosya programın veritabanına ait, resim olarak açılamaz!")});
+            EXPECT_EQ(cardResim(), QStringLiteral("eski.jpg"));
+            EXPECT_EQ(photoFiles(), photos) << "nothing is copied into the photo folder";
+            EXPECT_EQ(fileState(c.path), before) << "nothing is written";
+            if (c.state != State::Idle)
+                expectTheProgramHoldsItsLock();
+        }
+    }
+
+    // An ordinary picture still opens and saves while the program writes.
+    ASSERT_EQ(db.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"))->toString(), QStringLiteral("delete"));
+    db::Transaction writing(db);
+    exec("INSERT INTO Sirketler (Adi) VALUES ('Yazılıyor')");
+    ASSERT_TRUE(drawPicture(other.filePath(QStringLiteral("yeni.jpg")), Qt::red));
+    messages.clear();
+    dialogs.openAnswers.push_back(other.filePath(QStringLiteral("yeni.jpg")));
+    cardPhotos->cmdFromFile_Click();
+    EXPECT_EQ(cardResim(), QStringLiteral("yeni.jpg"));
+    dialogs.saveAnswers.push_back(photoPath(QStringLiteral("cekilen.bmp")));
+    save();
+    EXPECT_EQ(cardResim(), QStringLiteral("cekilen.bmp"));
+    EXPECT_GT(savedFrame(QStringLiteral("cekilen.bmp")), 0);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    expectTheProgramHoldsItsLock();
+    ASSERT_TRUE(writing.commit().ok());
+    const test::PeerAnswer check =
+        test::runDbPeer({QStringLiteral("query"), mainFile, QStringLiteral("PRAGMA integrity_check")});
+    ASSERT_TRUE(check.ok) << check.err.toStdString();
+    EXPECT_EQ(check.out, QStringLiteral("ok"));
 }
 
 // Without a camera the webcam window says so where the picture would be;

@@ -9,3 +9,7 @@ foreach(t IN ITEMS visitorpage visitordoors photos)
   target_compile_definitions(test_cardholders_${t} PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_VISITORS}")
   add_dependencies(test_cardholders_${t} vt_langdb)
 endforeach()
+# The photo test asks another process whether the program still holds its
+# lock on its database.
+target_compile_definitions(test_cardholders_photos PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_cardholders_photos vt_test_dbpeer)

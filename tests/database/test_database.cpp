@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // Readable QString output in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -140,6 +141,96 @@ TEST_F(DatabaseTest, ABackupIsReadOnItsOwnConnectionWhileTheMainOneStaysOpen)
     OpenOptions again;
     again.connectionName = QStringLiteral("main");
     EXPECT_FALSE(Database::open(backupFile, again).ok()) << "a connection name in use is refused";
+}
+
+TEST_F(DatabaseTest, TheFilesOfADatabaseAreToldByDeviceAndInodeOrByTheirNameBesideIt)
+{
+    const QString mainFile = makeDb();
+    // The journal files as plain files: only their folder entries are asked.
+    for (const char *companion : {"-journal", "-wal", "-shm"})
+        writeFile(QStringLiteral("main.db") + QLatin1String(companion), "x");
+    const QString idle = makeDb(QStringLiteral("idle.db"));   // no journal file beside it now
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+    const auto link = [&](const QString &target, const char *name, bool hard) {
+        const QByteArray from = QFile::encodeName(path(QStringLiteral("elsewhere/") + QLatin1String(name)));
+        const QByteArray to = QFile::encodeName(target);
+        EXPECT_EQ(hard ? ::link(to.constData(), from.constData()) : ::symlink(to.constData(), from.constData()), 0);
+        return QString::fromLocal8Bit(from);
+    };
+    const QString sameName = path(QStringLiteral("elsewhere/main.db"));
+    ASSERT_TRUE(QFile::copy(mainFile, sameName));
+    writeFile(QStringLiteral("elsewhere/main.db-journal"), "x");
+    writeFile(QStringLiteral("main.db.bak"), "x");
+
+    struct Case
+    {
+        const char *what;
+        QString path;
+        QString database;
+        bool ofIt;
+    };
+    const QList<Case> cases = {
+        {"the file", mainFile, mainFile, true},
+        {"its rollback journal", mainFile + QStringLiteral("-journal"), mainFile, true},
+        {"its log", mainFile + QStringLiteral("-wal"), mainFile, true},
+        {"its log's index", mainFile + QStringLiteral("-shm"), mainFile, true},
+        {"the path written another way", dir.path() + QStringLiteral("/elsewhere/../main.db"), mainFile, true},
+        {"a hard link under another name", link(mainFile, "photo.jpg", true), mainFile, true},
+        {"a link to its log", link(mainFile + QStringLiteral("-wal"), "log.jpg", false), mainFile, true},
+        {"a journal's name that is free now", idle + QStringLiteral("-journal"), idle, true},
+        {"a log's name that is free now", idle + QStringLiteral("-wal"), idle, true},
+        {"a link to a journal's name that is free now", link(idle + QStringLiteral("-journal"), "dangling.jpg", false),
+         idle, true},
+        {"a copy of the file under its name in another folder", sameName, mainFile, false},
+        {"a journal's name in another folder", sameName + QStringLiteral("-journal"), mainFile, false},
+        {"another file beside it", path(QStringLiteral("main.db.bak")), mainFile, false},
+        {"another database", idle, mainFile, false},
+        {"a missing file", path(QStringLiteral("missing.jpg")), mainFile, false},
+        {"no path", QString(), mainFile, false},
+        {"no database", mainFile, QString(), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isFileOfDatabase(c.path, c.database), c.ofIt) << c.what;
+}
+
+// The main database picked as a backup is being written while a report reads
+// it: read as an unchanging copy it would show neither the rows its log
+// holds nor those committed while the reader is open.
+TEST_F(DatabaseTest, TheLiveDatabasePickedAsABackupIsReadLive)
+{
+    const std::pair<const char *, JournalMode> modes[] = {{"rollback journal", JournalMode::Rollback},
+                                                          {"a file still in WAL mode", JournalMode::Wal}};
+    for (const auto &[what, mode] : modes) {
+        SCOPED_TRACE(what);
+        const QString file = makeDb(QString::fromLatin1(what).replace(u' ', u'_') + QStringLiteral(".db"));
+        OpenOptions options;
+        options.journal = mode;
+        auto main = Database::open(file, options);
+        ASSERT_TRUE(main.ok()) << main.error().toStdString();
+        const auto addRow = [](Database &db) {
+            EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO [Access Datas] ([Aktif]) VALUES (1)")).ok());
+        };
+        addRow(*main);
+        if (mode == JournalMode::Wal) {
+            auto copy = Database::openBackupCopy(file, {});
+            ASSERT_TRUE(copy.ok());
+            ASSERT_EQ(copy->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]"))->toInt(), 1)
+                << "the new row is in the log only";
+        }
+
+        auto reader = Database::openBackupCopy(file, {QStringLiteral("Access Datas")}, file);
+        ASSERT_TRUE(reader.ok()) << reader.error().toStdString();
+        const auto count = [&reader] { return reader->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]"))->toInt(); };
+        EXPECT_EQ(count(), 2);
+        {
+            auto another = Database::open(file, options);
+            ASSERT_TRUE(another.ok()) << another.error().toStdString();
+            addRow(*another);
+        }
+        EXPECT_EQ(count(), 3) << "a row another connection committed";
+        EXPECT_TRUE(reader->isReadOnly());
+        EXPECT_FALSE(reader->exec(QStringLiteral("DELETE FROM [Access Datas]")).ok());
+    }
 }
 
 TEST_F(DatabaseTest, OnlyStatementsThroughExecAreCountedAndValuesAreBound)

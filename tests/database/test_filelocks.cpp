@@ -8,6 +8,7 @@
 
 #include "database/database.h"
 #include "database/schema.h"
+#include "dbpeerprocess.h"
 #include "records/backup.h"
 #include "reports/reportdata.h"
 #include "schemafixture.h"
@@ -30,28 +31,10 @@ using namespace vt;
 namespace {
 
 // Runs the peer program: another process that opens and closes the file.
-struct PeerAnswer
-{
-    bool ok = false;
-    QString out;
-    QString err;
-};
-
+using test::PeerAnswer;
 PeerAnswer peer(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(VT_DBPEER), arguments);
-    PeerAnswer answer;
-    if (!process.waitForFinished(60000)) {
-        answer.err = process.errorString();
-        process.kill();
-        process.waitForFinished();
-        return answer;
-    }
-    answer.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    answer.out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    answer.err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    return answer;
+    return test::runDbPeer(arguments);
 }
 
 // The inode of path, 0 when there is no such file.

@@ -210,6 +210,40 @@ TEST_F(ReportDataTest, TheBackupIsOnlyRead)
     EXPECT_EQ(check->scalar(QStringLiteral("SELECT count(*) FROM AccessDatas"))->toInt(), 1);
 }
 
+// The main database picked as the backup is read as the live file it is:
+// the report counts what its log holds and what is committed meanwhile.
+TEST_F(ReportDataTest, TheMainDatabasePickedAsTheBackupIsReadLive)
+{
+    const ReportCommandContract &contract = ReportDataEnvironment::contracts().at(2);
+    const QString command = QString::fromLatin1(contract.name);
+    const std::pair<const char *, db::JournalMode> modes[] = {{"delete", db::JournalMode::Rollback},
+                                                              {"wal", db::JournalMode::Wal}};
+    for (const auto &[mode, journal] : modes) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(mainDb->scalar(QStringLiteral("PRAGMA journal_mode=") + QLatin1String(mode))->toString(),
+                  QLatin1String(mode));
+        ASSERT_TRUE(mainDb->exec(QStringLiteral("DELETE FROM AccessDatas WHERE [Kart ID] > 1002")).ok());
+        insertRecord(*mainDb, 1003);   // in WAL mode, in the log only
+
+        ReportDataEnvironment env(mainPath, QStringLiteral("live-backup"));
+        ASSERT_TRUE(env.setCommand(command, statementFor(contract)).ok());
+        const db::Status pointed = env.pointAtBackup(QStringLiteral(" ") + mainPath);
+        ASSERT_TRUE(pointed.ok()) << pointed.error().toStdString();
+        ASSERT_TRUE(env.run(command).ok());
+        EXPECT_EQ(firstColumn(env.recordset(command)), (QList<int>{1001, 1002, 1003}));
+        {
+            db::OpenOptions options;
+            options.journal = journal;
+            auto another = db::Database::open(mainPath, options);
+            ASSERT_TRUE(another.ok()) << another.error().toStdString();
+            insertRecord(*another, 1004);
+        }
+        ASSERT_TRUE(env.run(command).ok());
+        EXPECT_EQ(firstColumn(env.recordset(command)), (QList<int>{1001, 1002, 1003, 1004}))
+            << "a row another connection committed";
+    }
+}
+
 TEST_F(ReportDataTest, FilesThatAreNotOurDatabasesAreRefusedAndNothingIsCreated)
 {
     const QString textFile = dir.filePath(QStringLiteral("notes.db"));

@@ -400,6 +400,28 @@ TEST_F(DatabaseChoice, StatesAndWhereEachReportReads)
     EXPECT_EQ(c.lblCurrentDB(), QString());
 }
 
+// The main database picked as the backup: the report reads the live file,
+// rows its log holds included, not an unchanging picture of it.
+TEST_F(DatabaseChoice, TheMainDatabasePickedAsTheBackupIsReadLive)
+{
+    ASSERT_EQ(db.scalar(QStringLiteral("PRAGMA journal_mode=WAL"))->toString(), QStringLiteral("wal"));
+    auto r = report();
+    r->load();
+    CardHolderChoices all;
+    all.opsAccessResult = 0;
+    const int before = r->makeReport(all).count;
+    ASSERT_TRUE(test::insertTaggedRecord(db, {112, 1, 1, 1, "2024-05-06 08:00:00", 0, 1}).ok());   // in the log only
+
+    ReportDatabaseChoice &c = r->databaseChoice();
+    c.opsDBType_Click(1);
+    dialog.answer = path();
+    c.cmdSelectDB_Click(dialog);
+    EXPECT_EQ(r->makeReport(all).count, before + 1);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(env->dataSource(), path());
+    EXPECT_TRUE(env->isOpen());
+}
+
 TEST_F(DatabaseChoice, ABackupPathIsAFileNameNotAConnectionText)
 {
     auto r = report();
