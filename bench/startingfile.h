@@ -32,15 +32,15 @@ inline bool insertSampleYearFrom(QSqlQuery &q, const QDateTime &start, int rows,
     return true;
 }
 
-// Commits the starting file's filling and folds the log into the file, so a
-// plain copy of the file is the whole starting table.
+// Commits the starting file's filling. The file runs with the rollback
+// journal, as every station runs it: once committed, a plain copy of the
+// file is the whole starting table.
 inline bool commitStartingFile(db::Database &db, QString &error)
 {
     if (!db.commit()) {
         error = QStringLiteral("cannot commit the starting table");
         return false;
     }
-    QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return true;
 }
 
@@ -48,7 +48,7 @@ inline bool commitStartingFile(db::Database &db, QString &error)
 // database; invalid, with error told, when either step fails.
 inline db::Database freshCopyOf(const QString &templatePath, const QString &path, QString &error)
 {
-    for (const char *suffix : {"", "-wal", "-shm"})
+    for (const char *suffix : {"", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
     if (!QFile::copy(templatePath, path)) {
         error = QStringLiteral("cannot copy the starting file");

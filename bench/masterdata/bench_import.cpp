@@ -79,7 +79,7 @@ db::Database freshCopy(const QString &name, QString &error)
 {
     Prepared &p = prepared();
     const QString path = p.dir.filePath(name);
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    for (const QString &suffix : {QString(), QStringLiteral("-journal")})
         QFile::remove(path + suffix);
     if (!QFile::copy(p.templatePath, path)) {
         error = QStringLiteral("cannot copy the template");

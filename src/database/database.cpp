@@ -3,10 +3,12 @@
 #include "database/sqlitehandle.h"
 #include "platform/legacynumbers.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <atomic>
@@ -45,6 +47,40 @@ QVariant pragmaValue(const QSqlDatabase &conn, const QString &sql)
     if (!q.exec(sql))
         return {};
     return q.next() ? q.value(0) : QVariant();
+}
+
+// Puts the file of conn in the rollback journal. A file another connection
+// holds in WAL mode cannot leave it: SQLite refuses at once, without waiting
+// for the busy handler, so the switch is tried again with short pauses
+// until busyTimeoutMs is over. Any other refusal ends it at once.
+Status enterRollbackJournal(const QSqlDatabase &conn, const QString &path, int busyTimeoutMs)
+{
+    const QDeadlineTimer deadline(qMax(0, busyTimeoutMs));
+    constexpr int kLongestPauseMs = 50;
+    int pauseMs = 1;
+    for (;;) {
+        QString mode;
+        QSqlError refusal;
+        {
+            QSqlQuery q(conn);
+            if (q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.next())
+                mode = q.value(0).toString().toLower();
+            else
+                refusal = q.lastError();
+        }
+        // A file that cannot be written keeps a rollback mode of its own
+        // ("persist", "truncate"): any mode but WAL is safe on a share.
+        if (!mode.isEmpty() && mode != QLatin1String("wal"))
+            return Status::success();
+        const bool held = mode == QLatin1String("wal") || errorKindOf(refusal) == ErrorKind::BusyOrLocked;
+        if (!held || deadline.hasExpired())
+            return Status::failure(QStringLiteral("%1 stays in WAL mode: %2")
+                                       .arg(path, refusal.isValid() ? refusal.text()
+                                                                    : QStringLiteral("the switch was refused")),
+                                   ErrorKind::StuckInWal);
+        QThread::msleep(ulong(qMax<qint64>(1, qMin<qint64>(pauseMs, deadline.remainingTime()))));
+        pauseMs = qMin(pauseMs * 2, kLongestPauseMs);
+    }
 }
 
 } // namespace
@@ -262,11 +298,13 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
         }
     }
 
-    if (!readOnly) {
+    if (!readOnly && options.journal == JournalMode::Rollback) {
+        if (const Status left = enterRollbackJournal(db.connection(), path, db.m_busyTimeoutMs); !left)
+            return Result<Database>::failure(left);
+    } else if (!readOnly) {
         // Best effort: a file that cannot be written (read-only medium) keeps
         // its mode and still opens; journalMode() tells what it runs with.
-        const QString mode = options.journal == JournalMode::Wal ? QStringLiteral("WAL") : QStringLiteral("DELETE");
-        pragmaValue(db.connection(), QStringLiteral("PRAGMA journal_mode=%1").arg(mode));
+        pragmaValue(db.connection(), QStringLiteral("PRAGMA journal_mode=WAL"));
     }
     return db;
 }

@@ -27,8 +27,9 @@ namespace vt::db {
 
 // What kind of failure a statement met, so an editor can tell the operator
 // which: the key is taken, another station holds the file, the file cannot
-// be written, or anything else.
-enum class ErrorKind { None, DuplicateKey, BusyOrLocked, ReadOnly, Other };
+// be written, or anything else. StuckInWal: an open that asked for the
+// rollback journal found the file in WAL mode and could not take it out.
+enum class ErrorKind { None, DuplicateKey, BusyOrLocked, ReadOnly, StuckInWal, Other };
 
 // The kind of a Qt SQL error from the SQLite driver (its native code, with
 // the message as a fall-back for drivers that report the primary code only).
@@ -103,14 +104,22 @@ struct Statement
     Bindings bindings;
 };
 
-// How the file keeps its journal. A SERVER's local file uses WAL; a CLIENT
-// reaching the file over a mounted share cannot share WAL's memory index, so
-// it uses the rollback journal and waits for locks instead of failing.
+// How the file keeps its journal. A journal mode belongs to the file, not
+// to one connection: the first connection that sets it decides for every
+// station. A CLIENT reaches the main file over a network share from another
+// machine, and WAL's shared-memory index needs every process on one host, so
+// the main file runs with the rollback journal on every station. WAL stays
+// for files one process keeps to itself.
+//
+// Asking for Rollback takes a file left in WAL mode out of it. SQLite lets
+// only a connection that has the file to itself do that and refuses at once
+// otherwise, so the open tries again until the busy timeout is over, and
+// fails as StuckInWal rather than run the file in WAL.
 enum class JournalMode { Wal, Rollback };
 
 struct OpenOptions
 {
-    JournalMode journal = JournalMode::Wal;
+    JournalMode journal = JournalMode::Rollback;
     int busyTimeoutMs = 10000;
     QString connectionName;   // empty: a unique name is made up
 };

@@ -15,11 +15,8 @@ int main(int argc, char **argv)
         err << "usage: vt-mkdb <path>\n";
         return 2;
     }
-    // Rollback journal: the file stands alone until a station opens it, and
-    // a SERVER switches it to WAL then.
-    vt::db::OpenOptions options;
-    options.journal = vt::db::JournalMode::Rollback;
-    auto db = vt::schema::createMainDatabase(args.at(1), options);
+    // In the rollback journal, as every station runs the main file.
+    auto db = vt::schema::createMainDatabase(args.at(1));
     if (!db) {
         err << "vt-mkdb: " << db.error() << '\n';
         return 1;

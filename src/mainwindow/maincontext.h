@@ -74,6 +74,9 @@ public:
     // gDb and gDbPath.
     db::Database db;
     QString gDbPath;
+    // How long a statement of gDb waits for another station's lock before
+    // it fails; the start-up opens gDb with it.
+    int databaseBusyTimeoutMs = 10000;
 
     PanelTable panels;
     panels::PanelListModel panelLists;

@@ -70,8 +70,17 @@ StartupResult StartupSequence::run()
     ctx.messages().setTranslator(&ctx.translator());
 
     QString error;
-    if (!openMainDatabase(error))
+    db::ErrorKind refusal = db::ErrorKind::None;
+    if (!openMainDatabase(error, refusal)) {
+        // Left in WAL mode, the file cannot be shared with a CLIENT on
+        // another machine: the station ends rather than run it so.
+        if (refusal == db::ErrorKind::StuckInWal)
+            return fatal(StartupCheck::MainDatabase,
+                         Msg("Veritabanı WAL kipinde ve bu kipten çıkarılamadı; dosyayı WAL kipinde açık tutan "
+                             "program kapatılmalı."),
+                         error, Msg::raw(QDir::toNativeSeparators(ctx.gDbPath)));
         return fatal(StartupCheck::MainDatabase, Msg("Veritabanına bağlantı sağlanamadı."), error);
+    }
     // The station still shows what the file holds, but whatever it would
     // store (settings, records, the schema's upgrade) would be lost quietly.
     if (isReadOnlyDatabase(ctx.db))
@@ -154,14 +163,14 @@ void StartupSequence::upgradeSchema()
                                 MsgIcon::Warning);
 }
 
-bool StartupSequence::openMainDatabase(QString &error)
+bool StartupSequence::openMainDatabase(QString &error, db::ErrorKind &refusal)
 {
     m_ctx.gDbPath = mainDatabasePath(m_ctx);
     db::OpenOptions options;
-    // A CLIENT reaches the server's file over a share: no WAL there.
-    if (!m_ctx.isServer())
-        options.journal = db::JournalMode::Rollback;
-    options.busyTimeoutMs = 10000;
+    // Every station, SERVER or CLIENT, runs the file with the rollback
+    // journal: a CLIENT reaches it over a share, where WAL cannot work.
+    options.journal = db::JournalMode::Rollback;
+    options.busyTimeoutMs = m_ctx.databaseBusyTimeoutMs;
     options.connectionName = QStringLiteral("gDb");
     if (m_ctx.gDbPath.isEmpty()) {
         error = QStringLiteral("no remote database path");
@@ -170,6 +179,7 @@ bool StartupSequence::openMainDatabase(QString &error)
     auto opened = db::Database::open(m_ctx.gDbPath, options);
     if (!opened) {
         error = opened.error();
+        refusal = opened.kind();
         return false;
     }
     m_ctx.db = std::move(opened.value());
@@ -178,14 +188,18 @@ bool StartupSequence::openMainDatabase(QString &error)
 
 bool StartupSequence::openProgramOptions(QString &error)
 {
-    auto row = m_ctx.db.select(schema::views::programOptions());
-    if (!row) {
-        error = row.error();
-        return false;
-    }
-    if (!row->next()) {
-        error = QStringLiteral("ProgInit has no row");
-        return false;
+    {
+        // Read and let go before anything is written: an open read keeps
+        // the file's shared lock, which blocks every other station's write.
+        auto row = m_ctx.db.select(schema::views::programOptions());
+        if (!row) {
+            error = row.error();
+            return false;
+        }
+        if (!row->next()) {
+            error = QStringLiteral("ProgInit has no row");
+            return false;
+        }
     }
     schema::AddMissingColumns(m_ctx.db, schema::progInitColumns(), m_upgrade);
     m_ctx.accounts = std::make_unique<OperatorAccounts>(m_ctx.db);

@@ -77,7 +77,8 @@ private:
     // own, what the operator needs to mend it (shown only when given).
     StartupResult fatal(StartupCheck check, const Msg &reason, const QString &detail = {},
                         const Msg &shownDetail = {});
-    bool openMainDatabase(QString &error);
+    // False with the layer's reason and its kind when the file cannot be used.
+    bool openMainDatabase(QString &error, db::ErrorKind &refusal);
     bool openProgramOptions(QString &error);
     void upgradeSchema();
     // Loads the panel table; the rows it skips are shown the first time.

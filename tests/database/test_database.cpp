@@ -100,22 +100,70 @@ TEST_F(DatabaseTest, CreateRefusesAnExistingFileAndLeavesNothingWhenTheScriptFai
         << "no half-made file may stay behind";
 }
 
-TEST_F(DatabaseTest, JournalModeFollowsTheStation)
+// The main file runs with the rollback journal on every station; a file
+// left in WAL mode (by a file one process kept to itself, or an older
+// program) is taken out of it by the first connection that has it alone.
+TEST_F(DatabaseTest, TheRollbackJournalIsTheDefaultAndTakesAFileOutOfWal)
 {
     const QString file = makeDb();
+    const auto modeOnDisk = [&file] {
+        // A read-only connection changes nothing: it tells what the file says.
+        auto reader = Database::openReadOnly(file, {});
+        return reader ? reader->journalMode() : reader.error();
+    };
     {
-        OpenOptions server;
-        server.journal = JournalMode::Wal;
-        auto db = Database::open(file, server);
+        auto db = Database::open(file);
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        EXPECT_EQ(db->journalMode(), QStringLiteral("delete"));
+    }
+    {
+        OpenOptions wal;
+        wal.journal = JournalMode::Wal;
+        auto db = Database::open(file, wal);
         ASSERT_TRUE(db.ok()) << db.error().toStdString();
         EXPECT_EQ(db->journalMode(), QStringLiteral("wal"));
     }
-    OpenOptions client;
-    client.journal = JournalMode::Rollback;
-    client.busyTimeoutMs = 250;
-    auto db = Database::open(file, client);
-    ASSERT_TRUE(db.ok()) << db.error().toStdString();
-    EXPECT_EQ(db->journalMode(), QStringLiteral("delete"));
+    ASSERT_EQ(modeOnDisk(), QStringLiteral("wal")) << "the mode stays with the file";
+    OpenOptions alone;
+    alone.busyTimeoutMs = 250;
+    {
+        auto db = Database::open(file, alone);
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        EXPECT_EQ(db->journalMode(), QStringLiteral("delete"));
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]")).value(), 1);
+    }
+    EXPECT_EQ(modeOnDisk(), QStringLiteral("delete"));
+}
+
+// While another connection holds the file in WAL mode SQLite refuses the
+// switch at once; the open tries again through its busy time and then
+// fails as StuckInWal, leaving the holder and its file as they were.
+TEST_F(DatabaseTest, AFileHeldInWalIsRefusedOnlyAfterTheBusyTime)
+{
+    const QString file = makeDb();
+    OpenOptions wal;
+    wal.journal = JournalMode::Wal;
+    auto holder = Database::open(file, wal);
+    ASSERT_TRUE(holder.ok()) << holder.error().toStdString();
+    ASSERT_EQ(holder->journalMode(), QStringLiteral("wal"));
+    // Its first read in WAL mode makes it a holder of the file's log.
+    ASSERT_EQ(holder->scalar(QStringLiteral("SELECT count(*) FROM [Access Datas]")).value(), 1);
+
+    for (const int busyMs : {0, 400}) {
+        SCOPED_TRACE(busyMs);
+        OpenOptions station;
+        station.busyTimeoutMs = busyMs;
+        QElapsedTimer t;
+        t.start();
+        auto refused = Database::open(file, station);
+        const qint64 waited = t.elapsed();
+        ASSERT_FALSE(refused.ok()) << "a file in WAL mode must not be run by a station";
+        EXPECT_EQ(refused.kind(), ErrorKind::StuckInWal) << refused.error().toStdString();
+        EXPECT_TRUE(refused.error().contains(file)) << refused.error().toStdString();
+        EXPECT_GE(waited, busyMs) << "tried again through the busy time";
+    }
+    EXPECT_EQ(holder->journalMode(), QStringLiteral("wal"));
+    EXPECT_TRUE(holder->exec(QStringLiteral("UPDATE [Access Datas] SET [Aktif] = 0")));
 }
 
 TEST_F(DatabaseTest, ABackupIsReadOnItsOwnConnectionWhileTheMainOneStaysOpen)

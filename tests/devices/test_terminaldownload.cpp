@@ -394,7 +394,7 @@ TEST_F(TerminalDownloadTest, AWriteLockFromTheSecondBatchOnKeepsTheFirstAndErase
 {
     // A short wait for the lock, so the test does not sit out the default.
     db = db::Database();
-    auto reopened = db::Database::open(path(), db::OpenOptions{db::JournalMode::Wal, 100, {}});
+    auto reopened = db::Database::open(path(), db::OpenOptions{db::JournalMode::Rollback, 100, {}});
     ASSERT_TRUE(reopened.ok());
     db = std::move(reopened.value());
 

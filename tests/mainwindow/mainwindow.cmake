@@ -19,3 +19,19 @@ target_include_directories(test_mainwindow_datafolder PRIVATE ${CMAKE_SOURCE_DIR
 vt_add_test(test_mainwindow_pagewidgets GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pagewidgets.cpp
   LIBS vt_mainwindow_ui)
+
+# A station, or another program, in a process of its own on the main file:
+# the real main window, a holder of the file in WAL mode, a writer, and a
+# reader of the file's header.
+find_package(SQLite3 REQUIRED)
+add_executable(vt_test_station ${CMAKE_CURRENT_LIST_DIR}/stationprocess.cpp)
+target_link_libraries(vt_test_station PRIVATE vt_modules SQLite::SQLite3 Qt6::Widgets)
+target_compile_definitions(test_mainwindow_startup PRIVATE VT_TEST_STATION="$<TARGET_FILE:vt_test_station>")
+add_dependencies(test_mainwindow_startup vt_test_station)
+# The file shared between station processes, and the program's windows
+# beside another process's writes.
+vt_add_test(test_mainwindow_sharedfile GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sharedfile.cpp
+  LIBS vt_modules vt_test_schema vt_fakewebcam vt_fakecamera Qt6::Test)
+target_compile_definitions(test_mainwindow_sharedfile PRIVATE VT_TEST_STATION="$<TARGET_FILE:vt_test_station>")
+add_dependencies(test_mainwindow_sharedfile vt_test_station)

@@ -2,6 +2,7 @@
 // message and opens nothing after it; a good start leaves the station ready;
 // a CLIENT's watch flags are pruned in memory only.
 
+#include "childprocess.h"
 #include "stationfixture.h"
 #include "testsupport.h"
 
@@ -181,7 +182,7 @@ TEST_F(Startup, GoodServerStartIsReady)
     EXPECT_EQ(nameInDialog, QStringLiteral("ayse"));
     EXPECT_EQ(timerStarted, 1);
     EXPECT_EQ(s->context.gDbPath, folder().mainDatabase());
-    EXPECT_EQ(s->context.db.journalMode(), QStringLiteral("wal"));
+    EXPECT_EQ(s->context.db.journalMode(), QStringLiteral("delete"));
     ASSERT_TRUE(s->context.channel);
     EXPECT_FALSE(s->context.channel->isHeld());
     EXPECT_TRUE(s->context.panels.isPanelConfigured(3));
@@ -190,6 +191,78 @@ TEST_F(Startup, GoodServerStartIsReady)
     EXPECT_TRUE(s->context.station.server);
     EXPECT_EQ(mainWindowTitle(s->translator, s->context.isServer()),
               QStringLiteral("Veltrano VT-480 Geçiş Kontrol Panel Yazılımı V2.11 - SERVER"));
+}
+
+// A file left in WAL mode (an older program, or one that ran it so) is
+// taken back to the rollback journal by a station, SERVER or CLIENT, that
+// has it alone, also when the other program lets go only while the station
+// waits. A station that finds it held in WAL through its busy time says so
+// and ends as for a file it cannot open: over a share, WAL would let the
+// stations lose each other's rows.
+TEST_F(Startup, AFileLeftInWalIsTakenBackAndOneHeldInWalEndsTheStart)
+{
+    struct Case
+    {
+        const char *what;
+        bool server;
+        QStringList holder;   // vt_test_station's arguments after the file; none: nobody holds it
+        int busyMs;
+        StartupOutcome outcome;
+    };
+    const Case cases[] = {
+        {"SERVER, left in WAL", true, {}, 10000, StartupOutcome::Ready},
+        {"CLIENT, left in WAL", false, {}, 10000, StartupOutcome::Ready},
+        {"SERVER, held a moment", true, {QStringLiteral("300")}, 10000, StartupOutcome::Ready},
+        {"CLIENT, held a moment", false, {QStringLiteral("300")}, 10000, StartupOutcome::Ready},
+        {"SERVER, held throughout", true, {QStringLiteral("-1")}, 300, StartupOutcome::Fatal},
+        {"CLIENT, held throughout", false, {QStringLiteral("-1")}, 300, StartupOutcome::Fatal},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder();
+        nameInDialog = QString();
+        writeLanguageDatabase();
+        const QString file = c.server ? folder().mainDatabase() : filePath(QStringLiteral("share/VT480_DB200.db"));
+        QDir().mkpath(QFileInfo(file).path());
+        {
+            makeDatabase(file);
+            db::OpenOptions wal;
+            wal.journal = db::JournalMode::Wal;
+            auto older = db::Database::open(file, wal);
+            ASSERT_TRUE(older.ok()) << older.error().toStdString();
+            ASSERT_EQ(older->journalMode(), QStringLiteral("wal"));
+        }
+        writeConfig([&c, &file](ConfigRecord &config) {
+            config.Configured = ConfigRecord::kConfiguredMarker;
+            config.StationMode = c.server ? 1 : 0;
+            config.RemoteDbPath = c.server ? QString() : file;
+        });
+        test::ChildProcess holder;
+        if (!c.holder.isEmpty()) {
+            ASSERT_TRUE(holder.start(QStringList{QStringLiteral("holdwal"), file} + c.holder));
+            ASSERT_FALSE(holder.waitFor(QStringLiteral("held")).isNull()) << holder.lines.join(u'\n').toStdString();
+        }
+        auto s = station();
+        s->context.databaseBusyTimeoutMs = c.busyMs;
+        const StartupResult r = start(*s);
+        ASSERT_EQ(r.outcome, c.outcome) << r.detail.toStdString();
+        if (c.outcome == StartupOutcome::Ready) {
+            EXPECT_TRUE(s->messages.shown().isEmpty()) << s->messages.texts().join(u'\n').toStdString();
+            EXPECT_EQ(s->context.db.journalMode(), QStringLiteral("delete"));
+            EXPECT_EQ(test::journalBytesOnDisk(file), QStringLiteral("1 1"));
+            continue;
+        }
+        EXPECT_EQ(r.failedCheck, StartupCheck::MainDatabase);
+        EXPECT_EQ(r.exitCode(), kExitStartupFailed);
+        EXPECT_EQ(s->messages.texts(),
+                  QStringList{QStringLiteral("Veritabanı WAL kipinde ve bu kipten çıkarılamadı; dosyayı WAL kipinde "
+                                             "açık tutan program kapatılmalı.Program kapatılacak!\n")
+                              + QDir::toNativeSeparators(file)});
+        EXPECT_TRUE(nameInDialog.isNull()) << "the log-in must not be reached";
+        EXPECT_FALSE(s->context.db.isOpen());
+        EXPECT_EQ(test::journalBytesOnDisk(file), QStringLiteral("2 2")) << "the holder's file is left as it was";
+        EXPECT_EQ(holder.finish(), 0) << "the holder kept its connection";
+    }
 }
 
 // A file the upgrade cannot bring up to date (here an index sits where the
