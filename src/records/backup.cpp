@@ -68,9 +68,12 @@ int removeLeftoverCopies(const QString &backupFolder)
 {
     QDir dir(backupFolder);
     int removed = 0;
-    // SQLite keeps the copy's rollback journal beside it while it writes:
-    // a copy killed or stopped by a full disk can leave both.
-    const QStringList parts = dir.entryList({QStringLiteral("Yedek-*.db.part"), QStringLiteral("Yedek-*.db.part-journal")},
+    // SQLite keeps the copy's rollback journal beside it while it writes
+    // (and a WAL file's log and index while it turns the copy back to the
+    // rollback journal): a copy killed or stopped by a full disk can leave
+    // them.
+    const QStringList parts = dir.entryList({QStringLiteral("Yedek-*.db.part"), QStringLiteral("Yedek-*.db.part-journal"),
+                                             QStringLiteral("Yedek-*.db.part-wal"), QStringLiteral("Yedek-*.db.part-shm")},
                                             QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : parts)
         removed += QFile::remove(dir.filePath(name)) ? 1 : 0;
@@ -79,25 +82,98 @@ int removeLeftoverCopies(const QString &backupFolder)
 
 namespace {
 
-int stopWhenCancelled(void *cancel)
+const QStringList kCopyTables{QStringLiteral("AccessDatas"), QStringLiteral("ProgInit")};
+
+// The copy's own connection, on a file nobody else knows yet.
+struct CopyTarget
 {
-    return static_cast<const std::atomic<bool> *>(cancel)->load() ? 1 : 0;
+    sqlite3 *db = nullptr;
+    ~CopyTarget() { sqlite3_close_v2(db); }
+    QString error() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"); }
+};
+
+QString sqliteError(int rc)
+{
+    return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-const QStringList kCopyTables{QStringLiteral("AccessDatas"), QStringLiteral("ProgInit")};
+// Copies the open source into a new database file at target with SQLite's
+// online backup, pace.pagesPerStep pages per read of the source. Between
+// steps the source's lock is let go, and the pause lets another station's
+// writer (which holds new readers off once it wants to commit) through.
+// The copy keeps the rollback journal whatever the source's header says.
+QString steppedCopy(sqlite3 *source, const QString &target, const CopyPace &pace,
+                    const std::atomic<bool> *cancel, BackupCopy &result)
+{
+    CopyTarget copy;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        return copy.error();
+    sqlite3_backup *backup = sqlite3_backup_init(copy.db, "main", source, "main");
+    if (!backup)
+        return copy.error();
+    const int perStep = qMax(1, pace.pagesPerStep);
+    int copied = 0;
+    for (;;) {
+        const bool whole = result.restarts >= pace.restartsBeforeWhole;
+        rc = sqlite3_backup_step(backup, whole ? -1 : perStep);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        // A write by another connection since the last step: SQLite has
+        // begun again from the first page.
+        const int done = sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup);
+        if (rc == SQLITE_OK && done <= copied && copied > 0)
+            ++result.restarts;
+        if (rc == SQLITE_OK)
+            copied = done;
+        if (cancel && cancel->load()) {
+            sqlite3_backup_finish(backup);
+            return QStringLiteral("cancelled");
+        }
+        // A busy source has already waited its busy time for the lock.
+        if (rc != SQLITE_OK) {
+            sqlite3_backup_finish(backup);
+            return sqliteError(rc);
+        }
+        QThread::msleep(ulong(qMax(0, pace.pauseMs)));
+    }
+    result.finishedWhole = result.restarts >= pace.restartsBeforeWhole;
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return sqliteError(rc);
+    if (finished != SQLITE_OK)
+        return copy.error();
+    // Page one comes from the source: a source still in WAL mode would make
+    // a WAL copy. The copy is one file, in the rollback journal.
+    sqlite3_stmt *mode = nullptr;
+    rc = sqlite3_prepare_v2(copy.db, "PRAGMA journal_mode=DELETE", -1, &mode, nullptr);
+    QString journal;
+    if (rc == SQLITE_OK && sqlite3_step(mode) == SQLITE_ROW)
+        journal = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(mode, 0)));
+    sqlite3_finalize(mode);
+    if (journal.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("the copy cannot be given the rollback journal: %1").arg(copy.error());
+    if (sqlite3_close(copy.db) != SQLITE_OK)
+        return copy.error();
+    copy.db = nullptr;
+    return {};
+}
 
 } // namespace
 
 BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder, const QDateTime &now,
-                         const std::atomic<bool> *cancel)
+                         const std::atomic<bool> *cancel, const CopyPace &pace)
 {
     BackupCopy result;
     QDir dir(backupFolder);
     result.file = dir.filePath(backupFileName(now));
     const QString part = result.file + QStringLiteral(".part");
     auto failed = [&result, &part](const QString &why) {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(part + QLatin1String(suffix));
         result.ok = false;
         result.error = why;
         return result;
@@ -111,22 +187,18 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
     if (cancelled())
         return failed(QStringLiteral("cancelled"));
 
-    // SQLite writes the copy only into a new file, so it goes to a scratch
-    // name first and replaces an older copy of the same name only when whole.
+    // The copy goes to a scratch name first and replaces an older copy of
+    // the same name only when whole.
     {
         auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
         if (!source)
             return failed(source.error());
         sqlite3 *handle = db::sqliteHandle(source.value());
-        if (cancel && handle)
-            sqlite3_progress_handler(handle, 10000, &stopWhenCancelled,
-                                     const_cast<void *>(static_cast<const void *>(cancel)));
-        const db::Status copied =
-            source->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), part}});
-        if (handle)
-            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-        if (!copied)
-            return failed(cancelled() ? QStringLiteral("cancelled") : copied.error());
+        if (!handle)
+            return failed(QStringLiteral("no SQLite connection to %1").arg(sourcePath));
+        const QString error = steppedCopy(handle, part, pace, cancel, result);
+        if (!error.isEmpty())
+            return failed(cancelled() ? QStringLiteral("cancelled") : error);
     }
     {
         auto copy = db::Database::openReadOnly(part, kCopyTables);
