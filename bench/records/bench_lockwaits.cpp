@@ -20,13 +20,13 @@
 #include "reports/reportstatement.h"
 #include "runtempdir.h"
 #include "sampledatabase.h"
-#include "samplerecords.h"
 #include "settings/configrecord.h"
 #include "steadywriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
@@ -48,29 +48,40 @@ struct Sized
     QString error;
 };
 
+// The card holders and rows records spread over 2024 (panels 1..8, doors
+// 1..4, every tenth record denied), drawn by arithmetic on the record's
+// number inside SQLite: the same file every run, made in one statement.
 bool fill(db::Database &db, int rows, QString &error)
 {
-    {
-        db::Transaction t(db);
-        bench::insertSampleMasterData(db);
-        const db::Status holders = db.exec(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], [Departman No], "
-                           "[Blok No], Plaka, Daire, TCKimlik) SELECT i, 3000000000 + i, 'Ad ' || i, 'Soyad ' || i, "
-                           "1 + i % 2, 1 + i % 2, 1 + i % 2, 1 + i % 2, '34 AB ' || i, i % 80, "
-                           "CAST(10000000000 + i AS TEXT) FROM n")
-                .arg(kHolders));
-        if (!holders || !t.commit()) {
-            error = holders.ok() ? QStringLiteral("cannot commit the card holders") : holders.error();
+    QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    db::Transaction t(db);
+    bench::insertSampleMasterData(db);
+    const QString recursive = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    for (const db::Status &filled : {
+             db.exec(recursive.arg(kHolders)
+                     + QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], "
+                                      "[Departman No], [Blok No], Plaka, Daire, TCKimlik) SELECT i, 3000000000 + i, "
+                                      "'Ad ' || i, 'Soyad ' || i, 1 + i % 2, 1 + i % 2, 1 + i % 2, 1 + i % 2, "
+                                      "'34 AB ' || i, i % 80, CAST(10000000000 + i AS TEXT) FROM n WHERE i > 0")),
+             db.exec(recursive.arg(rows - 1)
+                     + QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], "
+                                      "Kod, [Kullanici Tipi], [Visitor No], [Lokal Bolge No], [Global Bolge No]) "
+                                      "SELECT 1 + (i * 7919) % 8, 1 + (i * 104729) % 4, 1 + (i * 2654435761) % %1, "
+                                      "3000000001 + (i * 2654435761) % %1, "
+                                      "datetime('2024-01-01 00:00:00', '+' || (i * %2) || ' seconds'), (i / 3) % 2, "
+                                      "CASE WHEN (i * 40503) % 10 = 0 THEN 0 ELSE 1 END, 0, 0, 1, 1 FROM n")
+                         .arg(kHolders)
+                         .arg(365LL * 24 * 3600 / rows)),
+         }) {
+        if (!filled) {
+            error = filled.error();
             return false;
         }
     }
-    return bench::insertSampleYear(
-        db, rows, 20'000,
-        [](bench::SampleSequence &random, const QVariant &when) {
-            return bench::drawSampleRecord(random, kHolders, when);
-        },
-        error);
+    const db::Status committed = t.commit();
+    error = committed.error();
+    return committed.ok();
 }
 
 Sized &sized(int rows)
@@ -81,8 +92,10 @@ Sized &sized(int rows)
         return *s;
     s = new Sized;
     s->path = s->dir.filePath(QStringLiteral("main.db"));
+    db::OpenOptions rollback;
+    rollback.journal = db::JournalMode::Rollback;
     {
-        auto created = schema::createMainDatabase(s->path);
+        auto created = schema::createMainDatabase(s->path, rollback);
         if (!created) {
             s->error = created.error();
             return *s;
@@ -90,8 +103,6 @@ Sized &sized(int rows)
         if (!fill(created.value(), rows, s->error))
             return *s;
     }
-    db::OpenOptions rollback;
-    rollback.journal = db::JournalMode::Rollback;
     auto opened = db::Database::open(s->path, rollback);
     if (!opened)
         s->error = opened.error();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QThread>
+#include <unistd.h>
 
 namespace vt::records {
 
@@ -110,6 +111,12 @@ QString steppedCopy(sqlite3 *source, const QString &target, const CopyPace &pace
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         return copy.error();
+    // The step that copies the last page also commits the copy, while it
+    // still holds the source: no journal and no flush to the disk there,
+    // the copy is flushed once the source has been let go. A copy cut
+    // short is removed whole anyway.
+    if (sqlite3_exec(copy.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return copy.error();
     sqlite3_backup *backup = sqlite3_backup_init(copy.db, "main", source, "main");
     if (!backup)
         return copy.error();
@@ -159,6 +166,11 @@ QString steppedCopy(sqlite3 *source, const QString &target, const CopyPace &pace
     if (sqlite3_close(copy.db) != SQLITE_OK)
         return copy.error();
     copy.db = nullptr;
+    // Only this copy's own connection ever had the file open, and it is
+    // closed: a descriptor of our own may flush it.
+    QFile written(target);
+    if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0)
+        return QStringLiteral("the copy cannot be written to the disk");
     return {};
 }
 

@@ -93,14 +93,14 @@ TEST_F(HotJournal, AReadOnlyConnectionWaitsForAWriterToRollItBackOrSaysSo)
                 refused = report.error();
         }));
         opening->start();
+        db::OpenOptions rollback;
+        rollback.journal = db::JournalMode::Rollback;
         std::optional<db::Result<db::Database>> main;
         if (c.mainConnectionReads) {
             // Gives the report's connection a moment to meet the journal;
             // were it late, the file would simply be whole by then.
             opening->wait(QDeadlineTimer(200));
-            db::OpenOptions options;
-            options.journal = db::JournalMode::Rollback;
-            main.emplace(db::Database::open(path, options));
+            main.emplace(db::Database::open(path, rollback));
             ASSERT_TRUE(main->ok()) << main->error().toStdString();
         }
         ASSERT_TRUE(opening->wait(QDeadlineTimer(60000)));
@@ -111,7 +111,7 @@ TEST_F(HotJournal, AReadOnlyConnectionWaitsForAWriterToRollItBackOrSaysSo)
             ASSERT_TRUE(refused.has_value());
             EXPECT_EQ(*refused, db::journalLeftBehindMessage(path));
             // The next station that writes puts the file back.
-            auto writer = db::Database::open(path);
+            auto writer = db::Database::open(path, rollback);
             ASSERT_TRUE(writer.ok()) << writer.error().toStdString();
             EXPECT_EQ(changed(writer.value()), 0);
         }
