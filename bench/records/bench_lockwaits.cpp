@@ -177,7 +177,7 @@ void BM_WriteWaitDuringBackupCopy(benchmark::State &state)
     }
     const QString folder = s.dir.filePath(QStringLiteral("Yedek"));
     const QString bare = s.dir.filePath(QStringLiteral("bare-copy.db"));
-    int restarts = 0, whole = 0, copies = 0;
+    int restarts = 0, whole = 0, pieces = 0, copies = 0;
     alternate(
         state, "copy",
         [&] {
@@ -186,7 +186,8 @@ void BM_WriteWaitDuringBackupCopy(benchmark::State &state)
                 const records::BackupCopy copy =
                     records::copyForBackup(s.path, folder, QDateTime(QDate(2025, 3, 17), QTime(14, 5, 9)));
                 restarts += copy.restarts;
-                whole += copy.finishedWhole ? 1 : 0;
+                whole += copy.way == records::BackupCopy::Way::StepsThenWhole ? 1 : 0;
+                pieces += copy.way == records::BackupCopy::Way::Pieces ? 1 : 0;
                 ++copies;
                 return copy.ok;
             });
@@ -201,6 +202,7 @@ void BM_WriteWaitDuringBackupCopy(benchmark::State &state)
         });
     state.counters["copy_restarts"] = double(restarts) / std::max(1, copies);
     state.counters["copy_ended_in_one_step"] = double(whole) / std::max(1, copies);
+    state.counters["copy_in_pieces"] = double(pieces) / std::max(1, copies);
     QDir(folder).removeRecursively();
     QFile::remove(bare);
 }

@@ -77,18 +77,26 @@ struct BackupResult
 // a killed copy left are removed first. cancel, when set, stops the copy
 // (an interrupted copy leaves no file).
 //
+//
 // The copy is taken in steps of pagesPerStep pages, each step its own short
 // read of the file, with a pause between steps in which writers get in. A
 // write by any other connection between two steps makes SQLite start the
 // copy over at the next step, so under steady writes a stepped copy might
-// never end: after restartsBeforeWhole such restarts the rest is copied in
-// one step. That one hold is a plain page copy, a fraction of the busy time
-// even for a file of millions of records.
+// never end. After restartsBeforeWhole such restarts the rest is copied in
+// one step when the steps so far say that step takes no more than
+// wholeStepMs; a larger file (a one-step copy of millions of records would
+// hold other stations' writes for seconds) is copied table by table
+// instead, rowsPerPiece rows at a time in the order of their keys, each
+// piece its own short read. Such a copy holds each row as it stood when its
+// piece was read: a record added meanwhile has a higher Kayit No than every
+// record copied before it, and the copy is checked as any other.
 struct CopyPace
 {
     int pagesPerStep = 256;
     int pauseMs = 10;
     int restartsBeforeWhole = 3;
+    int wholeStepMs = 500;
+    int rowsPerPiece = 10000;
 };
 struct BackupCopy
 {
@@ -97,8 +105,9 @@ struct BackupCopy
     QString error;
     qint64 copiedRecords = 0;
     qint64 lastCopied = 0;  // the highest [Kayit No] in the copy
-    int restarts = 0;       // times another connection's write made the copy start over
-    bool finishedWhole = false; // the rest was copied in one step after restartsBeforeWhole
+    enum class Way { Steps, StepsThenWhole, Pieces };
+    Way way = Way::Steps;   // how the copy was taken in the end
+    int restarts = 0;       // times another connection's write made the stepped copy start over
 };
 BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder, const QDateTime &now,
                          const std::atomic<bool> *cancel = nullptr, const CopyPace &pace = {});

@@ -403,12 +403,21 @@ TEST_F(SteppedCopy, AnotherStationCommitsBetweenTheStepsAndTheCopyStaysWhole)
         const char *name;
         db::JournalMode journal;
         int writeEveryMs;          // 0: nobody writes
-        int restartsBeforeWhole;
+        CopyPace pace;
+        BackupCopy::Way way;
     };
+    using Way = BackupCopy::Way;
+    const CopyPace steps{4, 2, 3, 60000, 500};
+    const CopyPace noWholeStep{4, 2, 3, 0, 500};
     const std::vector<Case> cases = {
-        {"nobody writes: the copy goes step by step to its end", db::JournalMode::Rollback, 0, 3},
-        {"steady writes: after three restarts the rest in one step", db::JournalMode::Rollback, 2, 3},
-        {"steady writes, a file still in WAL: the copy is in the rollback journal", db::JournalMode::Wal, 2, 3},
+        {"nobody writes: the copy goes step by step to its end", db::JournalMode::Rollback, 0, steps, Way::Steps},
+        {"steady writes: after three restarts the rest in one step", db::JournalMode::Rollback, 10, steps,
+         Way::StepsThenWhole},
+        {"steady writes, one step would be too long: table by table in pieces", db::JournalMode::Rollback, 10,
+         noWholeStep, Way::Pieces},
+        {"steady writes, a file still in WAL: the copy is in the rollback journal", db::JournalMode::Wal, 10, steps,
+         Way::StepsThenWhole},
+        {"the same in pieces", db::JournalMode::Wal, 10, noWholeStep, Way::Pieces},
     };
     const QString write = QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
                                          "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)");
@@ -421,8 +430,7 @@ TEST_F(SteppedCopy, AnotherStationCommitsBetweenTheStepsAndTheCopyStaysWhole)
             writer.emplace(QStringLiteral(VT_DBPEER), source.path(), c.writeEveryMs, write);
             ASSERT_TRUE(writer->waitWriting());
         }
-        const CopyPace pace{4, 2, c.restartsBeforeWhole};
-        const BackupCopy copy = copyForBackup(source.path(), folder().backupFolder(), now, nullptr, pace);
+        const BackupCopy copy = copyForBackup(source.path(), folder().backupFolder(), now, nullptr, c.pace);
         test::SteadyWriter::Outcome wrote;
         wrote.ok = true;
         if (writer)
@@ -430,13 +438,8 @@ TEST_F(SteppedCopy, AnotherStationCommitsBetweenTheStepsAndTheCopyStaysWhole)
         ASSERT_TRUE(copy.ok) << copy.error.toStdString();
         ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
         EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
-        if (c.writeEveryMs > 0) {
-            EXPECT_EQ(copy.restarts, c.restartsBeforeWhole);
-            EXPECT_TRUE(copy.finishedWhole);
-        } else {
-            EXPECT_EQ(copy.restarts, 0);
-            EXPECT_FALSE(copy.finishedWhole);
-        }
+        EXPECT_EQ(copy.way, c.way);
+        EXPECT_EQ(copy.restarts, c.writeEveryMs > 0 ? c.pace.restartsBeforeWhole : 0);
 
         EXPECT_EQ(QDir(folder().backupFolder()).entryList(QDir::Files), QStringList{QFileInfo(copy.file).fileName()});
         auto opened = db::Database::openReadOnly(copy.file, {QStringLiteral("AccessDatas"), QStringLiteral("ProgInit")});
@@ -446,6 +449,12 @@ TEST_F(SteppedCopy, AnotherStationCommitsBetweenTheStepsAndTheCopyStaysWhole)
         const QString upToTheCopy = QStringLiteral("[Kayit No] <= %1").arg(copy.lastCopied);
         EXPECT_EQ(rowsOf(opened.value()), rowsOf(source, upToTheCopy));
         EXPECT_GE(copy.copiedRecords, 4000);
+        // Every table, index and trigger of the file, and its next numbers.
+        for (const char *sql : {"SELECT group_concat(type || ' ' || name || ' ' || sql, '; ') FROM "
+                                "(SELECT * FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name)",
+                                "SELECT group_concat(name || '=' || seq) FROM sqlite_sequence WHERE name <> 'AccessDatas'"})
+            EXPECT_EQ(opened->scalar(QString::fromLatin1(sql))->toString(), source.scalar(QString::fromLatin1(sql))->toString())
+                << sql;
     }
 }
 
