@@ -199,6 +199,22 @@ bool isFileOfDatabase(const QString &path, const QString &databasePath)
     return false;
 }
 
+bool isJournalLeftBehind(const QSqlError &error)
+{
+    constexpr int kReadOnlyRollback = 776; // SQLITE_READONLY_ROLLBACK
+    bool numeric = false;
+    return error.nativeErrorCode().toInt(&numeric) == kReadOnlyRollback && numeric;
+}
+
+QString journalLeftBehindMessage(const QString &path)
+{
+    return QStringLiteral("Cannot read %1 yet: a station stopped in the middle of a write and left the file's "
+                          "journal beside it. A connection that only reads cannot put the file back; the next "
+                          "station that opens it to write does. Start the program on the SERVER (or on any station "
+                          "that writes this file) and try again.")
+        .arg(path);
+}
+
 Database::Database(Database &&other) noexcept
     : m_name(std::exchange(other.m_name, {})),
       m_path(std::exchange(other.m_path, {})),
@@ -287,14 +303,24 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
         return Result<Database>::failure(QStringLiteral("Cannot open %1: %2").arg(path, openError));
 
     // SQLite opens any file lazily: its first statement tells a database
-    // from another file, and a sound file from a damaged one.
+    // from another file, and a sound file from a damaged one. A journal a
+    // killed writer left is rolled back by the first connection that may
+    // write the file (this station's main connection, or another
+    // station's): a read-only one waits for that within its busy time.
     {
-        QSqlQuery first(db.connection());
-        if (!first.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            if (isNotADatabase(first.lastError()))
+        QDeadlineTimer deadline(db.m_busyTimeoutMs);
+        for (;;) {
+            QSqlQuery first(db.connection());
+            if (first.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+                break;
+            const QSqlError error = first.lastError();
+            if (isNotADatabase(error))
                 return Result<Database>::failure(notADatabaseMessage(path));
-            return Result<Database>::failure(
-                QStringLiteral("Cannot read %1: %2").arg(path, first.lastError().text()));
+            if (!isJournalLeftBehind(error))
+                return Result<Database>::failure(QStringLiteral("Cannot read %1: %2").arg(path, error.text()));
+            if (deadline.hasExpired())
+                return Result<Database>::failure(journalLeftBehindMessage(path));
+            QThread::msleep(20);
         }
     }
 
@@ -315,22 +341,24 @@ Result<Database> Database::open(const QString &path, const OpenOptions &options)
 }
 
 Result<Database> Database::openReadOnly(const QString &path, const QStringList &requiredTables,
-                                        const QString &connectionName)
+                                        const QString &connectionName, int busyTimeoutMs)
 {
-    return openReadOnlyFile(path, requiredTables, connectionName, false);
+    return openReadOnlyFile(path, requiredTables, connectionName, false, busyTimeoutMs);
 }
 
 Result<Database> Database::openBackupCopy(const QString &path, const QStringList &requiredTables,
                                           const QString &liveDatabasePath, const QString &connectionName)
 {
-    return openReadOnlyFile(path, requiredTables, connectionName, !isFileOfDatabase(path, liveDatabasePath));
+    return openReadOnlyFile(path, requiredTables, connectionName, !isFileOfDatabase(path, liveDatabasePath),
+                            OpenOptions().busyTimeoutMs);
 }
 
 Result<Database> Database::openReadOnlyFile(const QString &path, const QStringList &requiredTables,
-                                            const QString &connectionName, bool unchanging)
+                                            const QString &connectionName, bool unchanging, int busyTimeoutMs)
 {
     OpenOptions options;
     options.connectionName = connectionName;
+    options.busyTimeoutMs = busyTimeoutMs;
     auto db = openFile(path, true, options, unchanging);
     if (!db)
         return db;

@@ -143,9 +143,11 @@ public:
 
     // Opens an existing file read-only, e.g. a backup that a report reads
     // while the main database stays open on its own connection. Fails when
-    // one of requiredTables is absent.
+    // one of requiredTables is absent. A file a killed writer left its
+    // journal beside is waited for (busyTimeoutMs) until a connection that
+    // may write rolls it back, and refused with journalLeftBehindMessage().
     static Result<Database> openReadOnly(const QString &path, const QStringList &requiredTables,
-                                         const QString &connectionName = {});
+                                         const QString &connectionName = {}, int busyTimeoutMs = 10000);
     // The same for a file nobody writes while it is read (a backup copy in
     // the backup folder): opened as unchanging, so SQLite makes no -wal or
     // -shm file beside it even when the copy is in WAL mode. A path that is
@@ -223,7 +225,7 @@ private:
     static Result<Database> openFile(const QString &path, bool readOnly, const OpenOptions &options,
                                      bool unchanging = false);
     static Result<Database> openReadOnlyFile(const QString &path, const QStringList &requiredTables,
-                                             const QString &connectionName, bool unchanging);
+                                             const QString &connectionName, bool unchanging, int busyTimeoutMs);
     void close();
     Status noteFailure(Status failed);
 
@@ -297,6 +299,12 @@ QString notADatabaseMessage(const QString &path);
 // Whoever would read, copy or write a file an operator chose asks this
 // first with the path of the database the program has open.
 bool isFileOfDatabase(const QString &path, const QString &databasePath);
+// True when a read-only connection met a journal a killed writer left
+// (SQLITE_READONLY_ROLLBACK): only a connection that may write the file
+// can roll it back.
+bool isJournalLeftBehind(const QSqlError &error);
+// What the operator is told then: what happened and what puts it right.
+QString journalLeftBehindMessage(const QString &path);
 
 // Stored forms of dates and times: ISO text, never regional text.
 inline constexpr const char *kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";

@@ -81,6 +81,20 @@ Status RowSet::read(QSqlQuery &executed)
     return fill(executed);
 }
 
+Status RowSet::readRows(QSqlQuery &query, std::vector<Column> &values, int &count)
+{
+    while (query.next()) {
+        for (int i = 0; i < int(values.size()); ++i)
+            values[size_t(i)].append(query.value(i));
+        ++count;
+    }
+    // A step that failed part-way (a locked or broken file) ends the loop
+    // like the last row does; only the error tells them apart.
+    const QSqlError error = query.lastError();
+    query.finish();
+    return error.isValid() ? Status::failure(error.text()) : Status::success();
+}
+
 Status RowSet::fill(QSqlQuery &query)
 {
     const QSqlRecord record = query.record();
@@ -91,21 +105,55 @@ Status RowSet::fill(QSqlQuery &query)
 
     std::vector<Column> values(size_t(columns.size()));
     int count = 0;
-    while (query.next()) {
-        for (int i = 0; i < int(values.size()); ++i)
-            values[size_t(i)].append(query.value(i));
-        ++count;
-    }
-    // A step that failed part-way (a locked or broken file) ends the loop
-    // like the last row does; only the error tells them apart.
-    const QSqlError error = query.lastError();
-    query.finish();
-    if (error.isValid()) {
+    if (Status read = readRows(query, values, count); !read) {
         clear();
-        return Status::failure(error.text());
+        return read;
     }
     store(std::move(columns), std::move(values), count);
     return Status::success();
+}
+
+Status RowSet::append(QSqlQuery &executed)
+{
+    if (!executed.isActive())
+        return Status::failure(executed.lastError().isValid() ? executed.lastError().text()
+                                                              : QStringLiteral("The query has not been run"));
+    const QSqlRecord record = executed.record();
+    if (m_columns.isEmpty() && m_rowCount == 0) {
+        for (int i = 0; i < record.count(); ++i)
+            m_columns << record.fieldName(i);
+        m_values.assign(size_t(m_columns.size()), Column());
+    } else if (record.count() != m_columns.size()) {
+        executed.finish();
+        return Status::failure(QStringLiteral("A piece of the read has %1 columns instead of %2")
+                                   .arg(record.count())
+                                   .arg(m_columns.size()));
+    }
+    return readRows(executed, m_values, m_rowCount);
+}
+
+void RowSet::dropLastRows(int count)
+{
+    const int dropped = qBound(0, count, m_rowCount);
+    for (Column &c : m_values)
+        c.dropLast(size_t(dropped));
+    m_rowCount -= dropped;
+}
+
+void RowSet::swapRows(RowSet &other)
+{
+    emit aboutToReset();
+    emit other.aboutToReset();
+    std::swap(m_columns, other.m_columns);
+    std::swap(m_values, other.m_values);
+    std::swap(m_rowCount, other.m_rowCount);
+    for (Column &c : m_values) {
+        c.kinds.shrink_to_fit();
+        c.cells.shrink_to_fit();
+        c.text.squeeze();
+    }
+    emit other.reset();
+    emit reset();
 }
 
 void RowSet::setRows(QStringList columns, QList<Row> rows)
@@ -297,6 +345,27 @@ void RowSet::Column::append(const QVariant &value)
     kinds.push_back(Whole);
     cells.push_back(whole.size());
     whole << value;
+}
+
+void RowSet::Column::dropLast(size_t count)
+{
+    // Texts and whole values are appended in row order: the first row that
+    // goes holds the lowest place of any that goes.
+    const size_t keep = kinds.size() - qMin(count, kinds.size());
+    for (size_t r = keep; r < kinds.size(); ++r) {
+        if (kinds[r] == Text) {
+            text.truncate(qsizetype(cells[r] & kOffsetMask));
+            break;
+        }
+    }
+    for (size_t r = keep; r < kinds.size(); ++r) {
+        if (kinds[r] == Whole) {
+            whole.resize(qsizetype(cells[r]));
+            break;
+        }
+    }
+    kinds.resize(keep);
+    cells.resize(keep);
 }
 
 QVariant RowSet::Column::at(int row) const

@@ -53,6 +53,16 @@ public:
     // that run their statements on a connection of their own.
     Status read(QSqlQuery &executed);
 
+    // For a set gathered from several reads (a statement read in pieces,
+    // each its own short read of the file): append() adds the rows of an
+    // executed query (the first one gives the columns, later ones must have
+    // as many) and finishes it; dropLastRows() takes rows off the end again;
+    // swapRows() then hands the whole to the set observers watch, in one
+    // replacement. Neither append() nor dropLastRows() tells observers.
+    Status append(QSqlQuery &executed);
+    void dropLastRows(int count);
+    void swapRows(RowSet &other);
+
     // Replaces columns and rows (e.g. rows built by hand, or re-ordered).
     void setRows(QStringList columns, QList<Row> rows);
     // Puts the rows in a new order without rebuilding them: row i becomes
@@ -108,12 +118,15 @@ private:
 
         void reserve(qsizetype rows);
         void append(const QVariant &value);
+        void dropLast(size_t count);
         QVariant at(int row) const;
         std::optional<QStringView> textView(int row) const;
         bool sameKey(int row, const QVariant &key) const;
     };
 
     Status fill(QSqlQuery &query);
+    // Reads query's rows onto the end of values; the error when a step failed.
+    static Status readRows(QSqlQuery &query, std::vector<Column> &values, int &count);
     void store(QStringList columns, std::vector<Column> values, int rowCount);
 
     Statement m_statement;

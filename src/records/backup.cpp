@@ -6,7 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QUrl>
+#include <limits>
+#include <optional>
+#include <unistd.h>
 
 namespace vt::records {
 
@@ -68,9 +73,12 @@ int removeLeftoverCopies(const QString &backupFolder)
 {
     QDir dir(backupFolder);
     int removed = 0;
-    // SQLite keeps the copy's rollback journal beside it while it writes:
-    // a copy killed or stopped by a full disk can leave both.
-    const QStringList parts = dir.entryList({QStringLiteral("Yedek-*.db.part"), QStringLiteral("Yedek-*.db.part-journal")},
+    // SQLite keeps the copy's rollback journal beside it while it writes
+    // (and a WAL file's log and index while it turns the copy back to the
+    // rollback journal): a copy killed or stopped by a full disk can leave
+    // them.
+    const QStringList parts = dir.entryList({QStringLiteral("Yedek-*.db.part"), QStringLiteral("Yedek-*.db.part-journal"),
+                                             QStringLiteral("Yedek-*.db.part-wal"), QStringLiteral("Yedek-*.db.part-shm")},
                                             QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : parts)
         removed += QFile::remove(dir.filePath(name)) ? 1 : 0;
@@ -79,25 +87,252 @@ int removeLeftoverCopies(const QString &backupFolder)
 
 namespace {
 
-int stopWhenCancelled(void *cancel)
+const QStringList kCopyTables{QStringLiteral("AccessDatas"), QStringLiteral("ProgInit")};
+
+// The copy's own connection, on a file nobody else knows yet. The copy is
+// written without a journal and without flushes (a copy cut short is
+// removed whole) and flushed once, when it is whole and closed.
+class CopyTarget
 {
-    return static_cast<const std::atomic<bool> *>(cancel)->load() ? 1 : 0;
+public:
+    explicit CopyTarget(const QString &path) : m_path(path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr)
+                != SQLITE_OK
+            || !exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"))
+            m_failed = error();
+    }
+    ~CopyTarget() { sqlite3_close_v2(m_db); }
+    CopyTarget(const CopyTarget &) = delete;
+    CopyTarget &operator=(const CopyTarget &) = delete;
+
+    sqlite3 *db() const { return m_db; }
+    const QString &openError() const { return m_failed; }
+    QString error() const { return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory"); }
+    bool exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const QString &sql) { return exec(sql.toUtf8().constData()); }
+
+    // Gives the copy the rollback journal (page one may have come from a
+    // file still in WAL mode), closes it and flushes it to the disk.
+    QString finish()
+    {
+        sqlite3_stmt *mode = nullptr;
+        QString journal;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=DELETE", -1, &mode, nullptr) == SQLITE_OK
+            && sqlite3_step(mode) == SQLITE_ROW)
+            journal = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(mode, 0)));
+        sqlite3_finalize(mode);
+        if (journal.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("the copy cannot be given the rollback journal: %1").arg(error());
+        if (sqlite3_close(m_db) != SQLITE_OK)
+            return error();
+        m_db = nullptr;
+        // Only this connection ever had the file open, and it is closed: a
+        // descriptor of our own may flush it.
+        QFile written(m_path);
+        if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0)
+            return QStringLiteral("the copy cannot be written to the disk");
+        return {};
+    }
+
+private:
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    QString m_failed;
+};
+
+QString sqliteError(int rc)
+{
+    return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-const QStringList kCopyTables{QStringLiteral("AccessDatas"), QStringLiteral("ProgInit")};
+bool isCancelled(const std::atomic<bool> *cancel)
+{
+    return cancel && cancel->load();
+}
+
+enum class Stepped { Done, TooLargeForOneStep, Failed };
+
+// Copies the open source into the new database file at target with
+// SQLite's online backup, pace.pagesPerStep pages per read of the source.
+// Between steps the source's lock is let go, and the pause lets another
+// station's writer (which holds new readers off once it wants to commit)
+// through. After pace.restartsBeforeWhole restarts the rest goes in one
+// step, or, when that step would hold the source longer than
+// pace.wholeStepMs, nothing more is copied this way.
+Stepped steppedCopy(sqlite3 *source, CopyTarget &copy, const CopyPace &pace, const std::atomic<bool> *cancel,
+                    BackupCopy &result, QString &error)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(copy.db(), "main", source, "main");
+    if (!backup) {
+        error = copy.error();
+        return Stepped::Failed;
+    }
+    const int perStep = qMax(1, pace.pagesPerStep);
+    int copied = 0;
+    // The quickest step tells how long copying takes; the others may have
+    // waited for a writer's commit as well.
+    qint64 quickestStepNs = std::numeric_limits<qint64>::max();
+    int rc = SQLITE_OK;
+    for (;;) {
+        const bool whole = result.restarts >= pace.restartsBeforeWhole;
+        if (whole) {
+            const qint64 pages = sqlite3_backup_pagecount(backup);
+            const double expectedMs = double(quickestStepNs) / 1e6 * double(pages) / double(perStep);
+            if (expectedMs > pace.wholeStepMs) {
+                sqlite3_backup_finish(backup);
+                return Stepped::TooLargeForOneStep;
+            }
+            result.way = BackupCopy::Way::StepsThenWhole;
+        }
+        QElapsedTimer held;
+        held.start();
+        rc = sqlite3_backup_step(backup, whole ? -1 : perStep);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_OK) {
+            // A busy source has already waited its busy time for the lock.
+            sqlite3_backup_finish(backup);
+            error = sqliteError(rc);
+            return Stepped::Failed;
+        }
+        quickestStepNs = qMin(quickestStepNs, held.nsecsElapsed());
+        // A write by another connection since the last step: SQLite has
+        // begun again from the first page.
+        const int done = sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup);
+        if (done <= copied && copied > 0)
+            ++result.restarts;
+        copied = done;
+        if (isCancelled(cancel)) {
+            sqlite3_backup_finish(backup);
+            error = QStringLiteral("cancelled");
+            return Stepped::Failed;
+        }
+        QThread::msleep(ulong(qMax(0, pace.pauseMs)));
+    }
+    if (sqlite3_backup_finish(backup) != SQLITE_OK) {
+        error = copy.error();
+        return Stepped::Failed;
+    }
+    return Stepped::Done;
+}
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The file at sourcePath copied into the empty database of copy table by
+// table: its schema, then each table's rows in the order of their keys,
+// pace.rowsPerPiece at a time, each piece one statement and so one short
+// read of the source; the indexes once the rows are in.
+QString copyInPieces(const QString &sourcePath, CopyTarget &copy, const CopyPace &pace, const std::atomic<bool> *cancel)
+{
+    sqlite3 *db = copy.db();
+    sqlite3_busy_timeout(db, db::OpenOptions().busyTimeoutMs);
+    const QString source = QUrl::fromLocalFile(QFileInfo(sourcePath).absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + QStringLiteral("?mode=ro");
+    sqlite3_stmt *attach = nullptr;
+    int rc = sqlite3_prepare_v2(db, "ATTACH ?1 AS src", -1, &attach, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray uri = source.toUtf8();
+        sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(attach) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    }
+    sqlite3_finalize(attach);
+    if (rc != SQLITE_OK)
+        return copy.error();
+
+    // The schema in one read: tables first, the rest once the rows are in.
+    QStringList tables, tableSql, laterSql;
+    {
+        sqlite3_stmt *schema = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT type, name, sql FROM src.sqlite_master WHERE sql IS NOT NULL "
+                               "AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+                               -1, &schema, nullptr)
+            != SQLITE_OK)
+            return copy.error();
+        while ((rc = sqlite3_step(schema)) == SQLITE_ROW) {
+            const auto text = [schema](int column) {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(schema, column)));
+            };
+            if (text(0) == QLatin1String("table")) {
+                tables << text(1);
+                tableSql << text(2);
+            } else {
+                laterSql << text(2);
+            }
+        }
+        sqlite3_finalize(schema);
+        if (rc != SQLITE_DONE)
+            return copy.error();
+    }
+    for (const QString &sql : tableSql)
+        if (!copy.exec(sql))
+            return copy.error();
+
+    const int perPiece = qMax(1, pace.rowsPerPiece);
+    for (const QString &table : tables) {
+        const QString name = quotedName(table);
+        sqlite3_stmt *piece = nullptr;
+        const QByteArray sql = QStringLiteral("INSERT INTO main.%1 SELECT * FROM src.%1 WHERE rowid > ?1 ORDER BY rowid LIMIT %2")
+                                   .arg(name)
+                                   .arg(perPiece)
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &piece, nullptr) != SQLITE_OK)
+            return copy.error();
+        sqlite3_int64 last = std::numeric_limits<sqlite3_int64>::min();
+        for (;;) {
+            sqlite3_bind_int64(piece, 1, last);
+            rc = sqlite3_step(piece);
+            sqlite3_reset(piece);
+            if (rc != SQLITE_DONE)
+                break;
+            if (sqlite3_changes(db) < perPiece)
+                break;
+            // The last key copied, read from the copy alone.
+            sqlite3_stmt *highest = nullptr;
+            const QByteArray max = QStringLiteral("SELECT max(rowid) FROM main.%1").arg(name).toUtf8();
+            if (sqlite3_prepare_v2(db, max.constData(), -1, &highest, nullptr) == SQLITE_OK
+                && sqlite3_step(highest) == SQLITE_ROW)
+                last = sqlite3_column_int64(highest, 0);
+            sqlite3_finalize(highest);
+            if (isCancelled(cancel))
+                break;
+            QThread::msleep(ulong(qMax(0, pace.pauseMs)));
+        }
+        sqlite3_finalize(piece);
+        if (isCancelled(cancel))
+            return QStringLiteral("cancelled");
+        if (rc != SQLITE_DONE)
+            return copy.error();
+    }
+    // The numbers AUTOINCREMENT hands out next, as the file has them.
+    if (!copy.exec("DELETE FROM main.sqlite_sequence; INSERT INTO main.sqlite_sequence SELECT * FROM src.sqlite_sequence")
+        && copy.exec("SELECT 1 FROM src.sqlite_sequence"))
+        return copy.error();
+    if (!copy.exec("DETACH src"))
+        return copy.error();
+    for (const QString &sql : laterSql)
+        if (!copy.exec(sql))
+            return copy.error();
+    return {};
+}
 
 } // namespace
 
 BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder, const QDateTime &now,
-                         const std::atomic<bool> *cancel)
+                         const std::atomic<bool> *cancel, const CopyPace &pace)
 {
     BackupCopy result;
     QDir dir(backupFolder);
     result.file = dir.filePath(backupFileName(now));
     const QString part = result.file + QStringLiteral(".part");
     auto failed = [&result, &part](const QString &why) {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(part + QLatin1String(suffix));
         result.ok = false;
         result.error = why;
         return result;
@@ -111,22 +346,40 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
     if (cancelled())
         return failed(QStringLiteral("cancelled"));
 
-    // SQLite writes the copy only into a new file, so it goes to a scratch
-    // name first and replaces an older copy of the same name only when whole.
+    // The copy goes to a scratch name first and replaces an older copy of
+    // the same name only when whole.
     {
         auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
         if (!source)
             return failed(source.error());
         sqlite3 *handle = db::sqliteHandle(source.value());
-        if (cancel && handle)
-            sqlite3_progress_handler(handle, 10000, &stopWhenCancelled,
-                                     const_cast<void *>(static_cast<const void *>(cancel)));
-        const db::Status copied =
-            source->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), part}});
-        if (handle)
-            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-        if (!copied)
-            return failed(cancelled() ? QStringLiteral("cancelled") : copied.error());
+        if (!handle)
+            return failed(QStringLiteral("no SQLite connection to %1").arg(sourcePath));
+        QString error;
+        std::optional<CopyTarget> copy(std::in_place, part);
+        if (!copy->openError().isEmpty())
+            return failed(copy->openError());
+        switch (steppedCopy(handle, *copy, pace, cancel, result, error)) {
+        case Stepped::Done:
+            break;
+        case Stepped::TooLargeForOneStep:
+            // Start again on an empty file, piece by piece.
+            copy.reset();
+            for (const char *suffix : {"", "-journal"})
+                QFile::remove(part + QLatin1String(suffix));
+            copy.emplace(part);
+            if (!copy->openError().isEmpty())
+                return failed(copy->openError());
+            result.way = BackupCopy::Way::Pieces;
+            error = copyInPieces(sourcePath, *copy, pace, cancel);
+            break;
+        case Stepped::Failed:
+            break;
+        }
+        if (error.isEmpty())
+            error = copy->finish();
+        if (!error.isEmpty())
+            return failed(cancelled() ? QStringLiteral("cancelled") : error);
     }
     {
         auto copy = db::Database::openReadOnly(part, kCopyTables);

@@ -4,10 +4,14 @@
 // BackupDay of a month, the main database is copied to Yedek and the access
 // records of earlier days are deleted.
 //
-// The copy is made with SQLite itself (VACUUM INTO, a consistent snapshot
-// even while the file is open) on a connection of its own, so it can run
-// on a worker thread while the window's event loop goes on; it is opened
-// again and counted before a single record is deleted. The deletion and the
+// The copy is made with SQLite's online backup (a consistent snapshot even
+// while the file is open) on a connection of its own, so it can run on a
+// worker thread while the window's event loop goes on; it is opened again
+// and counted before a single record is deleted. It reads the file a few
+// hundred pages at a time and lets go of it between steps: in the rollback
+// journal a reader holds every other station's write back for as long as
+// it reads, and a copy of a large file in one read would keep them waiting
+// for seconds. The deletion and the
 // new LastBackupDate are one transaction on the main connection. A copy
 // that fails or does not hold every record deletes nothing.
 
@@ -47,7 +51,8 @@ QString backupFileName(const QDateTime &when);
 
 // A copy is written as its name + ".part" and renamed when whole; a copy
 // that was killed leaves that file and its journal (".part-journal").
-// Removes every such file from backupFolder; returns how many.
+// Removes every such file (and a WAL copy's "-wal"/"-shm" files) from
+// backupFolder; returns how many.
 int removeLeftoverCopies(const QString &backupFolder);
 
 struct BackupResult
@@ -71,6 +76,28 @@ struct BackupResult
 // every record the file holds up to the copy's last record number. Copies
 // a killed copy left are removed first. cancel, when set, stops the copy
 // (an interrupted copy leaves no file).
+//
+//
+// The copy is taken in steps of pagesPerStep pages, each step its own short
+// read of the file, with a pause between steps in which writers get in. A
+// write by any other connection between two steps makes SQLite start the
+// copy over at the next step, so under steady writes a stepped copy might
+// never end. After restartsBeforeWhole such restarts the rest is copied in
+// one step when the steps so far say that step takes no more than
+// wholeStepMs; a larger file (a one-step copy of millions of records would
+// hold other stations' writes for seconds) is copied table by table
+// instead, rowsPerPiece rows at a time in the order of their keys, each
+// piece its own short read. Such a copy holds each row as it stood when its
+// piece was read: a record added meanwhile has a higher Kayit No than every
+// record copied before it, and the copy is checked as any other.
+struct CopyPace
+{
+    int pagesPerStep = 256;
+    int pauseMs = 10;
+    int restartsBeforeWhole = 3;
+    int wholeStepMs = 500;
+    int rowsPerPiece = 10000;
+};
 struct BackupCopy
 {
     bool ok = false;
@@ -78,9 +105,12 @@ struct BackupCopy
     QString error;
     qint64 copiedRecords = 0;
     qint64 lastCopied = 0;  // the highest [Kayit No] in the copy
+    enum class Way { Steps, StepsThenWhole, Pieces };
+    Way way = Way::Steps;   // how the copy was taken in the end
+    int restarts = 0;       // times another connection's write made the stepped copy start over
 };
 BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder, const QDateTime &now,
-                         const std::atomic<bool> *cancel = nullptr);
+                         const std::atomic<bool> *cancel = nullptr, const CopyPace &pace = {});
 
 // The second half, on the main connection: the access records dated before
 // today that the copy holds are deleted and LastBackupDate set to today,

@@ -2,11 +2,13 @@
 
 #include "settings/translator.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 
 namespace vt {
@@ -155,7 +157,17 @@ db::Status ReportDataEnvironment::pointAt(const QString &path, bool unchanging)
             // database from another file, and ours from another database.
             QSqlQuery q(conn);
             QStringList tables;
-            if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+            // A journal a killed writer left goes once a connection that
+            // may write the file reads it; this one waits its busy time.
+            QDeadlineTimer deadline(kDefaultTimeoutSeconds * 1000);
+            bool read = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+            while (!read && db::isJournalLeftBehind(q.lastError()) && !deadline.hasExpired()) {
+                QThread::msleep(20);
+                read = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+            }
+            if (!read && db::isJournalLeftBehind(q.lastError()))
+                error = db::journalLeftBehindMessage(path);
+            else if (!read)
                 error = db::isNotADatabase(q.lastError()) ? db::notADatabaseMessage(path) : q.lastError().text();
             while (error.isEmpty() && q.next())
                 tables << q.value(0).toString();

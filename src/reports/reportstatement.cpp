@@ -3,6 +3,8 @@
 #include "panels/paneltable.h"
 #include "settings/configrecord.h"
 
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace vt::reports {
@@ -241,7 +243,80 @@ ReportStatement initialCardHolderReport(const ConfigRecord &config)
     return st;
 }
 
-db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows)
+namespace {
+
+const QString kPieceNewest = QStringLiteral(":pieceNewest");
+
+// A newest-first report read in pieces, each the statement itself limited
+// to the next few thousand records by moment, so each is its own short
+// read and other stations write between them. The records of one moment
+// always come in one piece (a piece that ends inside a moment leaves that
+// moment to the next), so DISTINCT and the order within a moment are the
+// whole statement's. The records without a moment come last, as in the
+// newest-first order.
+db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
+                                   const ReportPieces &pieces)
+{
+    const QString body = statement.sql.left(statement.sql.size() - kNewestFirst.size());
+    db::RowSet gathered;
+    const auto run = [&db, &gathered](const db::Statement &piece) {
+        auto q = db.prepare(piece);
+        if (!q)
+            return q.status();
+        if (!q->exec())
+            return db::Status::failure(q->lastError().text());
+        return gathered.append(*q);
+    };
+    std::optional<QVariant> newest;
+    int size = qMax(1, pieces.firstRows);
+    int moment = -1;
+    for (;;) {
+        db::Statement piece{body + QStringLiteral(" AND AccessDatas.Tarih IS NOT NULL"), statement.bindings};
+        if (newest) {
+            piece.sql += QStringLiteral(" AND AccessDatas.Tarih <= ") + kPieceNewest;
+            piece.bindings.append({kPieceNewest, *newest});
+        }
+        piece.sql += kNewestFirst + QStringLiteral(" LIMIT %1").arg(size);
+        const int before = gathered.rowCount();
+        QElapsedTimer held;
+        held.start();
+        if (db::Status read = run(piece); !read)
+            return read;
+        const qint64 heldMs = held.elapsed();
+        const int read = gathered.rowCount() - before;
+        if (read < size)
+            break;
+        if (moment < 0)
+            moment = gathered.column(QStringLiteral("Tarih"));
+        if (moment < 0)
+            return rows.query(db, statement);
+        const QVariant last = gathered.value(gathered.rowCount() - 1, moment);
+        int sameMoment = 0;
+        while (sameMoment < read && gathered.value(gathered.rowCount() - 1 - sameMoment, moment) == last)
+            ++sameMoment;
+        gathered.dropLastRows(sameMoment);
+        if (sameMoment == read) {
+            // One moment fills the piece: read it again in a larger one.
+            size *= 2;
+            continue;
+        }
+        newest = last;
+        // Pieces of about holdMs each, whatever the machine's pace.
+        if (pieces.holdMs > 0)
+            size = qBound(pieces.fewestRows, int(qMin<qint64>(4'000'000, qint64(read) * pieces.holdMs / qMax<qint64>(1, heldMs))),
+                          qMax(pieces.fewestRows, 1'000'000));
+    }
+    if (db::Status undated = run({body + QStringLiteral(" AND AccessDatas.Tarih IS NULL") + kNewestFirst, statement.bindings});
+        !undated)
+        return undated;
+    rows.swapRows(gathered);
+    return db::Status::success();
+}
+
+} // namespace
+
+db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
+                      const ReportPieces &pieces)
 {
     // DISTINCT over seventeen columns and the newest-first order each build
     // a temporary b-tree; in memory they cost a fraction of a temporary
@@ -254,6 +329,11 @@ db::Status readReport(const db::Database &db, const db::Statement &statement, db
         pragma.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
     pragma.finish();
+    // In the rollback journal a read holds every other station's write back
+    // until its last row: a report over a year of records would hold them
+    // for seconds. A newest-first report goes in pieces.
+    if (statement.sql.endsWith(kNewestFirst) && statement.sql.contains(QLatin1String(" WHERE ")))
+        return readNewestFirstInPieces(db, statement, rows, pieces);
     return rows.query(db, statement);
 }
 

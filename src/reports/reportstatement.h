@@ -160,8 +160,21 @@ ReportStatement cardHolderReportStatement(const CardHolderFilters &filters, cons
 // panels on a CLIENT), newest first.
 ReportStatement initialCardHolderReport(const ConfigRecord &config);
 
+// How a newest-first report is read in pieces: the first piece's rows,
+// then as many as take about holdMs to read (none fewer than fewestRows);
+// holdMs 0 keeps every piece at firstRows.
+struct ReportPieces
+{
+    int firstRows = 2000;
+    int holdMs = 100;
+    int fewestRows = 500;
+};
+
 // Reads a report whole with SQLite's temporary tables (DISTINCT, ORDER BY)
-// in memory; the connection keeps that setting.
-db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows);
+// in memory; the connection keeps that setting. A newest-first report
+// (one that ends in kNewestFirst) is read in pieces, each its own short
+// read of the file, into one result: the same rows in the same order.
+db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
+                      const ReportPieces &pieces = {});
 
 } // namespace vt::reports

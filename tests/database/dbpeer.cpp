@@ -7,14 +7,31 @@
 //   vt_test_dbpeer holder <file>        prints the id of the process that
 //                                       holds SQLite's shared lock on the
 //                                       file, 0 when no process does
+//   vt_test_dbpeer writer <file> <ms> <sql>
+//                                       another station writing steadily:
+//                                       runs sql (a write, committed on its
+//                                       own) every ms milliseconds until its
+//                                       standard input closes, then prints
+//                                       "<commits> <failures> <longest ms>",
+//                                       the longest a commit took, waits
+//                                       for locks included; prints "writing"
+//                                       after its first commit
+//   vt_test_dbpeer dies-writing <file> <sql>
+//                                       a station killed in the middle of a
+//                                       write: begins a transaction, runs
+//                                       sql and ends without a commit,
+//                                       leaving the file's journal behind
 //
 // Exit status 0 when it could tell, 1 otherwise (the reason on stderr).
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +91,70 @@ int holder(const char *file)
     return 0;
 }
 
+sqlite3 *openForWriting(const char *file)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "open: %s\n", db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    return db;
+}
+
+// True once standard input has closed; waits at most ms for it.
+bool inputClosed(int ms)
+{
+    pollfd in{0, POLLIN, 0};
+    if (::poll(&in, 1, ms) <= 0)
+        return false;
+    char buffer[64];
+    return ::read(0, buffer, sizeof buffer) <= 0;
+}
+
+int writer(const char *file, int intervalMs, const char *sql)
+{
+    sqlite3 *db = openForWriting(file);
+    if (!db)
+        return 1;
+    long commits = 0, failures = 0;
+    double longestMs = 0;
+    do {
+        const auto start = std::chrono::steady_clock::now();
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        longestMs = ms > longestMs ? ms : longestMs;
+        if (rc == SQLITE_OK) {
+            if (++commits == 1) {
+                std::printf("writing\n");
+                std::fflush(stdout);
+            }
+        } else {
+            ++failures;
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        }
+    } while (!inputClosed(intervalMs));
+    sqlite3_close(db);
+    std::printf("%ld %ld %.1f\n", commits, failures, longestMs);
+    return 0;
+}
+
+int diesWriting(const char *file, const char *sql)
+{
+    sqlite3 *db = openForWriting(file);
+    if (!db)
+        return 1;
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        return 1;
+    }
+    // Gone as a killed process is gone: no rollback, no close; the kernel
+    // lets go of the locks, the journal stays.
+    std::_Exit(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,6 +163,11 @@ int main(int argc, char **argv)
         return query(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "holder") == 0)
         return holder(argv[2]);
-    std::fprintf(stderr, "usage: %s query <file> <sql> | holder <file>\n", argv[0]);
+    if (argc == 5 && std::strcmp(argv[1], "writer") == 0)
+        return writer(argv[2], std::atoi(argv[3]), argv[4]);
+    if (argc == 4 && std::strcmp(argv[1], "dies-writing") == 0)
+        return diesWriting(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: %s query <file> <sql> | holder <file> | writer <file> <ms> <sql> | "
+                 "dies-writing <file> <sql>\n", argv[0]);
     return 2;
 }

@@ -2,6 +2,7 @@
 // record is deleted unless a checked copy holds it.
 
 #include "stationfixture.h"
+#include "steadywriter.h"
 #include "testsupport.h"
 
 #include "mainwindow/startup.h"
@@ -364,6 +365,97 @@ TEST_F(Backup, EndingDuringTheCopyStopsItAndDeletesNothing)
     EXPECT_TRUE(QDir(folder().backupFolder()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(count(db), 4);
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
+}
+
+// The copy of a file another station writes steadily, taken a few pages
+// at a time: the writer commits between the steps (each such commit makes
+// SQLite start the copy over, which is how the test knows the file was let
+// go), the copy still ends, bounded, and it is one whole, sound database in
+// the rollback journal holding every record up to its last one.
+class SteppedCopy : public test::StationFolder
+{
+protected:
+    db::Database sourceIn(db::JournalMode journal)
+    {
+        db::OpenOptions options;
+        options.journal = journal;
+        db::Database source = test::copySchemaDatabase(folder().mainDatabase(), options);
+        db::Transaction t(source);
+        // Enough records for a few hundred pages, so the copy takes many steps.
+        for (int i = 0; i < 4000; ++i)
+            EXPECT_TRUE(source.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], "
+                                                   "[Tarih], [Kod], [Canli Resim]) VALUES (1, 2, :id, :card, :t, 1, :pic)"),
+                                    {{QStringLiteral(":id"), i % 300},
+                                     {QStringLiteral(":card"), 100000 + i},
+                                     {QStringLiteral(":t"), QStringLiteral("2025-03-%1 10:00:00").arg(1 + i % 16, 2, 10, QChar(u'0'))},
+                                     {QStringLiteral(":pic"), QStringLiteral("snapshot-%1.jpg").arg(i)}}));
+        EXPECT_TRUE(t.commit());
+        return source;
+    }
+
+    const QDateTime now{QDate(2025, 3, 17), QTime(14, 5, 9)};
+};
+
+TEST_F(SteppedCopy, AnotherStationCommitsBetweenTheStepsAndTheCopyStaysWhole)
+{
+    struct Case
+    {
+        const char *name;
+        db::JournalMode journal;
+        int writeEveryMs;          // 0: nobody writes
+        CopyPace pace;
+        BackupCopy::Way way;
+    };
+    using Way = BackupCopy::Way;
+    const CopyPace steps{4, 2, 3, 60000, 500};
+    const CopyPace noWholeStep{4, 2, 3, 0, 500};
+    const std::vector<Case> cases = {
+        {"nobody writes: the copy goes step by step to its end", db::JournalMode::Rollback, 0, steps, Way::Steps},
+        {"steady writes: after three restarts the rest in one step", db::JournalMode::Rollback, 10, steps,
+         Way::StepsThenWhole},
+        {"steady writes, one step would be too long: table by table in pieces", db::JournalMode::Rollback, 10,
+         noWholeStep, Way::Pieces},
+        {"steady writes, a file still in WAL: the copy is in the rollback journal", db::JournalMode::Wal, 10, steps,
+         Way::StepsThenWhole},
+        {"the same in pieces", db::JournalMode::Wal, 10, noWholeStep, Way::Pieces},
+    };
+    const QString write = QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                         "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db::Database source = sourceIn(c.journal);
+        std::optional<test::SteadyWriter> writer;
+        if (c.writeEveryMs > 0) {
+            writer.emplace(QStringLiteral(VT_DBPEER), source.path(), c.writeEveryMs, write);
+            ASSERT_TRUE(writer->waitWriting());
+        }
+        const BackupCopy copy = copyForBackup(source.path(), folder().backupFolder(), now, nullptr, c.pace);
+        test::SteadyWriter::Outcome wrote;
+        wrote.ok = true;
+        if (writer)
+            wrote = writer->stop();
+        ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+        ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
+        EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+        EXPECT_EQ(copy.way, c.way);
+        EXPECT_EQ(copy.restarts, c.writeEveryMs > 0 ? c.pace.restartsBeforeWhole : 0);
+
+        EXPECT_EQ(QDir(folder().backupFolder()).entryList(QDir::Files), QStringList{QFileInfo(copy.file).fileName()});
+        auto opened = db::Database::openReadOnly(copy.file, {QStringLiteral("AccessDatas"), QStringLiteral("ProgInit")});
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        EXPECT_EQ(opened->scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
+        EXPECT_EQ(opened->journalMode(), QStringLiteral("delete"));
+        const QString upToTheCopy = QStringLiteral("[Kayit No] <= %1").arg(copy.lastCopied);
+        EXPECT_EQ(rowsOf(opened.value()), rowsOf(source, upToTheCopy));
+        EXPECT_GE(copy.copiedRecords, 4000);
+        // Every table, index and trigger of the file, and its next numbers.
+        for (const char *sql : {"SELECT group_concat(type || ' ' || name || ' ' || sql, '; ') FROM "
+                                "(SELECT * FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name)",
+                                "SELECT group_concat(name || '=' || seq) FROM sqlite_sequence WHERE name <> 'AccessDatas'"})
+            EXPECT_EQ(opened->scalar(QString::fromLatin1(sql))->toString(), source.scalar(QString::fromLatin1(sql))->toString())
+                << sql;
+    }
 }
 
 // The automatic backup as the clock ticks, with the services the records
