@@ -187,10 +187,41 @@ qint64 countOf(const db::Database &db, const QString &sql, const db::Bindings &b
 // frees its pages without visiting a row) and they are put back with their
 // own Kayit No. Neither way touches the AUTOINCREMENT sequence, so no
 // number is handed out twice. Runs inside the caller's transaction.
+// For as long as it lives, pages the connection frees are left as they are
+// instead of overwritten with zeros, as Debian's SQLite does by default.
+// The zeros cost a copy of every freed page in the rollback journal and its
+// write back into the file: several times the deletion itself, and the
+// other stations wait for all of it. The records that go are in the backup
+// copy beside the file, so nothing is hidden by the zeros. The setting the
+// connection had is back when it ends.
+class FreedPagesLeft
+{
+public:
+    explicit FreedPagesLeft(const db::Database &db) : m_conn(db.connection())
+    {
+        QSqlQuery pragma(m_conn);
+        if (pragma.exec(QStringLiteral("PRAGMA secure_delete")) && pragma.next())
+            m_previous = pragma.value(0).toInt();
+        pragma.exec(QStringLiteral("PRAGMA secure_delete = 0"));
+    }
+    ~FreedPagesLeft()
+    {
+        if (m_previous >= 0)
+            QSqlQuery(m_conn).exec(QStringLiteral("PRAGMA secure_delete = %1").arg(m_previous));
+    }
+    FreedPagesLeft(const FreedPagesLeft &) = delete;
+    FreedPagesLeft &operator=(const FreedPagesLeft &) = delete;
+
+private:
+    QSqlDatabase m_conn;
+    int m_previous = -1;
+};
+
 db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint64 olderCount)
 {
     if (olderCount <= 0)
         return db::Status::success();
+    const FreedPagesLeft fast(db);
     bool ok = true;
     const qint64 total = countOf(db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"), {}, ok);
     const qint64 triggers =

@@ -240,11 +240,15 @@ TEST_F(Backup, TheRecordsThatStayKeepTheirRowsAndNumbers)
         const QStringList expected = rowsOf(db, stays);
         const qint64 highest = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
         const qint64 going = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE NOT ") + stays)->toLongLong();
+        // The deletion leaves freed pages unzeroed; the connection's own
+        // setting, which other deletions (card holders) keep, is back after.
+        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA secure_delete = 1")));
 
         const BackupResult r = runBackup(db, folder().backupFolder(), now);
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
         EXPECT_EQ(r.deletedRecords, going);
         EXPECT_EQ(rowsOf(db), expected);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA secure_delete"))->toInt(), 1);
         add(QStringLiteral("2025-03-17 15:00:00"), 6);
         EXPECT_GT(db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong(), highest);
         EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
@@ -286,11 +290,13 @@ TEST_F(Backup, ADeletionThatFailsKeepsTheRecordsAndTheDate)
         ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2025-02-10'")));
         const QStringList before = rowsOf(db);
         ASSERT_TRUE(db.exec(QString::fromLatin1(c.fault)));
+        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA secure_delete = 1")));
 
         const BackupResult failed = runBackup(db, folder().backupFolder(), now);
         EXPECT_EQ(failed.status, BackupResult::Status::DeleteFailed);
         EXPECT_FALSE(failed.error.isEmpty());
         EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA secure_delete"))->toInt(), 1);
         EXPECT_EQ(rowsOf(db), before);
         EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
 
