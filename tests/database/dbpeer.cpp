@@ -7,6 +7,10 @@
 //   vt_test_dbpeer holder <file>        prints the id of the process that
 //                                       holds SQLite's shared lock on the
 //                                       file, 0 when no process does
+//   vt_test_dbpeer hold <file> <sql>    a long write: begins an exclusive
+//                                       transaction, runs sql in it, prints
+//                                       "held" and commits only once a line
+//                                       (or the end) comes on its input
 //
 // Exit status 0 when it could tell, 1 otherwise (the reason on stderr).
 
@@ -74,6 +78,34 @@ int holder(const char *file)
     return 0;
 }
 
+int hold(const char *file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "open: %s\n", db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return 1;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    char *error = nullptr;
+    if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, &error) != SQLITE_OK
+        || sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        sqlite3_close(db);
+        return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+    }
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &error);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "%s\n", error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    return sqlite3_close(db) == SQLITE_OK && rc == SQLITE_OK ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,6 +114,8 @@ int main(int argc, char **argv)
         return query(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "holder") == 0)
         return holder(argv[2]);
-    std::fprintf(stderr, "usage: %s query <file> <sql> | holder <file>\n", argv[0]);
+    if (argc == 4 && std::strcmp(argv[1], "hold") == 0)
+        return hold(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: %s query <file> <sql> | holder <file> | hold <file> <sql>\n", argv[0]);
     return 2;
 }
