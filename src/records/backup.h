@@ -8,8 +8,9 @@
 // even while the file is open) on a connection of its own, so it can run
 // on a worker thread while the window's event loop goes on; it is opened
 // again and counted before a single record is deleted. The deletion and the
-// new LastBackupDate are one transaction on the main connection. A copy
-// that fails or does not hold every record deletes nothing.
+// new LastBackupDate commit on the main connection, the date with the last
+// deleted record. A copy that fails or does not hold every record deletes
+// nothing.
 
 #include "database/database.h"
 
@@ -55,7 +56,7 @@ struct BackupResult
     enum class Status {
         Done,
         CopyFailed,    // no usable copy: nothing deleted
-        DeleteFailed,  // the copy is good, the old records stay
+        DeleteFailed,  // the copy is good; the old records it could not delete stay (deletedRecords went)
     };
     Status status = Status::Done;
     QString file;        // the copy's path
@@ -83,8 +84,10 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
                          const std::atomic<bool> *cancel = nullptr);
 
 // The second half, on the main connection: the access records dated before
-// today that the copy holds are deleted and LastBackupDate set to today,
-// in one transaction. Another station may add records (a download of older
+// today that the copy holds are deleted and LastBackupDate set to today
+// with the last of them: in one transaction, or, when many records would
+// have to go one by one, in short transactions one after the other, so no
+// other station waits long for the file. Another station may add records (a download of older
 // ones, too) while the copy is made; those are newer than every record of
 // the copy and stay. The operator's "backup now" passes KeepLastBackupDate:
 // only the automatic backup moves the schedule.
