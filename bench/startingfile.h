@@ -15,6 +15,16 @@
 
 namespace vt::bench {
 
+// The main file as every station opens it: in the rollback journal (a
+// CLIENT reaches it over a share, where SQLite's write-ahead log cannot
+// work), so what is measured is what runs.
+inline db::OpenOptions rollbackJournal()
+{
+    db::OpenOptions options;
+    options.journal = db::JournalMode::Rollback;
+    return options;
+}
+
 // rows records evenly spaced over the 365 days from start, for holders card
 // holders, through q inside the caller's transaction; the draw is the same
 // in every run.
@@ -45,16 +55,21 @@ inline bool commitStartingFile(db::Database &db, QString &error)
 }
 
 // A fresh copy of the starting file at path, opened as the program opens its
-// database; invalid, with error told, when either step fails.
-inline db::Database freshCopyOf(const QString &templatePath, const QString &path, QString &error)
+// database (with options); invalid, with error told, when either step fails.
+inline db::Database freshCopyOf(const QString &templatePath, const QString &path, QString &error,
+                                const db::OpenOptions &options = {})
 {
+<<<<<<< HEAD
     for (const char *suffix : {"", "-journal"})
+=======
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+>>>>>>> bigwrites
         QFile::remove(path + QLatin1String(suffix));
     if (!QFile::copy(templatePath, path)) {
         error = QStringLiteral("cannot copy the starting file");
         return {};
     }
-    auto opened = db::Database::open(path);
+    auto opened = db::Database::open(path, options);
     if (!opened) {
         error = opened.error();
         return {};

@@ -3,9 +3,14 @@
 // rows and the list read again, and both standing on the saved card holder.
 // Measured against one raw read of the list query over the same rows: the
 // counter x_raw_list_read says how many raw reads one save costs (target:
-// at most 3).
+// at most 3). Beside it, the floor of any save: the same card holder's name
+// written by one bare single-row UPDATE committed on its own, in turn with
+// the save, which goes first every other turn. The file is in the rollback
+// journal, as every station runs it.
 
+#include "alternate.h"
 #include "runtempdir.h"
+#include "startingfile.h"
 #include "cardholders/cardholdereditor.h"
 #include "cardholders/cardholderlist.h"
 #include "database/schema.h"
@@ -40,7 +45,8 @@ Station &station()
 {
     static Station *s = [] {
         auto *s = new Station;
-        auto created = schema::createMainDatabase(s->dir.filePath(QStringLiteral("VT480_DB200.db")));
+        auto created = schema::createMainDatabase(s->dir.filePath(QStringLiteral("VT480_DB200.db")),
+                                                  bench::rollbackJournal());
         if (!created) {
             s->error = created.error();
             return s;
@@ -101,6 +107,31 @@ qint64 rawListReadNs(const db::Database &db)
     return timer.nsecsElapsed();
 }
 
+// The card-holder editor and list as the main window opens them, logged in
+// as an administrator, standing on the card holder in the middle.
+struct Editing
+{
+    explicit Editing(Station &s)
+        : services{s.db, messages, gate, clock, flags, s.dir.filePath(QStringLiteral("Resimler"))},
+          editor(services), list(services, editor)
+    {
+        session.loggedInAs(QStringLiteral("bench"), true);
+        editor.open();
+        list.open();
+        list.setCurrentRow(kUsers / 2);
+        id = list.currentValue(QStringLiteral("ID"));
+    }
+    ScriptedMessages messages;
+    OperatorSession session;
+    SupervisorGate gate{session, messages, [] {}};
+    ManualClock clock{QDateTime(QDate(2025, 3, 17), QTime(9, 0))};
+    cardholders::EditorFlags flags;
+    const CardHolderServices services;
+    CardHolderEditor editor;
+    CardHolderList list;
+    QVariant id;
+};
+
 void BM_ListQueryRawRead(benchmark::State &state)
 {
     Station &s = station();
@@ -121,20 +152,11 @@ void BM_SaveOneCardHolder(benchmark::State &state)
         state.SkipWithError(s.error.toUtf8().constData());
         return;
     }
-    ScriptedMessages messages;
-    OperatorSession session;
-    session.loggedInAs(QStringLiteral("bench"), true);
-    SupervisorGate gate(session, messages, [] {});
-    ManualClock clock(QDateTime(QDate(2025, 3, 17), QTime(9, 0)));
-    cardholders::EditorFlags flags;
-    const CardHolderServices services{s.db, messages, gate, clock, flags, s.dir.filePath(QStringLiteral("Resimler"))};
-    CardHolderEditor editor(services);
-    CardHolderList list(services, editor);
-    editor.open();
-    list.open();
-    const int middle = kUsers / 2;
-    list.setCurrentRow(middle);
-    const QVariant id = list.currentValue(QStringLiteral("ID"));
+    Editing e(s);
+    ScriptedMessages &messages = e.messages;
+    CardHolderEditor &editor = e.editor;
+    CardHolderList &list = e.list;
+    const QVariant id = e.id;
 
     // The raw read of the same rows in this same run, as the yardstick.
     std::vector<qint64> raw;
@@ -162,5 +184,34 @@ void BM_SaveOneCardHolder(benchmark::State &state)
     state.counters["x_raw_list_read"] = saves > 0 ? double(savingNs) / double(saves) / rawNs : 0.0;
 }
 BENCHMARK(BM_SaveOneCardHolder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SaveOneCardHolderBesideBareWrite(benchmark::State &state)
+{
+    Station &s = station();
+    if (!s.error.isEmpty()) {
+        state.SkipWithError(s.error.toUtf8().constData());
+        return;
+    }
+    Editing e(s);
+    const QVariant id = e.id;
+    QSqlQuery bare(s.db.connection());
+    bare.prepare(QStringLiteral("UPDATE Users SET Adi = ? WHERE ID = ?"));
+    int failures = 0;
+    int turn = 0;
+    bench::compareAlternating(
+        state,
+        [&] {
+            bare.addBindValue(QStringLiteral("Ad bare %1").arg(turn));
+            bare.addBindValue(id);
+            failures += bare.exec() && bare.numRowsAffected() == 1 ? 0 : 1;
+        },
+        [&] {
+            e.editor.setFieldText(3, QStringLiteral("Ad save %1").arg(turn++));
+            e.editor.cmdUpdate_Click();
+            failures += e.editor.currentId() == id && e.messages.shown().isEmpty() ? 0 : 1;
+        },
+        1, "save", failures);
+}
+BENCHMARK(BM_SaveOneCardHolderBesideBareWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -9,8 +9,15 @@
 // Beside it, in the same run, the ceiling: a bare receive loop that only
 // reads the same bursts from a socket. Reported: events_per_s, bare_per_s
 // and their ratio (the goal is 5,000 events a second).
+//
+// And the floor of the writing: the same rows inserted by one prepared
+// INSERT in transactions of one burst each (the program cannot gather more
+// before it stores them), before or after the program's way in alternate
+// repetitions. Reported: raw_insert_per_s and events_vs_raw_insert_pct. The
+// file is in the rollback journal, as every station runs it.
 
 #include "runtempdir.h"
+#include "startingfile.h"
 #include "database/schema.h"
 #include "fakeudp.h"
 #include "monitoring/liveevents.h"
@@ -21,6 +28,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
+#include <QSqlQuery>
 #include <QUdpSocket>
 #include <benchmark/benchmark.h>
 
@@ -47,7 +55,7 @@ Site &site()
 {
     static Site *s = [] {
         auto *s = new Site;
-        auto created = schema::createMainDatabase(s->dir.filePath(QStringLiteral("bench.db")));
+        auto created = schema::createMainDatabase(s->dir.filePath(QStringLiteral("bench.db")), bench::rollbackJournal());
         if (!created) {
             s->error = created.error();
             return s;
@@ -112,6 +120,38 @@ bool sendInBursts(fake::FakeUdpPanel &panel, quint16 port, const std::function<i
     return true;
 }
 
+// The rows the program stores for the events, as one prepared INSERT
+// writes them in transactions of one burst; the seconds it took.
+double rawInsertSeconds(Site &s)
+{
+    s.db.exec(QStringLiteral("DELETE FROM AccessDatas"));
+    const QDateTime start(QDate(2026, 12, 9), QTime(8, 0, 0));
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery insert(s.db.connection());
+    insert.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Lokal Bolge No], [Global Bolge No], "
+                                  "[Kapi ID], ID, [Kart ID], Tarih, [Gecis Tipi], Kod, [Kullanici Tipi], "
+                                  "[Visitor No], [Canli Resim]) VALUES (1, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, NULL)"));
+    for (int i = 0; i < kEvents;) {
+        db::Transaction tx(s.db);
+        for (const int end = std::min(kEvents, i + kBurst); i < end; ++i) {
+            const int door = 1 + i % 4;
+            const int userId = 1 + i % kHolders;
+            insert.addBindValue(door <= 2 ? 1 : 2);
+            insert.addBindValue(door <= 2 ? 1 : 2);
+            insert.addBindValue(door);
+            insert.addBindValue(userId);
+            insert.addBindValue(1'000'000 + userId);
+            insert.addBindValue(start.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            insert.addBindValue(i % 2);
+            insert.exec();
+        }
+        tx.commit();
+    }
+    insert.finish();
+    return t.nsecsElapsed() / 1e9;
+}
+
 void BM_LiveEventsBesideBareReceive(benchmark::State &state)
 {
     Site &s = site();
@@ -124,8 +164,17 @@ void BM_LiveEventsBesideBareReceive(benchmark::State &state)
         state.SkipWithError("no loopback port for the fake panel");
         return;
     }
-    double eventSeconds = 0, bareSeconds = 0;
+    double eventSeconds = 0, bareSeconds = 0, rawInsertSecs = 0;
+    // Which of the program's way and the raw insert goes first alternates
+    // from one repetition to the next.
+    static int turn = 0;
+    const bool rawFirst = turn++ % 2 == 0;
     for (auto _ : state) {
+        if (rawFirst) {
+            state.PauseTiming();
+            rawInsertSecs += rawInsertSeconds(s);
+            state.ResumeTiming();
+        }
         // The ceiling: a socket that only reads.
         {
             QUdpSocket bare;
@@ -185,12 +234,16 @@ void BM_LiveEventsBesideBareReceive(benchmark::State &state)
             state.SkipWithError("not every event has its row");
             return;
         }
+        if (!rawFirst)
+            rawInsertSecs += rawInsertSeconds(s);
         state.ResumeTiming();
     }
     const double n = double(state.iterations()) * kEvents;
     state.counters["events_per_s"] = n / eventSeconds;
     state.counters["bare_per_s"] = n / bareSeconds;
     state.counters["ratio"] = bareSeconds / eventSeconds;
+    state.counters["raw_insert_per_s"] = n / rawInsertSecs;
+    state.counters["events_vs_raw_insert_pct"] = 100.0 * rawInsertSecs / eventSeconds;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // same records streamed by a fake panel on loopback, without the program's
 // pacing, with the card look-ups the record download makes.
 
+#include "downloadrecords.h"
 #include "runtempdir.h"
 #include "database/schema.h"
 #include "database/database.h"
@@ -85,18 +86,9 @@ Prepared &prepared()
         }
         // The download: every card holder twice, about 2 s apart, on panel 1.
         for (int i = 0; i < kRecords; ++i) {
-            protocol::OfflineAccessRecord r;
-            const int id = 1 + (i * 7919) % kHolders;
-            r.panel = 1;
-            r.door = 1 + i % 4;
-            r.direction = 1 + i % 2;
-            r.eventCode = i % 25 == 0 ? 0 : 1;
-            r.userId = id;
-            r.card = cardOf(id);
-            // As the download reads them: the panel's wall clock, no zone.
-            r.date = QDateTime(kDownloadStart.date(), kDownloadStart.time(), Qt::UTC).addSecs(2 * i);
+            const protocol::OfflineAccessRecord r = bench::sampleDownloadRecord(i, kHolders, kDownloadStart, 2);
             p->records.push_back(r);
-            p->bodies << fake::FakePanel::recordBody(r.door, r.direction, r.eventCode, id, r.date);
+            p->bodies << fake::FakePanel::recordBody(r.door, r.direction, r.eventCode, r.userId, r.date);
         }
         p->slot.panelId = 1;
         p->slot.kapiLokalBolge = {1, 1, 2, 2};

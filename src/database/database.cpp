@@ -21,6 +21,9 @@ namespace vt::db {
 namespace {
 
 constexpr char kDriver[] = "QSQLITE";
+// Changed pages a write keeps in memory before it writes any into the file
+// (256 MB of 4 KB pages); only a larger write spills earlier.
+constexpr int kChangedPagesKept = 65536;
 
 QString makeConnectionName()
 {
@@ -330,7 +333,20 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
     } else if (!readOnly) {
         // Best effort: a file that cannot be written (read-only medium) keeps
         // its mode and still opens; journalMode() tells what it runs with.
+<<<<<<< HEAD
         pragmaValue(db.connection(), QStringLiteral("PRAGMA journal_mode=WAL"));
+=======
+        const QString mode = options.journal == JournalMode::Wal ? QStringLiteral("WAL") : QStringLiteral("DELETE");
+        pragmaValue(db.connection(), QStringLiteral("PRAGMA journal_mode=%1").arg(mode));
+        // In the rollback journal a writer shuts every reader out from the
+        // moment it first writes a changed page into the file. By default
+        // that comes as soon as its changes outgrow the page cache (2 MB),
+        // so a large write (a download into a big table touches a page of
+        // every index for nearly every record) kept the other stations out
+        // for all of its run. Changed pages now stay in memory up to this
+        // many, and the readers are kept out for the commit alone.
+        pragmaValue(db.connection(), QStringLiteral("PRAGMA cache_spill = %1").arg(kChangedPagesKept));
+>>>>>>> bigwrites
     }
     return db;
 }
@@ -547,9 +563,9 @@ Status Database::beginTransaction()
         ++m_transactionDepth;
         return Status::success();
     }
-    QSqlDatabase conn = connection();
-    if (!conn.transaction())
-        return Status::failure(conn.lastError());
+    QSqlQuery begin(connection());
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return Status::failure(begin.lastError());
     m_transactionDepth = 1;
     m_transactionDoomed = false;
     m_transactionLost = false;

@@ -214,6 +214,11 @@ public:
     // When SQLite has rolled the transaction back by itself (a full disk,
     // an I/O error), every further exec() of it is refused and its commit
     // fails: nothing of the work commits piecemeal.
+    //
+    // A transaction is for writing, and takes the file's write lock when it
+    // begins (waiting for it as any statement waits): one that read first
+    // and asked for the lock only at its first write would be refused at
+    // once, without waiting, whenever another station was writing then.
     Status beginTransaction();
     Status commit();
     void rollback();

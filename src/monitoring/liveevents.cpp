@@ -36,7 +36,28 @@ LiveEventStore::~LiveEventStore()
         m_setup.camera->cancelAll();
 }
 
-LiveEventRow LiveEventStore::lookUp(const LiveAccessEvent &e, records::AccessRowLookups *lookups)
+namespace {
+
+// The card's holder kind and visit into row; false, with the row left to
+// look up later and the failure kept in lookups, when another connection's
+// lock kept them from being read. Any other failure counts as staff, as a
+// card nobody holds.
+bool lookUpCard(LiveEventRow &row, records::AccessRowLookups &lookups)
+{
+    const int kind = lookups.holderKind(row.card);
+    const qint64 visit = kind == 1 ? lookups.visitNumber(row.card, row.when.date()) : 0;
+    row.lookUpLater = lookups.failed() && db::errorKindOf(lookups.failure()) == db::ErrorKind::BusyOrLocked;
+    if (row.lookUpLater)
+        return false; // the failure stays told
+    lookups.clearFailure();
+    row.holderKind = kind;
+    row.visit = visit;
+    return true;
+}
+
+} // namespace
+
+LiveEventRow LiveEventStore::rowOf(const LiveAccessEvent &e) const
 {
     LiveEventRow row;
     row.panel = e.panel;
@@ -49,11 +70,6 @@ LiveEventRow LiveEventStore::lookUp(const LiveAccessEvent &e, records::AccessRow
     const records::DoorZones zones = records::doorZones(m_setup.panels.slot(e.panel), e.door);
     row.localZone = zones.local;
     row.globalZone = zones.global;
-    if (lookups) {
-        row.holderKind = lookups->holderKind(e.card);
-        if (row.holderKind == 1)
-            row.visit = lookups->visitNumber(e.card, e.when.date());
-    }
     return row;
 }
 
@@ -63,20 +79,36 @@ void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
         flushUnlessLocked();
         return;
     }
+    // The arrival's reads wait for another connection's lock no longer than
+    // its write does.
+    std::optional<db::BusyWaitLimit> shortWait;
+    if (m_setup.busyWaitMs >= 0 && m_setup.db.isOpen())
+        shortWait.emplace(m_setup.db, m_setup.busyWaitMs);
     // One set of look-ups for the arrival: its answers are as fresh as the
     // arrival itself.
     std::optional<records::AccessRowLookups> lookups;
     if (m_setup.db.isOpen())
         lookups.emplace(m_setup.db.connection());
+    // Once the file is found held, the arrival reads no more: each read
+    // would wait again.
+    bool held = false;
     // The camera of each door, read once for the arrival.
     QHash<int, std::optional<SnapshotCameraRow>> cameras;
     for (const LiveAccessEvent &e : events) {
-        LiveEventRow row = lookUp(e, lookups ? &*lookups : nullptr);
+        LiveEventRow row = rowOf(e);
+        if (lookups && !held)
+            held = !lookUpCard(row, *lookups);
+        row.lookUpLater = held;
         const int doorKey = e.panel * 8 + e.door;
         auto known = cameras.constFind(doorKey);
-        if (known == cameras.cend())
-            known = cameras.insert(doorKey, m_setup.db.isOpen() ? snapshotCamera(m_setup.db, e.panel, e.door)
-                                                                : std::nullopt);
+        if (known == cameras.cend()) {
+            std::optional<SnapshotCameraRow> camera = m_lastCameras.value(doorKey);
+            if (!held && m_setup.db.isOpen()) {
+                camera = snapshotCamera(m_setup.db, e.panel, e.door);
+                m_lastCameras.insert(doorKey, camera);
+            }
+            known = cameras.insert(doorKey, camera);
+        }
         const std::optional<SnapshotCameraRow> &camera = *known;
         if (camera && camera->wants(e.code) && startSnapshot(row, *camera))
             continue; // written when its picture is done
@@ -85,6 +117,7 @@ void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
     if (lookups)
         lookups->finish();
     lookups.reset();
+    shortWait.reset();
     flushUnlessLocked();
 }
 
@@ -233,6 +266,10 @@ bool LiveEventStore::insertReady()
     };
     if (const db::Status s = db.beginTransaction(); !s)
         return refused(s.error(), s.kind());
+    if (!lookUpWaitingRows()) {
+        db.rollback();
+        return refused(m_lastError, db::ErrorKind::BusyOrLocked);
+    }
     QSqlQuery insert(db.connection());
     bool ok = insert.prepare(
         QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Lokal Bolge No], [Global Bolge No], [Kapi ID], ID, "
@@ -257,6 +294,23 @@ bool LiveEventStore::insertReady()
     if (const db::Status s = db.commit(); !s)
         return refused(s.error(), s.kind());
     return true;
+}
+
+bool LiveEventStore::lookUpWaitingRows()
+{
+    if (std::none_of(m_ready.cbegin(), m_ready.cend(), [](const LiveEventRow &r) { return r.lookUpLater; }))
+        return true;
+    records::AccessRowLookups lookups(m_setup.db.connection());
+    bool done = true;
+    for (LiveEventRow &row : m_ready) {
+        if (row.lookUpLater && !lookUpCard(row, lookups)) {
+            m_lastError = lookups.failure().text();
+            done = false;
+            break;
+        }
+    }
+    lookups.finish();
+    return done;
 }
 
 bool LiveEventStore::append(const LiveEventRow &row)

@@ -20,7 +20,11 @@
 // (busyWaitMs): the window's thread then never stands still for the file's
 // whole busy timeout. While the lock is held the rows gather in memory;
 // arrivals do not try again, a retry every kLiveBusyRetryMs does, so the
-// socket is read meanwhile and the rows go in once the lock is gone.
+// socket is read meanwhile and the rows go in once the lock is gone. An
+// arrival's reads wait as briefly: in the rollback journal another
+// station's long write keeps readers out too, so an event that finds the
+// file held keeps its card's look-ups for its write, which makes them
+// inside its own transaction, and its door's camera is the one last read.
 
 #include "database/database.h"
 #include "monitoring/liveintake.h"
@@ -56,6 +60,9 @@ struct LiveEventRow
     int holderKind = 0;      // Kullanici Tipi
     qint64 visit = 0;        // Visitor No
     QString snapshot;        // Canli Resim
+    // The holder kind and visit are still to be read (the file was held
+    // when the event came).
+    bool lookUpLater = false;
 };
 
 // How long the shut-down keeps trying to write the rows the database
@@ -127,7 +134,10 @@ private:
     // retry writes it).
     void flushUnlessLocked();
     void tellUnwritten();
-    LiveEventRow lookUp(const LiveAccessEvent &e, records::AccessRowLookups *lookups);
+    LiveEventRow rowOf(const LiveAccessEvent &e) const;
+    // The queued rows' look-ups that waited, inside the write's transaction;
+    // false when the file is still held.
+    bool lookUpWaitingRows();
     // Starts the picture; true when the row must wait for it.
     bool startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera);
     void pictureArrived(quint64 id, const std::optional<QByteArray> &bytes);
@@ -140,6 +150,8 @@ private:
         quint64 sequence;
     };
     QHash<quint64, Waiting> m_pending;
+    // Each door's camera as last read, for arrivals that find the file held.
+    QHash<int, std::optional<SnapshotCameraRow>> m_lastCameras;
     quint64 m_nextId = 1;
     int m_waiting = 0;
     // The newest picture written under each file name, by request order,

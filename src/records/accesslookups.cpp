@@ -59,7 +59,12 @@ int AccessRowLookups::holderKind(qint64 card)
     int kind = 0;
     if (m_ok) {
         m_kind.bindValue(0, card);
-        if (m_kind.exec() && m_kind.next())
+        if (!m_kind.exec()) {
+            m_failure = m_kind.lastError();
+            m_kind.finish();
+            return kind;
+        }
+        if (m_kind.next())
             kind = m_kind.value(0).toInt();
         m_kind.finish();
     }
@@ -78,7 +83,12 @@ qint64 AccessRowLookups::visitNumber(qint64 card, const QDate &day)
         m_visit.bindValue(0, card);
         m_visit.bindValue(1, day.toString(kDateText));
         m_visit.bindValue(2, day.addDays(1).toString(kDateText));
-        if (m_visit.exec() && m_visit.next())
+        if (!m_visit.exec()) {
+            m_failure = m_visit.lastError();
+            m_visit.finish();
+            return visit;
+        }
+        if (m_visit.next())
             visit = m_visit.value(0).toLongLong();
         m_visit.finish();
     }

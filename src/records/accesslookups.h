@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPair>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -29,6 +30,11 @@ public:
     int holderKind(qint64 card);
     // The visit of a visitor card on a day; 0 without one or on failure.
     qint64 visitNumber(qint64 card, const QDate &day);
+    // Whether a look-up failed (its answer is not kept, so asking again
+    // reads again), and why the last one did.
+    bool failed() const { return m_failure.isValid(); }
+    const QSqlError &failure() const { return m_failure; }
+    void clearFailure() { m_failure = QSqlError(); }
     // Reads the holder kind of every card in one pass (cheaper than a
     // statement per card once there are many cards to look up).
     void readAllHolderKinds();
@@ -44,6 +50,7 @@ private:
     QHash<qint64, int> m_kinds;
     bool m_allKinds = false; // m_kinds holds every card of Users
     QHash<QPair<qint64, qint64>, qint64> m_visits;
+    QSqlError m_failure;
 };
 
 } // namespace vt::records

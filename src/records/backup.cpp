@@ -424,6 +424,14 @@ namespace {
 // whose date is empty or unreadable compares as neither and stays.
 const QString kOlder = QStringLiteral("([Tarih] < :today AND [Kayit No] <= :last)");
 const QString kKeptTable = QStringLiteral("temp.[AccessDatas Kept]");
+// The most records that are set aside and put back (through every index of
+// the table) in the one transaction of a deletion.
+constexpr qint64 kSetAsideAtMost = 50'000;
+// Records deleted one by one go in transactions of at most this many
+// (about a second's work on a large table), with a pause between two in
+// which other stations' writes, waiting for the lock, get their turn.
+constexpr int kDeleteChunk = 2'000;
+constexpr int kChunkPauseMs = 300;
 
 qint64 countOf(const db::Database &db, const QString &sql, const db::Bindings &bindings, bool &ok)
 {
@@ -434,16 +442,50 @@ qint64 countOf(const db::Database &db, const QString &sql, const db::Bindings &b
 
 // Deleting row by row visits every index of AccessDatas once per record,
 // which is nearly all of a backup's time when most of a large table goes.
-// When fewer records stay than go, and no trigger watches the table (a
-// trigger would see the records that stay deleted and added again), the
-// records that stay are set aside, the table is emptied whole (SQLite then
-// frees its pages without visiting a row) and they are put back with their
-// own Kayit No. Neither way touches the AUTOINCREMENT sequence, so no
-// number is handed out twice. Runs inside the caller's transaction.
-db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint64 olderCount)
+// When fewer records stay than go, and few enough that putting them back is
+// quick, and no trigger watches the table (a trigger would see the records
+// that stay deleted and added again), the records that stay are set aside,
+// the table is emptied whole (SQLite then frees its pages without visiting
+// a row) and they are put back with their own Kayit No, inside the
+// caller's transaction. Otherwise oneByOne comes back set and nothing is
+// done here: see deleteInChunks. Neither way touches the AUTOINCREMENT
+// sequence, so no number is handed out twice.
+// For as long as it lives, pages the connection frees are left as they are
+// instead of overwritten with zeros, as Debian's SQLite does by default.
+// The zeros cost a copy of every freed page in the rollback journal and its
+// write back into the file: several times the deletion itself, and the
+// other stations wait for all of it. The records that go are in the backup
+// copy beside the file, so nothing is hidden by the zeros. The setting the
+// connection had is back when it ends.
+class FreedPagesLeft
 {
+public:
+    explicit FreedPagesLeft(const db::Database &db) : m_conn(db.connection())
+    {
+        QSqlQuery pragma(m_conn);
+        if (pragma.exec(QStringLiteral("PRAGMA secure_delete")) && pragma.next())
+            m_previous = pragma.value(0).toInt();
+        pragma.exec(QStringLiteral("PRAGMA secure_delete = 0"));
+    }
+    ~FreedPagesLeft()
+    {
+        if (m_previous >= 0)
+            QSqlQuery(m_conn).exec(QStringLiteral("PRAGMA secure_delete = %1").arg(m_previous));
+    }
+    FreedPagesLeft(const FreedPagesLeft &) = delete;
+    FreedPagesLeft &operator=(const FreedPagesLeft &) = delete;
+
+private:
+    QSqlDatabase m_conn;
+    int m_previous = -1;
+};
+
+db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint64 olderCount, bool &oneByOne)
+{
+    oneByOne = false;
     if (olderCount <= 0)
         return db::Status::success();
+    const FreedPagesLeft fast(db);
     bool ok = true;
     const qint64 total = countOf(db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"), {}, ok);
     const qint64 triggers =
@@ -455,8 +497,10 @@ db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint6
     if (!ok)
         return db::Status::failure(QStringLiteral("cannot count the access records"));
     const qint64 kept = total - olderCount;
-    if (triggers > 0 || kept >= olderCount)
-        return db.exec(QStringLiteral("DELETE FROM AccessDatas WHERE ") + kOlder, older);
+    if (triggers > 0 || kept >= olderCount || kept > kSetAsideAtMost) {
+        oneByOne = true;
+        return db::Status::success();
+    }
 
     if (db::Status s = db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kKeptTable); !s)
         return s;
@@ -501,29 +545,81 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
         result.error = why;
         return result;
     };
-    // The deletion and the new LastBackupDate commit together or not at
-    // all: a date that says "done" over records still there would keep the
-    // next backup from ever coming.
-    db::Transaction transaction(db);
-    if (!transaction.begun())
-        return deleteFailed(transaction.begun().error());
-    auto olderCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + kOlder, older);
-    if (!olderCount)
-        return deleteFailed(olderCount.error());
-    const db::Status deleted = deleteOlderRecords(db, older, olderCount->toLongLong());
-    if (!deleted)
-        return deleteFailed(deleted.error());
-    if (stamp == BackupStamp::SetLastBackupDate) {
-        const db::Status stamped = db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
-                                           {{QStringLiteral(":today"), db::dateValue(today)}});
-        if (!stamped)
-            return deleteFailed(stamped.error());
+    // The new LastBackupDate commits with the deletion of the last old
+    // record: a date that says "done" over records still there would keep
+    // the next backup from ever coming.
+    const auto stamped = [&] {
+        if (stamp != BackupStamp::SetLastBackupDate)
+            return db::Status::success();
+        return db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
+                       {{QStringLiteral(":today"), db::dateValue(today)}});
+    };
+    bool oneByOne = false;
+    {
+        db::Transaction transaction(db);
+        if (!transaction.begun())
+            return deleteFailed(transaction.begun().error());
+        auto olderCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + kOlder, older);
+        if (!olderCount)
+            return deleteFailed(olderCount.error());
+        const db::Status deleted = deleteOlderRecords(db, older, olderCount->toLongLong(), oneByOne);
+        if (!deleted)
+            return deleteFailed(deleted.error());
+        if (!oneByOne) {
+            if (const db::Status s = stamped(); !s)
+                return deleteFailed(s.error());
+            const db::Status committed = transaction.commit();
+            if (!committed)
+                return deleteFailed(committed.error());
+            result.deletedRecords = olderCount->toLongLong();
+            return result;
+        }
     }
-    const db::Status committed = transaction.commit();
-    if (!committed)
-        return deleteFailed(committed.error());
-    result.deletedRecords = olderCount->toLongLong();
-    return result;
+    // One by one, in the order they were stored, each chunk its own
+    // transaction: every chunk that commits leaves the file whole (its
+    // records are in the copy), and the date comes with the last one. A
+    // failure part way keeps the rest and the old date, so the backup comes
+    // due again and the next copy holds what is left.
+    qint64 after = 0;
+    for (bool first = true;; first = false) {
+        if (!first)
+            QThread::msleep(kChunkPauseMs);
+        db::Transaction chunk(db);
+        if (!chunk.begun())
+            return deleteFailed(chunk.begun().error());
+        db::Bindings bindings = older;
+        bindings.append({QStringLiteral(":after"), after});
+        auto next = db.select(QStringLiteral("SELECT COUNT(*), MAX(k) FROM (SELECT [Kayit No] AS k FROM AccessDatas "
+                                             "WHERE %1 AND [Kayit No] > :after ORDER BY [Kayit No] LIMIT %2)")
+                                  .arg(kOlder)
+                                  .arg(kDeleteChunk),
+                              bindings);
+        if (!next || !next->next())
+            return deleteFailed(next ? QStringLiteral("cannot read the records to delete") : next.error());
+        const int found = next->value(0).toInt();
+        const qint64 upTo = next->value(1).toLongLong();
+        next->finish();
+        int deleted = 0;
+        if (found > 0) {
+            bindings.append({QStringLiteral(":upTo"), upTo});
+            const db::Status s = db.exec(QStringLiteral("DELETE FROM AccessDatas WHERE ") + kOlder
+                                             + QStringLiteral(" AND [Kayit No] > :after AND [Kayit No] <= :upTo"),
+                                         bindings, &deleted);
+            if (!s)
+                return deleteFailed(s.error());
+        }
+        const bool last = found < kDeleteChunk;
+        if (last) {
+            if (const db::Status s = stamped(); !s)
+                return deleteFailed(s.error());
+        }
+        if (const db::Status committed = chunk.commit(); !committed)
+            return deleteFailed(committed.error());
+        result.deletedRecords += deleted;
+        after = upTo;
+        if (last)
+            return result;
+    }
 }
 
 BackupResult runBackup(db::Database &db, const QString &backupFolder, const QDateTime &now,

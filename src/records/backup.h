@@ -4,6 +4,7 @@
 // BackupDay of a month, the main database is copied to Yedek and the access
 // records of earlier days are deleted.
 //
+<<<<<<< HEAD
 // The copy is made with SQLite's online backup (a consistent snapshot even
 // while the file is open) on a connection of its own, so it can run on a
 // worker thread while the window's event loop goes on; it is opened again
@@ -14,6 +15,15 @@
 // for seconds. The deletion and the
 // new LastBackupDate are one transaction on the main connection. A copy
 // that fails or does not hold every record deletes nothing.
+=======
+// The copy is made with SQLite itself (VACUUM INTO, a consistent snapshot
+// even while the file is open) on a connection of its own, so it can run
+// on a worker thread while the window's event loop goes on; it is opened
+// again and counted before a single record is deleted. The deletion and the
+// new LastBackupDate commit on the main connection, the date with the last
+// deleted record. A copy that fails or does not hold every record deletes
+// nothing.
+>>>>>>> bigwrites
 
 #include "database/database.h"
 
@@ -60,7 +70,7 @@ struct BackupResult
     enum class Status {
         Done,
         CopyFailed,    // no usable copy: nothing deleted
-        DeleteFailed,  // the copy is good, the old records stay
+        DeleteFailed,  // the copy is good; the old records it could not delete stay (deletedRecords went)
     };
     Status status = Status::Done;
     QString file;        // the copy's path
@@ -113,8 +123,10 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
                          const std::atomic<bool> *cancel = nullptr, const CopyPace &pace = {});
 
 // The second half, on the main connection: the access records dated before
-// today that the copy holds are deleted and LastBackupDate set to today,
-// in one transaction. Another station may add records (a download of older
+// today that the copy holds are deleted and LastBackupDate set to today
+// with the last of them: in one transaction, or, when many records would
+// have to go one by one, in short transactions one after the other, so no
+// other station waits long for the file. Another station may add records (a download of older
 // ones, too) while the copy is made; those are newer than every record of
 // the copy and stay. The operator's "backup now" passes KeepLastBackupDate:
 // only the automatic backup moves the schedule.

@@ -36,33 +36,33 @@ qint64 LookupUserCardId(const db::Database &db, qint64 userId)
     return runLookup(q, userId);
 }
 
-UserCardLookup::UserCardLookup(db::Database &db) : m_db(db), m_query(db.connection())
-{
-    m_prepared = prepareLookup(db, m_query);
-}
+UserCardLookup::UserCardLookup(db::Database &db) : m_db(db) {}
 
-UserCardLookup::~UserCardLookup() { finish(); }
+UserCardLookup::~UserCardLookup() = default;
 
 qint64 UserCardLookup::operator()(qint64 userId)
 {
     if (passesThrough(userId))
         return userId;
-    if (!m_prepared)
-        return 0;
-    // A transaction that cannot be opened leaves each look-up its own.
-    if (!m_inTransaction)
-        m_inTransaction = bool(m_db.beginTransaction());
-    return runLookup(m_query, userId);
+    if (!m_read) {
+        m_read = true;
+        // The row a look-up by ID finds first: the lowest Kayit No.
+        auto q = m_db.select(QStringLiteral("SELECT ID, [Kart ID] FROM Users WHERE ID IS NOT NULL ORDER BY [Kayit No]"));
+        while (q && q->next()) {
+            const qint64 id = q->value(0).toLongLong();
+            if (!m_cards.contains(id))
+                m_cards.insert(id, q->value(1).toLongLong());
+        }
+        if (q)
+            q->finish();
+    }
+    return m_cards.value(userId, 0);
 }
 
 void UserCardLookup::finish()
 {
-    if (!m_inTransaction)
-        return;
-    m_inTransaction = false;
-    m_query.finish();
-    // Nothing was written: a refused commit (which rolls back) loses nothing.
-    (void)m_db.commit();
+    m_cards.clear();
+    m_read = false;
 }
 
 } // namespace vt::records

@@ -5,7 +5,7 @@
 
 #include "database/database.h"
 
-#include <QSqlQuery>
+#include <QHash>
 
 namespace vt::records {
 
@@ -14,12 +14,13 @@ namespace vt::records {
 // a Users row or a failing query gives 0.
 qint64 LookupUserCardId(const db::Database &db, qint64 userId);
 
-// The look-ups of one download: one prepared statement, and one read
-// transaction opened by the first look-up and ended by finish() (or the
-// destructor), so 40,000 look-ups do not each open and close their own.
-// The download makes its look-ups one after the other without letting the
-// event loop run: no other work on the connection lands inside the
-// transaction. Joins a transaction its caller already holds.
+// The look-ups of one download: the first one reads the card of every
+// card holder at once, so 40,000 look-ups do not each run a statement, and
+// the later ones answer from what it read. Nothing is held open on the
+// file between them: a download waits on its panel for as long as the
+// records take to come, and a read kept open meanwhile would keep every
+// other station from committing (rollback journal). finish() drops what was
+// read; the next look-up reads again.
 class UserCardLookup
 {
 public:
@@ -29,14 +30,12 @@ public:
     UserCardLookup &operator=(const UserCardLookup &) = delete;
 
     qint64 operator()(qint64 userId);
-    // Ends the read transaction; the next look-up opens another.
     void finish();
 
 private:
     db::Database &m_db;
-    QSqlQuery m_query;
-    bool m_prepared = false;
-    bool m_inTransaction = false;
+    QHash<qint64, qint64> m_cards; // ID -> Kart ID of its first Users row
+    bool m_read = false;
 };
 
 } // namespace vt::records

@@ -21,6 +21,10 @@
 //                                       write: begins a transaction, runs
 //                                       sql and ends without a commit,
 //                                       leaving the file's journal behind
+//   vt_test_dbpeer hold <file> <sql>    a long write: begins an exclusive
+//                                       transaction, runs sql in it, prints
+//                                       "held" and commits only once a line
+//                                       (or the end) comes on its input
 //
 // Exit status 0 when it could tell, 1 otherwise (the reason on stderr).
 
@@ -155,6 +159,30 @@ int diesWriting(const char *file, const char *sql)
     std::_Exit(0);
 }
 
+int hold(const char *file, const char *sql)
+{
+    sqlite3 *db = openForWriting(file);
+    if (!db)
+        return 1;
+    char *error = nullptr;
+    if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, &error) != SQLITE_OK
+        || sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        sqlite3_close(db);
+        return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+    }
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &error);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "%s\n", error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    return sqlite3_close(db) == SQLITE_OK && rc == SQLITE_OK ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -167,7 +195,9 @@ int main(int argc, char **argv)
         return writer(argv[2], std::atoi(argv[3]), argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "dies-writing") == 0)
         return diesWriting(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "hold") == 0)
+        return hold(argv[2], argv[3]);
     std::fprintf(stderr, "usage: %s query <file> <sql> | holder <file> | writer <file> <ms> <sql> | "
-                 "dies-writing <file> <sql>\n", argv[0]);
+                 "dies-writing <file> <sql> | hold <file> <sql>\n", argv[0]);
     return 2;
 }

@@ -452,6 +452,77 @@ TEST_F(DatabaseTest, ABusyWaitLimitShortensTheWaitForALockWhileItLives)
     }
 }
 
+// A transaction takes the write lock when it begins: it waits for another
+// connection's write there, and once begun no other connection can take
+// the lock between its reads and its first write. (Asked for only at that
+// write, the lock would be refused at once, without the busy wait, while
+// another connection held it.)
+TEST_F(DatabaseTest, ATransactionHoldsTheWriteLockFromItsBeginning)
+{
+    const QString file = makeDb();
+    const struct
+    {
+        const char *name;
+        JournalMode journal;
+    } modes[] = {{"WAL", JournalMode::Wal}, {"rollback journal", JournalMode::Rollback}};
+    for (const auto &m : modes) {
+        SCOPED_TRACE(m.name);
+        OpenOptions options;
+        options.journal = m.journal;
+        options.busyTimeoutMs = 0;
+        auto opened = Database::open(file, options);
+        auto other = Database::open(file, options);
+        ASSERT_TRUE(opened.ok() && other.ok());
+        Database &db = opened.value();
+
+        ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE")));
+        const Status waited = db.beginTransaction();
+        EXPECT_EQ(waited.kind(), ErrorKind::BusyOrLocked) << "begun while another connection writes";
+        EXPECT_FALSE(db.inTransaction());
+        ASSERT_TRUE(other->exec(QStringLiteral("COMMIT")));
+
+        ASSERT_TRUE(db.beginTransaction());
+        EXPECT_TRUE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Access Datas]")).ok());
+        EXPECT_EQ(other->exec(QStringLiteral("BEGIN IMMEDIATE")).kind(), ErrorKind::BusyOrLocked)
+            << "another connection took the lock between the read and the write";
+        EXPECT_TRUE(db.exec(QStringLiteral("UPDATE [Access Datas] SET [Aktif] = 0")));
+        EXPECT_TRUE(db.commit());
+        EXPECT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE"))) << "let go at the commit";
+        ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
+    }
+}
+
+// In the rollback journal a write keeps readers out once it writes changed
+// pages into the file. A write whose changes outgrow SQLite's own page
+// cache (2 MB) many times over still lets another connection read until it
+// commits, and the reader then sees all of it.
+TEST_F(DatabaseTest, ALargeWriteLetsReadersInUntilItCommits)
+{
+    const QString file = makeDb();
+    OpenOptions rollback;
+    rollback.journal = JournalMode::Rollback;
+    rollback.busyTimeoutMs = 0;
+    auto writer = Database::open(file, rollback);
+    auto reader = Database::open(file, rollback);
+    ASSERT_TRUE(writer.ok() && reader.ok());
+    ASSERT_EQ(writer->journalMode(), QStringLiteral("delete"));
+
+    constexpr int kRows = 40'000; // about 16 MB of changed pages with the index
+    ASSERT_TRUE(writer->exec(QStringLiteral("CREATE INDEX [Access Datas Tarih] ON [Access Datas] ([Tarih])")));
+    ASSERT_TRUE(writer->beginTransaction());
+    const QString rows = QString::number(kRows);
+    const Status written = writer->exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") + rows
+        + QStringLiteral(") INSERT INTO [Access Datas] ([Tarih], [Aktif]) SELECT printf('%0300d', (i * 7919) % ") + rows
+        + QStringLiteral("), 0 FROM n"));
+    ASSERT_TRUE(written) << written.error().toStdString();
+    auto before = reader->scalar(QStringLiteral("SELECT COUNT(*) FROM [Access Datas]"));
+    ASSERT_TRUE(before.ok()) << "the reader was kept out: " << before.error().toStdString();
+    EXPECT_EQ(before->toInt(), 1);
+    ASSERT_TRUE(writer->commit());
+    EXPECT_EQ(reader->scalar(QStringLiteral("SELECT COUNT(*) FROM [Access Datas]"))->toInt(), 1 + kRows);
+}
+
 TEST(DatabaseValues, DatesAndTimesAreStoredAsIsoText)
 {
     const QDateTime dt(QDate(2024, 12, 31), QTime(23, 59, 58));

@@ -9,3 +9,6 @@ vt_add_test(test_liveevents
 vt_add_test(test_livemonitoring GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_livemonitoring.cpp
   LIBS vt_modules vt_test_schema vt_fakepanel vt_fakecamera)
+# Another station's process that holds the file in a long write.
+target_compile_definitions(test_liveevents PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_liveevents vt_test_dbpeer)

@@ -14,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -266,6 +268,74 @@ TEST_F(LiveEvents, RowsWaitOutAnotherConnectionsWriteLock)
     EXPECT_LT(t.elapsed(), 5000) << "the closing's wait is bounded";
     ASSERT_TRUE(holder->exec(QStringLiteral("ROLLBACK")));
     EXPECT_EQ(rows().size(), 3u);
+}
+
+// Another station's process holds the file in a long write, which in the
+// rollback journal keeps readers out as well as writers: an arrival neither
+// stands still for the file's busy timeout (10 s) nor drops or miswrites
+// its events. They wait in memory, the card look-ups with them, and are
+// stored once the write ends, a visitor's kind and visit read then; a door
+// whose camera was read before still gets its picture. The other station's
+// own row is there too.
+TEST_F(LiveEvents, EventsWaitOutAnotherProcessesLongWrite)
+{
+    const QString path = db.path();
+    store.reset();
+    db = db::Database();
+    db::OpenOptions rollback;
+    rollback.journal = db::JournalMode::Rollback;
+    auto reopened = db::Database::open(path, rollback);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
+    db = std::move(reopened.value());
+    ASSERT_EQ(db.journalMode(), QStringLiteral("delete"));
+    ASSERT_EQ(db.busyTimeoutMs(), 10000);
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (12, 1047211, 0)"));
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (13, 555, 1)"));
+    exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (555, '2026-12-09 09:00:00')"));
+    const qint64 visit = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM Visitors"))->toLongLong();
+    Cam cam;
+    addCamera(1, 1, cam.address());
+    store = std::make_unique<LiveEventStore>(LiveEventStore::Setup{db, panels, snapshots, &camera,
+                                                                   CameraCredentialDefaults{}, kSnapshotDeadlineMs,
+                                                                   kLiveBusyWaitMs});
+    const QDateTime before(QDate(2026, 12, 9), QTime(14, 0, 0));
+    store->takeArrival({event(1, 1, 1047211, 12, before)});
+    ASSERT_TRUE(waitFor([this] { return rows().size() == 1u; }));
+
+    QProcess peer;
+    peer.start(QStringLiteral(VT_DBPEER),
+               {QStringLiteral("hold"), path,
+                QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                               "VALUES (9, 1, 40, '2026-12-09 14:00:30', 1)")});
+    ASSERT_TRUE(peer.waitForReadyRead(10000)) << peer.readAllStandardError().toStdString();
+    ASSERT_EQ(peer.readLine().trimmed(), QByteArray("held"));
+
+    QElapsedTimer t;
+    t.start();
+    store->takeArrival({event(1), event(2, 1, 555, 13)});
+    store->takeArrival({event(3)});
+    EXPECT_LT(t.elapsed(), 2000) << "an arrival waited for the other station's write";
+    ASSERT_TRUE(waitFor([this] { return store->waitingForPicture() == 0; }));
+    EXPECT_EQ(store->queuedRows(), 3);
+    EXPECT_TRUE(store->waitingForLock());
+
+    peer.write("\n");
+    peer.closeWriteChannel();
+    ASSERT_TRUE(peer.waitForFinished(20000));
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitFor([this] { return rows().size() == 5u; }, 20000)) << rows().size() << " rows";
+    EXPECT_EQ(store->queuedRows(), 0);
+    std::vector<Row> r = rows();
+    EXPECT_EQ(r[1].panel, 9) << "the other station's row";
+    std::vector<Row> ours(r.begin() + 2, r.end());
+    std::sort(ours.begin(), ours.end(), [](const Row &a, const Row &b) { return a.door < b.door; });
+    const std::vector<Row> expected = {
+        {7, 1, 12, 1, 12, 1047211, kWhen, 0, 1, 0, 0, kName},
+        {7, 2, 34, 2, 13, 555, kWhen, 0, 1, 1, visit, {}},
+        {7, 1, 12, 3, 12, 1047211, kWhen, 0, 1, 0, 0, {}},
+    };
+    EXPECT_EQ(ours, expected);
+    EXPECT_EQ(file(kName), jpeg("JPEG-1"));
 }
 
 TEST_F(LiveEvents, SnapshotAnswers)

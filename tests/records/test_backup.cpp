@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -214,11 +215,13 @@ TEST_F(Backup, TheRecordsThatStayKeepTheirRowsAndNumbers)
         const char *name;
         int moreOld;          // further records of earlier days
         bool newestIsOld;     // the highest Kayit No goes
+        int moreToday = 0;    // further records of today, stored among the old ones
     };
     const std::vector<Case> cases = {
         {"few records go", 0, false},
         {"nearly every record goes", 40, false},
         {"nearly every record goes, the newest among them", 40, true},
+        {"more stay than go, and the ones that go fill several transactions", 4500, false, 4600},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,8 +235,14 @@ TEST_F(Backup, TheRecordsThatStayKeepTheirRowsAndNumbers)
         };
         add(QStringLiteral("2025-03-17 08:00:00"), 1);
         add(QString(), 2);
-        for (int i = 0; i < c.moreOld; ++i)
-            add(QStringLiteral("2025-03-%1 10:00:00").arg(1 + i % 16, 2, 10, QChar(u'0')), 3);
+        ASSERT_TRUE(db.beginTransaction());
+        for (int i = 0; i < std::max(c.moreOld, c.moreToday); ++i) {
+            if (i < c.moreOld)
+                add(QStringLiteral("2025-03-%1 10:00:00").arg(1 + i % 16, 2, 10, QChar(u'0')), 3);
+            if (i < c.moreToday)
+                add(QStringLiteral("2025-03-17 11:00:00"), 7);
+        }
+        ASSERT_TRUE(db.commit());
         add(QStringLiteral("2025-03-17 09:00:00"), 4);
         if (c.newestIsOld)
             add(QStringLiteral("2025-03-16 10:00:00"), 5);
@@ -241,11 +250,15 @@ TEST_F(Backup, TheRecordsThatStayKeepTheirRowsAndNumbers)
         const QStringList expected = rowsOf(db, stays);
         const qint64 highest = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
         const qint64 going = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE NOT ") + stays)->toLongLong();
+        // The deletion leaves freed pages unzeroed; the connection's own
+        // setting, which other deletions (card holders) keep, is back after.
+        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA secure_delete = 1")));
 
         const BackupResult r = runBackup(db, folder().backupFolder(), now);
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
         EXPECT_EQ(r.deletedRecords, going);
         EXPECT_EQ(rowsOf(db), expected);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA secure_delete"))->toInt(), 1);
         add(QStringLiteral("2025-03-17 15:00:00"), 6);
         EXPECT_GT(db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong(), highest);
         EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
@@ -287,11 +300,13 @@ TEST_F(Backup, ADeletionThatFailsKeepsTheRecordsAndTheDate)
         ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2025-02-10'")));
         const QStringList before = rowsOf(db);
         ASSERT_TRUE(db.exec(QString::fromLatin1(c.fault)));
+        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA secure_delete = 1")));
 
         const BackupResult failed = runBackup(db, folder().backupFolder(), now);
         EXPECT_EQ(failed.status, BackupResult::Status::DeleteFailed);
         EXPECT_FALSE(failed.error.isEmpty());
         EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA secure_delete"))->toInt(), 1);
         EXPECT_EQ(rowsOf(db), before);
         EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
 
@@ -301,6 +316,52 @@ TEST_F(Backup, ADeletionThatFailsKeepsTheRecordsAndTheDate)
         EXPECT_EQ(count(db), 2);
         EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
     }
+}
+
+// Many records go one by one (more stay than go), in transactions one after
+// the other. One that fails part way (a record that cannot be deleted) ends
+// the deletion: what went is in the copy, the rest stays and so does the
+// old date, so the backup comes due again and the next one, with the fault
+// gone, deletes the rest and moves the date.
+TEST_F(Backup, ADeletionInStepsThatFailsPartWayKeepsTheRestAndTheDate)
+{
+    freshFolder();
+    db = makeDatabase();
+    constexpr int kOld = 5000, kToday = 5100;
+    ASSERT_TRUE(db.beginTransaction());
+    for (int i = 0; i < kOld + kToday; ++i)
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                           "VALUES (1, 1, 7, :t, 1)"),
+                            {{QStringLiteral(":t"), i % 2 == 0 && i / 2 < kOld ? QStringLiteral("2025-03-10 10:00:00")
+                                                                                : QStringLiteral("2025-03-17 10:00:00")}}));
+    ASSERT_TRUE(db.commit());
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2025-02-10'")));
+    const qint64 stuck = db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas WHERE [Tarih] < '2025-03-17' "
+                                                  "ORDER BY [Kayit No] LIMIT 1 OFFSET 4500"))
+                             ->toLongLong();
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON AccessDatas WHEN old.[Kayit No] = %1 "
+                                       "BEGIN SELECT RAISE(ABORT, 'stuck'); END")
+                            .arg(stuck)));
+
+    const BackupResult failed = runBackup(db, folder().backupFolder(), now);
+    EXPECT_EQ(failed.status, BackupResult::Status::DeleteFailed);
+    EXPECT_GT(failed.deletedRecords, 0);
+    EXPECT_LE(failed.deletedRecords, 4500);
+    EXPECT_FALSE(db.inTransaction());
+    const auto left = [this] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < '2025-03-17'"))->toLongLong();
+    };
+    EXPECT_EQ(left(), kOld - failed.deletedRecords) << "each step committed whole or not at all";
+    EXPECT_EQ(count(db), kOld + kToday - failed.deletedRecords);
+    EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
+
+    ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER stuck")));
+    const BackupResult again = runBackup(db, folder().backupFolder(), now.addSecs(1));
+    ASSERT_TRUE(again.ok()) << again.error.toStdString();
+    EXPECT_EQ(again.deletedRecords, kOld - failed.deletedRecords);
+    EXPECT_EQ(left(), 0);
+    EXPECT_EQ(count(db), kToday);
+    EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
 }
 
 // The copy runs on a thread of its own: while it is held, the window's

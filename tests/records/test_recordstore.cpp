@@ -376,30 +376,39 @@ TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
     EXPECT_EQ(closed(1), 0);
 }
 
-TEST(UserCardLookup, HoldsOneReadTransactionUntilFinishedAndJoinsItsCallers)
+// A download waits on its panel between two look-ups, for as long as the
+// records take to come: nothing may stay open on the file meanwhile, or in
+// the rollback journal no other station could commit. The first look-up
+// reads every card; finish() lets a later one see what changed since. In a
+// caller's transaction the look-ups leave it as it was.
+TEST(UserCardLookup, HoldsNothingOpenBetweenLookUps)
 {
-    test::RecordDb store;
-    store.addUser(5, 55);
+    QTemporaryDir dir;
+    db::OpenOptions rollback;
+    rollback.journal = db::JournalMode::Rollback;
+    rollback.busyTimeoutMs = 100;
+    db::Database db = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")), rollback);
+    ASSERT_EQ(db.journalMode(), QStringLiteral("delete"));
+    auto other = db::Database::open(db.path(), rollback);
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    ASSERT_TRUE(other->exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (5, 55)")));
     {
-        UserCardLookup cards(store.db);
-        EXPECT_FALSE(store.db.inTransaction()) << "nothing is opened before the first look-up";
+        UserCardLookup cards(db);
         EXPECT_EQ(cards(5), 55);
-        EXPECT_TRUE(store.db.inTransaction());
-        EXPECT_EQ(cards(6), 0);
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_TRUE(other->exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (6, 66)")))
+            << "another station commits between two look-ups";
+        EXPECT_EQ(cards(6), 0) << "the cards as the first look-up read them";
         cards.finish();
-        EXPECT_FALSE(store.db.inTransaction());
-        EXPECT_EQ(cards(5), 55) << "a look-up after finish opens another";
+        EXPECT_EQ(cards(6), 66) << "a look-up after finish reads again";
     }
-    EXPECT_FALSE(store.db.inTransaction()) << "the destructor ends what is left open";
-
-    // Inside a caller's transaction the look-ups join it and leave it open.
-    ASSERT_TRUE(store.db.beginTransaction());
+    ASSERT_TRUE(db.beginTransaction());
     {
-        UserCardLookup cards(store.db);
+        UserCardLookup cards(db);
         EXPECT_EQ(cards(5), 55);
     }
-    EXPECT_TRUE(store.db.inTransaction());
-    store.exec("INSERT INTO Users (ID, [Kart ID]) VALUES (6, 66)");
-    EXPECT_TRUE(store.db.commit());
-    EXPECT_EQ(LookupUserCardId(store.db, 6), 66);
+    EXPECT_TRUE(db.inTransaction());
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (7, 77)")));
+    EXPECT_TRUE(db.commit());
+    EXPECT_EQ(LookupUserCardId(db, 7), 77);
 }
