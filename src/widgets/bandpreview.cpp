@@ -499,6 +499,9 @@ void PreviewWindow::saveClicked()
         options.title = tr(QStringLiteral("PDF Olarak Kaydet"));
         options.start = QDir::home().filePath(m_design.caption + ".pdf");
         options.filter = QStringLiteral("PDF (*.pdf)");
+        // A name typed without an ending is asked about as the file it
+        // will be.
+        options.defaultSuffix = QStringLiteral("pdf");
         path = ui::chooseFile(this, options).value_or(QString());
     }
     if (path.isEmpty())

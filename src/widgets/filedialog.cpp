@@ -89,6 +89,8 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const FileDialogOpt
     // desktop), Qt makes no widgets, and so no model, until it is told not
     // to use that dialog: a provider given before then is dropped without
     // a word, and the model made later reads every file it lists.
+    // Both before the event loop turns: the model asks its provider only
+    // when the listing it started reaches it through the loop.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setIconProvider(nameOnlyIconProvider());
     if (dialog->iconProvider() != nameOnlyIconProvider()) {
