@@ -28,6 +28,9 @@ PACKAGES=(
   # Faces with the metrics of Arial and Arial Narrow, which the printed
   # reports are laid out in; pdftotext, with which the tests read them back.
   fonts-liberation poppler-utils
+  # A private X server and Qt's GTK3 platform theme: a file-dialog test runs
+  # where the platform has a dialog of its own.
+  xvfb qt6-gtk-platformtheme
 )
 # Only when fuzzing is asked for: the compiler and its sanitizer and
 # libFuzzer runtimes.

@@ -2,10 +2,10 @@
 
 #include "cardholders/cardholderpage.h"
 #include "devices/qtcapturedevice.h"
+#include "widgets/filedialog.h"
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -33,23 +33,34 @@ QString qtFileFilter(const QString &filter)
     return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<QString> QtPhotoDialogs::openFile(const FileDialogRequest &request)
+namespace {
+
+std::optional<QString> chooseWithDialog(QWidget *parent, const FileDialogRequest &request,
+                                        ui::FileDialogOptions::Mode mode)
 {
-    const QString chosen =
-        QFileDialog::getOpenFileName(m_parent, request.title, request.folder, qtFileFilter(request.filter));
-    if (chosen.isEmpty())
+    ui::FileDialogOptions options;
+    options.mode = mode;
+    options.title = request.title;
+    options.start = request.folder;
+    options.filter = qtFileFilter(request.filter);
+    // A save asks before an existing file is overwritten.
+    options.confirmOverwrite = true;
+    const std::optional<QString> chosen = ui::chooseFile(parent, options);
+    if (!chosen || chosen->isEmpty())
         return std::nullopt;
     return chosen;
 }
 
+} // namespace
+
+std::optional<QString> QtPhotoDialogs::openFile(const FileDialogRequest &request)
+{
+    return chooseWithDialog(m_parent, request, ui::FileDialogOptions::Mode::Open);
+}
+
 std::optional<QString> QtPhotoDialogs::saveFile(const FileDialogRequest &request)
 {
-    // QFileDialog asks before an existing file is overwritten.
-    const QString chosen =
-        QFileDialog::getSaveFileName(m_parent, request.title, request.folder, qtFileFilter(request.filter));
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return chosen;
+    return chooseWithDialog(m_parent, request, ui::FileDialogOptions::Mode::Save);
 }
 
 void showPictureIn(QLabel *control, const QImage &picture)

@@ -27,7 +27,8 @@ class CardHolderPage;
 // "Text (*.bmp;*.jpg)|*.bmp;*.jpg" as a QFileDialog filter.
 QString qtFileFilter(const QString &filter);
 
-// The platform's open-file and save-file dialogs.
+// The program's open-file and save-file dialogs (Qt's own, listing by
+// names alone).
 class QtPhotoDialogs final : public PhotoDialogs
 {
 public:

@@ -23,7 +23,7 @@ add_library(vt_visitors_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/visitorpage.cpp ${CMAKE_CURRENT_LIST_DIR}/visitorpage.h
 )
 target_link_libraries(vt_visitors_ui PUBLIC
-  vt_visitors vt_photos vt_capture_qt vt_panels vt_cardholders_ui vt_settings_ui Qt6::Widgets)
+  vt_visitors vt_photos vt_capture_qt vt_panels vt_cardholders_ui vt_settings_ui vt_filedialog Qt6::Widgets)
 
 set_target_properties(vt_photos PROPERTIES AUTOMOC ON)
 set_target_properties(vt_visitors PROPERTIES AUTOMOC ON)

@@ -4,11 +4,11 @@
 #include "widgets/gridview.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
+#include "widgets/filedialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,8 +27,9 @@ using ui::tw;
 FilePick pickWithFileDialog(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
 {
     FilePick pick;
-    pick.path = QFileDialog::getOpenFileName(parent, title, folder, filter);
-    pick.cancelled = pick.path.isNull();
+    const std::optional<QString> chosen = ui::chooseFileToOpen(parent, title, folder, filter);
+    pick.cancelled = !chosen;
+    pick.path = chosen.value_or(QString());
     return pick;
 }
 

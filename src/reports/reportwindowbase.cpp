@@ -1,10 +1,10 @@
 #include "reports/reportwindowbase.h"
 
 #include "widgets/gridmodel.h"
+#include "widgets/filedialog.h"
 #include "widgets/gridview.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -14,10 +14,7 @@ namespace vt::reports {
 std::optional<QString> QtBackupFileDialog::getOpenFileName(const QString &title, const QString &folder,
                                                            const QString &filter)
 {
-    const QString chosen = QFileDialog::getOpenFileName(m_parent, title, folder, filter);
-    if (chosen.isNull())
-        return std::nullopt;
-    return chosen;
+    return ui::chooseFileToOpen(m_parent, title, folder, filter);
 }
 
 void PassageReportWindow::cmbSearchCriter_Click()

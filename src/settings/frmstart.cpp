@@ -6,9 +6,9 @@
 #include "settings/servername.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
+#include "widgets/filedialog.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,18 +21,6 @@
 namespace vt {
 
 namespace {
-
-std::optional<QString> chooseWithDialog(QWidget *parent, const QString &title, const QString &folder,
-                                        const QString &filter)
-{
-    QFileDialog dlg(parent, title, folder, filter);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList files = dlg.selectedFiles();
-    return files.isEmpty() ? QString() : files.first();
-}
 
 // The captions of the language choice, fixed texts for Turkish and English.
 struct Captions
@@ -58,7 +46,7 @@ frmStart::frmStart(ConfigStore &config, const Translator &translator, MessageSer
       m_config(config),
       m_translator(translator),
       m_messages(messages),
-      m_chooseFile(chooseWithDialog),
+      m_chooseFile(ui::chooseFileToOpen),
       m_findServer(serverNameForDatabase)
 {
     setObjectName(QStringLiteral("frmStart"));

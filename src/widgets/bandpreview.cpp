@@ -1,12 +1,12 @@
 #include "widgets/bandpreview.h"
 
 #include "database/rowset.h"
+#include "widgets/filedialog.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QHash>
 #include <QLabel>
 #include <QPaintEvent>
@@ -490,10 +490,20 @@ bool PreviewWindow::printTo(QPrinter &printer)
 
 void PreviewWindow::saveClicked()
 {
-    QString path = m_chooseFile ? m_chooseFile()
-                                : QFileDialog::getSaveFileName(this, tr(QStringLiteral("PDF Olarak Kaydet")),
-                                                               QDir::home().filePath(m_design.caption + ".pdf"),
-                                                               QStringLiteral("PDF (*.pdf)"));
+    QString path;
+    if (m_chooseFile) {
+        path = m_chooseFile();
+    } else {
+        ui::FileDialogOptions options;
+        options.mode = ui::FileDialogOptions::Mode::Save;
+        options.title = tr(QStringLiteral("PDF Olarak Kaydet"));
+        options.start = QDir::home().filePath(m_design.caption + ".pdf");
+        options.filter = QStringLiteral("PDF (*.pdf)");
+        // A name typed without an ending is asked about as the file it
+        // will be.
+        options.defaultSuffix = QStringLiteral("pdf");
+        path = ui::chooseFile(this, options).value_or(QString());
+    }
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -509,6 +519,9 @@ void PreviewWindow::printClicked()
     printer.setPrintRange(QPrinter::AllPages);
     printer.setDocName(m_design.caption);
     QPrintDialog dialog(&printer, this);
+    // Before the event loop turns: its file-name completion lists the home
+    // folder already.
+    ui::guardPrintDialog(dialog);
     // Every page, some of them, or the one on view; a report has no
     // selection to print.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

@@ -9,5 +9,5 @@ target_link_libraries(vt_bandprint PUBLIC vt_banddesign vt_database Qt6::Gui)
 add_library(vt_bandprint_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/bandpreview.cpp ${CMAKE_CURRENT_LIST_DIR}/bandpreview.h
 )
-target_link_libraries(vt_bandprint_ui PUBLIC vt_bandprint Qt6::Widgets Qt6::PrintSupport)
+target_link_libraries(vt_bandprint_ui PUBLIC vt_bandprint vt_filedialog Qt6::Widgets Qt6::PrintSupport)
 set_target_properties(vt_bandprint_ui PROPERTIES AUTOMOC ON)

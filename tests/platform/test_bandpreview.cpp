@@ -14,7 +14,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -242,6 +245,50 @@ TEST(BandPreview, PrintsThePagesChosen)
         EXPECT_EQ(test::pdfPages(path), expected);
         EXPECT_EQ(warned, QStringList());
     }
+}
+
+// "PDF Olarak Kaydet" with a name typed without its ending: the dialog asks
+// before the PDF of that name is replaced, and a "no" leaves it alone.
+TEST(BandPreview, TheSaveAsksBeforeReplacingThePdfANameWithoutItsEndingNames)
+{
+    WarnedPreview preview(3);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("rapor.pdf"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    bool asked = false;
+    QFileDialog *seen = nullptr;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            asked = true;
+            box->button(QMessageBox::No)->click();
+        } else if (auto *files = qobject_cast<QFileDialog *>(w); files && files != seen) {
+            seen = files;
+            files->setDirectory(dir.path());
+            files->selectFile(QStringLiteral("rapor"));
+            // From the dialog's own loop: the question it may ask shows
+            // while this poll goes on.
+            QTimer::singleShot(0, files, [files] {
+                QMetaObject::invokeMethod(files, "accept");
+                files->reject();
+            });
+        }
+    });
+    poll.start();
+    preview.w.findChild<QAction *>(QStringLiteral("cmdSavePdf"))->trigger();
+    poll.stop();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(asked) << "rapor.pdf was replaced without a question";
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
 }
 
 // The print dialog offers what a print can do: a range of pages from 1 to

@@ -125,6 +125,10 @@ int main(int argc, char **argv)
     QTemporaryDir screenFolder;
     std::vector<char *> commandLine(argv, argv + argc);
     takeOwnScreen(screenFolder.path(), commandLine);
+    // Qt's file dialogs remember their last folder and their size in Qt's
+    // settings under the user's configuration folder: the tool keeps its
+    // own, so no picture depends on the user's.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(screenFolder.path()));
     int count = int(commandLine.size());
     commandLine.push_back(nullptr);
     QApplication app(count, commandLine.data());

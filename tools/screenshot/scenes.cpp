@@ -37,13 +37,19 @@
 #include "reports/frmgelmeyenfirstlastreports.h"
 #include "reports/frmreports.h"
 #include "reports/reportsmodule.h"
+#include "masterdata/frmimport.h"
+#include "widgets/bandpreview.h"
 #include "settings/frmpassword.h"
 #include "settings/frmsetpassword.h"
 #include "timegroups/timegrouppage.h"
 #include "timegroups/timegroupsmodule.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPrintDialog>
 #include <QTableWidget>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -1063,6 +1069,108 @@ QPixmap adjustClock(Stage &s)
     return grabAndClose(module<panelsettings::PanelSettingsModule>(s).openAdjustClock());
 }
 
+
+// ------------------------------------------------------------ file dialogs
+
+// Runs trigger, which leads through the program's windows to one of its
+// file dialogs or to Qt's print dialog; on the way, along(w) presses on in
+// each other modal window w (from its own event loop, so that the next
+// window's shows). A file dialog is sent to the data folder, where the main
+// window holds the database, and drawn once it has listed it; either
+// dialog is drawn over the main window and cancelled, and the windows on
+// the way close as along() leaves them.
+QPixmap dialogOnTheWay(Stage &s, const std::function<void()> &trigger,
+                       const std::function<void(QWidget *)> &along = {})
+{
+    const QString folder = s.folder().path();
+    QPixmap picture;
+    QList<QWidget *> handled;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || handled.contains(w))
+            return;
+        handled.append(w);
+        QTimer::singleShot(0, w, [&, w] {
+            auto *files = qobject_cast<QFileDialog *>(w);
+            if (!files && !qobject_cast<QPrintDialog *>(w)) {
+                if (along)
+                    along(w);
+                return;
+            }
+            if (files) {
+                files->setDirectory(folder);
+                // Listed: the backups' folder, always there, has its type.
+                const QString backups = s.folder().backupFolder();
+                auto *model = files->findChild<QFileSystemModel *>();
+                QElapsedTimer waited;
+                waited.start();
+                while (model && waited.elapsed() < kSceneWaitMs &&
+                       model->index(backups).siblingAtColumn(2).data().toString().isEmpty())
+                    Stage::settle(20);
+            }
+            Stage::settle(200);
+            picture = composeOver(s.grab(), *w);
+            qobject_cast<QDialog *>(w)->reject();
+        });
+    });
+    poll.start();
+    trigger();
+    poll.stop();
+    return picture;
+}
+
+QPixmap fileDialogBackup(Stage &s)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeReports);
+    reports::frmReports *w = module<reports::ReportsModule>(s).employeeReports();
+    if (!w)
+        return {};
+    w->opsDBType_Click(1);
+    const QPixmap picture = dialogOnTheWay(s, [w] { w->cmdSelectDB_Click(); });
+    w->close();
+    return picture;
+}
+
+QPixmap fileDialogImport(Stage &s)
+{
+    s.show(4, 3);
+    return dialogOnTheWay(s, [&s] { s.window().openMenuWindow(mainwindow::MenuWindow::Import); },
+                             [](QWidget *w) {
+                                 if (auto *import = qobject_cast<masterdata::frmImport *>(w))
+                                     import->cmdSelectUsersExcel_Click();
+                                 w->close();
+                             });
+}
+
+QPixmap fileDialogPhoto(Stage &s)
+{
+    s.show(4, 3);
+    cardholders::CardHolderPhotos *photos = module<cardholders::CardHoldersModule>(s).cardHolderPhotos();
+    if (!photos)
+        return {};
+    return dialogOnTheWay(s, [photos] { photos->cmdFromFile_Click(); });
+}
+
+// The print preview of Personel Raporları, and what its action opens:
+// "PDF Olarak Kaydet" (cmdSavePdf) or "Yazdır" (cmdPrint, Qt's print
+// dialog).
+QPixmap fromPreview(Stage &s, const char *action)
+{
+    s.window().openMenuWindow(mainwindow::MenuWindow::EmployeeReports);
+    reports::frmReports *w = module<reports::ReportsModule>(s).employeeReports();
+    if (!w)
+        return {};
+    const QPixmap picture = dialogOnTheWay(s, [w] { w->cmdPrint_Click(); }, [action](QWidget *preview) {
+        if (auto *pressed = preview->findChild<QAction *>(QString::fromLatin1(action)))
+            pressed->trigger();
+        preview->close();
+    });
+    w->close();
+    return picture;
+}
+
 } // namespace
 
 const std::vector<Scene> &scenes()
@@ -1187,6 +1295,16 @@ const std::vector<Scene> &scenes()
          nothing, globalZones},
         {"adjust-clock", "Panel Saat Ayarı (Dosya) on Tüm Paneller with the PC clock", false, none, nothing,
          adjustClock},
+        {"filedialog-backup", "Yedek Veritabanı Seç of Personel Raporları, one folder up in the data folder", false,
+         plain(mainWindowSamples), nothing, fileDialogBackup},
+        {"filedialog-import", "the import's file choice (Kullanıcı Dosyası Aç) in the data folder", false, none,
+         nothing, fileDialogImport},
+        {"filedialog-photo", "the card holder's photo choice (Dosyadan) in the data folder", false,
+         plain(cardHolderSamples), photo("ayse.jpg", {0xdd, 0xe6, 0xee}, {0x5b, 0x6f, 0x86}), fileDialogPhoto},
+        {"filedialog-pdf", "PDF Olarak Kaydet of a report's print preview in the data folder", false,
+         plain(mainWindowSamples), nothing, [](Stage &s) { return fromPreview(s, "cmdSavePdf"); }},
+        {"print-dialog", "Qt's print dialog (Yazdır) of a report's print preview", false, plain(mainWindowSamples),
+         nothing, [](Stage &s) { return fromPreview(s, "cmdPrint"); }},
     };
     return all;
 }

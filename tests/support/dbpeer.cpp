@@ -1,9 +1,12 @@
 // Another station's process as far as one SQLite file goes, for tests that
 // need a second or third process beside the program's connections.
 //
-//   vt_test_dbpeer query <file> <sql>   opens the file through SQLite, prints
+//   vt_test_dbpeer query <file> <sql> [busy-ms]
+//                                       opens the file through SQLite, prints
 //                                       the first column of the first row of
-//                                       sql and closes the file again
+//                                       sql and closes the file again; a lock
+//                                       of another connection is waited for
+//                                       busy-ms (10 s unless given)
 //   vt_test_dbpeer holder <file>        prints the id of the process that
 //                                       holds SQLite's shared lock on the
 //                                       file, 0 when no process does
@@ -40,7 +43,7 @@
 
 namespace {
 
-int query(const char *file, const char *sql)
+int query(const char *file, const char *sql, int busyMs)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -48,7 +51,7 @@ int query(const char *file, const char *sql)
         sqlite3_close(db);
         return 1;
     }
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, busyMs);
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK)
@@ -61,7 +64,9 @@ int query(const char *file, const char *sql)
     }
     sqlite3_finalize(stmt);
     // A close as any station makes it: the last connection to a file in
-    // WAL mode checkpoints it and removes its -wal and -shm files.
+    // WAL mode checkpoints it and removes its -wal and -shm files; in the
+    // rollback journal, the open itself rolls back a journal no process
+    // holds the file's reserved lock for, and deletes it.
     if (sqlite3_close(db) != SQLITE_OK)
         return 1;
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? 0 : 1;
@@ -187,8 +192,8 @@ int hold(const char *file, const char *sql)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "query") == 0)
-        return query(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "query") == 0)
+        return query(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 10000);
     if (argc == 3 && std::strcmp(argv[1], "holder") == 0)
         return holder(argv[2]);
     if (argc == 5 && std::strcmp(argv[1], "writer") == 0)
@@ -197,7 +202,7 @@ int main(int argc, char **argv)
         return diesWriting(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "hold") == 0)
         return hold(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: %s query <file> <sql> | holder <file> | writer <file> <ms> <sql> | "
+    std::fprintf(stderr, "usage: %s query <file> <sql> [busy-ms] | holder <file> | writer <file> <ms> <sql> | "
                  "dies-writing <file> <sql> | hold <file> <sql>\n", argv[0]);
     return 2;
 }

@@ -1,0 +1,177 @@
+#include "widgets/filedialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QStyle>
+
+namespace vt::ui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcFileDialog, "vt.filedialog")
+
+// Qt's own texts for a file's type, so Qt's loaded translation gives them.
+QString qtType(const char *text)
+{
+    return QCoreApplication::translate("QAbstractFileIconProvider", text);
+}
+
+} // namespace
+
+NameOnlyIconProvider::NameOnlyIconProvider()
+{
+    // Made once, on the window thread: the models only hand out copies.
+    QStyle *style = QApplication::style();
+    m_computer = style->standardIcon(QStyle::SP_ComputerIcon);
+    m_drive = style->standardIcon(QStyle::SP_DriveHDIcon);
+    m_folder = style->standardIcon(QStyle::SP_DirIcon);
+    m_file = style->standardIcon(QStyle::SP_FileIcon);
+}
+
+QIcon NameOnlyIconProvider::icon(IconType type) const
+{
+    switch (type) {
+    case Computer:
+        return m_computer;
+    case Drive:
+    case Network:
+        return m_drive;
+    case Desktop:
+    case Folder:
+    case Trashcan:
+        return m_folder;
+    case File:
+        return m_file;
+    }
+    return m_file;
+}
+
+QIcon NameOnlyIconProvider::icon(const QFileInfo &info) const
+{
+    // The listing has already asked the file system whether a name is a
+    // folder (a stat, which opens nothing); the file itself is never read.
+    if (info.isRoot())
+        return m_drive;
+    return info.isDir() ? m_folder : m_file;
+}
+
+QString NameOnlyIconProvider::type(const QFileInfo &info) const
+{
+    if (info.isRoot())
+        return qtType("Drive");
+    if (info.isDir())
+        return qtType("Folder");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? qtType("File") : qtType("%1 File").arg(suffix);
+}
+
+QAbstractFileIconProvider *nameOnlyIconProvider()
+{
+    // Never deleted: a dialog's model may still ask it while the program
+    // ends, after any owner would have gone.
+    static NameOnlyIconProvider *const provider = new NameOnlyIconProvider;
+    return provider;
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const FileDialogOptions &options)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, options.title, options.start, options.filter);
+    // The order matters. Where the platform has a dialog of its own (a GTK
+    // desktop), Qt makes no widgets, and so no model, until it is told not
+    // to use that dialog: a provider given before then is dropped without
+    // a word, and the model made later reads every file it lists.
+    // Both before the event loop turns: the model asks its provider only
+    // when the listing it started reaches it through the loop.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setIconProvider(nameOnlyIconProvider());
+    if (dialog->iconProvider() != nameOnlyIconProvider()) {
+        qCWarning(lcFileDialog) << "the file dialog would read the files it lists; not shown";
+        return nullptr;
+    }
+    if (options.mode == FileDialogOptions::Mode::Save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
+        dialog->setDefaultSuffix(options.defaultSuffix);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    return dialog;
+}
+
+std::optional<QString> chooseFile(QWidget *parent, const FileDialogOptions &options)
+{
+    std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, options);
+    if (!dialog)
+        return std::nullopt;
+    // A parent that goes while the dialog is open takes the dialog with it.
+    const QPointer<QFileDialog> alive = dialog.get();
+    const int answer = dialog->exec();
+    if (!alive) {
+        (void)dialog.release();
+        return std::nullopt;
+    }
+    if (answer != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &title, const QString &start,
+                                        const QString &filter)
+{
+    FileDialogOptions options;
+    options.title = title;
+    options.start = start;
+    options.filter = filter;
+    return chooseFile(parent, options);
+}
+
+PrintDialogGuard guardPrintDialog(QPrintDialog &dialog)
+{
+    PrintDialogGuard found;
+    // The completion of the output file's name lists the home folder as
+    // soon as the dialog is made; its model asks its provider only once the
+    // event loop hands it the listing, so a provider given here is in time.
+    const QList<QFileSystemModel *> models = dialog.findChildren<QFileSystemModel *>();
+    for (QFileSystemModel *model : models)
+        model->setIconProvider(nameOnlyIconProvider());
+    found.models = int(models.size());
+
+    auto *browse = dialog.findChild<QAbstractButton *>(QStringLiteral("fileBrowser"));
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!browse || !name)
+        return found;
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, name, printers] {
+        FileDialogOptions options;
+        options.mode = FileDialogOptions::Mode::Save;
+        options.title = QCoreApplication::translate("QPrintDialog", "Print To File ...");
+        options.start = name->text();
+        // The print dialog asks about an existing file itself when it is
+        // accepted.
+        options.confirmOverwrite = false;
+        const std::optional<QString> chosen = chooseFile(&dialog, options);
+        if (!chosen || chosen->isEmpty())
+            return;
+        name->setText(QDir::toNativeSeparators(*chosen));
+        // The last entry is the PDF file, as Qt's own button chooses it.
+        if (printers && printers->count() > 0)
+            printers->setCurrentIndex(printers->count() - 1);
+    });
+    found.browseButton = true;
+    return found;
+}
+
+} // namespace vt::ui
