@@ -59,11 +59,7 @@ inline bool commitStartingFile(db::Database &db, QString &error)
 inline db::Database freshCopyOf(const QString &templatePath, const QString &path, QString &error,
                                 const db::OpenOptions &options = {})
 {
-<<<<<<< HEAD
     for (const char *suffix : {"", "-journal"})
-=======
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
->>>>>>> bigwrites
         QFile::remove(path + QLatin1String(suffix));
     if (!QFile::copy(templatePath, path)) {
         error = QStringLiteral("cannot copy the starting file");

@@ -333,11 +333,9 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
     } else if (!readOnly) {
         // Best effort: a file that cannot be written (read-only medium) keeps
         // its mode and still opens; journalMode() tells what it runs with.
-<<<<<<< HEAD
         pragmaValue(db.connection(), QStringLiteral("PRAGMA journal_mode=WAL"));
-=======
-        const QString mode = options.journal == JournalMode::Wal ? QStringLiteral("WAL") : QStringLiteral("DELETE");
-        pragmaValue(db.connection(), QStringLiteral("PRAGMA journal_mode=%1").arg(mode));
+    }
+    if (!readOnly) {
         // In the rollback journal a writer shuts every reader out from the
         // moment it first writes a changed page into the file. By default
         // that comes as soon as its changes outgrow the page cache (2 MB),
@@ -346,7 +344,6 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
         // for all of its run. Changed pages now stay in memory up to this
         // many, and the readers are kept out for the commit alone.
         pragmaValue(db.connection(), QStringLiteral("PRAGMA cache_spill = %1").arg(kChangedPagesKept));
->>>>>>> bigwrites
     }
     return db;
 }

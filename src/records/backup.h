@@ -4,7 +4,6 @@
 // BackupDay of a month, the main database is copied to Yedek and the access
 // records of earlier days are deleted.
 //
-<<<<<<< HEAD
 // The copy is made with SQLite's online backup (a consistent snapshot even
 // while the file is open) on a connection of its own, so it can run on a
 // worker thread while the window's event loop goes on; it is opened again
@@ -12,18 +11,9 @@
 // hundred pages at a time and lets go of it between steps: in the rollback
 // journal a reader holds every other station's write back for as long as
 // it reads, and a copy of a large file in one read would keep them waiting
-// for seconds. The deletion and the
-// new LastBackupDate are one transaction on the main connection. A copy
-// that fails or does not hold every record deletes nothing.
-=======
-// The copy is made with SQLite itself (VACUUM INTO, a consistent snapshot
-// even while the file is open) on a connection of its own, so it can run
-// on a worker thread while the window's event loop goes on; it is opened
-// again and counted before a single record is deleted. The deletion and the
-// new LastBackupDate commit on the main connection, the date with the last
-// deleted record. A copy that fails or does not hold every record deletes
-// nothing.
->>>>>>> bigwrites
+// for seconds. The deletion and the new LastBackupDate commit on the main
+// connection, the date with the last deleted record. A copy that fails or
+// does not hold every record deletes nothing.
 
 #include "database/database.h"
 
