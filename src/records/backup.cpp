@@ -428,10 +428,13 @@ const QString kKeptTable = QStringLiteral("temp.[AccessDatas Kept]");
 // the table) in the one transaction of a deletion.
 constexpr qint64 kSetAsideAtMost = 50'000;
 // Records deleted one by one go in transactions of at most this many
-// (about a second's work on a large table), with a pause between two in
-// which other stations' writes, waiting for the lock, get their turn.
-constexpr int kDeleteChunk = 2'000;
-constexpr int kChunkPauseMs = 300;
+// (each visits a page of every index of the table: about a second's work
+// on a large table), with a pause between two in which other stations'
+// writes, waiting for the lock, get their turn. The pause is longer than
+// the period in which the live intake tries its waiting rows again (a
+// quarter of a second and its short wait), so it always meets one.
+constexpr int kDeleteChunk = 1'000;
+constexpr int kChunkPauseMs = 600;
 
 qint64 countOf(const db::Database &db, const QString &sql, const db::Bindings &bindings, bool &ok)
 {

@@ -221,7 +221,7 @@ TEST_F(Backup, TheRecordsThatStayKeepTheirRowsAndNumbers)
         {"few records go", 0, false},
         {"nearly every record goes", 40, false},
         {"nearly every record goes, the newest among them", 40, true},
-        {"more stay than go, and the ones that go fill several transactions", 4500, false, 4600},
+        {"more stay than go, and the ones that go fill several transactions", 2500, false, 2600},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,7 +327,7 @@ TEST_F(Backup, ADeletionInStepsThatFailsPartWayKeepsTheRestAndTheDate)
 {
     freshFolder();
     db = makeDatabase();
-    constexpr int kOld = 5000, kToday = 5100;
+    constexpr int kOld = 2500, kToday = 2600, kStuck = 2200;
     ASSERT_TRUE(db.beginTransaction());
     for (int i = 0; i < kOld + kToday; ++i)
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
@@ -337,7 +337,8 @@ TEST_F(Backup, ADeletionInStepsThatFailsPartWayKeepsTheRestAndTheDate)
     ASSERT_TRUE(db.commit());
     ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2025-02-10'")));
     const qint64 stuck = db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas WHERE [Tarih] < '2025-03-17' "
-                                                  "ORDER BY [Kayit No] LIMIT 1 OFFSET 4500"))
+                                                  "ORDER BY [Kayit No] LIMIT 1 OFFSET :n"),
+                                     {{QStringLiteral(":n"), kStuck}})
                              ->toLongLong();
     ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON AccessDatas WHEN old.[Kayit No] = %1 "
                                        "BEGIN SELECT RAISE(ABORT, 'stuck'); END")
@@ -346,7 +347,7 @@ TEST_F(Backup, ADeletionInStepsThatFailsPartWayKeepsTheRestAndTheDate)
     const BackupResult failed = runBackup(db, folder().backupFolder(), now);
     EXPECT_EQ(failed.status, BackupResult::Status::DeleteFailed);
     EXPECT_GT(failed.deletedRecords, 0);
-    EXPECT_LE(failed.deletedRecords, 4500);
+    EXPECT_LE(failed.deletedRecords, kStuck);
     EXPECT_FALSE(db.inTransaction());
     const auto left = [this] {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < '2025-03-17'"))->toLongLong();
