@@ -1,6 +1,7 @@
 #include "panelsettings/frmpanelsettings.h"
 
 #include "mainwindow/pagewidgets.h"
+#include "widgets/windowplacement.h"
 #include "panels/paneltable.h"
 #include "platform/clock.h"
 #include "protocol/fieldformat.h"
@@ -206,6 +207,9 @@ frmPanelSettings::frmPanelSettings(WindowServices services, records::FrCapacity 
     for (const auto &[which, g] : m_groups)
         connect(g, &QButtonGroup::idClicked, this, [this, which = which](int id) { chooseOption(which, id); });
 
+    // Smaller than the pages and buttons need (a small screen), the window
+    // scrolls them.
+    ui::scrollContent(this);
     resize(tw(11115), tw(10350));
 }
 

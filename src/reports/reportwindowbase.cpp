@@ -2,8 +2,10 @@
 
 #include "widgets/gridmodel.h"
 #include "widgets/gridview.h"
+#include "widgets/windowplacement.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -53,13 +55,22 @@ void PassageReportWindow::placeGrid(const QRect &geometry, int bottom, std::opti
     grdReports->setModel(m_model);
 }
 
-void PassageReportWindow::resizeEvent(QResizeEvent *event)
+void PassageReportWindow::scrollControls()
 {
-    QWidget::resizeEvent(event);
-    growGrid(this, grdReports, m_gridBottom, m_gridRight);
+    const QSize need = controlsNeed();
+    m_page = ui::scrollContent(this);
+    m_page->setMinimumSize(need);
+    m_page->installEventFilter(this);
 }
 
-QSize PassageReportWindow::minimumSizeHint() const
+bool PassageReportWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && event->type() == QEvent::Resize)
+        growGrid(this, grdReports, m_gridBottom, m_gridRight);
+    return QWidget::eventFilter(watched, event);
+}
+
+QSize PassageReportWindow::controlsNeed() const
 {
     QRect need;
     for (const QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -336,13 +336,17 @@ void growGrid(const QWidget *window, QTableView *grid, int bottom, std::optional
 {
     // Each setting by itself: a size the grid cannot take leaves that one
     // as it was.
-    const int h = std::max(window->frameGeometry().height(), window->height()) - grid->y() - bottom;
+    // The room is that of the page the grid stands on (the window's, or
+    // larger where the window scrolls it), the window's decoration added.
+    const QWidget *page = grid->parentWidget();
+    const QSize decoration = (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
+    const int h = page->height() + decoration.height() - grid->y() - bottom;
     if (h >= 0)
         grid->resize(grid->width(), h);
     grid->move(0, grid->y());
     if (!right)
         return;
-    const int w = std::max(window->frameGeometry().width(), window->width()) - *right;
+    const int w = page->width() + decoration.width() - *right;
     if (w >= 0)
         grid->resize(w, grid->height());
 }

@@ -4,11 +4,14 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QShowEvent>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -50,17 +53,39 @@ void placeOuter(QWidget *window, const QPoint &outerTopLeft, const QMargins &fra
         window->setGeometry(QRect(inner, window->size()));
 }
 
-// The window made small enough for the free area, as far as its controls
-// let it; true when its size changed.
-bool shrinkToFit(QWidget *window, const QRect &free, const QMargins &frame)
+const QString kContentScroll = QStringLiteral("contentScroll");
+
+// What window needs to show the page it scrolls (scrollContent) whole: the
+// page's least size and the window's own room beside the scroll area (a
+// menu bar); none for a window that scrolls no page.
+QSize contentNeed(QWidget *window)
+{
+    const auto *area = window->findChild<QScrollArea *>(kContentScroll, Qt::FindDirectChildrenOnly);
+    if (!area || !area->widget())
+        return QSize(0, 0);
+    // Laid out as they stand now: a control shown or hidden since counts.
+    for (QWidget *laidOut : {window, area->widget()})
+        if (QLayout *layout = laidOut->layout())
+            layout->activate();
+    return leastSize(area->widget()) + (window->size() - area->size()).expandedTo(QSize(0, 0));
+}
+
+// The window made as large as the page it scrolls asks (need), and small enough
+// for the free area as far as its controls let it; true when its size
+// changed.
+bool fitToFreeArea(QWidget *window, const QRect &free, const QMargins &frame, const QSize &need)
 {
     const QSize room = free.size().shrunkBy(frame);
-    const QSize fitted = window->size().boundedTo(room).expandedTo(leastSize(window));
+    const QSize fitted = window->size().expandedTo(need).boundedTo(room).expandedTo(leastSize(window));
     if (fitted == window->size())
         return false;
     window->resize(fitted);
     return true;
 }
+
+// keepWholeOnScreen, with the size the page it scrolls asks; resized: the
+// window's size has already been changed to fit.
+void keepWhole(QWidget *window, const QSize &need, bool resized = false);
 
 // Shown windows are kept whole on the free area as they appear.
 class Placer final : public QObject
@@ -77,6 +102,13 @@ protected:
         auto *w = static_cast<QWidget *>(watched);
         if (!w->isWindow() || !isPlacedWindow(w) || m_placing.contains(w))
             return false;
+        // What a scrolled page asks as the window is shown: a window that
+        // shows one of its pages at a time as it opens (hiding the others)
+        // is as large as the largest.
+        // It takes that size before a dialog centres itself.
+        const QSize asShown = contentNeed(w);
+        const QRect free = freeArea(w);
+        const bool resized = !free.isEmpty() && fitToFreeArea(w, free, windowFrame(w), asShown);
         // A dialog centres itself on its window as its show event arrives,
         // and only while nobody has moved it: the window takes the event
         // first, and is then only kept whole from where it put itself.
@@ -84,7 +116,7 @@ protected:
         QShowEvent own;
         QCoreApplication::sendEvent(w, &own);
         m_placing.remove(w);
-        keepWholeOnScreen(w);
+        keepWhole(w, asShown.expandedTo(contentNeed(w)), resized);
         return true;
     }
 
@@ -129,11 +161,34 @@ QRect freeArea(const QWidget *window)
 
 void keepWholeOnScreen(QWidget *window)
 {
+    if (window)
+        keepWhole(window, contentNeed(window));
+}
+
+void centreOnScreen(QWidget *window)
+{
     const QRect free = freeArea(window);
     if (!window || free.isEmpty())
         return;
     const QMargins frame = windowFrame(window);
-    const bool shrunk = shrinkToFit(window, free, frame);
+    fitToFreeArea(window, free, frame, contentNeed(window));
+    const QSize outer = outerSize(window->size(), frame);
+    if (outer.width() > free.width() || outer.height() > free.height()) {
+        placeOuter(window, free.topLeft(), frame);
+        return;
+    }
+    placeOuter(window, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, free).topLeft(), frame);
+}
+
+namespace {
+
+void keepWhole(QWidget *window, const QSize &need, bool resized)
+{
+    const QRect free = freeArea(window);
+    if (free.isEmpty())
+        return;
+    const QMargins frame = windowFrame(window);
+    const bool shrunk = fitToFreeArea(window, free, frame, need) || resized;
     // A dialog stands where Qt put it over its window, though it does not
     // count as placed.
     const bool dialog = qobject_cast<QDialog *>(window) != nullptr;
@@ -153,19 +208,53 @@ void keepWholeOnScreen(QWidget *window)
         window->setAttribute(Qt::WA_Moved, false);
 }
 
-void centreOnScreen(QWidget *window)
+} // namespace
+
+QScrollArea *scrolledPage(QWidget *page, QWidget *parent)
 {
-    const QRect free = freeArea(window);
-    if (!window || free.isEmpty())
-        return;
-    const QMargins frame = windowFrame(window);
-    shrinkToFit(window, free, frame);
-    const QSize outer = outerSize(window->size(), frame);
-    if (outer.width() > free.width() || outer.height() > free.height()) {
-        placeOuter(window, free.topLeft(), frame);
-        return;
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    // The page keeps the look of what it holds (the window's background).
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(page);
+    page->setAutoFillBackground(false);
+    return area;
+}
+
+QWidget *scrollContent(QWidget *window)
+{
+    // What the controls need, measured while they still stand in the window.
+    const QSize need = leastSize(window);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("contentPage"));
+    if (QLayout *layout = window->layout()) {
+        // The page takes the layout over, and with it every control in it,
+        // with the margins the style gives a window's layout (a page's are
+        // narrower).
+        const QMargins margins = layout->contentsMargins();
+        page->setLayout(layout);
+        layout->setContentsMargins(margins);
+    } else {
+        page->setMinimumSize(need);
     }
-    placeOuter(window, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, free).topLeft(), frame);
+    // Controls placed by hand keep their place on the page.
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        const QRect at = child->geometry();
+        child->setParent(page);
+        child->setGeometry(at);
+    }
+    // The window's least size is the scroll area's from now on, not the
+    // minimum its former layout set on it.
+    window->setMinimumSize(0, 0);
+    auto *fill = new QVBoxLayout(window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    QScrollArea *area = scrolledPage(page, window);
+    area->setObjectName(kContentScroll);
+    fill->addWidget(area);
+    return page;
 }
 
 void keepWindowsWholeOnScreen()
