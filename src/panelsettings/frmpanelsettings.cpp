@@ -166,7 +166,13 @@ frmPanelSettings::frmPanelSettings(WindowServices services, records::FrCapacity 
     frPanelSettings[1] = frame(this, controlArrayName(QStringLiteral("frPanelSettings"), 1), QStringLiteral("Kapı Ayarları"));
     buildGeneralPage(frPanelSettings[0]);
     buildDoorPage(frPanelSettings[1]);
-    // Both pages at one place: the window is as large as the larger one.
+    // Both pages at one place: the window is as large as the larger one,
+    // whichever shows.
+    for (QWidget *p : frPanelSettings) {
+        QSizePolicy kept = p->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        p->setSizePolicy(kept);
+    }
     auto *pages = new QGridLayout;
     pages->addWidget(frPanelSettings[0], 0, 0);
     pages->addWidget(frPanelSettings[1], 0, 0);

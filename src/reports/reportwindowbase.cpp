@@ -5,7 +5,6 @@
 #include "widgets/windowplacement.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -57,17 +56,25 @@ void PassageReportWindow::placeGrid(const QRect &geometry, int bottom, std::opti
 
 void PassageReportWindow::scrollControls()
 {
-    const QSize need = controlsNeed();
+    m_need = controlsNeed();
     m_page = ui::scrollContent(this);
-    m_page->setMinimumSize(need);
-    m_page->installEventFilter(this);
+    m_page->setMinimumSize(m_need);
+    // The window opens as large as its controls ask (a small screen's free
+    // area then makes it smaller).
+    resize(size().expandedTo(m_need));
 }
 
-bool PassageReportWindow::eventFilter(QObject *watched, QEvent *event)
+void PassageReportWindow::resizeEvent(QResizeEvent *event)
 {
-    if (watched == m_page && event->type() == QEvent::Resize)
-        growGrid(this, grdReports, m_gridBottom, m_gridRight);
-    return QWidget::eventFilter(watched, event);
+    QWidget::resizeEvent(event);
+    if (!grdReports)
+        return;
+    const bool followed = growGrid(this, grdReports, m_gridBottom, m_gridRight);
+    // A grid that keeps a size the window cannot give it stays whole on the
+    // page, which scrolls it.
+    const QRect grid = grdReports->geometry();
+    if (m_page)
+        m_page->setMinimumSize(followed ? m_need : m_need.expandedTo(QSize(grid.right() + 1, grid.bottom() + 1)));
 }
 
 QSize PassageReportWindow::controlsNeed() const

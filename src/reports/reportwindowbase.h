@@ -116,7 +116,7 @@ protected:
     // screen, an operator's drag) scrolls them rather than cuts them.
     void scrollControls();
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     // The report on show, as the grid shows it, through the window's print
     // form into the preview.
@@ -159,6 +159,7 @@ private:
     QSize controlsNeed() const;
 
     QWidget *m_page = nullptr;
+    QSize m_need;
     int m_gridBottom = 0;
     std::optional<int> m_gridRight;
 };

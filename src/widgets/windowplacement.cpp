@@ -70,9 +70,9 @@ QSize contentNeed(QWidget *window)
     return leastSize(area->widget()) + (window->size() - area->size()).expandedTo(QSize(0, 0));
 }
 
-// The window made as large as the page it scrolls asks (need), and small enough
-// for the free area as far as its controls let it; true when its size
-// changed.
+// The window made as large as the page it scrolls asks (need), and small
+// enough for the free area as far as its controls let it; true when its
+// size changed.
 bool fitToFreeArea(QWidget *window, const QRect &free, const QMargins &frame, const QSize &need)
 {
     const QSize room = free.size().shrunkBy(frame);
@@ -83,9 +83,70 @@ bool fitToFreeArea(QWidget *window, const QRect &free, const QMargins &frame, co
     return true;
 }
 
-// keepWholeOnScreen, with the size the page it scrolls asks; resized: the
-// window's size has already been changed to fit.
-void keepWhole(QWidget *window, const QSize &need, bool resized = false);
+// keepWholeOnScreen, with the size the page it scrolls asks.
+void keepWhole(QWidget *window, const QSize &need)
+{
+    const QRect free = freeArea(window);
+    if (free.isEmpty())
+        return;
+    const QMargins frame = windowFrame(window);
+    const bool shrunk = fitToFreeArea(window, free, frame, need);
+    // A dialog stands where Qt put it over its window, though it does not
+    // count as placed.
+    const bool dialog = qobject_cast<QDialog *>(window) != nullptr;
+    const bool moved = window->testAttribute(Qt::WA_Moved);
+    // Qt centred the dialog on its window at the size it had: it stands
+    // centred at its new size.
+    const QWidget *over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (dialog && !moved && shrunk && over && over->isVisible()) {
+        QRect centred(QPoint(), window->size());
+        centred.moveCenter(over->geometry().center());
+        window->move(centred.topLeft() - QPoint(frame.left(), frame.top()));
+        window->setAttribute(Qt::WA_Moved, false);
+    }
+    if (!moved && !dialog && !shrunk)
+        return;
+    const QRect outer(window->geometry().topLeft() - QPoint(frame.left(), frame.top()),
+                      outerSize(window->size(), frame));
+    if (free.contains(outer))
+        return;
+    const int x = std::max(free.left(), std::min(outer.left(), free.right() + 1 - outer.width()));
+    const int y = std::max(free.top(), std::min(outer.top(), free.bottom() + 1 - outer.height()));
+    placeOuter(window, QPoint(x, y), frame);
+    // Kept whole is no place of the program's own: shown again, the dialog
+    // centres itself on its window again.
+    if (dialog && !moved)
+        window->setAttribute(Qt::WA_Moved, false);
+}
+
+// A shown window grows with what the laid-out page it scrolls asks, as a
+// window follows its layout, where the free area has the room; a size the
+// operator gave it stands until the page asks more.
+class PageFollower final : public QObject
+{
+public:
+    PageFollower(QWidget *window, QWidget *page) : QObject(page), m_window(window) { page->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && m_window->isVisible())
+            QMetaObject::invokeMethod(this, [this] { follow(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        const QSize need = contentNeed(m_window);
+        if (need.width() > m_asked.width() || need.height() > m_asked.height())
+            keepWholeOnScreen(m_window);
+        m_asked = need;
+    }
+
+    QWidget *m_window;
+    QSize m_asked{0, 0};
+};
 
 // Shown windows are kept whole on the free area as they appear.
 class Placer final : public QObject
@@ -102,13 +163,6 @@ protected:
         auto *w = static_cast<QWidget *>(watched);
         if (!w->isWindow() || !isPlacedWindow(w) || m_placing.contains(w))
             return false;
-        // What a scrolled page asks as the window is shown: a window that
-        // shows one of its pages at a time as it opens (hiding the others)
-        // is as large as the largest.
-        // It takes that size before a dialog centres itself.
-        const QSize asShown = contentNeed(w);
-        const QRect free = freeArea(w);
-        const bool resized = !free.isEmpty() && fitToFreeArea(w, free, windowFrame(w), asShown);
         // A dialog centres itself on its window as its show event arrives,
         // and only while nobody has moved it: the window takes the event
         // first, and is then only kept whole from where it put itself.
@@ -116,7 +170,7 @@ protected:
         QShowEvent own;
         QCoreApplication::sendEvent(w, &own);
         m_placing.remove(w);
-        keepWhole(w, asShown.expandedTo(contentNeed(w)), resized);
+        keepWhole(w, contentNeed(w));
         return true;
     }
 
@@ -180,36 +234,6 @@ void centreOnScreen(QWidget *window)
     placeOuter(window, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, free).topLeft(), frame);
 }
 
-namespace {
-
-void keepWhole(QWidget *window, const QSize &need, bool resized)
-{
-    const QRect free = freeArea(window);
-    if (free.isEmpty())
-        return;
-    const QMargins frame = windowFrame(window);
-    const bool shrunk = fitToFreeArea(window, free, frame, need) || resized;
-    // A dialog stands where Qt put it over its window, though it does not
-    // count as placed.
-    const bool dialog = qobject_cast<QDialog *>(window) != nullptr;
-    const bool moved = window->testAttribute(Qt::WA_Moved);
-    if (!moved && !dialog && !shrunk)
-        return;
-    const QRect outer(window->geometry().topLeft() - QPoint(frame.left(), frame.top()),
-                      outerSize(window->size(), frame));
-    if (free.contains(outer))
-        return;
-    const int x = std::max(free.left(), std::min(outer.left(), free.right() + 1 - outer.width()));
-    const int y = std::max(free.top(), std::min(outer.top(), free.bottom() + 1 - outer.height()));
-    placeOuter(window, QPoint(x, y), frame);
-    // Kept whole is no place of the program's own: shown again, the dialog
-    // centres itself on its window again.
-    if (dialog && !moved)
-        window->setAttribute(Qt::WA_Moved, false);
-}
-
-} // namespace
-
 QScrollArea *scrolledPage(QWidget *page, QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
@@ -229,12 +253,9 @@ QWidget *scrollContent(QWidget *window)
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("contentPage"));
     if (QLayout *layout = window->layout()) {
-        // The page takes the layout over, and with it every control in it,
-        // with the margins the style gives a window's layout (a page's are
-        // narrower).
-        const QMargins margins = layout->contentsMargins();
+        // The page takes the layout over, and with it every control in it.
         page->setLayout(layout);
-        layout->setContentsMargins(margins);
+        new PageFollower(window, page);
     } else {
         page->setMinimumSize(need);
     }
@@ -246,9 +267,9 @@ QWidget *scrollContent(QWidget *window)
         child->setParent(page);
         child->setGeometry(at);
     }
-    // The window's least size is the scroll area's from now on, not the
-    // minimum its former layout set on it.
-    window->setMinimumSize(0, 0);
+    // The window asks no least size of its own from now on (nor keeps the
+    // minimum its former layout set on it): its page scrolls.
+    window->setMinimumSize(1, 1);
     auto *fill = new QVBoxLayout(window);
     fill->setContentsMargins(0, 0, 0, 0);
     QScrollArea *area = scrolledPage(page, window);
