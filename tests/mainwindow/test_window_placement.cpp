@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <vector>
+
 using namespace vt;
 using namespace vt::mainwindow;
 using vt::test::settle;
@@ -230,6 +232,28 @@ TEST(CentreOnScreen, MiddleOfTheFreeAreaOrItsCorner)
 class SmallScreen : public WindowPlacement
 {
 protected:
+    // A report window the main window's menu opens; passage: one of the
+    // passage report windows, whose controls stand where they are placed.
+    struct ReportWindow
+    {
+        MenuWindow menu;
+        const char *what;
+        std::function<QWidget *()> window;
+        bool passage;
+    };
+    static std::vector<ReportWindow> reportWindows(reports::ReportsModule &reports)
+    {
+        return {
+            {MenuWindow::EmployeeReports, "card-holder reports", [&reports] { return reports.employeeReports(); }, true},
+            {MenuWindow::VisitorReports, "visitor reports", [&reports] { return reports.visitorReports(); }, true},
+            {MenuWindow::GelmeyenFirstLast, "attendance reports", [&reports] { return reports.attendanceReports(); },
+             false},
+            {MenuWindow::EmployeeList, "staff list", [&reports] { return reports.employeeList(); }, false},
+            {MenuWindow::OtherReports, "other-events reports", [&reports] { return reports.otherReports(); }, true},
+            {MenuWindow::InOutReports, "inside/outside report", [&reports] { return reports.inOutReports(); }, false},
+        };
+    }
+
     void openEveryWindow(int language, const std::function<void(const QString &, QWidget *)> &look)
     {
         auto w = shownMainWindow();
@@ -252,21 +276,7 @@ protected:
         w->selectPage(1);
         settle();
 
-        auto &reports = module<reports::ReportsModule>(*w);
-        const struct
-        {
-            MenuWindow menu;
-            const char *what;
-            std::function<QWidget *()> window;
-        } windows[] = {
-            {MenuWindow::EmployeeReports, "card-holder reports", [&reports] { return reports.employeeReports(); }},
-            {MenuWindow::VisitorReports, "visitor reports", [&reports] { return reports.visitorReports(); }},
-            {MenuWindow::GelmeyenFirstLast, "attendance reports", [&reports] { return reports.attendanceReports(); }},
-            {MenuWindow::EmployeeList, "staff list", [&reports] { return reports.employeeList(); }},
-            {MenuWindow::OtherReports, "other-events reports", [&reports] { return reports.otherReports(); }},
-            {MenuWindow::InOutReports, "inside/outside report", [&reports] { return reports.inOutReports(); }},
-        };
-        for (const auto &c : windows) {
+        for (const ReportWindow &c : reportWindows(module<reports::ReportsModule>(*w))) {
             w->openMenuWindow(c.menu);
             settle();
             QWidget *window = c.window();
@@ -453,20 +463,11 @@ TEST_F(SmallScreen, PassageReportsDraggedSmallerKeepTheirControlsInReach)
 {
     auto w = shownMainWindow();
     ASSERT_TRUE(w);
-    auto &reports = module<reports::ReportsModule>(*w);
-    const struct
-    {
-        MenuWindow menu;
-        const char *what;
-        std::function<QWidget *()> window;
-    } windows[] = {
-        {MenuWindow::EmployeeReports, "card-holder reports", [&reports] { return reports.employeeReports(); }},
-        {MenuWindow::VisitorReports, "visitor reports", [&reports] { return reports.visitorReports(); }},
-        {MenuWindow::OtherReports, "other-events reports", [&reports] { return reports.otherReports(); }},
-    };
     const QSize drags[] = {{700, 500}, {480, 320}};
     QStringList faults;
-    for (const auto &c : windows) {
+    for (const ReportWindow &c : reportWindows(module<reports::ReportsModule>(*w))) {
+        if (!c.passage)
+            continue;
         w->openMenuWindow(c.menu);
         settle();
         QWidget *window = c.window();
