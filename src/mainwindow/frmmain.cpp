@@ -82,7 +82,7 @@ frmMain::frmMain(MainContext &context, QWidget *parent)
     buildMenus();
     buildWindow();
     // No minimum size: a page whose controls need more room than the window
-    // has is cut off, it never makes the window grow.
+    // has scrolls, it never makes the window grow.
     setMinimumSize(1, 1);
     fitToOuterSize();
     // This window and every window the program opens stand whole on the
@@ -211,7 +211,10 @@ void frmMain::buildWindow()
     for (int i = 1; i < 4; ++i)
         frMainWindow[size_t(i)]->hide();
 
-    setCentralWidget(central);
+    // Narrower than its design (a small screen), the window scrolls what it
+    // shows.
+    m_content = central;
+    setCentralWidget(ui::scrolledPage(central, this));
     buildSharedControls();
 
     connect(TabMainWindow, &QTabBar::currentChanged, this, [this] { TabMainWindow_Click(); });
@@ -559,7 +562,11 @@ void frmMain::fitToOuterSize()
         inner -= QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     }
     resize(inner);
-    // A screen with less free room than that: the window takes what there is.
+    // The pages, the band over them and their grids are laid out for the
+    // design's width and fit it in every language: on a screen with less
+    // free room the window takes what there is, and its content keeps that
+    // width and scrolls.
+    m_content->setMinimumWidth(inner.width());
     if (isVisible())
         ui::keepWholeOnScreen(this);
     m_fittedSize = size();

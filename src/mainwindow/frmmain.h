@@ -182,6 +182,8 @@ private:
     bool m_firstActivation = false;
     bool m_shownOnce = false;
     QSize m_fittedSize;
+    // What the window shows below its menu bar, scrolled inside it.
+    QWidget *m_content = nullptr;
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_busy = false;

@@ -1,6 +1,7 @@
 #include "panelsettings/frmpanelsettings.h"
 
 #include "mainwindow/pagewidgets.h"
+#include "widgets/windowplacement.h"
 #include "panels/paneltable.h"
 #include "platform/clock.h"
 #include "protocol/fieldformat.h"
@@ -165,7 +166,13 @@ frmPanelSettings::frmPanelSettings(WindowServices services, records::FrCapacity 
     frPanelSettings[1] = frame(this, controlArrayName(QStringLiteral("frPanelSettings"), 1), QStringLiteral("Kapı Ayarları"));
     buildGeneralPage(frPanelSettings[0]);
     buildDoorPage(frPanelSettings[1]);
-    // Both pages at one place: the window is as large as the larger one.
+    // Both pages at one place: the window is as large as the larger one,
+    // whichever shows.
+    for (QWidget *p : frPanelSettings) {
+        QSizePolicy kept = p->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        p->setSizePolicy(kept);
+    }
     auto *pages = new QGridLayout;
     pages->addWidget(frPanelSettings[0], 0, 0);
     pages->addWidget(frPanelSettings[1], 0, 0);
@@ -206,6 +213,9 @@ frmPanelSettings::frmPanelSettings(WindowServices services, records::FrCapacity 
     for (const auto &[which, g] : m_groups)
         connect(g, &QButtonGroup::idClicked, this, [this, which = which](int id) { chooseOption(which, id); });
 
+    // Smaller than the pages and buttons need (a small screen), the window
+    // scrolls them.
+    ui::scrollContent(this);
     resize(tw(11115), tw(10350));
 }
 

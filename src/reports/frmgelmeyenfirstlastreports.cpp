@@ -1,5 +1,7 @@
 #include "reports/frmgelmeyenfirstlastreports.h"
 
+#include "widgets/windowplacement.h"
+
 #include "widgets/designsize.h"
 #include "widgets/gridmodel.h"
 #include "widgets/gridview.h"
@@ -168,6 +170,8 @@ void frmGelmeyenFirstLastReports::build()
     grdReports = rowsGrid("grdReports", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdReports, 1);
 
+    // Narrower than the controls (a small screen), the window scrolls them.
+    ui::scrollContent(this);
     // The design's client area.
     resize(tw(12765), tw(8985));
 

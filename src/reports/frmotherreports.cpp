@@ -39,6 +39,7 @@ frmOtherReports::frmOtherReports(CardHolderReportServices services, QWidget *par
     setObjectName(QStringLiteral("frmOtherReports"));
     setWindowTitle(QStringLiteral("Diğer Geçiş Raporlar"));
     build();
+    scrollControls();
     bindRules(false);
     m_rules.open();
 }

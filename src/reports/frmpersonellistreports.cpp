@@ -138,6 +138,8 @@ void frmPersonelListReports::build()
     grdReports = rowsGrid("grdReports", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdReports, 1);
 
+    // Narrower than the controls (a small screen), the window scrolls them.
+    ui::scrollContent(this);
     resize(tw(14400), tw(8400));
     // Opens in the middle of the screen.
     ui::centreOnScreen(this);

@@ -43,6 +43,7 @@ frmReports::frmReports(CardHolderReportServices services, QWidget *parent)
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Personel Raporları"));
     build();
+    scrollControls();
     bindRules(true);
     m_rules.open();
 }

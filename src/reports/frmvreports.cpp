@@ -65,6 +65,7 @@ frmVReports::frmVReports(CardHolderReportServices services, QWidget *parent)
     setObjectName(QStringLiteral("frmVReports"));
     setWindowTitle(QStringLiteral("Ziyaretçi Raporları"));
     build();
+    scrollControls();
     bindRules(true);
     m_rules.open();
     ui::centreOnScreen(this);

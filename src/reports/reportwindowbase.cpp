@@ -3,6 +3,7 @@
 #include "widgets/gridmodel.h"
 #include "widgets/filedialog.h"
 #include "widgets/gridview.h"
+#include "widgets/windowplacement.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -50,13 +51,30 @@ void PassageReportWindow::placeGrid(const QRect &geometry, int bottom, std::opti
     grdReports->setModel(m_model);
 }
 
+void PassageReportWindow::scrollControls()
+{
+    m_need = controlsNeed();
+    m_page = ui::scrollContent(this);
+    m_page->setMinimumSize(m_need);
+    // The window opens as large as its controls ask (a small screen's free
+    // area then makes it smaller).
+    resize(size().expandedTo(m_need));
+}
+
 void PassageReportWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    growGrid(this, grdReports, m_gridBottom, m_gridRight);
+    if (!grdReports)
+        return;
+    const bool followed = growGrid(this, grdReports, m_gridBottom, m_gridRight);
+    // A grid that keeps a size the window cannot give it stays whole on the
+    // page, which scrolls it.
+    const QRect grid = grdReports->geometry();
+    if (m_page)
+        m_page->setMinimumSize(followed ? m_need : m_need.expandedTo(QSize(grid.right() + 1, grid.bottom() + 1)));
 }
 
-QSize PassageReportWindow::minimumSizeHint() const
+QSize PassageReportWindow::controlsNeed() const
 {
     QRect need;
     for (const QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

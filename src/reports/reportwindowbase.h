@@ -76,12 +76,6 @@ public:
 
     const AllBoxRules &rules() const { return m_rules; }
 
-    // What the controls need: the frames and buttons stand where the
-    // design put them and keep their size; the grid, which follows the
-    // window, needs its own least size and the room the window keeps
-    // beside it.
-    QSize minimumSizeHint() const override;
-
 protected:
     PassageReportWindow(const CardHolderReportServices &services, QList<AllBoxRule> rules, QWidget *parent)
         : QWidget(parent), m_rules(std::move(rules)), m_translator(services.translator), m_qtDialog(this),
@@ -116,6 +110,11 @@ protected:
     void takePeriod(const PeriodPickers &period);
     // The database choice's button and state, and the sort box.
     void connectDatabaseAndSort();
+
+    // Once the controls are placed: they move onto a page that scrolls
+    // inside the window, so a window smaller than they need (a small
+    // screen, an operator's drag) scrolls them rather than cuts them.
+    void scrollControls();
 
     void resizeEvent(QResizeEvent *event) override;
 
@@ -154,6 +153,13 @@ protected:
     QTableView *grdReports = nullptr;
 
 private:
+    // What the controls need: the frames and buttons stand where the
+    // design put them and keep their size; the grid, which follows the
+    // page, needs its own least size and the room the page keeps beside it.
+    QSize controlsNeed() const;
+
+    QWidget *m_page = nullptr;
+    QSize m_need;
     int m_gridBottom = 0;
     std::optional<int> m_gridRight;
 };

@@ -332,19 +332,21 @@ void setGridColour(QWidget *window, QTableView *grid, const std::optional<std::u
     grid->setPalette(p);
 }
 
-void growGrid(const QWidget *window, QTableView *grid, int bottom, std::optional<int> right)
+bool growGrid(const QWidget *window, QTableView *grid, int bottom, std::optional<int> right)
 {
-    // Each setting by itself: a size the grid cannot take leaves that one
-    // as it was.
+    // Each setting by itself: a size the grid cannot take (below its least
+    // size) leaves that one as it was.
+    const QSize least = grid->minimumSizeHint().expandedTo(grid->minimumSize());
     const int h = std::max(window->frameGeometry().height(), window->height()) - grid->y() - bottom;
-    if (h >= 0)
+    if (h >= least.height())
         grid->resize(grid->width(), h);
     grid->move(0, grid->y());
     if (!right)
-        return;
+        return h >= least.height();
     const int w = std::max(window->frameGeometry().width(), window->width()) - *right;
-    if (w >= 0)
+    if (w >= least.width())
         grid->resize(w, grid->height());
+    return h >= least.height() && w >= least.width();
 }
 
 void showRowPictures(const QTableView *grid, const db::RowSet &rows,

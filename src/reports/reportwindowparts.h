@@ -159,8 +159,10 @@ void followCurrentRow(QWidget *window, QTableView *grid, const std::function<voi
 void setGridColour(QWidget *window, QTableView *grid, const std::optional<std::uint32_t> &bgr);
 // The grid fills the window below its top, leaving a strip of bottom pixels
 // and, when given, of right pixels; the frame's decoration counts as the
-// window's. A size the grid cannot take (a tiny window) leaves it as it was.
-void growGrid(const QWidget *window, QTableView *grid, int bottom, std::optional<int> right);
+// window's (the page the grid stands on, where the window scrolls it, is
+// at least as large). A size the grid cannot take (below its least size, in
+// a small window) leaves it as it was; false then.
+bool growGrid(const QWidget *window, QTableView *grid, int bottom, std::optional<int> right);
 // The pictures of the grid's current row (none without one).
 void showRowPictures(const QTableView *grid, const db::RowSet &rows,
                      const std::function<monitoring::PictureFolders()> &folders, QLabel *photo, QLabel *snapshot);

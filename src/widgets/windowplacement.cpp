@@ -4,11 +4,14 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QShowEvent>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -50,17 +53,100 @@ void placeOuter(QWidget *window, const QPoint &outerTopLeft, const QMargins &fra
         window->setGeometry(QRect(inner, window->size()));
 }
 
-// The window made small enough for the free area, as far as its controls
-// let it; true when its size changed.
-bool shrinkToFit(QWidget *window, const QRect &free, const QMargins &frame)
+const QString kContentScroll = QStringLiteral("contentScroll");
+
+// What window needs to show the page it scrolls (scrollContent) whole: the
+// page's least size and the window's own room beside the scroll area (a
+// menu bar); none for a window that scrolls no page.
+QSize contentNeed(QWidget *window)
+{
+    const auto *area = window->findChild<QScrollArea *>(kContentScroll, Qt::FindDirectChildrenOnly);
+    if (!area || !area->widget())
+        return QSize(0, 0);
+    // Laid out as they stand now: a control shown or hidden since counts.
+    for (QWidget *laidOut : {window, area->widget()})
+        if (QLayout *layout = laidOut->layout())
+            layout->activate();
+    return leastSize(area->widget()) + (window->size() - area->size()).expandedTo(QSize(0, 0));
+}
+
+// The window made as large as the page it scrolls asks (need), and small
+// enough for the free area as far as its controls let it; true when its
+// size changed.
+bool fitToFreeArea(QWidget *window, const QRect &free, const QMargins &frame, const QSize &need)
 {
     const QSize room = free.size().shrunkBy(frame);
-    const QSize fitted = window->size().boundedTo(room).expandedTo(leastSize(window));
+    const QSize fitted = window->size().expandedTo(need).boundedTo(room).expandedTo(leastSize(window));
     if (fitted == window->size())
         return false;
     window->resize(fitted);
     return true;
 }
+
+// keepWholeOnScreen, with the size the page it scrolls asks.
+void keepWhole(QWidget *window, const QSize &need)
+{
+    const QRect free = freeArea(window);
+    if (free.isEmpty())
+        return;
+    const QMargins frame = windowFrame(window);
+    const bool shrunk = fitToFreeArea(window, free, frame, need);
+    // A dialog stands where Qt put it over its window, though it does not
+    // count as placed.
+    const bool dialog = qobject_cast<QDialog *>(window) != nullptr;
+    const bool moved = window->testAttribute(Qt::WA_Moved);
+    // Qt centred the dialog on its window at the size it had: it stands
+    // centred at its new size.
+    const QWidget *over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (dialog && !moved && shrunk && over && over->isVisible()) {
+        QRect centred(QPoint(), window->size());
+        centred.moveCenter(over->geometry().center());
+        window->move(centred.topLeft() - QPoint(frame.left(), frame.top()));
+        window->setAttribute(Qt::WA_Moved, false);
+    }
+    if (!moved && !dialog && !shrunk)
+        return;
+    const QRect outer(window->geometry().topLeft() - QPoint(frame.left(), frame.top()),
+                      outerSize(window->size(), frame));
+    if (free.contains(outer))
+        return;
+    const int x = std::max(free.left(), std::min(outer.left(), free.right() + 1 - outer.width()));
+    const int y = std::max(free.top(), std::min(outer.top(), free.bottom() + 1 - outer.height()));
+    placeOuter(window, QPoint(x, y), frame);
+    // Kept whole is no place of the program's own: shown again, the dialog
+    // centres itself on its window again.
+    if (dialog && !moved)
+        window->setAttribute(Qt::WA_Moved, false);
+}
+
+// A shown window grows with what the laid-out page it scrolls asks, as a
+// window follows its layout, where the free area has the room; a size the
+// operator gave it stands until the page asks more.
+class PageFollower final : public QObject
+{
+public:
+    PageFollower(QWidget *window, QWidget *page) : QObject(page), m_window(window) { page->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && m_window->isVisible())
+            QMetaObject::invokeMethod(this, [this] { follow(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        const QSize need = contentNeed(m_window);
+        if (need.width() > m_asked.width() || need.height() > m_asked.height())
+            keepWholeOnScreen(m_window);
+        m_asked = need;
+    }
+
+    QWidget *m_window;
+    QSize m_asked{0, 0};
+};
 
 // Shown windows are kept whole on the free area as they appear.
 class Placer final : public QObject
@@ -84,7 +170,7 @@ protected:
         QShowEvent own;
         QCoreApplication::sendEvent(w, &own);
         m_placing.remove(w);
-        keepWholeOnScreen(w);
+        keepWhole(w, contentNeed(w));
         return true;
     }
 
@@ -129,28 +215,8 @@ QRect freeArea(const QWidget *window)
 
 void keepWholeOnScreen(QWidget *window)
 {
-    const QRect free = freeArea(window);
-    if (!window || free.isEmpty())
-        return;
-    const QMargins frame = windowFrame(window);
-    const bool shrunk = shrinkToFit(window, free, frame);
-    // A dialog stands where Qt put it over its window, though it does not
-    // count as placed.
-    const bool dialog = qobject_cast<QDialog *>(window) != nullptr;
-    const bool moved = window->testAttribute(Qt::WA_Moved);
-    if (!moved && !dialog && !shrunk)
-        return;
-    const QRect outer(window->geometry().topLeft() - QPoint(frame.left(), frame.top()),
-                      outerSize(window->size(), frame));
-    if (free.contains(outer))
-        return;
-    const int x = std::max(free.left(), std::min(outer.left(), free.right() + 1 - outer.width()));
-    const int y = std::max(free.top(), std::min(outer.top(), free.bottom() + 1 - outer.height()));
-    placeOuter(window, QPoint(x, y), frame);
-    // Kept whole is no place of the program's own: shown again, the dialog
-    // centres itself on its window again.
-    if (dialog && !moved)
-        window->setAttribute(Qt::WA_Moved, false);
+    if (window)
+        keepWhole(window, contentNeed(window));
 }
 
 void centreOnScreen(QWidget *window)
@@ -159,13 +225,57 @@ void centreOnScreen(QWidget *window)
     if (!window || free.isEmpty())
         return;
     const QMargins frame = windowFrame(window);
-    shrinkToFit(window, free, frame);
+    fitToFreeArea(window, free, frame, contentNeed(window));
     const QSize outer = outerSize(window->size(), frame);
     if (outer.width() > free.width() || outer.height() > free.height()) {
         placeOuter(window, free.topLeft(), frame);
         return;
     }
     placeOuter(window, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, free).topLeft(), frame);
+}
+
+QScrollArea *scrolledPage(QWidget *page, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    // The page keeps the look of what it holds (the window's background).
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(page);
+    page->setAutoFillBackground(false);
+    return area;
+}
+
+QWidget *scrollContent(QWidget *window)
+{
+    // What the controls need, measured while they still stand in the window.
+    const QSize need = leastSize(window);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("contentPage"));
+    if (QLayout *layout = window->layout()) {
+        // The page takes the layout over, and with it every control in it.
+        page->setLayout(layout);
+        new PageFollower(window, page);
+    } else {
+        page->setMinimumSize(need);
+    }
+    // Controls placed by hand keep their place on the page.
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        const QRect at = child->geometry();
+        child->setParent(page);
+        child->setGeometry(at);
+    }
+    // The window asks no least size of its own from now on (nor keeps the
+    // minimum its former layout set on it): its page scrolls.
+    window->setMinimumSize(1, 1);
+    auto *fill = new QVBoxLayout(window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    QScrollArea *area = scrolledPage(page, window);
+    area->setObjectName(kContentScroll);
+    fill->addWidget(area);
+    return page;
 }
 
 void keepWindowsWholeOnScreen()

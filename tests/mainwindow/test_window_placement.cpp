@@ -15,15 +15,23 @@
 #include "reports/frmreports.h"
 #include "reports/frmvreports.h"
 #include "reports/reportsmodule.h"
+#include "settings/languagemenu.h"
 #include "settings/messageboxservice.h"
 #include "widgets/windowplacement.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <vector>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -65,6 +73,46 @@ QRect freeArea()
 QString rectText(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The controls an operator presses, picks from or types into.
+bool operatorControl(const QWidget *c)
+{
+    return qobject_cast<const QAbstractButton *>(c) || qobject_cast<const QComboBox *>(c) ||
+           qobject_cast<const QLineEdit *>(c) || qobject_cast<const QAbstractSpinBox *>(c);
+}
+
+// The operator's controls of window that cannot be brought whole into
+// sight on the free area without moving the window: each is scrolled into
+// view through the scroll areas it lies in, the innermost first, and must
+// then stand whole in the part of the window that shows and on the free
+// area.
+QStringList controlsOutOfReach(const QString &what, QWidget *window)
+{
+    QStringList out;
+    if (!window)
+        return out;
+    const QRect free = freeArea();
+    for (QWidget *c : window->findChildren<QWidget *>()) {
+        if (c->isWindow() || c->window() != window || !c->isVisible() || test::partOfComposite(c, window) ||
+            !operatorControl(c))
+            continue;
+        for (QWidget *p = c->parentWidget(); p && p != window; p = p->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(p);
+            if (!area || !area->widget())
+                continue;
+            // As ensureWidgetVisible does, but for the whole control: that
+            // brings no more than a text box's cursor into sight.
+            const QRect at(c->mapTo(area->widget(), QPoint(0, 0)), c->size());
+            area->ensureVisible(at.center().x(), at.center().y(), at.width() / 2 + 1, at.height() / 2 + 1);
+        }
+        const QRect shown = c->visibleRegion().boundingRect();
+        const QRect onScreen(c->mapToGlobal(QPoint(0, 0)), c->size());
+        if (shown != c->rect() || !free.contains(onScreen))
+            out << QStringLiteral("%1: %2 out of reach, %3 of it shows at %4 on a free area of %5")
+                       .arg(what, test::controlPath(c), rectText(shown), rectText(onScreen), rectText(free));
+    }
+    return out;
 }
 
 // Where Qt puts a dialog: its middle on the middle of its window (inner
@@ -152,7 +200,8 @@ TEST_F(WindowPlacement, VisitorReportsOpenInTheMiddleOfTheScreenEachTime)
 // A window larger than the free area is made smaller to fit it, never
 // below what its controls need (a control's least size in its layout) nor
 // below a minimum set on it; one that cannot be keeps its title bar in
-// reach.
+// reach. A window that scrolls its controls opens as large as they ask and
+// always fits.
 TEST(CentreOnScreen, MiddleOfTheFreeAreaOrItsCorner)
 {
     const QRect free = freeArea();
@@ -163,24 +212,32 @@ TEST(CentreOnScreen, MiddleOfTheFreeAreaOrItsCorner)
         QSize control;   // the least size of a control in the window's layout; empty: no layout
         QSize opens;     // empty: at its own size
         bool centred;
+        bool scrolls;    // the content moved onto a scrolled page first
     } cases[] = {
-        {{400, 300}, {0, 0}, {}, {}, true},
-        {{1279, 1023}, {0, 0}, {}, {}, true},
-        {{1281, 600}, {0, 0}, {}, {1280, 600}, true},
-        {{600, 1100}, {0, 0}, {}, {600, 1024}, true},
-        {{1400, 600}, {1300, 500}, {}, {1300, 600}, false},
-        {{1400, 600}, {0, 0}, {900, 200}, {1280, 600}, true},
-        {{1400, 600}, {0, 0}, {1350, 200}, {1350, 600}, false},
-        {{600, 1100}, {0, 0}, {300, 1050}, {600, 1050}, false},
+        {{400, 300}, {0, 0}, {}, {}, true, false},
+        {{1279, 1023}, {0, 0}, {}, {}, true, false},
+        {{1281, 600}, {0, 0}, {}, {1280, 600}, true, false},
+        {{600, 1100}, {0, 0}, {}, {600, 1024}, true, false},
+        {{1400, 600}, {1300, 500}, {}, {1300, 600}, false, false},
+        {{1400, 600}, {0, 0}, {900, 200}, {1280, 600}, true, false},
+        {{1400, 600}, {0, 0}, {1350, 200}, {1350, 600}, false, false},
+        {{600, 1100}, {0, 0}, {300, 1050}, {600, 1050}, false, false},
         // A minimum set on the window holds, as in Qt's own layouts.
-        {{1400, 600}, {1, 1}, {1350, 200}, {1280, 600}, true},
+        {{1400, 600}, {1, 1}, {1350, 200}, {1280, 600}, true, false},
+        // Scrolled: as large as the controls ask where there is room, and
+        // whole on the free area where there is not.
+        {{400, 300}, {0, 0}, {900, 200}, {900, 300}, true, true},
+        {{1400, 600}, {0, 0}, {1350, 200}, {1280, 600}, true, true},
+        {{600, 800}, {0, 0}, {300, 1050}, {600, 1024}, true, true},
+        {{400, 300}, {0, 0}, {}, {}, true, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1x%2, control %3x%4")
+        SCOPED_TRACE(QStringLiteral("%1x%2, control %3x%4%5")
                          .arg(c.size.width())
                          .arg(c.size.height())
                          .arg(c.control.width())
                          .arg(c.control.height())
+                         .arg(c.scrolls ? QStringLiteral(", scrolled") : QString())
                          .toStdString());
         QWidget window;
         if (!c.control.isEmpty()) {
@@ -192,6 +249,8 @@ TEST(CentreOnScreen, MiddleOfTheFreeAreaOrItsCorner)
         }
         window.setMinimumSize(c.minimum);
         window.resize(c.size);
+        if (c.scrolls)
+            ui::scrollContent(&window);
         ui::centreOnScreen(&window);
         EXPECT_EQ(window.size(), c.opens.isEmpty() ? c.size : c.opens);
         const QPoint off = window.geometry().center() - free.center();
@@ -207,27 +266,51 @@ TEST(CentreOnScreen, MiddleOfTheFreeAreaOrItsCorner)
 class SmallScreen : public WindowPlacement
 {
 protected:
-    void openEveryWindow(const std::function<void(const QString &, QWidget *)> &look)
+    // A report window the main window's menu opens; passage: one of the
+    // passage report windows, whose controls stand where they are placed.
+    struct ReportWindow
+    {
+        MenuWindow menu;
+        const char *what;
+        std::function<QWidget *()> window;
+        bool passage;
+    };
+    static std::vector<ReportWindow> reportWindows(reports::ReportsModule &reports)
+    {
+        return {
+            {MenuWindow::EmployeeReports, "card-holder reports", [&reports] { return reports.employeeReports(); }, true},
+            {MenuWindow::VisitorReports, "visitor reports", [&reports] { return reports.visitorReports(); }, true},
+            {MenuWindow::GelmeyenFirstLast, "attendance reports", [&reports] { return reports.attendanceReports(); },
+             false},
+            {MenuWindow::EmployeeList, "staff list", [&reports] { return reports.employeeList(); }, false},
+            {MenuWindow::OtherReports, "other-events reports", [&reports] { return reports.otherReports(); }, true},
+            {MenuWindow::InOutReports, "inside/outside report", [&reports] { return reports.inOutReports(); }, false},
+        };
+    }
+
+    void openEveryWindow(int language, const std::function<void(const QString &, QWidget *)> &look)
     {
         auto w = shownMainWindow();
         ASSERT_TRUE(w);
-        look(QStringLiteral("main window"), w.get());
+        if (language != 0) {
+            w->languageMenu()->mnuChangeLanguage_Click(language);
+            settle();
+        }
+        for (int page = 1; page <= 4; ++page) {
+            w->selectPage(page);
+            for (int sub = 1; sub <= (page == 4 ? 4 : 1); ++sub) {
+                if (page == 4)
+                    w->selectSubPage(sub);
+                settle();
+                look(page == 4 ? QStringLiteral("main window, page 4.%1").arg(sub)
+                               : QStringLiteral("main window, page %1").arg(page),
+                     w.get());
+            }
+        }
+        w->selectPage(1);
+        settle();
 
-        auto &reports = module<reports::ReportsModule>(*w);
-        const struct
-        {
-            MenuWindow menu;
-            const char *what;
-            std::function<QWidget *()> window;
-        } windows[] = {
-            {MenuWindow::EmployeeReports, "card-holder reports", [&reports] { return reports.employeeReports(); }},
-            {MenuWindow::VisitorReports, "visitor reports", [&reports] { return reports.visitorReports(); }},
-            {MenuWindow::GelmeyenFirstLast, "attendance reports", [&reports] { return reports.attendanceReports(); }},
-            {MenuWindow::EmployeeList, "staff list", [&reports] { return reports.employeeList(); }},
-            {MenuWindow::OtherReports, "other-events reports", [&reports] { return reports.otherReports(); }},
-            {MenuWindow::InOutReports, "inside/outside report", [&reports] { return reports.inOutReports(); }},
-        };
-        for (const auto &c : windows) {
+        for (const ReportWindow &c : reportWindows(module<reports::ReportsModule>(*w))) {
             w->openMenuWindow(c.menu);
             settle();
             QWidget *window = c.window();
@@ -244,8 +327,8 @@ protected:
     }
 
     // What is wrong with where window stands: not open, no frame to
-    // measure, not whole on the free area though what its controls need
-    // fits it, or its title bar out of reach.
+    // measure, or not whole on the free area, frame and title bar included
+    // (a window larger than its controls let it be scrolls them).
     static QStringList placementFaults(const QString &what, const QWidget *window)
     {
         if (!window || !window->isVisible())
@@ -256,10 +339,8 @@ protected:
         // The frame the window system draws is there, or the check is empty.
         if (outer == window->geometry())
             out << what + QStringLiteral(": no frame");
-        const QSize least = ui::leastSize(window) + (outer.size() - window->size());
-        const bool fits = least.width() <= free.width() && least.height() <= free.height();
-        if ((fits && !free.contains(outer)) || !free.contains(outer.topLeft()))
-            out << what + QStringLiteral(": ") + rectText(outer);
+        if (!free.contains(outer))
+            out << what + QStringLiteral(": asks for %1 on a free area of %2").arg(rectText(outer), rectText(free));
         return out;
     }
 
@@ -382,21 +463,62 @@ TEST_F(DialogPlacement, PanelSettingsOpenOverTheMainWindow)
 }
 
 // Run on two small screens, each under a 40-pixel desktop bar: a laptop's
-// 1366 x 768 (screen1366.json), where every window opens whole on the free
-// area, the frame the window system draws included; and 1024 x 768
-// (screen1024.json), where windows are made narrower only as far as their
-// controls let them, and one that needs more than the free area stands at
-// its corner. On both, every control of every window stays inside it.
+// 1366 x 768 (screen1366.json) and 1024 x 768 (screen1024.json). On both
+// every window opens whole on the free area, the frame the window system
+// draws included, on every page of the main window; a window whose design
+// is larger than the free area is made to fit it and scrolls its controls,
+// so each control an operator uses comes into sight on the free area
+// without moving the window, and none is made smaller than it needs. Every
+// control of every window stays inside it.
 TEST_F(SmallScreen, EveryWindowKeepsItsControlsAndTitleBarInReach)
 {
     const QSize screens[] = {{1366, 728}, {1024, 728}};
     ASSERT_TRUE(std::find(std::begin(screens), std::end(screens), freeArea().size()) != std::end(screens))
         << "the test's screen: " << rectText(freeArea()).toStdString();
     QStringList faults;
-    openEveryWindow([&faults](const QString &what, QWidget *window) {
-        faults << placementFaults(what, window) << controlsOutside(what, window);
-    });
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    for (const auto &[language, name] : {std::pair{0, "Turkish"}, std::pair{1, "English"}}) {
+        const QString in = QStringLiteral(" (%1)").arg(QLatin1String(name));
+        openEveryWindow(language, [&faults, &in](const QString &what, QWidget *window) {
+            const QString where = what + in;
+            faults << placementFaults(where, window) << controlsOutside(where, window);
+            if (!window)
+                return;
+            for (const QString &f : test::fitFaults(window))
+                faults << where + QStringLiteral(": ") + f;
+            faults << controlsOutOfReach(where, window);
+        });
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The passage report windows place their controls by hand: dragged smaller
+// than the controls need, each scrolls them (or refuses the size), and
+// every control stays in reach, none squeezed or cut.
+TEST_F(SmallScreen, PassageReportsDraggedSmallerKeepTheirControlsInReach)
+{
+    auto w = shownMainWindow();
+    ASSERT_TRUE(w);
+    const QSize drags[] = {{700, 500}, {480, 320}};
+    QStringList faults;
+    for (const ReportWindow &c : reportWindows(module<reports::ReportsModule>(*w))) {
+        if (!c.passage)
+            continue;
+        w->openMenuWindow(c.menu);
+        settle();
+        QWidget *window = c.window();
+        ASSERT_TRUE(window && window->isVisible()) << c.what;
+        for (const QSize &drag : drags) {
+            window->resize(drag);
+            settle();
+            const QString what = QStringLiteral("%1 dragged to %2x%3").arg(QLatin1String(c.what)).arg(drag.width()).arg(drag.height());
+            faults << controlsOutside(what, window) << controlsOutOfReach(what, window);
+            for (const QString &f : test::fitFaults(window))
+                faults << what + QStringLiteral(": ") + f;
+        }
+        window->close();
+    }
+    w->close();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
