@@ -19,10 +19,19 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcFileDialog, "vt.filedialog")
 
-// Qt's own texts for a file's type, so Qt's loaded translation gives them.
+// Qt's own texts, in the contexts of Qt's own classes: Qt's loaded
+// translation gives them in the station's language.
+constexpr const char *kIconProviderTexts = "QAbstractFileIconProvider";
+constexpr const char *kPrintDialogTexts = "QPrintDialog";
+
+QString qtText(const char *context, const char *text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
 QString qtType(const char *text)
 {
-    return QCoreApplication::translate("QAbstractFileIconProvider", text);
+    return qtText(kIconProviderTexts, text);
 }
 
 } // namespace
@@ -157,7 +166,7 @@ PrintDialogGuard guardPrintDialog(QPrintDialog &dialog)
     QObject::connect(browse, &QAbstractButton::clicked, &dialog, [&dialog, name, printers] {
         FileDialogOptions options;
         options.mode = FileDialogOptions::Mode::Save;
-        options.title = QCoreApplication::translate("QPrintDialog", "Print To File ...");
+        options.title = qtText(kPrintDialogTexts, "Print To File ...");
         options.start = name->text();
         // The print dialog asks about an existing file itself when it is
         // accepted.
