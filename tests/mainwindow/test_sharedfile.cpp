@@ -5,6 +5,7 @@
 // process's writes are never kept waiting by a read left open.
 
 #include "childprocess.h"
+#include "everypage.h"
 #include "windowfixture.h"
 
 #include "cardholders/cardholdersmodule.h"
@@ -187,18 +188,7 @@ TEST_F(SharedFile, AnotherProcessCommitsWithinASecondWhileEveryWindowIsOpen)
     const auto click = [&w](const char *button) {
         return [&w, button] { w->control<QPushButton>(QString::fromLatin1(button))->click(); };
     };
-    const auto pages = [&](const QString &after) {
-        for (int page = 1; page <= 4; ++page) {
-            w->selectPage(page);
-            for (int sub = 1; sub <= (page == 4 ? 4 : 1); ++sub) {
-                if (page == 4)
-                    w->selectSubPage(sub);
-                settle();
-                commitsGoOn(QStringLiteral("page %1.%2%3").arg(page).arg(sub).arg(after));
-            }
-        }
-    };
-    pages({});
+    test::forEveryPage(*w, commitsGoOn);
 
     // The editors, each modal: the writes go on while it is open.
     w->selectPage(1);
@@ -280,7 +270,7 @@ TEST_F(SharedFile, AnotherProcessCommitsWithinASecondWhileEveryWindowIsOpen)
     commitsGoOn(QStringLiteral("live window"));
 
     // Every window at once, on each page in turn.
-    pages(QStringLiteral(" with every window open"));
+    test::forEveryPage(*w, [&](const QString &where) { commitsGoOn(where + QLatin1String(", every window open")); });
 
     EXPECT_TRUE(notCommitting.isEmpty()) << notCommitting.join(u'\n').toStdString();
     EXPECT_EQ(writer.finish(), 0) << writer.linesStartingWith(QStringLiteral("failed")).join(u'\n').toStdString();

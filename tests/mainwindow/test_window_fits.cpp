@@ -7,6 +7,7 @@
 #include "fakecamera.h"
 #include "fakecapturedevice.h"
 #include "fitcheck.h"
+#include "everypage.h"
 #include "windowfixture.h"
 
 #include "cardholders/cardholdersmodule.h"
@@ -129,17 +130,7 @@ TEST_F(WindowFits, EveryPageAtTheOpeningSizeInTurkishAndEnglish)
         ASSERT_TRUE(w);
         ASSERT_EQ(w->frameGeometry().size(), QSize(1266, 702)) << "18990 x 10530 twips";
         QStringList faults;
-        for (int page = 1; page <= 4; ++page) {
-            w->selectPage(page);
-            for (int sub = 1; sub <= (page == 4 ? 4 : 1); ++sub) {
-                if (page == 4)
-                    w->selectSubPage(sub);
-                settle();
-                const QString where = page == 4 ? QStringLiteral("page 4.%1").arg(sub)
-                                                : QStringLiteral("page %1").arg(page);
-                faults << faultsOfShownPage(*w, where);
-            }
-        }
+        test::forEveryPage(*w, [&](const QString &where) { faults << faultsOfShownPage(*w, where); });
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
