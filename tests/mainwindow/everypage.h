@@ -1,11 +1,13 @@
 #pragma once
 
-// Every page of the main window in turn, for tests that look at each.
+// Every page of the main window in turn, and the editors of its menu, for
+// tests that look at each.
 
 #include "windowfixture.h"
 
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace vt::test {
 
@@ -23,5 +25,16 @@ inline void forEveryPage(mainwindow::frmMain &w, const std::function<void(const 
         }
     }
 }
+
+// The modal editors of the window's menu, with what a test calls them.
+inline const std::pair<mainwindow::MenuWindow, const char *> kMenuEditors[] = {
+    {mainwindow::MenuWindow::TimeZoneCalendar, "group calendars"},
+    {mainwindow::MenuWindow::Sirketler, "companies"},
+    {mainwindow::MenuWindow::Departmanlar, "departments"},
+    {mainwindow::MenuWindow::Bloklar, "blocks"},
+    {mainwindow::MenuWindow::Cameras, "cameras"},
+    {mainwindow::MenuWindow::Import, "import"},
+    {mainwindow::MenuWindow::GlobalZones, "global zones"},
+};
 
 } // namespace vt::test

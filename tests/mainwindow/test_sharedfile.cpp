@@ -200,13 +200,7 @@ TEST_F(SharedFile, AnotherProcessCommitsWithinASecondWhileEveryWindowIsOpen)
     auto *timeGroups = w->findChild<timegroups::TimeGroupPage *>();
     ASSERT_TRUE(timeGroups);
     whileOpen(QStringLiteral("time-group settings"), [timeGroups] { timeGroups->cmdTimeGroupSettings_Click(); });
-    for (const auto &[menu, what] : {std::pair{MenuWindow::TimeZoneCalendar, "group calendars"},
-                                     std::pair{MenuWindow::Sirketler, "companies"},
-                                     std::pair{MenuWindow::Departmanlar, "departments"},
-                                     std::pair{MenuWindow::Bloklar, "blocks"},
-                                     std::pair{MenuWindow::Cameras, "cameras"},
-                                     std::pair{MenuWindow::Import, "import"},
-                                     std::pair{MenuWindow::GlobalZones, "global zones"}}) {
+    for (const auto &[menu, what] : test::kMenuEditors) {
         const MenuWindow item = menu;
         whileOpen(QString::fromLatin1(what), [&w, item] { w->openMenuWindow(item); });
     }

@@ -180,14 +180,7 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
             faults << faultsOfDialog(QStringLiteral("time-group settings, type %1").arg(type + 1),
                                      [timeGroups] { timeGroups->cmdTimeGroupSettings_Click(); });
         }
-        faults << faultsOfDialog(QStringLiteral("group calendars"),
-                                 [&w] { w->openMenuWindow(MenuWindow::TimeZoneCalendar); });
-        for (const auto &[menu, what] : {std::pair{MenuWindow::Sirketler, "companies"},
-                                         std::pair{MenuWindow::Departmanlar, "departments"},
-                                         std::pair{MenuWindow::Bloklar, "blocks"},
-                                         std::pair{MenuWindow::Cameras, "cameras"},
-                                         std::pair{MenuWindow::Import, "import"},
-                                         std::pair{MenuWindow::GlobalZones, "global zones"}}) {
+        for (const auto &[menu, what] : test::kMenuEditors) {
             const MenuWindow item = menu;
             faults << faultsOfDialog(QString::fromLatin1(what), [&w, item] { w->openMenuWindow(item); });
         }
