@@ -5,6 +5,13 @@
 
 #include "windowfixture.h"
 
+#include "cardholders/cardholdersmodule.h"
+#include "cardholders/frmwebcam.h"
+#include "cardholders/photobuttons.h"
+#include "fakecapturedevice.h"
+
+#include <QPushButton>
+
 #include <QString>
 #include <functional>
 #include <utility>
@@ -36,5 +43,20 @@ inline const std::pair<mainwindow::MenuWindow, const char *> kMenuEditors[] = {
     {mainwindow::MenuWindow::Import, "import"},
     {mainwindow::MenuWindow::GlobalZones, "global zones"},
 };
+
+// The webcam window, opened from the card-holder page over a fake camera
+// device; it is not modal. Null when it did not open.
+inline cardholders::frmWebcam *openWebcam(mainwindow::frmMain &w)
+{
+    w.selectSubPage(3);
+    settle();
+    auto *cardHolders = w.findChild<cardholders::CardHoldersModule *>();
+    if (!cardHolders)
+        return nullptr;
+    cardHolders->photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });
+    w.control<QPushButton>(QStringLiteral("cmdFromCamera"))->click();
+    settle();
+    return cardHolders->photos().webcam();
+}
 
 } // namespace vt::test

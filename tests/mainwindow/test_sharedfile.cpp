@@ -215,13 +215,8 @@ TEST_F(SharedFile, AnotherProcessCommitsWithinASecondWhileEveryWindowIsOpen)
     whileOpen(QStringLiteral("panel settings"), [&panelSettings] { panelSettings.openEditor(); });
 
     // The windows that are not modal stay open from here on.
-    w->selectSubPage(3);
-    settle();
-    auto &cardHolders = module<cardholders::CardHoldersModule>(*w);
-    cardHolders.photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });
-    w->control<QPushButton>(QStringLiteral("cmdFromCamera"))->click();
-    settle();
-    EXPECT_TRUE(cardHolders.photos().webcam() && cardHolders.photos().webcam()->isVisible());
+    cardholders::frmWebcam *webcam = test::openWebcam(*w);
+    EXPECT_TRUE(webcam && webcam->isVisible());
     commitsGoOn(QStringLiteral("webcam"));
     EXPECT_TRUE(panelSettings.openAdjustClock());
     settle();

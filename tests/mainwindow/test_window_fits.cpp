@@ -206,13 +206,7 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         }
 
         // The webcam window is not modal: measured once it shows.
-        w->selectSubPage(3);
-        settle();
-        auto &cardHolders = module<cardholders::CardHoldersModule>(*w);
-        cardHolders.photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });
-        w->control<QPushButton>(QStringLiteral("cmdFromCamera"))->click();
-        settle();
-        cardholders::frmWebcam *webcam = cardHolders.photos().webcam();
+        cardholders::frmWebcam *webcam = test::openWebcam(*w);
         ASSERT_TRUE(webcam && webcam->isVisible());
         for (const QString &f : test::fitFaults(webcam))
             faults << QStringLiteral("webcam: ") + f;
