@@ -5,6 +5,7 @@
 // process's writes are never kept waiting by a read left open.
 
 #include "childprocess.h"
+#include "everypage.h"
 #include "windowfixture.h"
 
 #include "cardholders/cardholdersmodule.h"
@@ -187,18 +188,7 @@ TEST_F(SharedFile, AnotherProcessCommitsWithinASecondWhileEveryWindowIsOpen)
     const auto click = [&w](const char *button) {
         return [&w, button] { w->control<QPushButton>(QString::fromLatin1(button))->click(); };
     };
-    const auto pages = [&](const QString &after) {
-        for (int page = 1; page <= 4; ++page) {
-            w->selectPage(page);
-            for (int sub = 1; sub <= (page == 4 ? 4 : 1); ++sub) {
-                if (page == 4)
-                    w->selectSubPage(sub);
-                settle();
-                commitsGoOn(QStringLiteral("page %1.%2%3").arg(page).arg(sub).arg(after));
-            }
-        }
-    };
-    pages({});
+    test::forEveryPage(*w, commitsGoOn);
 
     // The editors, each modal: the writes go on while it is open.
     w->selectPage(1);
@@ -210,13 +200,7 @@ TEST_F(SharedFile, AnotherProcessCommitsWithinASecondWhileEveryWindowIsOpen)
     auto *timeGroups = w->findChild<timegroups::TimeGroupPage *>();
     ASSERT_TRUE(timeGroups);
     whileOpen(QStringLiteral("time-group settings"), [timeGroups] { timeGroups->cmdTimeGroupSettings_Click(); });
-    for (const auto &[menu, what] : {std::pair{MenuWindow::TimeZoneCalendar, "group calendars"},
-                                     std::pair{MenuWindow::Sirketler, "companies"},
-                                     std::pair{MenuWindow::Departmanlar, "departments"},
-                                     std::pair{MenuWindow::Bloklar, "blocks"},
-                                     std::pair{MenuWindow::Cameras, "cameras"},
-                                     std::pair{MenuWindow::Import, "import"},
-                                     std::pair{MenuWindow::GlobalZones, "global zones"}}) {
+    for (const auto &[menu, what] : test::kMenuEditors) {
         const MenuWindow item = menu;
         whileOpen(QString::fromLatin1(what), [&w, item] { w->openMenuWindow(item); });
     }
@@ -231,13 +215,8 @@ TEST_F(SharedFile, AnotherProcessCommitsWithinASecondWhileEveryWindowIsOpen)
     whileOpen(QStringLiteral("panel settings"), [&panelSettings] { panelSettings.openEditor(); });
 
     // The windows that are not modal stay open from here on.
-    w->selectSubPage(3);
-    settle();
-    auto &cardHolders = module<cardholders::CardHoldersModule>(*w);
-    cardHolders.photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });
-    w->control<QPushButton>(QStringLiteral("cmdFromCamera"))->click();
-    settle();
-    EXPECT_TRUE(cardHolders.photos().webcam() && cardHolders.photos().webcam()->isVisible());
+    cardholders::frmWebcam *webcam = test::openWebcam(*w);
+    EXPECT_TRUE(webcam && webcam->isVisible());
     commitsGoOn(QStringLiteral("webcam"));
     EXPECT_TRUE(panelSettings.openAdjustClock());
     settle();
@@ -280,7 +259,7 @@ TEST_F(SharedFile, AnotherProcessCommitsWithinASecondWhileEveryWindowIsOpen)
     commitsGoOn(QStringLiteral("live window"));
 
     // Every window at once, on each page in turn.
-    pages(QStringLiteral(" with every window open"));
+    test::forEveryPage(*w, [&](const QString &where) { commitsGoOn(where + QLatin1String(", every window open")); });
 
     EXPECT_TRUE(notCommitting.isEmpty()) << notCommitting.join(u'\n').toStdString();
     EXPECT_EQ(writer.finish(), 0) << writer.linesStartingWith(QStringLiteral("failed")).join(u'\n').toStdString();

@@ -7,6 +7,7 @@
 #include "fakecamera.h"
 #include "fakecapturedevice.h"
 #include "fitcheck.h"
+#include "everypage.h"
 #include "windowfixture.h"
 
 #include "cardholders/cardholdersmodule.h"
@@ -129,17 +130,7 @@ TEST_F(WindowFits, EveryPageAtTheOpeningSizeInTurkishAndEnglish)
         ASSERT_TRUE(w);
         ASSERT_EQ(w->frameGeometry().size(), QSize(1266, 702)) << "18990 x 10530 twips";
         QStringList faults;
-        for (int page = 1; page <= 4; ++page) {
-            w->selectPage(page);
-            for (int sub = 1; sub <= (page == 4 ? 4 : 1); ++sub) {
-                if (page == 4)
-                    w->selectSubPage(sub);
-                settle();
-                const QString where = page == 4 ? QStringLiteral("page 4.%1").arg(sub)
-                                                : QStringLiteral("page %1").arg(page);
-                faults << faultsOfShownPage(*w, where);
-            }
-        }
+        test::forEveryPage(*w, [&](const QString &where) { faults << faultsOfShownPage(*w, where); });
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
@@ -189,14 +180,7 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
             faults << faultsOfDialog(QStringLiteral("time-group settings, type %1").arg(type + 1),
                                      [timeGroups] { timeGroups->cmdTimeGroupSettings_Click(); });
         }
-        faults << faultsOfDialog(QStringLiteral("group calendars"),
-                                 [&w] { w->openMenuWindow(MenuWindow::TimeZoneCalendar); });
-        for (const auto &[menu, what] : {std::pair{MenuWindow::Sirketler, "companies"},
-                                         std::pair{MenuWindow::Departmanlar, "departments"},
-                                         std::pair{MenuWindow::Bloklar, "blocks"},
-                                         std::pair{MenuWindow::Cameras, "cameras"},
-                                         std::pair{MenuWindow::Import, "import"},
-                                         std::pair{MenuWindow::GlobalZones, "global zones"}}) {
+        for (const auto &[menu, what] : test::kMenuEditors) {
             const MenuWindow item = menu;
             faults << faultsOfDialog(QString::fromLatin1(what), [&w, item] { w->openMenuWindow(item); });
         }
@@ -222,13 +206,7 @@ TEST_F(WindowFits, WindowsThePagesOpenInTurkishAndEnglish)
         }
 
         // The webcam window is not modal: measured once it shows.
-        w->selectSubPage(3);
-        settle();
-        auto &cardHolders = module<cardholders::CardHoldersModule>(*w);
-        cardHolders.photos().setDeviceFactory([] { return std::make_unique<fake::FakeCaptureDevice>(); });
-        w->control<QPushButton>(QStringLiteral("cmdFromCamera"))->click();
-        settle();
-        cardholders::frmWebcam *webcam = cardHolders.photos().webcam();
+        cardholders::frmWebcam *webcam = test::openWebcam(*w);
         ASSERT_TRUE(webcam && webcam->isVisible());
         for (const QString &f : test::fitFaults(webcam))
             faults << QStringLiteral("webcam: ") + f;
