@@ -42,6 +42,13 @@ protected:
     QTemporaryDir dir;
 };
 
+// Behaviour that must hold in either journal mode is checked in both.
+const struct
+{
+    const char *name;
+    JournalMode journal;
+} kBothJournals[] = {{"WAL", JournalMode::Wal}, {"rollback journal", JournalMode::Rollback}};
+
 } // namespace
 
 TEST_F(DatabaseTest, OpenRefusesWhatIsNoDatabaseAndCreatesNothing)
@@ -416,12 +423,7 @@ TEST_F(DatabaseTest, ABusyWaitLimitShortensTheWaitForALockWhileItLives)
 {
     const QString file = makeDb();
     const QString write = QStringLiteral("UPDATE [Access Datas] SET [Aktif] = 0");
-    const struct
-    {
-        const char *name;
-        JournalMode journal;
-    } modes[] = {{"WAL", JournalMode::Wal}, {"rollback journal", JournalMode::Rollback}};
-    for (const auto &m : modes) {
+    for (const auto &m : kBothJournals) {
         SCOPED_TRACE(m.name);
         OpenOptions patient;
         patient.journal = m.journal;
@@ -460,12 +462,7 @@ TEST_F(DatabaseTest, ABusyWaitLimitShortensTheWaitForALockWhileItLives)
 TEST_F(DatabaseTest, ATransactionHoldsTheWriteLockFromItsBeginning)
 {
     const QString file = makeDb();
-    const struct
-    {
-        const char *name;
-        JournalMode journal;
-    } modes[] = {{"WAL", JournalMode::Wal}, {"rollback journal", JournalMode::Rollback}};
-    for (const auto &m : modes) {
+    for (const auto &m : kBothJournals) {
         SCOPED_TRACE(m.name);
         OpenOptions options;
         options.journal = m.journal;

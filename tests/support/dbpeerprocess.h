@@ -1,6 +1,6 @@
 #pragma once
 
-// The peer program (tests/database/dbpeer.cpp) run beside a test: another
+// The peer program (tests/support/dbpeer.cpp) run beside a test: another
 // station's process as far as one SQLite file goes. It reads a file the
 // test process must not open itself while a connection of its own holds the
 // file (a plain open and close by the process drops every lock it holds on

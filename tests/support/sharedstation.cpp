@@ -6,28 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace vt::test {
-
-PeerAnswer runDbPeer(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VT_DBPEER), arguments);
-    PeerAnswer answer;
-    if (!process.waitForFinished(60000)) {
-        answer.err = process.errorString();
-        process.kill();
-        process.waitForFinished();
-        return answer;
-    }
-    answer.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    answer.out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    answer.err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    return answer;
-}
 
 ino_t inodeOf(const QString &path)
 {

@@ -22,6 +22,7 @@
 // back and deletes it, or commits under the program's read.
 
 #include "database/database.h"
+#include "dbpeerprocess.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,14 +31,6 @@
 
 namespace vt::test {
 
-// What a run of vt_test_dbpeer printed.
-struct PeerAnswer
-{
-    bool ok = false;
-    QString out;
-    QString err;
-};
-PeerAnswer runDbPeer(const QStringList &arguments);
 
 // The inode of path, 0 when there is no such file (a stat: opens nothing).
 ino_t inodeOf(const QString &path);
