@@ -21,6 +21,7 @@
 #include "runtempdir.h"
 #include "sampledatabase.h"
 #include "settings/configrecord.h"
+#include "startingfile.h"
 #include "steadywriter.h"
 
 #include <QDir>
@@ -92,10 +93,8 @@ Sized &sized(int rows)
         return *s;
     s = new Sized;
     s->path = s->dir.filePath(QStringLiteral("main.db"));
-    db::OpenOptions rollback;
-    rollback.journal = db::JournalMode::Rollback;
     {
-        auto created = schema::createMainDatabase(s->path, rollback);
+        auto created = schema::createMainDatabase(s->path, bench::rollbackJournal());
         if (!created) {
             s->error = created.error();
             return *s;
@@ -103,7 +102,7 @@ Sized &sized(int rows)
         if (!fill(created.value(), rows, s->error))
             return *s;
     }
-    auto opened = db::Database::open(s->path, rollback);
+    auto opened = db::Database::open(s->path, bench::rollbackJournal());
     if (!opened)
         s->error = opened.error();
     else if (opened->journalMode() != QStringLiteral("delete"))
@@ -214,11 +213,7 @@ void BM_WriteWaitDuringLargestReport(benchmark::State &state)
         state.SkipWithError(s.error.toUtf8().constData());
         return;
     }
-    auto second = db::Database::open(s.path, [] {
-        db::OpenOptions o;
-        o.journal = db::JournalMode::Rollback;
-        return o;
-    }());
+    auto second = db::Database::open(s.path, bench::rollbackJournal());
     if (!second) {
         state.SkipWithError(second.error().toUtf8().constData());
         return;
