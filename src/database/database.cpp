@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <sys/stat.h>
@@ -24,6 +27,41 @@ constexpr char kDriver[] = "QSQLITE";
 // Changed pages a write keeps in memory before it writes any into the file
 // (256 MB of 4 KB pages); only a larger write spills earlier.
 constexpr int kChangedPagesKept = 65536;
+
+// The files of every connection open in this process. A lock belongs to
+// the process, not to a connection, so a plain open and close of any of them
+// by any part of the program drops the locks of all connections on it.
+class OpenFiles
+{
+public:
+    void add(const QString &path)
+    {
+        const QMutexLocker lock(&m_mutex);
+        ++m_count[path];
+    }
+    void remove(const QString &path)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_count.find(path);
+        if (it != m_count.end() && --*it <= 0)
+            m_count.erase(it);
+    }
+    QStringList paths() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_count.keys();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, int> m_count;
+};
+
+OpenFiles &openFiles()
+{
+    static OpenFiles files;
+    return files;
+}
 
 QString makeConnectionName()
 {
@@ -202,6 +240,13 @@ bool isFileOfDatabase(const QString &path, const QString &databasePath)
     return false;
 }
 
+bool isFileOfOpenDatabase(const QString &path)
+{
+    const QStringList open = openFiles().paths();
+    return std::any_of(open.cbegin(), open.cend(),
+                       [&path](const QString &database) { return isFileOfDatabase(path, database); });
+}
+
 bool isJournalLeftBehind(const QSqlError &error)
 {
     constexpr int kReadOnlyRollback = 776; // SQLITE_READONLY_ROLLBACK
@@ -262,6 +307,7 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
+    openFiles().remove(m_path);
 }
 
 QSqlDatabase Database::connection() const
@@ -283,6 +329,7 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
     Database db;
     db.m_name = name;
     db.m_path = info.absoluteFilePath();
+    openFiles().add(db.m_path);
     db.m_readOnly = readOnly;
     db.m_busyTimeoutMs = qMax(0, options.busyTimeoutMs);
 

@@ -304,6 +304,10 @@ QString notADatabaseMessage(const QString &path);
 // Whoever would read, copy or write a file an operator chose asks this
 // first with the path of the database the program has open.
 bool isFileOfDatabase(const QString &path, const QString &databasePath);
+// The same against every database file this process has a connection on:
+// for whoever reads or writes a file by a name that an operator or a stored
+// row gave, with no database at hand.
+bool isFileOfOpenDatabase(const QString &path);
 // True when a read-only connection met a journal a killed writer left
 // (SQLITE_READONLY_ROLLBACK): only a connection that may write the file
 // can roll it back.

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -246,6 +247,41 @@ TEST_F(DatabaseTest, TheFilesOfADatabaseAreToldByDeviceAndInodeOrByTheirNameBesi
     };
     for (const Case &c : cases)
         EXPECT_EQ(isFileOfDatabase(c.path, c.database), c.ofIt) << c.what;
+}
+
+// Whoever reads a file by a name it was given, with no database at hand,
+// asks about every file this process has a connection on, for as long as
+// one of its connections is open: a read-only one and a moved one count.
+TEST_F(DatabaseTest, TheFilesOfEveryOpenConnectionAreKnownWhileOneIsOpen)
+{
+    const QString first = makeDb();
+    const QString second = makeDb(QStringLiteral("second.db"));
+    const QString journal = first + QStringLiteral("-journal");
+    EXPECT_FALSE(isFileOfOpenDatabase(first));
+    {
+        auto writer = Database::open(first);
+        ASSERT_TRUE(writer.ok()) << writer.error().toStdString();
+        std::optional<Database> moved(std::move(writer.value()));
+        auto reader = Database::openReadOnly(second, {});
+        ASSERT_TRUE(reader.ok()) << reader.error().toStdString();
+        EXPECT_TRUE(isFileOfOpenDatabase(first));
+        EXPECT_TRUE(isFileOfOpenDatabase(journal));
+        EXPECT_TRUE(isFileOfOpenDatabase(second));
+        EXPECT_FALSE(isFileOfOpenDatabase(path(QStringLiteral("other.jpg"))));
+        {
+            auto again = Database::open(first);
+            ASSERT_TRUE(again.ok());
+        }
+        EXPECT_TRUE(isFileOfOpenDatabase(first)) << "closing one connection forgot the file of another";
+        moved.reset();
+        EXPECT_FALSE(isFileOfOpenDatabase(first));
+        EXPECT_TRUE(isFileOfOpenDatabase(second));
+    }
+    EXPECT_FALSE(isFileOfOpenDatabase(second));
+    // A file that could not be opened is not taken for an open one.
+    writeFile(QStringLiteral("broken.db"), "not a database at all, but long enough to be read as one");
+    EXPECT_FALSE(Database::open(path(QStringLiteral("broken.db"))).ok());
+    EXPECT_FALSE(isFileOfOpenDatabase(path(QStringLiteral("broken.db"))));
 }
 
 // The main database picked as a backup is being written while a report reads
