@@ -1,5 +1,6 @@
 #include "cardholders/cardholderpage.h"
 
+#include "cardholders/photos.h"
 #include "database/rowsetmodel.h"
 #include "widgets/designsize.h"
 #include "widgets/gridview.h"
@@ -452,7 +453,9 @@ void CardHolderPage::showPicture(const QString &file)
     m_picResim->clear();
     if (file.isEmpty())
         return;
-    const QPixmap picture(file);
+    // Read as every photo is: by its content, and never a file of the
+    // database the program has open.
+    const QPixmap picture = QPixmap::fromImage(loadPhoto(file));
     if (picture.isNull())
         return;
     m_picResim->setPixmap(

@@ -14,4 +14,4 @@ add_library(vt_cardholders_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cardholderpage.cpp ${CMAKE_CURRENT_LIST_DIR}/cardholderpage.h
 )
 set_target_properties(vt_cardholders_ui PROPERTIES AUTOMOC ON)
-target_link_libraries(vt_cardholders_ui PUBLIC vt_cardholders vt_editing_ui vt_operators_ui vt_gridlayout_ui Qt6::Widgets)
+target_link_libraries(vt_cardholders_ui PUBLIC vt_cardholders vt_photos vt_editing_ui vt_operators_ui vt_gridlayout_ui Qt6::Widgets)

@@ -84,7 +84,9 @@ QString freePhotoName(const QString &folder, const QString &wanted, const QStrin
 
 QImage loadPhoto(const QString &path)
 {
-    if (path.isEmpty())
+    // A picture named by a row or a choice may be the database itself (or a
+    // link to it): reading it would drop the program's locks on the file.
+    if (path.isEmpty() || db::isFileOfOpenDatabase(path))
         return {};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);

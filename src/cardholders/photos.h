@@ -47,7 +47,8 @@ QString freePhotoName(const QString &folder, const QString &wanted, const QStrin
                       int maxLength = 0);
 
 // The picture in a file, read by its content: a ".jpg" holding BMP data
-// shows. Null when the file is missing or is no picture.
+// shows. Null when the file is missing or is no picture, and without
+// reading it when it is a file of a database the program has open.
 QImage loadPhoto(const QString &path);
 
 // Writes the frame as a device-independent bitmap (BMP data whatever the

@@ -1,5 +1,6 @@
 #include "monitoring/eventpicturebox.h"
 
+#include "database/database.h"
 #include "widgets/designsize.h"
 
 #include <QFrame>
@@ -77,7 +78,9 @@ void EventPictureBox::load(QLabel *frame, QString &shown, const QString &file)
 {
     frame->clear();
     shown.clear();
-    if (file.isEmpty())
+    // Never a file of the open database (a row's name or a link may lead
+    // there): reading it would drop the program's locks on it.
+    if (file.isEmpty() || db::isFileOfOpenDatabase(file))
         return;
     QImageReader reader(file);
     reader.setAutoTransform(true);

@@ -9,6 +9,7 @@
 #include "cardholders/cardholderpage.h"
 #include "cardholders/photobuttons.h"
 #include "dbpeerprocess.h"
+#include "openwatch.h"
 #include "fakecapturedevice.h"
 #include "testsupport.h"
 
@@ -438,6 +439,34 @@ TEST_F(Photos, TheDatabaseAndItsJournalFilesAreNeitherReadNorWrittenAsPictures)
         test::runDbPeer({QStringLiteral("query"), mainFile, QStringLiteral("PRAGMA integrity_check")});
     ASSERT_TRUE(check.ok) << check.err.toStdString();
     EXPECT_EQ(check.out, QStringLiteral("ok"));
+}
+
+// A stored picture name is read when its row is shown. One that leads to
+// the database (a link left in the photo folder) shows no picture and is
+// not read: the program keeps its lock while it writes.
+TEST_F(Photos, AStoredPictureNameThatLeadsToTheDatabaseIsNotRead)
+{
+    ASSERT_TRUE(QFile::link(db.path(), photoPath(QStringLiteral("kisayol.jpg"))));
+    ASSERT_TRUE(drawPicture(photoPath(QStringLiteral("ali.jpg")), Qt::red));
+    addUser(5, 5005, QStringLiteral("Ali"), QStringLiteral("Can"), {{QStringLiteral("Resim"), QStringLiteral("ali.jpg")}});
+    addUser(6, 5006, QStringLiteral("Veli"), QStringLiteral("Can"),
+            {{QStringLiteral("Resim"), QStringLiteral("kisayol.jpg")}});
+    startCardHolders();
+    db::Transaction writing(db);
+    exec("INSERT INTO Sirketler (Adi) VALUES ('Yazılıyor')");
+    test::OpenWatch watch(QFileInfo(db.path()).absolutePath());
+    ASSERT_TRUE(watch.ok());
+    showCardHolder(5);
+    EXPECT_TRUE(cardPictureShown());
+    showCardHolder(6);
+    EXPECT_FALSE(cardPictureShown());
+    const QString name = QFileInfo(db.path()).fileName();
+    EXPECT_EQ(watch.take({name, name + QStringLiteral("-journal")}), QStringList());
+    const test::PeerAnswer holder = test::runDbPeer({QStringLiteral("holder"), db.path()});
+    ASSERT_TRUE(holder.ok) << holder.err.toStdString();
+    EXPECT_EQ(holder.out, QString::number(QCoreApplication::applicationPid()))
+        << "the program no longer holds its lock on its database";
+    ASSERT_TRUE(writing.commit().ok());
 }
 
 // Without a camera the webcam window says so where the picture would be;

@@ -1,4 +1,5 @@
 #include "accessdatasfixture.h"
+#include "database/database.h"
 #include "devices/cameraicon.h"
 #include "monitoring/eventpicturebox.h"
 #include "monitoring/monitorboardview.h"
@@ -10,6 +11,7 @@
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
 #include "mainwindow/pagewidgets.h"
+#include "openwatch.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -545,4 +548,36 @@ TEST_F(Page, ALookBackTabMarksOnlyItselfAndListsTheSameRowsAgain)
     EXPECT_TRUE(mainwindow::isTabHighlighted(days, 2));
     EXPECT_FALSE(mainwindow::isTabHighlighted(days, 1));
     EXPECT_EQ(page->lists().records().rowCount(), 3);
+}
+
+// A picture file that leads to the open database (a link left among the
+// snapshots) is not read: a read and close of it would drop the program's
+// locks on the file. The other frame still shows its picture.
+TEST(EventPictures, AFileThatLeadsToTheOpenDatabaseIsNotRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("VT480_DB200.db"));
+    auto database = db::Database::create(file, {QStringLiteral("CREATE TABLE t (x INTEGER)")});
+    ASSERT_TRUE(database.ok()) << database.error().toStdString();
+    const QString link = dir.filePath(QStringLiteral("s1.jpg"));
+    ASSERT_TRUE(QFile::link(file, link));
+    const QString good = dir.filePath(QStringLiteral("s2.jpg"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(good, "JPG"));
+
+    EventPictureBox box(300);
+    test::OpenWatch watch(dir.path());
+    ASSERT_TRUE(watch.ok());
+    MonitorPictures pictures;
+    pictures.left = link;
+    pictures.right = good;
+    pictures.boxWidthTwips = kPictureBoxWideTwips;
+    box.showPictures(pictures);
+    EXPECT_EQ(watch.take({QStringLiteral("VT480_DB200.db")}), QStringList());
+    EXPECT_EQ(box.leftFile(), QString());
+    EXPECT_TRUE(box.picMonitor()->pixmap().isNull());
+    EXPECT_EQ(box.rightFile(), good);
+    EXPECT_FALSE(box.picMonitorLive()->pixmap().isNull());
 }
