@@ -1,5 +1,6 @@
 #include "widgets/bandpreview.h"
 
+#include "database/database.h"
 #include "database/rowset.h"
 #include "widgets/filedialog.h"
 
@@ -380,6 +381,8 @@ PageProgress PreviewWindow::progress(QWidget *&dialog)
 
 namespace {
 
+const QString kDatabaseFileRefused = QStringLiteral("PDF bu isimle kaydedilemez, dosya programın veritabanına ait!");
+
 // The file and why it could not be written, as the operator is told.
 QString fileAndReason(const QString &path, const RenderResult &r)
 {
@@ -420,8 +423,20 @@ void PreviewWindow::warn(const QString &message, const QString &what) const
         m_options.warn(message, what);
 }
 
+bool PreviewWindow::refusesFile(const QString &path) const
+{
+    // Written over the database (or as its journal), the PDF would take the
+    // place of every record.
+    if (!db::isFileOfOpenDatabase(path))
+        return false;
+    warn(kDatabaseFileRefused, path);
+    return true;
+}
+
 bool PreviewWindow::savePdf(const QString &path)
 {
+    if (refusesFile(path))
+        return false;
     const RenderResult r = writeFile(path);
     if (r.ok)
         return true;
@@ -446,6 +461,8 @@ bool PreviewWindow::printTo(QPrinter &printer)
     // A print to a file is the PDF "PDF Olarak Kaydet" writes: whole or
     // not at all.
     if (!file.isEmpty()) {
+        if (refusesFile(file))
+            return false;
         const RenderResult r = writeFile(file, pages);
         if (r.cancelled)
             warn(QStringLiteral("Yazdırma iptal edildi."), file);
@@ -521,7 +538,8 @@ void PreviewWindow::printClicked()
     QPrintDialog dialog(&printer, this);
     // Before the event loop turns: its file-name completion lists the home
     // folder already.
-    ui::guardPrintDialog(dialog);
+    ui::guardPrintDialog(dialog, {[](const QString &file) { return db::isFileOfOpenDatabase(file); },
+                                  [this](const QString &file) { warn(kDatabaseFileRefused, file); }});
     // Every page, some of them, or the one on view; a report has no
     // selection to print.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

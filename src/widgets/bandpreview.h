@@ -87,6 +87,8 @@ private:
     RenderResult writeFile(const QString &path, const QPageRanges &pages = {});
     QPageRanges chosenPages(const QPrinter &printer) const;
     void warn(const QString &message, const QString &what) const;
+    // True, with the operator told, for a file of the open database.
+    bool refusesFile(const QString &path) const;
     void saveClicked();
     void printClicked();
 

@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMetaObject>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QStyle>
@@ -146,7 +148,7 @@ std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &title, c
     return chooseFile(parent, options);
 }
 
-PrintDialogGuard guardPrintDialog(QPrintDialog &dialog)
+PrintDialogGuard guardPrintDialog(QPrintDialog &dialog, const PrintFileRefusal &refusal)
 {
     PrintDialogGuard found;
     // The completion of the output file's name lists the home folder as
@@ -180,6 +182,24 @@ PrintDialogGuard guardPrintDialog(QPrintDialog &dialog)
             printers->setCurrentIndex(printers->count() - 1);
     });
     found.browseButton = true;
+
+    // Qt's OK runs the dialog's check of its fields, which opens and closes
+    // the output file, before the dialog is accepted: the refusal comes
+    // between the button and that check.
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!refusal.refuses || !buttons
+        || !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+        return found;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, name, refusal] {
+        // The name is asked about only while the print goes to a file.
+        if (name->isEnabled() && refusal.refuses(name->text())) {
+            if (refusal.tell)
+                refusal.tell(name->text());
+            return;
+        }
+        QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+    });
+    found.okButton = true;
     return found;
 }
 

@@ -20,6 +20,7 @@
 #include <QAbstractFileIconProvider>
 #include <QIcon>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,7 +84,19 @@ struct PrintDialogGuard
 {
     int models = 0;
     bool browseButton = false;
+    // Whether OK tests the output file against the refusal first.
+    bool okButton = false;
 };
-PrintDialogGuard guardPrintDialog(QPrintDialog &dialog);
+
+// A file a print must never go to (the program's database and its journal
+// files). Qt tests the output file, when the dialog is accepted, by opening
+// and closing it; with a refusal given, OK asks refuses first and, for a
+// refused name, calls tell and leaves the dialog open, nothing opened.
+struct PrintFileRefusal
+{
+    std::function<bool(const QString &file)> refuses;
+    std::function<void(const QString &file)> tell;
+};
+PrintDialogGuard guardPrintDialog(QPrintDialog &dialog, const PrintFileRefusal &refusal = {});
 
 } // namespace vt::ui

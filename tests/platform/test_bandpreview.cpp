@@ -3,6 +3,7 @@
 // be cancelled, and the rows as they were printed even when the caller's
 // change afterwards.
 
+#include "database/database.h"
 #include "database/rowset.h"
 #include "filesizelimit.h"
 #include "pdftext.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,12 +25,14 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 using namespace vt;
 using namespace vt::print;
@@ -353,6 +357,66 @@ TEST(BandPreview, AFailedWriteIsToldWithTheFileAndTheReason)
         EXPECT_EQ(warned, QStringList{c.told});
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+// Saved or printed over the open database (or as its journal, or through a
+// link to it), a PDF would take the place of every record: it is refused
+// before anything is written and the file stays as it was.
+TEST(BandPreview, ThePdfIsNeverWrittenOverTheOpenDatabase)
+{
+    WarnedPreview preview(20);
+    PreviewWindow &w = preview.w;
+    QStringList &warned = preview.warned;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VT480_DB200.db"));
+    auto made = db::Database::create(file, {QStringLiteral("CREATE TABLE t (x INTEGER)"),
+                                            QStringLiteral("INSERT INTO t VALUES (1)")});
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    std::optional<db::Database> database(std::move(made.value()));
+    const QString link = dir.filePath(QStringLiteral("rapor.pdf"));
+    ASSERT_TRUE(QFile::link(file, link));
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    const QString told = QStringLiteral("PDF bu isimle kaydedilemez, dosya programın veritabanına ait!");
+    const struct
+    {
+        const char *what;
+        bool print;
+        QString path;
+    } cases[] = {
+        {"saved through a link named as a PDF", false, link},
+        {"printed to the file", true, file},
+        {"printed to its journal's name", true, file + QStringLiteral("-journal")},
+        {"printed through the link", true, link},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        warned.clear();
+        bool written = true;
+        if (c.print) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(c.path);
+            written = w.printTo(printer);
+        } else {
+            w.setFileChooser([&c] { return c.path; });
+            w.findChild<QAction *>(QStringLiteral("cmdSavePdf"))->trigger();
+            written = false;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(warned, QStringList{told + c.path});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal")));
+        QSqlQuery q(database->connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT x FROM t")) && q.next() && q.value(0).toInt() == 1);
+    }
+    database.reset();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 // A long save or print to a file cancelled from its progress stops there

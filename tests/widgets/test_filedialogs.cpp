@@ -24,11 +24,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -330,15 +335,99 @@ TEST_F(FileDialogs, NoneOpensTheDatabaseItListsAndTheProgramKeepsItsLocks)
     }
 }
 
+// Qt's print dialog tests its output file by opening and closing it when
+// OK is pressed; the preview's dialog refuses a file of the database before
+// that, says why and stays open, and still prints to any other file.
+TEST_F(FileDialogs, ThePrintDialogRefusesTheDatabaseAsItsOutputBeforeQtOpensIt)
+{
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    const QString file = QString::fromLatin1(schema::kMainDatabaseFileName);
+    const QString link = QDir(data).filePath(QStringLiteral("rapor.pdf"));
+    ASSERT_TRUE(QFile::link(station->mainPath, link));
+    const QString printed = QDir(data).filePath(QStringLiteral("yazdirilan.pdf"));
+    const QStringList refused{station->mainPath, station->journal(), link};
+    QStringList told;
+    QStringList openAfterOk;
+    bool handled = false;
+    QTimer poll;
+    poll.setInterval(20);
+    // Qt's question whether to replace the file comes only once its check
+    // has opened it; it is answered by a timer of its own, since the poll's
+    // does not fire again while its handler presses OK.
+    QStringList asked;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked << question->text();
+            question->reject();
+        }
+    });
+    answer.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog || handled)
+            return;
+        handled = true;
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!printers || !name || !buttons) {
+            ADD_FAILURE() << "Qt's print dialog no longer has its printers, file name or buttons";
+            dialog->reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        for (const QString &target : refused) {
+            name->setText(target);
+            buttons->button(QDialogButtonBox::Ok)->click();
+            if (dialog->isVisible())
+                openAfterOk << target;
+        }
+        name->setText(printed);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    poll.start();
+
+    station->begin(SharedStation::Hold::Write);
+    {
+        test::OpenWatch watch(data);
+        ASSERT_TRUE(watch.ok());
+        db::RowSet rows;
+        rows.setRows({QStringLiteral("ID"), QStringLiteral("Adi")}, {{1, QStringLiteral("Ayşe")}});
+        print::PreviewOptions options;
+        options.warn = [&told](const QString &message, const QString &what) { told << message + " " + what; };
+        print::PreviewWindow preview(&parent);
+        preview.setReport(print::designs::genelRapor(), rows, 0, options);
+        preview.findChild<QAction *>(QStringLiteral("cmdPrint"))->trigger();
+        EXPECT_EQ(watch.take({file, file + QStringLiteral("-journal")}), QStringList())
+            << "the print dialog opened the database";
+    }
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(openAfterOk, refused);
+    QStringList expected;
+    for (const QString &target : refused)
+        expected << QStringLiteral("PDF bu isimle kaydedilemez, dosya programın veritabanına ait! ") + target;
+    EXPECT_EQ(told, expected);
+    EXPECT_TRUE(QFileInfo(printed).size() > 0) << "the print to another file went nowhere";
+    station->expectLockKept();
+    station->endAndExpectRowsShared();
+}
+
 // The guard reaches into Qt's print dialog; it tells when Qt's inner
 // widgets changed so that it found nothing.
-TEST(PrintDialogGuard, FindsTheModelAndTheButtonOfQtsPrintDialog)
+TEST(PrintDialogGuard, FindsTheModelAndTheButtonsOfQtsPrintDialog)
 {
     QPrinter printer;
     QPrintDialog dialog(&printer);
-    const ui::PrintDialogGuard found = ui::guardPrintDialog(dialog);
+    const ui::PrintDialogGuard found =
+        ui::guardPrintDialog(dialog, {[](const QString &) { return false; }, [](const QString &) {}});
     EXPECT_GE(found.models, 1);
     EXPECT_TRUE(found.browseButton);
+    EXPECT_TRUE(found.okButton);
     for (QFileSystemModel *model : dialog.findChildren<QFileSystemModel *>())
         EXPECT_EQ(model->iconProvider(), ui::nameOnlyIconProvider());
 }
