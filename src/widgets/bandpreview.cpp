@@ -538,8 +538,7 @@ void PreviewWindow::printClicked()
     QPrintDialog dialog(&printer, this);
     // Before the event loop turns: its file-name completion lists the home
     // folder already.
-    ui::guardPrintDialog(dialog, {[](const QString &file) { return db::isFileOfOpenDatabase(file); },
-                                  [this](const QString &file) { warn(kDatabaseFileRefused, file); }});
+    ui::guardPrintDialog(dialog, {[this](const QString &file) { return refusesFile(file); }, {}});
     // Every page, some of them, or the one on view; a report has no
     // selection to print.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

@@ -91,7 +91,8 @@ struct PrintDialogGuard
 // A file a print must never go to (the program's database and its journal
 // files). Qt tests the output file, when the dialog is accepted, by opening
 // and closing it; with a refusal given, OK asks refuses first and, for a
-// refused name, calls tell and leaves the dialog open, nothing opened.
+// refused name, calls tell (when given; refuses may tell the operator
+// itself) and leaves the dialog open, nothing opened.
 struct PrintFileRefusal
 {
     std::function<bool(const QString &file)> refuses;
