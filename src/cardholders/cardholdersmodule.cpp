@@ -83,7 +83,7 @@ CardHoldersModule::CardHoldersModule(mainwindow::MainWindowShell &shell, mainwin
     // One photo station for both editors: one webcam window.
     m_photos = new PhotoStation(m_ctx.messages(), &m_ctx.translator(),
                                 m_ctx.folder().filePath(QString::fromLatin1(mainwindow::DataFolder::kPhotosFolder)),
-                                &m_ctx.db, shell.window(), this);
+                                shell.window(), this);
     m_scope = std::make_unique<ScopeOption>(shell);
     placeCardHolderPage(shell);
     placeVisitorPage(shell);

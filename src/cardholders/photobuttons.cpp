@@ -74,12 +74,11 @@ void showPictureIn(QLabel *control, const QImage &picture)
 // -------------------------------------------------------------- station
 
 PhotoStation::PhotoStation(MessageService &messages, const Translator *translator, QString photosFolder,
-                           const db::Database *database, QWidget *windowParent, QObject *parent)
+                           QWidget *windowParent, QObject *parent)
     : QObject(parent),
       m_messages(messages),
       m_translator(translator),
       m_folder(std::move(photosFolder)),
-      m_database(database),
       m_windowParent(windowParent),
       m_qtDialogs(std::make_unique<QtPhotoDialogs>(windowParent)),
       m_factory([] { return std::make_unique<devices::QtCaptureDevice>(); })
@@ -105,7 +104,7 @@ void PhotoStation::setDeviceFactory(WebcamCapture::DeviceFactory factory)
 
 PhotoContext PhotoStation::context()
 {
-    return PhotoContext{m_messages, m_translator, m_folder, m_dialogs ? m_dialogs : m_qtDialogs.get(), m_database};
+    return PhotoContext{m_messages, m_translator, m_folder, m_dialogs ? m_dialogs : m_qtDialogs.get()};
 }
 
 void PhotoStation::chooseFile(PhotoOwner &owner)

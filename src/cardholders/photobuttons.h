@@ -44,11 +44,10 @@ class PhotoStation : public QObject
 {
     Q_OBJECT
 public:
-    // database: the one the program has open, whose files are never taken
-    // as pictures (PhotoContext::database). windowParent: the window the
-    // dialogs belong to and the webcam window stays above.
+    // windowParent: the window the dialogs belong to and the webcam window
+    // stays above.
     PhotoStation(MessageService &messages, const Translator *translator, QString photosFolder,
-                 const db::Database *database, QWidget *windowParent = nullptr, QObject *parent = nullptr);
+                 QWidget *windowParent = nullptr, QObject *parent = nullptr);
     ~PhotoStation() override;
 
     // Not owned; null: the platform's dialogs.
@@ -71,7 +70,6 @@ private:
     MessageService &m_messages;
     const Translator *m_translator;
     QString m_folder;
-    const db::Database *m_database;
     QWidget *m_windowParent;
     std::unique_ptr<QtPhotoDialogs> m_qtDialogs;
     PhotoDialogs *m_dialogs = nullptr;

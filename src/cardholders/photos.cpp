@@ -230,7 +230,7 @@ QString PhotoContext::pictureFilter() const
 
 bool PhotoContext::isDatabaseFile(const QString &path) const
 {
-    return database && db::isFileOfDatabase(path, database->path());
+    return db::isFileOfOpenDatabase(path);
 }
 
 bool PhotoContext::makePhotoFolder() const

@@ -7,7 +7,7 @@
 // Two editors take photos the same way (the card-holder editor and the
 // visitor register); each is a PhotoOwner. Choosing a file:
 //
-//     PhotoContext context{messages, translator, photosFolder, &dialogs, &gDb};
+//     PhotoContext context{messages, translator, photosFolder, &dialogs};
 //     choosePhotoFile(context, owner);   // "Dosyadan", "Dosyadan Al"
 //
 // The recorded name always names a file in Resimler: a file chosen from
@@ -30,10 +30,7 @@
 
 namespace vt {
 class EditingModel;
-namespace db {
-class Database;
 }
-} // namespace vt
 
 namespace vt::cardholders {
 
@@ -164,11 +161,6 @@ struct PhotoContext
     const Translator *translator = nullptr;
     QString photosFolder;
     PhotoDialogs *dialogs = nullptr;
-    // The database the program has open (gDb). Its file and its journal
-    // files are never read as a picture nor written by one: a plain open
-    // and close of the file by this process drops every lock the process
-    // holds on it.
-    const db::Database *database = nullptr;
 
     QString Translate(const QString &text) const { return translator ? translator->Translate(text) : text; }
     // Makes the photo folder when it is missing (a CLIENT station, a data
@@ -176,8 +168,10 @@ struct PhotoContext
     bool makePhotoFolder() const;
     // "Resim Dosyaları (*.bmp;*.jpg)|*.bmp;*.jpg", translated.
     QString pictureFilter() const;
-    // True when path is the file of database or one of its journal files,
-    // told without opening it.
+    // True when path is the file of a database the program has open or one
+    // of its journal files, told without opening it. Such a file is never
+    // read as a picture nor written by one: a plain open and close of it by
+    // this process drops every lock the process holds on it.
     bool isDatabaseFile(const QString &path) const;
 };
 

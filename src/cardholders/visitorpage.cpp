@@ -84,7 +84,7 @@ VisitorPage::VisitorPage(CardHolderServices services, const PanelTable &panels, 
     m_listModel = std::make_unique<db::RowSetModel>(&m_register->rows());
     if (!photos) {
         m_ownPhotos = std::make_unique<PhotoStation>(services.messages, services.translator, services.photosFolder,
-                                                     &services.db, this);
+                                                     this);
         photos = m_ownPhotos.get();
     }
     m_photos = photos;

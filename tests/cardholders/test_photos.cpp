@@ -84,7 +84,7 @@ protected:
     {
         VisitorPageFixture::SetUp();
         ASSERT_TRUE(other.isValid());
-        station = std::make_unique<PhotoStation>(messages, nullptr, photosFolder(), &db);
+        station = std::make_unique<PhotoStation>(messages, nullptr, photosFolder());
         station->setDialogs(&dialogs);
         station->setDeviceFactory([this] {
             auto device = std::make_unique<FakeCaptureDevice>(deviceMode);
