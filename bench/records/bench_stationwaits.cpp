@@ -28,11 +28,16 @@
 // /dev/zero) for the whole of each case and ends them after it, for the
 // figures under load.
 //
-// Counters per case: op_ms (the operation's time), op_rows (the rows it
-// read or wrote), op_failed (1 when it did not do all its work),
-// commit_wait_max_ms, commit_failures, commits, read_wait_max_ms,
-// read_failures, reads, busy_processes and load1 (the 1-minute load
-// average as the operation ended).
+// A read (4..10) that ends sooner runs again and again until 2 s have
+// passed, so the others' statements meet it at every point of its run.
+//
+// Counters per case: op_ms (the operation's time, the mean of its rounds),
+// op_rounds (how many times it ran), op_rows (the rows it read or wrote),
+// op_part_max_ms (the monitoring lists: the longest list), op_failed (the
+// rounds that did not do all their work), commit_wait_max_ms,
+// commit_failures, commits, read_wait_max_ms, read_failures, reads,
+// busy_processes and load1 (the 1-minute load average as the operation
+// ended).
 //
 //   build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
 //   VT_BUSY=6 build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
@@ -87,11 +92,12 @@ struct Run
 };
 
 // What it did: false when it did not do all its work; the rows it read or
-// wrote.
+// wrote; for an operation of several reads, the longest of them.
 struct Done
 {
     bool ok = false;
     qint64 rows = 0;
+    double longestPartMs = 0;
 };
 
 // ---- The operations: one call of the program's code each. ----
@@ -191,7 +197,10 @@ Done monitorLists(Run &r)
          {panels::StationAccess::serverStation(), panels::StationAccess::clientStation({1, 2, 3})}) {
         monitoring::MonitorLists lists(r.db, station, [](const QString &t) { return t; });
         for (int tab = 1; tab <= monitoring::kMonitorTabs; ++tab) {
+            QElapsedTimer t;
+            t.start();
             lists.TabMonitoring_Click(tab);
+            done.longestPartMs = qMax(done.longestPartMs, t.nsecsElapsed() / 1e6);
             done.rows += lists.records().rowCount();
         }
     }
@@ -326,10 +335,19 @@ const QString kRead = QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE Tar
                                      "AND Tarih < '2025-03-18 00:00:00'");
 constexpr int kEveryMs = 100;
 
+// The reads, which leave the file as it was and may run again.
+bool isRead(Op op)
+{
+    return op >= CardHolderReport && op <= MonitorLists;
+}
+constexpr int kReadForMs = 2000;
+
 struct Figures
 {
+    int rounds = 0;
     double opMs = 0;
     qint64 opRows = 0;
+    double opPartMaxMs = 0;
     int opFailed = 0;
     double commitMaxMs = 0, readMaxMs = 0;
     long commitFailures = 0, readFailures = 0, commits = 0, reads = 0;
@@ -373,13 +391,19 @@ void BM_StationWaits(benchmark::State &state)
             state.SkipWithError("the other stations did not start");
             return;
         }
+        // A read shorter than the others' rhythm is run again for a while,
+        // so their statements meet it at every point of its run.
         QElapsedTimer t;
         t.start();
-        const Done done = runOp(op, run);
+        do {
+            const Done done = runOp(op, run);
+            ++f.rounds;
+            f.opRows = done.rows;
+            f.opPartMaxMs = qMax(f.opPartMaxMs, done.longestPartMs);
+            f.opFailed += done.ok ? 0 : 1;
+        } while (isRead(op) && t.elapsed() < kReadForMs);
         f.opMs += t.nsecsElapsed() / 1e6;
         f.load1 = loadAverage();
-        f.opRows = done.rows;
-        f.opFailed += done.ok ? 0 : 1;
         const test::SteadyWriter::Outcome wrote = committer.stop();
         const test::SteadyWriter::Outcome read = reader.stop();
         f.peerFailures += (wrote.ok ? 0 : 1) + (read.ok ? 0 : 1);
@@ -392,8 +416,11 @@ void BM_StationWaits(benchmark::State &state)
     }
     QDir(folder).removeRecursively();
     QFile::remove(work);
-    state.counters["op_ms"] = f.opMs / double(state.iterations());
+    state.counters["op_ms"] = f.opMs / double(f.rounds);
+    state.counters["op_rounds"] = f.rounds;
     state.counters["op_rows"] = double(f.opRows);
+    if (f.opPartMaxMs > 0)
+        state.counters["op_part_max_ms"] = f.opPartMaxMs;
     state.counters["op_failed"] = f.opFailed;
     state.counters["commit_wait_max_ms"] = f.commitMaxMs;
     state.counters["commit_failures"] = double(f.commitFailures);
