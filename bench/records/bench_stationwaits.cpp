@@ -32,12 +32,12 @@
 // passed, so the others' statements meet it at every point of its run.
 //
 // Counters per case: op_ms (the operation's time, the mean of its rounds),
-// op_rounds (how many times it ran), op_rows (the rows it read or wrote),
-// op_part_max_ms (the monitoring lists: the longest list), op_failed (the
-// rounds that did not do all their work), commit_wait_max_ms,
-// commit_failures, commits, read_wait_max_ms, read_failures, reads,
-// busy_processes and load1 (the 1-minute load average as the operation
-// ended).
+// op_rounds (how many times it ran), op_rows (the rows it wrote, copied or
+// deleted, or the rows a read gave), op_part_max_ms (the monitoring lists:
+// the longest list), op_failed (the rounds that did not do all their work),
+// commit_wait_max_ms, commit_failures, commits, read_wait_max_ms,
+// read_failures, reads, busy_processes and load1 (the 1-minute load average
+// as the operation ended).
 //
 //   build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
 //   VT_BUSY=6 build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
@@ -91,8 +91,9 @@ struct Run
     int rows;
 };
 
-// What it did: false when it did not do all its work; the rows it read or
-// wrote; for an operation of several reads, the longest of them.
+// What it did: false when it did not do all its work; the rows it wrote,
+// copied or deleted, or the rows a read gave; for an operation of several
+// reads, the longest of them.
 struct Done
 {
     bool ok = false;
@@ -331,8 +332,8 @@ double loadAverage()
 const QString kCommit = QStringLiteral(
     "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
     "VALUES (1, 1, 1, 3000000001, strftime('%Y-%m-%d %H:%M:%S', 'now'), 0)");
-const QString kRead = QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE Tarih >= '2025-03-17 00:00:00' "
-                                     "AND Tarih < '2025-03-18 00:00:00'");
+const QString kRead = QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE Tarih >= '%1' AND Tarih < '%2'")
+                          .arg(kNow.date().toString(Qt::ISODate), kNow.date().addDays(1).toString(Qt::ISODate));
 constexpr int kEveryMs = 100;
 
 // The reads, which leave the file as it was and may run again.
@@ -415,7 +416,8 @@ void BM_StationWaits(benchmark::State &state)
         f.reads += read.commits;
     }
     QDir(folder).removeRecursively();
-    QFile::remove(work);
+    for (const char *suffix : {"", "-journal"})
+        QFile::remove(work + QLatin1String(suffix));
     state.counters["op_ms"] = f.opMs / double(f.rounds);
     state.counters["op_rounds"] = f.rounds;
     state.counters["op_rows"] = double(f.opRows);
