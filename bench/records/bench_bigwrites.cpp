@@ -40,10 +40,8 @@
 #include "protocol/offlinerecords.h"
 #include "records/backup.h"
 #include "records/recordstore.h"
-#include "downloadrecords.h"
-#include "runtempdir.h"
 #include "settings/messageservice.h"
-#include "startingfile.h"
+#include "stationfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,93 +62,12 @@ using namespace vt;
 
 namespace {
 
-constexpr int kHolders = 20'000;
-constexpr int kToday = 2'000;
-constexpr int kDownload = 10'000;
+using namespace bench::station;
+
 constexpr int kFoundPanels = 16;
-const QDateTime kNow(QDate(2025, 3, 17), QTime(14, 5, 9));
 
 enum Write { BackupDeletion = 0, Download = 1, ImportTransfer = 2, PanelRebuild = 3, FewOldRecordsGo = 4 };
 constexpr int kFewOld = 20'000;
-
-bool isVisitorCard(int id) { return id % 20 == 0; }
-qint64 cardOf(int id) { return 3'000'000'000LL + id; }
-
-struct Prepared
-{
-    bench::RunTempDir dir;
-    QString templatePath;
-    QString error;
-};
-
-bool fill(db::Database &db, int rows, QString &error)
-{
-    QSqlQuery q(db.connection());
-    // Filling only: a large cache makes the starting file quicker to build.
-    q.exec(QStringLiteral("PRAGMA cache_size = -262144"));
-    db.beginTransaction();
-    q.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Kullanici Tipi]) "
-                             "VALUES (?, ?, ?, ?, 1, ?)"));
-    for (int id = 1; id <= kHolders; ++id) {
-        q.addBindValue(id);
-        q.addBindValue(cardOf(id));
-        q.addBindValue(QStringLiteral("Ad%1").arg(id));
-        q.addBindValue(QStringLiteral("Soyad%1").arg(id));
-        q.addBindValue(isVisitorCard(id) ? 1 : 0);
-        if (!q.exec()) {
-            error = q.lastError().text();
-            return false;
-        }
-    }
-    q.prepare(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (?, ?)"));
-    for (int id = 20; id <= kHolders; id += 20) {
-        q.addBindValue(cardOf(id));
-        q.addBindValue(db::dateValue(kNow.date()));
-        q.exec();
-    }
-    // The staged card holders of the import: the same IDs, other names.
-    q.prepare(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], "
-                             "[Departman No]) VALUES (?, ?, ?, ?, 1, ?, 1, 1)"));
-    for (int id = 1; id <= kHolders; ++id) {
-        q.addBindValue(id);
-        q.addBindValue(2'000'000 + id);
-        q.addBindValue(QStringLiteral("Yeni%1").arg(id));
-        q.addBindValue(QStringLiteral("Soyad%1").arg(id));
-        q.addBindValue(QStringLiteral("34 AB %1").arg(id));
-        if (!q.exec()) {
-            error = q.lastError().text();
-            return false;
-        }
-    }
-    if (!bench::insertSampleYearFrom(q, QDateTime(kNow.date(), QTime(0, 0)).addDays(-365), rows, kHolders, error))
-        return false;
-    // Today's first records, which stay after a backup.
-    bench::SampleSequence random;
-    for (int i = 0; i < kToday; ++i) {
-        const QDateTime when = QDateTime(kNow.date(), QTime(6, 0)).addSecs(i);
-        if (!bench::insertSampleRecord(q, bench::drawSampleRecord(random, kHolders, db::dateTimeValue(when)))) {
-            error = q.lastError().text();
-            return false;
-        }
-    }
-    return bench::commitStartingFile(db, error);
-}
-
-Prepared &prepared(int rows)
-{
-    static std::map<int, Prepared *> files;
-    Prepared *&p = files[rows];
-    if (p)
-        return *p;
-    p = new Prepared;
-    p->templatePath = p->dir.filePath(QStringLiteral("template.db"));
-    auto created = schema::createMainDatabase(p->templatePath, bench::rollbackJournal());
-    if (!created)
-        p->error = created.error();
-    else
-        fill(created.value(), rows, p->error);
-    return *p;
-}
 
 // The longest and the usual time of something done again and again.
 struct Times
@@ -318,19 +235,6 @@ private:
     }
 };
 
-protocol::OfflineRecordBuffer &downloaded()
-{
-    static protocol::OfflineRecordBuffer *buffer = [] {
-        auto *b = new protocol::OfflineRecordBuffer;
-        std::vector<protocol::OfflineAccessRecord> records;
-        for (int i = 0; i < kDownload; ++i)
-            records.push_back(bench::sampleDownloadRecord(i, kHolders, QDateTime(kNow.date(), QTime(10, 0)), 1));
-        b->replaceFront(std::move(records));
-        return b;
-    }();
-    return *buffer;
-}
-
 std::vector<PanelRecord> foundPanels()
 {
     std::vector<PanelRecord> found;
@@ -344,28 +248,6 @@ std::vector<PanelRecord> foundPanels()
         found.push_back(r);
     }
     return found;
-}
-
-qint64 count(const db::Database &db, const QString &sql)
-{
-    auto n = db.scalar(sql);
-    return n ? n->toLongLong() : -1;
-}
-
-// The backup's deletion of the records before today, after a copy of the
-// whole file; false when it did not do all its work.
-bool deleteBefore(db::Database &db, const QDate &today, const QString &folder)
-{
-    records::BackupCopy copy;
-    copy.ok = true;
-    copy.file = folder + QStringLiteral("/copy.db");
-    copy.copiedRecords = count(db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
-    copy.lastCopied = count(db, QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"));
-    const QString olderSql = QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE Tarih < '")
-        + today.toString(Qt::ISODate) + QStringLiteral("'");
-    const qint64 older = count(db, olderSql);
-    const records::BackupResult r = records::finishBackup(db, copy, today, records::BackupStamp::KeepLastBackupDate);
-    return r.ok() && r.deletedRecords == older && count(db, olderSql) == 0;
 }
 
 // Runs the write on db; false when it did not do all its work.

@@ -1,0 +1,452 @@
+// How long another station waits for the shared file while this station
+// runs each of its largest reads and writes, in the rollback journal.
+//
+// Beside every operation, each in a process of its own (the test helper
+// vt_test_dbpeer) with SQLite's 10 s busy time: another station that
+// commits one access record every 100 ms, as live intake does, and another
+// that reads every 100 ms (the count of one day's records, as a counter
+// does). Each reports the longest its statement took, its waits for the
+// file's lock included, and how many failed ("database is locked" once the
+// busy time has passed).
+//
+// The operations, each run through the program's own code on a fresh copy
+// of one starting file (stationfile.h) of 1,000,000 or 2,000,000 access
+// records, 20,000 card holders and 20,000 staged ones; each call sits in one
+// small function below, so a call can follow its operation's changes:
+//    0 backup_copy       the backup copy of "backup now" (the whole file)
+//    1 backup_deletion   the backup's deletion of the records before today
+//    2 delete_all        "Geçiş Verileri Tablosunu Sil"
+//    3 download          a 10,000-record download stored
+//    4 cardholder_report the card-holder report as its window opens
+//    5..8 attendance_*   the attendance window's four reports, for today
+//    9 inside_report     who is inside zone 1 (every record is in zone 1)
+//   10 monitor_lists     every monitoring list, on a SERVER and on a CLIENT
+//   11 import_staging    staging a 100,000-row card-holder workbook
+//   12 import_save       "Kaydet" of those 100,000 staged rows, Users cleared
+//
+// VT_BUSY=n starts n processes that each keep one core busy (a hash of
+// /dev/zero) for the whole of each case and ends them after it, for the
+// figures under load.
+//
+// A read (4..10) that ends sooner runs again and again until 2 s have
+// passed, so the others' statements meet it at every point of its run.
+//
+// Counters per case: op_ms (the operation's time, the mean of its rounds),
+// op_rounds (how many times it ran), op_rows (the rows it wrote, copied or
+// deleted, or the rows a read gave), op_part_max_ms (the monitoring lists:
+// the longest list), op_failed (the rounds that did not do all their work),
+// commit_wait_max_ms, commit_failures, commits, read_wait_max_ms,
+// read_failures, reads, busy_processes and load1 (the 1-minute load average
+// as the operation ended).
+//
+//   build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
+//   VT_BUSY=6 build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
+
+#include "database/database.h"
+#include "database/schema.h"
+#include "masterdata/importer.h"
+#include "masterdata/importworkbook.h"
+#include "monitoring/monitorlists.h"
+#include "panels/panelrecord.h"
+#include "panels/panelstation.h"
+#include "panels/paneltable.h"
+#include "records/accessdataproc.h"
+#include "records/backup.h"
+#include "records/recordstore.h"
+#include "reports/attendancereport.h"
+#include "reports/cardholderreport.h"
+#include "reports/inoutreport.h"
+#include "reports/reportdata.h"
+#include "runtempdir.h"
+#include "settings/configrecord.h"
+#include "settings/messageservice.h"
+#include "settings/operatorsession.h"
+#include "settings/supervisorgate.h"
+#include "stationfile.h"
+#include "steadywriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+using namespace vt;
+using namespace vt::bench::station;
+
+namespace {
+
+constexpr int kImportRows = 100'000;
+
+// What an operation works on: the station's main connection to a fresh
+// copy of the starting file, the copy's path and a folder of its own.
+struct Run
+{
+    db::Database &db;
+    QString path;
+    QString folder;
+    int rows;
+};
+
+// What it did: false when it did not do all its work; the rows it wrote,
+// copied or deleted, or the rows a read gave; for an operation of several
+// reads, the longest of them.
+struct Done
+{
+    bool ok = false;
+    qint64 rows = 0;
+    double longestPartMs = 0;
+};
+
+// ---- The operations: one call of the program's code each. ----
+
+Done backupCopy(Run &r)
+{
+    const records::BackupCopy copy = records::copyForBackup(r.path, r.folder + QStringLiteral("/Yedek"), kNow);
+    return {copy.ok, copy.copiedRecords};
+}
+
+Done backupDeletion(Run &r)
+{
+    const qint64 before = count(r.db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
+    const bool ok = deleteBefore(r.db, kNow.date(), r.folder);
+    return {ok, before - count(r.db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"))};
+}
+
+Done deleteAll(Run &r)
+{
+    ScriptedMessages messages;
+    messages.setDefaultAnswer(true);
+    OperatorSession session;
+    session.loggedInAs(QStringLiteral("admin"), true);
+    SupervisorGate gate(session, messages, [] {});
+    records::AccessDataProcServices s;
+    s.db = &r.db;
+    s.messages = &messages;
+    s.gate = &gate;
+    s.isServer = [] { return true; };
+    s.language = [] { return 0; };
+    s.backupFolder = r.folder + QStringLiteral("/Yedek");
+    const qint64 before = count(r.db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
+    records::AccessDataProc proc(s);
+    const bool ok = proc.cmdDeleteLogs_Click() == records::AccessDataProc::Outcome::Done;
+    return {ok, before};
+}
+
+Done download(Run &r)
+{
+    PanelRecord slot;
+    slot.panelId = 1;
+    slot.kapiLokalBolge = {1, 1, 2, 2};
+    slot.panelGlobalBolge = {3, 4};
+    const records::StoreResult stored = records::OfflineRecordStore(r.db).storeDownload(downloaded(), kDownload, slot);
+    return {stored.ok() && stored.stored == kDownload, stored.stored};
+}
+
+// The report windows' services on the station's connection: a SERVER with
+// no panel narrowed.
+struct ReportStation
+{
+    explicit ReportStation(Run &r)
+        : environment(r.path), services{r.db, config, panels, nullptr, messages, environment, r.path, QString()}
+    {
+        config.StationMode = 1;
+    }
+    ConfigRecord config;
+    PanelTable panels;
+    ScriptedMessages messages;
+    ReportDataEnvironment environment;
+    reports::CardHolderReportServices services;
+};
+
+Done cardHolderReport(Run &r)
+{
+    ReportStation station(r);
+    reports::CardHolderReport report(station.services);
+    report.load();
+    return {report.mReportRS().rowCount() > 0 && station.messages.texts().isEmpty(), report.mReportRS().rowCount()};
+}
+
+Done attendanceReport(Run &r, int type)
+{
+    ReportStation station(r);
+    reports::AttendanceReport report(station.services);
+    report.load();
+    reports::AttendanceWindowChoices choices;
+    choices.opsReportType = type;
+    choices.dateGelmeyen = kNow.date();
+    const reports::AttendanceReport::Outcome out = report.makeReport(choices);
+    return {out.status.ok(), out.count};
+}
+
+Done insideReport(Run &r)
+{
+    ReportStation station(r);
+    reports::InOutReport report(station.services);
+    report.load();
+    const reports::InOutReport::Outcome out = report.makeReport(reports::InOutChoices{});
+    return {out.status.ok() && out.count > 0, out.count};
+}
+
+Done monitorLists(Run &r)
+{
+    Done done{true, 0};
+    for (const panels::StationAccess &station :
+         {panels::StationAccess::serverStation(), panels::StationAccess::clientStation({1, 2, 3})}) {
+        monitoring::MonitorLists lists(r.db, station, [](const QString &t) { return t; });
+        for (int tab = 1; tab <= monitoring::kMonitorTabs; ++tab) {
+            QElapsedTimer t;
+            t.start();
+            lists.TabMonitoring_Click(tab);
+            done.longestPartMs = qMax(done.longestPartMs, t.nsecsElapsed() / 1e6);
+            done.rows += lists.records().rowCount();
+        }
+    }
+    return done;
+}
+
+// The workbook of kImportRows card holders (IDs 1..kImportRows), in a
+// folder of its own made once for the run.
+const QString &importFolder(QString &error)
+{
+    static bench::RunTempDir *dir = nullptr;
+    static QString folder;
+    if (!dir) {
+        dir = new bench::RunTempDir;
+        if (bench::writeImportWorkbook(dir->filePath(QStringLiteral("import.xlsx")), kImportRows, 0, 2'000'000, error))
+            folder = dir->path();
+    }
+    if (folder.isEmpty() && error.isEmpty())
+        error = QStringLiteral("the workbook could not be written");
+    return folder;
+}
+
+Done importStaging(Run &r)
+{
+    QString error;
+    ScriptedMessages messages;
+    messages.setDefaultAnswer(true);
+    masterdata::Importer importer({r.db, messages, importFolder(error)});
+    importer.processEvents = [] { QCoreApplication::processEvents(); };
+    const masterdata::StageOutcome staged =
+        importer.stage(masterdata::ImportKind::Users, QStringLiteral("import.xlsx"), true);
+    return {staged.opened && !staged.failed && staged.staged == kImportRows, staged.staged};
+}
+
+Done importSave(Run &r)
+{
+    QString error;
+    ScriptedMessages messages;
+    messages.setDefaultAnswer(true);
+    masterdata::Importer importer({r.db, messages, importFolder(error)});
+    const masterdata::TransferOutcome moved = importer.transfer(masterdata::ImportKind::Users, true);
+    return {moved.done && moved.added == kImportRows, moved.added};
+}
+
+// ---- The cases. ----
+
+enum Op {
+    BackupCopy, BackupDeletion, DeleteAll, Download, CardHolderReport, AttendancePresent, AttendanceAbsent,
+    AttendanceFirstLast, AttendancePassive, InsideReport, MonitorLists, ImportStaging, ImportSave, OpCount
+};
+
+const char *const kOpNames[OpCount] = {
+    "backup_copy", "backup_deletion", "delete_all", "download", "cardholder_report", "attendance_present",
+    "attendance_absent", "attendance_first_last", "attendance_passive_45", "inside_report", "monitor_lists",
+    "import_staging", "import_save"};
+
+// Before the other stations start: what an operation needs done first
+// (the rows "Kaydet" saves are staged). False when that failed.
+bool prepareOp(Op op, Run &r)
+{
+    if (op == ImportSave)
+        return importStaging(r).ok;
+    return true;
+}
+
+Done runOp(Op op, Run &r)
+{
+    switch (op) {
+    case BackupCopy: return backupCopy(r);
+    case BackupDeletion: return backupDeletion(r);
+    case DeleteAll: return deleteAll(r);
+    case Download: return download(r);
+    case CardHolderReport: return cardHolderReport(r);
+    case AttendancePresent:
+    case AttendanceAbsent:
+    case AttendanceFirstLast:
+    case AttendancePassive: return attendanceReport(r, op - AttendancePresent);
+    case InsideReport: return insideReport(r);
+    case MonitorLists: return monitorLists(r);
+    case ImportStaging: return importStaging(r);
+    case ImportSave: return importSave(r);
+    case OpCount: break;
+    }
+    return {};
+}
+
+// Processes that keep a core busy each, from construction to destruction.
+class BusyProcesses
+{
+public:
+    explicit BusyProcesses(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setStandardOutputFile(QProcess::nullDevice());
+            p->start(QStringLiteral("sha256sum"), {QStringLiteral("/dev/zero")});
+            if (p->waitForStarted())
+                m_processes.push_back(std::move(p));
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (auto &p : m_processes) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+    int count() const { return int(m_processes.size()); }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+int busyWanted()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("VT_BUSY", &ok);
+    return ok && n > 0 ? qMin(n, 64) : 0;
+}
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
+}
+
+// The other two stations: one commits, one reads, every 100 ms each.
+const QString kCommit = QStringLiteral(
+    "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
+    "VALUES (1, 1, 1, 3000000001, strftime('%Y-%m-%d %H:%M:%S', 'now'), 0)");
+const QString kRead = QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE Tarih >= '%1' AND Tarih < '%2'")
+                          .arg(kNow.date().toString(Qt::ISODate), kNow.date().addDays(1).toString(Qt::ISODate));
+constexpr int kEveryMs = 100;
+
+// The reads, which leave the file as it was and may run again.
+bool isRead(Op op)
+{
+    return op >= CardHolderReport && op <= MonitorLists;
+}
+constexpr int kReadForMs = 2000;
+
+struct Figures
+{
+    int rounds = 0;
+    double opMs = 0;
+    qint64 opRows = 0;
+    double opPartMaxMs = 0;
+    int opFailed = 0;
+    double commitMaxMs = 0, readMaxMs = 0;
+    long commitFailures = 0, readFailures = 0, commits = 0, reads = 0;
+    int peerFailures = 0;
+    double load1 = 0;
+};
+
+void BM_StationWaits(benchmark::State &state)
+{
+    const auto op = Op(state.range(0));
+    const int rows = int(state.range(1));
+    state.SetLabel(kOpNames[op]);
+    Prepared &p = prepared(rows);
+    QString error;
+    if (p.error.isEmpty() && (op == ImportStaging || op == ImportSave))
+        importFolder(error);
+    if (!p.error.isEmpty() || !error.isEmpty()) {
+        state.SkipWithError((p.error + error).toUtf8().constData());
+        return;
+    }
+    const BusyProcesses busy(busyWanted());
+    const QString work = p.dir.filePath(QStringLiteral("work.db"));
+    const QString folder = p.dir.filePath(QStringLiteral("work"));
+    Figures f;
+    for (auto _ : state) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        db::Database db = bench::freshCopyOf(p.templatePath, work, error, bench::rollbackJournal());
+        if (!db.isOpen()) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        Run run{db, work, folder, rows};
+        if (!prepareOp(op, run)) {
+            state.SkipWithError("the operation could not be prepared");
+            return;
+        }
+        test::SteadyWriter committer(QStringLiteral(VT_DBPEER), work, kEveryMs, kCommit);
+        test::SteadyWriter reader(QStringLiteral(VT_DBPEER), work, kEveryMs, kRead);
+        if (!committer.waitWriting() || !reader.waitWriting()) {
+            state.SkipWithError("the other stations did not start");
+            return;
+        }
+        // A read shorter than the others' rhythm is run again for a while,
+        // so their statements meet it at every point of its run.
+        QElapsedTimer t;
+        t.start();
+        do {
+            const Done done = runOp(op, run);
+            ++f.rounds;
+            f.opRows = done.rows;
+            f.opPartMaxMs = qMax(f.opPartMaxMs, done.longestPartMs);
+            f.opFailed += done.ok ? 0 : 1;
+        } while (isRead(op) && t.elapsed() < kReadForMs);
+        f.opMs += t.nsecsElapsed() / 1e6;
+        f.load1 = loadAverage();
+        const test::SteadyWriter::Outcome wrote = committer.stop();
+        const test::SteadyWriter::Outcome read = reader.stop();
+        f.peerFailures += (wrote.ok ? 0 : 1) + (read.ok ? 0 : 1);
+        f.commitMaxMs = qMax(f.commitMaxMs, wrote.longestMs);
+        f.readMaxMs = qMax(f.readMaxMs, read.longestMs);
+        f.commitFailures += wrote.failures;
+        f.readFailures += read.failures;
+        f.commits += wrote.commits;
+        f.reads += read.commits;
+    }
+    QDir(folder).removeRecursively();
+    for (const char *suffix : {"", "-journal"})
+        QFile::remove(work + QLatin1String(suffix));
+    state.counters["op_ms"] = f.opMs / double(f.rounds);
+    state.counters["op_rounds"] = f.rounds;
+    state.counters["op_rows"] = double(f.opRows);
+    if (f.opPartMaxMs > 0)
+        state.counters["op_part_max_ms"] = f.opPartMaxMs;
+    state.counters["op_failed"] = f.opFailed;
+    state.counters["commit_wait_max_ms"] = f.commitMaxMs;
+    state.counters["commit_failures"] = double(f.commitFailures);
+    state.counters["commits"] = double(f.commits);
+    state.counters["read_wait_max_ms"] = f.readMaxMs;
+    state.counters["read_failures"] = double(f.readFailures);
+    state.counters["reads"] = double(f.reads);
+    state.counters["peer_failures"] = f.peerFailures;
+    state.counters["busy_processes"] = busy.count();
+    state.counters["load1"] = f.load1;
+}
+
+void cases(benchmark::internal::Benchmark *b)
+{
+    for (int rows : {1'000'000, 2'000'000})
+        for (int op = 0; op < OpCount; ++op)
+            b->Args({op, rows});
+}
+
+} // namespace
+
+BENCHMARK(BM_StationWaits)
+    ->ArgNames({"op", "rows"})
+    ->Apply(cases)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
