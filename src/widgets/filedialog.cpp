@@ -148,6 +148,19 @@ std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &title, c
     return chooseFile(parent, options);
 }
 
+QString PrintDialogGuard::missing() const
+{
+    // Qt's own names, which tell a maintainer what changed inside Qt.
+    QStringList parts;
+    if (models == 0)
+        parts << QStringLiteral("QFileSystemModel");
+    if (!browseButton)
+        parts << QStringLiteral("fileBrowser/filename");
+    if (!okButton)
+        parts << QStringLiteral("_q_checkFields");
+    return parts.join(QStringLiteral(", "));
+}
+
 PrintDialogGuard guardPrintDialog(QPrintDialog &dialog, const PrintFileRefusal &refusal)
 {
     PrintDialogGuard found;

@@ -86,6 +86,13 @@ struct PrintDialogGuard
     bool browseButton = false;
     // Whether OK tests the output file against the refusal first.
     bool okButton = false;
+
+    // Whether everything was found (OK only with a refusal given): a print
+    // dialog guarded only in part is never shown.
+    bool complete() const { return models > 0 && browseButton && okButton; }
+    // What was not found, or not looked for once something it needs was
+    // not found, in Qt's own names: for the operator's message and the log.
+    QString missing() const;
 };
 
 // A file a print must never go to (the program's database and its journal

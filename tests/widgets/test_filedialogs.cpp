@@ -428,8 +428,42 @@ TEST(PrintDialogGuard, FindsTheModelAndTheButtonsOfQtsPrintDialog)
     EXPECT_GE(found.models, 1);
     EXPECT_TRUE(found.browseButton);
     EXPECT_TRUE(found.okButton);
+    EXPECT_TRUE(found.complete());
     for (QFileSystemModel *model : dialog.findChildren<QFileSystemModel *>())
         EXPECT_EQ(model->iconProvider(), ui::nameOnlyIconProvider());
+}
+
+// Whatever the guard could not reach leaves it incomplete, and named.
+TEST(PrintDialogGuard, IsCompleteOnlyWithEveryPartFound)
+{
+    const ui::PrintFileRefusal refusal{[](const QString &) { return false; }, [](const QString &) {}};
+    const struct
+    {
+        const char *what;
+        std::function<void(QPrintDialog &)> change;
+        bool refusalGiven;
+        QString missing;
+    } cases[] = {
+        {"the \"...\" button gone",
+         [](QPrintDialog &d) { d.findChild<QObject *>(QStringLiteral("fileBrowser"))->setObjectName(QString()); }, true,
+         QStringLiteral("fileBrowser/filename, _q_checkFields")},
+        {"OK's check gone",
+         [](QPrintDialog &d) {
+             auto *buttons = d.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+             ASSERT_TRUE(QObject::disconnect(buttons, SIGNAL(accepted()), &d, SLOT(_q_checkFields())));
+         },
+         true, QStringLiteral("_q_checkFields")},
+        {"no refusal to check", [](QPrintDialog &) {}, false, QStringLiteral("_q_checkFields")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        c.change(dialog);
+        const ui::PrintDialogGuard found = ui::guardPrintDialog(dialog, c.refusalGiven ? refusal : ui::PrintFileRefusal{});
+        EXPECT_FALSE(found.complete());
+        EXPECT_EQ(found.missing(), c.missing);
+    }
 }
 
 } // namespace
