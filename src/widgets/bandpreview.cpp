@@ -519,15 +519,14 @@ void PreviewWindow::saveClicked()
         options.title = tr(QStringLiteral("PDF Olarak Kaydet"));
         options.start = QDir::home().filePath(m_design.caption + ".pdf");
         options.filter = QStringLiteral("PDF (*.pdf)");
-        // A name typed without an ending is asked about as the file it
-        // will be.
+        // Every name gets the ending in the dialog, before it asks about an
+        // existing file: the file asked about is the file written.
         options.defaultSuffix = QStringLiteral("pdf");
+        options.suffixRequired = true;
         path = ui::chooseFile(this, options).value_or(QString());
     }
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QLatin1String(".pdf");
     savePdf(path);
 }
 
