@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 // Readable QString output in failure messages.
@@ -369,6 +370,31 @@ protected:
     }
     void TearDown() override { qputenv("HOME", m_home); }
 
+    // Runs show while the main connection holds `hold`, its dialogs handled
+    // by the lister made for the database's files (its journal's too while
+    // it writes): the dialogs seen are `seen`, nothing opens the database,
+    // and other processes find the lock kept and every row.
+    void expectLockKeptThrough(SharedStation::Hold hold,
+                               const std::function<std::unique_ptr<DialogLister>(const QStringList &)> &lister,
+                               const std::function<void()> &show, const QStringList &seen)
+    {
+        const QString file = QString::fromLatin1(schema::kMainDatabaseFileName);
+        station->begin(hold);
+        QStringList files{file};
+        if (hold == SharedStation::Hold::Write)
+            files << file + QStringLiteral("-journal");
+        {
+            test::OpenWatch watch(data);
+            ASSERT_TRUE(watch.ok());
+            const std::unique_ptr<DialogLister> handled = lister(files);
+            show();
+            EXPECT_EQ(handled->seen, seen);
+            EXPECT_EQ(watch.take(files), QStringList()) << "the dialog opened the database";
+        }
+        station->expectLockKept();
+        station->endAndExpectRowsShared();
+    }
+
     QTemporaryDir dir;
     QString data, backups, photos;
     std::optional<SharedStation> station;
@@ -383,7 +409,6 @@ TEST_F(FileDialogs, NoneOpensTheDatabaseItListsAndTheProgramKeepsItsLocks)
     parent.resize(800, 600);
     parent.show();
     Place place{parent, data, backups, photos, station->mainPath};
-    const QString file = QString::fromLatin1(schema::kMainDatabaseFileName);
     for (const ProgramDialog &dialog : kDialogs) {
         for (const SharedStation::Hold hold : {SharedStation::Hold::Read, SharedStation::Hold::Write}) {
             SCOPED_TRACE(dialog.name);
@@ -398,21 +423,14 @@ TEST_F(FileDialogs, NoneOpensTheDatabaseItListsAndTheProgramKeepsItsLocks)
                 ASSERT_EQ(qt.value(QStringLiteral("FileDialog/lastVisited")).toString(),
                           QUrl::fromLocalFile(data).toString());
             }
-            station->begin(hold);
-            QStringList files{file};
-            if (hold == SharedStation::Hold::Write)
-                files << file + QStringLiteral("-journal");
-            {
-                test::OpenWatch watch(data);
-                ASSERT_TRUE(watch.ok());
-                DialogLister lister(dialog.listsBackups ? backups : data,
-                                    dialog.listsBackups ? QStringList{kBackupFile} : files, dialog.navigate);
-                dialog.show(place);
-                EXPECT_EQ(lister.seen, dialog.seen);
-                EXPECT_EQ(watch.take(files), QStringList()) << "the dialog opened the database";
-            }
-            station->expectLockKept();
-            station->endAndExpectRowsShared();
+            expectLockKeptThrough(
+                hold,
+                [&](const QStringList &files) {
+                    return std::make_unique<DialogLister>(dialog.listsBackups ? backups : data,
+                                                          dialog.listsBackups ? QStringList{kBackupFile} : files,
+                                                          dialog.navigate);
+                },
+                [&] { dialog.show(place); }, dialog.seen);
         }
     }
 }
@@ -425,27 +443,19 @@ TEST_F(FileDialogs, NoneStartedOnTheDatabaseOpensItAndTheProgramKeepsItsLocks)
     parent.resize(800, 600);
     parent.show();
     Place place{parent, data, backups, photos, station->mainPath};
-    const QString file = QString::fromLatin1(schema::kMainDatabaseFileName);
     ASSERT_TRUE(QFile::link(station->mainPath, QDir(data).filePath(pdfProposed())));
     for (const DialogOnTheDatabase &dialog : dialogsOnTheDatabase()) {
         for (const SharedStation::Hold hold : {SharedStation::Hold::Read, SharedStation::Hold::Write}) {
             SCOPED_TRACE(dialog.name);
             SCOPED_TRACE(test::holdName(hold));
-            station->begin(hold);
-            QStringList files{file};
-            if (hold == SharedStation::Hold::Write)
-                files << file + QStringLiteral("-journal");
-            {
-                test::OpenWatch watch(data);
-                ASSERT_TRUE(watch.ok());
-                DialogLister lister(data, files, false, dialog.proposed,
-                                    dialog.printBoxNamesDatabase ? station->mainPath : QString());
-                dialog.show(place);
-                EXPECT_EQ(lister.seen, dialog.seen);
-                EXPECT_EQ(watch.take(files), QStringList()) << "the dialog opened the database";
-            }
-            station->expectLockKept();
-            station->endAndExpectRowsShared();
+            expectLockKeptThrough(
+                hold,
+                [&](const QStringList &files) {
+                    return std::make_unique<DialogLister>(data, files, false, dialog.proposed,
+                                                          dialog.printBoxNamesDatabase ? station->mainPath
+                                                                                       : QString());
+                },
+                [&] { dialog.show(place); }, dialog.seen);
         }
     }
 }
