@@ -225,13 +225,23 @@ struct ProgramDialog
     bool listsBackups = false;
 };
 
-void triggerInPreview(Place &p, const char *action)
+// The print preview of a one-row report over parent, one of its actions
+// triggered; what the preview warns of goes to told, when given.
+void triggerInPreview(QWidget &parent, const char *action, QStringList *told = nullptr)
 {
     db::RowSet rows;
     rows.setRows({QStringLiteral("ID"), QStringLiteral("Adi")}, {{1, QStringLiteral("Ayşe")}});
-    print::PreviewWindow preview(&p.parent);
-    preview.setReport(print::designs::genelRapor(), rows, 0);
+    print::PreviewOptions options;
+    if (told)
+        options.warn = [told](const QString &message, const QString &what) { *told << message + " " + what; };
+    print::PreviewWindow preview(&parent);
+    preview.setReport(print::designs::genelRapor(), rows, 0, options);
     preview.findChild<QAction *>(QString::fromLatin1(action))->trigger();
+}
+
+void triggerInPreview(Place &p, const char *action)
+{
+    triggerInPreview(p.parent, action);
 }
 
 void chooseBackup(Place &p)
@@ -520,13 +530,7 @@ TEST_F(FileDialogs, ThePrintDialogRefusesTheDatabaseAsItsOutputBeforeQtOpensIt)
     {
         test::OpenWatch watch(data);
         ASSERT_TRUE(watch.ok());
-        db::RowSet rows;
-        rows.setRows({QStringLiteral("ID"), QStringLiteral("Adi")}, {{1, QStringLiteral("Ayşe")}});
-        print::PreviewOptions options;
-        options.warn = [&told](const QString &message, const QString &what) { told << message + " " + what; };
-        print::PreviewWindow preview(&parent);
-        preview.setReport(print::designs::genelRapor(), rows, 0, options);
-        preview.findChild<QAction *>(QStringLiteral("cmdPrint"))->trigger();
+        triggerInPreview(parent, "cmdPrint", &told);
         EXPECT_EQ(watch.take({file, file + QStringLiteral("-journal")}), QStringList())
             << "the print dialog opened the database";
     }
@@ -613,13 +617,7 @@ TEST_F(FileDialogs, ThePdfSaveAsksAboutTheFileItWrites)
             }
         });
         poll.start();
-        db::RowSet rows;
-        rows.setRows({QStringLiteral("ID"), QStringLiteral("Adi")}, {{1, QStringLiteral("Ayşe")}});
-        print::PreviewOptions options;
-        options.warn = [&told](const QString &message, const QString &what) { told << message + " " + what; };
-        print::PreviewWindow preview(&parent);
-        preview.setReport(print::designs::genelRapor(), rows, 0, options);
-        preview.findChild<QAction *>(QStringLiteral("cmdSavePdf"))->trigger();
+        triggerInPreview(parent, "cmdSavePdf", &told);
         poll.stop();
         EXPECT_EQ(dialogs, 1);
         EXPECT_EQ(told, QStringList());
@@ -710,13 +708,7 @@ TEST(PrintDialogGuard, ThePreviewShowsNoPrintDialogItsGuardReachesOnlyInPart)
         });
         poll.start();
         RenameAsMade rename(inner);
-        db::RowSet rows;
-        rows.setRows({QStringLiteral("ID"), QStringLiteral("Adi")}, {{1, QStringLiteral("Ayşe")}});
-        print::PreviewOptions options;
-        options.warn = [&told](const QString &message, const QString &what) { told << message + " " + what; };
-        print::PreviewWindow preview(&parent);
-        preview.setReport(print::designs::genelRapor(), rows, 0, options);
-        preview.findChild<QAction *>(QStringLiteral("cmdPrint"))->trigger();
+        triggerInPreview(parent, "cmdPrint", &told);
         ASSERT_EQ(rename.renamed, 1) << "Qt made no " << inner.toStdString() << " to take away";
         EXPECT_EQ(shown, 0);
         EXPECT_EQ(told, QStringList{unguarded});
