@@ -382,6 +382,9 @@ PageProgress PreviewWindow::progress(QWidget *&dialog)
 namespace {
 
 const QString kDatabaseFileRefused = QStringLiteral("PDF bu isimle kaydedilemez, dosya programın veritabanına ait!");
+const QString kPrintDialogUnguarded =
+    QStringLiteral("Yazdırma penceresi açılmadı: bu Qt sürümünde pencerenin dosya seçimi programın "
+                   "veritabanını açmadan denetlenemiyor. Raporu PDF Olarak Kaydet ile kaydedebilirsiniz.");
 
 // The file and why it could not be written, as the operator is told.
 QString fileAndReason(const QString &path, const RenderResult &r)
@@ -516,15 +519,14 @@ void PreviewWindow::saveClicked()
         options.title = tr(QStringLiteral("PDF Olarak Kaydet"));
         options.start = QDir::home().filePath(m_design.caption + ".pdf");
         options.filter = QStringLiteral("PDF (*.pdf)");
-        // A name typed without an ending is asked about as the file it
-        // will be.
+        // Every name gets the ending in the dialog, before it asks about an
+        // existing file: the file asked about is the file written.
         options.defaultSuffix = QStringLiteral("pdf");
+        options.suffixRequired = true;
         path = ui::chooseFile(this, options).value_or(QString());
     }
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QLatin1String(".pdf");
     savePdf(path);
 }
 
@@ -538,7 +540,16 @@ void PreviewWindow::printClicked()
     QPrintDialog dialog(&printer, this);
     // Before the event loop turns: its file-name completion lists the home
     // folder already.
-    ui::guardPrintDialog(dialog, {[this](const QString &file) { return refusesFile(file); }, {}});
+    const ui::PrintDialogGuard guard =
+        ui::guardPrintDialog(dialog, {[this](const QString &file) { return refusesFile(file); }, {}});
+    // A dialog whose file choice or OK the guard could not reach would
+    // read the files it lists, or open the database as its output.
+    if (!guard.complete()) {
+        qWarning("the print dialog is not shown: not found in Qt's print dialog: %s",
+                 qUtf8Printable(guard.missing()));
+        warn(kPrintDialogUnguarded, QStringLiteral("(%1)").arg(guard.missing()));
+        return;
+    }
     // Every page, some of them, or the one on view; a report has no
     // selection to print.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

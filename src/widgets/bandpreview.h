@@ -77,7 +77,9 @@ public:
     bool printTo(QPrinter &printer);
 
     // Where "PDF Olarak Kaydet" asks for the file (a save dialog by
-    // default); an empty answer saves nothing.
+    // default, which gives every name the ".pdf" ending before it asks
+    // about an existing file); the answer is the file written, an empty
+    // one saves nothing.
     void setFileChooser(std::function<QString()> chooser) { m_chooseFile = std::move(chooser); }
 
 private:

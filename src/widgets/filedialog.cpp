@@ -1,6 +1,7 @@
 #include "widgets/filedialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -93,9 +95,59 @@ QAbstractFileIconProvider *nameOnlyIconProvider()
     return provider;
 }
 
+namespace {
+
+// Qt's dialog; a save whose ending is required gives it to the name before
+// Qt asks about an existing file of that name.
+class ProgramFileDialog final : public QFileDialog
+{
+public:
+    ProgramFileDialog(QWidget *parent, const QString &title, const QString &filter)
+        : QFileDialog(parent, title, QString(), filter)
+    {
+    }
+
+    // Without its dot; empty when any name goes as typed.
+    QString requiredSuffix;
+
+    QLineEdit *nameBox() const { return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
+
+    void accept() override
+    {
+        if (!requiredSuffix.isEmpty() && acceptMode() == AcceptSave)
+            addRequiredSuffix();
+        QFileDialog::accept();
+    }
+
+private:
+    void addRequiredSuffix()
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() != 1)
+            return;
+        // A stat, which opens nothing; a folder is one Qt goes into.
+        const QFileInfo chosen(files.first());
+        if (chosen.fileName().isEmpty() || chosen.isDir()
+            || chosen.fileName().endsWith(QLatin1Char('.') + requiredSuffix, Qt::CaseInsensitive))
+            return;
+        const QString named = chosen.absoluteFilePath() + QLatin1Char('.') + requiredSuffix;
+        // The name as the operator sees it, and as Qt takes it from here on:
+        // a file picked in the list would name the file without the ending.
+        if (auto *list = findChild<QAbstractItemView *>(QStringLiteral("listView")); list && list->selectionModel())
+            list->selectionModel()->clearSelection();
+        const bool here = chosen.absolutePath() == directory().absolutePath();
+        nameBox()->setText(here ? QFileInfo(named).fileName() : named);
+    }
+};
+
+} // namespace
+
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const FileDialogOptions &options)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, options.title, options.start, options.filter);
+    // Made with no folder or file to start on: Qt reads a start file as it
+    // makes the dialog (for its type), with the provider it has then, and
+    // on a GTK desktop the platform's dialog reads it too.
+    auto dialog = std::make_unique<ProgramFileDialog>(parent, options.title, options.filter);
     // The order matters. Where the platform has a dialog of its own (a GTK
     // desktop), Qt makes no widgets, and so no model, until it is told not
     // to use that dialog: a provider given before then is dropped without
@@ -113,9 +165,30 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const FileDialogOpt
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
         dialog->setDefaultSuffix(options.defaultSuffix);
+        if (options.suffixRequired && !options.defaultSuffix.isEmpty()) {
+            if (!dialog->nameBox()) {
+                qCWarning(lcFileDialog) << "the file dialog's name box is not found; the ending"
+                                        << options.defaultSuffix << "cannot be required; not shown";
+                return nullptr;
+            }
+            dialog->requiredSuffix = options.defaultSuffix;
+        }
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    // Only now the start, as Qt takes it: a folder opens there; a file
+    // opens its folder (when there is one) with the file proposed.
+    if (!options.start.isEmpty()) {
+        const QFileInfo start(options.start);
+        if (start.isDir()) {
+            dialog->setDirectory(start.absoluteFilePath());
+        } else if (QFileInfo(start.absolutePath()).isDir()) {
+            dialog->setDirectory(start.absolutePath());
+            dialog->selectFile(start.absoluteFilePath());
+        } else {
+            dialog->selectFile(start.fileName());
+        }
     }
     return dialog;
 }
@@ -146,6 +219,19 @@ std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &title, c
     options.start = start;
     options.filter = filter;
     return chooseFile(parent, options);
+}
+
+QString PrintDialogGuard::missing() const
+{
+    // Qt's own names, which tell a maintainer what changed inside Qt.
+    QStringList parts;
+    if (models == 0)
+        parts << QStringLiteral("QFileSystemModel");
+    if (!browseButton)
+        parts << QStringLiteral("fileBrowser/filename");
+    if (!okButton)
+        parts << QStringLiteral("_q_checkFields");
+    return parts.join(QStringLiteral(", "));
 }
 
 PrintDialogGuard guardPrintDialog(QPrintDialog &dialog, const PrintFileRefusal &refusal)

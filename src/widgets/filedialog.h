@@ -53,7 +53,9 @@ struct FileDialogOptions
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString title;
-    // The folder to open in, or a file in it to propose.
+    // The folder to open in, or a file in it to propose. Given to the
+    // dialog only once it lists by names alone: Qt reads a file it is made
+    // with, with its default provider.
     QString start;
     // Qt's form: "Text (*.a *.b);;Other (*.c)".
     QString filter;
@@ -61,6 +63,10 @@ struct FileDialogOptions
     bool confirmOverwrite = true;
     // Save: the ending added to a name typed without one (no dot).
     QString defaultSuffix;
+    // Save: every name that does not end in defaultSuffix gets it (not only
+    // one typed without an ending), before the dialog asks about an
+    // existing file: the file asked about is the file chosen.
+    bool suffixRequired = false;
 };
 
 // The dialog, not yet shown. Null when it could not be made to list by
@@ -86,6 +92,13 @@ struct PrintDialogGuard
     bool browseButton = false;
     // Whether OK tests the output file against the refusal first.
     bool okButton = false;
+
+    // Whether everything was found (OK only with a refusal given): a print
+    // dialog guarded only in part is never shown.
+    bool complete() const { return models > 0 && browseButton && okButton; }
+    // What was not found, or not looked for once something it needs was
+    // not found, in Qt's own names: for the operator's message and the log.
+    QString missing() const;
 };
 
 // A file a print must never go to (the program's database and its journal

@@ -29,6 +29,14 @@ foreach(width 1366 1024)
   set_tests_properties(test_window_placement_${width} PROPERTIES TIMEOUT 300 ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen${width}.json;GTEST_FILTER=SmallScreen.*")
 endforeach()
+# Their environments above replace vt_add_test's: the sanitizer build's
+# settings go back in, as every test has them.
+if(VT_SANITIZER_ENV)
+  foreach(placement test_window_placement test_window_placement_dialogs test_window_placement_1366
+          test_window_placement_1024)
+    set_property(TEST ${placement} APPEND PROPERTY ENVIRONMENT "${VT_SANITIZER_ENV}")
+  endforeach()
+endif()
 
 # Each picture in docs/ is its scene's, at the size its window opens at: the
 # screenshot tool draws every scene again on its own screen, even under the

@@ -156,9 +156,9 @@ TEST(BandPreview, SavesAndPrintsEveryPage)
     QStringList &warned = preview.warned;
     QTemporaryDir dir;
 
-    // "PDF Olarak Kaydet" asks for the name and adds the ending.
-    w.setFileChooser([&] { return dir.filePath(QStringLiteral("saved")); });
+    // "PDF Olarak Kaydet" writes the file its dialog gives.
     const QString saved = dir.filePath(QStringLiteral("saved.pdf"));
+    w.setFileChooser([&] { return saved; });
     w.findChild<QAction *>(QStringLiteral("cmdSavePdf"))->trigger();
     EXPECT_EQ(test::pdfPages(saved).size(), 4);
     const QList<test::PdfWord> words = test::pdfWords(saved);

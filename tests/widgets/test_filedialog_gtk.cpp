@@ -63,6 +63,23 @@ private:
     QString m_error;
 };
 
+// The environment of a program on the private X server with Qt's GTK3
+// theme, with a home of its own: the desktop's and Qt's settings and
+// caches are never the user's.
+QProcessEnvironment gtkEnvironment(const PrivateXServer &x, const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(home).filePath(QStringLiteral(".cache")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral(".local/share")));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
 TEST(FileDialogUnderGtk, ListsTheDatabaseByItsNameWhereThePlatformHasADialogOfItsOwn)
 {
     QTemporaryDir dir;
@@ -77,22 +94,10 @@ TEST(FileDialogUnderGtk, ListsTheDatabaseByItsNameWhereThePlatformHasADialogOfIt
     PrivateXServer x;
     ASSERT_TRUE(x.error().isEmpty()) << x.error().toStdString();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
-    env.insert(QStringLiteral("DISPLAY"), x.display());
-    // The desktop's and Qt's settings and caches of a home of its own,
-    // never the user's.
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home).filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(home).filePath(QStringLiteral(".cache")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home).filePath(QStringLiteral(".local/share")));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-
     test::OpenWatch watch(data);
     ASSERT_TRUE(watch.ok());
     QProcess child;
-    child.setProcessEnvironment(env);
+    child.setProcessEnvironment(gtkEnvironment(x, home));
     child.start(QStringLiteral(VT_FILEDIALOGSHOW), {data, file});
     ASSERT_TRUE(child.waitForFinished(90000)) << child.errorString().toStdString();
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
@@ -105,6 +110,38 @@ TEST(FileDialogUnderGtk, ListsTheDatabaseByItsNameWhereThePlatformHasADialogOfIt
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(watch.take({file, file + QStringLiteral("-journal")}), QStringList())
         << "the dialog opened the database";
+}
+
+// Every file dialog of the program, and Qt's print dialog, as the offscreen
+// tests show them (started on the data folder and on the database itself,
+// while the program reads and while it writes), under the GTK3 theme: the
+// file-dialog tests run again in a process of their own on the private X
+// server, and say first that the platform brought a dialog of its own.
+TEST(FileDialogUnderGtk, NoDialogOfTheProgramOpensTheDatabaseAndTheProgramKeepsItsLocks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = QDir(dir.path()).filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+
+    PrivateXServer x;
+    ASSERT_TRUE(x.error().isEmpty()) << x.error().toStdString();
+
+    QProcessEnvironment env = gtkEnvironment(x, home);
+    env.insert(QStringLiteral("VT_PLATFORM_FILE_DIALOG"), QStringLiteral("yes"));
+    env.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("PlatformFileDialog.*:FileDialogs.*"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral(VT_FILEDIALOGTESTS), {});
+    ASSERT_TRUE(child.waitForFinished(240000)) << child.errorString().toStdString();
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    SCOPED_TRACE(out.toStdString());
+    EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] PlatformFileDialog.IsThePlatformsOwnWhereTheRunSaysSo")))
+        << "the platform brought no dialog of its own, so nothing was tried";
+    EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] FileDialogs.NoneStartedOnTheDatabaseOpensIt")));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 // Readable QString output in failure messages.
@@ -83,8 +84,12 @@ bool listed(const QFileSystemModel &model, const QString &path)
 class DialogLister
 {
 public:
-    DialogLister(QString folder, QStringList files, bool navigate)
-        : m_folder(std::move(folder)), m_files(std::move(files)), m_navigate(navigate)
+    // proposed: the file a file dialog must propose in its folder (a name),
+    // when one is asked; printFile: what the print dialog's file box names
+    // when its "..." is pressed (left as the dialog has it when empty).
+    DialogLister(QString folder, QStringList files, bool navigate, QString proposed = {}, QString printFile = {})
+        : m_folder(std::move(folder)), m_files(std::move(files)), m_navigate(navigate),
+          m_proposed(std::move(proposed)), m_printFile(std::move(printFile))
     {
         m_poll.setInterval(10);
         QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
@@ -137,6 +142,10 @@ private:
             dialog.setDirectory(m_folder);
         else
             EXPECT_EQ(dialog.directory().absolutePath().toStdString(), m_folder.toStdString());
+        if (!m_proposed.isEmpty()) {
+            const QStringList chosen = dialog.selectedFiles();
+            EXPECT_EQ(chosen, QStringList{QDir(m_folder).filePath(m_proposed)}) << "the dialog lost its start";
+        }
         // As an operator who types "*": every file shows, whatever the
         // dialog's filter (the model asks its provider about the hidden
         // ones as well).
@@ -161,6 +170,12 @@ private:
         // the last entry.
         if (auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers")))
             printers->setCurrentIndex(printers->count() - 1);
+        if (!m_printFile.isEmpty()) {
+            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+            EXPECT_NE(name, nullptr) << "Qt's print dialog no longer has its file box";
+            if (name)
+                name->setText(m_printFile);
+        }
         auto *browse = dialog.findChild<QAbstractButton *>(QStringLiteral("fileBrowser"));
         EXPECT_NE(browse, nullptr) << "Qt's print dialog no longer has the button the guard routes";
         if (!browse) {
@@ -179,6 +194,8 @@ private:
     QString m_folder;
     QStringList m_files;
     bool m_navigate;
+    QString m_proposed;
+    QString m_printFile;
     QList<QObject *> m_handled;
     QTimer m_poll;
     QTimer m_guard;
@@ -191,6 +208,8 @@ struct Place
     QString data;
     QString backups;
     QString photos;
+    // The station's database, VT480_DB200.db in data.
+    QString database;
 };
 
 // One file dialog of the program, shown through the program's own code.
@@ -206,13 +225,23 @@ struct ProgramDialog
     bool listsBackups = false;
 };
 
-void triggerInPreview(Place &p, const char *action)
+// The print preview of a one-row report over parent, one of its actions
+// triggered; what the preview warns of goes to told, when given.
+void triggerInPreview(QWidget &parent, const char *action, QStringList *told = nullptr)
 {
     db::RowSet rows;
     rows.setRows({QStringLiteral("ID"), QStringLiteral("Adi")}, {{1, QStringLiteral("Ayşe")}});
-    print::PreviewWindow preview(&p.parent);
-    preview.setReport(print::designs::genelRapor(), rows, 0);
+    print::PreviewOptions options;
+    if (told)
+        options.warn = [told](const QString &message, const QString &what) { *told << message + " " + what; };
+    print::PreviewWindow preview(&parent);
+    preview.setReport(print::designs::genelRapor(), rows, 0, options);
     preview.findChild<QAction *>(QString::fromLatin1(action))->trigger();
+}
+
+void triggerInPreview(Place &p, const char *action)
+{
+    triggerInPreview(p.parent, action);
 }
 
 void chooseBackup(Place &p)
@@ -266,6 +295,70 @@ const ProgramDialog kDialogs[] = {
      {QStringLiteral("print"), QStringLiteral("file: ") + kPrintToFile}},
 };
 
+// One file dialog of the program started on the station's database itself,
+// as its caller may start it: a folder argument that names a file, the
+// print dialog's file box after its refusal of the database, a file of the
+// PDF save's proposed name that is a link to the database.
+struct DialogOnTheDatabase
+{
+    const char *name;
+    std::function<void(Place &)> show;
+    QStringList seen;
+    // The file the dialog proposes, a name in the data folder.
+    QString proposed;
+    // Whether the print dialog's file box names the database when "..."
+    // is pressed.
+    bool printBoxNamesDatabase = false;
+};
+
+// The name "PDF Olarak Kaydet" proposes in the home folder.
+QString pdfProposed()
+{
+    return print::designs::genelRapor().caption + QStringLiteral(".pdf");
+}
+
+std::vector<DialogOnTheDatabase> dialogsOnTheDatabase()
+{
+    const QString db = QString::fromLatin1(schema::kMainDatabaseFileName);
+    const QString filter = QStringLiteral("Veritabanı Dosyaları (*.db)");
+    return {
+        {"the backup choice of a report window",
+         [filter](Place &p) {
+             reports::QtBackupFileDialog(&p.parent).getOpenFileName(QStringLiteral("Yedek Veritabanı Seç"), p.database,
+                                                                    filter);
+         },
+         {QStringLiteral("file: Yedek Veritabanı Seç")}, db},
+        {"the import's file choice",
+         [](Place &p) {
+             masterdata::pickWithFileDialog(&p.parent, QStringLiteral("Kullanıcı Dosyası Aç"), p.database,
+                                            QStringLiteral("Excel Dosyaları (*.xls *.xlsx)"));
+         },
+         {QStringLiteral("file: Kullanıcı Dosyası Aç")}, db},
+        {"the photo's file choice",
+         [](Place &p) {
+             cardholders::QtPhotoDialogs(&p.parent)
+                 .openFile({QStringLiteral("Resim Aç"), p.database, QStringLiteral("Resim (*.bmp;*.jpg)|*.bmp;*.jpg")});
+         },
+         {QStringLiteral("file: Resim Aç")}, db},
+        {"the webcam's save",
+         [](Place &p) {
+             cardholders::QtPhotoDialogs(&p.parent)
+                 .saveFile({QStringLiteral("Resmi Kaydet"), p.database, QStringLiteral("Resim (*.jpg)|*.jpg")});
+         },
+         {QStringLiteral("file: Resmi Kaydet")}, db},
+        // frmStart's own chooser, the one its database choice calls.
+        {"the first run's database chooser",
+         [filter](Place &p) { ui::chooseFileToOpen(&p.parent, QStringLiteral("Veritabanı Konumu"), p.database, filter); },
+         {QStringLiteral("file: Veritabanı Konumu")}, db},
+        {"the PDF save of the print preview, its proposed file a link to the database",
+         [](Place &p) { triggerInPreview(p, "cmdSavePdf"); }, {QStringLiteral("file: PDF Olarak Kaydet")},
+         pdfProposed()},
+        {"the print dialog's \"...\" while its file box names the database",
+         [](Place &p) { triggerInPreview(p, "cmdPrint"); },
+         {QStringLiteral("print"), QStringLiteral("file: ") + kPrintToFile}, db, true},
+    };
+}
+
 class FileDialogs : public ::testing::Test
 {
 protected:
@@ -287,6 +380,31 @@ protected:
     }
     void TearDown() override { qputenv("HOME", m_home); }
 
+    // Runs show while the main connection holds `hold`, its dialogs handled
+    // by the lister made for the database's files (its journal's too while
+    // it writes): the dialogs seen are `seen`, nothing opens the database,
+    // and other processes find the lock kept and every row.
+    void expectLockKeptThrough(SharedStation::Hold hold,
+                               const std::function<std::unique_ptr<DialogLister>(const QStringList &)> &lister,
+                               const std::function<void()> &show, const QStringList &seen)
+    {
+        const QString file = QString::fromLatin1(schema::kMainDatabaseFileName);
+        station->begin(hold);
+        QStringList files{file};
+        if (hold == SharedStation::Hold::Write)
+            files << file + QStringLiteral("-journal");
+        {
+            test::OpenWatch watch(data);
+            ASSERT_TRUE(watch.ok());
+            const std::unique_ptr<DialogLister> handled = lister(files);
+            show();
+            EXPECT_EQ(handled->seen, seen);
+            EXPECT_EQ(watch.take(files), QStringList()) << "the dialog opened the database";
+        }
+        station->expectLockKept();
+        station->endAndExpectRowsShared();
+    }
+
     QTemporaryDir dir;
     QString data, backups, photos;
     std::optional<SharedStation> station;
@@ -300,8 +418,7 @@ TEST_F(FileDialogs, NoneOpensTheDatabaseItListsAndTheProgramKeepsItsLocks)
     QWidget parent;
     parent.resize(800, 600);
     parent.show();
-    Place place{parent, data, backups, photos};
-    const QString file = QString::fromLatin1(schema::kMainDatabaseFileName);
+    Place place{parent, data, backups, photos, station->mainPath};
     for (const ProgramDialog &dialog : kDialogs) {
         for (const SharedStation::Hold hold : {SharedStation::Hold::Read, SharedStation::Hold::Write}) {
             SCOPED_TRACE(dialog.name);
@@ -316,21 +433,39 @@ TEST_F(FileDialogs, NoneOpensTheDatabaseItListsAndTheProgramKeepsItsLocks)
                 ASSERT_EQ(qt.value(QStringLiteral("FileDialog/lastVisited")).toString(),
                           QUrl::fromLocalFile(data).toString());
             }
-            station->begin(hold);
-            QStringList files{file};
-            if (hold == SharedStation::Hold::Write)
-                files << file + QStringLiteral("-journal");
-            {
-                test::OpenWatch watch(data);
-                ASSERT_TRUE(watch.ok());
-                DialogLister lister(dialog.listsBackups ? backups : data,
-                                    dialog.listsBackups ? QStringList{kBackupFile} : files, dialog.navigate);
-                dialog.show(place);
-                EXPECT_EQ(lister.seen, dialog.seen);
-                EXPECT_EQ(watch.take(files), QStringList()) << "the dialog opened the database";
-            }
-            station->expectLockKept();
-            station->endAndExpectRowsShared();
+            expectLockKeptThrough(
+                hold,
+                [&](const QStringList &files) {
+                    return std::make_unique<DialogLister>(dialog.listsBackups ? backups : data,
+                                                          dialog.listsBackups ? QStringList{kBackupFile} : files,
+                                                          dialog.navigate);
+                },
+                [&] { dialog.show(place); }, dialog.seen);
+        }
+    }
+}
+
+// A dialog started on the database itself (Qt reads a file it is made
+// with) opens nothing either, lists the data folder and proposes the file.
+TEST_F(FileDialogs, NoneStartedOnTheDatabaseOpensItAndTheProgramKeepsItsLocks)
+{
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    Place place{parent, data, backups, photos, station->mainPath};
+    ASSERT_TRUE(QFile::link(station->mainPath, QDir(data).filePath(pdfProposed())));
+    for (const DialogOnTheDatabase &dialog : dialogsOnTheDatabase()) {
+        for (const SharedStation::Hold hold : {SharedStation::Hold::Read, SharedStation::Hold::Write}) {
+            SCOPED_TRACE(dialog.name);
+            SCOPED_TRACE(test::holdName(hold));
+            expectLockKeptThrough(
+                hold,
+                [&](const QStringList &files) {
+                    return std::make_unique<DialogLister>(data, files, false, dialog.proposed,
+                                                          dialog.printBoxNamesDatabase ? station->mainPath
+                                                                                       : QString());
+                },
+                [&] { dialog.show(place); }, dialog.seen);
         }
     }
 }
@@ -395,13 +530,7 @@ TEST_F(FileDialogs, ThePrintDialogRefusesTheDatabaseAsItsOutputBeforeQtOpensIt)
     {
         test::OpenWatch watch(data);
         ASSERT_TRUE(watch.ok());
-        db::RowSet rows;
-        rows.setRows({QStringLiteral("ID"), QStringLiteral("Adi")}, {{1, QStringLiteral("Ayşe")}});
-        print::PreviewOptions options;
-        options.warn = [&told](const QString &message, const QString &what) { told << message + " " + what; };
-        print::PreviewWindow preview(&parent);
-        preview.setReport(print::designs::genelRapor(), rows, 0, options);
-        preview.findChild<QAction *>(QStringLiteral("cmdPrint"))->trigger();
+        triggerInPreview(parent, "cmdPrint", &told);
         EXPECT_EQ(watch.take({file, file + QStringLiteral("-journal")}), QStringList())
             << "the print dialog opened the database";
     }
@@ -417,6 +546,189 @@ TEST_F(FileDialogs, ThePrintDialogRefusesTheDatabaseAsItsOutputBeforeQtOpensIt)
     station->endAndExpectRowsShared();
 }
 
+// "PDF Olarak Kaydet" gives every name its ".pdf" in the dialog, before the
+// dialog asks about an existing file: the file asked about is the file
+// written, whatever the operator typed.
+TEST_F(FileDialogs, ThePdfSaveAsksAboutTheFileItWrites)
+{
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    const QString existing = QStringLiteral("ay.12.pdf");
+    const struct
+    {
+        const char *what;
+        QString typed;
+        // The replace question's answer, when one comes.
+        QMessageBox::StandardButton answer;
+        // The file the question names; empty: none is asked.
+        QString asked;
+        // The file written; empty: none.
+        QString written;
+    } cases[] = {
+        {"the database's name", QStringLiteral("VT480_DB200.db"), QMessageBox::No, QString(),
+         QStringLiteral("VT480_DB200.db.pdf")},
+        {"a name with another ending over an existing PDF, kept", QStringLiteral("ay.12"), QMessageBox::No, existing,
+         QString()},
+        {"a name with another ending over an existing PDF, replaced", QStringLiteral("ay.12"), QMessageBox::Yes,
+         existing, existing},
+    };
+    const QString databaseFile = QString::fromLatin1(schema::kMainDatabaseFileName);
+    const qint64 databaseSize = QFileInfo(station->mainPath).size();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = QDir(data).entryList(QDir::Files);
+        {
+            QFile f(QDir(data).filePath(existing));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("kept");
+        }
+        QStringList questions;
+        QStringList told;
+        QPointer<QFileDialog> seen;
+        int dialogs = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                questions << box->text();
+                box->button(c.answer)->click();
+            } else if (auto *files = qobject_cast<QFileDialog *>(w); files && files != seen) {
+                seen = files;
+                ++dialogs;
+                files->setDirectory(data);
+                auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                auto *buttons = files->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                if (!name || !buttons || !buttons->button(QDialogButtonBox::Save)) {
+                    ADD_FAILURE() << "Qt's file dialog no longer has its name box or its Save button";
+                    files->reject();
+                    return;
+                }
+                name->setText(c.typed);
+                // From the dialog's own loop: the question it may ask shows
+                // while this poll goes on.
+                QTimer::singleShot(0, files, [files, buttons] {
+                    const QPointer<QFileDialog> open = files;
+                    buttons->button(QDialogButtonBox::Save)->click();
+                    if (open && open->isVisible())
+                        open->reject();
+                });
+            }
+        });
+        poll.start();
+        triggerInPreview(parent, "cmdSavePdf", &told);
+        poll.stop();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(told, QStringList());
+        QStringList expectedQuestions;
+        if (!c.asked.isEmpty())
+            expectedQuestions << QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                                     .arg(c.asked);
+        EXPECT_EQ(questions, expectedQuestions);
+
+        QStringList made = QDir(data).entryList(QDir::Files);
+        for (const QString &name : before)
+            made.removeAll(name);
+        made.removeAll(existing);
+        if (c.written.isEmpty() || c.written == existing)
+            EXPECT_EQ(made, QStringList()) << "a file was written that was not asked for";
+        else
+            EXPECT_EQ(made, QStringList{c.written});
+        QFile kept(QDir(data).filePath(existing));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        if (c.written == existing)
+            EXPECT_TRUE(kept.readAll().startsWith("%PDF")) << "the PDF asked about was not written";
+        else
+            EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+        if (!c.written.isEmpty() && c.written != existing) {
+            QFile pdf(QDir(data).filePath(c.written));
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(pdf.read(4).startsWith("%PDF"));
+            QFile::remove(pdf.fileName());
+        }
+        EXPECT_EQ(QFileInfo(station->mainPath).size(), databaseSize) << "the database was written over";
+        EXPECT_EQ(QFileInfo(station->mainPath).fileName(), databaseFile);
+    }
+    station->begin(SharedStation::Hold::Read);
+    station->endAndExpectRowsShared();
+}
+
+// Renames the objects named `name` as Qt names them while it makes its
+// dialogs: a print dialog whose inner widget the guard looks for is no
+// longer there, as after a change inside Qt.
+class RenameAsMade : public QObject
+{
+public:
+    explicit RenameAsMade(QString name) : m_name(std::move(name)) { qApp->installEventFilter(this); }
+    ~RenameAsMade() override { qApp->removeEventFilter(this); }
+    int renamed = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ChildAdded)
+            return false;
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        connect(child, &QObject::objectNameChanged, this, [this, child](const QString &named) {
+            if (named != m_name)
+                return;
+            ++renamed;
+            child->setObjectName(named + QStringLiteral("Gone"));
+        });
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
+// A print dialog the guard could reach only in part would read the files
+// it lists or open the database as its output: the preview shows none and
+// says why.
+TEST(PrintDialogGuard, ThePreviewShowsNoPrintDialogItsGuardReachesOnlyInPart)
+{
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    const QString unguarded = QStringLiteral(
+        "Yazdırma penceresi açılmadı: bu Qt sürümünde pencerenin dosya seçimi programın veritabanını açmadan "
+        "denetlenemiyor. Raporu PDF Olarak Kaydet ile kaydedebilirsiniz. (fileBrowser/filename, _q_checkFields)");
+    for (const QString &inner : {QStringLiteral("fileBrowser"), QStringLiteral("filename")}) {
+        SCOPED_TRACE(inner.toStdString());
+        QStringList told;
+        int shown = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                ++shown;
+                dialog->reject();
+            }
+        });
+        poll.start();
+        RenameAsMade rename(inner);
+        triggerInPreview(parent, "cmdPrint", &told);
+        ASSERT_EQ(rename.renamed, 1) << "Qt made no " << inner.toStdString() << " to take away";
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(told, QStringList{unguarded});
+    }
+}
+
+// Run with VT_PLATFORM_FILE_DIALOG=yes (by test_filedialog_gtk, under the
+// GTK3 theme), the tests here are worth something only where the platform
+// brings a file dialog of its own: a plain Qt dialog then makes no widgets
+// of Qt's (asked in an empty folder: the platform's may list it).
+TEST(PlatformFileDialog, IsThePlatformsOwnWhereTheRunSaysSo)
+{
+    if (qgetenv("VT_PLATFORM_FILE_DIALOG") != "yes")
+        GTEST_SKIP() << "a run without the platform's own file dialog";
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    QFileDialog plain(nullptr, QStringLiteral("probe"), empty.path());
+    EXPECT_EQ(plain.findChild<QFileSystemModel *>(), nullptr);
+}
+
 // The guard reaches into Qt's print dialog; it tells when Qt's inner
 // widgets changed so that it found nothing.
 TEST(PrintDialogGuard, FindsTheModelAndTheButtonsOfQtsPrintDialog)
@@ -428,8 +740,42 @@ TEST(PrintDialogGuard, FindsTheModelAndTheButtonsOfQtsPrintDialog)
     EXPECT_GE(found.models, 1);
     EXPECT_TRUE(found.browseButton);
     EXPECT_TRUE(found.okButton);
+    EXPECT_TRUE(found.complete());
     for (QFileSystemModel *model : dialog.findChildren<QFileSystemModel *>())
         EXPECT_EQ(model->iconProvider(), ui::nameOnlyIconProvider());
+}
+
+// Whatever the guard could not reach leaves it incomplete, and named.
+TEST(PrintDialogGuard, IsCompleteOnlyWithEveryPartFound)
+{
+    const ui::PrintFileRefusal refusal{[](const QString &) { return false; }, [](const QString &) {}};
+    const struct
+    {
+        const char *what;
+        std::function<void(QPrintDialog &)> change;
+        bool refusalGiven;
+        QString missing;
+    } cases[] = {
+        {"the \"...\" button gone",
+         [](QPrintDialog &d) { d.findChild<QObject *>(QStringLiteral("fileBrowser"))->setObjectName(QString()); }, true,
+         QStringLiteral("fileBrowser/filename, _q_checkFields")},
+        {"OK's check gone",
+         [](QPrintDialog &d) {
+             auto *buttons = d.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+             ASSERT_TRUE(QObject::disconnect(buttons, SIGNAL(accepted()), &d, SLOT(_q_checkFields())));
+         },
+         true, QStringLiteral("_q_checkFields")},
+        {"no refusal to check", [](QPrintDialog &) {}, false, QStringLiteral("_q_checkFields")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        c.change(dialog);
+        const ui::PrintDialogGuard found = ui::guardPrintDialog(dialog, c.refusalGiven ? refusal : ui::PrintFileRefusal{});
+        EXPECT_FALSE(found.complete());
+        EXPECT_EQ(found.missing(), c.missing);
+    }
 }
 
 } // namespace
