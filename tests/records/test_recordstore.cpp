@@ -2,8 +2,10 @@
 // columns of the row, the duplicate test, AccessFile.txt after the commit,
 // and the whole download rolled back when a write fails.
 
+#include "brokentable.h"
 #include "protocol/accessfile.h"
 #include "recordfixture.h"
+#include "records/duplicatetest.h"
 #include "records/recordstore.h"
 #include "records/usercardlookup.h"
 
@@ -368,12 +370,60 @@ TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
     }
     download.finish();
 
-    // A database that is not open gives 0; the pass-through needs none.
+    // A database that is not open answers nothing; the pass-through needs
+    // none.
     db::Database none;
-    EXPECT_EQ(LookupUserCardId(none, 1), 0);
+    EXPECT_EQ(LookupUserCardId(none, 1), std::nullopt);
     EXPECT_EQ(LookupUserCardId(none, 20003), 20003);
     UserCardLookup closed(none);
-    EXPECT_EQ(closed(1), 0);
+    EXPECT_EQ(closed(1), std::nullopt);
+    EXPECT_EQ(closed(20003), 20003);
+}
+
+// A read that fails answers nothing, never 0, and leaves nothing behind:
+// another connection holding the file past the busy time, or a read of
+// Users that breaks off after its first row (the cards read before the
+// break are no answer either). Once Users reads again, the same look-up
+// answers every card.
+TEST(UserCardLookup, AReadThatFailsAnswersNothingAndIsReadAgain)
+{
+    QTemporaryDir dir;
+    db::OpenOptions rollback;
+    rollback.journal = db::JournalMode::Rollback;
+    rollback.busyTimeoutMs = 100;
+    db::Database db = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")), rollback);
+    ASSERT_TRUE(db.isOpen());
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (%1, %2)").arg(id).arg(100 + id)));
+    auto other = db::Database::open(db.path(), rollback);
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    const struct
+    {
+        const char *what;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    } cases[] = {
+        {"the file held", [&] { ASSERT_TRUE(other->exec(QStringLiteral("BEGIN EXCLUSIVE"))); },
+         [&] { ASSERT_TRUE(other->exec(QStringLiteral("COMMIT"))); }},
+        {"a read that breaks off",
+         [&] { test::breakColumn(db.connection(), QStringLiteral("Users"), QStringLiteral("Kart ID"), "ID = 2"); },
+         [&] { test::mendColumn(db.connection(), QStringLiteral("Users")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        UserCardLookup cards(db);
+        c.spoil();
+        for (qint64 id : {1, 3, 4})
+            EXPECT_EQ(cards(id), std::nullopt) << id;
+        EXPECT_FALSE(cards.error().isEmpty());
+        EXPECT_EQ(cards(20003), 20003) << "the panel's own codes need no read";
+        EXPECT_EQ(LookupUserCardId(db, 2), std::nullopt);
+        c.mend();
+        EXPECT_EQ(cards(3), 103) << "the same look-up reads again";
+        EXPECT_EQ(cards(4), 0) << "no Users row";
+        EXPECT_EQ(LookupUserCardId(db, 2), 102);
+        EXPECT_EQ(LookupUserCardId(db, 4), 0);
+    }
 }
 
 // A download waits on its panel between two look-ups, for as long as the
