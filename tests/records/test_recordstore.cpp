@@ -346,6 +346,61 @@ TEST_F(Store, ProgressIsPaintedForTheFirstRecordAndThenAtMostEveryInterval)
     EXPECT_EQ(built, label.painted.size()) << "a text is built only when it is painted";
 }
 
+// A holder kind or a visit that cannot be read (the read fails on that
+// card's row) is no 0: the store fails whole, as for a write that fails,
+// and writes no line. Once it reads again, the rows get their kind and visit.
+TEST_F(Store, AKindOrVisitThatCannotBeReadFailsTheStore)
+{
+    db.addUser(1, 5001, 0);
+    db.addUser(2, 5002, 1);
+    db.exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (5002, '2025-03-17')"));
+    const qint64 visit = db.value("SELECT MAX([Kayit No]) FROM Visitors").toLongLong();
+    const struct
+    {
+        const char *what;
+        const char *table;
+        const char *column;
+    } cases[] = {{"the kind", "Users", "Kullanici Tipi"}, {"the visit", "Visitors", "Kayit No"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto records = [] { return std::vector{rec(1, 1, 1, 1, 1, 5001, 0), rec(1, 1, 1, 1, 2, 5002, 1)}; };
+        test::breakColumn(db.db.connection(), QString::fromLatin1(c.table), QString::fromLatin1(c.column),
+                          QStringLiteral("[Kart ID] = 5002"));
+        const StoreResult failed = store(records(), slotWithZones({1, 2, 1, 1}, {7, 8}), withFile(true));
+        EXPECT_FALSE(failed.ok());
+        EXPECT_FALSE(failed.error.isEmpty());
+        EXPECT_EQ(failed.failed, 2);
+        EXPECT_EQ(db.accessRows(), 0);
+        EXPECT_TRUE(db.accessFileLines().isEmpty());
+
+        test::mendColumn(db.db.connection(), QString::fromLatin1(c.table));
+        ASSERT_TRUE(store(records()).ok());
+        EXPECT_EQ(db.value("SELECT [Kullanici Tipi] || '/' || [Visitor No] FROM AccessDatas WHERE ID = 2").toString(),
+                  QStringLiteral("1/%1").arg(visit));
+        db.exec(QStringLiteral("DELETE FROM AccessDatas"));
+    }
+}
+
+// The rows of a download's span of time that break off while they are read
+// are no span: a row after the break is never answered as absent (it would
+// be stored twice).
+TEST(DuplicateTest, ASpanThatBreaksOffIsNoAnswer)
+{
+    test::RecordDb db;
+    const QString when[] = {QStringLiteral("2025-03-17 08:00:00"), QStringLiteral("2025-03-17 08:00:01"),
+                            QStringLiteral("2025-03-17 08:00:02")};
+    for (int id = 1; id <= 3; ++id)
+        db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Kod, Tarih) VALUES (1, 1, ?, 1, ?)"),
+                {id, when[id - 1]});
+    test::breakColumn(db.db.connection(), QStringLiteral("AccessDatas"), QStringLiteral("Kod"), "ID = 2");
+    DuplicateTest test(db.db.connection());
+    ASSERT_TRUE(test.ok()) << test.error().toStdString();
+    test.readSpan(when[0], when[2], 100);
+    for (int id : {1, 3})
+        EXPECT_NE(test.isPresent({id, 1, 1, 1, when[id - 1]}), std::optional<bool>(false)) << id;
+    test.finish();
+}
+
 TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
 {
     test::RecordDb store;
