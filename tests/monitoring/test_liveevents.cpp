@@ -237,18 +237,11 @@ TEST_F(LiveEvents, AKindOrVisitThatCannotBeReadIsNoStaffCard)
     exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (13, 555, 1)"));
     exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (555, '2026-12-09 09:00:00')"));
     const qint64 visit = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM Visitors"))->toLongLong();
-    const struct
-    {
-        const char *what;
-        const char *table;
-        const char *column;
-    } cases[] = {{"the kind", "Users", "Kullanici Tipi"}, {"the visit", "Visitors", "Kayit No"}};
-    for (const auto &c : cases) {
+    for (const test::LookedUpColumn &c : test::kKindAndVisit) {
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("DELETE FROM AccessDatas"));
         makeStore();
-        test::breakColumn(db.connection(), QString::fromLatin1(c.table), QString::fromLatin1(c.column),
-                          QStringLiteral("[Kart ID] = 555"));
+        test::breakColumn(db.connection(), c, QStringLiteral("[Kart ID] = 555"));
         store->takeArrival({event(1), event(2, 1, 555, 13), event(3)});
         EXPECT_TRUE(rows().empty()) << "written without the kind or visit";
         EXPECT_EQ(store->queuedRows(), 3);
@@ -256,7 +249,7 @@ TEST_F(LiveEvents, AKindOrVisitThatCannotBeReadIsNoStaffCard)
         EXPECT_FALSE(store->flush());
         EXPECT_TRUE(rows().empty());
 
-        test::mendColumn(db.connection(), QString::fromLatin1(c.table));
+        test::mendColumn(db.connection(), c);
         EXPECT_TRUE(store->flush());
         const std::vector<Row> r = rows();
         ASSERT_EQ(r.size(), 3u);

@@ -355,17 +355,10 @@ TEST_F(Store, AKindOrVisitThatCannotBeReadFailsTheStore)
     db.addUser(2, 5002, 1);
     db.exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (5002, '2025-03-17')"));
     const qint64 visit = db.value("SELECT MAX([Kayit No]) FROM Visitors").toLongLong();
-    const struct
-    {
-        const char *what;
-        const char *table;
-        const char *column;
-    } cases[] = {{"the kind", "Users", "Kullanici Tipi"}, {"the visit", "Visitors", "Kayit No"}};
-    for (const auto &c : cases) {
+    for (const test::LookedUpColumn &c : test::kKindAndVisit) {
         SCOPED_TRACE(c.what);
         const auto records = [] { return std::vector{rec(1, 1, 1, 1, 1, 5001, 0), rec(1, 1, 1, 1, 2, 5002, 1)}; };
-        test::breakColumn(db.db.connection(), QString::fromLatin1(c.table), QString::fromLatin1(c.column),
-                          QStringLiteral("[Kart ID] = 5002"));
+        test::breakColumn(db.db.connection(), c, QStringLiteral("[Kart ID] = 5002"));
         const StoreResult failed = store(records(), slotWithZones({1, 2, 1, 1}, {7, 8}), withFile(true));
         EXPECT_FALSE(failed.ok());
         EXPECT_FALSE(failed.error.isEmpty());
@@ -373,7 +366,7 @@ TEST_F(Store, AKindOrVisitThatCannotBeReadFailsTheStore)
         EXPECT_EQ(db.accessRows(), 0);
         EXPECT_TRUE(db.accessFileLines().isEmpty());
 
-        test::mendColumn(db.db.connection(), QString::fromLatin1(c.table));
+        test::mendColumn(db.db.connection(), c);
         ASSERT_TRUE(store(records()).ok());
         EXPECT_EQ(db.value("SELECT [Kullanici Tipi] || '/' || [Visitor No] FROM AccessDatas WHERE ID = 2").toString(),
                   QStringLiteral("1/%1").arg(visit));
@@ -400,6 +393,24 @@ TEST(DuplicateTest, ASpanThatBreaksOffIsNoAnswer)
         EXPECT_NE(test.isPresent({id, 1, 1, 1, when[id - 1]}), std::optional<bool>(false)) << id;
     test.finish();
 }
+
+namespace {
+
+// The rollback journal, and a wait of 100 ms for another connection's lock.
+db::OpenOptions shortWait()
+{
+    db::OpenOptions rollback;
+    rollback.journal = db::JournalMode::Rollback;
+    rollback.busyTimeoutMs = 100;
+    return rollback;
+}
+
+db::Database shortWaitDatabase(const QTemporaryDir &dir)
+{
+    return test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")), shortWait());
+}
+
+} // namespace
 
 TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
 {
@@ -443,14 +454,11 @@ TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
 TEST(UserCardLookup, AReadThatFailsAnswersNothingAndIsReadAgain)
 {
     QTemporaryDir dir;
-    db::OpenOptions rollback;
-    rollback.journal = db::JournalMode::Rollback;
-    rollback.busyTimeoutMs = 100;
-    db::Database db = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")), rollback);
+    db::Database db = shortWaitDatabase(dir);
     ASSERT_TRUE(db.isOpen());
     for (int id = 1; id <= 3; ++id)
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (%1, %2)").arg(id).arg(100 + id)));
-    auto other = db::Database::open(db.path(), rollback);
+    auto other = db::Database::open(db.path(), shortWait());
     ASSERT_TRUE(other.ok()) << other.error().toStdString();
     const struct
     {
@@ -489,12 +497,9 @@ TEST(UserCardLookup, AReadThatFailsAnswersNothingAndIsReadAgain)
 TEST(UserCardLookup, HoldsNothingOpenBetweenLookUps)
 {
     QTemporaryDir dir;
-    db::OpenOptions rollback;
-    rollback.journal = db::JournalMode::Rollback;
-    rollback.busyTimeoutMs = 100;
-    db::Database db = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")), rollback);
+    db::Database db = shortWaitDatabase(dir);
     ASSERT_EQ(db.journalMode(), QStringLiteral("delete"));
-    auto other = db::Database::open(db.path(), rollback);
+    auto other = db::Database::open(db.path(), shortWait());
     ASSERT_TRUE(other.ok()) << other.error().toStdString();
     ASSERT_TRUE(other->exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (5, 55)")));
     {

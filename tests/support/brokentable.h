@@ -58,10 +58,31 @@ inline void breakColumn(const QSqlDatabase &db, const QString &table, const QStr
     detail::makeView(db, table, column, where);
 }
 
+// A column that a stored access row's look-ups read: the holder kind and
+// the visit of its card.
+struct LookedUpColumn
+{
+    const char *what;
+    const char *table;
+    const char *column;
+};
+inline constexpr LookedUpColumn kKindAndVisit[] = {{"the kind", "Users", "Kullanici Tipi"},
+                                                    {"the visit", "Visitors", "Kayit No"}};
+
+inline void breakColumn(const QSqlDatabase &db, const LookedUpColumn &c, const QString &where)
+{
+    breakColumn(db, QString::fromLatin1(c.table), QString::fromLatin1(c.column), where);
+}
+
 // The table reads whole again (a view of the same rows).
 inline void mendColumn(const QSqlDatabase &db, const QString &table)
 {
     detail::makeView(db, table, QString(), QString());
+}
+
+inline void mendColumn(const QSqlDatabase &db, const LookedUpColumn &c)
+{
+    mendColumn(db, QString::fromLatin1(c.table));
 }
 
 } // namespace vt::test
