@@ -76,8 +76,10 @@ RunOutcome DailySendUsers::SendAllUsersAllPanel(DailySendView &window, protocol:
         return stepResult(protocol::SendUserRecord(ch, to, rows[size_t(i)]).value);
     };
     op.recordFailure = [&](int i, int slot, RunScope) {
-        show(rows[size_t(i)].value(QStringLiteral("ID")).toString() + " " + Msg("nolu kullanıcı") + " "
-             + QString::number(slot) + " " + Msg("nolu panele gönderilemedi"));
+        // One sentence with its numbers in place: each language orders them
+        // as it needs.
+        show(Msg("%1 nolu kullanıcı %2 nolu panele gönderilemedi",
+                 {rows[size_t(i)].value(QStringLiteral("ID")).toString(), QString::number(slot)}));
         return RunFailure::goOn();
     };
     op.followUp = [&](protocol::CommandChannel &ch, int slot) {

@@ -82,8 +82,15 @@ TerminalStoreResult TerminalRecordStore::store(const std::vector<TerminalRecord>
                 continue;
             }
             std::optional<qint64> card;
-            if (r.hasShortId())
+            if (r.hasShortId()) {
                 card = cards(*r.userId);
+                if (!card) {
+                    // A card that could not be read is no card 0.
+                    ok = false;
+                    result.error = cards.error();
+                    break;
+                }
+            }
             const AccessRowValues row = rowOf(r, card);
             const records::AccessRowKey key{row.userId, row.panel, row.door, row.code, whens[i]};
             const std::optional<bool> present = duplicates.isPresent(key);

@@ -41,7 +41,8 @@ struct TerminalStoreResult
 
 // Stores records in one transaction: a record already stored (the panel
 // download's duplicate test) or without a moment is left out and counted,
-// the card of each 16-bit ID read in the same transaction. After the
+// the card of each 16-bit ID read in the same transaction (a card that
+// cannot be read fails the whole store: nothing is stored). After the
 // commit, and only then, the AccessFile.txt lines when file is given: one
 // for each record with a moment and a 16-bit ID, already stored or not, as
 // the panel download writes them.

@@ -39,14 +39,14 @@ LiveEventStore::~LiveEventStore()
 namespace {
 
 // The card's holder kind and visit into row; false, with the row left to
-// look up later and the failure kept in lookups, when another connection's
-// lock kept them from being read. Any other failure counts as staff, as a
-// card nobody holds.
+// look up later and the failure kept in lookups, when they could not be
+// read (another connection's lock, a table that cannot be read): a kind
+// that could not be read is no staff card.
 bool lookUpCard(LiveEventRow &row, records::AccessRowLookups &lookups)
 {
     const int kind = lookups.holderKind(row.card);
     const qint64 visit = kind == 1 ? lookups.visitNumber(row.card, row.when.date()) : 0;
-    row.lookUpLater = lookups.failed() && db::errorKindOf(lookups.failure()) == db::ErrorKind::BusyOrLocked;
+    row.lookUpLater = lookups.failed();
     if (row.lookUpLater)
         return false; // the failure stays told
     lookups.clearFailure();
@@ -89,8 +89,8 @@ void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
     std::optional<records::AccessRowLookups> lookups;
     if (m_setup.db.isOpen())
         lookups.emplace(m_setup.db.connection());
-    // Once the file is found held, the arrival reads no more: each read
-    // would wait again.
+    // Once a look-up fails (the file found held, a table that cannot be
+    // read), the arrival reads no more: each read would wait or fail again.
     bool held = false;
     // The camera of each door, read once for the arrival.
     QHash<int, std::optional<SnapshotCameraRow>> cameras;
@@ -266,9 +266,9 @@ bool LiveEventStore::insertReady()
     };
     if (const db::Status s = db.beginTransaction(); !s)
         return refused(s.error(), s.kind());
-    if (!lookUpWaitingRows()) {
+    if (const db::ErrorKind kind = lookUpWaitingRows(); kind != db::ErrorKind::None) {
         db.rollback();
-        return refused(m_lastError, db::ErrorKind::BusyOrLocked);
+        return refused(m_lastError, kind);
     }
     QSqlQuery insert(db.connection());
     bool ok = insert.prepare(
@@ -296,21 +296,23 @@ bool LiveEventStore::insertReady()
     return true;
 }
 
-bool LiveEventStore::lookUpWaitingRows()
+db::ErrorKind LiveEventStore::lookUpWaitingRows()
 {
     if (std::none_of(m_ready.cbegin(), m_ready.cend(), [](const LiveEventRow &r) { return r.lookUpLater; }))
-        return true;
+        return db::ErrorKind::None;
     records::AccessRowLookups lookups(m_setup.db.connection());
-    bool done = true;
+    db::ErrorKind failed = db::ErrorKind::None;
     for (LiveEventRow &row : m_ready) {
         if (row.lookUpLater && !lookUpCard(row, lookups)) {
             m_lastError = lookups.failure().text();
-            done = false;
+            failed = db::errorKindOf(lookups.failure());
+            if (failed == db::ErrorKind::None)
+                failed = db::ErrorKind::Other;
             break;
         }
     }
     lookups.finish();
-    return done;
+    return failed;
 }
 
 bool LiveEventStore::append(const LiveEventRow &row)

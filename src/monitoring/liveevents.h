@@ -25,6 +25,9 @@
 // station's long write keeps readers out too, so an event that finds the
 // file held keeps its card's look-ups for its write, which makes them
 // inside its own transaction, and its door's camera is the one last read.
+// A look-up that fails for any other cause is no answer either: the row
+// waits the same way, and its write is refused (tried again with the next
+// arrival or tick) until its card's kind and visit can be read.
 
 #include "database/database.h"
 #include "monitoring/liveintake.h"
@@ -61,7 +64,7 @@ struct LiveEventRow
     qint64 visit = 0;        // Visitor No
     QString snapshot;        // Canli Resim
     // The holder kind and visit are still to be read (the file was held
-    // when the event came).
+    // when the event came, or they could not be read).
     bool lookUpLater = false;
 };
 
@@ -136,8 +139,8 @@ private:
     void tellUnwritten();
     LiveEventRow rowOf(const LiveAccessEvent &e) const;
     // The queued rows' look-ups that waited, inside the write's transaction;
-    // false when the file is still held.
-    bool lookUpWaitingRows();
+    // the kind of failure when they still cannot be read (None: all read).
+    db::ErrorKind lookUpWaitingRows();
     // Starts the picture; true when the row must wait for it.
     bool startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera);
     void pictureArrived(quint64 id, const std::optional<QByteArray> &bytes);

@@ -304,8 +304,17 @@ OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddres
     // The look-ups together, with no event loop between them: the caller
     // may hold one read transaction for all of them.
     if (cardOf) {
-        for (OfflineAccessRecord &r : records)
-            r.card = isPanelOperationId(r.userId) ? 0 : cardOf(r.userId);
+        for (OfflineAccessRecord &r : records) {
+            if (isPanelOperationId(r.userId))
+                continue; // card 0
+            const std::optional<qint64> card = cardOf(r.userId);
+            if (!card) {
+                // No record is kept with a card it could not read.
+                result.cardsUnread = true;
+                return result;
+            }
+            r.card = *card;
+        }
     }
     result.truncated = result.beyondCapacity > 0;
     result.stored = int(records.size());

@@ -111,10 +111,14 @@ struct OfflineDownload
     int recordMessages = 0;   // record messages the stream held, readable or not
     int chunks = 0;           // pieces the stream arrived in
     qint64 bytes = 0;
+    // The whole stream came, but a card number could not be looked up: the
+    // buffer was left as it was (no record goes on with a card it could not
+    // read), and the panel keeps its records for the next download.
+    bool cardsUnread = false;
 
     // Every record the panel sent is in the buffer (or was unreadable): only
     // then may the caller erase the panel's record memory.
-    bool complete() const { return endReceived && !truncated; }
+    bool complete() const { return endReceived && !truncated && !cardsUnread; }
 
     // The count callers test: the records stored when at least one was,
     // otherwise -1 (failed or empty download). A truncated download still
@@ -131,15 +135,17 @@ int GetOfflineRecordCount(CommandChannel &channel, const PanelAddress &to);
 int ClearOfflineRecords(CommandChannel &channel, const PanelAddress &to);
 
 // The card number of a card holder's ID at download time; 0 for an ID
-// without one.
-using CardLookup = std::function<qint64(qint64 userId)>;
+// without one; nothing when it could not be read.
+using CardLookup = std::function<std::optional<qint64>(qint64 userId)>;
 
 // "%DD": downloads every stored record into buffer, with each record's card
 // number from cardOf (not asked for the panel's own IDs 20001..20008, which
 // get 0). The look-ups of one download are made one after the other once
 // the stream has been read and cut, without the event loop running between
-// them. A failed download (the stream went idle before its end marker, or
-// ran past kMaxOfflineStreamBytes) leaves buffer as it was and asks nothing.
+// them; the first that answers nothing ends them, leaves buffer as it was
+// and sets cardsUnread. A failed download (the stream went idle before its
+// end marker, or ran past kMaxOfflineStreamBytes) leaves buffer as it was
+// and asks nothing.
 // The progress texts name the panel by panelId (the slot's Panel ID).
 OfflineDownload ReceiveOfflineRecords(CommandChannel &channel, const PanelAddress &to, int panelId,
                                       OfflineRecordBuffer &buffer, const CardLookup &cardOf,

@@ -26,12 +26,13 @@ public:
     bool ok() const { return m_ok; }
     const QString &error() const { return m_error; }
 
-    // The holder kind of a card; a failed look-up counts as staff.
+    // The holder kind of a card; 0 when no Users row holds it.
     int holderKind(qint64 card);
-    // The visit of a visitor card on a day; 0 without one or on failure.
+    // The visit of a visitor card on a day; 0 without one.
     qint64 visitNumber(qint64 card, const QDate &day);
-    // Whether a look-up failed (its answer is not kept, so asking again
-    // reads again), and why the last one did.
+    // Whether a look-up failed (a statement that could not be prepared or
+    // run): its answer (0) is then no answer, nothing may be stored on it.
+    // It is not kept, so asking again reads again. Why the last one failed.
     bool failed() const { return m_failure.isValid(); }
     const QSqlError &failure() const { return m_failure; }
     void clearFailure() { m_failure = QSqlError(); }
@@ -47,6 +48,7 @@ private:
     QSqlQuery m_visit;
     bool m_ok = false;
     QString m_error;
+    QSqlError m_prepareFailure;
     QHash<qint64, int> m_kinds;
     bool m_allKinds = false; // m_kinds holds every card of Users
     QHash<QPair<qint64, qint64>, qint64> m_visits;

@@ -55,6 +55,10 @@ void DuplicateTest::readSpan(const QString &from, const QString &to, qsizetype l
         rows.insert({q.isNull(0) ? std::nullopt : std::optional<qint64>(q.value(0).toLongLong()),
                      q.value(1).toLongLong(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toString()});
     }
+    // A read that broke off is no span: a row after the break would be
+    // taken as absent and stored twice. Each record is tested on its own.
+    if (q.lastError().isValid())
+        return;
     m_span = std::move(rows);
 }
 

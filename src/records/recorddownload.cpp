@@ -141,7 +141,14 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
         UserCardLookup cards(db);
         rep.download = protocol::ReceiveOfflineRecords(
             channel, to, panel.panelId, *m_s.buffer, [&cards](qint64 id) { return cards(id); }, &streamProgress);
+        if (rep.download.cardsUnread)
+            rep.cardsError = cards.error();
     }
+    // A card that could not be read is no card 0: nothing is stored, the
+    // panel keeps its records, and the next download brings them again.
+    if (rep.download.cardsUnread)
+        return fail(Msg("Offline Kayıtlar Veritabanına Eklenemedi!") + ", "
+                    + Msg("Kart Numaraları Veritabanından Okunamadı!") + panelTail(p));
     const int n = rep.download.result();
     if (n < 1)
         return fail(Msg("Offline Kayıtlar Alınamadı...") + panelTail(p));

@@ -10,10 +10,13 @@
 // once more when the first erase fails). The memory is erased only when
 // the stream ended with its end marker, every record it carried could be
 // read and the store was committed; otherwise the records stay in the panel
-// for the next download (which stores each of them once). Right before the
-// erase the count is read again: a panel that recorded a passage while the
-// download was stored, or whose stream held fewer messages than it counted,
-// keeps its memory, and the line says so.
+// for the next download (which stores each of them once). When the card
+// numbers of the records cannot be read (another station holds the file
+// past the busy time), nothing is stored or erased and the panel's line
+// says so, as for a failed store. Right before the erase the count is read
+// again: a panel that recorded a passage while the download was stored, or
+// whose stream held fewer messages than it counted, keeps its memory, and
+// the line says so.
 //
 // Every step writes its line into lblProcess through a StatusLabel; the
 // daily job (DailyDownload) reads the panels the same way and differs only
@@ -82,6 +85,7 @@ struct PanelReadReport
     int recount = -1;                 // the count read again before the erase
     bool downloaded = false;          // the stream was asked for
     protocol::OfflineDownload download;
+    QString cardsError;               // why the card numbers could not be read
     bool storeRan = false;
     StoreResult store;
     EraseOutcome erase = EraseOutcome::NotAsked;

@@ -62,6 +62,14 @@ public:
     void readAllHolderKinds() { m_lookups.readAllHolderKinds(); }
     int holderKind(qint64 card) { return m_lookups.holderKind(card); }
     qint64 visitNumber(qint64 card, const QDate &day) { return m_lookups.visitNumber(card, day); }
+    // A kind or visit that could not be read is no 0: true, with the error.
+    bool lookupFailed()
+    {
+        if (!m_lookups.failed())
+            return false;
+        m_error = m_lookups.failure().text();
+        return true;
+    }
 
     bool insert(const protocol::OfflineAccessRecord &r, const QString &when, const DoorZones &zones, int kind,
                 qint64 visit)
@@ -224,6 +232,11 @@ StoreResult OfflineRecordStore::storeDownload(const protocol::OfflineRecordBuffe
             }
             const int kind = st.holderKind(r.card);
             const qint64 visit = kind == 1 ? st.visitNumber(r.card, r.date.date()) : 0;
+            if (st.lookupFailed()) {
+                ok = false;
+                error = st.error();
+                break;
+            }
             if (!st.insert(r, when, doorZones(slot, r.door), kind, visit)) {
                 ok = false;
                 error = st.error();

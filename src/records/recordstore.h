@@ -9,7 +9,8 @@
 // holder kind of the card (the Users row with the lowest Kayit No holding
 // it; card 0 is nobody's), the visit number of a visitor card (the highest
 // Visitors.Kayit No of that card on the record's day), the door's local and
-// global zone from the panel slot being read, the direction.
+// global zone from the panel slot being read, the direction. A kind or a
+// visit that cannot be read fails the store as a write that fails does.
 //
 // The transaction is the unit: when any write fails (database locked, disk
 // full, a trigger aborting) the whole download is rolled back and nothing

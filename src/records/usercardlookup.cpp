@@ -1,5 +1,6 @@
 #include "records/usercardlookup.h"
 
+#include <QSqlError>
 #include <QVariant>
 
 namespace vt::records {
@@ -8,53 +9,63 @@ namespace {
 
 bool passesThrough(qint64 userId) { return userId >= 20001 && userId <= 20007; }
 
-bool prepareLookup(const db::Database &db, QSqlQuery &q)
-{
-    q.setForwardOnly(true);
-    return db.isOpen() && q.prepare(QStringLiteral("SELECT Users.[Kart ID] FROM Users WHERE Users.ID = :id"));
-}
-
-qint64 runLookup(QSqlQuery &q, qint64 userId)
-{
-    q.bindValue(QStringLiteral(":id"), userId);
-    qint64 card = 0;
-    if (q.exec() && q.next())
-        card = q.value(0).toLongLong();
-    q.finish();
-    return card;
-}
-
 } // namespace
 
-qint64 LookupUserCardId(const db::Database &db, qint64 userId)
+std::optional<qint64> LookupUserCardId(const db::Database &db, qint64 userId)
 {
     if (passesThrough(userId))
         return userId;
-    QSqlQuery q(db.connection());
-    if (!prepareLookup(db, q))
-        return 0;
-    return runLookup(q, userId);
+    if (!db.isOpen())
+        return std::nullopt;
+    auto q = db.select(QStringLiteral("SELECT Users.[Kart ID] FROM Users WHERE Users.ID = :id"),
+                       {{QStringLiteral(":id"), userId}});
+    if (!q)
+        return std::nullopt;
+    std::optional<qint64> card = 0;
+    if (q->next())
+        card = q->value(0).toLongLong();
+    else if (q->lastError().isValid())
+        card.reset();
+    q->finish();
+    return card;
 }
 
 UserCardLookup::UserCardLookup(db::Database &db) : m_db(db) {}
 
 UserCardLookup::~UserCardLookup() = default;
 
-qint64 UserCardLookup::operator()(qint64 userId)
+std::optional<qint64> UserCardLookup::operator()(qint64 userId)
 {
     if (passesThrough(userId))
         return userId;
     if (!m_read) {
-        m_read = true;
+        if (!m_db.isOpen()) {
+            m_error = QStringLiteral("the database is not open");
+            return std::nullopt;
+        }
         // The row a look-up by ID finds first: the lowest Kayit No.
         auto q = m_db.select(QStringLiteral("SELECT ID, [Kart ID] FROM Users WHERE ID IS NOT NULL ORDER BY [Kayit No]"));
-        while (q && q->next()) {
-            const qint64 id = q->value(0).toLongLong();
-            if (!m_cards.contains(id))
-                m_cards.insert(id, q->value(1).toLongLong());
+        if (!q) {
+            m_error = q.error();
+            return std::nullopt;
         }
-        if (q)
-            q->finish();
+        QHash<qint64, qint64> cards;
+        while (q->next()) {
+            const qint64 id = q->value(0).toLongLong();
+            if (!cards.contains(id))
+                cards.insert(id, q->value(1).toLongLong());
+        }
+        const QSqlError broken = q->lastError();
+        q->finish();
+        if (broken.isValid()) {
+            // Part of the table is no answer: the cards after the failure
+            // would read as 0.
+            m_error = broken.text();
+            return std::nullopt;
+        }
+        m_cards = std::move(cards);
+        m_error.clear();
+        m_read = true;
     }
     return m_cards.value(userId, 0);
 }

@@ -6,13 +6,17 @@
 #include "database/database.h"
 
 #include <QHash>
+#include <QString>
+#include <optional>
 
 namespace vt::records {
 
 // The card number of a card holder: IDs 20001..20007 come back unchanged
 // (the other-terminal transfer passes its own codes through), an ID without
-// a Users row or a failing query gives 0.
-qint64 LookupUserCardId(const db::Database &db, qint64 userId);
+// a Users row gives 0. Nothing when Users could not be read (the database
+// is not open, another station held the file past the busy time, ...): a
+// card that could not be read is never a card 0.
+std::optional<qint64> LookupUserCardId(const db::Database &db, qint64 userId);
 
 // The look-ups of one download: the first one reads the card of every
 // card holder at once, so 40,000 look-ups do not each run a statement, and
@@ -21,6 +25,10 @@ qint64 LookupUserCardId(const db::Database &db, qint64 userId);
 // records take to come, and a read kept open meanwhile would keep every
 // other station from committing (rollback journal). finish() drops what was
 // read; the next look-up reads again.
+//
+// A read that fails (another station holding the file past the busy time,
+// a table that cannot be read) answers nothing, with error() saying why,
+// and is not kept: the next look-up reads again.
 class UserCardLookup
 {
 public:
@@ -29,13 +37,16 @@ public:
     UserCardLookup(const UserCardLookup &) = delete;
     UserCardLookup &operator=(const UserCardLookup &) = delete;
 
-    qint64 operator()(qint64 userId);
+    std::optional<qint64> operator()(qint64 userId);
     void finish();
+    // Why the last read failed.
+    const QString &error() const { return m_error; }
 
 private:
     db::Database &m_db;
     QHash<qint64, qint64> m_cards; // ID -> Kart ID of its first Users row
     bool m_read = false;
+    QString m_error;
 };
 
 } // namespace vt::records

@@ -8,7 +8,10 @@
 #include "cardholders/frmsendingusersallpanels.h"
 #include "mainwindow/dailyjobs.h"
 #include "panelops_fixture.h"
+#include "settings/configrecord.h"
+#include "settings/translator.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -149,6 +152,44 @@ TEST_F(DailySendTest, AFailureIsTriedTwiceAndOnlyTheWindowShowsIt)
         EXPECT_EQ(sentIds(next), (QList<int>{3, 5, 7, 12})) << "the job goes on";
         EXPECT_TRUE(messages.shown().isEmpty());
     }
+}
+
+// The window's lines are in the operator's language, as every other line
+// of the job.
+TEST_F(DailySendTest, TheWindowsLinesAreInTheOperatorsLanguage)
+{
+    QTemporaryDir langDir;
+    ConfigRecord english;
+    english.Language = 1;
+    Translator translator(english);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(translator.open(langDir.path()));
+    messages.setTranslator(&translator);
+    const struct
+    {
+        const char *what;
+        bool recordRefused;
+        QString label;
+    } cases[] = {
+        {"a record", true, "User 7 could not be sent to panel 1"},
+        {"the count", false, "1 is the panel that received the user information. But the user count could not be sent"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes.clear();
+        fake::FakePanel &p = addPanel(1);
+        if (c.recordRefused)
+            p.setScript("NC", [](const fake::ReceivedFrame &f) {
+                return fake::Answer{fake::FakePanel::reply(f, f.body.left(5).toInt() == 7 ? "X" : "O")};
+            });
+        else
+            p.refuse("MU");
+        clearRecords();
+        ObservedWindow window(&cancel, channel);
+        EXPECT_EQ(runJob(window), RunOutcome::Completed);
+        EXPECT_EQ(window.lblProcess->text(), c.label);
+    }
+    messages.setTranslator(nullptr);
 }
 
 TEST_F(DailySendTest, CancelStopsBeforeTheNextRecord)

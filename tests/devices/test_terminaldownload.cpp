@@ -3,6 +3,7 @@
 // terminal's memory is erased (only after every record it delivered was
 // committed and it reported their end).
 
+#include "brokentable.h"
 #include "devices/terminaldownload.h"
 #include "faketerminal.h"
 #include "faketerminaldriver.h"
@@ -420,6 +421,58 @@ TEST_F(TerminalDownloadTest, AWriteLockFromTheSecondBatchOnKeepsTheFirstAndErase
         QStringLiteral("5 nolu cihazın kayıtları veritabanına yazılamadı, cihaz belleği silinmedi")))
         << view.lastMessage().toStdString();
     EXPECT_EQ(accessFile().count('\n'), 10) << "lines only for the committed batch";
+}
+
+// Card holders that cannot be read (the read of Users breaks off after its
+// first row) are no card 0, whatever the cause: nothing of the records is
+// stored and no line written, the terminal keeps its memory, and the line
+// says the store failed. Once Users reads again, every record comes with
+// its card.
+TEST_F(TerminalDownloadTest, CardsThatCannotBeReadStoreNothingAndEraseNothing)
+{
+    test::breakColumn(db.connection(), QStringLiteral("Users"), QStringLiteral("Kart ID"), "ID = 2");
+    for (const OtherDeviceType type : {OtherDeviceType::BioOffice, OtherDeviceType::ZkTeco}) {
+        const bool firstKind = type == OtherDeviceType::BioOffice;
+        SCOPED_TRACE(firstKind ? "the first kind" : "the second kind");
+        FakeTerminal terminal;
+        ASSERT_TRUE(terminal.listen());
+        FakeTerminalScript script;
+        if (firstKind)
+            script.records = records(5, 4);
+        else
+            script.zkRecords = zkRecords(4);
+        terminal.setScript(script);
+        bio.route(5, terminal.port());
+        list = OtherDeviceList();
+        list[1] = entryOf(5, type, terminal.port());
+        fake::FakeTerminalZk driver;
+        zkDriver = &driver;
+        view = RecordingView();
+
+        const std::vector<TerminalOutcome> out = run();
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_TRUE(out[0].storeFailed);
+        EXPECT_EQ(rows(), 0);
+        EXPECT_TRUE(accessFile().isEmpty());
+        EXPECT_EQ(terminal.eraseCalls(), 0);
+        EXPECT_TRUE(view.lastMessage().startsWith(
+            QStringLiteral("5 nolu cihazın kayıtları veritabanına yazılamadı, cihaz belleği silinmedi")))
+            << view.lastMessage().toStdString();
+    }
+    test::mendColumn(db.connection(), QStringLiteral("Users"));
+    FakeTerminalScript script;
+    script.records = records(5, 4);
+    fake.setScript(script);
+    bio.route(5, fake.port());
+    list = OtherDeviceList();
+    list[1] = entryOf(5, OtherDeviceType::BioOffice);
+    run();
+    // Persons 3 and 4 have no Users row: card 0.
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Kart ID]) FROM "
+                                   "(SELECT [Kart ID] FROM AccessDatas ORDER BY [Kayit No])"))
+                  .toString(),
+              QStringLiteral("7001,7002,0,0"));
+    EXPECT_EQ(fake.eraseCalls(), 1);
 }
 
 TEST_F(TerminalDownloadTest, ADownloadRepeatedAfterAnInterruptionStoresNothingTwice)

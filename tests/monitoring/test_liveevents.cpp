@@ -1,6 +1,7 @@
 // A SERVER's rows of live access events on a real database file, and their
 // snapshots from a camera page on loopback.
 
+#include "brokentable.h"
 #include "fakecamera.h"
 #include "fakecamerasdk.h"
 #include "loopbackslots.h"
@@ -224,6 +225,39 @@ TEST_F(LiveEvents, ARefusedRowIsKeptAndWrittenLater)
     store->takeArrival({event(3)});
     EXPECT_EQ(rows().size(), 3u);
     EXPECT_EQ(store->queuedRows(), 0);
+}
+
+// A card whose kind or visit cannot be read (the read fails, not another
+// station's lock) is no staff card: its row is not written with kind 0 but
+// waits, with the rows written together with it, and is written with its
+// kind and visit once they can be read.
+TEST_F(LiveEvents, AKindOrVisitThatCannotBeReadIsNoStaffCard)
+{
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (12, 1047211, 0)"));
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (13, 555, 1)"));
+    exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (555, '2026-12-09 09:00:00')"));
+    const qint64 visit = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM Visitors"))->toLongLong();
+    for (const test::LookedUpColumn &c : test::kKindAndVisit) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM AccessDatas"));
+        makeStore();
+        test::breakColumn(db.connection(), c, QStringLiteral("[Kart ID] = 555"));
+        store->takeArrival({event(1), event(2, 1, 555, 13), event(3)});
+        EXPECT_TRUE(rows().empty()) << "written without the kind or visit";
+        EXPECT_EQ(store->queuedRows(), 3);
+        EXPECT_FALSE(store->waitingForLock()) << "no lock to wait out: tried with the next arrival or tick";
+        EXPECT_FALSE(store->flush());
+        EXPECT_TRUE(rows().empty());
+
+        test::mendColumn(db.connection(), c);
+        EXPECT_TRUE(store->flush());
+        const std::vector<Row> r = rows();
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_EQ(r[0], (Row{7, 1, 12, 1, 12, 1047211, kWhen, 0, 1, 0, 0, {}}));
+        EXPECT_EQ(r[1], (Row{7, 2, 34, 2, 13, 555, kWhen, 0, 1, 1, visit, {}}));
+        EXPECT_EQ(r[2], (Row{7, 1, 12, 3, 12, 1047211, kWhen, 0, 1, 0, 0, {}}));
+        EXPECT_EQ(store->queuedRows(), 0);
+    }
 }
 
 // Another connection holds the write lock (another station's import): the

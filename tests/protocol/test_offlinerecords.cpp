@@ -38,8 +38,10 @@ protected:
     OfflineDownload download(DownloadProgress *progress = nullptr)
     {
         asked.clear();
-        const CardLookup lookup = [this](qint64 id) -> qint64 {
+        const CardLookup lookup = [this](qint64 id) -> std::optional<qint64> {
             asked << id;
+            if (unreadable.contains(id))
+                return std::nullopt;
             const auto it = cards.find(id);
             return it == cards.end() ? 0 : it->second;
         };
@@ -55,6 +57,7 @@ protected:
     }
 
     std::map<qint64, qint64> cards; // the card holders' card numbers
+    QList<qint64> unreadable;       // IDs whose card cannot be read
     QList<qint64> asked;            // the IDs the last download looked up
     OfflineRecordBuffer buffer;
     PanelAddress address = kTo;
@@ -297,6 +300,27 @@ TEST_F(RecordsFixture, EmptyStreamIsMinusOneAndKeepsTheBuffer)
     EXPECT_TRUE(d.complete());
     EXPECT_EQ(d.result(), -1);
     EXPECT_EQ(buffer.at(2).userId, 51);
+}
+
+// A card that cannot be read ends the look-ups: no record goes into the
+// buffer with a card it could not read (the buffer keeps the last
+// download), and the download is no whole download.
+TEST_F(RecordsFixture, ACardThatCannotBeReadKeepsTheBufferAndAsksNoMore)
+{
+    panel.holdRecords(bodies(2, 50));
+    ASSERT_EQ(download().result(), 2);
+    unreadable = {3};
+    panel.holdRecords(bodies(6));
+    const OfflineDownload d = download();
+    EXPECT_TRUE(d.endReceived);
+    EXPECT_TRUE(d.cardsUnread);
+    EXPECT_FALSE(d.complete());
+    EXPECT_EQ(d.result(), -1);
+    EXPECT_EQ(d.stored, 0);
+    EXPECT_EQ(asked, (QList<qint64>{1, 2, 3})) << "asked on after a card it could not read";
+    EXPECT_EQ(buffer.latestCount(), 2);
+    EXPECT_EQ(buffer.at(1).userId, 50);
+    EXPECT_EQ(buffer.at(1).card, cardOf(50));
 }
 
 TEST_F(RecordsFixture, MoreRecordsThanTheBufferHoldsIsATruncatedDownload)

@@ -20,3 +20,9 @@ vt_add_test(test_logmemorypanel GUI
   LIBS vt_records_download_ui vt_schema vt_test_schema vt_fakepanel)
 target_compile_definitions(test_logmemorypanel PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_RECORDS}")
 add_dependencies(test_logmemorypanel vt_langdb)
+# Another station's process that holds the file while a download looks its
+# cards up.
+foreach(t test_recorddownload test_dailydownload)
+  target_compile_definitions(${t} PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+  add_dependencies(${t} vt_test_dbpeer)
+endforeach()

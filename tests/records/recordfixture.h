@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -41,6 +42,8 @@ struct RecordingLabel final : records::StatusLabel
     {
         current = t;
         texts << t;
+        if (onText)
+            onText(t);
     }
     void paintNow(const QString &t) override
     {
@@ -51,6 +54,8 @@ struct RecordingLabel final : records::StatusLabel
     QString current;
     QStringList texts;
     QStringList painted;
+    // Called with every line set, e.g. to act at a step of a download.
+    std::function<void(const QString &)> onText;
 };
 
 struct RecordingBeeper final : records::Beeper
@@ -110,6 +115,13 @@ public:
     }
 
     int accessRows() { return value(QStringLiteral("SELECT COUNT(*) FROM AccessDatas")).toInt(); }
+    // Rows whose card is the one their card holder has in Users.
+    int rowsWithTheirCard()
+    {
+        return value(QStringLiteral("SELECT COUNT(*) FROM AccessDatas AS a WHERE a.[Kart ID] = "
+                                    "(SELECT u.[Kart ID] FROM Users AS u WHERE u.ID = a.ID)"))
+            .toInt();
+    }
 
     void addUser(int id, qint64 card, int kind = 0)
     {

@@ -2,6 +2,7 @@
 // unreachable panels and failures, stopped by the cancel request before a
 // panel, holding the command channel for its whole run.
 
+#include "fileheldbypeer.h"
 #include "mainwindow/dailyjobs.h"
 #include "recordfixture.h"
 #include "records/dailydownload.h"
@@ -181,6 +182,43 @@ TEST_F(Daily, AFailedStoreIsShownAndErasesNothing)
     EXPECT_TRUE(windowLabel.texts.contains("Offline Kayıtlar Veritabanına Eklenemedi! Panel: 1"));
     EXPECT_EQ(windowLabel.current, "Offline Kayıtlar Veritabanına Eklenemedi! Panel: 2");
     EXPECT_EQ(frames(1, "EM") + frames(2, "EM"), 0);
+}
+
+// Another station's process holds the file past the busy time just when
+// the job looks the first panel's cards up, and lets go right after: that
+// panel stores nothing with a card it could not read and keeps its memory,
+// the progress window says why, and the job goes on with the next panel.
+// The next day's job stores the first panel's records with their cards.
+TEST_F(Daily, CardsHeldByAnotherProcessAtTheLookUpStoreAndEraseNothing)
+{
+    const QString unread = QStringLiteral(
+        "Offline Kayıtlar Veritabanına Eklenemedi!, Kart Numaraları Veritabanından Okunamadı! Panel: 1");
+    addPanel(1).holdRecords(test::bodies(5));
+    addPanel(2).holdRecords(test::bodies(4, 100));
+    auto peer = std::make_unique<test::FileHeldByPeer>(
+        store.path, QStringLiteral("UPDATE Users SET Adi = 'another station' WHERE ID = 50"));
+    ASSERT_TRUE(peer->held());
+    windowLabel.onText = [&peer](const QString &t) {
+        if (t.startsWith(QStringLiteral("Offline Kayıtlar Veritabanına Ekleniyor...")) || t.contains("Panel: 2"))
+            peer->release();
+    };
+
+    EXPECT_EQ(runJob(true), RunOutcome::Completed);
+    windowLabel.onText = nullptr;
+    ASSERT_TRUE(peer->release());
+
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(windowLabel.texts.contains(unread)) << windowLabel.texts.join(" | ").toStdString();
+    EXPECT_EQ(frames(1, "EM"), 0) << "the panel's memory was erased";
+    EXPECT_EQ(frames(2, "EM"), 1);
+    EXPECT_EQ(store.accessRows(), 4) << "stored with cards it could not read";
+    EXPECT_EQ(store.rowsWithTheirCard(), 4);
+    EXPECT_EQ(windowLabel.current, erased(2));
+
+    EXPECT_EQ(runJob(true), RunOutcome::Completed);
+    EXPECT_EQ(store.accessRows(), 9);
+    EXPECT_EQ(store.rowsWithTheirCard(), 9);
+    EXPECT_EQ(frames(1, "EM"), 1);
 }
 
 TEST_F(Daily, TheJobHoldsTheChannelAndWaitsForAButtonRunThatHoldsIt)

@@ -1,6 +1,7 @@
 // The operator's record download against fake panels on loopback, with a
 // real database file, scripted questions and a scripted log-in.
 
+#include "fileheldbypeer.h"
 #include "recordfixture.h"
 #include "records/recorddownload.h"
 #include "settings/configrecord.h"
@@ -26,6 +27,12 @@ QString eraseFailed(int p)
 }
 QString readFailed(int p) { return QStringLiteral("Offline Kayıtlar Alınamadı... Panel: %1").arg(p); }
 QString storeFailed(int p) { return QStringLiteral("Offline Kayıtlar Veritabanına Eklenemedi! Panel: %1").arg(p); }
+QString cardsUnread(int p)
+{
+    return QStringLiteral("Offline Kayıtlar Veritabanına Eklenemedi!, Kart Numaraları Veritabanından Okunamadı! "
+                          "Panel: %1")
+        .arg(p);
+}
 const QString kKept = QStringLiteral("İşlem başarı ile tamamlandı!, Offline Kayıtları Silmeyi Unutmayın!");
 QString keptForTheRest(int p)
 {
@@ -607,6 +614,63 @@ TEST_F(Download, ADatabaseLockedByAnotherWriterErasesNothing)
         w.close();
     }
     QSqlDatabase::removeDatabase(other);
+}
+
+// Another station's process holds the file past the busy time just when
+// the download looks its records' cards up, and lets go right after: a card
+// that could not be read is no card 0. Nothing is stored, the panel keeps
+// its memory, the operator is told as for a failed store; the next
+// download stores every record with its card and erases.
+TEST_F(Download, CardsHeldByAnotherProcessAtTheLookUpStoreAndEraseNothing)
+{
+    updateAccessFile = true;
+    int second = 0;
+    for (const RunScope scope : {RunScope::SelectedPanel, RunScope::AllPanels}) {
+        SCOPED_TRACE(scope == RunScope::SelectedPanel ? "the selected panel" : "all panels");
+        const bool all = scope == RunScope::AllPanels;
+        messages.clear();
+        fake::FakePanel &panel = addPanel(1);
+        panel.holdRecords(test::bodies(6, second));
+        second += 100;
+        const int rowsBefore = store.accessRows();
+        const qsizetype linesBefore = store.accessFileLines().size();
+        const int refreshesBefore = refreshes;
+
+        test::FileHeldByPeer peer(store.path,
+                                  QStringLiteral("UPDATE Users SET Adi = 'another station' WHERE ID = 50"));
+        ASSERT_TRUE(peer.held());
+        // Let go once the records go to the store (the look-ups are over).
+        lblProcess.onText = [&peer](const QString &t) {
+            if (t.startsWith(QStringLiteral("Offline Kayıtlar Veritabanına Ekleniyor...")))
+                peer.release();
+        };
+        messages.answerNext(true);
+        if (all)
+            messages.answerNext(true);
+        EXPECT_EQ(read(scope, true), RunOutcome::Completed);
+        lblProcess.onText = nullptr;
+        ASSERT_TRUE(peer.release());
+
+        EXPECT_EQ(store.accessRows(), rowsBefore) << "stored with cards it could not read";
+        EXPECT_EQ(store.value("SELECT COUNT(*) FROM AccessDatas WHERE [Kart ID] = 0").toInt(), 0);
+        EXPECT_EQ(store.accessFileLines().size(), linesBefore);
+        EXPECT_EQ(panel.framesWithCode("EM").size(), 0) << "the panel's memory was erased";
+        EXPECT_EQ(lblProcess.current, cardsUnread(1));
+        if (all) {
+            EXPECT_EQ(messages.texts().value(1), cardsUnread(1) + kAsk);
+        }
+        EXPECT_FALSE(report(0).storeRan);
+        EXPECT_TRUE(report(0).download.cardsUnread);
+        EXPECT_FALSE(report(0).cardsError.isEmpty());
+        EXPECT_EQ(refreshes, refreshesBefore);
+
+        messages.answerNext(true);
+        EXPECT_EQ(read(scope, true), RunOutcome::Completed);
+        EXPECT_EQ(store.accessRows(), rowsBefore + 6);
+        EXPECT_EQ(store.rowsWithTheirCard(), rowsBefore + 6);
+        EXPECT_EQ(store.accessFileLines().size(), linesBefore + 6);
+        EXPECT_EQ(panel.framesWithCode("EM").size(), 1);
+    }
 }
 
 TEST_F(Download, AnAccessFileThatCannotBeWrittenIsToldOncePerRun)

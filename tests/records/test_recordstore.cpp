@@ -2,8 +2,10 @@
 // columns of the row, the duplicate test, AccessFile.txt after the commit,
 // and the whole download rolled back when a write fails.
 
+#include "brokentable.h"
 #include "protocol/accessfile.h"
 #include "recordfixture.h"
+#include "records/duplicatetest.h"
 #include "records/recordstore.h"
 #include "records/usercardlookup.h"
 
@@ -344,6 +346,72 @@ TEST_F(Store, ProgressIsPaintedForTheFirstRecordAndThenAtMostEveryInterval)
     EXPECT_EQ(built, label.painted.size()) << "a text is built only when it is painted";
 }
 
+// A holder kind or a visit that cannot be read (the read fails on that
+// card's row) is no 0: the store fails whole, as for a write that fails,
+// and writes no line. Once it reads again, the rows get their kind and visit.
+TEST_F(Store, AKindOrVisitThatCannotBeReadFailsTheStore)
+{
+    db.addUser(1, 5001, 0);
+    db.addUser(2, 5002, 1);
+    db.exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (5002, '2025-03-17')"));
+    const qint64 visit = db.value("SELECT MAX([Kayit No]) FROM Visitors").toLongLong();
+    for (const test::LookedUpColumn &c : test::kKindAndVisit) {
+        SCOPED_TRACE(c.what);
+        const auto records = [] { return std::vector{rec(1, 1, 1, 1, 1, 5001, 0), rec(1, 1, 1, 1, 2, 5002, 1)}; };
+        test::breakColumn(db.db.connection(), c, QStringLiteral("[Kart ID] = 5002"));
+        const StoreResult failed = store(records(), slotWithZones({1, 2, 1, 1}, {7, 8}), withFile(true));
+        EXPECT_FALSE(failed.ok());
+        EXPECT_FALSE(failed.error.isEmpty());
+        EXPECT_EQ(failed.failed, 2);
+        EXPECT_EQ(db.accessRows(), 0);
+        EXPECT_TRUE(db.accessFileLines().isEmpty());
+
+        test::mendColumn(db.db.connection(), c);
+        ASSERT_TRUE(store(records()).ok());
+        EXPECT_EQ(db.value("SELECT [Kullanici Tipi] || '/' || [Visitor No] FROM AccessDatas WHERE ID = 2").toString(),
+                  QStringLiteral("1/%1").arg(visit));
+        db.exec(QStringLiteral("DELETE FROM AccessDatas"));
+    }
+}
+
+// The rows of a download's span of time that break off while they are read
+// are no span: a row after the break is never answered as absent (it would
+// be stored twice).
+TEST(DuplicateTest, ASpanThatBreaksOffIsNoAnswer)
+{
+    test::RecordDb db;
+    const QString when[] = {QStringLiteral("2025-03-17 08:00:00"), QStringLiteral("2025-03-17 08:00:01"),
+                            QStringLiteral("2025-03-17 08:00:02")};
+    for (int id = 1; id <= 3; ++id)
+        db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Kod, Tarih) VALUES (1, 1, ?, 1, ?)"),
+                {id, when[id - 1]});
+    test::breakColumn(db.db.connection(), QStringLiteral("AccessDatas"), QStringLiteral("Kod"), "ID = 2");
+    DuplicateTest test(db.db.connection());
+    ASSERT_TRUE(test.ok()) << test.error().toStdString();
+    test.readSpan(when[0], when[2], 100);
+    for (int id : {1, 3})
+        EXPECT_NE(test.isPresent({id, 1, 1, 1, when[id - 1]}), std::optional<bool>(false)) << id;
+    test.finish();
+}
+
+namespace {
+
+// The rollback journal, and a wait of 100 ms for another connection's lock.
+db::OpenOptions shortWait()
+{
+    db::OpenOptions rollback;
+    rollback.journal = db::JournalMode::Rollback;
+    rollback.busyTimeoutMs = 100;
+    return rollback;
+}
+
+db::Database shortWaitDatabase(const QTemporaryDir &dir)
+{
+    return test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")), shortWait());
+}
+
+} // namespace
+
 TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
 {
     test::RecordDb store;
@@ -368,12 +436,57 @@ TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
     }
     download.finish();
 
-    // A database that is not open gives 0; the pass-through needs none.
+    // A database that is not open answers nothing; the pass-through needs
+    // none.
     db::Database none;
-    EXPECT_EQ(LookupUserCardId(none, 1), 0);
+    EXPECT_EQ(LookupUserCardId(none, 1), std::nullopt);
     EXPECT_EQ(LookupUserCardId(none, 20003), 20003);
     UserCardLookup closed(none);
-    EXPECT_EQ(closed(1), 0);
+    EXPECT_EQ(closed(1), std::nullopt);
+    EXPECT_EQ(closed(20003), 20003);
+}
+
+// A read that fails answers nothing, never 0, and leaves nothing behind:
+// another connection holding the file past the busy time, or a read of
+// Users that breaks off after its first row (the cards read before the
+// break are no answer either). Once Users reads again, the same look-up
+// answers every card.
+TEST(UserCardLookup, AReadThatFailsAnswersNothingAndIsReadAgain)
+{
+    QTemporaryDir dir;
+    db::Database db = shortWaitDatabase(dir);
+    ASSERT_TRUE(db.isOpen());
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (%1, %2)").arg(id).arg(100 + id)));
+    auto other = db::Database::open(db.path(), shortWait());
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    const struct
+    {
+        const char *what;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    } cases[] = {
+        {"the file held", [&] { ASSERT_TRUE(other->exec(QStringLiteral("BEGIN EXCLUSIVE"))); },
+         [&] { ASSERT_TRUE(other->exec(QStringLiteral("COMMIT"))); }},
+        {"a read that breaks off",
+         [&] { test::breakColumn(db.connection(), QStringLiteral("Users"), QStringLiteral("Kart ID"), "ID = 2"); },
+         [&] { test::mendColumn(db.connection(), QStringLiteral("Users")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        UserCardLookup cards(db);
+        c.spoil();
+        for (qint64 id : {1, 3, 4})
+            EXPECT_EQ(cards(id), std::nullopt) << id;
+        EXPECT_FALSE(cards.error().isEmpty());
+        EXPECT_EQ(cards(20003), 20003) << "the panel's own codes need no read";
+        EXPECT_EQ(LookupUserCardId(db, 2), std::nullopt);
+        c.mend();
+        EXPECT_EQ(cards(3), 103) << "the same look-up reads again";
+        EXPECT_EQ(cards(4), 0) << "no Users row";
+        EXPECT_EQ(LookupUserCardId(db, 2), 102);
+        EXPECT_EQ(LookupUserCardId(db, 4), 0);
+    }
 }
 
 // A download waits on its panel between two look-ups, for as long as the
@@ -384,12 +497,9 @@ TEST(UserCardLookup, BindsTheWholeIdAndPassesThePanelsOwnCodesThrough)
 TEST(UserCardLookup, HoldsNothingOpenBetweenLookUps)
 {
     QTemporaryDir dir;
-    db::OpenOptions rollback;
-    rollback.journal = db::JournalMode::Rollback;
-    rollback.busyTimeoutMs = 100;
-    db::Database db = test::copySchemaDatabase(dir.filePath(QStringLiteral("VT480_DB200.db")), rollback);
+    db::Database db = shortWaitDatabase(dir);
     ASSERT_EQ(db.journalMode(), QStringLiteral("delete"));
-    auto other = db::Database::open(db.path(), rollback);
+    auto other = db::Database::open(db.path(), shortWait());
     ASSERT_TRUE(other.ok()) << other.error().toStdString();
     ASSERT_TRUE(other->exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID]) VALUES (5, 55)")));
     {
