@@ -603,11 +603,11 @@ struct OwnFile
     }
 };
 
-mode_t newFileMode()
+mode_t newFileMode(bool newFileOnly = false)
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return (newFileOnly ? 0600 : 0666) & ~mask;
 }
 
 } // namespace
@@ -665,7 +665,7 @@ TEST(Workbook, ALinkAtTheNameIsNeverFollowed)
         struct stat st = {};
         ASSERT_EQ(::lstat(QFile::encodeName(book.path()).constData(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(st.st_mode & 07777, newFileMode());
+        EXPECT_EQ(st.st_mode & 07777, newFileMode(c.newFileOnly));
         WorkbookReader r;
         ASSERT_TRUE(r.open(book.path())) << r.errorString().toStdString();
         EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(QStringLiteral("yeni")));
@@ -738,6 +738,91 @@ TEST(Workbook, AFreeNameIsTakenWithoutARenameThatReplacesNothing)
         EXPECT_EQ(test::linkTarget(WorkbookWriter::numberedName(path, 2)), own.path);
         EXPECT_EQ(own.changed(), QString());
     }
+}
+
+// An export chooses the next free name of its series ("rapor (2).xlsx"
+// when "rapor.xlsx" stands); when that one is taken too before the rename,
+// the series goes on from its number, not from the numbered name. A name
+// numberedName does not write is a series of its own.
+TEST(Workbook, ANameTakenMeanwhileGoesOnInTheSeriesOfItsBaseName)
+{
+    const struct
+    {
+        const char *path;
+        QStringList taken;
+        const char *takes;
+    } cases[] = {
+        {"rapor (2).xlsx", {"rapor (2).xlsx"}, "rapor (3).xlsx"},
+        {"rapor (2).xlsx", {"rapor (2).xlsx", "rapor (3).xlsx"}, "rapor (4).xlsx"},
+        {"rapor (9).xlsx", {"rapor (9).xlsx"}, "rapor (10).xlsx"},
+        {"rapor (2)", {"rapor (2)"}, "rapor (3)"},
+        {"rapor (1).xlsx", {"rapor (1).xlsx"}, "rapor (1) (2).xlsx"},
+        {"rapor (02).xlsx", {"rapor (02).xlsx"}, "rapor (02) (2).xlsx"},
+        {"rapor (x).xlsx", {"rapor (x).xlsx"}, "rapor (x) (2).xlsx"},
+        {"rapor (2).xlsx", {}, "rapor (2).xlsx"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        test::StickyFolder shared;
+        ASSERT_TRUE(shared.isValid());
+        const QString from = shared.filePath(QStringLiteral(".rapor.tmp"));
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("new") == 3);
+        f.close();
+        for (const QString &name : c.taken) {
+            QFile other(shared.filePath(name));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write("other") == 5);
+        }
+        const QString taken = workbook::moveToFreeName(from, shared.filePath(QString::fromUtf8(c.path)));
+        EXPECT_EQ(taken, shared.filePath(QString::fromUtf8(c.takes)));
+        EXPECT_EQ(readAll(taken), QByteArray("new"));
+        for (const QString &name : c.taken)
+            EXPECT_EQ(readAll(shared.filePath(name)), QByteArray("other")) << name.toStdString();
+    }
+
+    // The writer of an export the same way: its name taken while it writes.
+    test::StickyFolder shared;
+    ASSERT_TRUE(shared.isValid());
+    WorkbookWriter::Options o;
+    o.newFileOnly = true;
+    WorkbookWriter book(shared.filePath(QStringLiteral("rapor (2).xlsx")), o);
+    const int sheet = book.addSheet(QStringLiteral("S"));
+    ASSERT_TRUE(book.writeText(sheet, 1, 1, QStringLiteral("yeni")));
+    QFile other(shared.filePath(QStringLiteral("rapor (2).xlsx")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write("other") == 5);
+    other.close();
+    ASSERT_TRUE(book.save()) << book.errorString().toStdString();
+    EXPECT_EQ(book.path(), shared.filePath(QStringLiteral("rapor (3).xlsx")));
+}
+
+// An export in the system's temporary folder (a writer that takes only a
+// new name, for a folder others write to) is readable by the operator's
+// account alone, whatever the process's file mask lets through; a workbook
+// written where the operator chose keeps a new file's usual mode.
+TEST(Workbook, AnExportInASharedFolderIsReadableByItsOwnerAlone)
+{
+    const mode_t kept = ::umask(022);
+    for (const mode_t mask : {mode_t(022), mode_t(0), mode_t(077)}) {
+        ::umask(mask);
+        for (const bool newFileOnly : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("mask %1, %2")
+                             .arg(mask, 3, 8, QLatin1Char('0'))
+                             .arg(newFileOnly ? QStringLiteral("an export") : QStringLiteral("a chosen file"))
+                             .toStdString());
+            test::StickyFolder shared;
+            ASSERT_TRUE(shared.isValid());
+            WorkbookWriter::Options o;
+            o.newFileOnly = newFileOnly;
+            WorkbookWriter book(shared.filePath(QStringLiteral("rapor.xlsx")), o);
+            const int sheet = book.addSheet(QStringLiteral("S"));
+            ASSERT_TRUE(book.writeText(sheet, 1, 1, QStringLiteral("yeni")));
+            ASSERT_TRUE(book.save()) << book.errorString().toStdString();
+            struct stat st = {};
+            ASSERT_EQ(::lstat(QFile::encodeName(book.path()).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, (newFileOnly ? 0600 : 0666) & ~mask);
+        }
+    }
+    ::umask(kept);
 }
 
 // A workbook that cannot be written is told in the system's words for the
