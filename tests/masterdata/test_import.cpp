@@ -322,6 +322,9 @@ TEST_F(ImportTest, AnOptionalNumberThatCannotBeReadIsLeftEmptyAndNamedApart)
         {"past 32 bits", "><v>4294967296</v>", false},
         {"a number text past what is read", textCell(QByteArray(300, '0') + "7"), false},
         {"a word past what is read", textCell(QByteArray(300, 'x')), true},
+        {"a sign before a word past what is read", textCell("-" + QByteArray(300, 'x')), true},
+        {"a point before a word past what is read", textCell("." + QByteArray(300, 'x')), true},
+        {"a zero before a word past what is read", textCell("0 " + QByteArray(300, 'x')), true},
     };
     // Each value in a row of its own in ID, in Kart ID, and in the three
     // optional number columns at once; every other cell good.
