@@ -170,6 +170,14 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
         m_s.messages.inform(Msg("Geçersiz dosya adı!"));
         return {};
     }
+    // The name may lead to the program's database (a link in the backup
+    // folder): reading it would drop every lock the process holds on the
+    // file. Refused before anything is read or emptied.
+    const QString path = QDir(m_s.backupFolder).filePath(name);
+    if (db::isFileOfOpenDatabase(path)) {
+        m_s.messages.inform(Msg("Seçilen dosya programın veritabanına ait, Excel dosyası olarak açılamaz!"));
+        return {};
+    }
     if (!m_s.messages.ask(users ? Msg("Bu dosyadan kullanıcı verilerini almak istiyor musunuz?")
                                 : Msg("Bu dosyadan grup verilerini almak istiyor musunuz?"),
                           MsgIcon::None))
@@ -182,7 +190,7 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
     m_sinceShown.start();
     StageOutcome outcome;
     if (m_writeFailure.ok())
-        outcome = readRows(kind, QDir(m_s.backupFolder).filePath(name), skipFirstRow);
+        outcome = readRows(kind, path, skipFirstRow);
     else
         outcome.opened = outcome.failed = true;
     m_running = false;

@@ -11,11 +11,14 @@
 #include "platform/workbookwriter.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
+#include "dbpeerprocess.h"
+#include "openwatch.h"
 #include "zipparts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -24,7 +27,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
+
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::masterdata;
@@ -764,6 +771,60 @@ TEST_F(ImportTest, StopKeepsTheRowsBeforeItAndNoTransactionSpansAnEventTurn)
     importer->requestStop();
     messages.answerNext(true);
     EXPECT_EQ(importer->stage(ImportKind::Users, QStringLiteral("s.xlsx"), true).staged, 50);
+}
+
+// A workbook name that leads to the program's database (a link in the
+// backup folder, or the file under another name) is refused before
+// anything is asked, emptied or read: the file is never opened (a plain
+// open and close by the process drops every lock it holds on it), the
+// program keeps its lock while it reads or writes, and the staging table
+// keeps its rows.
+TEST_F(ImportTest, AWorkbookNameThatLeadsToTheDatabaseIsRefusedBeforeAnythingIsRead)
+{
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (%1, %2)").arg(i).arg(100 + i));
+    ASSERT_TRUE(QFile::link(dbPath, QDir(backup).filePath(QStringLiteral("kisayol.xlsx"))));
+    ASSERT_EQ(::link(QFile::encodeName(dbPath).constData(),
+                     QFile::encodeName(QDir(backup).filePath(QStringLiteral("kopya.xlsx"))).constData()),
+              0);
+    const QString dbName = QFileInfo(dbPath).fileName();
+    const QStringList watched = {dbName, dbName + QStringLiteral("-journal"), QStringLiteral("kisayol.xlsx"),
+                                 QStringLiteral("kopya.xlsx")};
+    for (const QString &name : {QStringLiteral("kisayol.xlsx"), QStringLiteral("kopya.xlsx")}) {
+        for (const bool writing : {false, true}) {
+            SCOPED_TRACE(name.toStdString() + (writing ? " while the program writes" : " while the program reads"));
+            std::optional<db::Transaction> write;
+            std::optional<QSqlQuery> read;
+            if (writing) {
+                write.emplace(db);
+                exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Yazılıyor')"));
+            } else {
+                auto q = db.select(QStringLiteral("SELECT ID FROM RawUsers ORDER BY ID"));
+                ASSERT_TRUE(q.ok() && q->next());
+                read.emplace(std::move(q.value()));
+            }
+            test::OpenWatch inData(dir.path());
+            test::OpenWatch inBackup(backup);
+            ASSERT_TRUE(inData.ok() && inBackup.ok());
+            messages.clear();
+            messages.answerNext(true);
+            const StageOutcome o = importer->stage(ImportKind::Users, name, true);
+            EXPECT_EQ(messages.texts(),
+                      QStringList{QStringLiteral("Seçilen dosya programın veritabanına ait, Excel dosyası olarak açılamaz!")});
+            EXPECT_EQ(messages.pendingAnswers(), 1) << "nothing was asked";
+            EXPECT_FALSE(o.opened);
+            EXPECT_EQ(inData.take(watched) + inBackup.take(watched), QStringList());
+            const test::PeerAnswer holder = test::runDbPeer({QStringLiteral("holder"), dbPath});
+            ASSERT_TRUE(holder.ok) << holder.err.toStdString();
+            EXPECT_EQ(holder.out, QString::number(QCoreApplication::applicationPid()))
+                << "the program no longer holds its lock on its database";
+            if (write) {
+                ASSERT_TRUE(write->commit().ok());
+            }
+            read.reset();
+            EXPECT_EQ(importer->stagedCount(ImportKind::Users), 3);
+        }
+    }
 }
 
 TEST_F(ImportTest, FortyThousandRowsEnd)
