@@ -1884,6 +1884,27 @@ TEST(WorkbookReader, AHugePartCostsWhatIsKeptAndAStopEndsItsReading)
     EXPECT_EQ(unstopped.firstWorksheet(), -1);
 }
 
+namespace {
+
+// A workbook of less than a megabyte refused as damaged at the cost of a
+// few blocks: what reading it took stays under 32 MB.
+void expectDamagedAtLittleCost(const QByteArray &file)
+{
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_LT(file.size(), 1'000'000);
+    PeakMemory peak;
+    const bool measured = peak.reset();
+    WorkbookReader r;
+    EXPECT_FALSE(r.load(file));
+    EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
+    EXPECT_TRUE(r.sheetNames().isEmpty());
+    if (measured) {
+        EXPECT_LT(peak.growth(), 32 * 1024 * 1024);
+    }
+}
+
+} // namespace
+
 // A part that only opens elements, millions deep, in a workbook of some
 // kilobytes: the XML reader would keep every open element. It is refused as
 // damaged once it is nested deeper than any part needs, at the cost of a
@@ -1910,17 +1931,7 @@ TEST(WorkbookReader, APartNestedDeeperThanAnyWorkbookNeedsIsDamaged)
     for (Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray file = bookWithLongPart(c.others, c.longName, c.part);
-        ASSERT_FALSE(file.isEmpty());
-        ASSERT_LT(file.size(), 1'000'000);
-        PeakMemory peak;
-        const bool measured = peak.reset();
-        WorkbookReader r;
-        EXPECT_FALSE(r.load(file));
-        EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
-        EXPECT_TRUE(r.sheetNames().isEmpty());
-        if (measured) {
-            EXPECT_LT(peak.growth(), 32 * 1024 * 1024);
-        }
+        expectDamagedAtLittleCost(file);
     }
 
     // Forty levels inside an extension list, past the seven a cell's text
@@ -2110,18 +2121,7 @@ TEST(WorkbookReader, APartDeclaredInAnotherEncodingIsDamagedBeforeItIsRead)
             others.erase(p.name);
             test::LongPart part{declared(e.name) + e.encode(p.head), 0, 10'000, {},
                                 e.encode("<a>").repeated(100) + e.between};
-            const QByteArray file = test::zipWithLongPart(others, p.name, part);
-            ASSERT_FALSE(file.isEmpty());
-            ASSERT_LT(file.size(), 1'000'000);
-            PeakMemory peak;
-            const bool measured = peak.reset();
-            WorkbookReader r;
-            EXPECT_FALSE(r.load(file));
-            EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
-            EXPECT_TRUE(r.sheetNames().isEmpty());
-            if (measured) {
-                EXPECT_LT(peak.growth(), 32 * 1024 * 1024);
-            }
+            expectDamagedAtLittleCost(test::zipWithLongPart(others, p.name, part));
         }
     }
 }
