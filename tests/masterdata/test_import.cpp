@@ -25,6 +25,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -825,6 +826,113 @@ TEST_F(ImportTest, AWorkbookNameThatLeadsToTheDatabaseIsRefusedBeforeAnythingIsR
             EXPECT_EQ(importer->stagedCount(ImportKind::Users), 3);
         }
     }
+}
+
+namespace {
+
+// Rows an earlier run left in RawUsers, their IDs from 5,000,001 on.
+constexpr int EarlierFirst = 5'000'001;
+
+} // namespace
+
+// The staging table is emptied, and the rows staged, in pieces: between two
+// the event loop turns (the window repaints, "Durdur" is heard) with no
+// transaction open, and another station's write, waiting a short while,
+// gets in part way through the emptying and part way through the staging.
+// The rows end as one run would leave them.
+TEST_F(ImportTest, TheStagingTableIsEmptiedAndFilledInPiecesThatLetAnotherStationWrite)
+{
+    constexpr int Earlier = 12'000;
+    constexpr int Rows = 3'000;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO RawUsers (ID, [Kart ID], Adi) SELECT %2 + i, %2 + i, 'Eski' FROM n")
+             .arg(Earlier - 1)
+             .arg(EarlierFirst));
+    QList<Row> sheet = {Heading};
+    for (int i = 1; i <= Rows; ++i)
+        sheet.append({i, 100000 + i, QStringLiteral("Ad")});
+    workbook(QStringLiteral("p.xlsx"), sheet);
+    importer->deleteRows = 1000;
+    importer->batchRows = 500;
+    importer->processEvents = [] { QCoreApplication::processEvents(); };
+    const auto count = [this](const char *where) {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ") + QLatin1String(where)
+                         + QStringLiteral(" >= %1").arg(EarlierFirst))
+            ->toInt();
+    };
+    struct Seen { int earlierLeft; int staged; bool inTransaction; bool asked; bool otherWrote; };
+    QList<Seen> seen;
+    int asked[2] = {0, 0}; // while emptying, while staging
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!importer->running() || importer->reading())
+            return;
+        Seen s{count("ID"), 0, db.inTransaction(), false, false};
+        s.staged = importer->stagedCount(ImportKind::Users) - s.earlierLeft;
+        const bool emptying = s.earlierLeft > 0;
+        const bool partWay = emptying ? s.earlierLeft < Earlier : s.staged > 0 && s.staged < Rows;
+        // Another station writes, a few times part way through each part
+        // of the run, waiting 50 ms at most for the file.
+        if (partWay && asked[emptying ? 0 : 1] < 3) {
+            ++asked[emptying ? 0 : 1];
+            s.asked = true;
+            s.otherWrote = test::runDbPeer({QStringLiteral("query"), dbPath,
+                                            QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Öteki')"),
+                                            QStringLiteral("50")})
+                               .ok;
+        }
+        seen << s;
+    });
+    tick.start();
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("p.xlsx"), true);
+    tick.stop();
+    EXPECT_EQ(o.staged, Rows);
+    EXPECT_EQ(importer->stagedCount(ImportKind::Users), Rows);
+    EXPECT_EQ(count("ID"), 0);
+    EXPECT_EQ(asked[0], 3) << "the event loop turned part way through the emptying";
+    EXPECT_EQ(asked[1], 3) << "the event loop turned part way through the staging";
+    for (const Seen &s : std::as_const(seen)) {
+        EXPECT_FALSE(s.inTransaction);
+        if (s.asked) {
+            EXPECT_TRUE(s.otherWrote) << "another station could not write " << s.earlierLeft << " " << s.staged;
+        }
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sirketler WHERE Adi = 'Öteki'"))->toInt(), 6);
+}
+
+// A write refused part way through the emptying ends the run: what is left
+// of the earlier run stays (nothing of the workbook is staged over it), and
+// the operator is told why and how many of its rows were deleted.
+TEST_F(ImportTest, AFailurePartWayThroughTheEmptyingIsToldWithHowManyRowsWent)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+                        "INSERT INTO RawUsers (ID, [Kart ID]) SELECT %1 + i, %1 + i FROM n")
+             .arg(EarlierFirst));
+    workbook(QStringLiteral("f.xlsx"), {Heading, {1, 101}, {2, 102}});
+    importer->deleteRows = 1000;
+    QTimer tick;
+    tick.setInterval(10);
+    bool refused = false;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (importer->running() && !refused && importer->stagedCount(ImportKind::Users) < 5000) {
+            refused = true;
+            exec(QStringLiteral("PRAGMA query_only = 1"));
+        }
+    });
+    tick.start();
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("f.xlsx"), true);
+    tick.stop();
+    exec(QStringLiteral("PRAGMA query_only = 0"));
+    EXPECT_TRUE(o.failed);
+    EXPECT_EQ(o.staged, 0);
+    const int left = importer->stagedCount(ImportKind::Users);
+    EXPECT_EQ(left, 4000);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID < %1").arg(EarlierFirst))->toInt(), 0);
+    EXPECT_EQ(lastMessage(), QStringLiteral("Hata, İşlem tamamlanamadı!\nKayıt kaydedilemedi, veritabanına yazılamıyor!\n"
+                                            "Geçici tablodan silinen kayıt sayısı: 1000\nAlınan kayıt sayısı: 0"));
 }
 
 TEST_F(ImportTest, FortyThousandRowsEnd)
