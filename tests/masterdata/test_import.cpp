@@ -826,6 +826,20 @@ TEST_F(ImportTest, AWorkbookNameThatLeadsToTheDatabaseIsRefusedBeforeAnythingIsR
             EXPECT_EQ(importer->stagedCount(ImportKind::Users), 3);
         }
     }
+    // On an English screen in English.
+    QTemporaryDir langDir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(Translator::kFileName)));
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(english.open(langDir.path()));
+    messages.setTranslator(&english);
+    messages.clear();
+    importer->stage(ImportKind::Users, QStringLiteral("kisayol.xlsx"), true);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral(
+                                    "The chosen file belongs to the program's database and cannot be opened as an "
+                                    "Excel file!")});
+    messages.setTranslator(nullptr);
 }
 
 namespace {
@@ -933,6 +947,15 @@ TEST_F(ImportTest, AFailurePartWayThroughTheEmptyingIsToldWithHowManyRowsWent)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID < %1").arg(EarlierFirst))->toInt(), 0);
     EXPECT_EQ(lastMessage(), QStringLiteral("Hata, İşlem tamamlanamadı!\nKayıt kaydedilemedi, veritabanına yazılamıyor!\n"
                                             "Geçici tablodan silinen kayıt sayısı: 1000\nAlınan kayıt sayısı: 0"));
+    // The count's line has its English words.
+    QTemporaryDir langDir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(Translator::kFileName)));
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(english.open(langDir.path()));
+    EXPECT_EQ(english.Translate(QStringLiteral("Geçici tablodan silinen kayıt sayısı:")),
+              QStringLiteral("Records deleted from the staging table:"));
 }
 
 TEST_F(ImportTest, FortyThousandRowsEnd)
