@@ -121,6 +121,26 @@ protected:
     std::unique_ptr<Importer> importer;
 };
 
+// The built language database in a folder of its own, opened for one
+// language.
+struct Language
+{
+    explicit Language(int language) : config(configFor(language)) {}
+    bool open()
+    {
+        return QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)) && translator.open(dir.path());
+    }
+    static ConfigRecord configFor(int language)
+    {
+        ConfigRecord c;
+        c.Language = language;
+        return c;
+    }
+    QTemporaryDir dir;
+    ConfigRecord config;
+    Translator translator{config};
+};
+
 const Row Heading = {QStringLiteral("ID"), QStringLiteral("Kart ID"), QStringLiteral("Adı"), QStringLiteral("Soyadı")};
 
 TEST_F(ImportTest, StagingReadsTheRowsColumnOneAllowsAndStagesGoodKeysOnce)
@@ -635,13 +655,9 @@ TEST_F(ImportTest, ARefusedWorkbookIsToldWithItsReasonInTheStationsLanguage)
 // its English caption.
 TEST_F(ImportTest, TheGridsHeadersAreInTheStationsLanguage)
 {
-    QTemporaryDir langDir;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(Translator::kFileName)));
-    ConfigRecord englishConfig;
-    englishConfig.Language = 1;
-    Translator english(englishConfig);
-    ASSERT_TRUE(english.open(langDir.path()));
-    frmImport window(*importer, db, messages, &english, {});
+    Language english(1);
+    ASSERT_TRUE(english.open());
+    frmImport window(*importer, db, messages, &english.translator, {});
     const auto headers = [](QTableView *grid) {
         QStringList out;
         for (int c = 0; c < grid->model()->columnCount(); ++c)
@@ -827,13 +843,9 @@ TEST_F(ImportTest, AWorkbookNameThatLeadsToTheDatabaseIsRefusedBeforeAnythingIsR
         }
     }
     // On an English screen in English.
-    QTemporaryDir langDir;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(Translator::kFileName)));
-    ConfigRecord englishConfig;
-    englishConfig.Language = 1;
-    Translator english(englishConfig);
-    ASSERT_TRUE(english.open(langDir.path()));
-    messages.setTranslator(&english);
+    Language english(1);
+    ASSERT_TRUE(english.open());
+    messages.setTranslator(&english.translator);
     messages.clear();
     importer->stage(ImportKind::Users, QStringLiteral("kisayol.xlsx"), true);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral(
@@ -948,13 +960,9 @@ TEST_F(ImportTest, AFailurePartWayThroughTheEmptyingIsToldWithHowManyRowsWent)
     EXPECT_EQ(lastMessage(), QStringLiteral("Hata, İşlem tamamlanamadı!\nKayıt kaydedilemedi, veritabanına yazılamıyor!\n"
                                             "Geçici tablodan silinen kayıt sayısı: 1000\nAlınan kayıt sayısı: 0"));
     // The count's line has its English words.
-    QTemporaryDir langDir;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(Translator::kFileName)));
-    ConfigRecord englishConfig;
-    englishConfig.Language = 1;
-    Translator english(englishConfig);
-    ASSERT_TRUE(english.open(langDir.path()));
-    EXPECT_EQ(english.Translate(QStringLiteral("Geçici tablodan silinen kayıt sayısı:")),
+    Language english(1);
+    ASSERT_TRUE(english.open());
+    EXPECT_EQ(english.translator.Translate(QStringLiteral("Geçici tablodan silinen kayıt sayısı:")),
               QStringLiteral("Records deleted from the staging table:"));
 }
 

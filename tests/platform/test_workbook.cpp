@@ -740,6 +740,23 @@ TEST(Workbook, AFreeNameIsTakenWithoutARenameThatReplacesNothing)
     }
 }
 
+namespace {
+
+// A workbook of one cell written to path; whileWriting runs before it is
+// saved. The name it was saved under, or empty when it was not.
+QString savedWorkbook(const QString &path, bool newFileOnly, const std::function<bool()> &whileWriting = {})
+{
+    WorkbookWriter::Options o;
+    o.newFileOnly = newFileOnly;
+    WorkbookWriter book(path, o);
+    const int sheet = book.addSheet(QStringLiteral("S"));
+    const bool written = book.writeText(sheet, 1, 1, QStringLiteral("yeni")) && (!whileWriting || whileWriting());
+    EXPECT_TRUE(written && book.save()) << book.errorString().toStdString();
+    return book.isSaved() ? book.path() : QString();
+}
+
+} // namespace
+
 // An export chooses the next free name of its series ("rapor (2).xlsx"
 // when "rapor.xlsx" stands); when that one is taken too before the rename,
 // the series goes on from its number, not from the numbered name. A name
@@ -783,16 +800,11 @@ TEST(Workbook, ANameTakenMeanwhileGoesOnInTheSeriesOfItsBaseName)
     // The writer of an export the same way: its name taken while it writes.
     test::StickyFolder shared;
     ASSERT_TRUE(shared.isValid());
-    WorkbookWriter::Options o;
-    o.newFileOnly = true;
-    WorkbookWriter book(shared.filePath(QStringLiteral("rapor (2).xlsx")), o);
-    const int sheet = book.addSheet(QStringLiteral("S"));
-    ASSERT_TRUE(book.writeText(sheet, 1, 1, QStringLiteral("yeni")));
-    QFile other(shared.filePath(QStringLiteral("rapor (2).xlsx")));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write("other") == 5);
-    other.close();
-    ASSERT_TRUE(book.save()) << book.errorString().toStdString();
-    EXPECT_EQ(book.path(), shared.filePath(QStringLiteral("rapor (3).xlsx")));
+    const QString saved = savedWorkbook(shared.filePath(QStringLiteral("rapor (2).xlsx")), true, [&] {
+        QFile other(shared.filePath(QStringLiteral("rapor (2).xlsx")));
+        return other.open(QIODevice::WriteOnly) && other.write("other") == 5;
+    });
+    EXPECT_EQ(saved, shared.filePath(QStringLiteral("rapor (3).xlsx")));
 }
 
 // An export in the system's temporary folder (a writer that takes only a
@@ -811,14 +823,9 @@ TEST(Workbook, AnExportInASharedFolderIsReadableByItsOwnerAlone)
                              .toStdString());
             test::StickyFolder shared;
             ASSERT_TRUE(shared.isValid());
-            WorkbookWriter::Options o;
-            o.newFileOnly = newFileOnly;
-            WorkbookWriter book(shared.filePath(QStringLiteral("rapor.xlsx")), o);
-            const int sheet = book.addSheet(QStringLiteral("S"));
-            ASSERT_TRUE(book.writeText(sheet, 1, 1, QStringLiteral("yeni")));
-            ASSERT_TRUE(book.save()) << book.errorString().toStdString();
+            const QString saved = savedWorkbook(shared.filePath(QStringLiteral("rapor.xlsx")), newFileOnly);
             struct stat st = {};
-            ASSERT_EQ(::lstat(QFile::encodeName(book.path()).constData(), &st), 0);
+            ASSERT_EQ(::lstat(QFile::encodeName(saved).constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, (newFileOnly ? 0600 : 0666) & ~mask);
         }
     }
