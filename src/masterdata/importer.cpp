@@ -4,10 +4,14 @@
 #include "platform/legacynumbers.h"
 #include "platform/workbookreader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -170,27 +174,40 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
         m_s.messages.inform(Msg("Geçersiz dosya adı!"));
         return {};
     }
+    // The name may lead to the program's database (a link in the backup
+    // folder): reading it would drop every lock the process holds on the
+    // file. Refused before anything is read or emptied.
+    const QString path = QDir(m_s.backupFolder).filePath(name);
+    if (db::isFileOfOpenDatabase(path)) {
+        m_s.messages.inform(Msg("Seçilen dosya programın veritabanına ait, Excel dosyası olarak açılamaz!"));
+        return {};
+    }
     if (!m_s.messages.ask(users ? Msg("Bu dosyadan kullanıcı verilerini almak istiyor musunuz?")
                                 : Msg("Bu dosyadan grup verilerini almak istiyor musunuz?"),
                           MsgIcon::None))
         return {};
 
     m_running = true;
-    m_writeFailure = m_s.db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(stagingTable(kind))));
+    m_sinceWrite.invalidate();
+    qint64 deleted = 0;
+    const bool emptied = emptyStaging(kind, deleted);
     if (stagedRowsChanged)
         stagedRowsChanged(kind);
     m_sinceShown.start();
     StageOutcome outcome;
-    if (m_writeFailure.ok())
-        outcome = readRows(kind, QDir(m_s.backupFolder).filePath(name), skipFirstRow);
+    if (emptied)
+        outcome = readRows(kind, path, skipFirstRow);
     else
         outcome.opened = outcome.failed = true;
     m_running = false;
     if (stagedRowsChanged)
         stagedRowsChanged(kind);
     if (outcome.failed) {
-        m_s.messages.inform(Msg("Hata, İşlem tamamlanamadı!") + "\n" + storeRefusal(m_writeFailure) + "\n"
-                            + Msg("Alınan kayıt sayısı:") + " " + QString::number(outcome.staged));
+        Msg text = Msg("Hata, İşlem tamamlanamadı!") + "\n" + storeRefusal(m_writeFailure) + "\n";
+        // A table emptied part way holds rows of the earlier run still.
+        if (!emptied)
+            text += Msg("Geçici tablodan silinen kayıt sayısı:") + " " + QString::number(deleted) + "\n";
+        m_s.messages.inform(text + Msg("Alınan kayıt sayısı:") + " " + QString::number(outcome.staged));
         return outcome;
     }
     if (!outcome.opened) {
@@ -326,7 +343,7 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
             continue;
         }
         pending.append({values, leftEmpty.isEmpty() ? QString() : named(leftEmpty)});
-        if (pending.size() >= batchRows || sinceFlush.elapsed() >= batchMilliseconds) {
+        if (pending.size() >= batchRows || sinceFlush.elapsed() >= qMax(batchMilliseconds, pauseMilliseconds)) {
             if (!flush(kind, pending, outcome))
                 return outcome;
             sinceFlush.restart();
@@ -336,10 +353,56 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
     return outcome;
 }
 
+bool Importer::emptyStaging(ImportKind kind, qint64 &deleted)
+{
+    // Each piece is sized after the time the last one took, never past
+    // four times the first in rows: a station short of time holds the file
+    // no longer in rows than one that has it.
+    const int first = qMax(1, deleteRows);
+    int piece = first;
+    for (;;) {
+        pauseAfterWrite();
+        QElapsedTimer took;
+        took.start();
+        int changed = 0;
+        m_writeFailure = m_s.db.exec(QStringLiteral("DELETE FROM %1 WHERE [Kayit No] IN (SELECT [Kayit No] FROM %1 "
+                                                    "ORDER BY [Kayit No] LIMIT %2)")
+                                         .arg(QLatin1String(stagingTable(kind)))
+                                         .arg(piece),
+                                     {}, &changed);
+        m_sinceWrite.start();
+        if (!m_writeFailure.ok())
+            return false;
+        deleted += changed;
+        if (changed < piece)
+            return true;
+        const qint64 ms = qMax<qint64>(1, took.elapsed());
+        piece = int(qBound<qint64>(qMin(first, 100), qint64(piece) * qMax(1, pieceMilliseconds) / ms, 4LL * first));
+    }
+}
+
+void Importer::pauseAfterWrite()
+{
+    if (!m_sinceWrite.isValid())
+        return;
+    const qint64 left = pauseMilliseconds - m_sinceWrite.elapsed();
+    if (left <= 0)
+        return;
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(ulong(left));
+        return;
+    }
+    // The window repaints meanwhile and "Durdur" is heard.
+    QEventLoop loop;
+    QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 bool Importer::flush(ImportKind kind, QList<PendingRow> &pending, StageOutcome &outcome)
 {
     if (pending.isEmpty())
         return true;
+    pauseAfterWrite();
     int staged = 0;
     int refused = 0;
     QStringList leftEmpty; // of the rows the table took
@@ -381,6 +444,7 @@ bool Importer::flush(ImportKind kind, QList<PendingRow> &pending, StageOutcome &
             m_writeFailure = status;
         }
     }
+    m_sinceWrite.start(); // the transaction is over, rolled back or not
     pending.clear();
     if (stagedRowsChanged && m_sinceShown.elapsed() >= gridRefreshMilliseconds) {
         stagedRowsChanged(kind);

@@ -13,13 +13,17 @@
 // not whole after rounding within 32 bits), refuses its row, which the
 // closing message names. Such a cell in a number column the row can do
 // without (a group, company or department number) leaves that column
-// empty: the row is staged and named apart. The rows are written in short
-// transactions between turns of the event loop, never with the loop inside
-// one, so the window repaints, "Durdur" is heard and another station is not
-// locked out for the length of a workbook. Only rows a committed
-// transaction stored are counted; a write the database refuses for any
-// reason but the row itself (a full disk, a read-only file) ends the run
-// and is told as a failure with its reason.
+// empty: the row is staged and named apart. The staging table is emptied
+// and the rows are written in pieces, each a short transaction of its own
+// between turns of the event loop, never with the loop inside one, and
+// with a pause between two in which the loop turns and the file is
+// another station's to take: the window repaints, "Durdur" is heard and no
+// other station waits for the file longer than a piece takes, however
+// large the table or the workbook. Only rows a committed transaction
+// stored are counted; a write the database refuses for any reason but the
+// row itself (a full disk, a read-only file) ends the run and is told as a
+// failure with its reason (and, while the table was being emptied, with
+// how many of its rows were deleted).
 //
 // The transfer adds the staged rows that the live table (Users or
 // GroupsMaster) lacks, in one transaction with the clearing it was asked
@@ -121,9 +125,19 @@ public:
     // that was committed).
     std::function<void(ImportKind)> liveTableChanged;
 
-    // The longest a batch of staged rows waits before it is written.
-    int batchRows = 500;
+    // The most rows one transaction stages, and the longest a staged row
+    // waits before it is written (no sooner than the pause allows).
+    int batchRows = 2000;
     int batchMilliseconds = 100;
+    // The rows of an earlier run the first transaction deletes while the
+    // staging table is emptied; the next ones take about pieceMilliseconds
+    // each, and never more than four times as many rows.
+    int deleteRows = 5000;
+    int pieceMilliseconds = 100;
+    // The least time between two transactions of a run, in which the event
+    // loop turns and the file is free: longer than the 100 ms in which a
+    // station waiting for the file (SQLite's busy wait) looks again.
+    int pauseMilliseconds = 150;
     // The shortest time between two stagedRowsChanged calls of a run.
     int gridRefreshMilliseconds = 250;
 
@@ -152,6 +166,12 @@ private:
         QString numbersLeftEmpty; // "row (columns)", or empty
     };
     bool flush(ImportKind kind, QList<PendingRow> &pending, StageOutcome &outcome);
+    // Empties the staging table in pieces; false, with m_writeFailure set,
+    // when a piece failed (deleted says how many rows went before).
+    bool emptyStaging(ImportKind kind, qint64 &deleted);
+    // Turns the event loop until pauseMilliseconds have passed since the
+    // last transaction of the run ended.
+    void pauseAfterWrite();
 
     Services m_s;
     bool m_stopRequested = false;
@@ -159,6 +179,7 @@ private:
     bool m_reading = false;
     db::Status m_writeFailure = db::Status::success();
     QElapsedTimer m_sinceShown;
+    QElapsedTimer m_sinceWrite; // since the last transaction of the run ended
 };
 
 } // namespace vt::masterdata

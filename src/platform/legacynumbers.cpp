@@ -98,7 +98,23 @@ bool scanExponent(const QString &s, qsizetype &i, QString &out)
 
 } // namespace
 
-double Val(const QString &text)
+namespace {
+
+// The rest of s from i is the start of an exponent ("e", "E+", "D-"): the
+// digits that would make it one may follow.
+bool exponentMayFollow(const QString &s, qsizetype i)
+{
+    if (i >= s.size())
+        return false;
+    const QChar e = s.at(i).toUpper();
+    if (e != u'E' && e != u'D')
+        return false;
+    return i + 1 == s.size() || (i + 2 == s.size() && (s.at(i + 1) == u'+' || s.at(i + 1) == u'-'));
+}
+
+// Val's reading of text: the number, and in stop where the reading ended
+// (text.size() when what follows the text could still be part of it).
+double valRead(const QString &text, qsizetype &stop)
 {
     // Leading white space of any kind, as IsNumeric trims it: a number that
     // IsNumeric accepts must read as that number here too.
@@ -107,30 +123,47 @@ double Val(const QString &text)
         ++i;
     if (i < text.size() && text.at(i) == u'&') {
         double v = 0;
-        return parseRadixLiteral(text, i, v) ? v : 0.0;
+        stop = i;
+        if (parseRadixLiteral(text, stop, v))
+            return v;
+        // "&", "&H" or "&O" may still become a literal; any other
+        // character after them ends the reading.
+        const bool prefix = i + 1 < text.size() && (text.at(i + 1).toUpper() == u'H' || text.at(i + 1).toUpper() == u'O');
+        stop = qMin(text.size(), i + (prefix ? 2 : 1));
+        return 0.0;
     }
     QString num;
     if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
         num += text.at(i++);
     while (i < text.size() && isBlank(text.at(i)))
         ++i;
-    if (!scanDecimal(text, i, true, num))
+    const int digits = scanDecimal(text, i, true, num);
+    if (!digits) {
+        stop = i;
         return 0.0;
-    scanExponent(text, i, num);
+    }
+    if (!scanExponent(text, i, num) && exponentMayFollow(text, i))
+        i = text.size();
+    stop = i;
     bool ok = false;
     const double v = num.toDouble(&ok);
     return ok ? v : 0.0;
 }
 
+} // namespace
+
+double Val(const QString &text)
+{
+    qsizetype stop = 0;
+    return valRead(text, stop);
+}
+
 bool ValIsZeroWhateverFollows(const QString &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    if (i == text.size())
-        return false; // the number may come after the blanks
-    const QChar c = text.at(i);
-    return !((c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'&');
+    // Where the reading ends inside the text, nothing after it is read.
+    qsizetype stop = 0;
+    const double v = valRead(text, stop);
+    return stop < text.size() && v == 0;
 }
 
 bool IsNumeric(const QString &text)

@@ -19,9 +19,9 @@ namespace vt::legacy {
 double Val(const QString &text);
 
 // True when Val reads 0 from text and from any longer text that starts
-// with it: past its leading white space, text starts with nothing a number
-// can start with (a digit, a sign, a point, "&"). For the start of a text
-// whose rest was not kept.
+// with it: Val's reading ends inside text (at a character no number goes
+// on with: "abc", "-x", ".x", "0 x", "&Hg") with no number read. For the
+// start of a text whose rest was not kept.
 bool ValIsZeroWhateverFollows(const QString &text);
 
 // True when the whole text, blanks around it aside, is one number: optional

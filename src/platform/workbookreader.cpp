@@ -10,6 +10,8 @@
 #include "platform/xlsfile.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -193,6 +195,14 @@ constexpr QLatin1StringView CutMark("_cut");
 // its first bytes. A tag longer than MaxTagBytes, elements nested deeper
 // than MaxDepth, a declaration (<!DOCTYPE, <!ENTITY ...), more inflated
 // bytes than the part limit, or a stop end the part with a fault.
+//
+// The XML reader decodes whatever encoding a part's XML declaration names,
+// and the filter reads bytes: a part in another encoding would pass it
+// unseen. A part is UTF-8 (with no declaration too) or UTF-16 (told by its
+// first bytes); one whose declaration names any other encoding, or that is
+// in UTF-32, is damaged. Every part reaches the XML reader as UTF-8 under a
+// declaration of its own, so the reader decodes exactly the bytes filtered
+// and a declaration further on is no declaration but an error.
 class PartDevice : public QIODevice
 {
 public:
@@ -234,9 +244,13 @@ protected:
                 m_fault = Fault::Damaged;
                 return -1;
             }
+            m_out.resize(0);
+            m_outAt = 0;
             if (got == 0) {
                 m_ended = true;
-                return 0;
+                if (!m_begun)
+                    begin(); // a part shorter than its head
+                continue;
             }
             // The stored size is the archive's claim: the bytes inflated count.
             m_inflated += got;
@@ -244,9 +258,13 @@ protected:
                 m_fault = Fault::TooLarge;
                 return -1;
             }
-            m_out.resize(0);
-            m_outAt = 0;
-            pass(m_in.constData(), qsizetype(got));
+            if (m_begun) {
+                pass(m_in.constData(), qsizetype(got));
+            } else {
+                m_head.append(m_in.constData(), qsizetype(got));
+                if (m_head.size() >= HeadBytes)
+                    begin();
+            }
         }
         const qint64 n = qMin<qint64>(max, m_out.size() - m_outAt);
         std::memcpy(data, m_out.constData() + m_outAt, size_t(n));
@@ -258,36 +276,127 @@ protected:
 private:
     enum class State { Text, Open, Bang, Tag, Comment, Instruction, CData };
 
-    // The bytes inflated, into m_out as the XML reader is to see them.
+    // What a part's encoding is told from, its XML declaration included:
+    // no declaration comes near it.
+    static constexpr qsizetype HeadBytes = 4096;
+
+    // The head of the part: its encoding, told by its first bytes and its
+    // declaration, and the declaration the XML reader is given in place of
+    // the part's own.
+    void begin()
+    {
+        m_begun = true;
+        const QByteArray head = std::exchange(m_head, QByteArray());
+        const auto b = [&head](int i) { return i < head.size() ? int(quint8(head.at(i))) : -1; };
+        // UTF-32, with its byte-order mark or without ("<" in four bytes).
+        if ((b(0) == 0xFF && b(1) == 0xFE && b(2) == 0 && b(3) == 0)
+            || (b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF)
+            || (b(0) == '<' && b(1) == 0 && b(2) == 0 && b(3) == 0)
+            || (b(0) == 0 && b(1) == 0 && b(2) == 0 && b(3) == '<')) {
+            m_fault = Fault::Damaged;
+            return;
+        }
+        // UTF-16 (no writer makes one, but the format allows it), with its
+        // byte-order mark or without.
+        if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == '<' && b(1) == 0))
+            m_utf16 = QStringDecoder(QStringConverter::Utf16LE);
+        else if ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0 && b(1) == '<'))
+            m_utf16 = QStringDecoder(QStringConverter::Utf16BE);
+        QByteArray text = m_utf16.isValid() ? fromUtf16(head) : head;
+        if (!m_utf16.isValid() && text.startsWith("\xEF\xBB\xBF"))
+            text.remove(0, 3);
+        qsizetype body = 0;
+        if (text.startsWith("<?xml") && text.size() > 5 && (isXmlSpace(text.at(5)) || text.at(5) == '?')) {
+            const qsizetype end = text.indexOf("?>");
+            const auto encoding = end < 0 ? std::nullopt : declaredEncoding(QByteArrayView(text).sliced(5, end - 5));
+            if (!encoding || !(encoding->isEmpty() || namesTheEncoding(*encoding, m_utf16.isValid()))) {
+                m_fault = Fault::Damaged;
+                return;
+            }
+            body = end + 2;
+        }
+        m_out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        filter(text.constData() + body, text.size() - body);
+    }
+
+    static bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    // The encoding an XML declaration's pseudo-attributes (what follows
+    // "<?xml", up to its "?>") name: empty when they name none, nullopt
+    // when they are no declaration.
+    static std::optional<QByteArray> declaredEncoding(QByteArrayView attributes)
+    {
+        QByteArray encoding;
+        qsizetype i = 0;
+        const auto skipSpace = [&] {
+            while (i < attributes.size() && isXmlSpace(attributes.at(i)))
+                ++i;
+        };
+        for (;;) {
+            const qsizetype before = i;
+            skipSpace();
+            if (i == attributes.size())
+                return encoding;
+            if (i == before)
+                return std::nullopt; // no space between two of them
+            const qsizetype name = i;
+            while (i < attributes.size() && attributes.at(i) != '=' && !isXmlSpace(attributes.at(i)))
+                ++i;
+            const QByteArrayView key = attributes.sliced(name, i - name);
+            skipSpace();
+            if (i == attributes.size() || attributes.at(i) != '=')
+                return std::nullopt;
+            ++i;
+            skipSpace();
+            if (i == attributes.size() || (attributes.at(i) != '"' && attributes.at(i) != '\''))
+                return std::nullopt;
+            const char quote = attributes.at(i++);
+            const qsizetype value = i;
+            while (i < attributes.size() && attributes.at(i) != quote)
+                ++i;
+            if (i == attributes.size())
+                return std::nullopt;
+            if (key == "encoding") {
+                if (!encoding.isEmpty())
+                    return std::nullopt; // named twice
+                encoding = attributes.sliced(value, i - value).toByteArray();
+                if (encoding.isEmpty())
+                    return std::nullopt;
+            }
+            ++i;
+        }
+    }
+
+    // Whether a declared encoding is the one the part's bytes are in. Names
+    // compare in any letter case, as the XML reader compares them.
+    static bool namesTheEncoding(const QByteArray &name, bool utf16)
+    {
+        const auto is = [&name](const char *other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
+        return utf16 ? is("UTF-16") || is("UTF-16LE") || is("UTF-16BE") : is("UTF-8");
+    }
+
+    // Bytes of a part in UTF-16 as UTF-8; half a pair at the end waits for
+    // the next block.
+    QByteArray fromUtf16(QByteArrayView in)
+    {
+        QString text = m_highHalf + m_utf16(in);
+        m_highHalf.clear();
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            m_highHalf = text.back();
+            text.chop(1);
+        }
+        return text.toUtf8();
+    }
+
+    // The bytes inflated after the head, into m_out as the XML reader is to
+    // see them.
     void pass(const char *in, qsizetype n)
     {
-        if (m_inflated == n) {
-            // A part in UTF-16 (no writer makes one, but the format allows
-            // it) goes on as UTF-8, without the declaration that names its
-            // encoding.
-            const auto b = [&](int i) { return i < n ? quint8(in[i]) : quint8(1); };
-            if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == '<' && b(1) == 0))
-                m_utf16 = QStringDecoder(QStringConverter::Utf16LE);
-            else if ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0 && b(1) == '<'))
-                m_utf16 = QStringDecoder(QStringConverter::Utf16BE);
-        }
         if (!m_utf16.isValid()) {
             filter(in, n);
             return;
         }
-        QString text = m_highHalf + m_utf16(QByteArrayView(in, n));
-        m_highHalf.clear();
-        if (!text.isEmpty() && text.back().isHighSurrogate()) {
-            // The rest of the pair comes with the next block.
-            m_highHalf = text.back();
-            text.chop(1);
-        }
-        QByteArray utf8 = text.toUtf8();
-        if (m_inflated == n && utf8.startsWith("<?xml")) {
-            const qsizetype end = utf8.indexOf("?>");
-            if (end >= 0)
-                utf8.remove(0, end + 2);
-        }
+        const QByteArray utf8 = fromUtf16(QByteArrayView(in, n));
         filter(utf8.constData(), utf8.size());
     }
 
@@ -476,6 +585,8 @@ private:
     Fault m_fault = Fault::None;
 
     State m_state = State::Text;
+    bool m_begun = false;      // the head was read
+    QByteArray m_head;         // the first bytes, until the encoding is known
     QStringDecoder m_utf16;    // valid for a part in UTF-16
     QString m_highHalf;        // half a pair at the end of the last block
     int m_depth = 0;           // elements open

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -521,16 +522,22 @@ mode_t standing(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
+// Where a file name's ending (".xlsx") starts: its size for a name
+// without one (a leading dot starts the name).
+qsizetype endingAt(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot <= slash + 1 ? path.size() : dot;
+}
+
 } // namespace
 
 QString WorkbookWriter::numberedName(const QString &path, int n)
 {
     if (n <= 1)
         return path;
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash + 1)
-        dot = path.size(); // no ending (a leading dot starts the name)
+    const qsizetype dot = endingAt(path);
     return path.left(dot) + QStringLiteral(" (%1)").arg(n) + path.mid(dot);
 }
 
@@ -567,14 +574,16 @@ WorkbookWriter::WorkbookWriter(const QString &path, const Options &options)
         }
         d->writtenPath = QFile::decodeName(name);
         // The workbook gets the older file's permissions (never those of
-        // what a link names), or a new file's.
+        // what a link names), or a new file's; in a folder others write to
+        // (the system's temporary folder), the operator's account alone
+        // reads it.
         mode_t mode = 0;
         if (!options.newFileOnly && S_ISREG(there)) {
             mode = there & 07777;
         } else {
             const mode_t mask = ::umask(0);
             ::umask(mask);
-            mode = 0666 & ~mask;
+            mode = (options.newFileOnly ? 0600 : 0666) & ~mask;
         }
         ::fchmod(fd, mode);
         ::close(fd);
@@ -879,12 +888,39 @@ int renameNoReplace(const char *from, const char *to)
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
+namespace {
+
+// The series a name belongs to: its base name and its number in it
+// ("Rapor (3).xlsx" is the third of "Rapor.xlsx"; a name without a number
+// is the first of its own).
+std::pair<QString, int> placeInSeries(const QString &path)
+{
+    const qsizetype dot = endingAt(path);
+    const QStringView stem = QStringView(path).left(dot);
+    if (!stem.endsWith(u')'))
+        return {path, 1};
+    const qsizetype open = stem.lastIndexOf(QLatin1String(" ("));
+    if (open <= path.lastIndexOf(QLatin1Char('/')) + 1)
+        return {path, 1};
+    const QStringView digits = stem.sliced(open + 2, stem.size() - open - 3);
+    bool isNumber = false;
+    const int n = digits.toInt(&isNumber);
+    // Only what numberedName writes: 2 and up, without a sign or a zero
+    // before it.
+    if (!isNumber || n < 2 || digits.front() < u'1' || digits.front() > u'9')
+        return {path, 1};
+    return {stem.left(open).toString() + path.mid(dot), n};
+}
+
+} // namespace
+
 QString moveToFreeName(const QString &from, const QString &path, MoveWithoutReplacing move)
 {
     const QByteArray source = QFile::encodeName(from);
     bool linking = false; // the file system does not know the flag
-    for (int n = 1;; ++n) {
-        const QString name = WorkbookWriter::numberedName(path, n);
+    const auto [base, first] = placeInSeries(path);
+    for (int n = first;; ++n) {
+        const QString name = WorkbookWriter::numberedName(base, n);
         const QByteArray target = QFile::encodeName(name);
         if (!linking) {
             if (move(source.constData(), target.constData()) == 0)

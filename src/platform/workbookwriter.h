@@ -68,9 +68,11 @@ public:
         // The workbook takes a name only where nothing stands, a link
         // included: when something took the path's name meanwhile, the
         // next free one of numberedName(path, 2), (path, 3), ... and
-        // path() says which. For a folder others may write to: nothing
-        // of theirs is replaced or followed. Off, an older file of the
-        // name is replaced.
+        // path() says which (numbered from the series path belongs to:
+        // "Rapor (2).xlsx" goes on as "Rapor (3).xlsx"). For a folder
+        // others may write to: nothing of theirs is replaced or followed,
+        // and the workbook is readable by the operator's account alone.
+        // Off, an older file of the name is replaced.
         bool newFileOnly = false;
     };
 
@@ -170,7 +172,9 @@ using MoveWithoutReplacing = int (*)(const char *from, const char *to);
 int renameNoReplace(const char *from, const char *to);
 
 // Gives the file at from the first name of path's series (numberedName)
-// where nothing stands, through move; where move is refused for the file
+// where nothing stands, path first: a path numbered already ("Rapor
+// (2).xlsx") goes on with the numbers after its own in the series of its
+// base name ("Rapor (3).xlsx", never "Rapor (2) (2).xlsx"). Through move; where move is refused for the file
 // system's sake (EINVAL, ENOSYS), through link() and unlink() of from.
 // Never a plain rename, which would replace whatever took the name
 // meanwhile. The name taken, or empty with errno set.

@@ -11,20 +11,28 @@
 #include "platform/workbookwriter.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
+#include "dbpeerprocess.h"
+#include "openwatch.h"
 #include "zipparts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
+
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::masterdata;
@@ -111,6 +119,26 @@ protected:
     db::Database db;
     ScriptedMessages messages;
     std::unique_ptr<Importer> importer;
+};
+
+// The built language database in a folder of its own, opened for one
+// language.
+struct Language
+{
+    explicit Language(int language) : config(configFor(language)) {}
+    bool open()
+    {
+        return QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)) && translator.open(dir.path());
+    }
+    static ConfigRecord configFor(int language)
+    {
+        ConfigRecord c;
+        c.Language = language;
+        return c;
+    }
+    QTemporaryDir dir;
+    ConfigRecord config;
+    Translator translator{config};
 };
 
 const Row Heading = {QStringLiteral("ID"), QStringLiteral("Kart ID"), QStringLiteral("Adı"), QStringLiteral("Soyadı")};
@@ -322,6 +350,9 @@ TEST_F(ImportTest, AnOptionalNumberThatCannotBeReadIsLeftEmptyAndNamedApart)
         {"past 32 bits", "><v>4294967296</v>", false},
         {"a number text past what is read", textCell(QByteArray(300, '0') + "7"), false},
         {"a word past what is read", textCell(QByteArray(300, 'x')), true},
+        {"a sign before a word past what is read", textCell("-" + QByteArray(300, 'x')), true},
+        {"a point before a word past what is read", textCell("." + QByteArray(300, 'x')), true},
+        {"a zero before a word past what is read", textCell("0 " + QByteArray(300, 'x')), true},
     };
     // Each value in a row of its own in ID, in Kart ID, and in the three
     // optional number columns at once; every other cell good.
@@ -624,13 +655,9 @@ TEST_F(ImportTest, ARefusedWorkbookIsToldWithItsReasonInTheStationsLanguage)
 // its English caption.
 TEST_F(ImportTest, TheGridsHeadersAreInTheStationsLanguage)
 {
-    QTemporaryDir langDir;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(Translator::kFileName)));
-    ConfigRecord englishConfig;
-    englishConfig.Language = 1;
-    Translator english(englishConfig);
-    ASSERT_TRUE(english.open(langDir.path()));
-    frmImport window(*importer, db, messages, &english, {});
+    Language english(1);
+    ASSERT_TRUE(english.open());
+    frmImport window(*importer, db, messages, &english.translator, {});
     const auto headers = [](QTableView *grid) {
         QStringList out;
         for (int c = 0; c < grid->model()->columnCount(); ++c)
@@ -761,6 +788,182 @@ TEST_F(ImportTest, StopKeepsTheRowsBeforeItAndNoTransactionSpansAnEventTurn)
     importer->requestStop();
     messages.answerNext(true);
     EXPECT_EQ(importer->stage(ImportKind::Users, QStringLiteral("s.xlsx"), true).staged, 50);
+}
+
+// A workbook name that leads to the program's database (a link in the
+// backup folder, or the file under another name) is refused before
+// anything is asked, emptied or read: the file is never opened (a plain
+// open and close by the process drops every lock it holds on it), the
+// program keeps its lock while it reads or writes, and the staging table
+// keeps its rows.
+TEST_F(ImportTest, AWorkbookNameThatLeadsToTheDatabaseIsRefusedBeforeAnythingIsRead)
+{
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (%1, %2)").arg(i).arg(100 + i));
+    ASSERT_TRUE(QFile::link(dbPath, QDir(backup).filePath(QStringLiteral("kisayol.xlsx"))));
+    ASSERT_EQ(::link(QFile::encodeName(dbPath).constData(),
+                     QFile::encodeName(QDir(backup).filePath(QStringLiteral("kopya.xlsx"))).constData()),
+              0);
+    const QString dbName = QFileInfo(dbPath).fileName();
+    const QStringList watched = {dbName, dbName + QStringLiteral("-journal"), QStringLiteral("kisayol.xlsx"),
+                                 QStringLiteral("kopya.xlsx")};
+    for (const QString &name : {QStringLiteral("kisayol.xlsx"), QStringLiteral("kopya.xlsx")}) {
+        for (const bool writing : {false, true}) {
+            SCOPED_TRACE(name.toStdString() + (writing ? " while the program writes" : " while the program reads"));
+            std::optional<db::Transaction> write;
+            std::optional<QSqlQuery> read;
+            if (writing) {
+                write.emplace(db);
+                exec(QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Yazılıyor')"));
+            } else {
+                auto q = db.select(QStringLiteral("SELECT ID FROM RawUsers ORDER BY ID"));
+                ASSERT_TRUE(q.ok() && q->next());
+                read.emplace(std::move(q.value()));
+            }
+            test::OpenWatch inData(dir.path());
+            test::OpenWatch inBackup(backup);
+            ASSERT_TRUE(inData.ok() && inBackup.ok());
+            messages.clear();
+            messages.answerNext(true);
+            const StageOutcome o = importer->stage(ImportKind::Users, name, true);
+            EXPECT_EQ(messages.texts(),
+                      QStringList{QStringLiteral("Seçilen dosya programın veritabanına ait, Excel dosyası olarak açılamaz!")});
+            EXPECT_EQ(messages.pendingAnswers(), 1) << "nothing was asked";
+            EXPECT_FALSE(o.opened);
+            EXPECT_EQ(inData.take(watched) + inBackup.take(watched), QStringList());
+            const test::PeerAnswer holder = test::runDbPeer({QStringLiteral("holder"), dbPath});
+            ASSERT_TRUE(holder.ok) << holder.err.toStdString();
+            EXPECT_EQ(holder.out, QString::number(QCoreApplication::applicationPid()))
+                << "the program no longer holds its lock on its database";
+            if (write) {
+                ASSERT_TRUE(write->commit().ok());
+            }
+            read.reset();
+            EXPECT_EQ(importer->stagedCount(ImportKind::Users), 3);
+        }
+    }
+    // On an English screen in English.
+    Language english(1);
+    ASSERT_TRUE(english.open());
+    messages.setTranslator(&english.translator);
+    messages.clear();
+    importer->stage(ImportKind::Users, QStringLiteral("kisayol.xlsx"), true);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral(
+                                    "The chosen file belongs to the program's database and cannot be opened as an "
+                                    "Excel file!")});
+    messages.setTranslator(nullptr);
+}
+
+namespace {
+
+// Rows an earlier run left in RawUsers, their IDs from 5,000,001 on.
+constexpr int EarlierFirst = 5'000'001;
+
+} // namespace
+
+// The staging table is emptied, and the rows staged, in pieces: between two
+// the event loop turns (the window repaints, "Durdur" is heard) with no
+// transaction open, and another station's write, waiting a short while,
+// gets in part way through the emptying and part way through the staging.
+// The rows end as one run would leave them.
+TEST_F(ImportTest, TheStagingTableIsEmptiedAndFilledInPiecesThatLetAnotherStationWrite)
+{
+    constexpr int Earlier = 12'000;
+    constexpr int Rows = 3'000;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO RawUsers (ID, [Kart ID], Adi) SELECT %2 + i, %2 + i, 'Eski' FROM n")
+             .arg(Earlier - 1)
+             .arg(EarlierFirst));
+    QList<Row> sheet = {Heading};
+    for (int i = 1; i <= Rows; ++i)
+        sheet.append({i, 100000 + i, QStringLiteral("Ad")});
+    workbook(QStringLiteral("p.xlsx"), sheet);
+    importer->deleteRows = 1000;
+    importer->batchRows = 500;
+    importer->processEvents = [] { QCoreApplication::processEvents(); };
+    const auto count = [this](const char *where) {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ") + QLatin1String(where)
+                         + QStringLiteral(" >= %1").arg(EarlierFirst))
+            ->toInt();
+    };
+    struct Seen { int earlierLeft; int staged; bool inTransaction; bool asked; bool otherWrote; };
+    QList<Seen> seen;
+    int asked[2] = {0, 0}; // while emptying, while staging
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!importer->running() || importer->reading())
+            return;
+        Seen s{count("ID"), 0, db.inTransaction(), false, false};
+        s.staged = importer->stagedCount(ImportKind::Users) - s.earlierLeft;
+        const bool emptying = s.earlierLeft > 0;
+        const bool partWay = emptying ? s.earlierLeft < Earlier : s.staged > 0 && s.staged < Rows;
+        // Another station writes, a few times part way through each part
+        // of the run, waiting 50 ms at most for the file.
+        if (partWay && asked[emptying ? 0 : 1] < 3) {
+            ++asked[emptying ? 0 : 1];
+            s.asked = true;
+            s.otherWrote = test::runDbPeer({QStringLiteral("query"), dbPath,
+                                            QStringLiteral("INSERT INTO Sirketler (Adi) VALUES ('Öteki')"),
+                                            QStringLiteral("50")})
+                               .ok;
+        }
+        seen << s;
+    });
+    tick.start();
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("p.xlsx"), true);
+    tick.stop();
+    EXPECT_EQ(o.staged, Rows);
+    EXPECT_EQ(importer->stagedCount(ImportKind::Users), Rows);
+    EXPECT_EQ(count("ID"), 0);
+    EXPECT_EQ(asked[0], 3) << "the event loop turned part way through the emptying";
+    EXPECT_EQ(asked[1], 3) << "the event loop turned part way through the staging";
+    for (const Seen &s : std::as_const(seen)) {
+        EXPECT_FALSE(s.inTransaction);
+        if (s.asked) {
+            EXPECT_TRUE(s.otherWrote) << "another station could not write " << s.earlierLeft << " " << s.staged;
+        }
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Sirketler WHERE Adi = 'Öteki'"))->toInt(), 6);
+}
+
+// A write refused part way through the emptying ends the run: what is left
+// of the earlier run stays (nothing of the workbook is staged over it), and
+// the operator is told why and how many of its rows were deleted.
+TEST_F(ImportTest, AFailurePartWayThroughTheEmptyingIsToldWithHowManyRowsWent)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+                        "INSERT INTO RawUsers (ID, [Kart ID]) SELECT %1 + i, %1 + i FROM n")
+             .arg(EarlierFirst));
+    workbook(QStringLiteral("f.xlsx"), {Heading, {1, 101}, {2, 102}});
+    importer->deleteRows = 1000;
+    QTimer tick;
+    tick.setInterval(10);
+    bool refused = false;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (importer->running() && !refused && importer->stagedCount(ImportKind::Users) < 5000) {
+            refused = true;
+            exec(QStringLiteral("PRAGMA query_only = 1"));
+        }
+    });
+    tick.start();
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("f.xlsx"), true);
+    tick.stop();
+    exec(QStringLiteral("PRAGMA query_only = 0"));
+    EXPECT_TRUE(o.failed);
+    EXPECT_EQ(o.staged, 0);
+    const int left = importer->stagedCount(ImportKind::Users);
+    EXPECT_EQ(left, 4000);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID < %1").arg(EarlierFirst))->toInt(), 0);
+    EXPECT_EQ(lastMessage(), QStringLiteral("Hata, İşlem tamamlanamadı!\nKayıt kaydedilemedi, veritabanına yazılamıyor!\n"
+                                            "Geçici tablodan silinen kayıt sayısı: 1000\nAlınan kayıt sayısı: 0"));
+    // The count's line has its English words.
+    Language english(1);
+    ASSERT_TRUE(english.open());
+    EXPECT_EQ(english.translator.Translate(QStringLiteral("Geçici tablodan silinen kayıt sayısı:")),
+              QStringLiteral("Records deleted from the staging table:"));
 }
 
 TEST_F(ImportTest, FortyThousandRowsEnd)

@@ -18,23 +18,35 @@ TEST(LegacyNumbers, ValReadsLeadingNumber)
 }
 
 // The start of a text whose rest is unknown reads as no number only when
-// nothing that may follow could make one; each start said to, Val reads as
-// 0 with rests that make a number of any start that can begin one.
+// nothing that may follow could make one: each start said to reads as 0
+// with rests that make a number of any start that can begin one, and each
+// start said not to is a number already or becomes one with such a rest.
+// A sign, a point or a zero followed by something no number goes on with
+// ends the reading as surely as a letter does.
 TEST(LegacyNumbers, ValIsZeroWhateverFollowsOnlyWhereNothingCanMakeANumber)
 {
-    struct Case { const char *start; bool zero; };
+    struct Case { QString start; bool zero; };
     const Case cases[] = {
         {"abc", true},  {"  kırk", true}, {"\u00A0x1", true}, {"#N/A", true}, {"e5", true},
+        {"-x", true},   {".x", true},     {"- x", true},       {"+.y", true},   {"0x", true},
+        {"0 x", true},  {"0.0.", true},   {"&x", true},        {"&Hg", true},   {"&H0g", true},
+        {"-" + QString(300, u'x'), true}, {"." + QString(300, u'x'), true},
         {"0", false},   {"00", false},    {"  ", false},       {"", false},     {"-", false},
         {"+", false},   {".", false},     {"&", false},        {"&H", false},   {"12x", false},
+        {"- ", false},  {"0 ", false},    {"0.0", false},      {"&H0", false},  {"&O", false},
     };
+    const char *const rests[] = {"1", " 1", "H1F", "O7", "1e3"};
     for (const auto &c : cases) {
-        const QString start = QString::fromUtf8(c.start);
-        EXPECT_EQ(ValIsZeroWhateverFollows(start), c.zero) << c.start;
-        if (c.zero) {
-            for (const char *rest : {"1", " 1", "H1F", "O7", "1e3"})
-                EXPECT_EQ(Val(start + QString::fromUtf8(rest)), 0) << c.start << rest;
+        EXPECT_EQ(ValIsZeroWhateverFollows(c.start), c.zero) << c.start.left(20).toStdString();
+        bool becomesANumber = Val(c.start) != 0;
+        for (const char *rest : rests) {
+            const double v = Val(c.start + QString::fromUtf8(rest));
+            if (c.zero) {
+                EXPECT_EQ(v, 0) << c.start.left(20).toStdString() << rest;
+            }
+            becomesANumber = becomesANumber || v != 0;
         }
+        EXPECT_EQ(becomesANumber, !c.zero) << c.start.left(20).toStdString();
     }
 }
 

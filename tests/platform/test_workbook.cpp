@@ -17,10 +17,12 @@
 #include "xlsrecords.h"
 #include "zipparts.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -600,11 +603,11 @@ struct OwnFile
     }
 };
 
-mode_t newFileMode()
+mode_t newFileMode(bool newFileOnly = false)
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return (newFileOnly ? 0600 : 0666) & ~mask;
 }
 
 } // namespace
@@ -662,7 +665,7 @@ TEST(Workbook, ALinkAtTheNameIsNeverFollowed)
         struct stat st = {};
         ASSERT_EQ(::lstat(QFile::encodeName(book.path()).constData(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(st.st_mode & 07777, newFileMode());
+        EXPECT_EQ(st.st_mode & 07777, newFileMode(c.newFileOnly));
         WorkbookReader r;
         ASSERT_TRUE(r.open(book.path())) << r.errorString().toStdString();
         EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(QStringLiteral("yeni")));
@@ -735,6 +738,98 @@ TEST(Workbook, AFreeNameIsTakenWithoutARenameThatReplacesNothing)
         EXPECT_EQ(test::linkTarget(WorkbookWriter::numberedName(path, 2)), own.path);
         EXPECT_EQ(own.changed(), QString());
     }
+}
+
+namespace {
+
+// A workbook of one cell written to path; whileWriting runs before it is
+// saved. The name it was saved under, or empty when it was not.
+QString savedWorkbook(const QString &path, bool newFileOnly, const std::function<bool()> &whileWriting = {})
+{
+    WorkbookWriter::Options o;
+    o.newFileOnly = newFileOnly;
+    WorkbookWriter book(path, o);
+    const int sheet = book.addSheet(QStringLiteral("S"));
+    const bool written = book.writeText(sheet, 1, 1, QStringLiteral("yeni")) && (!whileWriting || whileWriting());
+    EXPECT_TRUE(written && book.save()) << book.errorString().toStdString();
+    return book.isSaved() ? book.path() : QString();
+}
+
+} // namespace
+
+// An export chooses the next free name of its series ("rapor (2).xlsx"
+// when "rapor.xlsx" stands); when that one is taken too before the rename,
+// the series goes on from its number, not from the numbered name. A name
+// numberedName does not write is a series of its own.
+TEST(Workbook, ANameTakenMeanwhileGoesOnInTheSeriesOfItsBaseName)
+{
+    const struct
+    {
+        const char *path;
+        QStringList taken;
+        const char *takes;
+    } cases[] = {
+        {"rapor (2).xlsx", {"rapor (2).xlsx"}, "rapor (3).xlsx"},
+        {"rapor (2).xlsx", {"rapor (2).xlsx", "rapor (3).xlsx"}, "rapor (4).xlsx"},
+        {"rapor (9).xlsx", {"rapor (9).xlsx"}, "rapor (10).xlsx"},
+        {"rapor (2)", {"rapor (2)"}, "rapor (3)"},
+        {"rapor (1).xlsx", {"rapor (1).xlsx"}, "rapor (1) (2).xlsx"},
+        {"rapor (02).xlsx", {"rapor (02).xlsx"}, "rapor (02) (2).xlsx"},
+        {"rapor (x).xlsx", {"rapor (x).xlsx"}, "rapor (x) (2).xlsx"},
+        {"rapor (2).xlsx", {}, "rapor (2).xlsx"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        test::StickyFolder shared;
+        ASSERT_TRUE(shared.isValid());
+        const QString from = shared.filePath(QStringLiteral(".rapor.tmp"));
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("new") == 3);
+        f.close();
+        for (const QString &name : c.taken) {
+            QFile other(shared.filePath(name));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write("other") == 5);
+        }
+        const QString taken = workbook::moveToFreeName(from, shared.filePath(QString::fromUtf8(c.path)));
+        EXPECT_EQ(taken, shared.filePath(QString::fromUtf8(c.takes)));
+        EXPECT_EQ(readAll(taken), QByteArray("new"));
+        for (const QString &name : c.taken)
+            EXPECT_EQ(readAll(shared.filePath(name)), QByteArray("other")) << name.toStdString();
+    }
+
+    // The writer of an export the same way: its name taken while it writes.
+    test::StickyFolder shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString saved = savedWorkbook(shared.filePath(QStringLiteral("rapor (2).xlsx")), true, [&] {
+        QFile other(shared.filePath(QStringLiteral("rapor (2).xlsx")));
+        return other.open(QIODevice::WriteOnly) && other.write("other") == 5;
+    });
+    EXPECT_EQ(saved, shared.filePath(QStringLiteral("rapor (3).xlsx")));
+}
+
+// An export in the system's temporary folder (a writer that takes only a
+// new name, for a folder others write to) is readable by the operator's
+// account alone, whatever the process's file mask lets through; a workbook
+// written where the operator chose keeps a new file's usual mode.
+TEST(Workbook, AnExportInASharedFolderIsReadableByItsOwnerAlone)
+{
+    const mode_t kept = ::umask(022);
+    for (const mode_t mask : {mode_t(022), mode_t(0), mode_t(077)}) {
+        ::umask(mask);
+        for (const bool newFileOnly : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("mask %1, %2")
+                             .arg(mask, 3, 8, QLatin1Char('0'))
+                             .arg(newFileOnly ? QStringLiteral("an export") : QStringLiteral("a chosen file"))
+                             .toStdString());
+            test::StickyFolder shared;
+            ASSERT_TRUE(shared.isValid());
+            const QString saved = savedWorkbook(shared.filePath(QStringLiteral("rapor.xlsx")), newFileOnly);
+            struct stat st = {};
+            ASSERT_EQ(::lstat(QFile::encodeName(saved).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, (newFileOnly ? 0600 : 0666) & ~mask);
+        }
+    }
+    ::umask(kept);
 }
 
 // A workbook that cannot be written is told in the system's words for the
@@ -1796,6 +1891,27 @@ TEST(WorkbookReader, AHugePartCostsWhatIsKeptAndAStopEndsItsReading)
     EXPECT_EQ(unstopped.firstWorksheet(), -1);
 }
 
+namespace {
+
+// A workbook of less than a megabyte refused as damaged at the cost of a
+// few blocks: what reading it took stays under 32 MB.
+void expectDamagedAtLittleCost(const QByteArray &file)
+{
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_LT(file.size(), 1'000'000);
+    PeakMemory peak;
+    const bool measured = peak.reset();
+    WorkbookReader r;
+    EXPECT_FALSE(r.load(file));
+    EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
+    EXPECT_TRUE(r.sheetNames().isEmpty());
+    if (measured) {
+        EXPECT_LT(peak.growth(), 32 * 1024 * 1024);
+    }
+}
+
+} // namespace
+
 // A part that only opens elements, millions deep, in a workbook of some
 // kilobytes: the XML reader would keep every open element. It is refused as
 // damaged once it is nested deeper than any part needs, at the cost of a
@@ -1822,17 +1938,7 @@ TEST(WorkbookReader, APartNestedDeeperThanAnyWorkbookNeedsIsDamaged)
     for (Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray file = bookWithLongPart(c.others, c.longName, c.part);
-        ASSERT_FALSE(file.isEmpty());
-        ASSERT_LT(file.size(), 1'000'000);
-        PeakMemory peak;
-        const bool measured = peak.reset();
-        WorkbookReader r;
-        EXPECT_FALSE(r.load(file));
-        EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
-        EXPECT_TRUE(r.sheetNames().isEmpty());
-        if (measured) {
-            EXPECT_LT(peak.growth(), 32 * 1024 * 1024);
-        }
+        expectDamagedAtLittleCost(file);
     }
 
     // Forty levels inside an extension list, past the seven a cell's text
@@ -1900,6 +2006,206 @@ TEST(WorkbookReader, ADeclarationInAnyPartIsDamagedAsItOpens)
             }
             if (measured) {
                 EXPECT_LT(peak.growth(), 32 * 1024 * 1024);
+            }
+        }
+    }
+}
+
+namespace {
+
+// ASCII markup in UTF-7: letters, digits and a few marks as they are, every
+// other character (the markup's "<", ">", "=", quotes) in base64 between
+// "+" and "-".
+QByteArray utf7(const QByteArray &ascii)
+{
+    static const char base64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QByteArray out;
+    for (const char c : ascii) {
+        if (std::isalnum(quint8(c)) || std::strchr(" '(),-./:?", c)) {
+            out += c;
+            continue;
+        }
+        const quint32 bits = quint32(quint8(c)) << 2; // 16 bits, padded to 18
+        out += '+';
+        out += base64[(bits >> 12) & 63];
+        out += base64[(bits >> 6) & 63];
+        out += base64[bits & 63];
+        out += '-';
+    }
+    return out;
+}
+
+// ASCII markup in EBCDIC (code page 037).
+QByteArray ebcdic(const QByteArray &ascii)
+{
+    static const std::map<char, char> marks = {
+        {' ', '\x40'}, {'.', '\x4B'}, {'<', '\x4C'}, {'-', '\x60'}, {'/', '\x61'}, {'_', '\x6D'}, {'>', '\x6E'},
+        {'?', '\x6F'}, {':', '\x7A'}, {'=', '\x7E'}, {'"', '\x7F'}, {'\'', '\x7D'}};
+    QByteArray out;
+    for (const char c : ascii) {
+        const auto within = [c](char first, char last, int to) { return c >= first && c <= last ? to + (c - first) : -1; };
+        int b = -1;
+        for (const int candidate : {within('a', 'i', 0x81), within('j', 'r', 0x91), within('s', 'z', 0xA2),
+                                    within('A', 'I', 0xC1), within('J', 'R', 0xD1), within('S', 'Z', 0xE2),
+                                    within('0', '9', 0xF0)})
+            b = candidate >= 0 ? candidate : b;
+        if (b < 0) {
+            const auto it = marks.find(c);
+            b = it == marks.end() ? 0x6F : quint8(it->second);
+        }
+        out += char(b);
+    }
+    return out;
+}
+
+// Text in UTF-16 or UTF-32, either byte order, with or without a
+// byte-order mark.
+QByteArray wide(const QByteArray &utf8, int width, bool bigEndian, bool mark)
+{
+    QList<uint> points = QString::fromUtf8(utf8).toUcs4();
+    if (mark)
+        points.prepend(0xFEFF);
+    QByteArray out;
+    for (const uint p : points) {
+        QByteArray unit;
+        if (width == 4 || p < 0x10000) {
+            for (int i = 0; i < width; ++i)
+                unit += char((p >> (8 * i)) & 0xFF);
+        } else {
+            const uint v = p - 0x10000;
+            for (const uint half : {0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF)})
+                unit += char(half & 0xFF) + QByteArray(1, char(half >> 8));
+        }
+        if (bigEndian) {
+            for (qsizetype i = 0; i < unit.size(); i += width)
+                std::reverse(unit.begin() + i, unit.begin() + i + width);
+        }
+        out += unit;
+    }
+    return out;
+}
+
+QByteArray declared(const QByteArray &encoding)
+{
+    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>";
+}
+
+} // namespace
+
+// The XML reader decodes whatever encoding a part's declaration names, and
+// markup in UTF-7 or EBCDIC has none of the bytes the depth bound and the
+// refusal of declarations look for: a part of nothing but opening tags (a
+// million here) would cost gigabytes from a file of kilobytes. A workbook part, a sheet
+// or the shared strings declared in either is damaged before any element
+// is read, at the cost of a few blocks as a part nested too deep in UTF-8.
+TEST(WorkbookReader, APartDeclaredInAnotherEncodingIsDamagedBeforeItIsRead)
+{
+    ASSERT_TRUE(QStringDecoder("UTF-7").isValid()) << "the XML reader would not decode this part";
+    ASSERT_TRUE(QStringDecoder("IBM037").isValid()) << "the XML reader would not decode this part";
+    const QByteArray sheetHead = sheetXml("").chopped(QByteArray("</sheetData></worksheet>").size());
+    const QByteArray workbookHead =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+    const QByteArray okSheet = sheetXml("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
+    const QByteArray withoutDeclaration = sheetHead.mid(sheetHead.indexOf("?>") + 2);
+    struct Part { const char *what; QString name; QByteArray head; };
+    const Part parts[] = {
+        {"workbook part", QStringLiteral("xl/workbook.xml"), workbookHead + "<sheets>"},
+        {"sheet", QStringLiteral("xl/worksheets/sheet1.xml"), withoutDeclaration + "<row r=\"1\">"},
+        {"shared strings", QStringLiteral("xl/sharedStrings.xml"),
+         "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si>"},
+    };
+    // In UTF-7 a "<" may stand as itself too: an empty element between the
+    // hidden ones ends each text before the part's filter would cut it.
+    struct Encoding { const char *name; QByteArray (*encode)(const QByteArray &); QByteArray between; };
+    const Encoding encodings[] = {{"UTF-7", utf7, "<b/>"}, {"IBM037", ebcdic, {}}};
+    for (const Encoding &e : encodings) {
+        for (const Part &p : parts) {
+            SCOPED_TRACE(std::string(p.what) + " in " + e.name);
+            std::map<QString, QByteArray> others{{QStringLiteral("xl/workbook.xml"), Workbook1},
+                                                 {QStringLiteral("xl/_rels/workbook.xml.rels"), Rels1},
+                                                 {QStringLiteral("xl/worksheets/sheet1.xml"), okSheet}};
+            others.erase(p.name);
+            test::LongPart part{declared(e.name) + e.encode(p.head), 0, 10'000, {},
+                                e.encode("<a>").repeated(100) + e.between};
+            expectDamagedAtLittleCost(test::zipWithLongPart(others, p.name, part));
+        }
+    }
+}
+
+// A part is UTF-8 (also with no declaration, and with a byte-order mark)
+// or UTF-16 (told by its first bytes), its declaration naming the same
+// encoding in any letter case. A part that names another (a sheet written
+// wholly in UTF-7 reads as a sheet to the XML reader), names none of the
+// encodings its bytes are in, or is in UTF-32 is damaged; so is a second
+// declaration, which the XML reader must not take as the part's.
+TEST(WorkbookReader, APartReadsInUtf8OrUtf16AsItsDeclarationSays)
+{
+    const QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Işık ğüşöç \xF0\x9F\x98\x80</t></is></c>"
+                            "<c r=\"B1\"><v>7</v></c></row>";
+    const QByteArray body = sheetXml(rows).mid(sheetXml(rows).indexOf("?>") + 2);
+    const QByteArray workbookBody = Workbook1.mid(Workbook1.indexOf("?>") + 2);
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const auto utf16 = [](const QByteArray &xml, bool bigEndian, bool mark) { return wide(xml, 2, bigEndian, mark); };
+    struct Case
+    {
+        const char *what;
+        std::function<QByteArray(const QByteArray &)> part; // from the part without its declaration
+        bool reads;
+    };
+    const Case cases[] = {
+        {"UTF-8", [](const QByteArray &b) { return declared("UTF-8") + b; }, true},
+        {"utf-8 in small letters", [](const QByteArray &b) { return declared("utf-8") + b; }, true},
+        {"Utf-8 in mixed letters, single quotes, standalone",
+         [](const QByteArray &b) { return "<?xml version='1.0' encoding='Utf-8' standalone='yes'?>" + b; }, true},
+        {"no declaration", [](const QByteArray &b) { return b; }, true},
+        {"a declaration without an encoding", [](const QByteArray &b) { return "<?xml version=\"1.0\"?>\r\n" + b; },
+         true},
+        {"a UTF-8 byte-order mark", [&](const QByteArray &b) { return bom + declared("UTF-8") + b; }, true},
+        {"UTF-16 little-endian with its mark",
+         [&](const QByteArray &b) { return utf16(declared("utf-16") + b, false, true); }, true},
+        {"UTF-16 big-endian without a mark",
+         [&](const QByteArray &b) { return utf16(declared("UTF-16") + b, true, false); }, true},
+        {"UTF-16 with no declaration", [&](const QByteArray &b) { return utf16(b, false, true); }, true},
+        {"UTF-7", [](const QByteArray &b) { return declared("UTF-7") + utf7(b); }, false},
+        {"utf-7 in small letters", [](const QByteArray &b) { return declared("utf-7") + utf7(b); }, false},
+        {"EBCDIC", [](const QByteArray &b) { return declared("IBM037") + ebcdic(b); }, false},
+        {"Latin-1 naming ASCII bytes", [](const QByteArray &b) { return declared("ISO-8859-1") + b; }, false},
+        {"UTF-8 bytes naming UTF-16", [](const QByteArray &b) { return declared("UTF-16") + b; }, false},
+        {"UTF-16 bytes naming UTF-8",
+         [&](const QByteArray &b) { return utf16(declared("UTF-8") + b, false, true); }, false},
+        {"UTF-32 with its mark",
+         [](const QByteArray &b) { return wide(declared("UTF-32") + b, 4, false, true); }, false},
+        {"UTF-32 big-endian without a mark",
+         [](const QByteArray &b) { return wide(declared("UTF-32") + b, 4, true, false); }, false},
+        {"UTF-32 with its mark, naming UTF-16",
+         [](const QByteArray &b) { return wide(declared("UTF-16") + b, 4, false, true); }, false},
+        {"the encoding named twice",
+         [](const QByteArray &b) { return "<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"UTF-7\"?>" + b; },
+         false},
+        {"a second declaration naming UTF-7",
+         [](const QByteArray &b) { return declared("UTF-8") + declared("UTF-7") + utf7(b); }, false},
+        {"a declaration after a blank naming UTF-7", [](const QByteArray &b) { return " " + declared("UTF-7") + utf7(b); },
+         false},
+        {"a declaration without its end", [](const QByteArray &b) { return "<?xml version=\"1.0\" encoding=\"UTF-8\"" + b; },
+         false},
+    };
+    for (const Case &c : cases) {
+        for (const bool inWorkbookPart : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inWorkbookPart ? " in the workbook part" : " in the sheet"));
+            const QByteArray file =
+                zipParts({{QStringLiteral("xl/workbook.xml"), inWorkbookPart ? c.part(workbookBody) : Workbook1},
+                          {QStringLiteral("xl/_rels/workbook.xml.rels"), Rels1},
+                          {QStringLiteral("xl/worksheets/sheet1.xml"), inWorkbookPart ? sheetXml(rows) : c.part(body)}});
+            WorkbookReader r;
+            EXPECT_EQ(r.load(file), c.reads) << r.errorString().toStdString();
+            if (c.reads) {
+                EXPECT_EQ(r.sheetNames(), QStringList{QStringLiteral("Liste")});
+                EXPECT_EQ(r.cell(0, 1, 1).value, QVariant(QString::fromUtf8("Işık ğüşöç \xF0\x9F\x98\x80")));
+                EXPECT_EQ(r.cell(0, 1, 2).value, QVariant(7.0));
+            } else {
+                EXPECT_EQ(r.errorString(), QStringLiteral("Dosya bozuk."));
+                EXPECT_TRUE(r.sheetNames().isEmpty());
             }
         }
     }
