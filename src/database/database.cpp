@@ -28,33 +28,50 @@ constexpr char kDriver[] = "QSQLITE";
 // (256 MB of 4 KB pages); only a larger write spills earlier.
 constexpr int kChangedPagesKept = 65536;
 
-// The files of every connection open in this process. A lock belongs to
-// the process, not to a connection, so a plain open and close of any of them
-// by any part of the program drops the locks of all connections on it.
+// The files of every connection open in this process, and of those among
+// them that may write. A lock belongs to the process, not to a connection,
+// so a plain open and close of any of them by any part of the program drops
+// the locks of all connections on it.
 class OpenFiles
 {
 public:
-    void add(const QString &path)
+    void add(const QString &path, bool writes)
     {
         const QMutexLocker lock(&m_mutex);
-        ++m_count[path];
+        ++m_count[path].open;
+        if (writes)
+            ++m_count[path].writing;
     }
-    void remove(const QString &path)
+    void remove(const QString &path, bool writes)
     {
         const QMutexLocker lock(&m_mutex);
         const auto it = m_count.find(path);
-        if (it != m_count.end() && --*it <= 0)
+        if (it == m_count.end())
+            return;
+        if (writes)
+            --it->writing;
+        if (--it->open <= 0)
             m_count.erase(it);
     }
-    QStringList paths() const
+    // Every file, or those a connection may write.
+    QStringList paths(bool writing) const
     {
         const QMutexLocker lock(&m_mutex);
-        return m_count.keys();
+        QStringList files;
+        for (auto it = m_count.cbegin(); it != m_count.cend(); ++it)
+            if (!writing || it->writing > 0)
+                files << it.key();
+        return files;
     }
 
 private:
+    struct Count
+    {
+        int open = 0;
+        int writing = 0;
+    };
     mutable QMutex m_mutex;
-    QHash<QString, int> m_count;
+    QHash<QString, Count> m_count;
 };
 
 OpenFiles &openFiles()
@@ -62,6 +79,49 @@ OpenFiles &openFiles()
     static OpenFiles files;
     return files;
 }
+
+// Every SQLite connection of the process is noted here, whoever opens it:
+// this layer, Qt's driver (the language database, a report's connection),
+// SQLite's own interface (a backup's copy). SQLite runs an automatic
+// extension on each connection as it opens, after its file is open; the
+// extension leaves on the connection a function whose destructor SQLite
+// calls when the connection closes, after its file is closed.
+struct NotedFile
+{
+    QString path;
+    bool writes;
+};
+
+void forgetConnection(void *noted)
+{
+    const auto *file = static_cast<NotedFile *>(noted);
+    openFiles().remove(file->path, file->writes);
+    delete file;
+}
+
+void noNotedValue(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_null(context);
+}
+
+int noteConnection(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    const char *name = sqlite3_db_filename(db, "main");
+    if (!name || !*name)
+        return SQLITE_OK;   // in memory, or a temporary file of its own
+    // A file asked for reading and writing that only allows reading is
+    // opened read-only: SQLite tells which it became.
+    auto *file = new NotedFile{QFile::decodeName(name), sqlite3_db_readonly(db, "main") == 0};
+    openFiles().add(file->path, file->writes);
+    // On failure SQLite calls the destructor at once.
+    sqlite3_create_function_v2(db, "vt_noted_connection", 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, file, noNotedValue,
+                               nullptr, nullptr, forgetConnection);
+    return SQLITE_OK;
+}
+
+// Installed as the program loads, before any connection can open.
+[[maybe_unused]] const bool s_connectionsNoted =
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(noteConnection)) == SQLITE_OK;
 
 QString makeConnectionName()
 {
@@ -242,7 +302,7 @@ bool isFileOfDatabase(const QString &path, const QString &databasePath)
 
 bool isFileOfOpenDatabase(const QString &path)
 {
-    const QStringList open = openFiles().paths();
+    const QStringList open = openFiles().paths(false);
     return std::any_of(open.cbegin(), open.cend(),
                        [&path](const QString &database) { return isFileOfDatabase(path, database); });
 }
@@ -254,13 +314,40 @@ bool isJournalLeftBehind(const QSqlError &error)
     return error.nativeErrorCode().toInt(&numeric) == kReadOnlyRollback && numeric;
 }
 
+bool isFileWrittenHere(const QString &path)
+{
+    const QStringList writing = openFiles().paths(true);
+    return std::any_of(writing.cbegin(), writing.cend(),
+                       [&path](const QString &database) { return isFileOfDatabase(path, database); });
+}
+
+Status journalLeftBehindFailure(const QString &path)
+{
+    return Status::failure(QStringLiteral("Cannot read %1: a writer stopped in the middle of a write and left the "
+                                          "file's journal beside it")
+                               .arg(path),
+                           ErrorKind::JournalLeftBehind);
+}
+
+namespace {
+
+// T marks a Turkish text of the language database (the key test finds the
+// keys by that name); whoever shows it translates it.
+QString T(const char *turkish)
+{
+    return QString::fromUtf8(turkish);
+}
+
+} // namespace
+
 QString journalLeftBehindMessage(const QString &path)
 {
-    return QStringLiteral("Cannot read %1 yet: a station stopped in the middle of a write and left the file's "
-                          "journal beside it. A connection that only reads cannot put the file back; the next "
-                          "station that opens it to write does. Start the program on the SERVER (or on any station "
-                          "that writes this file) and try again.")
-        .arg(path);
+    if (isFileWrittenHere(path))
+        return T("%1 henüz okunamıyor: bir istasyon dosyaya yazarken durdu ve günlüğünü dosyanın yanında bıraktı. "
+                 "Bu istasyonun dosyaya yazan bağlantısı dosyayı bir sonraki okumasında düzeltir; tekrar deneyiniz.");
+    return T("%1 henüz okunamıyor: bir istasyon dosyaya yazarken durdu ve günlüğünü dosyanın yanında bıraktı. "
+             "Yalnızca okuyan bir bağlantı dosyayı düzeltemez; dosyayı yazmak için açan ilk istasyon düzeltir. "
+             "Programı SERVER'da (ya da bu dosyaya yazan herhangi bir istasyonda) başlatıp tekrar deneyiniz.");
 }
 
 Database::Database(Database &&other) noexcept
@@ -307,7 +394,6 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
-    openFiles().remove(m_path);
 }
 
 QSqlDatabase Database::connection() const
@@ -329,7 +415,6 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
     Database db;
     db.m_name = name;
     db.m_path = info.absoluteFilePath();
-    openFiles().add(db.m_path);
     db.m_readOnly = readOnly;
     db.m_busyTimeoutMs = qMax(0, options.busyTimeoutMs);
 
@@ -369,7 +454,7 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
             if (!isJournalLeftBehind(error))
                 return Result<Database>::failure(QStringLiteral("Cannot read %1: %2").arg(path, error.text()));
             if (deadline.hasExpired())
-                return Result<Database>::failure(journalLeftBehindMessage(path));
+                return Result<Database>::failure(journalLeftBehindFailure(path));
             QThread::msleep(20);
         }
     }

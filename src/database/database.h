@@ -29,7 +29,10 @@ namespace vt::db {
 // which: the key is taken, another station holds the file, the file cannot
 // be written, or anything else. StuckInWal: an open that asked for the
 // rollback journal found the file in WAL mode and could not take it out.
-enum class ErrorKind { None, DuplicateKey, BusyOrLocked, ReadOnly, StuckInWal, Other };
+// JournalLeftBehind: a read-only open met the journal of a writer that was
+// killed, and no connection that may write rolled it back within its busy
+// time (journalLeftBehindMessage() tells the operator).
+enum class ErrorKind { None, DuplicateKey, BusyOrLocked, ReadOnly, StuckInWal, JournalLeftBehind, Other };
 
 // The kind of a Qt SQL error from the SQLite driver (its native code, with
 // the message as a fall-back for drivers that report the primary code only).
@@ -145,7 +148,7 @@ public:
     // while the main database stays open on its own connection. Fails when
     // one of requiredTables is absent. A file a killed writer left its
     // journal beside is waited for (busyTimeoutMs) until a connection that
-    // may write rolls it back, and refused with journalLeftBehindMessage().
+    // may write rolls it back, and refused as JournalLeftBehind.
     static Result<Database> openReadOnly(const QString &path, const QStringList &requiredTables,
                                          const QString &connectionName = {}, int busyTimeoutMs = 10000);
     // The same for a file nobody writes while it is read (a backup copy in
@@ -304,15 +307,30 @@ QString notADatabaseMessage(const QString &path);
 // Whoever would read, copy or write a file an operator chose asks this
 // first with the path of the database the program has open.
 bool isFileOfDatabase(const QString &path, const QString &databasePath);
-// The same against every database file this process has a connection on:
-// for whoever reads or writes a file by a name that an operator or a stored
-// row gave, with no database at hand.
+// The same against every database file this process has a connection on,
+// whatever opened it (this layer, Qt's driver, SQLite's own interface): for
+// whoever reads or writes a file by a name that an operator or a stored row
+// gave, with no database at hand. A file is known from the moment SQLite
+// opens it until its connection is closed.
 bool isFileOfOpenDatabase(const QString &path);
+// The same against the files this process has a connection on that may
+// write them (not opened read-only, nor fallen back to reading).
+bool isFileWrittenHere(const QString &path);
 // True when a read-only connection met a journal a killed writer left
 // (SQLITE_READONLY_ROLLBACK): only a connection that may write the file
 // can roll it back.
 bool isJournalLeftBehind(const QSqlError &error);
+// The failure of a read-only open that met such a journal and waited for
+// it in vain: ErrorKind::JournalLeftBehind.
+Status journalLeftBehindFailure(const QString &path);
 // What the operator is told then: what happened and what puts it right.
+// A Turkish text that is its own key in the language database, %1 standing
+// for the file; the caller shows it through the message service, which
+// translates it: Msg(journalLeftBehindMessage(path), {path}). What puts it
+// right depends on this process, asked at the moment: a connection of its
+// own that may write the file rolls the journal back at its next read, so
+// trying again is enough; otherwise a station that writes the file must
+// open it.
 QString journalLeftBehindMessage(const QString &path);
 
 // Stored forms of dates and times: ISO text, never regional text.

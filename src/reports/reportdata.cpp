@@ -145,6 +145,7 @@ db::Status ReportDataEnvironment::pointAt(const QString &path, bool unchanging)
     if (unchanging)
         uri += QStringLiteral("&immutable=1");
     QString error;
+    db::ErrorKind kind = db::ErrorKind::Other;
     {
         QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         conn.setDatabaseName(uri);
@@ -165,9 +166,11 @@ db::Status ReportDataEnvironment::pointAt(const QString &path, bool unchanging)
                 QThread::msleep(20);
                 read = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
             }
-            if (!read && db::isJournalLeftBehind(q.lastError()))
-                error = db::journalLeftBehindMessage(path);
-            else if (!read)
+            if (!read && db::isJournalLeftBehind(q.lastError())) {
+                const db::Status left = db::journalLeftBehindFailure(path);
+                error = left.error();
+                kind = left.kind();
+            } else if (!read)
                 error = db::isNotADatabase(q.lastError()) ? db::notADatabaseMessage(path) : q.lastError().text();
             while (error.isEmpty() && q.next())
                 tables << q.value(0).toString();
@@ -181,7 +184,7 @@ db::Status ReportDataEnvironment::pointAt(const QString &path, bool unchanging)
     }
     if (!error.isEmpty()) {
         closeConnection();
-        return db::Status::failure(error);
+        return db::Status::failure(error, kind);
     }
     m_open = true;
     return db::Status::success();

@@ -5,6 +5,8 @@
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
+#include <QDir>
+
 namespace vt::reports {
 
 ReportDatabaseChoice::ReportDatabaseChoice(ReportDatabaseServices services) : m_s(std::move(services))
@@ -71,8 +73,12 @@ const db::Database &ReportDatabaseChoice::connectionStep()
         m_s.environment.pointAtBackup(path);
         return *m_backup;
     }
-    m_s.messages.inform(Msg("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak.") + "\n"
-                        + Msg::raw(opened.error()),
+    // A journal a killed writer left is told in the operator's language,
+    // with what puts it right from this station.
+    const Msg why = opened.kind() == db::ErrorKind::JournalLeftBehind
+        ? Msg(db::journalLeftBehindMessage(path), {QDir::toNativeSeparators(path)})
+        : Msg::raw(opened.error());
+    m_s.messages.inform(Msg("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak.") + "\n" + why,
                         MsgIcon::Warning);
     m_selectEnabled = false;
     notify();

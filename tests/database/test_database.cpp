@@ -4,10 +4,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlRecord>
+#include <QSqlError>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 // Readable QString output in failure messages.
@@ -282,6 +285,91 @@ TEST_F(DatabaseTest, TheFilesOfEveryOpenConnectionAreKnownWhileOneIsOpen)
     writeFile(QStringLiteral("broken.db"), "not a database at all, but long enough to be read as one");
     EXPECT_FALSE(Database::open(path(QStringLiteral("broken.db"))).ok());
     EXPECT_FALSE(isFileOfOpenDatabase(path(QStringLiteral("broken.db"))));
+}
+
+// A file is known for as long as any connection of the process holds it,
+// whatever made the connection: this layer, Qt's driver as the language
+// database and a report's chosen backup are opened, SQLite's own interface
+// as a backup's copy is written. Whether one of them may write it is known
+// too (a read-only open, or a read-write open of a file that only allows
+// reading, may not).
+TEST_F(DatabaseTest, EveryConnectionOfTheProcessIsKnownWhoeverOpensIt)
+{
+    const QString file = makeDb();
+    const QString unwritable = makeDb(QStringLiteral("unwritable.db"));
+    ASSERT_TRUE(QFile::setPermissions(unwritable, QFile::ReadOwner));
+    const bool rootWritesAnyway = ::access(QFile::encodeName(unwritable).constData(), W_OK) == 0;
+
+    const auto qtConnection = [](const QString &name, const QString &path, const QString &options) {
+        return [name, path, options] {
+            QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            conn.setDatabaseName(path);
+            conn.setConnectOptions(options);
+            EXPECT_TRUE(conn.open()) << conn.lastError().text().toStdString();
+            return std::function<void()>([name] {
+                QSqlDatabase::database(name, false).close();
+                QSqlDatabase::removeDatabase(name);
+            });
+        };
+    };
+    const auto sqliteConnection = [](const QString &path, int flags) {
+        return [path, flags] {
+            sqlite3 *handle = nullptr;
+            EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr), SQLITE_OK);
+            return std::function<void()>([handle] { sqlite3_close_v2(handle); });
+        };
+    };
+    const struct
+    {
+        const char *what;
+        QString path;
+        std::function<std::function<void()>()> open;   // gives the close
+        bool writes;
+    } cases[] = {
+        {"Qt's driver, read-only", file,
+         qtConnection(QStringLiteral("qt-ro"), file, QStringLiteral("QSQLITE_OPEN_READONLY")), false},
+        {"Qt's driver, an unchanging file by its URI", file,
+         qtConnection(QStringLiteral("qt-uri"), QUrl::fromLocalFile(file).toString() + QStringLiteral("?mode=ro&immutable=1"),
+                      QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")),
+         false},
+        {"Qt's driver, reading and writing", file, qtConnection(QStringLiteral("qt-rw"), file, {}), true},
+        {"SQLite's own interface, a new file", path(QStringLiteral("copy.db.part")),
+         sqliteConnection(path(QStringLiteral("copy.db.part")), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), true},
+        {"SQLite's own interface, a file that only allows reading", unwritable,
+         sqliteConnection(unwritable, SQLITE_OPEN_READWRITE), rootWritesAnyway},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(isFileOfOpenDatabase(c.path));
+        const std::function<void()> close = c.open();
+        EXPECT_TRUE(isFileOfOpenDatabase(c.path));
+        EXPECT_TRUE(isFileOfOpenDatabase(c.path + QStringLiteral("-journal")));
+        EXPECT_EQ(isFileWrittenHere(c.path), c.writes);
+        close();
+        EXPECT_FALSE(isFileOfOpenDatabase(c.path));
+        EXPECT_FALSE(isFileWrittenHere(c.path));
+    }
+
+    // Through this layer: a connection that writes and one that reads.
+    {
+        auto reader = Database::openReadOnly(file, {});
+        ASSERT_TRUE(reader.ok()) << reader.error().toStdString();
+        EXPECT_TRUE(isFileOfOpenDatabase(file));
+        EXPECT_FALSE(isFileWrittenHere(file));
+        auto writer = Database::open(file);
+        ASSERT_TRUE(writer.ok()) << writer.error().toStdString();
+        EXPECT_TRUE(isFileWrittenHere(file));
+        writer = Result<Database>::failure(QStringLiteral("closed"));
+        EXPECT_FALSE(isFileWrittenHere(file));
+        EXPECT_TRUE(isFileOfOpenDatabase(file));
+    }
+    EXPECT_FALSE(isFileOfOpenDatabase(file));
+
+    // A database in memory has no file to hold.
+    sqlite3 *memory = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &memory), SQLITE_OK);
+    EXPECT_FALSE(isFileOfOpenDatabase(QStringLiteral(":memory:")));
+    sqlite3_close(memory);
 }
 
 // The main database picked as a backup is being written while a report reads

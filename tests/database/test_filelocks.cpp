@@ -12,10 +12,13 @@
 #include "sharedstation.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QThread>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 // Readable QString output in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -93,6 +96,47 @@ TEST(DatabaseFileLocks, AnotherOpeningOfTheMainFileLeavesTheProgramItsLockAndIts
             station.endAndExpectRowsShared();
         }
     }
+}
+
+// The backup's copy is written through a connection of its own: while it
+// is open, the copy is one of the files the program holds, and nothing the
+// operator names may be written over it or read from it.
+TEST(DatabaseFileLocks, TheBackupCopyIsKnownAsAnOpenDatabaseWhileItIsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SharedStation station(dir.filePath(QStringLiteral("station")));
+    ASSERT_TRUE(station.main->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [Kart ID], Tarih) "
+        "SELECT 1, 1, i, '2024-01-01 08:00:00' FROM n")));
+    const QString yedek = QDir(station.folder).filePath(QStringLiteral("Yedek"));
+    const QDateTime now(QDate(2024, 3, 1), QTime(12, 0));
+    const QString part = QDir(yedek).filePath(records::backupFileName(now)) + QStringLiteral(".part");
+
+    records::CopyPace slow;
+    slow.pagesPerStep = 1;
+    slow.pauseMs = 2;
+    std::atomic<bool> done{false};
+    records::BackupCopy copy;
+    std::thread copying([&] {
+        copy = records::copyForBackup(station.mainPath, yedek, now, nullptr, slow);
+        done = true;
+    });
+    int seen = 0, known = 0;
+    while (!done) {
+        if (QFileInfo::exists(part)) {
+            ++seen;
+            known += db::isFileOfOpenDatabase(part) ? 1 : 0;
+        }
+        QThread::msleep(1);
+    }
+    copying.join();
+    ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+    ASSERT_GT(seen, 10) << "the copy was too quick to be watched";
+    EXPECT_GT(known, seen / 2);
+    EXPECT_FALSE(db::isFileOfOpenDatabase(part));
+    EXPECT_FALSE(db::isFileOfOpenDatabase(copy.file));
 }
 
 } // namespace

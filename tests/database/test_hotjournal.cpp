@@ -6,8 +6,12 @@
 
 #include "database/database.h"
 #include "schemafixture.h"
+#include "settings/configrecord.h"
+#include "settings/messageservice.h"
+#include "settings/translator.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -82,7 +86,7 @@ TEST_F(HotJournal, AReadOnlyConnectionWaitsForAWriterToRollItBackOrSaysSo)
         killAWriter();
         // The report's connection, on a thread of its own: whether it
         // opened (or why not) and what it read.
-        std::optional<QString> refused;
+        std::optional<db::Status> refused;
         qint64 reportChanged = -1;
         std::unique_ptr<QThread> opening(QThread::create([&] {
             auto report = db::Database::openReadOnly(path, {QStringLiteral("AccessDatas")}, {},
@@ -90,7 +94,7 @@ TEST_F(HotJournal, AReadOnlyConnectionWaitsForAWriterToRollItBackOrSaysSo)
             if (report)
                 reportChanged = changed(report.value());
             else
-                refused = report.error();
+                refused = report.status();
         }));
         opening->start();
         db::OpenOptions rollback;
@@ -105,11 +109,11 @@ TEST_F(HotJournal, AReadOnlyConnectionWaitsForAWriterToRollItBackOrSaysSo)
         }
         ASSERT_TRUE(opening->wait(QDeadlineTimer(60000)));
         if (c.mainConnectionReads) {
-            ASSERT_FALSE(refused.has_value()) << refused->toStdString();
+            ASSERT_FALSE(refused.has_value()) << refused->error().toStdString();
             EXPECT_EQ(reportChanged, 0);
         } else {
             ASSERT_TRUE(refused.has_value());
-            EXPECT_EQ(*refused, db::journalLeftBehindMessage(path));
+            EXPECT_EQ(refused->kind(), db::ErrorKind::JournalLeftBehind) << refused->error().toStdString();
             // The next station that writes puts the file back.
             auto writer = db::Database::open(path, rollback);
             ASSERT_TRUE(writer.ok()) << writer.error().toStdString();
@@ -117,6 +121,79 @@ TEST_F(HotJournal, AReadOnlyConnectionWaitsForAWriterToRollItBackOrSaysSo)
         }
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
         main.reset();
+    }
+}
+
+// The operator is told in the station's language what happened and what
+// puts it right, and what it says is true: a connection of this station
+// that may write the file puts it back at its next read, so trying again
+// is enough; with none, only a station that writes the file does.
+TEST_F(HotJournal, TheOperatorIsToldInTheirLanguageWhatPutsTheFileBack)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(QString::fromLatin1(Translator::kFileName))));
+    const struct
+    {
+        const char *name;
+        bool writerHere;
+        QStringList turkish;   // pieces of what is said in each language
+        QStringList english;
+    } cases[] = {
+        {"this station writes the file", true,
+         {QStringLiteral("henüz okunamıyor"), QStringLiteral("Bu istasyonun dosyaya yazan bağlantısı"),
+          QStringLiteral("tekrar deneyiniz")},
+         {QStringLiteral("Cannot read"), QStringLiteral("This station's own connection"), QStringLiteral("try again")}},
+        {"this station only reads it", false,
+         {QStringLiteral("henüz okunamıyor"), QStringLiteral("Programı SERVER'da")},
+         {QStringLiteral("Cannot read"), QStringLiteral("Start the program on the SERVER")}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeFile(QStringLiteral("told-%1.db").arg(++n));
+        db::OpenOptions rollback;
+        rollback.journal = db::JournalMode::Rollback;
+        // Opened before the writer dies: an open reads, and a connection
+        // that may write rolls the journal back at its first read.
+        std::optional<db::Result<db::Database>> here;
+        if (c.writerHere)
+            here.emplace(db::Database::open(path, rollback));
+        else
+            here.emplace(db::Database::openReadOnly(path, {}));
+        ASSERT_TRUE(here->ok()) << here->error().toStdString();
+        killAWriter();
+
+        auto report = db::Database::openReadOnly(path, {QStringLiteral("AccessDatas")}, {}, 300);
+        ASSERT_FALSE(report.ok());
+        ASSERT_EQ(report.kind(), db::ErrorKind::JournalLeftBehind) << report.error().toStdString();
+        for (const int language : {0, 1}) {
+            SCOPED_TRACE(language);
+            ConfigRecord config;
+            config.Language = language;
+            Translator translator(config);
+            ASSERT_TRUE(translator.open(dir.path()));
+            ScriptedMessages messages;
+            messages.setTranslator(&translator);
+            messages.inform(Msg(db::journalLeftBehindMessage(path), {path}));
+            ASSERT_EQ(messages.shown().size(), 1);
+            const QString told = messages.shown().first().text;
+            EXPECT_TRUE(told.contains(path + QStringLiteral(" "))) << told.toStdString();
+            for (const QString &piece : language == 0 ? c.turkish : c.english)
+                EXPECT_TRUE(told.contains(piece)) << told.toStdString();
+            EXPECT_EQ(told.contains(QLatin1String("SERVER")), !c.writerHere) << told.toStdString();
+        }
+
+        // What was said holds: this station's next read puts the file back;
+        // without one, the next station that opens the file to write does.
+        if (c.writerHere) {
+            EXPECT_EQ(changed(here->value()), 0);
+        } else {
+            EXPECT_EQ(changed(here->value()), -1) << "a reading connection cannot read it either";
+            here.reset();
+            auto writer = db::Database::open(path, rollback);
+            ASSERT_TRUE(writer.ok()) << writer.error().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        here.reset();
     }
 }
 

@@ -210,6 +210,24 @@ TEST_F(ReportDataTest, TheBackupIsOnlyRead)
     EXPECT_EQ(check->scalar(QStringLiteral("SELECT count(*) FROM AccessDatas"))->toInt(), 1);
 }
 
+// The chosen backup is one of the files the program holds while a report
+// reads it: nothing the operator names (a PDF, a picture) may be written
+// over it or read from it meanwhile. Let go, it is an ordinary file again.
+TEST_F(ReportDataTest, TheChosenBackupIsKnownAsAnOpenDatabaseWhileTheReportHoldsIt)
+{
+    {
+        ReportDataEnvironment env(mainPath);
+        ASSERT_FALSE(db::isFileOfOpenDatabase(backupPath));
+        ASSERT_TRUE(env.pointAtBackup(backupPath).ok());
+        EXPECT_TRUE(db::isFileOfOpenDatabase(backupPath));
+        EXPECT_FALSE(db::isFileWrittenHere(backupPath));
+        ASSERT_TRUE(env.pointAtMainDatabase().ok());
+        EXPECT_FALSE(db::isFileOfOpenDatabase(backupPath));
+        ASSERT_TRUE(env.pointAtBackup(backupPath).ok());
+    }
+    EXPECT_FALSE(db::isFileOfOpenDatabase(backupPath));
+}
+
 // The main database picked as the backup is read as the live file it is:
 // the report counts what its log holds and what is committed meanwhile.
 TEST_F(ReportDataTest, TheMainDatabasePickedAsTheBackupIsReadLive)

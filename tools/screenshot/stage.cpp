@@ -82,6 +82,7 @@ bool Stage::open(const StageOptions &options)
     m_translator = std::make_unique<Translator>(m_config->config());
     m_messages.setDefaultAnswer(true);
     m_context = std::make_unique<mainwindow::MainContext>(data, *m_config, *m_translator, m_messages);
+    m_context->qtTranslations = &m_qtTranslations;
     m_gate = std::make_unique<SupervisorGate>(m_context->session, m_messages, [this] {
         m_context->session.loggedInAs(QStringLiteral("david"), true);
     });

@@ -14,6 +14,7 @@
 #include "mainwindow/startupstate.h"
 #include "settings/configstore.h"
 #include "settings/messageservice.h"
+#include "settings/qttranslations.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
 
@@ -70,6 +71,9 @@ private:
     fake::FakeSearchSegment m_segment;
     std::unique_ptr<ConfigStore> m_config;
     std::unique_ptr<Translator> m_translator;
+    // Qt's own texts (the file and print dialogs) in the station's language,
+    // installed by the start-up as the program's are.
+    QtTranslations m_qtTranslations;
     ScriptedMessages m_messages;
     std::unique_ptr<mainwindow::MainContext> m_context;
     std::unique_ptr<SupervisorGate> m_gate;
