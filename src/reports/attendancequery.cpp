@@ -88,6 +88,8 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
     ReportStatement &st = out.statement;
     st = ReportStatement(firstLast ? kFirstLastHead : kPeopleHead);
 
+    if (!firstLast)
+        st.keyRange(QStringLiteral("Users.ID"));
     st << keyClause(QStringLiteral("Users.[Grup No]"), QStringLiteral(":group"), keyOf(c.group))
        << keyClause(QStringLiteral("Users.[Sirket No]"), QStringLiteral(":company"), keyOf(c.company))
        << keyClause(QStringLiteral("Users.[Departman No]"), QStringLiteral(":department"), keyOf(c.department));
@@ -101,9 +103,16 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
         st.append(QStringLiteral(" AND Users.[Kart ID] IN (SELECT AccessDatas.[Kart ID] "));
     else if (!firstLast)
         st.append(QStringLiteral(" AND Users.[Kart ID] NOT IN (SELECT AccessDatas.[Kart ID] "));
-    if (!firstLast)
+    if (!firstLast) {
         st.append(QStringLiteral("FROM AccessDatas WHERE AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1 "
                                  "AND AccessDatas.[Kart ID] IS NOT NULL "));
+        // A piece asks only about the cards of its own card holders: for
+        // each of them the answer is the whole sub-select's, and the
+        // records come straight off the card-and-moment index.
+        st.keyRange(QStringLiteral("PieceUsers.ID"),
+                    QStringLiteral(" AND AccessDatas.[Kart ID] IN (SELECT PieceUsers.[Kart ID] FROM Users AS PieceUsers "
+                                   "WHERE PieceUsers.ID > 0%1) "));
+    }
 
     if (c.zone && c.zone->key.isValid() && !c.zone->key.isNull()) {
         out.filterText += c.zone->name + QStringLiteral(" - ");
@@ -133,6 +142,20 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
                                  "Sirketler.Adi, Departmanlar.Adi, Bloklar.Adi, GroupsMaster.[Grup Adi] "
                                  "ORDER BY AccessDatas.ID"));
         break;
+    }
+    if (!firstLast) {
+        // By card holder, whichever index SQLite walks; read in pieces of
+        // card-holder numbers. A card holder without a card number is
+        // listed as absent only when nobody came at all, which a piece
+        // cannot tell: with one of them the list is read in one go.
+        st.append(QStringLiteral(" ORDER BY Users.ID"));
+        KeyRanges ranges;
+        ranges.key = QStringLiteral("Users.ID");
+        ranges.keysFrom = QStringLiteral("FROM Users WHERE Users.ID > 0");
+        if (c.type != AttendanceReportType::Present)
+            ranges.wholeIf = QStringLiteral("SELECT 1 FROM Users WHERE Users.ID > 0 AND Users.[Kart ID] IS NULL LIMIT 1");
+        ranges.sizes = ReportPieces{1000, 100, 250, 4000};
+        st.readByKeyRanges(ranges);
     }
     return out;
 }
