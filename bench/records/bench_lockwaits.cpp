@@ -227,7 +227,10 @@ void BM_WriteWaitDuringBackupCopy(benchmark::State &state)
     QFile::remove(bare);
 }
 
-void BM_WriteWaitDuringLargestReport(benchmark::State &state)
+// A report read as its window reads it, beside a bare walk of its
+// statement in one read on a connection of its own.
+void reportBesideBareRead(benchmark::State &state, const std::function<bool(const db::Database &, db::RowSet &)> &read,
+                          const db::Statement &statement, int columns)
 {
     Sized &s = sized(int(state.range(0)));
     if (!s.error.isEmpty()) {
@@ -239,24 +242,21 @@ void BM_WriteWaitDuringLargestReport(benchmark::State &state)
         state.SkipWithError(second.error().toUtf8().constData());
         return;
     }
-    ConfigRecord server;
-    server.StationMode = 1;
-    const db::Statement st = reports::initialCardHolderReport(server).statement();
     int reportRows = 0, walkedRows = 0;
     alternate(
         state, "report",
         [&] {
             return whileAnotherStationWrites(s.path, [&] {
                 db::RowSet rows;
-                const bool read = reports::readReport(s.db, st, rows).ok();
+                const bool done = read(s.db, rows);
                 reportRows = rows.rowCount();
-                return read;
+                return done;
             });
         },
         "bare_read",
         [&] {
             return whileAnotherStationWrites(s.path, [&] {
-                benchmark::DoNotOptimize(bench::bareWalk(second.value(), st, 17, &walkedRows));
+                benchmark::DoNotOptimize(bench::bareWalk(second.value(), statement, columns, &walkedRows));
                 return walkedRows > 0;
             });
         });
@@ -264,8 +264,17 @@ void BM_WriteWaitDuringLargestReport(benchmark::State &state)
     state.counters["bare_rows"] = walkedRows;
 }
 
+void BM_WriteWaitDuringLargestReport(benchmark::State &state)
+{
+    ConfigRecord server;
+    server.StationMode = 1;
+    const db::Statement st = reports::initialCardHolderReport(server).statement();
+    reportBesideBareRead(
+        state, [&](const db::Database &db, db::RowSet &rows) { return reports::readReport(db, st, rows).ok(); }, st, 17);
+}
+
 // The attendance reports of 2024-06-10 over every card holder, and who of
-// the staff is inside zone 1 now, each as its window reads it.
+// the staff is inside zone 1 now.
 enum PeopleReport { Present, Absent, FirstInLastOut, Passive, InsideZone };
 const char *const kPeopleReportNames[] = {"present", "absent", "first_last", "passive_45_days", "inside_zone"};
 
@@ -286,39 +295,12 @@ reports::ReportStatement peopleReport(int kind)
 
 void BM_WaitsDuringPeopleReports(benchmark::State &state)
 {
-    Sized &s = sized(int(state.range(0)));
-    if (!s.error.isEmpty()) {
-        state.SkipWithError(s.error.toUtf8().constData());
-        return;
-    }
-    auto second = db::Database::open(s.path, bench::rollbackJournal());
-    if (!second) {
-        state.SkipWithError(second.error().toUtf8().constData());
-        return;
-    }
     const int kind = int(state.range(1));
     state.SetLabel(kPeopleReportNames[kind]);
     const reports::ReportStatement report = peopleReport(kind);
-    int reportRows = 0, walkedRows = 0;
-    alternate(
-        state, "report",
-        [&] {
-            return whileAnotherStationWrites(s.path, [&] {
-                db::RowSet rows;
-                const bool read = reports::readReport(s.db, report.statement(), rows).ok();
-                reportRows = rows.rowCount();
-                return read;
-            });
-        },
-        "bare_read",
-        [&] {
-            return whileAnotherStationWrites(s.path, [&] {
-                benchmark::DoNotOptimize(bench::bareWalk(second.value(), report.statement(), 8, &walkedRows));
-                return true;
-            });
-        });
-    state.counters["report_rows"] = reportRows;
-    state.counters["bare_rows"] = walkedRows;
+    reportBesideBareRead(
+        state, [&](const db::Database &db, db::RowSet &rows) { return reports::readReport(db, report, rows).ok(); },
+        report.statement(), 8);
 }
 
 } // namespace
