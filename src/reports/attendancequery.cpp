@@ -21,8 +21,7 @@ const QString kPeopleHead = QStringLiteral(
     "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]) "
     "LEFT JOIN GroupsMaster ON Users.[Grup No] = GroupsMaster.[Grup No]) "
     "LEFT JOIN Bloklar ON Users.[Blok No] = Bloklar.[Blok No]) "
-    "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] "
-    "WHERE Users.ID > 0 ");
+    "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] ");
 
 const QString kFirstLastHead = QStringLiteral(
     "SELECT AccessDatas.ID, AccessDatas.[Kart ID], Users.Adi, Users.Soyadi, "
@@ -87,9 +86,11 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
     const bool firstLast = c.type == AttendanceReportType::FirstInLastOut;
     ReportStatement &st = out.statement;
     st = ReportStatement(firstLast ? kFirstLastHead : kPeopleHead);
+    if (!firstLast) {
+        st.appendEach(QStringLiteral("WHERE Users.ID > 0 "), QString());
+        st.keyRange(QStringLiteral("Users.ID"), QStringLiteral("WHERE %1 "));
+    }
 
-    if (!firstLast)
-        st.keyRange(QStringLiteral("Users.ID"));
     st << keyClause(QStringLiteral("Users.[Grup No]"), QStringLiteral(":group"), keyOf(c.group))
        << keyClause(QStringLiteral("Users.[Sirket No]"), QStringLiteral(":company"), keyOf(c.company))
        << keyClause(QStringLiteral("Users.[Departman No]"), QStringLiteral(":department"), keyOf(c.department));
@@ -104,14 +105,18 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
     else if (!firstLast)
         st.append(QStringLiteral(" AND Users.[Kart ID] NOT IN (SELECT AccessDatas.[Kart ID] "));
     if (!firstLast) {
-        st.append(QStringLiteral("FROM AccessDatas WHERE AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1 "
-                                 "AND AccessDatas.[Kart ID] IS NOT NULL "));
         // A piece asks only about the cards of its own card holders: for
-        // each of them the answer is the whole sub-select's, and the
-        // records come straight off the card-and-moment index.
+        // each of them the answer is the whole sub-select's. The records
+        // come off the card-and-moment index, card by card ("+Kod": not
+        // the result-and-moment index, which walks the whole window).
+        st.appendEach(QStringLiteral("FROM AccessDatas WHERE AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1 "
+                                     "AND AccessDatas.[Kart ID] IS NOT NULL "),
+                      QString());
         st.keyRange(QStringLiteral("PieceUsers.ID"),
-                    QStringLiteral(" AND AccessDatas.[Kart ID] IN (SELECT PieceUsers.[Kart ID] FROM Users AS PieceUsers "
-                                   "WHERE PieceUsers.ID > 0%1) "));
+                    QStringLiteral("FROM Users AS PieceUsers CROSS JOIN AccessDatas "
+                                   "ON AccessDatas.[Kart ID] = PieceUsers.[Kart ID] WHERE %1 "
+                                   "AND AccessDatas.[Kullanici Tipi] = 0 AND +AccessDatas.Kod = 1 "
+                                   "AND AccessDatas.[Kart ID] IS NOT NULL "));
     }
 
     if (c.zone && c.zone->key.isValid() && !c.zone->key.isNull()) {
@@ -151,7 +156,7 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
         st.append(QStringLiteral(" ORDER BY Users.ID"));
         KeyRanges ranges;
         ranges.key = QStringLiteral("Users.ID");
-        ranges.keysFrom = QStringLiteral("FROM Users WHERE Users.ID > 0");
+        ranges.keysFrom = QStringLiteral("FROM Users");
         if (c.type != AttendanceReportType::Present)
             ranges.wholeIf = QStringLiteral("SELECT 1 FROM Users WHERE Users.ID > 0 AND Users.[Kart ID] IS NULL LIMIT 1");
         ranges.sizes = ReportPieces{1000, 100, 250, 4000};

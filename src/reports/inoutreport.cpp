@@ -33,14 +33,14 @@ ReportStatement staffStatement(const InOutFilters &f)
         "FROM (SELECT AccessDatas.ID AS ID, MAX(AccessDatas.Tarih) AS Tarih "
         "FROM AccessDatas "
         "WHERE AccessDatas.[Global Bolge No] = :zone "
-        "AND AccessDatas.[Kullanici Tipi] = :kind "
-        "AND AccessDatas.ID > 0 "
-        "AND AccessDatas.Kod = 1"));
+        "AND AccessDatas.[Kullanici Tipi] = :kind "));
     // A piece groups the records of a range of card holders: the zone's
     // index gives them in holder order.
-    st.keyRange(QStringLiteral("AccessDatas.ID"));
+    st.appendEach(QStringLiteral("AND AccessDatas.ID > 0 "), QString());
+    st.keyRange(QStringLiteral("AccessDatas.ID"), QStringLiteral("AND %1 "));
     st.append(QStringLiteral(
-        " GROUP BY AccessDatas.ID) TTT "
+        "AND AccessDatas.Kod = 1 "
+        "GROUP BY AccessDatas.ID) TTT "
         "CROSS JOIN AccessDatas ON AccessDatas.ID = TTT.ID AND AccessDatas.Tarih = TTT.Tarih "
         "AND AccessDatas.[Gecis Tipi] = :direction "
         "CROSS JOIN Users ON Users.ID = TTT.ID"));

@@ -20,7 +20,7 @@ ReportStatement &ReportStatement::operator<<(const ReportClause &clause)
 void ReportStatement::keyRange(const QString &column, const QString &around)
 {
     ++m_ranges;
-    m_pieceSql += around.arg(QStringLiteral(" AND %1 > :pieceAfter%2 AND %1 <= :pieceLast%2").arg(column).arg(m_ranges));
+    m_pieceSql += around.arg(QStringLiteral("%1 > :pieceAfter%2 AND %1 <= :pieceLast%2").arg(column).arg(m_ranges));
 }
 
 db::Statement ReportStatement::piece(const QVariant &after, const QVariant &last) const
@@ -392,7 +392,10 @@ db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statem
         if (whole.value())
             return rows.query(db, statement.statement());
     }
-    const QString keys = QStringLiteral("SELECT %1 %2 AND %1 > :keyAfter ORDER BY %1").arg(ranges.key, ranges.keysFrom);
+    const QString keys =
+        QStringLiteral("SELECT %1 %2 %3 %1 > :keyAfter ORDER BY %1")
+            .arg(ranges.key, ranges.keysFrom,
+                 ranges.keysFrom.contains(QLatin1String(" WHERE ")) ? QStringLiteral("AND") : QStringLiteral("WHERE"));
     db::RowSet gathered;
     QVariant after = 0;
     int size = qMax(1, pieces.firstRows);

@@ -73,7 +73,7 @@ int nextPieceSize(const ReportPieces &pieces, int read, qint64 heldMs);
 // pieces' text is the statement's with a key range wherever the builder
 // put one (keyRange()); each piece covers the keys after the last piece's
 // up to the key `size` driving rows on. The driving rows are
-//   SELECT <key> <keysFrom> AND <key> > :keyAfter ORDER BY <key>
+//   SELECT <key> <keysFrom> {WHERE|AND} <key> > :keyAfter ORDER BY <key>
 // (the rows whose number makes a piece's work: records of a zone, card
 // holders), which an index must give in key order. Every key the
 // statement lists is above 0, and its ORDER BY begins with the key, so the
@@ -105,10 +105,18 @@ public:
     const db::Bindings &bindings() const { return m_bindings; }
     db::Statement statement() const { return {m_sql, m_bindings}; }
 
-    // " AND <column> > :pieceAfterN AND <column> <= :pieceLastN", put in
-    // place of %1 in `around`, in the pieces' text only: the whole
-    // statement is left as it is.
-    void keyRange(const QString &column, const QString &around = QStringLiteral("%1"));
+    // "<column> > :pieceAfterN AND <column> <= :pieceLastN", put in place
+    // of %1 in `around`, in the pieces' text only. A piece's range is its
+    // key's only bound: SQLite walks an index from one lower bound, so a
+    // fixed one beside it ("ID > 0") goes to the whole text alone
+    // (appendEach).
+    void keyRange(const QString &column, const QString &around = QStringLiteral(" AND %1"));
+    // Text that differs between the whole statement and its pieces.
+    void appendEach(const QString &whole, const QString &piece)
+    {
+        m_sql += whole;
+        m_pieceSql += piece;
+    }
     void readByKeyRanges(KeyRanges ranges) { m_keyRanges = std::move(ranges); }
     const std::optional<KeyRanges> &keyRanges() const { return m_keyRanges; }
     // The pieces' text with the range of keys after `after` up to `last`.

@@ -232,13 +232,13 @@ TEST(KeyRangePiecesLock, AnotherStationCommitsWhileTheListReads)
          attendanceStatement(absent, server, PanelTable(), [](const QString &t) { return t; }).statement,
          {QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi) VALUES (20000, 50020000, 'Yeni')")},
          QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi) SELECT MAX(ID) + 1, 50000001 + MAX(ID), 'Yeni' FROM Users"),
-         QStringLiteral("SELECT COUNT(*) FROM Users WHERE ID > 20000"), 1, ReportPieces{300, 0, 1, 300}},
+         QStringLiteral("SELECT COUNT(*) FROM Users WHERE ID > 20000"), 1, ReportPieces{60, 0, 1, 60}},
         {"who is inside",
          inOutStatement(inside),
          {numbers.arg(100000) + QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi) SELECT 19999 + i, 7, 'Yeni' FROM n"),
           passage + QStringLiteral("VALUES (1, 1, 20000, 7, '2024-06-10 12:00:00', 0, 1, 0, 1)")},
          passage + QStringLiteral("SELECT 1, 1, MAX(ID) + 1, 7, '2024-06-10 12:00:00', 0, 1, 0, 1 FROM AccessDatas"),
-         QStringLiteral("SELECT COUNT(DISTINCT ID) FROM AccessDatas WHERE ID > 20000"), 3001, ReportPieces{1200, 0, 1, 1200}},
+         QStringLiteral("SELECT COUNT(DISTINCT ID) FROM AccessDatas WHERE ID > 20000"), 3001, ReportPieces{240, 0, 1, 240}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
