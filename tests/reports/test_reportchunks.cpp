@@ -19,22 +19,7 @@ using namespace vt::reports;
 
 namespace {
 
-// Every row as text, each value with its type, so a value read back
-// another way (a number as text, a Null as an empty text) shows.
-QStringList dump(const db::RowSet &rows)
-{
-    QStringList out{rows.columns().join(u'|')};
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QStringList values;
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            const QVariant v = rows.value(r, c);
-            values << QStringLiteral("%1:%2").arg(QString::fromLatin1(v.metaType().name()),
-                                                  v.isNull() ? QStringLiteral("NULL") : v.toString());
-        }
-        out << values.join(u'|');
-    }
-    return out;
-}
+const auto dump = test::dumpRows;
 
 class ReportPiecesTest : public test::ReportDatabase
 {
@@ -147,10 +132,7 @@ TEST(ReportPiecesLock, AnotherStationCommitsWhileTheReportReads)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    db::OpenOptions options;
-    options.journal = db::JournalMode::Rollback;
-    db::Database db = test::copySchemaDatabase(dir.filePath(QStringLiteral("main.db")), options);
-    ASSERT_EQ(db.journalMode(), QStringLiteral("delete"));
+    db::Database db = test::rollbackDatabase(dir);
     constexpr int kRecords = 6000;
     {
         db::Transaction t(db);

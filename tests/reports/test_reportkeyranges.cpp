@@ -21,21 +21,7 @@ namespace {
 
 const QDate kDay(2024, 6, 10);
 
-// Every row as text, each value with its type.
-QStringList dump(const db::RowSet &rows)
-{
-    QStringList out{rows.columns().join(u'|')};
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QStringList values;
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            const QVariant v = rows.value(r, c);
-            values << QStringLiteral("%1:%2").arg(QString::fromLatin1(v.metaType().name()),
-                                                  v.isNull() ? QStringLiteral("NULL") : v.toString());
-        }
-        out << values.join(u'|');
-    }
-    return out;
-}
+const auto dump = test::dumpRows;
 
 AttendanceChoices attendance(AttendanceReportType type, const std::function<void(AttendanceChoices &)> &set = {})
 {
@@ -244,10 +230,7 @@ TEST(KeyRangePiecesLock, AnotherStationCommitsWhileTheListReads)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        db::OpenOptions options;
-        options.journal = db::JournalMode::Rollback;
-        db::Database db = test::copySchemaDatabase(dir.filePath(QStringLiteral("main.db")), options);
-        ASSERT_EQ(db.journalMode(), QStringLiteral("delete"));
+        db::Database db = test::rollbackDatabase(dir);
         {
             // 3,000 holders, each entering zone 1 four times on the day.
             db::Transaction t(db);
