@@ -1,14 +1,21 @@
-// How long another station's write waits while this station reads the
-// main database in the rollback journal: another process (the test
+// How long another station's write and read wait while this station reads
+// the main database in the rollback journal: another process (the test
 // helper vt_test_dbpeer) commits one access record every 100 ms, as live
-// intake on another station does, and reports the longest any commit took,
-// its waits for the file's lock included. Measured during
+// intake on another station does, and a third reads one card holder every
+// 100 ms, as another station's windows do; each reports the longest any of
+// its statements took, its waits for the file's lock included, and how
+// many failed. (A reader waits too: a commit that waits for this station's
+// read holds every new read back until it is done.) Measured during
 //   - the backup copy (copyForBackup, stepped online backup) beside a bare
 //     VACUUM INTO of the same file, the one read that held the file for the
 //     whole copy, and
 //   - the largest report, the card-holder report as its window opens
 //     (readReport, in pieces) beside a bare walk of the same statement in
-//     one read on a connection of its own,
+//     one read on a connection of its own, and
+//   - the attendance reports (who came on a day, who did not, first in /
+//     last out of the day, no passage for 45 days) and the inside/outside
+//     report of the staff (readReport, as their windows read them) beside
+//     the same bare walk of each statement,
 // on a file of 1,000,000 and of 2,000,000 access records (every tenth of
 // them denied) and 20,000 card holders, each pair in alternating order.
 // The other station's busy time is 10 s: a wait beyond it is a failed write.
@@ -17,6 +24,9 @@
 #include "database/rowset.h"
 #include "database/schema.h"
 #include "records/backup.h"
+#include "panels/paneltable.h"
+#include "reports/attendancequery.h"
+#include "reports/inoutreport.h"
 #include "reports/reportstatement.h"
 #include "runtempdir.h"
 #include "sampledatabase.h"
@@ -40,6 +50,7 @@ constexpr int kHolders = 20'000;
 constexpr int kWriteEveryMs = 100;
 const QString kWrite = QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
                                       "VALUES (1, 1, 1, 3000000001, strftime('%Y-%m-%d %H:%M:%S', 'now'), 0)");
+const QString kRead = QStringLiteral("SELECT Adi, Soyadi FROM Users WHERE ID = 1 + abs(random() % 20000)");
 
 struct Sized
 {
@@ -118,23 +129,29 @@ struct Waited
     double ms = 0;              // the work's own time
     double longestWriteMs = 0;  // the other station's longest commit meanwhile
     long failedWrites = 0;
+    double longestReadMs = 0;   // and its longest read
+    long failedReads = 0;
 };
 
-// work, while the other station commits every kWriteEveryMs.
+// work, while the other station commits and reads every kWriteEveryMs.
 Waited whileAnotherStationWrites(const QString &path, const std::function<bool()> &work)
 {
     Waited w;
     test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, kWriteEveryMs, kWrite);
-    if (!writer.waitWriting())
+    test::SteadyWriter reader(QStringLiteral(VT_DBPEER), path, kWriteEveryMs, kRead);
+    if (!writer.waitWriting() || !reader.waitWriting())
         return w;
     QElapsedTimer t;
     t.start();
     const bool done = work();
     w.ms = t.nsecsElapsed() / 1e6;
     const test::SteadyWriter::Outcome wrote = writer.stop();
-    w.ok = done && wrote.ok;
+    const test::SteadyWriter::Outcome read = reader.stop();
+    w.ok = done && wrote.ok && read.ok;
     w.longestWriteMs = wrote.longestMs;
     w.failedWrites = wrote.failures;
+    w.longestReadMs = read.longestMs;
+    w.failedReads = read.failures;
     return w;
 }
 
@@ -143,8 +160,8 @@ Waited whileAnotherStationWrites(const QString &path, const std::function<bool()
 void alternate(benchmark::State &state, const char *name, const std::function<Waited()> &ours,
                const char *floorName, const std::function<Waited()> &floor)
 {
-    double ms[2] = {0, 0}, longest[2] = {0, 0};
-    long failed[2] = {0, 0};
+    double ms[2] = {0, 0}, longest[2] = {0, 0}, longestRead[2] = {0, 0};
+    long failed[2] = {0, 0}, failedReads[2] = {0, 0};
     int failures = 0;
     std::int64_t turns = 0;
     for (auto _ : state) {
@@ -155,6 +172,8 @@ void alternate(benchmark::State &state, const char *name, const std::function<Wa
             ms[side] += w.ms;
             longest[side] = std::max(longest[side], w.longestWriteMs);
             failed[side] += w.failedWrites;
+            longestRead[side] = std::max(longestRead[side], w.longestReadMs);
+            failedReads[side] += w.failedReads;
         }
         ++turns;
     }
@@ -163,6 +182,8 @@ void alternate(benchmark::State &state, const char *name, const std::function<Wa
         state.counters[names[side] + "_ms"] = ms[side] / double(turns);
         state.counters[names[side] + "_longest_write_ms"] = longest[side];
         state.counters[names[side] + "_failed_writes"] = double(failed[side]);
+        state.counters[names[side] + "_longest_read_ms"] = longestRead[side];
+        state.counters[names[side] + "_failed_reads"] = double(failedReads[side]);
     }
     state.counters["failures"] = failures;
 }
@@ -206,7 +227,10 @@ void BM_WriteWaitDuringBackupCopy(benchmark::State &state)
     QFile::remove(bare);
 }
 
-void BM_WriteWaitDuringLargestReport(benchmark::State &state)
+// A report read as its window reads it, beside a bare walk of its
+// statement in one read on a connection of its own.
+void reportBesideBareRead(benchmark::State &state, const std::function<bool(const db::Database &, db::RowSet &)> &read,
+                          const db::Statement &statement, int columns)
 {
     Sized &s = sized(int(state.range(0)));
     if (!s.error.isEmpty()) {
@@ -218,24 +242,21 @@ void BM_WriteWaitDuringLargestReport(benchmark::State &state)
         state.SkipWithError(second.error().toUtf8().constData());
         return;
     }
-    ConfigRecord server;
-    server.StationMode = 1;
-    const db::Statement st = reports::initialCardHolderReport(server).statement();
     int reportRows = 0, walkedRows = 0;
     alternate(
         state, "report",
         [&] {
             return whileAnotherStationWrites(s.path, [&] {
                 db::RowSet rows;
-                const bool read = reports::readReport(s.db, st, rows).ok();
+                const bool done = read(s.db, rows);
                 reportRows = rows.rowCount();
-                return read;
+                return done;
             });
         },
         "bare_read",
         [&] {
             return whileAnotherStationWrites(s.path, [&] {
-                benchmark::DoNotOptimize(bench::bareWalk(second.value(), st, 17, &walkedRows));
+                benchmark::DoNotOptimize(bench::bareWalk(second.value(), statement, columns, &walkedRows));
                 return walkedRows > 0;
             });
         });
@@ -243,7 +264,51 @@ void BM_WriteWaitDuringLargestReport(benchmark::State &state)
     state.counters["bare_rows"] = walkedRows;
 }
 
+void BM_WriteWaitDuringLargestReport(benchmark::State &state)
+{
+    ConfigRecord server;
+    server.StationMode = 1;
+    const db::Statement st = reports::initialCardHolderReport(server).statement();
+    reportBesideBareRead(
+        state, [&](const db::Database &db, db::RowSet &rows) { return reports::readReport(db, st, rows).ok(); }, st, 17);
+}
+
+// The attendance reports of 2024-06-10 over every card holder, and who of
+// the staff is inside zone 1 now.
+enum PeopleReport { Present, Absent, FirstInLastOut, Passive, InsideZone };
+const char *const kPeopleReportNames[] = {"present", "absent", "first_last", "passive_45_days", "inside_zone"};
+
+reports::ReportStatement peopleReport(int kind)
+{
+    if (kind == InsideZone) {
+        reports::InOutFilters f;
+        f.zone = 1;
+        return reports::inOutStatement(f);
+    }
+    reports::AttendanceChoices c;
+    c.type = reports::AttendanceReportType(kind);
+    c.day = QDate(2024, 6, 10);
+    ConfigRecord server;
+    server.StationMode = 1;
+    return reports::attendanceStatement(c, server, PanelTable(), [](const QString &t) { return t; }).statement;
+}
+
+void BM_WaitsDuringPeopleReports(benchmark::State &state)
+{
+    const int kind = int(state.range(1));
+    state.SetLabel(kPeopleReportNames[kind]);
+    const reports::ReportStatement report = peopleReport(kind);
+    reportBesideBareRead(
+        state, [&](const db::Database &db, db::RowSet &rows) { return reports::readReport(db, report, rows).ok(); },
+        report.statement(), 8);
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteWaitDuringBackupCopy)->Arg(1'000'000)->Arg(2'000'000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteWaitDuringLargestReport)->Arg(1'000'000)->Arg(2'000'000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaitsDuringPeopleReports)
+    ->ArgsProduct({{1'000'000, 2'000'000}, {Present, Absent, FirstInLastOut, Passive, InsideZone}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -21,8 +21,7 @@ const QString kPeopleHead = QStringLiteral(
     "FROM (((Users LEFT JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]) "
     "LEFT JOIN GroupsMaster ON Users.[Grup No] = GroupsMaster.[Grup No]) "
     "LEFT JOIN Bloklar ON Users.[Blok No] = Bloklar.[Blok No]) "
-    "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] "
-    "WHERE Users.ID > 0 ");
+    "LEFT JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No] ");
 
 const QString kFirstLastHead = QStringLiteral(
     "SELECT AccessDatas.ID, AccessDatas.[Kart ID], Users.Adi, Users.Soyadi, "
@@ -87,6 +86,10 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
     const bool firstLast = c.type == AttendanceReportType::FirstInLastOut;
     ReportStatement &st = out.statement;
     st = ReportStatement(firstLast ? kFirstLastHead : kPeopleHead);
+    if (!firstLast) {
+        st.appendEach(QStringLiteral("WHERE Users.ID > 0 "), QString());
+        st.keyRange(QStringLiteral("Users.ID"), QStringLiteral("WHERE %1 "));
+    }
 
     st << keyClause(QStringLiteral("Users.[Grup No]"), QStringLiteral(":group"), keyOf(c.group))
        << keyClause(QStringLiteral("Users.[Sirket No]"), QStringLiteral(":company"), keyOf(c.company))
@@ -101,9 +104,20 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
         st.append(QStringLiteral(" AND Users.[Kart ID] IN (SELECT AccessDatas.[Kart ID] "));
     else if (!firstLast)
         st.append(QStringLiteral(" AND Users.[Kart ID] NOT IN (SELECT AccessDatas.[Kart ID] "));
-    if (!firstLast)
-        st.append(QStringLiteral("FROM AccessDatas WHERE AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1 "
-                                 "AND AccessDatas.[Kart ID] IS NOT NULL "));
+    if (!firstLast) {
+        // A piece asks only about the cards of its own card holders: for
+        // each of them the answer is the whole sub-select's. The records
+        // come off the card-and-moment index, card by card ("+Kod": not
+        // the result-and-moment index, which walks the whole window).
+        st.appendEach(QStringLiteral("FROM AccessDatas WHERE AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1 "
+                                     "AND AccessDatas.[Kart ID] IS NOT NULL "),
+                      QString());
+        st.keyRange(QStringLiteral("PieceUsers.ID"),
+                    QStringLiteral("FROM Users AS PieceUsers CROSS JOIN AccessDatas "
+                                   "ON AccessDatas.[Kart ID] = PieceUsers.[Kart ID] WHERE %1 "
+                                   "AND AccessDatas.[Kullanici Tipi] = 0 AND +AccessDatas.Kod = 1 "
+                                   "AND AccessDatas.[Kart ID] IS NOT NULL "));
+    }
 
     if (c.zone && c.zone->key.isValid() && !c.zone->key.isNull()) {
         out.filterText += c.zone->name + QStringLiteral(" - ");
@@ -133,6 +147,20 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
                                  "Sirketler.Adi, Departmanlar.Adi, Bloklar.Adi, GroupsMaster.[Grup Adi] "
                                  "ORDER BY AccessDatas.ID"));
         break;
+    }
+    if (!firstLast) {
+        // By card holder, whichever index SQLite walks; read in pieces of
+        // card-holder numbers. A card holder without a card number is
+        // listed as absent only when nobody came at all, which a piece
+        // cannot tell: with one of them the list is read in one go.
+        st.append(QStringLiteral(" ORDER BY Users.ID"));
+        KeyRanges ranges;
+        ranges.key = QStringLiteral("Users.ID");
+        ranges.keysFrom = QStringLiteral("FROM Users");
+        if (c.type != AttendanceReportType::Present)
+            ranges.wholeIf = QStringLiteral("SELECT 1 FROM Users WHERE Users.ID > 0 AND Users.[Kart ID] IS NULL LIMIT 1");
+        ranges.sizes = ReportPieces{1000, 100, 250, 4000};
+        st.readByKeyRanges(ranges);
     }
     return out;
 }

@@ -11,11 +11,16 @@
 // Null card would make "<> ALL" false for everybody, and a correlated
 // NOT EXISTS makes SQLite probe the records once per card holder.
 //
+// The three people lists come in card-holder order and say how they are
+// read in pieces of card-holder numbers (readReport): a piece's sub-select
+// asks only about the cards of the piece's own holders. First in / last
+// out reads the one day's records in one go.
+//
 //     AttendanceChoices c;
 //     c.type = AttendanceReportType::Absent;
 //     c.day = QDate::currentDate();
 //     AttendanceStatement st = attendanceStatement(c, config, panels, translate);
-//     rows.query(db, st.statement.statement());
+//     readReport(db, st.statement, rows);
 
 #include "reports/reportstatement.h"
 

@@ -105,7 +105,7 @@ AttendanceReport::Outcome AttendanceReport::makeReport(const AttendanceWindowCho
     const db::Database &source = m_choice.connectionStep();
     const auto &backup = m_choice.mBackupDb();
     m_reportSource = backup && &source == &*backup ? backup->path() : m_s.environment.mainDatabasePath();
-    out.status = readReport(source, m_sql, m_report);
+    out.status = readReport(source, st.statement, m_report);
     if (!out.status) {
         m_report.clear();
         m_columns.fill({}, {});

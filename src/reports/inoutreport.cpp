@@ -33,8 +33,12 @@ ReportStatement staffStatement(const InOutFilters &f)
         "FROM (SELECT AccessDatas.ID AS ID, MAX(AccessDatas.Tarih) AS Tarih "
         "FROM AccessDatas "
         "WHERE AccessDatas.[Global Bolge No] = :zone "
-        "AND AccessDatas.[Kullanici Tipi] = :kind "
-        "AND AccessDatas.ID > 0 "
+        "AND AccessDatas.[Kullanici Tipi] = :kind "));
+    // A piece groups the records of a range of card holders: the zone's
+    // index gives them in holder order.
+    st.appendEach(QStringLiteral("AND AccessDatas.ID > 0 "), QString());
+    st.keyRange(QStringLiteral("AccessDatas.ID"), QStringLiteral("AND %1 "));
+    st.append(QStringLiteral(
         "AND AccessDatas.Kod = 1 "
         "GROUP BY AccessDatas.ID) TTT "
         "CROSS JOIN AccessDatas ON AccessDatas.ID = TTT.ID AND AccessDatas.Tarih = TTT.Tarih "
@@ -50,7 +54,16 @@ ReportStatement staffStatement(const InOutFilters &f)
        << keyClause(QStringLiteral("Users.[Departman No]"), QStringLiteral(":department"), f.department);
     st.append(QStringLiteral(
         " LEFT OUTER JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No]"
-        " LEFT OUTER JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]"));
+        " LEFT OUTER JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]"
+        // The order the holder's moments and the ID-and-moment index give.
+        " ORDER BY TTT.ID, AccessDatas.[Kart ID], AccessDatas.[Kayit No]"));
+    KeyRanges ranges;
+    ranges.key = QStringLiteral("AccessDatas.ID");
+    ranges.keysFrom = QStringLiteral("FROM AccessDatas WHERE AccessDatas.[Global Bolge No] = :zone "
+                                     "AND AccessDatas.[Kullanici Tipi] = :kind AND AccessDatas.Kod = 1");
+    ranges.keysBindings = {{QStringLiteral(":zone"), f.zone}, {QStringLiteral(":kind"), 0}};
+    ranges.sizes = ReportPieces{20'000, 100, 5'000, 80'000};
+    st.readByKeyRanges(ranges);
     return st;
 }
 
@@ -161,8 +174,9 @@ InOutReport::Outcome InOutReport::makeReport(const InOutChoices &choices)
         return out;
     }
     m_zoneName = m_zones.value(choices.cmbGlobalBolgeAdi, QStringLiteral("Global Bolge Adi")).toString();
-    m_sql = inOutStatement(*filters).statement();
-    out.status = readReport(m_s.mainDb, m_sql, m_report);
+    const ReportStatement statement = inOutStatement(*filters);
+    m_sql = statement.statement();
+    out.status = readReport(m_s.mainDb, statement, m_report);
     if (!out.status) {
         m_report.setRows(columns, {});
         m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);

@@ -43,7 +43,9 @@ struct InOutFilters
 
 // The statement of a report: zone, kind and direction are bound, and so is
 // each filter key. Visitors are never filtered by group, company or
-// department.
+// department. The staff's report comes in card-holder order and is read in
+// pieces of card-holder numbers (readReport), each a short read of the
+// zone's records of those holders; the visitors' in one read.
 ReportStatement inOutStatement(const InOutFilters &filters);
 
 // The result's columns, in order.

@@ -12,8 +12,25 @@ namespace vt::reports {
 ReportStatement &ReportStatement::operator<<(const ReportClause &clause)
 {
     m_sql += clause.sql;
+    m_pieceSql += clause.sql;
     m_bindings += clause.bindings;
     return *this;
+}
+
+void ReportStatement::keyRange(const QString &column, const QString &around)
+{
+    ++m_ranges;
+    m_pieceSql += around.arg(QStringLiteral("%1 > :pieceAfter%2 AND %1 <= :pieceLast%2").arg(column).arg(m_ranges));
+}
+
+db::Statement ReportStatement::piece(const QVariant &after, const QVariant &last) const
+{
+    db::Statement out{m_pieceSql, m_bindings};
+    for (int n = 1; n <= m_ranges; ++n) {
+        out.bindings.append({QStringLiteral(":pieceAfter%1").arg(n), after});
+        out.bindings.append({QStringLiteral(":pieceLast%1").arg(n), last});
+    }
+    return out;
 }
 
 QString numberList(const QList<int> &numbers, int lo, int hi)
@@ -243,7 +260,45 @@ ReportStatement initialCardHolderReport(const ConfigRecord &config)
     return st;
 }
 
+// About holdMs worth, within the bounds.
+int nextPieceSize(const ReportPieces &pieces, int read, qint64 heldMs)
+{
+    const int fewest = qMax(1, pieces.fewestRows);
+    const int most = qMax(fewest, pieces.mostRows);
+    if (pieces.holdMs <= 0)
+        return qBound(fewest, qMax(1, pieces.firstRows), most);
+    const qint64 paced = qint64(read) * pieces.holdMs / qMax<qint64>(1, heldMs);
+    return int(qBound(qint64(fewest), paced, qint64(most)));
+}
+
 namespace {
+
+db::Status runInto(const db::Database &db, const db::Statement &statement, db::RowSet &gathered)
+{
+    auto q = db.prepare(statement);
+    if (!q)
+        return q.status();
+    if (!q->exec())
+        return db::Status::failure(q->lastError().text());
+    return gathered.append(*q);
+}
+
+// The first column of the statement's first row; none when it has no row.
+db::Result<std::optional<QVariant>> firstValue(const db::Database &db, const db::Statement &statement)
+{
+    auto q = db.prepare(statement);
+    if (!q)
+        return db::Result<std::optional<QVariant>>::failure(q.status());
+    if (!q->exec())
+        return db::Result<std::optional<QVariant>>::failure(q->lastError().text());
+    std::optional<QVariant> value;
+    if (q->next())
+        value = q->value(0);
+    else if (q->lastError().isValid())
+        return db::Result<std::optional<QVariant>>::failure(q->lastError().text());
+    q->finish();
+    return value;
+}
 
 const QString kPieceNewest = QStringLiteral(":pieceNewest");
 
@@ -259,14 +314,7 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
 {
     const QString body = statement.sql.left(statement.sql.size() - kNewestFirst.size());
     db::RowSet gathered;
-    const auto run = [&db, &gathered](const db::Statement &piece) {
-        auto q = db.prepare(piece);
-        if (!q)
-            return q.status();
-        if (!q->exec())
-            return db::Status::failure(q->lastError().text());
-        return gathered.append(*q);
-    };
+    const auto run = [&db, &gathered](const db::Statement &piece) { return runInto(db, piece, gathered); };
     std::optional<QVariant> newest;
     int size = qMax(1, pieces.firstRows);
     int moment = -1;
@@ -284,6 +332,8 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
             return read;
         const qint64 heldMs = held.elapsed();
         const int read = gathered.rowCount() - before;
+        if (pieces.pieceRead)
+            pieces.pieceRead(read);
         if (read < size)
             break;
         if (moment < 0)
@@ -297,14 +347,13 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
         gathered.dropLastRows(sameMoment);
         if (sameMoment == read) {
             // One moment fills the piece: read it again in a larger one.
+            // Only such a moment goes past the bound: its records must come
+            // in one piece.
             size *= 2;
             continue;
         }
         newest = last;
-        // Pieces of about holdMs each, whatever the machine's pace.
-        if (pieces.holdMs > 0)
-            size = qBound(pieces.fewestRows, int(qMin<qint64>(4'000'000, qint64(read) * pieces.holdMs / qMax<qint64>(1, heldMs))),
-                          qMax(pieces.fewestRows, 1'000'000));
+        size = nextPieceSize(pieces, read, heldMs);
     }
     if (db::Status undated = run({body + QStringLiteral(" AND AccessDatas.Tarih IS NULL") + kNewestFirst, statement.bindings});
         !undated)
@@ -313,22 +362,86 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
     return db::Status::success();
 }
 
-} // namespace
-
-db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
-                      const ReportPieces &pieces)
+// DISTINCT over seventeen columns and the newest-first order each build a
+// temporary b-tree; in memory they cost a fraction of a temporary file.
+// The setting stays with the connection once made: switching it back and
+// forth makes SQLite drop its temporary schema and read the file's schema
+// again before the next statement, every time.
+void useMemoryForTemporaryTables(const db::Database &db)
 {
-    // DISTINCT over seventeen columns and the newest-first order each build
-    // a temporary b-tree; in memory they cost a fraction of a temporary
-    // file. The setting stays with the connection once made: switching it
-    // back and forth makes SQLite drop its temporary schema and read the
-    // file's schema again before the next statement, every time.
     QSqlQuery pragma(db.connection());
     if (pragma.exec(QStringLiteral("PRAGMA temp_store")) && pragma.next() && pragma.value(0).toInt() != 2) {
         pragma.finish();
         pragma.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
     pragma.finish();
+}
+
+// A statement read in pieces of key ranges (KeyRanges): before each piece
+// a short read finds the key `size` driving rows on (or the last key there
+// is), then the piece reads the keys up to it. A key's rows always come in
+// one piece, however many driving rows it has.
+db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
+                           const ReportPieces &pieces)
+{
+    const KeyRanges &ranges = *statement.keyRanges();
+    if (!ranges.wholeIf.isEmpty()) {
+        const auto whole = firstValue(db, {ranges.wholeIf, {}});
+        if (!whole)
+            return whole.status();
+        if (whole.value())
+            return rows.query(db, statement.statement());
+    }
+    const QString keys =
+        QStringLiteral("SELECT %1 %2 %3 %1 > :keyAfter ORDER BY %1")
+            .arg(ranges.key, ranges.keysFrom,
+                 ranges.keysFrom.contains(QLatin1String(" WHERE ")) ? QStringLiteral("AND") : QStringLiteral("WHERE"));
+    db::RowSet gathered;
+    QVariant after = 0;
+    int size = qMax(1, pieces.firstRows);
+    for (;;) {
+        QElapsedTimer held;
+        held.start();
+        db::Bindings bindings = ranges.keysBindings;
+        bindings.append({QStringLiteral(":keyAfter"), after});
+        auto last = firstValue(db, {keys + QStringLiteral(" LIMIT 1 OFFSET %1").arg(size - 1), bindings});
+        if (!last)
+            return last.status();
+        const bool final = !last.value();
+        if (final) {
+            last = firstValue(db, {keys + QStringLiteral(" DESC LIMIT 1"), bindings});
+            if (!last)
+                return last.status();
+        }
+        // With no key left the piece is empty, but still gives the columns.
+        if (db::Status read = runInto(db, statement.piece(after, last.value().value_or(after)), gathered); !read)
+            return read;
+        if (pieces.pieceRead)
+            pieces.pieceRead(size);
+        if (final)
+            break;
+        after = *last.value();
+        size = nextPieceSize(pieces, size, held.elapsed());
+    }
+    rows.swapRows(gathered);
+    return db::Status::success();
+}
+
+} // namespace
+
+db::Status readReport(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
+                      const std::optional<ReportPieces> &pieces)
+{
+    if (!statement.keyRanges())
+        return readReport(db, statement.statement(), rows, pieces.value_or(ReportPieces{}));
+    useMemoryForTemporaryTables(db);
+    return readInKeyRanges(db, statement, rows, pieces.value_or(statement.keyRanges()->sizes));
+}
+
+db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
+                      const ReportPieces &pieces)
+{
+    useMemoryForTemporaryTables(db);
     // In the rollback journal a read holds every other station's write back
     // until its last row: a report over a year of records would hold them
     // for seconds. A newest-first report goes in pieces.

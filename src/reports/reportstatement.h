@@ -26,6 +26,7 @@
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace vt {
@@ -44,21 +45,89 @@ struct ReportClause
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
+// How a report is read in pieces: the first piece's rows, then as many as
+// take about holdMs to read, none fewer than fewestRows and none more than
+// mostRows (a few times the first piece: a process that loses the
+// processor in the middle of a piece holds the file no longer in rows than
+// one that keeps it); holdMs 0 keeps every piece at firstRows.
+struct ReportPieces
+{
+    ReportPieces(int first = 2000, int hold = 100, int fewest = 500, int most = 8000,
+                 std::function<void(int rows)> read = {})
+        : firstRows(first), holdMs(hold), fewestRows(fewest), mostRows(most), pieceRead(std::move(read))
+    {
+    }
+    int firstRows;
+    int holdMs;
+    int fewestRows;
+    int mostRows;
+    // Told the size of each piece as it is read, in the rows it is bounded
+    // by (for a measure or a test).
+    std::function<void(int rows)> pieceRead;
+};
+// The size of the piece after one of `read` rows that held the file heldMs.
+int nextPieceSize(const ReportPieces &pieces, int read, qint64 heldMs);
+
+// A statement that groups or lists by one key (a card holder's number)
+// read in pieces of ranges of that key, each its own short read. The
+// pieces' text is the statement's with a key range wherever the builder
+// put one (keyRange()); each piece covers the keys after the last piece's
+// up to the key `size` driving rows on. The driving rows are
+//   SELECT <key> <keysFrom> {WHERE|AND} <key> > :keyAfter ORDER BY <key>
+// (the rows whose number makes a piece's work: records of a zone, card
+// holders), which an index must give in key order. Every key the
+// statement lists is above 0, and its ORDER BY begins with the key, so the
+// pieces in key order give the rows of one read in its order.
+struct KeyRanges
+{
+    QString key;
+    QString keysFrom;
+    db::Bindings keysBindings;
+    // When this answers a row (no bound values), the statement is read in
+    // one go: a piece of it would not give what one read gives.
+    QString wholeIf;
+    ReportPieces sizes;
+};
+
 class ReportStatement
 {
 public:
-    explicit ReportStatement(QString head) : m_sql(std::move(head)) {}
+    explicit ReportStatement(QString head) : m_sql(head), m_pieceSql(std::move(head)) {}
 
     ReportStatement &operator<<(const ReportClause &clause);
-    void append(const QString &fixedText) { m_sql += fixedText; }
+    void append(const QString &fixedText)
+    {
+        m_sql += fixedText;
+        m_pieceSql += fixedText;
+    }
 
     const QString &sql() const { return m_sql; }
     const db::Bindings &bindings() const { return m_bindings; }
     db::Statement statement() const { return {m_sql, m_bindings}; }
 
+    // "<column> > :pieceAfterN AND <column> <= :pieceLastN", put in place
+    // of %1 in `around`, in the pieces' text only. A piece's range is its
+    // key's only bound: SQLite walks an index from one lower bound, so a
+    // fixed one beside it ("ID > 0") goes to the whole text alone
+    // (appendEach).
+    void keyRange(const QString &column, const QString &around = QStringLiteral(" AND %1"));
+    // Text that differs between the whole statement and its pieces.
+    void appendEach(const QString &whole, const QString &piece)
+    {
+        m_sql += whole;
+        m_pieceSql += piece;
+    }
+    void readByKeyRanges(KeyRanges ranges) { m_keyRanges = std::move(ranges); }
+    const std::optional<KeyRanges> &keyRanges() const { return m_keyRanges; }
+    // The pieces' text with the range of keys after `after` up to `last`.
+    db::Statement piece(const QVariant &after, const QVariant &last) const;
+
 private:
     QString m_sql;
+    QString m_pieceSql;
     db::Bindings m_bindings;
+    int m_ranges = 0;
+    std::optional<KeyRanges> m_keyRanges;
 };
 
 // The panel numbers a report knows: 1..64 panels, 65..99 other makers'
@@ -67,7 +136,9 @@ inline constexpr int kFirstTerminalPanel = 65;
 inline constexpr int kLastReportPanel = 99;
 inline constexpr int kNoSuchNumber = 200;
 
-inline const QString kNewestFirst = QStringLiteral(" ORDER BY AccessDatas.Tarih DESC");
+// Newest first; records of one moment (and those without one) newest
+// stored first, so the order never is SQLite's choice.
+inline const QString kNewestFirst = QStringLiteral(" ORDER BY AccessDatas.Tarih DESC, AccessDatas.[Kayit No] DESC");
 
 // "IN(200,a,b)": numbers outside lo..hi are dropped, never written.
 QString numberList(const QList<int> &numbers, int lo, int hi);
@@ -160,21 +231,16 @@ ReportStatement cardHolderReportStatement(const CardHolderFilters &filters, cons
 // panels on a CLIENT), newest first.
 ReportStatement initialCardHolderReport(const ConfigRecord &config);
 
-// How a newest-first report is read in pieces: the first piece's rows,
-// then as many as take about holdMs to read (none fewer than fewestRows);
-// holdMs 0 keeps every piece at firstRows.
-struct ReportPieces
-{
-    int firstRows = 2000;
-    int holdMs = 100;
-    int fewestRows = 500;
-};
-
 // Reads a report whole with SQLite's temporary tables (DISTINCT, ORDER BY)
 // in memory; the connection keeps that setting. A newest-first report
 // (one that ends in kNewestFirst) is read in pieces, each its own short
 // read of the file, into one result: the same rows in the same order.
 db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
                       const ReportPieces &pieces = {});
+// The same for a statement that may say how it is read in pieces of key
+// ranges (readByKeyRanges): then in those, with its own sizes unless
+// pieces are given.
+db::Status readReport(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
+                      const std::optional<ReportPieces> &pieces = std::nullopt);
 
 } // namespace vt::reports

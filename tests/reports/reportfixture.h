@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vt::test {
@@ -162,5 +163,32 @@ public:
         p.kapiLokalBolge = doorZones;
     }
 };
+
+// Every row of a report as text, each value with its type, so a value
+// read back another way (a number as text, a Null as an empty text) shows.
+inline QStringList dumpRows(const db::RowSet &rows)
+{
+    QStringList out{rows.columns().join(u'|')};
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList values;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const QVariant v = rows.value(r, c);
+            values << QStringLiteral("%1:%2").arg(QString::fromLatin1(v.metaType().name()),
+                                                  v.isNull() ? QStringLiteral("NULL") : v.toString());
+        }
+        out << values.join(u'|');
+    }
+    return out;
+}
+
+// A main database in the rollback journal, as stations share it, in dir.
+inline db::Database rollbackDatabase(const QTemporaryDir &dir)
+{
+    db::OpenOptions options;
+    options.journal = db::JournalMode::Rollback;
+    db::Database db = copySchemaDatabase(dir.filePath(QStringLiteral("main.db")), options);
+    EXPECT_EQ(db.journalMode(), QStringLiteral("delete"));
+    return db;
+}
 
 } // namespace vt::test

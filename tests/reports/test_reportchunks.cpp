@@ -19,22 +19,7 @@ using namespace vt::reports;
 
 namespace {
 
-// Every row as text, each value with its type, so a value read back
-// another way (a number as text, a Null as an empty text) shows.
-QStringList dump(const db::RowSet &rows)
-{
-    QStringList out{rows.columns().join(u'|')};
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QStringList values;
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            const QVariant v = rows.value(r, c);
-            values << QStringLiteral("%1:%2").arg(QString::fromLatin1(v.metaType().name()),
-                                                  v.isNull() ? QStringLiteral("NULL") : v.toString());
-        }
-        out << values.join(u'|');
-    }
-    return out;
-}
+const auto dump = test::dumpRows;
 
 class ReportPiecesTest : public test::ReportDatabase
 {
@@ -60,10 +45,15 @@ protected:
                       {QStringLiteral(":kod"), kod},
                       {QStringLiteral(":kind"), i % 6 == 0 ? 1 : 0}});
         }
-        for (int i = 0; i < 3; ++i)
+        // Records without a moment, each its own row: their order is the
+        // one thing that tells them apart.
+        for (int i = 0; i < 5; ++i)
             exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod, [Kullanici Tipi]) "
-                                "VALUES (1, 1, 1, 300, NULL, :kod, 0)"),
-                 {{QStringLiteral(":kod"), i == 2 ? 6 : 1}});
+                                "VALUES (1, :d, 1, :card, NULL, :kod, :kind)"),
+                 {{QStringLiteral(":d"), 1 + i % 4},
+                  {QStringLiteral(":card"), 300 + i},
+                  {QStringLiteral(":kod"), i == 4 ? 6 : 1},
+                  {QStringLiteral(":kind"), i == 3 ? 1 : 0}});
     }
 };
 
@@ -113,6 +103,27 @@ TEST_F(ReportPiecesTest, PiecesGiveWhatOneReadGives)
     }
 }
 
+// However fast the pieces go, none grows past its bound: a process that
+// loses the processor in the middle of one holds the file no longer in
+// rows than one that keeps it.
+TEST_F(ReportPiecesTest, NoPieceGrowsPastItsBound)
+{
+    CardHolderFilters every;
+    every.resultKind = 0;
+    const db::Statement st = cardHolderReportStatement(every, test::server(), PanelTable()).statement();
+    db::RowSet whole;
+    ASSERT_TRUE(whole.query(db, st).ok());
+    QList<int> sizes;
+    db::RowSet rows;
+    // Pieces of about a second each: fast ones would grow many times over.
+    const db::Status read = readReport(db, st, rows, ReportPieces{6, 1000, 1, 12, [&](int n) { sizes << n; }});
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_EQ(dump(rows), dump(whole));
+    ASSERT_GE(sizes.size(), whole.rowCount() / 12);
+    for (int n : sizes)
+        EXPECT_LE(n, 12);
+}
+
 // While a large report reads, another station's process commits records
 // older than any other: the pieces read last, after those commits, hold
 // them. One read of the whole sees the file as it stood when it began and
@@ -121,10 +132,7 @@ TEST(ReportPiecesLock, AnotherStationCommitsWhileTheReportReads)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    db::OpenOptions options;
-    options.journal = db::JournalMode::Rollback;
-    db::Database db = test::copySchemaDatabase(dir.filePath(QStringLiteral("main.db")), options);
-    ASSERT_EQ(db.journalMode(), QStringLiteral("delete"));
+    db::Database db = test::rollbackDatabase(dir);
     constexpr int kRecords = 6000;
     {
         db::Transaction t(db);
