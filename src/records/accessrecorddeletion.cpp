@@ -136,8 +136,11 @@ DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces
         if (!outOfOrder)
             return failed(error);
         for (const Index &index : *outOfOrder) {
+            QElapsedTimer held;
+            held.start();
             if (const db::Status dropped = db.exec(QStringLiteral("DROP INDEX ") + quotedName(index.name)); !dropped)
                 return failed(dropped.error());
+            result.longestDropMs = qMax(result.longestDropMs, held.elapsed());
             aside.append(index);
             wait();
         }

@@ -62,6 +62,7 @@ struct DeletionResult
     int pieces = 0;
     int largestPiece = 0;      // rows
     qint64 longestPieceMs = 0; // the longest transaction, from its begin to its commit
+    qint64 longestDropMs = 0;  // the longest drop of an index set aside
 };
 
 // How the caller waits between two pieces (on the window's thread: with the

@@ -359,7 +359,9 @@ TEST_F(RecordsWindow, TheBackupNowKeepsTheWindowTurningAndHoldsTheClockJobsUntil
     adminLogsInAtGate = true;
     QTimer::singleShot(0, onModal);
     w->control<QPushButton>(QStringLiteral("cmdAccessDataSetings"))->click();
-    ASSERT_TRUE(holder.waitForFinished(20000));
+    if (holder.state() != QProcess::NotRunning)
+        EXPECT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().toStdString();
 
     EXPECT_TRUE(during.fired) << "the window's loop turned while the copy waited";
     EXPECT_TRUE(during.disabled);
