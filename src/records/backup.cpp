@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QUrl>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -154,6 +155,18 @@ bool isCancelled(const std::atomic<bool> *cancel)
 
 enum class Stepped { Done, TooLargeForOneStep, Failed };
 
+// How many times longer a long step takes than the short steps before it
+// foretell: a short step mostly runs within one time slice, a long one
+// shares the processors with whatever else runs (the machine's load over
+// its processors, at least 1).
+double sharedProcessorFactor()
+{
+    double load = 0;
+    if (::getloadavg(&load, 1) != 1)
+        return 1.0;
+    return qMax(1.0, load / double(qMax(1, QThread::idealThreadCount())));
+}
+
 // Copies the open source into the new database file at target with
 // SQLite's online backup, pace.pagesPerStep pages per read of the source.
 // Between steps the source's lock is let go, and the pause lets another
@@ -179,7 +192,8 @@ Stepped steppedCopy(sqlite3 *source, CopyTarget &copy, const CopyPace &pace, con
         const bool whole = result.restarts >= pace.restartsBeforeWhole;
         if (whole) {
             const qint64 pages = sqlite3_backup_pagecount(backup);
-            const double expectedMs = double(quickestStepNs) / 1e6 * double(pages) / double(perStep);
+            const double expectedMs =
+                double(quickestStepNs) / 1e6 * double(pages) / double(perStep) * sharedProcessorFactor();
             if (expectedMs > pace.wholeStepMs) {
                 sqlite3_backup_finish(backup);
                 return Stepped::TooLargeForOneStep;

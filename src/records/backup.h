@@ -83,20 +83,21 @@ struct BackupResult
 // write by any other connection between two steps makes SQLite start the
 // copy over at the next step, so under steady writes a stepped copy might
 // never end. After restartsBeforeWhole such restarts the rest is copied in
-// one step when the steps so far say that step takes no more than
-// wholeStepMs. Copying pages is by far the cheapest copy (about half of
-// VACUUM INTO), so the one step is taken whenever it fits: wholeStepMs is
-// well under a quarter of another station's busy time (10 s), and the wait
-// that step makes stays under that quarter even when the step runs half as
-// long again as the steps before it foretold (about a third more was seen
-// on a loaded machine). A larger file (a one-step copy of millions
-// of records on a busy machine would hold other stations' writes for
-// seconds) is copied table by table instead, rowsPerPiece rows at a time in
-// the order of their keys, each piece its own short read, and its indexes
-// built afterwards (several times the cost of the one step). Such a copy
-// holds each row as it stood when its piece was read: a record added
-// meanwhile has a higher Kayit No than every record copied before it, and
-// the copy is checked as any other.
+// one step when the steps so far, scaled by the machine's load, say that
+// step takes no more than wholeStepMs. Copying pages is by far the cheapest
+// copy (about half of VACUUM INTO), so the one step is taken whenever it
+// fits: wholeStepMs is well under a quarter of another station's busy time
+// (10 s), and the wait that step makes stays under that quarter even when
+// the step runs half as long again as the steps before it foretold. On a
+// loaded machine a long step takes several times what the short ones
+// foretell (they mostly run within one time slice), hence the load's share
+// in the estimate: there a one-step copy could hold the file past the busy
+// time. A larger file is copied table by table instead, rowsPerPiece rows
+// at a time in the order of their keys, each piece its own short read, and
+// its indexes built afterwards (several times the cost of the one step).
+// Such a copy holds each row as it stood when its piece was read: a record
+// added meanwhile has a higher Kayit No than every record copied before it,
+// and the copy is checked as any other.
 struct CopyPace
 {
     int pagesPerStep = 256;
