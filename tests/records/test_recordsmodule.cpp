@@ -113,6 +113,23 @@ protected:
     }
     int frames(int slot, const char *code) const { return int(fakes.at(slot)->framesWithCode(code).size()); }
 
+    // A SERVER with three older records, its automatic backup due and its
+    // daily download (panel 1 holding two records) set for 02:00; the
+    // clock stopped, driven by the test.
+    std::unique_ptr<frmMain> startDueForBackupAndDownload()
+    {
+        writeFolder({1}, 3);
+        auto w = start();
+        w->clockTimer()->stop();
+        EXPECT_TRUE(s->context.db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = NULL, [BackupPeriode] = 1, "
+                                                      "[BackupDay] = 31")));
+        ConfigRecord &config = s->config.config();
+        config.DailyReceiveLogs = 1;
+        config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
+        fakes[1]->holdRecords(records(2));
+        return w;
+    }
+
     std::map<int, std::unique_ptr<fake::FakePanel>> fakes;
 };
 
@@ -256,12 +273,8 @@ TEST_F(RecordsWindow, TheDailyJobReceivesTheLogsOfEveryPanel)
 // page, and the copy holds them.
 TEST_F(RecordsWindow, TheClockTickBacksUpAndHoldsTheDailyJobBackMeanwhile)
 {
-    writeFolder({1}, 3);
-    auto w = start();
+    auto w = startDueForBackupAndDownload();
     ClockTimer &timer = *w->clockTimer();
-    timer.stop();
-    ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = NULL, [BackupPeriode] = 1, "
-                                                  "[BackupDay] = 31")));
     records::AutomaticBackup &backup = module<RecordsModule>(*w).automaticBackup();
     std::atomic<bool> release{false};
     backup.runner().beforeCopy = [&release](const std::atomic<bool> &cancel) {
@@ -269,10 +282,6 @@ TEST_F(RecordsWindow, TheClockTickBacksUpAndHoldsTheDailyJobBackMeanwhile)
         while (!release.load() && !cancel.load() && !deadline.hasExpired())
             QThread::msleep(1);
     };
-    ConfigRecord &config = s->config.config();
-    config.DailyReceiveLogs = 1;
-    config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
-    fakes[1]->holdRecords(records(2));
 
     timer.ClockTimer_Timer();
     ASSERT_TRUE(backup.isRunning());
@@ -303,16 +312,8 @@ TEST_F(RecordsWindow, TheClockTickBacksUpAndHoldsTheDailyJobBackMeanwhile)
 // automatic backup that is due start only after the backup has ended.
 TEST_F(RecordsWindow, TheBackupNowKeepsTheWindowTurningAndHoldsTheClockJobsUntilItEnds)
 {
-    writeFolder({1}, 3);
-    auto w = start();
+    auto w = startDueForBackupAndDownload();
     ClockTimer &timer = *w->clockTimer();
-    timer.stop();
-    ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = NULL, [BackupPeriode] = 1, "
-                                                  "[BackupDay] = 31")));
-    ConfigRecord &config = s->config.config();
-    config.DailyReceiveLogs = 1;
-    config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
-    fakes[1]->holdRecords(records(2));
     const QDate day = QDate::currentDate().addDays(1);
     records::AutomaticBackup &automatic = module<RecordsModule>(*w).automaticBackup();
 
@@ -359,8 +360,9 @@ TEST_F(RecordsWindow, TheBackupNowKeepsTheWindowTurningAndHoldsTheClockJobsUntil
     adminLogsInAtGate = true;
     QTimer::singleShot(0, onModal);
     w->control<QPushButton>(QStringLiteral("cmdAccessDataSetings"))->click();
-    if (holder.state() != QProcess::NotRunning)
+    if (holder.state() != QProcess::NotRunning) {
         EXPECT_TRUE(holder.waitForFinished(20000));
+    }
     EXPECT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().toStdString();
 
     EXPECT_TRUE(during.fired) << "the window's loop turned while the copy waited";
