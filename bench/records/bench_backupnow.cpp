@@ -101,6 +101,25 @@ db::Database freshCopy(const QString &path, QString &error, int rows = kRows)
     return bench::freshCopyOf(prepared(rows).templatePath, path, error);
 }
 
+// The files of one turn beside the prepared file.
+struct TurnFiles
+{
+    QString work, folder, bareCopy;
+};
+
+// The prepared file's turn files; nullopt (the benchmark skipped) when it
+// could not be made.
+std::optional<TurnFiles> turnFilesOrSkip(benchmark::State &state, int rows = kRows)
+{
+    Prepared &p = prepared(rows);
+    if (!p.error.isEmpty()) {
+        state.SkipWithError(p.error.toStdString().c_str());
+        return std::nullopt;
+    }
+    return TurnFiles{p.dir.filePath(QStringLiteral("work.db")), p.dir.filePath(QStringLiteral("Yedek")),
+                     p.dir.filePath(QStringLiteral("bare-copy.db"))};
+}
+
 qint64 rows(const db::Database &db)
 {
     auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
@@ -111,14 +130,10 @@ qint64 rows(const db::Database &db)
 
 static void BM_BackupNowAgainstBareCopyAndDelete(benchmark::State &state)
 {
-    Prepared &p = prepared();
-    if (!p.error.isEmpty()) {
-        state.SkipWithError(p.error.toStdString().c_str());
+    const std::optional<TurnFiles> files = turnFilesOrSkip(state);
+    if (!files)
         return;
-    }
-    const QString work = p.dir.filePath(QStringLiteral("work.db"));
-    const QString folder = p.dir.filePath(QStringLiteral("Yedek"));
-    const QString bareCopy = p.dir.filePath(QStringLiteral("bare-copy.db"));
+    const auto &[work, folder, bareCopy] = *files;
     ManualClock clock(kNow);
     OperatorSession session;
     session.loggedInAs(QStringLiteral("admin"), true);
@@ -194,14 +209,10 @@ const QString kLiveRead = QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM Ac
 // beside a bare VACUUM INTO of the same file with nobody writing.
 static void BM_BackupCopyUnderLiveWritesAgainstQuietVacuumInto(benchmark::State &state)
 {
-    Prepared &p = prepared();
-    if (!p.error.isEmpty()) {
-        state.SkipWithError(p.error.toStdString().c_str());
+    const std::optional<TurnFiles> files = turnFilesOrSkip(state);
+    if (!files)
         return;
-    }
-    const QString work = p.dir.filePath(QStringLiteral("work.db"));
-    const QString folder = p.dir.filePath(QStringLiteral("Yedek"));
-    const QString bareCopy = p.dir.filePath(QStringLiteral("bare-copy.db"));
+    const auto &[work, folder, bareCopy] = *files;
     double ms[2] = {0, 0}, cpuMs[2] = {0, 0}, longestWriteMs = 0;
     long failedWrites = 0;
     int failures = 0, restarts = 0, inOneStep = 0, inPieces = 0;
@@ -276,12 +287,10 @@ BENCHMARK(BM_BackupCopyUnderLiveWritesAgainstQuietVacuumInto)->Iterations(2)->Un
 static void BM_DeleteAllBesideLiveStations(benchmark::State &state)
 {
     const int rows = int(state.range(0));
-    Prepared &p = prepared(rows);
-    if (!p.error.isEmpty()) {
-        state.SkipWithError(p.error.toStdString().c_str());
+    const std::optional<TurnFiles> files = turnFilesOrSkip(state, rows);
+    if (!files)
         return;
-    }
-    const QString work = p.dir.filePath(QStringLiteral("work.db"));
+    const QString &work = files->work;
     struct Side
     {
         double ms = 0, longestWriteMs = 0, longestReadMs = 0;

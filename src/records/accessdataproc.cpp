@@ -268,7 +268,7 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
         m_s.messages->inform(
             Msg("Geçiş verileri silindi, ancak tablonun dizinleri yeniden oluşturulamadı; program bir sonraki açılışında oluşturacak:")
                 + kCrLf + m_lastDeletion.error,
-                             MsgIcon::Warning);
+            MsgIcon::Warning);
     else
         m_s.messages->inform(Msg("Geçiş verileri silinemedi:") + kCrLf + m_lastDeletion.error + kCrLf
                                  + Msg("Silinen kayıt sayısı:") + " " + QString::number(m_lastDeletion.deleted),
