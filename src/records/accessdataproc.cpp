@@ -6,6 +6,9 @@
 #include "settings/supervisorgate.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <optional>
 
 namespace vt::records {
 
@@ -44,6 +47,60 @@ public:
 private:
     protocol::BusyIndicator *m_b;
 };
+
+// The operation's run for a scope, told to whoever holds other jobs back.
+class Running
+{
+public:
+    explicit Running(const std::function<void(bool)> &running) : m_running(running)
+    {
+        if (m_running)
+            m_running(true);
+    }
+    ~Running()
+    {
+        if (m_running)
+            m_running(false);
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    std::function<void(bool)> m_running;
+};
+
+// Waits on the window's thread with its event loop turning: the windows
+// paint and timers fire, but no click or key is taken until the end (they
+// wait in the queue).
+void waitPainting(QEventLoop &loop)
+{
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void waitPainting(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    waitPainting(loop);
+}
+
+// Both halves of the backup, the copy on a thread of its own; the window's
+// thread waits painting, and deletes once the copy is checked.
+BackupResult backUpPainting(db::Database &db, const QString &backupFolder, const QDateTime &at)
+{
+    BackupRunner runner;
+    runner.pauseBetweenDeletes = [](int ms) { waitPainting(ms); };
+    std::optional<BackupResult> result;
+    QEventLoop loop;
+    QObject::connect(&runner, &BackupRunner::finished, &loop, [&result, &loop](const BackupResult &r) {
+        result = r;
+        loop.quit();
+    });
+    runner.start(db, backupFolder, at, BackupStamp::KeepLastBackupDate);
+    if (!result)
+        waitPainting(loop);
+    return *result;
+}
 
 } // namespace
 
@@ -147,8 +204,9 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
     if (!m_s.gate || !m_s.gate->RequireSupervisor())
         return Outcome::NoRights;
     Busy busy(m_s.busy);
+    std::optional<Running> running(std::in_place, m_s.running);
     if (m_s.db) {
-        m_lastBackup = runBackup(*m_s.db, m_s.backupFolder, at, {}, BackupStamp::KeepLastBackupDate);
+        m_lastBackup = backUpPainting(*m_s.db, m_s.backupFolder, at);
     } else {
         m_lastBackup = {};
         m_lastBackup.status = BackupResult::Status::CopyFailed;
@@ -160,6 +218,7 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
         if (m_s.refreshMonitorGrid)
             m_s.refreshMonitorGrid();
     }
+    running.reset();
     busy.end();
 
     switch (m_lastBackup.status) {
@@ -193,15 +252,28 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
     if (!m_s.gate || !m_s.gate->RequireSupervisor())
         return Outcome::NoRights;
 
-    const db::Status deleted =
-        m_s.db ? m_s.db->exec(QStringLiteral("DELETE FROM AccessDatas")) : db::Status::failure(QStringLiteral("no database"));
-    if (m_s.refreshAccessView)
-        m_s.refreshAccessView();
-    if (!deleted) {
-        m_s.messages->inform(Msg("Geçiş verileri silinemedi:") + kCrLf + deleted.error(), MsgIcon::Warning);
-        return Outcome::Failed;
+    {
+        const Running running(m_s.running);
+        m_lastDeletion = {};
+        if (m_s.db)
+            m_lastDeletion = deleteAllAccessRecords(*m_s.db, [](int ms) { waitPainting(ms); }, m_s.deletionPace);
+        else
+            m_lastDeletion.error = QStringLiteral("no database");
+        if (m_s.refreshAccessView)
+            m_s.refreshAccessView();
     }
-    return Outcome::Done;
+    if (m_lastDeletion.ok)
+        return Outcome::Done;
+    if (m_lastDeletion.allDeleted)
+        m_s.messages->inform(
+            Msg("Geçiş verileri silindi, ancak tablonun dizinleri yeniden oluşturulamadı; program bir sonraki açılışında oluşturacak:")
+                + kCrLf + m_lastDeletion.error,
+            MsgIcon::Warning);
+    else
+        m_s.messages->inform(Msg("Geçiş verileri silinemedi:") + kCrLf + m_lastDeletion.error + kCrLf
+                                 + Msg("Silinen kayıt sayısı:") + " " + QString::number(m_lastDeletion.deleted),
+                             MsgIcon::Warning);
+    return Outcome::Failed;
 }
 
 } // namespace vt::records

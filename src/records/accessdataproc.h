@@ -5,17 +5,28 @@
 // the ProgInit row, a backup made now, and deleting every access record.
 //
 // Backup now copies the whole database into Yedek (made when missing)
-// through the automatic backup's checked copy, and only then deletes, in
-// one transaction, the records dated before today that the copy holds:
-// the first question names the end of yesterday and the file, and the
-// closing message says that only today's records remain. A copy that
-// fails deletes nothing and says so. LastBackupDate stays as it is: only
-// the automatic backup moves its schedule.
+// through the automatic backup's checked copy, and only then deletes the
+// records dated before today that the copy holds: the first question names
+// the end of yesterday and the file, and the closing message says that
+// only today's records remain. A copy that fails deletes nothing and says
+// so. LastBackupDate stays as it is: only the automatic backup moves its
+// schedule.
+//
+// Deleting all records goes in pieces (accessrecorddeletion.h); a failure
+// part way says how many records went.
+//
+// Both run to their end before the click returns, with the main window
+// disabled during a backup, and nothing else of the program starts
+// meanwhile: the clock timer's jobs wait (running) and no click or key is
+// taken. But the windows go on painting: the copy runs on a thread of its
+// own while the window's thread waits with its event loop turning, and so
+// does the wait between two pieces of a deletion.
 //
 // Both operations work only on a SERVER station, ask twice (the first
 // question in English or Turkish by the user-interface language) and pass
 // the administrator gate.
 
+#include "records/accessrecorddeletion.h"
 #include "records/backup.h"
 #include "settings/messageservice.h"
 
@@ -53,6 +64,10 @@ struct AccessDataProcServices
     std::function<void()> refreshAccessView;
     // ... and, after a backup, RefreshMonitorGrid(gMonitorMode).
     std::function<void()> refreshMonitorGrid;
+    // True from the start of a backup or deletion to its end: the clock
+    // timer's jobs wait meanwhile.
+    std::function<void(bool running)> running;
+    DeletionPace deletionPace;
 };
 
 // BackupPeriode (months, the list offers 1..12) and BackupDay (1..15) of
@@ -96,6 +111,7 @@ public:
     Outcome cmdDeleteLogs_Click();
 
     const BackupResult &lastBackup() const { return m_lastBackup; }
+    const DeletionResult &lastDeletion() const { return m_lastDeletion; }
 
 private:
     bool onServer();
@@ -103,6 +119,7 @@ private:
 
     AccessDataProcServices m_s;
     BackupResult m_lastBackup;
+    DeletionResult m_lastDeletion;
 };
 
 } // namespace vt::records

@@ -1,14 +1,15 @@
 #include "records/backup.h"
 
 #include "database/sqlitehandle.h"
+#include "records/freedpages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QUrl>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -154,6 +155,18 @@ bool isCancelled(const std::atomic<bool> *cancel)
 
 enum class Stepped { Done, TooLargeForOneStep, Failed };
 
+// How many times longer a long step takes than the short steps before it
+// foretell: a short step mostly runs within one time slice, a long one
+// shares the processors with whatever else runs (the machine's load over
+// its processors, at least 1).
+double sharedProcessorFactor()
+{
+    double load = 0;
+    if (::getloadavg(&load, 1) != 1)
+        return 1.0;
+    return qMax(1.0, load / double(qMax(1, QThread::idealThreadCount())));
+}
+
 // Copies the open source into the new database file at target with
 // SQLite's online backup, pace.pagesPerStep pages per read of the source.
 // Between steps the source's lock is let go, and the pause lets another
@@ -179,7 +192,8 @@ Stepped steppedCopy(sqlite3 *source, CopyTarget &copy, const CopyPace &pace, con
         const bool whole = result.restarts >= pace.restartsBeforeWhole;
         if (whole) {
             const qint64 pages = sqlite3_backup_pagecount(backup);
-            const double expectedMs = double(quickestStepNs) / 1e6 * double(pages) / double(perStep);
+            const double expectedMs =
+                double(quickestStepNs) / 1e6 * double(pages) / double(perStep) * sharedProcessorFactor();
             if (expectedMs > pace.wholeStepMs) {
                 sqlite3_backup_finish(backup);
                 return Stepped::TooLargeForOneStep;
@@ -453,42 +467,16 @@ qint64 countOf(const db::Database &db, const QString &sql, const db::Bindings &b
 // caller's transaction. Otherwise oneByOne comes back set and nothing is
 // done here: see deleteInChunks. Neither way touches the AUTOINCREMENT
 // sequence, so no number is handed out twice.
-// For as long as it lives, pages the connection frees are left as they are
-// instead of overwritten with zeros, as Debian's SQLite does by default.
-// The zeros cost a copy of every freed page in the rollback journal and its
-// write back into the file: several times the deletion itself, and the
-// other stations wait for all of it. The records that go are in the backup
-// copy beside the file, so nothing is hidden by the zeros. The setting the
-// connection had is back when it ends.
-class FreedPagesLeft
-{
-public:
-    explicit FreedPagesLeft(const db::Database &db) : m_conn(db.connection())
-    {
-        QSqlQuery pragma(m_conn);
-        if (pragma.exec(QStringLiteral("PRAGMA secure_delete")) && pragma.next())
-            m_previous = pragma.value(0).toInt();
-        pragma.exec(QStringLiteral("PRAGMA secure_delete = 0"));
-    }
-    ~FreedPagesLeft()
-    {
-        if (m_previous >= 0)
-            QSqlQuery(m_conn).exec(QStringLiteral("PRAGMA secure_delete = %1").arg(m_previous));
-    }
-    FreedPagesLeft(const FreedPagesLeft &) = delete;
-    FreedPagesLeft &operator=(const FreedPagesLeft &) = delete;
-
-private:
-    QSqlDatabase m_conn;
-    int m_previous = -1;
-};
-
+// Pages the deletion frees are left as they are instead of overwritten with
+// zeros (FreedPages): the zeros would cost several times the deletion
+// itself, and the other stations wait for all of it. The records that go
+// are in the backup copy beside the file, so nothing is hidden by the zeros.
 db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint64 olderCount, bool &oneByOne)
 {
     oneByOne = false;
     if (olderCount <= 0)
         return db::Status::success();
-    const FreedPagesLeft fast(db);
+    const FreedPages fast(db, FreedPages::Mode::Left);
     bool ok = true;
     const qint64 total = countOf(db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"), {}, ok);
     const qint64 triggers =
@@ -529,7 +517,8 @@ db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint6
 
 } // namespace
 
-BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today, BackupStamp stamp)
+BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today, BackupStamp stamp,
+                          const std::function<void(int ms)> &pauseBetweenDeletes)
 {
     BackupResult result;
     result.file = copy.file;
@@ -585,7 +574,9 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
     // due again and the next copy holds what is left.
     qint64 after = 0;
     for (bool first = true;; first = false) {
-        if (!first)
+        if (!first && pauseBetweenDeletes)
+            pauseBetweenDeletes(kChunkPauseMs);
+        else if (!first)
             QThread::msleep(kChunkPauseMs);
         db::Transaction chunk(db);
         if (!chunk.begun())
@@ -654,10 +645,11 @@ BackupRunner::~BackupRunner()
     delete m_job->thread;
 }
 
-bool BackupRunner::start(db::Database &db, const QString &backupFolder, const QDateTime &now)
+bool BackupRunner::start(db::Database &db, const QString &backupFolder, const QDateTime &now, BackupStamp stamp)
 {
     if (m_job)
         return false;
+    m_stamp = stamp;
     auto job = std::make_shared<Job>();
     job->today = now.date();
     m_db = &db;
@@ -685,7 +677,7 @@ void BackupRunner::copied()
     job->thread = nullptr;
     if (job->copy.ok && afterCopy)
         afterCopy();
-    const BackupResult result = finishBackup(*m_db, job->copy, job->today);
+    const BackupResult result = finishBackup(*m_db, job->copy, job->today, m_stamp, pauseBetweenDeletes);
     emit finished(result);
 }
 

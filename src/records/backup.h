@@ -83,19 +83,27 @@ struct BackupResult
 // write by any other connection between two steps makes SQLite start the
 // copy over at the next step, so under steady writes a stepped copy might
 // never end. After restartsBeforeWhole such restarts the rest is copied in
-// one step when the steps so far say that step takes no more than
-// wholeStepMs; a larger file (a one-step copy of millions of records would
-// hold other stations' writes for seconds) is copied table by table
-// instead, rowsPerPiece rows at a time in the order of their keys, each
-// piece its own short read. Such a copy holds each row as it stood when its
-// piece was read: a record added meanwhile has a higher Kayit No than every
-// record copied before it, and the copy is checked as any other.
+// one step when the steps so far, scaled by the machine's load, say that
+// step takes no more than wholeStepMs. Copying pages is by far the cheapest
+// copy (about half of VACUUM INTO), so the one step is taken whenever it
+// fits: wholeStepMs is well under a quarter of another station's busy time
+// (10 s), and the wait that step makes stays under that quarter even when
+// the step runs half as long again as the steps before it foretold. On a
+// loaded machine a long step takes several times what the short ones
+// foretell (they mostly run within one time slice), hence the load's share
+// in the estimate: there a one-step copy could hold the file past the busy
+// time. A larger file is copied table by table instead, rowsPerPiece rows
+// at a time in the order of their keys, each piece its own short read, and
+// its indexes built afterwards (several times the cost of the one step).
+// Such a copy holds each row as it stood when its piece was read: a record
+// added meanwhile has a higher Kayit No than every record copied before it,
+// and the copy is checked as any other.
 struct CopyPace
 {
     int pagesPerStep = 256;
     int pauseMs = 10;
     int restartsBeforeWhole = 3;
-    int wholeStepMs = 500;
+    int wholeStepMs = 1500;
     int rowsPerPiece = 10000;
 };
 struct BackupCopy
@@ -120,9 +128,13 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
 // ones, too) while the copy is made; those are newer than every record of
 // the copy and stay. The operator's "backup now" passes KeepLastBackupDate:
 // only the automatic backup moves the schedule.
+// pauseBetweenDeletes, when given, is how the caller waits between two
+// such transactions (on the window's thread, with its event loop turning);
+// without it the thread sleeps.
 enum class BackupStamp { SetLastBackupDate, KeepLastBackupDate };
 BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today,
-                          BackupStamp stamp = BackupStamp::SetLastBackupDate);
+                          BackupStamp stamp = BackupStamp::SetLastBackupDate,
+                          const std::function<void(int ms)> &pauseBetweenDeletes = {});
 
 // Both halves on the calling thread. afterCopy runs between the checked
 // copy and the deletion (tests add such a record there).
@@ -143,7 +155,8 @@ public:
     ~BackupRunner() override;
 
     // False when a backup is already running.
-    bool start(db::Database &db, const QString &backupFolder, const QDateTime &now);
+    bool start(db::Database &db, const QString &backupFolder, const QDateTime &now,
+               BackupStamp stamp = BackupStamp::SetLastBackupDate);
     bool isRunning() const { return bool(m_job); }
 
     // Run on the worker thread before the copy, with the flag the
@@ -151,6 +164,8 @@ public:
     // the deletion (tests hold the copy or add records there).
     std::function<void(const std::atomic<bool> &cancel)> beforeCopy;
     std::function<void()> afterCopy;
+    // How the deletion waits between two of its transactions (finishBackup).
+    std::function<void(int ms)> pauseBetweenDeletes;
 
 signals:
     void finished(const vt::records::BackupResult &result);
@@ -161,6 +176,7 @@ private:
 
     std::shared_ptr<Job> m_job;
     db::Database *m_db = nullptr;
+    BackupStamp m_stamp = BackupStamp::SetLastBackupDate;
 };
 
 } // namespace vt::records

@@ -82,9 +82,13 @@ void RecordsModule::joinAutomaticBackup()
     mainwindow::MainEvents &events = m_ctx.events;
     events.startup.join(this, mainwindow::StartupStep::StartClockTimer,
                         [this] { m_automaticBackup->removeLeftovers(); });
-    events.clockTick.join(this, mainwindow::ClockTickStep::AfterDailyJobs,
-                          [this](const QDateTime &now) { m_automaticBackup->tick(now); });
-    events.clockJobRunning.join(this, [this](bool &running) { running = running || m_automaticBackup->isRunning(); });
+    events.clockTick.join(this, mainwindow::ClockTickStep::AfterDailyJobs, [this](const QDateTime &now) {
+        if (!m_dialogOperationRuns)
+            m_automaticBackup->tick(now);
+    });
+    events.clockJobRunning.join(this, [this](bool &running) {
+        running = running || m_automaticBackup->isRunning() || m_dialogOperationRuns;
+    });
 }
 
 RecordsModule::~RecordsModule() = default;
@@ -161,6 +165,7 @@ void RecordsModule::showAccessDataProc()
     services.backupFolder = m_ctx.folder().backupFolder();
     services.refreshAccessView = [this] { m_ctx.events.requeryAccessDatas.raise(); };
     services.refreshMonitorGrid = [this] { m_ctx.events.RefreshMonitorGrid.raise(); };
+    services.running = [this](bool running) { m_dialogOperationRuns = running; };
     frmAccessDataProc dialog(services, &m_ctx.translator(), m_shell.window());
     dialog.exec();
 }

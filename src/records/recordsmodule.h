@@ -16,6 +16,9 @@
 // DailyJob::ReceiveLogs. On a SERVER the automatic backup runs at the clock
 // tick's step after the daily jobs (clockJobRunning holds a daily job back
 // while its copy runs); its leftover scratch files go at StartClockTimer.
+// While the dialog's backup or deletion runs (the window painting
+// meanwhile), clockJobRunning holds the daily jobs back and the automatic
+// backup waits too.
 
 #include "mainwindow/mainwindowshell.h"
 #include "mainwindow/maincontext.h"
@@ -86,6 +89,7 @@ private:
     LogMemoryPanel *m_logMemory = nullptr;
     const protocol::CommandChannel *m_logMemoryChannel = nullptr;
     AutomaticBackup *m_automaticBackup = nullptr;
+    bool m_dialogOperationRuns = false;       // frmAccessDataProc's backup or deletion
 };
 
 RecordsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

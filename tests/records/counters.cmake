@@ -20,3 +20,6 @@ vt_add_test(test_counterbuttons GUI
   LIBS vt_records_counters_ui vt_schema vt_test_schema vt_fakepanel)
 target_compile_definitions(test_counterbuttons PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_COUNTERS}")
 add_dependencies(test_counterbuttons vt_langdb)
+# Another station's process that writes the file while it is backed up.
+target_compile_definitions(test_accessdataproc PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_accessdataproc vt_test_dbpeer)

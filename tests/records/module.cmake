@@ -2,3 +2,6 @@
 vt_add_test(test_recordsmodule GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_recordsmodule.cpp
   LIBS vt_modules vt_test_schema vt_fakepanel)
+# Another station's process that holds the file while it is backed up.
+target_compile_definitions(test_recordsmodule PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_recordsmodule vt_test_dbpeer)

@@ -1,7 +1,9 @@
 // Backing up and deleting the access records, and the automatic backup's
 // settings, on a real database file in a temporary folder with an injected
 // clock, scripted questions and a scripted log-in; the dialog offscreen.
+// Another station is a process of its own (vt_test_dbpeer).
 
+#include "accessrows.h"
 #include "records/backup.h"
 #include "database/schema.h"
 #include "platform/clock.h"
@@ -14,6 +16,7 @@
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
+#include "steadywriter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -66,6 +70,10 @@ protected:
             refreshedWhileBusy << busy.busy;
         };
         s.refreshMonitorGrid = [this] { ++monitorRefreshes; };
+        s.running = [this](bool on) {
+            running = on;
+            runningChanges << on;
+        };
         return s;
     }
 
@@ -94,6 +102,8 @@ protected:
     int monitorRefreshes = 0;
     QList<bool> refreshedWhileBusy;
     QList<bool> busyAtMessage;
+    bool running = false;
+    QList<bool> runningChanges;
 };
 
 const QString kConfirm = QStringLiteral("ONAYLIYOR MUSUNUZ?");
@@ -283,4 +293,209 @@ TEST_F(BackupNow, TheDialogsCaptionsComeFromTheLanguageDatabase)
     language = 1;
     dialog.cmdDeleteLogs->click();
     EXPECT_EQ(messages.texts().value(1), "DO YOU CONFIRM?");
+}
+
+namespace {
+
+// Counts the turns of the window thread's event loop while an operation
+// runs: a timer of that thread that fires then.
+class LoopWatch
+{
+public:
+    explicit LoopWatch(const bool &running)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &running] { m_whileRunning += running ? 1 : 0; });
+        m_timer.start(1);
+    }
+    int firedWhileRunning() const { return m_whileRunning; }
+
+private:
+    QTimer m_timer;
+    int m_whileRunning = 0;
+};
+
+// The bytes of a file, read once no connection of the process holds it.
+QByteArray bytesOfClosedFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString indexDefinitions(const db::Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT group_concat(name || ': ' || sql, '; ') FROM (SELECT name, sql FROM sqlite_master "
+                                    "WHERE type = 'index' AND tbl_name = 'AccessDatas' ORDER BY name)"))
+        ->toString();
+}
+
+} // namespace
+
+// Deleting every record: in pieces, with the window's loop turning between
+// them and the clock's jobs held meanwhile; every record goes, and nothing
+// of them stays in the file's freed pages, even on a connection that was
+// set to leave freed pages as they are. Whether the card holders' indexes
+// are set aside meanwhile or not, the table keeps its indexes.
+TEST_F(BackupNow, DeleteAllGoesInPiecesAndLeavesNothingOfTheRecordsInTheFile)
+{
+    const QByteArray marker = "2011-11-11 11:";
+    const QByteArray picture = "marker-picture-";
+    const struct
+    {
+        const char *name;
+        qint64 indexesAsideFrom;
+    } cases[] = {{"every index kept", 1'000'000}, {"the card holders' indexes set aside", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            db::Transaction t(db);
+            for (int i = 0; i < 2500; ++i)
+                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], "
+                                                   "[Kod], [Canli Resim]) VALUES (1 + :i % 8, 1, :i % 300, 7000 + :i % 300, :t, 1, :p)"),
+                                    {{QStringLiteral(":i"), i},
+                                     {QStringLiteral(":t"), QString::fromLatin1(marker) + QStringLiteral("%1:00").arg(i % 60, 2, 10, QChar(u'0'))},
+                                     {QStringLiteral(":p"), QString::fromLatin1(picture) + QString::number(i)}}));
+            ASSERT_TRUE(t.commit());
+        }
+        const QString indexes = indexDefinitions(db);
+        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA secure_delete = 0")));
+        messages.clear();
+        messages.answerNext({true, true});
+        runningChanges.clear();
+        viewRefreshes = 0;
+        AccessDataProcServices s = services();
+        s.deletionPace.firstRows = 300;
+        s.deletionPace.mostTimesFirst = 1;
+        s.deletionPace.pauseMs = 5;
+        s.deletionPace.indexesAsideFrom = c.indexesAsideFrom;
+        AccessDataProc proc(s);
+        LoopWatch loop(running);
+        EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Done);
+
+        EXPECT_EQ(rows(db), 0);
+        EXPECT_GE(proc.lastDeletion().pieces, 9);
+        EXPECT_LE(proc.lastDeletion().largestPiece, 300);
+        EXPECT_GT(loop.firedWhileRunning(), 0) << "the window's loop turns between the pieces";
+        EXPECT_EQ(runningChanges, (QList<bool>{true, false}));
+        EXPECT_EQ(viewRefreshes, 1);
+        EXPECT_EQ(messages.texts().size(), 2) << "the emptied grid is the only answer";
+        EXPECT_EQ(indexDefinitions(db), indexes);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA secure_delete"))->toInt(), 0) << "the connection's own setting is back";
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+
+        const QString path = db.path();
+        db = db::Database();
+        const QByteArray file = bytesOfClosedFile(path);
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_FALSE(file.contains(marker)) << "a date of a deleted record is still in the file";
+        EXPECT_FALSE(file.contains(picture)) << "a picture name of a deleted record is still in the file";
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        auto reopened = db::Database::open(path);
+        ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
+        db = std::move(reopened.value());
+    }
+}
+
+// A deletion that fails part way (a record that cannot be deleted) keeps
+// what it had not deleted yet, says how many records went, and gives the
+// table back its indexes.
+TEST_F(BackupNow, ADeleteAllThatFailsPartWaySaysHowManyRecordsWent)
+{
+    {
+        db::Transaction t(db);
+        for (int i = 0; i < 996; ++i)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (1, 1, :i, '2025-03-10 10:00:00', 1)"),
+                                {{QStringLiteral(":i"), i}}));
+        ASSERT_TRUE(t.commit());
+    }
+    const QString indexes = indexDefinitions(db);
+    for (const qint64 indexesAsideFrom : {qint64(1'000'000), qint64(1)}) {
+        SCOPED_TRACE(indexesAsideFrom);
+        // The 251st record cannot be deleted: the third piece fails.
+        const qint64 stuck =
+            db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas ORDER BY [Kayit No] LIMIT 1 OFFSET 250"))->toLongLong();
+        ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER IF EXISTS stuck")));
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON AccessDatas WHEN old.[Kayit No] = %1 "
+                                           "BEGIN SELECT RAISE(ABORT, 'stuck'); END")
+                                .arg(stuck)));
+        const qint64 before = rows(db);
+        messages.clear();
+        messages.answerNext({true, true});
+        AccessDataProcServices s = services();
+        s.deletionPace.firstRows = 100;
+        s.deletionPace.mostTimesFirst = 1;
+        s.deletionPace.pauseMs = 0;
+        s.deletionPace.indexesAsideFrom = indexesAsideFrom;
+        AccessDataProc proc(s);
+        EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Failed);
+        const qint64 went = before - rows(db);
+        EXPECT_EQ(went, 200) << "two pieces went whole, the third not at all";
+        EXPECT_EQ(proc.lastDeletion().deleted, went);
+        ASSERT_EQ(messages.texts().size(), 3);
+        EXPECT_TRUE(messages.texts().value(2).startsWith("Geçiş verileri silinemedi:\r\n"));
+        EXPECT_TRUE(messages.texts().value(2).contains("stuck"));
+        EXPECT_TRUE(messages.texts().value(2).endsWith(QStringLiteral("\r\nSilinen kayıt sayısı: %1").arg(went)))
+            << messages.texts().value(2).toStdString();
+        EXPECT_EQ(messages.shown().value(2).icon, MsgIcon::Warning);
+        EXPECT_EQ(indexDefinitions(db), indexes);
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(runningChanges.value(runningChanges.size() - 1, true), false);
+    }
+}
+
+// "Backup now" while another station writes steadily: the copy runs off the
+// window's thread, whose loop turns all along with the main window busy and
+// the clock's jobs held; the copy holds every record of the file up to its
+// last one, as the file had them, and the older of them are gone from the
+// file; the other station's writes all went through.
+TEST_F(BackupNow, ABackupUnderSteadyWritesKeepsTheWindowTurningAndCopiesTheFileWhole)
+{
+    {
+        db::Transaction t(db);
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod], "
+                                               "[Canli Resim]) VALUES (1, 2, :i % 300, 9000 + :i, :t, 1, :p)"),
+                                {{QStringLiteral(":i"), i},
+                                 {QStringLiteral(":t"), QStringLiteral("2025-03-%1 10:00:00").arg(1 + i % 17, 2, 10, QChar(u'0'))},
+                                 {QStringLiteral(":p"), QStringLiteral("snapshot-%1.jpg").arg(i)}}));
+        ASSERT_TRUE(t.commit());
+    }
+    const QString older = QStringLiteral("[Tarih] < '2025-03-17'");
+    const QStringList olderBefore = test::rowsOf(db, older);
+    test::SteadyWriter writer(QStringLiteral(VT_DBPEER), db.path(), 10,
+                              QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                             "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)"));
+    ASSERT_TRUE(writer.waitWriting());
+
+    messages.answerNext({true, true});
+    AccessDataProc proc(services());
+    QList<bool> busyWhileRunning;
+    LoopWatch loop(running);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (running)
+            busyWhileRunning << busy.busy;
+    });
+    watch.start(1);
+    EXPECT_EQ(proc.cmdBackup_Click(), Outcome::Done);
+    const test::SteadyWriter::Outcome wrote = writer.stop();
+    watch.stop();
+    ASSERT_TRUE(proc.lastBackup().ok()) << proc.lastBackup().error.toStdString();
+    ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
+    EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+    EXPECT_GT(wrote.commits, 0);
+
+    EXPECT_GT(loop.firedWhileRunning(), 0) << "the window's loop turned during the backup";
+    EXPECT_FALSE(busyWhileRunning.isEmpty());
+    EXPECT_FALSE(busyWhileRunning.contains(false)) << "the main window is busy all along";
+    EXPECT_EQ(runningChanges, (QList<bool>{true, false}));
+
+    auto copy = db::Database::openReadOnly(proc.lastBackup().file, {QStringLiteral("AccessDatas")});
+    ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+    const qint64 last = copy->scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
+    const QString upToTheCopy = QStringLiteral("[Kayit No] <= %1").arg(last);
+    EXPECT_EQ(test::rowsOf(copy.value(), older), olderBefore);
+    EXPECT_EQ(test::rowsOf(copy.value(), QStringLiteral("NOT ") + older), test::rowsOf(db, upToTheCopy));
+    EXPECT_TRUE(test::rowsOf(db, older).isEmpty());
+    EXPECT_EQ(proc.lastBackup().deletedRecords, olderBefore.size());
 }

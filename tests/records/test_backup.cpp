@@ -1,17 +1,20 @@
 // The automatic backup: when it is due, the copy it writes, and that no
 // record is deleted unless a checked copy holds it.
 
+#include "accessrows.h"
 #include "stationfixture.h"
 #include "steadywriter.h"
 #include "testsupport.h"
 
 #include "mainwindow/startup.h"
 #include "records/automaticbackup.h"
+#include "records/accessrecorddeletion.h"
 #include "records/backup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -190,20 +193,7 @@ TEST_F(Backup, ACopyThatWasKilledLeavesNothingBehindTheNextBackup)
 }
 
 // Every column of the records that match where, in Kayit No order.
-QStringList rowsOf(const db::Database &on, const QString &where = QStringLiteral("1"))
-{
-    QStringList rows;
-    auto q = on.select(QStringLiteral("SELECT * FROM AccessDatas WHERE ") + where + QStringLiteral(" ORDER BY [Kayit No]"));
-    if (!q)
-        return {QStringLiteral("unreadable: ") + q.error()};
-    while (q->next()) {
-        QStringList values;
-        for (int i = 0; i < q->record().count(); ++i)
-            values << (q->value(i).isNull() ? QStringLiteral("NULL") : q->value(i).toString());
-        rows << values.join(u'|');
-    }
-    return rows;
-}
+using test::rowsOf;
 
 // Whether few records go or nearly all of them, the records that stay are
 // the same rows with the same Kayit No, a record without a date among them,
@@ -518,6 +508,103 @@ TEST_F(SteppedCopy, AnotherStationCommitsBetweenTheStepsAndTheCopyStaysWhole)
             EXPECT_EQ(opened->scalar(QString::fromLatin1(sql))->toString(), source.scalar(QString::fromLatin1(sql))->toString())
                 << sql;
     }
+}
+
+// Deleting every record while other stations use the file.
+class DeleteAll : public test::StationFolder
+{
+protected:
+    db::Database withRecords(int records, int busyTimeoutMs)
+    {
+        db::OpenOptions options;
+        options.busyTimeoutMs = busyTimeoutMs;
+        db::Database db = test::copySchemaDatabase(folder().mainDatabase(), options);
+        db::Transaction t(db);
+        for (int i = 0; i < records; ++i)
+            EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod]) "
+                                               "VALUES (1, 1, :i % 300, 5000 + :i % 300, '2025-03-10 10:00:00', 1)"),
+                                {{QStringLiteral(":i"), i}}));
+        EXPECT_TRUE(t.commit());
+        return db;
+    }
+
+    static DeletionPace pieces(int rows, int pauseMs)
+    {
+        DeletionPace pace;
+        pace.firstRows = rows;
+        pace.mostTimesFirst = 1;
+        pace.pauseMs = pauseMs;
+        return pace;
+    }
+
+    static qint64 count(const db::Database &db, const QString &where = QStringLiteral("1"))
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + where)->toLongLong();
+    }
+};
+
+// Another station writes steadily while every record is deleted: its
+// commits land between the pieces, none fails, and its records, which came
+// after the deletion began, stay.
+TEST_F(DeleteAll, AnotherStationCommitsBetweenThePieces)
+{
+    db::Database db = withRecords(3000, 10000);
+    const QString theirs = QStringLiteral("[Panel ID] = 7");
+    test::SteadyWriter writer(QStringLiteral(VT_DBPEER), db.path(), 5,
+                              QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                             "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)"));
+    ASSERT_TRUE(writer.waitWriting());
+    QList<qint64> theirsAtPauses;
+    const DeletionResult r = deleteAllAccessRecords(db, [&](int ms) {
+        theirsAtPauses << count(db, theirs);
+        QThread::msleep(ulong(ms));
+    }, pieces(200, 30));
+    const test::SteadyWriter::Outcome wrote = writer.stop();
+
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_GE(r.deleted, 3000) << "ours, and theirs from before the deletion began";
+    EXPECT_GE(r.pieces, 15);
+    ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
+    EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+    ASSERT_GE(theirsAtPauses.size(), 2);
+    EXPECT_GT(theirsAtPauses.last(), theirsAtPauses.first()) << "the other station committed between the pieces";
+    EXPECT_EQ(count(db, QStringLiteral("NOT ") + theirs), 0);
+    EXPECT_GE(count(db, theirs), theirsAtPauses.last());
+}
+
+// Another station holds the file past the busy time part way: the deletion
+// stops there and tells how many records went (each piece whole), the rest
+// stays; once the other station lets go, a new deletion takes the rest.
+TEST_F(DeleteAll, AnotherStationHoldingTheFilePartWayStopsItAndTheCountIsTold)
+{
+    // A short busy time, so the refusal comes soon.
+    db::Database db = withRecords(1000, 300);
+    QProcess holder;
+    int pauses = 0;
+    const DeletionResult r = deleteAllAccessRecords(db, [&](int) {
+        if (++pauses != 2)
+            return;
+        holder.start(QStringLiteral(VT_DBPEER),
+                     {QStringLiteral("hold"), db.path(),
+                      QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                     "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)")});
+        EXPECT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+        EXPECT_EQ(holder.readLine().trimmed(), QByteArray("held"));
+    }, pieces(100, 0));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.allDeleted);
+    EXPECT_EQ(r.deleted, 200);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(db.inTransaction());
+
+    holder.write("\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_EQ(count(db), 800 + 1);
+    const DeletionResult rest = deleteAllAccessRecords(db, {}, pieces(100, 0));
+    ASSERT_TRUE(rest.ok) << rest.error.toStdString();
+    EXPECT_EQ(rest.deleted, 801);
+    EXPECT_EQ(count(db), 0);
 }
 
 // The automatic backup as the clock ticks, with the services the records

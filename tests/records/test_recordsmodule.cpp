@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -111,6 +112,23 @@ protected:
         return w.control<QTableView>(QStringLiteral("grdAccessDatas"))->model()->rowCount();
     }
     int frames(int slot, const char *code) const { return int(fakes.at(slot)->framesWithCode(code).size()); }
+
+    // A SERVER with three older records, its automatic backup due and its
+    // daily download (panel 1 holding two records) set for 02:00; the
+    // clock stopped, driven by the test.
+    std::unique_ptr<frmMain> startDueForBackupAndDownload()
+    {
+        writeFolder({1}, 3);
+        auto w = start();
+        w->clockTimer()->stop();
+        EXPECT_TRUE(s->context.db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = NULL, [BackupPeriode] = 1, "
+                                                      "[BackupDay] = 31")));
+        ConfigRecord &config = s->config.config();
+        config.DailyReceiveLogs = 1;
+        config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
+        fakes[1]->holdRecords(records(2));
+        return w;
+    }
 
     std::map<int, std::unique_ptr<fake::FakePanel>> fakes;
 };
@@ -255,12 +273,8 @@ TEST_F(RecordsWindow, TheDailyJobReceivesTheLogsOfEveryPanel)
 // page, and the copy holds them.
 TEST_F(RecordsWindow, TheClockTickBacksUpAndHoldsTheDailyJobBackMeanwhile)
 {
-    writeFolder({1}, 3);
-    auto w = start();
+    auto w = startDueForBackupAndDownload();
     ClockTimer &timer = *w->clockTimer();
-    timer.stop();
-    ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = NULL, [BackupPeriode] = 1, "
-                                                  "[BackupDay] = 31")));
     records::AutomaticBackup &backup = module<RecordsModule>(*w).automaticBackup();
     std::atomic<bool> release{false};
     backup.runner().beforeCopy = [&release](const std::atomic<bool> &cancel) {
@@ -268,10 +282,6 @@ TEST_F(RecordsWindow, TheClockTickBacksUpAndHoldsTheDailyJobBackMeanwhile)
         while (!release.load() && !cancel.load() && !deadline.hasExpired())
             QThread::msleep(1);
     };
-    ConfigRecord &config = s->config.config();
-    config.DailyReceiveLogs = 1;
-    config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
-    fakes[1]->holdRecords(records(2));
 
     timer.ClockTimer_Timer();
     ASSERT_TRUE(backup.isRunning());
@@ -292,6 +302,81 @@ TEST_F(RecordsWindow, TheClockTickBacksUpAndHoldsTheDailyJobBackMeanwhile)
     timer.dailyJobs().tick(QDateTime(day, QTime(2, 0, 1)));
     EXPECT_EQ(timer.dailyJobs().lastRunDay(DailyJob::ReceiveLogs), day);
     EXPECT_EQ(storedRecords(), 2);
+    w->close();
+}
+
+// "Backup now" from the database dialog while another station holds the
+// file: the copy waits for it off the window's thread, and meanwhile the
+// window's loop turns (a timer fires) with the main window disabled, and
+// the clock's jobs wait: the daily download that comes due and the
+// automatic backup that is due start only after the backup has ended.
+TEST_F(RecordsWindow, TheBackupNowKeepsTheWindowTurningAndHoldsTheClockJobsUntilItEnds)
+{
+    auto w = startDueForBackupAndDownload();
+    ClockTimer &timer = *w->clockTimer();
+    const QDate day = QDate::currentDate().addDays(1);
+    records::AutomaticBackup &automatic = module<RecordsModule>(*w).automaticBackup();
+
+    QProcess holder;
+    bool clicking = false;
+    struct
+    {
+        bool fired = false, disabled = false, dailyHeld = false, automaticHeld = false;
+    } during;
+    auto onModal = [&] {
+        auto *dialog = qobject_cast<records::frmAccessDataProc *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        holder.start(QStringLiteral(VT_DBPEER),
+                     {QStringLiteral("hold"), s->context.db.path(),
+                      QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) VALUES (9, 1, 40, :t, 1)")
+                          .replace(QStringLiteral(":t"),
+                                   QStringLiteral("'%1 12:00:00'").arg(QDate::currentDate().toString(Qt::ISODate)))});
+        if (!holder.waitForReadyRead(10000) || holder.readLine().trimmed() != QByteArray("held")) {
+            ADD_FAILURE() << "the other station does not hold the file: " << holder.readAllStandardError().toStdString();
+            dialog->close();
+            return;
+        }
+        QTimer::singleShot(50, [&] {
+            during.fired = clicking;
+            during.disabled = !w->isEnabled();
+            timer.dailyJobs().tick(QDateTime(day, QTime(1, 59, 59)));
+            timer.dailyJobs().tick(QDateTime(day, QTime(2, 0, 0)));
+            during.dailyHeld = timer.dailyJobs().isPending(DailyJob::ReceiveLogs) && frames(1, "RC") == 0;
+            timer.ClockTimer_Timer();
+            during.automaticHeld = !automatic.isRunning();
+            holder.write("\n");
+            holder.closeWriteChannel();
+        });
+        s->messages.answerNext({true, true});
+        clicking = true;
+        dialog->cmdBackup->click();
+        clicking = false;
+        dialog->cmdClose->click();
+    };
+    adminLogsInAtGate = true;
+    QTimer::singleShot(0, onModal);
+    w->control<QPushButton>(QStringLiteral("cmdAccessDataSetings"))->click();
+    if (holder.state() != QProcess::NotRunning) {
+        EXPECT_TRUE(holder.waitForFinished(20000));
+    }
+    EXPECT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(during.fired) << "the window's loop turned while the copy waited";
+    EXPECT_TRUE(during.disabled);
+    EXPECT_TRUE(during.dailyHeld);
+    EXPECT_TRUE(during.automaticHeld);
+    EXPECT_EQ(s->messages.texts().value(2),
+              "Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı");
+    EXPECT_EQ(storedRecords(), 1) << "the older records went; the other station's record of today stays";
+    EXPECT_TRUE(w->isEnabled());
+
+    timer.dailyJobs().tick(QDateTime(day, QTime(2, 0, 1)));
+    EXPECT_EQ(timer.dailyJobs().lastRunDay(DailyJob::ReceiveLogs), day);
+    EXPECT_EQ(storedRecords(), 3);
     w->close();
 }
 
