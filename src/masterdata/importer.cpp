@@ -1,4 +1,5 @@
 #include "masterdata/importer.h"
+#include "database/piecepace.h"
 
 #include "masterdata/recordrefusal.h"
 #include "platform/legacynumbers.h"
@@ -376,8 +377,7 @@ bool Importer::emptyStaging(ImportKind kind, qint64 &deleted)
         deleted += changed;
         if (changed < piece)
             return true;
-        const qint64 ms = qMax<qint64>(1, took.elapsed());
-        piece = int(qBound<qint64>(qMin(first, 100), qint64(piece) * qMax(1, pieceMilliseconds) / ms, 4LL * first));
+        piece = db::pacedPieceRows(piece, took.elapsed(), qMax(1, pieceMilliseconds), qMin(first, 100), 4LL * first);
     }
 }
 

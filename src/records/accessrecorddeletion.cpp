@@ -1,4 +1,5 @@
 #include "records/accessrecorddeletion.h"
+#include "database/piecepace.h"
 
 #include "records/freedpages.h"
 
@@ -179,8 +180,7 @@ DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces
         // more rows than a few first pieces: a process that loses the CPU
         // holds the file no longer in rows than one that has it.
         if (pace.holdMs > 0)
-            size = int(qBound(qint64(qBound(1, pace.fewestRows, first)),
-                              qint64(deleted) * pace.holdMs / qMax<qint64>(1, heldMs), qint64(most)));
+            size = db::pacedPieceRows(deleted, heldMs, pace.holdMs, qBound(1, pace.fewestRows, first), most);
         wait();
     }
     result.allDeleted = true;

@@ -1,4 +1,5 @@
 #include "reports/reportstatement.h"
+#include "database/piecepace.h"
 
 #include "panels/paneltable.h"
 #include "settings/configrecord.h"
@@ -267,8 +268,7 @@ int nextPieceSize(const ReportPieces &pieces, int read, qint64 heldMs)
     const int most = qMax(fewest, pieces.mostRows);
     if (pieces.holdMs <= 0)
         return qBound(fewest, qMax(1, pieces.firstRows), most);
-    const qint64 paced = qint64(read) * pieces.holdMs / qMax<qint64>(1, heldMs);
-    return int(qBound(qint64(fewest), paced, qint64(most)));
+    return db::pacedPieceRows(read, heldMs, pieces.holdMs, fewest, most);
 }
 
 namespace {
