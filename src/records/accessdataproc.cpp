@@ -85,21 +85,28 @@ void waitPainting(int ms)
 }
 
 // Both halves of the backup, the copy on a thread of its own; the window's
-// thread waits painting, and deletes once the copy is checked.
-BackupResult backUpPainting(db::Database &db, const QString &backupFolder, const QDateTime &at)
+// thread waits painting, and deletes once the copy is checked. fileName is
+// the name the operator was told. Nothing when the wait ended before the
+// backup did.
+std::optional<BackupResult> backUpPainting(db::Database &db, const QString &backupFolder, const QDateTime &at, const QString &fileName)
 {
-    BackupRunner runner;
-    runner.pauseBetweenDeletes = [](int ms) { waitPainting(ms); };
     std::optional<BackupResult> result;
-    QEventLoop loop;
-    QObject::connect(&runner, &BackupRunner::finished, &loop, [&result, &loop](const BackupResult &r) {
-        result = r;
-        loop.quit();
-    });
-    runner.start(db, backupFolder, at, BackupStamp::KeepLastBackupDate);
-    if (!result)
-        waitPainting(loop);
-    return *result;
+    {
+        BackupRunner runner;
+        runner.pauseBetweenDeletes = [](int ms) { waitPainting(ms); };
+        QEventLoop loop;
+        QObject::connect(&runner, &BackupRunner::finished, &loop, [&result, &loop](const BackupResult &r) {
+            result = r;
+            loop.quit();
+        });
+        runner.start(db, backupFolder, at, BackupStamp::KeepLastBackupDate, fileName);
+        if (!result)
+            waitPainting(loop);
+        // The wait also ends when the program is asked to quit (a log-out
+        // of the desktop): the runner then stops the copy as it goes, and
+        // its scratch file with it, and nothing is deleted.
+    }
+    return result;
 }
 
 } // namespace
@@ -195,7 +202,9 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
 
     // One moment names the file, sets the cut-off and is told in the question.
     const QDateTime at = now();
-    const QString fileName = backupFileName(at);
+    // Never the name of an older backup: that one may hold the only copy of
+    // records the file no longer has.
+    const QString fileName = freeBackupName(m_s.backupFolder, at);
     const int language = m_s.language ? m_s.language() : 0;
     if (!m_s.messages->ask(Msg::raw(backupQuestion(language, backupCutOffText(at.date()), m_s.backupFolder, fileName))))
         return Outcome::Declined;
@@ -205,12 +214,18 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
         return Outcome::NoRights;
     Busy busy(m_s.busy);
     std::optional<Running> running(std::in_place, m_s.running);
-    if (m_s.db) {
-        m_lastBackup = backUpPainting(*m_s.db, m_s.backupFolder, at);
-    } else {
-        m_lastBackup = {};
-        m_lastBackup.status = BackupResult::Status::CopyFailed;
+    const QString asked = QDir(m_s.backupFolder).filePath(fileName);
+    m_lastBackup = {};
+    m_lastBackup.status = BackupResult::Status::CopyFailed;
+    m_lastBackup.file = asked;
+    std::optional<Msg> why;
+    if (!m_s.db) {
         m_lastBackup.error = QStringLiteral("no database");
+    } else if (auto made = backUpPainting(*m_s.db, m_s.backupFolder, at, fileName)) {
+        m_lastBackup = *made;
+    } else {
+        why = Msg("Program kapatılmak istendiği için yedekleme durduruldu.");
+        m_lastBackup.error = why->turkish();
     }
     if (m_lastBackup.ok()) {
         if (m_s.refreshAccessView)
@@ -221,20 +236,24 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
     running.reset();
     busy.end();
 
+    // Every message names the file the copy has; when the name the
+    // question gave was taken meanwhile, it says so.
+    Msg file = Msg::raw(QDir::toNativeSeparators(m_lastBackup.file));
+    if (m_lastBackup.status != BackupResult::Status::CopyFailed && m_lastBackup.file != asked)
+        file = Msg("Sorulan ad bu arada başka bir dosyaya verildiği için yedek şu adla kaydedildi:") + kCrLf + file;
     switch (m_lastBackup.status) {
     case BackupResult::Status::Done:
         m_s.messages->inform(
-            Msg("Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı"));
+            Msg("Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı") + kCrLf
+            + file);
         return Outcome::Done;
     case BackupResult::Status::CopyFailed:
-        m_s.messages->inform(Msg("Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:") + kCrLf
-                                 + QDir::toNativeSeparators(m_lastBackup.file) + kCrLf + m_lastBackup.error,
+        m_s.messages->inform(Msg("Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:") + kCrLf + file + kCrLf
+                                 + why.value_or(Msg::raw(m_lastBackup.error)),
                              MsgIcon::Critical);
         return Outcome::Failed;
     case BackupResult::Status::DeleteFailed:
-        m_s.messages->inform(Msg("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:") + kCrLf
-                                 + QDir::toNativeSeparators(m_lastBackup.file) + kCrLf + m_lastBackup.error,
-                             MsgIcon::Warning);
+        m_s.messages->inform(deletionFailedMessage(m_lastBackup, file), MsgIcon::Warning);
         return Outcome::Failed;
     }
     return Outcome::Failed;

@@ -2,6 +2,8 @@
 
 #include "settings/messageservice.h"
 
+#include <QDir>
+
 namespace vt::records {
 
 AutomaticBackup::AutomaticBackup(AutomaticBackupServices services, QObject *parent)
@@ -38,7 +40,7 @@ void AutomaticBackup::tick(const QDateTime &now)
     m_startedOn = today;
     if (m_s.setBusy)
         m_s.setBusy(true);
-    m_runner.start(*m_s.db, m_s.backupFolder, now);
+    m_runner.start(*m_s.db, m_s.backupFolder, now, BackupStamp::SetLastBackupDate, freeBackupName(m_s.backupFolder, now));
 }
 
 void AutomaticBackup::done(const BackupResult &result)
@@ -51,8 +53,15 @@ void AutomaticBackup::done(const BackupResult &result)
     m_running = false;
     if (!m_lastBackup.ok()) {
         m_failedOn = m_startedOn;
-        if (m_s.messages)
-            m_s.messages->inform(Msg("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi."), MsgIcon::Warning);
+        const Msg file = Msg::raw(QDir::toNativeSeparators(m_lastBackup.file));
+        // A copy that was made may already have taken part of the records
+        // out of the file: the operator must not read that none went.
+        if (m_s.messages && m_lastBackup.status == BackupResult::Status::DeleteFailed)
+            m_s.messages->inform(deletionFailedMessage(m_lastBackup, file), MsgIcon::Warning);
+        else if (m_s.messages)
+            m_s.messages->inform(Msg("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi.") + "\r\n" + file
+                                     + "\r\n" + m_lastBackup.error,
+                                 MsgIcon::Warning);
     }
     emit finished();
 }

@@ -2,6 +2,7 @@
 
 #include "database/sqlitehandle.h"
 #include "records/freedpages.h"
+#include "platform/workbookwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QUrl>
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -68,6 +70,17 @@ QString backupFileName(const QDateTime &when)
 {
     // The day field is always 01: one name per month and time of day.
     return QStringLiteral("Yedek-01_") + when.toString(QStringLiteral("MM_yyyy - HHmmss")) + QStringLiteral(".db");
+}
+
+QString freeBackupName(const QString &backupFolder, const QDateTime &when)
+{
+    const QDir dir(backupFolder);
+    const QString first = dir.filePath(backupFileName(when));
+    for (int n = 1;; ++n) {
+        const QString name = WorkbookWriter::numberedName(first, n);
+        if (!WorkbookWriter::nameTaken(name))
+            return QFileInfo(name).fileName();
+    }
 }
 
 int removeLeftoverCopies(const QString &backupFolder)
@@ -155,16 +168,50 @@ bool isCancelled(const std::atomic<bool> *cancel)
 
 enum class Stepped { Done, TooLargeForOneStep, Failed };
 
-// How many times longer a long step takes than the short steps before it
-// foretell: a short step mostly runs within one time slice, a long one
-// shares the processors with whatever else runs (the machine's load over
-// its processors, at least 1).
-double sharedProcessorFactor()
+enum class WholeRead { Done, TooLong, Failed };
+
+// The rest of the backup in one read of the source: a read transaction
+// holds the file from the first step to the last, so no writer commits in
+// between and SQLite never starts over, and each step is small enough that
+// the clock is read often. Once the read has held the file boundMs it ends
+// there (the others' waits are what the bound is for): TooLong, and the
+// pages copied so far are of no use.
+WholeRead wholeRead(sqlite3 *source, sqlite3_backup *backup, int perStep, int boundMs,
+                    const std::atomic<bool> *cancel, int &rc)
 {
-    double load = 0;
-    if (::getloadavg(&load, 1) != 1)
-        return 1.0;
-    return qMax(1.0, load / double(qMax(1, QThread::idealThreadCount())));
+    // "BEGIN" takes no lock: the read of the schema takes the shared one,
+    // and the open transaction keeps it until the end (a step begun
+    // without a read transaction would end its own).
+    rc = sqlite3_exec(source, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(source, "ROLLBACK", nullptr, nullptr, nullptr);
+        return WholeRead::Failed;
+    }
+    QElapsedTimer held;
+    held.start();
+    WholeRead outcome = WholeRead::Done;
+    for (;;) {
+        rc = sqlite3_backup_step(backup, perStep);
+        if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+            break;
+        }
+        if (rc != SQLITE_OK) {
+            outcome = WholeRead::Failed;
+            break;
+        }
+        if (isCancelled(cancel)) {
+            outcome = WholeRead::Failed;
+            break;
+        }
+        if (held.elapsed() >= boundMs) {
+            outcome = WholeRead::TooLong;
+            break;
+        }
+    }
+    // Only read: the end lets the file go.
+    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    return outcome;
 }
 
 // Copies the open source into the new database file at target with
@@ -172,8 +219,8 @@ double sharedProcessorFactor()
 // Between steps the source's lock is let go, and the pause lets another
 // station's writer (which holds new readers off once it wants to commit)
 // through. After pace.restartsBeforeWhole restarts the rest goes in one
-// step, or, when that step would hold the source longer than
-// pace.wholeStepMs, nothing more is copied this way.
+// read of the source (wholeRead), or, when that read would hold the source
+// longer than pace.wholeStepMs, nothing more is copied this way.
 Stepped steppedCopy(sqlite3 *source, CopyTarget &copy, const CopyPace &pace, const std::atomic<bool> *cancel,
                     BackupCopy &result, QString &error)
 {
@@ -189,20 +236,27 @@ Stepped steppedCopy(sqlite3 *source, CopyTarget &copy, const CopyPace &pace, con
     qint64 quickestStepNs = std::numeric_limits<qint64>::max();
     int rc = SQLITE_OK;
     for (;;) {
-        const bool whole = result.restarts >= pace.restartsBeforeWhole;
-        if (whole) {
+        if (result.restarts >= pace.restartsBeforeWhole) {
+            // A read the steps so far say cannot fit, whatever the load, is
+            // not begun: it would only hold the others back for nothing.
             const qint64 pages = sqlite3_backup_pagecount(backup);
-            const double expectedMs =
-                double(quickestStepNs) / 1e6 * double(pages) / double(perStep) * sharedProcessorFactor();
-            if (expectedMs > pace.wholeStepMs) {
+            const double foretoldMs = double(quickestStepNs) / 1e6 * double(pages) / double(perStep);
+            const WholeRead whole = foretoldMs > 4.0 * pace.wholeStepMs
+                ? WholeRead::TooLong
+                : wholeRead(source, backup, perStep, pace.wholeStepMs, cancel, rc);
+            if (whole != WholeRead::Done) {
                 sqlite3_backup_finish(backup);
-                return Stepped::TooLargeForOneStep;
+                if (whole == WholeRead::TooLong)
+                    return Stepped::TooLargeForOneStep;
+                error = isCancelled(cancel) ? QStringLiteral("cancelled") : sqliteError(rc);
+                return Stepped::Failed;
             }
             result.way = BackupCopy::Way::StepsThenWhole;
+            break;
         }
         QElapsedTimer held;
         held.start();
-        rc = sqlite3_backup_step(backup, whole ? -1 : perStep);
+        rc = sqlite3_backup_step(backup, perStep);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_OK) {
@@ -340,9 +394,16 @@ QString copyInPieces(const QString &sourcePath, CopyTarget &copy, const CopyPace
 BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder, const QDateTime &now,
                          const std::atomic<bool> *cancel, const CopyPace &pace)
 {
+    return copyForBackupAs(sourcePath, QDir(backupFolder).filePath(backupFileName(now)), cancel, pace);
+}
+
+BackupCopy copyForBackupAs(const QString &sourcePath, const QString &backupFile, const std::atomic<bool> *cancel,
+                           const CopyPace &pace)
+{
     BackupCopy result;
+    const QString backupFolder = QFileInfo(backupFile).absolutePath();
     QDir dir(backupFolder);
-    result.file = dir.filePath(backupFileName(now));
+    result.file = backupFile;
     const QString part = result.file + QStringLiteral(".part");
     auto failed = [&result, &part](const QString &why) {
         for (const char *suffix : {"", "-journal", "-wal", "-shm"})
@@ -360,8 +421,8 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
     if (cancelled())
         return failed(QStringLiteral("cancelled"));
 
-    // The copy goes to a scratch name first and replaces an older copy of
-    // the same name only when whole.
+    // The copy goes to a scratch name first and takes its own only when
+    // whole.
     {
         auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
         if (!source)
@@ -424,10 +485,16 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
     }
     if (cancelled())
         return failed(QStringLiteral("cancelled"));
-    if (QFileInfo::exists(result.file) && !QFile::remove(result.file))
-        return failed(QStringLiteral("cannot replace %1").arg(result.file));
-    if (!QFile::rename(part, result.file))
-        return failed(QStringLiteral("cannot name the copy %1").arg(result.file));
+    // An older backup may stand at the name (two backups of one stamp, or
+    // one made by hand meanwhile): it may hold records the file no longer
+    // has, so it is never replaced. The rename itself refuses a taken name,
+    // with no moment between a look and the move, and the copy goes on to
+    // the next free name of the series.
+    const QString named = workbook::moveToFreeName(part, result.file);
+    if (named.isEmpty())
+        return failed(QStringLiteral("cannot name the copy %1: %2")
+                          .arg(QDir::toNativeSeparators(result.file), QString::fromLocal8Bit(std::strerror(errno))));
+    result.file = named;
     result.ok = true;
     return result;
 }
@@ -516,6 +583,13 @@ db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint6
 }
 
 } // namespace
+
+Msg deletionFailedMessage(const BackupResult &result, const Msg &file)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    return Msg("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:") + crLf + file + crLf
+           + Msg::raw(result.error) + crLf + Msg("Silinen kayıt sayısı:") + " " + QString::number(result.deletedRecords);
+}
 
 BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today, BackupStamp stamp,
                           const std::function<void(int ms)> &pauseBetweenDeletes)
@@ -645,7 +719,8 @@ BackupRunner::~BackupRunner()
     delete m_job->thread;
 }
 
-bool BackupRunner::start(db::Database &db, const QString &backupFolder, const QDateTime &now, BackupStamp stamp)
+bool BackupRunner::start(db::Database &db, const QString &backupFolder, const QDateTime &now, BackupStamp stamp,
+                         const QString &fileName)
 {
     if (m_job)
         return false;
@@ -654,11 +729,12 @@ bool BackupRunner::start(db::Database &db, const QString &backupFolder, const QD
     job->today = now.date();
     m_db = &db;
     const QString source = db.path();
+    const QString target = QDir(backupFolder).filePath(fileName.isEmpty() ? backupFileName(now) : fileName);
     const auto before = beforeCopy;
-    job->thread = QThread::create([job = job.get(), source, backupFolder, now, before] {
+    job->thread = QThread::create([job = job.get(), source, target, before] {
         if (before)
             before(job->cancel);
-        job->copy = copyForBackup(source, backupFolder, now, &job->cancel);
+        job->copy = copyForBackupAs(source, target, &job->cancel);
     });
     job->thread->setObjectName(QStringLiteral("backup copy"));
     connect(job->thread, &QThread::finished, this, &BackupRunner::copied, Qt::QueuedConnection);

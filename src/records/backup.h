@@ -16,6 +16,7 @@
 // does not hold every record deletes nothing.
 
 #include "database/database.h"
+#include "settings/messageservice.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -49,6 +50,15 @@ std::optional<BackupSchedule> readBackupSchedule(const db::Database &db);
 // "Yedek-01_MM_yyyy - HHmmss.db" for the moment of the backup.
 QString backupFileName(const QDateTime &when);
 
+// A backup is often the only place the records it took out of the file
+// still exist, so no backup ever replaces or removes another. The bare name
+// a backup made at `when` takes in backupFolder: backupFileName(when), or,
+// when something stands there, the first free name of its series, numbered
+// as the workbooks number theirs ("Yedek-01_12_2026 - 000000 (2).db"). The
+// copy still takes its name only through a rename that refuses a taken one
+// (see copyForBackupAs).
+QString freeBackupName(const QString &backupFolder, const QDateTime &when);
+
 // A copy is written as its name + ".part" and renamed when whole; a copy
 // that was killed leaves that file and its journal (".part-journal").
 // Removes every such file (and a WAL copy's "-wal"/"-shm" files) from
@@ -63,47 +73,50 @@ struct BackupResult
         DeleteFailed,  // the copy is good; the old records it could not delete stay (deletedRecords went)
     };
     Status status = Status::Done;
-    QString file;        // the copy's path
+    QString file;        // the copy's path (the name it took, when it was made)
     qint64 copiedRecords = 0;
     qint64 deletedRecords = 0;
     QString error;
     bool ok() const { return status == Status::Done; }
 };
 
-// The first half: the database file at sourcePath copied into
-// backupFolder under the name for now, through a read-only connection of
-// its own (any thread may run it), and checked: the copy opens and holds
-// every record the file holds up to the copy's last record number. Copies
-// a killed copy left are removed first. cancel, when set, stops the copy
-// (an interrupted copy leaves no file).
-//
+// The first half: the database file at sourcePath copied to backupFile,
+// through a read-only connection of its own (any thread may run it), and
+// checked: the copy opens and holds every record the file holds up to the
+// copy's last record number. Copies a killed copy left are removed first.
+// cancel, when set, stops the copy (an interrupted copy leaves no file).
+// The copy is written as backupFile + ".part" and takes its name only when
+// whole, through a rename that refuses a name taken meanwhile: then it goes
+// on to the next free name of the series (BackupCopy::file says which).
+// Nothing at any of those names is ever replaced or removed.
 //
 // The copy is taken in steps of pagesPerStep pages, each step its own short
 // read of the file, with a pause between steps in which writers get in. A
 // write by any other connection between two steps makes SQLite start the
 // copy over at the next step, so under steady writes a stepped copy might
 // never end. After restartsBeforeWhole such restarts the rest is copied in
-// one step when the steps so far, scaled by the machine's load, say that
-// step takes no more than wholeStepMs. Copying pages is by far the cheapest
-// copy (about half of VACUUM INTO), so the one step is taken whenever it
-// fits: wholeStepMs is well under a quarter of another station's busy time
-// (10 s), and the wait that step makes stays under that quarter even when
-// the step runs half as long again as the steps before it foretold. On a
-// loaded machine a long step takes several times what the short ones
-// foretell (they mostly run within one time slice), hence the load's share
-// in the estimate: there a one-step copy could hold the file past the busy
-// time. A larger file is copied table by table instead, rowsPerPiece rows
-// at a time in the order of their keys, each piece its own short read, and
-// its indexes built afterwards (several times the cost of the one step).
-// Such a copy holds each row as it stood when its piece was read: a record
-// added meanwhile has a higher Kayit No than every record copied before it,
-// and the copy is checked as any other.
+// one read of the file: still step by step, but with the file held from
+// the first of those steps to the last, so no write gets in and nothing
+// starts over. That read is bounded by the clock, not by a forecast: once
+// it has held the file wholeStepMs it lets go at once, and the copy goes
+// table by table instead. Copying pages is by far the cheapest copy, so
+// the one read is tried on a loaded machine too, where a forecast from short steps misjudges a long one; wholeStepMs,
+// with the one step of pagesPerStep pages that may run past it, stays under
+// a quarter of another station's busy time (10 s), which is the longest
+// another station may wait for it. A step too large to try at all (the
+// steps so far foretell it several times wholeStepMs) is not tried. A file
+// too large for the one read is copied table by table, rowsPerPiece rows at
+// a time in the order of their keys, each piece its own short read, and its
+// indexes built afterwards (several times the cost of the one read). Such
+// a copy holds each row as it stood when its piece was read: a record added
+// meanwhile has a higher Kayit No than every record copied before it, and
+// the copy is checked as any other.
 struct CopyPace
 {
     int pagesPerStep = 256;
     int pauseMs = 10;
     int restartsBeforeWhole = 3;
-    int wholeStepMs = 1500;
+    int wholeStepMs = 2000;
     int rowsPerPiece = 10000;
 };
 struct BackupCopy
@@ -117,8 +130,18 @@ struct BackupCopy
     Way way = Way::Steps;   // how the copy was taken in the end
     int restarts = 0;       // times another connection's write made the stepped copy start over
 };
+BackupCopy copyForBackupAs(const QString &sourcePath, const QString &backupFile,
+                           const std::atomic<bool> *cancel = nullptr, const CopyPace &pace = {});
+// The same into backupFolder, under backupFileName(now) or the next free
+// name of its series.
 BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder, const QDateTime &now,
                          const std::atomic<bool> *cancel = nullptr, const CopyPace &pace = {});
+
+// What the operator is told when the copy was made but the older records
+// it holds could not all be deleted: file (the copy's name, with whatever
+// note goes with it), why, and how many records went before the failure.
+// "Yedekle" and the automatic backup say the same.
+Msg deletionFailedMessage(const BackupResult &result, const Msg &file);
 
 // The second half, on the main connection: the access records dated before
 // today that the copy holds are deleted and LastBackupDate set to today
@@ -154,9 +177,12 @@ public:
     // come then, and nothing is deleted.
     ~BackupRunner() override;
 
-    // False when a backup is already running.
+    // False when a backup is already running. fileName: the bare name the
+    // operator was told (freeBackupName), else backupFileName(now); the copy
+    // takes the next free name of its series when that one is taken by
+    // then.
     bool start(db::Database &db, const QString &backupFolder, const QDateTime &now,
-               BackupStamp stamp = BackupStamp::SetLastBackupDate);
+               BackupStamp stamp = BackupStamp::SetLastBackupDate, const QString &fileName = {});
     bool isRunning() const { return bool(m_job); }
 
     // Run on the worker thread before the copy, with the flag the

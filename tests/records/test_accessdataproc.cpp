@@ -19,6 +19,7 @@
 #include "steadywriter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vt;
 using namespace vt::records;
@@ -202,7 +204,8 @@ TEST_F(BackupNow, ABackupCopiesEveryRecordKeepsTodaysAndLeavesTheSchedule)
     EXPECT_EQ(lastBackupDate(), "2025-02-10") << "only the automatic backup moves it";
 
     EXPECT_EQ(messages.texts().value(2),
-              "Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı");
+              "Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı\r\n"
+                  + QDir::toNativeSeparators(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db")));
     EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
     EXPECT_EQ(busyAtMessage.value(2), false) << "the message comes after the busy state";
     EXPECT_EQ(refreshedWhileBusy, QList<bool>{true});
@@ -498,4 +501,135 @@ TEST_F(BackupNow, ABackupUnderSteadyWritesKeepsTheWindowTurningAndCopiesTheFileW
     EXPECT_EQ(test::rowsOf(copy.value(), QStringLiteral("NOT ") + older), test::rowsOf(db, upToTheCopy));
     EXPECT_TRUE(test::rowsOf(db, older).isEmpty());
     EXPECT_EQ(proc.lastBackup().deletedRecords, olderBefore.size());
+}
+
+namespace {
+
+// Every access record of the file and of each backup in Yedek, each record
+// once: what the site still has.
+QStringList everyRecordKept(const db::Database &db, const QString &backupFolder)
+{
+    QStringList all = test::rowsOf(db);
+    for (const QString &name : QDir(backupFolder).entryList({QStringLiteral("*.db")}, QDir::Files)) {
+        auto copy = db::Database::openReadOnly(QDir(backupFolder).filePath(name), {QStringLiteral("AccessDatas")});
+        if (!copy)
+            return {QStringLiteral("unreadable backup ") + name + QStringLiteral(": ") + copy.error()};
+        all += test::rowsOf(copy.value());
+    }
+    all.sort();
+    all.removeDuplicates();
+    return all;
+}
+
+} // namespace
+
+// Two backups in one second (the clock shows the same moment; a second
+// "Yedekle" of the same stamp) each delete the older records: the second
+// is asked and written under the next name of the series, and every record
+// is still in the file or in one of the two copies.
+TEST_F(BackupNow, TwoBackupsOfOneStampKeepBothCopiesAndEveryRecord)
+{
+    const auto addOlder = [this](int panel) {
+        for (const char *tarih : {"2025-03-01 08:00:00", "2025-03-16 09:00:00"})
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (:p, 1, 7, :t, 1)"),
+                                {{QStringLiteral(":p"), panel}, {QStringLiteral(":t"), QString::fromLatin1(tarih)}}));
+    };
+    QStringList before = test::rowsOf(db);
+    const QString first = QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db");
+    const QString second = QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509 (2).db");
+    AccessDataProc proc(services());
+    messages.answerNext({true, true});
+    ASSERT_EQ(proc.cmdBackup_Click(), Outcome::Done);
+    EXPECT_EQ(proc.lastBackup().file, first);
+    EXPECT_EQ(proc.lastBackup().deletedRecords, 2);
+
+    // A download of older records from a panel meanwhile.
+    addOlder(2);
+    before += test::rowsOf(db, QStringLiteral("[Panel ID] = 2"));
+    messages.clear();
+    messages.answerNext({true, true});
+    ASSERT_EQ(proc.cmdBackup_Click(), Outcome::Done);
+    EXPECT_TRUE(messages.texts().value(0).contains("'Yedek-01_03_2025 - 140509 (2).db'")) << messages.texts().value(0).toStdString();
+    EXPECT_EQ(proc.lastBackup().file, second);
+    EXPECT_EQ(proc.lastBackup().deletedRecords, 2);
+    EXPECT_TRUE(messages.texts().value(2).endsWith("\r\n" + QDir::toNativeSeparators(second)));
+
+    EXPECT_EQ(backups(), (QStringList{"Yedek-01_03_2025 - 140509 (2).db", "Yedek-01_03_2025 - 140509.db"}));
+    auto kept = db::Database::openReadOnly(first, {QStringLiteral("AccessDatas")});
+    ASSERT_TRUE(kept.ok()) << kept.error().toStdString();
+    EXPECT_EQ(rows(kept.value()), 4) << "the first copy is as it was made";
+    before.sort();
+    EXPECT_EQ(everyRecordKept(db, backupFolder()), before);
+    EXPECT_EQ(rows(db), 2);
+}
+
+// Another file takes the name the question gave before the copy is named
+// (another backup, a copy made by hand): it stays as it is, and the backup
+// takes the next free name and says so.
+TEST_F(BackupNow, ANameTakenAfterTheQuestionIsNeverReplaced)
+{
+    const QString asked = QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db");
+    ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    QFile leftover(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509 (2).db.part"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    messages.onShown = [&](const ScriptedMessages::Shown &shown) {
+        if (shown.text != kConfirm)
+            return;
+        QFile other(asked);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+    };
+    messages.answerNext({true, true});
+    AccessDataProc proc(services());
+    ASSERT_EQ(proc.cmdBackup_Click(), Outcome::Done);
+    const QString taken = QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509 (2).db");
+    EXPECT_TRUE(messages.texts().value(0).contains("'Yedek-01_03_2025 - 140509.db'"));
+    EXPECT_EQ(proc.lastBackup().file, taken);
+    EXPECT_EQ(messages.texts().value(2),
+              "Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı\r\n"
+              "Sorulan ad bu arada başka bir dosyaya verildiği için yedek şu adla kaydedildi:\r\n"
+                  + QDir::toNativeSeparators(taken));
+    QFile other(asked);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("someone else's"));
+    EXPECT_EQ(backups(), (QStringList{"Yedek-01_03_2025 - 140509 (2).db", "Yedek-01_03_2025 - 140509.db"}))
+        << "the scratch file a killed copy of the numbered name left is gone too";
+    auto copy = db::Database::openReadOnly(taken, {QStringLiteral("AccessDatas")});
+    ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+    EXPECT_EQ(rows(copy.value()), 4);
+    EXPECT_EQ(rows(db), 2);
+}
+
+// The program is asked to quit (a log-out of the desktop) while the copy
+// runs: the wait ends, the copy is stopped, and the operator is told that
+// no backup was made and nothing was deleted.
+TEST_F(BackupNow, AQuitDuringTheCopySaysNoBackupWasMade)
+{
+    AccessDataProcServices s = services();
+    const auto wasRunning = s.running;
+    s.running = [wasRunning](bool on) {
+        wasRunning(on);
+        if (on)
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    };
+    AccessDataProc proc(s);
+    messages.answerNext({true, true});
+    std::optional<Outcome> outcome;
+    QTimer::singleShot(0, [&] { outcome = proc.cmdBackup_Click(); });
+    QCoreApplication::exec();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, Outcome::Failed);
+    EXPECT_EQ(proc.lastBackup().status, records::BackupResult::Status::CopyFailed);
+    ASSERT_EQ(messages.texts().size(), 3);
+    EXPECT_EQ(messages.texts().value(2),
+              "Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:\r\n"
+                  + QDir::toNativeSeparators(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db"))
+                  + "\r\nProgram kapatılmak istendiği için yedekleme durduruldu.");
+    EXPECT_EQ(messages.shown().value(2).icon, MsgIcon::Critical);
+    EXPECT_TRUE(QDir(backupFolder()).entryList(QDir::Files).isEmpty()) << "no copy, no scratch file";
+    EXPECT_EQ(rows(db), 4);
+    EXPECT_EQ(viewRefreshes, 0);
+    EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
 }

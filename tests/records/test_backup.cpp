@@ -139,17 +139,72 @@ TEST_F(Backup, RecordsAddedAfterTheCopyStay)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Panel ID] = 2"))->toLongLong(), 2);
 }
 
-TEST_F(Backup, ReplacesAnOlderCopyOfTheSameName)
+// A file stands at the backup's name, there before the backup starts or
+// made between the choice of the name and the copy's rename (another
+// backup, a copy made by hand): it may hold the only copy of records the
+// file no longer has, so it stays as it is and the copy takes the next free
+// name of the series.
+TEST_F(Backup, AnotherFileAtTheNameIsNeverReplaced)
 {
-    QDir().mkpath(folder().backupFolder());
-    QFile old(QDir(folder().backupFolder()).filePath(backupFileName(now)));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("stale");
-    old.close();
-    const BackupResult r = runBackup(db, folder().backupFolder(), now);
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    auto copy = db::Database::openBackupCopy(r.file, {QStringLiteral("AccessDatas")});
-    EXPECT_TRUE(copy.ok()) << copy.error().toStdString();
+    struct Case
+    {
+        const char *name;
+        QStringList before;   // standing when the backup starts
+        QStringList during;   // made while the copy is taken
+        QString chosen;       // the name chosen (and told) when it starts
+        QString taken;        // the name the copy takes
+    };
+    const QString base = backupFileName(now);
+    const QString second = QStringLiteral("Yedek-01_03_2025 - 140509 (2).db");
+    const QString third = QStringLiteral("Yedek-01_03_2025 - 140509 (3).db");
+    const std::vector<Case> cases = {
+        {"the name is taken before", {base}, {}, second, second},
+        {"the name and the next are taken before", {base, second}, {}, third, third},
+        {"the name is taken during the copy", {}, {base}, base, second},
+        {"the next name is taken during the copy too", {base}, {second}, second, third},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db = makeDatabase();
+        for (const char *tarih : {"2025-03-15 10:00:00", "2025-03-17 13:00:00"})
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (1, 1, 7, :t, 1)"),
+                                {{QStringLiteral(":t"), QString::fromLatin1(tarih)}}));
+        const QDir yedek(folder().backupFolder());
+        ASSERT_TRUE(QDir().mkpath(yedek.path()));
+        const auto standIn = [&yedek](const QString &name) {
+            QFile other(yedek.filePath(name));
+            ASSERT_TRUE(other.open(QIODevice::NewOnly));
+            other.write(name.toUtf8());
+        };
+        for (const QString &name : c.before)
+            standIn(name);
+        const QString chosen = freeBackupName(yedek.path(), now);
+        EXPECT_EQ(chosen, c.chosen);
+
+        BackupRunner runner;
+        runner.beforeCopy = [&](const std::atomic<bool> &) {
+            for (const QString &name : c.during)
+                standIn(name);
+        };
+        std::optional<BackupResult> result;
+        QObject::connect(&runner, &BackupRunner::finished, [&result](const BackupResult &r) { result = r; });
+        ASSERT_TRUE(runner.start(db, yedek.path(), now, BackupStamp::SetLastBackupDate, chosen));
+        ASSERT_TRUE(test::waitUntil([&result] { return result.has_value(); }, 30000));
+        ASSERT_TRUE(result->ok()) << result->error.toStdString();
+        EXPECT_EQ(result->file, yedek.filePath(c.taken));
+        for (const QString &name : c.before + c.during) {
+            QFile other(yedek.filePath(name));
+            ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+            EXPECT_EQ(other.readAll(), name.toUtf8()) << "untouched: " << name.toStdString();
+        }
+        auto copy = db::Database::openBackupCopy(result->file, {QStringLiteral("AccessDatas")});
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        EXPECT_EQ(count(copy.value()), 2);
+        EXPECT_EQ(count(db), 1);
+        EXPECT_EQ(yedek.entryList(QDir::Files).size(), c.before.size() + c.during.size() + 1);
+    }
 }
 
 TEST_F(Backup, UnwritableBackupFolderKeepsEveryRecord)
@@ -175,6 +230,8 @@ TEST_F(Backup, ACopyThatWasKilledLeavesNothingBehindTheNextBackup)
     const QDir yedek(folder().backupFolder());
     const QStringList leftovers{QStringLiteral("Yedek-01_02_2025 - 101010.db.part"),
                                 QStringLiteral("Yedek-01_02_2025 - 101010.db.part-journal"),
+                                QStringLiteral("Yedek-01_02_2025 - 101010 (2).db.part"),
+                                QStringLiteral("Yedek-01_02_2025 - 101010 (2).db.part-journal"),
                                 backupFileName(now) + QStringLiteral(".part"),
                                 backupFileName(now) + QStringLiteral(".part-journal")};
     for (const QString &name : leftovers) {
@@ -666,9 +723,98 @@ TEST_F(Backup, TheClockBacksUpOnceAndReportsAFailureOnce)
     }
     EXPECT_EQ(finished, 2);
     EXPECT_EQ(s->messages.shown().size(), 1);
-    EXPECT_EQ(s->messages.texts().value(0),
-              QStringLiteral("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi."));
+    EXPECT_TRUE(s->messages.texts().value(0).startsWith(
+        QStringLiteral("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi.\r\n")
+        + QDir::toNativeSeparators(QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_04_2025 - 090000.db")))))
+        << s->messages.texts().value(0).toStdString();
     EXPECT_EQ(count(s->context.db), 2);
+}
+
+// A SERVER that runs day and night: the automatic backup runs at the first
+// tick of the day it is due. Its deletion fails part way on 3 December (a
+// record that cannot be deleted), so the date stays and it runs again at
+// the first tick of 4 December, in the same month and at the same time of
+// day, so under the same stamp. The first copy, the only place the records
+// its deletion took still exist, stays; the second takes the next name of
+// the series; every record is in the file or in one of the copies. The
+// failure part way is told as "Yedekle" tells it: the copy was made, and
+// how many records went.
+TEST_F(Backup, TwoAutomaticBackupsOfOneStampKeepBothCopiesAndEveryRecord)
+{
+    const QDateTime third(d(2026, 12, 3), QTime(0, 0, 0));
+    constexpr int kOld = 1500;
+    ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+    ASSERT_TRUE(db.beginTransaction());
+    for (int i = 0; i < kOld; ++i)
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                           "VALUES (1, 1, :i, :t, 1)"),
+                            {{QStringLiteral(":i"), i},
+                             {QStringLiteral(":t"), QStringLiteral("2026-11-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar(u'0'))}}));
+    ASSERT_TRUE(db.commit());
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2026-11-01', [BackupPeriode] = 1, "
+                                       "[BackupDay] = 15")));
+    const qint64 stuck = db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas ORDER BY [Kayit No] LIMIT 1 OFFSET 1200"))
+                             ->toLongLong();
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON AccessDatas WHEN old.[Kayit No] = %1 "
+                                       "BEGIN SELECT RAISE(ABORT, 'stuck'); END")
+                            .arg(stuck)));
+    QStringList every = rowsOf(db);
+
+    ManualClock clock(third);
+    ScriptedMessages messages;
+    AutomaticBackupServices services;
+    services.db = &db;
+    services.messages = &messages;
+    services.backupFolder = folder().backupFolder();
+    services.isServer = [] { return true; };
+    AutomaticBackup backup(std::move(services));
+    const auto runTick = [&] {
+        backup.tick(clock.now());
+        ASSERT_TRUE(backup.isRunning());
+        ASSERT_TRUE(test::waitUntil([&] { return !backup.isRunning(); }, 60000));
+    };
+
+    runTick();
+    EXPECT_EQ(backup.lastBackup().status, BackupResult::Status::DeleteFailed);
+    const qint64 went = backup.lastBackup().deletedRecords;
+    EXPECT_EQ(went, 1000) << "one piece went whole, the next not at all";
+    const QString first = QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_12_2026 - 000000.db"));
+    EXPECT_EQ(backup.lastBackup().file, first);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().value(0).startsWith(
+        QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n") + QDir::toNativeSeparators(first)))
+        << messages.texts().value(0).toStdString();
+    EXPECT_TRUE(messages.texts().value(0).contains(QStringLiteral("stuck")));
+    EXPECT_TRUE(messages.texts().value(0).endsWith(QStringLiteral("\r\nSilinen kayıt sayısı: 1000")));
+    EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2026, 11, 1));
+
+    ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER stuck")));
+    // Today's first records of the 3rd, which the next day's backup takes.
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                       "VALUES (2, 1, 9, '2026-12-03 08:00:00', 1)")));
+    every += rowsOf(db, QStringLiteral("[Panel ID] = 2"));
+    clock.set(third.addDays(1));
+    messages.clear();
+    runTick();
+    ASSERT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
+    EXPECT_EQ(backup.lastBackup().file,
+              QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_12_2026 - 000000 (2).db")));
+    EXPECT_EQ(backup.lastBackup().deletedRecords, kOld - went + 1);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(count(db), 0);
+    EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2026, 12, 4));
+
+    QStringList kept = rowsOf(db);
+    for (const QString &name : QDir(folder().backupFolder()).entryList({QStringLiteral("*.db")}, QDir::Files)) {
+        auto copy = db::Database::openReadOnly(QDir(folder().backupFolder()).filePath(name), {QStringLiteral("AccessDatas")});
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        kept += rowsOf(copy.value());
+    }
+    kept.removeDuplicates();
+    kept.sort();
+    every.sort();
+    EXPECT_EQ(kept, every);
+    EXPECT_EQ(QDir(folder().backupFolder()).entryList(QDir::Files).size(), 2);
 }
 
 // A panel operation that holds the command channel holds the backup back
