@@ -11,10 +11,19 @@
 // Beside it, on the same kind of file:
 //   - the backup's copy (copyForBackup) while another station (the tests'
 //     database peer, a process of its own) commits a record every 100 ms, as
-//     live intake on a busy site does, against a bare VACUUM INTO of the
-//     same file with nobody writing: wall and CPU time of each (the copy's
-//     and the VACUUM's thread), how the copy was taken, and the longest the
-//     other station's commits waited; at 1,000,000 records;
+//     live intake on a busy site does, and a third reads the day's records
+//     every 100 ms, against a bare VACUUM INTO of the same file with nobody
+//     writing: wall and CPU time of each (the copy's and the VACUUM's
+//     thread; the copy runs on the calling thread and SQLite starts no
+//     helper thread for it), how the copy was taken, and the longest the
+//     other stations' commits and reads waited; at 1,000,000 records. Arg 1
+//     is the copy as the program takes it, arg 0 the same copy made to go
+//     table by table (its one read bounded at 0 ms), the way a file too
+//     large for the one read is copied. VT_BUSY=n starts n processes that
+//     each keep one core busy (sha256sum of /dev/zero) for the whole case:
+//       VT_BUSY=6 build/bench/records/bench_backupnow --benchmark_filter=UnderLive
+//     The case reports busy_processes and load1 (the 1-minute load average
+//     at its end);
 //   - deleting every access record ("Geçiş Verileri Tablosunu Sil",
 //     deleteAllAccessRecords) against one DELETE FROM AccessDatas, both
 //     zeroing the freed pages, while another station commits a record every
@@ -39,11 +48,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace vt;
 
@@ -203,18 +215,63 @@ const QString kLiveWrite = QStringLiteral("INSERT INTO AccessDatas ([Panel ID], 
 const QString kLiveRead = QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM AccessDatas WHERE Tarih >= '2025-03-17' "
                                          "ORDER BY Tarih DESC LIMIT 100)");
 
+// Processes that keep a core busy each, from construction to destruction.
+class BusyProcesses
+{
+public:
+    explicit BusyProcesses(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setStandardOutputFile(QProcess::nullDevice());
+            p->start(QStringLiteral("sha256sum"), {QStringLiteral("/dev/zero")});
+            if (p->waitForStarted())
+                m_processes.push_back(std::move(p));
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (auto &p : m_processes) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+    int count() const { return int(m_processes.size()); }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+int busyWanted()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("VT_BUSY", &ok);
+    return ok && n > 0 ? qMin(n, 64) : 0;
+}
+
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
+}
+
 } // namespace
 
-// The copy of "backup now" while another station writes every 100 ms,
-// beside a bare VACUUM INTO of the same file with nobody writing.
+// The copy of "backup now" while another station writes every 100 ms and a
+// third reads, beside a bare VACUUM INTO of the same file with nobody
+// writing.
 static void BM_BackupCopyUnderLiveWritesAgainstQuietVacuumInto(benchmark::State &state)
 {
     const std::optional<TurnFiles> files = turnFilesOrSkip(state);
     if (!files)
         return;
     const auto &[work, folder, bareCopy] = *files;
-    double ms[2] = {0, 0}, cpuMs[2] = {0, 0}, longestWriteMs = 0;
-    long failedWrites = 0;
+    records::CopyPace pace;
+    if (state.range(0) == 0)
+        pace.wholeStepMs = 0;
+    const BusyProcesses busy(busyWanted());
+    double ms[2] = {0, 0}, cpuMs[2] = {0, 0}, longestWriteMs = 0, longestReadMs = 0;
+    long failedWrites = 0, failedReads = 0;
     int failures = 0, restarts = 0, inOneStep = 0, inPieces = 0;
     std::int64_t turns = 0;
     QString error;
@@ -230,11 +287,12 @@ static void BM_BackupCopyUnderLiveWritesAgainstQuietVacuumInto(benchmark::State 
                     return;
                 }
             }
-            std::optional<test::SteadyWriter> writer;
+            std::optional<test::SteadyWriter> writer, reader;
             if (side == 0) {
                 writer.emplace(QStringLiteral(VT_DBPEER), work, kLiveEveryMs, kLiveWrite);
-                if (!writer->waitWriting()) {
-                    state.SkipWithError("the other station does not write");
+                reader.emplace(QStringLiteral(VT_DBPEER), work, kLiveEveryMs, kLiveRead);
+                if (!writer->waitWriting() || !reader->waitWriting()) {
+                    state.SkipWithError("the other stations do not run");
                     return;
                 }
             }
@@ -246,7 +304,7 @@ static void BM_BackupCopyUnderLiveWritesAgainstQuietVacuumInto(benchmark::State 
                 auto source = db::Database::openReadOnly(work, {QStringLiteral("AccessDatas")});
                 ok = source && source->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), bareCopy}}).ok();
             } else {
-                const records::BackupCopy copy = records::copyForBackup(work, folder, kNow);
+                const records::BackupCopy copy = records::copyForBackup(work, folder, kNow, nullptr, pace);
                 ok = copy.ok;
                 restarts += copy.restarts;
                 inOneStep += copy.way == records::BackupCopy::Way::StepsThenWhole ? 1 : 0;
@@ -256,9 +314,12 @@ static void BM_BackupCopyUnderLiveWritesAgainstQuietVacuumInto(benchmark::State 
             cpuMs[side] += 1000.0 * (bench::threadCpuSecs() - cpu0);
             if (writer) {
                 const test::SteadyWriter::Outcome wrote = writer->stop();
-                ok = ok && wrote.ok;
+                const test::SteadyWriter::Outcome read = reader->stop();
+                ok = ok && wrote.ok && read.ok;
                 longestWriteMs = std::max(longestWriteMs, wrote.longestMs);
+                longestReadMs = std::max(longestReadMs, read.longestMs);
                 failedWrites += wrote.failures;
+                failedReads += read.failures;
             }
             failures += ok ? 0 : 1;
         }
@@ -274,13 +335,23 @@ static void BM_BackupCopyUnderLiveWritesAgainstQuietVacuumInto(benchmark::State 
     state.counters["copy_ended_in_one_step"] = double(inOneStep) / double(turns);
     state.counters["copy_in_pieces"] = double(inPieces) / double(turns);
     state.counters["longest_write_ms"] = longestWriteMs;
+    state.counters["longest_read_ms"] = longestReadMs;
     state.counters["failed_writes"] = double(failedWrites);
+    state.counters["failed_reads"] = double(failedReads);
     state.counters["failures"] = failures;
+    state.counters["busy_processes"] = busy.count();
+    state.counters["load1"] = loadAverage();
     QDir(folder).removeRecursively();
     QFile::remove(bareCopy);
     QFile::remove(work);
 }
-BENCHMARK(BM_BackupCopyUnderLiveWritesAgainstQuietVacuumInto)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupCopyUnderLiveWritesAgainstQuietVacuumInto)
+    ->ArgName("as_taken")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Deleting every access record while another station writes and a third
 // reads, in pieces against one DELETE, both zeroing the freed pages.

@@ -100,11 +100,13 @@ struct BackupResult
 // starts over. That read is bounded by the clock, not by a forecast: once
 // it has held the file wholeStepMs it lets go at once, and the copy goes
 // table by table instead. Copying pages is by far the cheapest copy, so
-// the one read is tried on a loaded machine too, where a forecast from short steps misjudges a long one; wholeStepMs,
-// with the one step of pagesPerStep pages that may run past it, stays under
-// a quarter of another station's busy time (10 s), which is the longest
-// another station may wait for it. A step too large to try at all (the
-// steps so far foretell it several times wholeStepMs) is not tried. A file
+// the one read is tried on a loaded machine too, where a forecast from
+// short steps misjudges a long one (they mostly run within one time slice).
+// wholeStepMs, with the one step of pagesPerStep pages that may run past
+// it, stays under a quarter of another station's busy time (10 s), which is
+// the longest another station may wait for it. A read the steps so far
+// foretell at several times wholeStepMs even on a quiet machine is not
+// tried. A file
 // too large for the one read is copied table by table, rowsPerPiece rows at
 // a time in the order of their keys, each piece its own short read, and its
 // indexes built afterwards (several times the cost of the one read). Such

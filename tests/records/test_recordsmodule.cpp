@@ -369,8 +369,9 @@ TEST_F(RecordsWindow, TheBackupNowKeepsTheWindowTurningAndHoldsTheClockJobsUntil
     EXPECT_TRUE(during.disabled);
     EXPECT_TRUE(during.dailyHeld);
     EXPECT_TRUE(during.automaticHeld);
-    EXPECT_EQ(s->messages.texts().value(2),
-              "Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı");
+    EXPECT_TRUE(s->messages.texts().value(2).startsWith(
+        "Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar bırakıldı\r\n"))
+        << s->messages.texts().value(2).toStdString();
     EXPECT_EQ(storedRecords(), 1) << "the older records went; the other station's record of today stays";
     EXPECT_TRUE(w->isEnabled());
 
