@@ -88,7 +88,8 @@ void waitPainting(int ms)
 // thread waits painting, and deletes once the copy is checked. fileName is
 // the name the operator was told. Nothing when the wait ended before the
 // backup did.
-std::optional<BackupResult> backUpPainting(db::Database &db, const QString &backupFolder, const QDateTime &at, const QString &fileName)
+std::optional<BackupResult> backUpPainting(db::Database &db, const QString &backupFolder, const QDateTime &at,
+                                           const QString &fileName)
 {
     std::optional<BackupResult> result;
     {

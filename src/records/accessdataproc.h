@@ -8,9 +8,12 @@
 // through the automatic backup's checked copy, and only then deletes the
 // records dated before today that the copy holds: the first question names
 // the end of yesterday and the file, and the closing message says that
-// only today's records remain. A copy that fails deletes nothing and says
-// so. LastBackupDate stays as it is: only the automatic backup moves its
-// schedule.
+// only today's records remain. The file is never an earlier backup's: a
+// taken name gives way to the next free one of its series, chosen for the
+// question, and every message names the file the copy took. A copy that
+// fails deletes nothing and says so, a quit of the program during the copy
+// included. LastBackupDate stays as it is: only the automatic backup moves
+// its schedule.
 //
 // Deleting all records goes in pieces (accessrecorddeletion.h); a failure
 // part way says how many records went.

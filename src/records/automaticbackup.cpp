@@ -40,7 +40,10 @@ void AutomaticBackup::tick(const QDateTime &now)
     m_startedOn = today;
     if (m_s.setBusy)
         m_s.setBusy(true);
-    m_runner.start(*m_s.db, m_s.backupFolder, now, BackupStamp::SetLastBackupDate, freeBackupName(m_s.backupFolder, now));
+    // Never over an earlier backup (a run of a day before in the same month
+    // at the same time has the same stamp).
+    m_runner.start(*m_s.db, m_s.backupFolder, now, BackupStamp::SetLastBackupDate,
+                   freeBackupName(m_s.backupFolder, now));
 }
 
 void AutomaticBackup::done(const BackupResult &result)
