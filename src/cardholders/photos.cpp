@@ -267,9 +267,10 @@ void choosePhotoFile(const PhotoContext &context, PhotoOwner &owner)
 {
     if (!context.dialogs || !owner.hasRecord())
         return;
-    // The title is the same in every language.
+    // The title in the station's language, as every other dialog's.
     const std::optional<QString> chosen =
-        context.dialogs->openFile({QStringLiteral("Aç"), context.photosFolder, context.pictureFilter()});
+        context.dialogs->openFile({context.Translate(QStringLiteral("Aç")), context.photosFolder,
+                                   context.pictureFilter()});
     if (!chosen)
         return;
     if (photoName(chosenFileName(*chosen)).isEmpty()) {

@@ -314,6 +314,11 @@ bool isJournalLeftBehind(const QSqlError &error)
     return error.nativeErrorCode().toInt(&numeric) == kReadOnlyRollback && numeric;
 }
 
+bool journalBeside(const QString &path)
+{
+    return !path.isEmpty() && fileIdentity(path + QStringLiteral("-journal")).has_value();
+}
+
 bool isFileWrittenHere(const QString &path)
 {
     const QStringList writing = openFiles().paths(true);
@@ -340,8 +345,12 @@ QString T(const char *turkish)
 
 } // namespace
 
-QString journalLeftBehindMessage(const QString &path)
+QString journalLeftBehindMessage(const QString &path, bool backupCopy)
 {
+    if (backupCopy && !isFileWrittenHere(path))
+        return T("%1 okunamıyor: bir program bu dosyaya yazarken durdu ve günlüğünü dosyanın yanında bıraktı. "
+                 "Program yedekleri yalnızca okur ve bu dosyayı düzeltemez; dosya, günlüğüyle birlikte yazmak için "
+                 "açıldığında düzelir.");
     if (isFileWrittenHere(path))
         return T("%1 henüz okunamıyor: bir istasyon dosyaya yazarken durdu ve günlüğünü dosyanın yanında bıraktı. "
                  "Bu istasyonun dosyaya yazan bağlantısı dosyayı bir sonraki okumasında düzeltir; tekrar deneyiniz.");
@@ -402,7 +411,7 @@ QSqlDatabase Database::connection() const
 }
 
 Result<Database> Database::openFile(const QString &path, bool readOnly, const OpenOptions &options,
-                                    bool unchanging)
+                                    bool unchanging, int journalWaitMs)
 {
     if (const Status usable = checkDatabaseFile(path); !usable)
         return Result<Database>::failure(usable);
@@ -441,9 +450,10 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
     // from another file, and a sound file from a damaged one. A journal a
     // killed writer left is rolled back by the first connection that may
     // write the file (this station's main connection, or another
-    // station's): a read-only one waits for that within its busy time.
+    // station's): a read-only one waits for that within its busy time, or
+    // journalWaitMs when the caller knows that no writer comes.
     {
-        QDeadlineTimer deadline(db.m_busyTimeoutMs);
+        QDeadlineTimer deadline(journalWaitMs < 0 ? db.m_busyTimeoutMs : journalWaitMs);
         for (;;) {
             QSqlQuery first(db.connection());
             if (first.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
@@ -494,17 +504,27 @@ Result<Database> Database::openReadOnly(const QString &path, const QStringList &
 Result<Database> Database::openBackupCopy(const QString &path, const QStringList &requiredTables,
                                           const QString &liveDatabasePath, const QString &connectionName)
 {
-    return openReadOnlyFile(path, requiredTables, connectionName, !isFileOfDatabase(path, liveDatabasePath),
-                            OpenOptions().busyTimeoutMs);
+    if (isFileOfDatabase(path, liveDatabasePath))
+        return openReadOnlyFile(path, requiredTables, connectionName, false, OpenOptions().busyTimeoutMs);
+    // A copy with a journal beside it was being written when its writer
+    // stopped. Read as unchanging, SQLite would never look at the journal
+    // and show the half-made change as if it had been saved; read as a file
+    // that may change, it tells whether the journal still holds pages to
+    // put back (a read-only connection is refused then). Nobody of ours
+    // writes a backup copy, so no writer is waited for.
+    if (journalBeside(path))
+        return openReadOnlyFile(path, requiredTables, connectionName, false, OpenOptions().busyTimeoutMs, 0);
+    return openReadOnlyFile(path, requiredTables, connectionName, true, OpenOptions().busyTimeoutMs);
 }
 
 Result<Database> Database::openReadOnlyFile(const QString &path, const QStringList &requiredTables,
-                                            const QString &connectionName, bool unchanging, int busyTimeoutMs)
+                                            const QString &connectionName, bool unchanging, int busyTimeoutMs,
+                                            int journalWaitMs)
 {
     OpenOptions options;
     options.connectionName = connectionName;
     options.busyTimeoutMs = busyTimeoutMs;
-    auto db = openFile(path, true, options, unchanging);
+    auto db = openFile(path, true, options, unchanging, journalWaitMs);
     if (!db)
         return db;
     QStringList missing;

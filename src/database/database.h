@@ -156,7 +156,10 @@ public:
     // -shm file beside it even when the copy is in WAL mode. A path that is
     // the live database at liveDatabasePath (isFileOfDatabase) is opened as
     // openReadOnly does: read as unchanging it would show neither what its
-    // log holds nor what is committed while it is open.
+    // log holds nor what is committed while it is open. A copy with a
+    // rollback journal beside it (journalBeside) is opened as a file that
+    // may change, so SQLite looks at the journal: one that still holds a
+    // half-made change is refused at once as JournalLeftBehind.
     static Result<Database> openBackupCopy(const QString &path, const QStringList &requiredTables,
                                            const QString &liveDatabasePath = {},
                                            const QString &connectionName = {});
@@ -230,10 +233,13 @@ public:
     bool transactionLost() const { return m_transactionLost; }
 
 private:
+    // journalWaitMs: how long a read-only open waits for a writer to roll
+    // back a journal it meets; negative: the busy timeout.
     static Result<Database> openFile(const QString &path, bool readOnly, const OpenOptions &options,
-                                     bool unchanging = false);
+                                     bool unchanging = false, int journalWaitMs = -1);
     static Result<Database> openReadOnlyFile(const QString &path, const QStringList &requiredTables,
-                                             const QString &connectionName, bool unchanging, int busyTimeoutMs);
+                                             const QString &connectionName, bool unchanging, int busyTimeoutMs,
+                                             int journalWaitMs = -1);
     void close();
     Status noteFailure(Status failed);
 
@@ -316,6 +322,10 @@ bool isFileOfOpenDatabase(const QString &path);
 // The same against the files this process has a connection on that may
 // write them (not opened read-only, nor fallen back to reading).
 bool isFileWrittenHere(const QString &path);
+// True when a rollback journal lies beside the database file at path:
+// told by stat() alone, nothing is opened. Whether it still holds a change
+// to put back only SQLite tells, as it opens the file.
+bool journalBeside(const QString &path);
 // True when a read-only connection met a journal a killed writer left
 // (SQLITE_READONLY_ROLLBACK): only a connection that may write the file
 // can roll it back.
@@ -330,8 +340,9 @@ Status journalLeftBehindFailure(const QString &path);
 // right depends on this process, asked at the moment: a connection of its
 // own that may write the file rolls the journal back at its next read, so
 // trying again is enough; otherwise a station that writes the file must
-// open it.
-QString journalLeftBehindMessage(const QString &path);
+// open it. backupCopy: the file is a backup copy, which no station opens to
+// write, so nothing of the program puts it back.
+QString journalLeftBehindMessage(const QString &path, bool backupCopy = false);
 
 // Stored forms of dates and times: ISO text, never regional text.
 inline constexpr const char *kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";

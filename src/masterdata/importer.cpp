@@ -37,6 +37,28 @@ const char *stagingTable(ImportKind kind)
     return kind == ImportKind::Users ? "RawUsers" : "RawGroups";
 }
 
+// A staging run that began and has not ended is marked by a row of its own
+// in its staging table, so that another station's older file needs nothing
+// the table lacks: key 0, which no staged row has (a row whose key reads 0
+// is passed over), and for card holders a card number that no 32-bit cell
+// gives. The mark is made before the table is emptied and goes once the
+// last row is staged: a kill or a failed write in between leaves it, and
+// "Kaydet" tells that the staged rows are not a whole run.
+constexpr qint64 RunMarkCard = qint64(1) << 32;
+
+// The row's key column, which is 0 only in the mark.
+QLatin1String keyColumn(ImportKind kind)
+{
+    return QLatin1String(kind == ImportKind::Users ? "[ID]" : "[Grup No]");
+}
+
+QString markRun(ImportKind kind)
+{
+    return kind == ImportKind::Users
+               ? QStringLiteral("INSERT OR IGNORE INTO RawUsers (ID, [Kart ID]) VALUES (0, %1)").arg(RunMarkCard)
+               : QStringLiteral("INSERT OR IGNORE INTO RawGroups ([Grup No]) VALUES (0)");
+}
+
 QString insertStaged(ImportKind kind)
 {
     QStringList names, marks;
@@ -153,12 +175,27 @@ QString bareFileName(const QString &typed)
     return name;
 }
 
+QString stagedRowsFilter(ImportKind kind)
+{
+    return keyColumn(kind) + QStringLiteral(" <> 0");
+}
+
 Importer::Importer(Services services) : m_s(std::move(services)) {}
 
 int Importer::stagedCount(ImportKind kind) const
 {
-    auto n = m_s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(stagingTable(kind))));
+    auto n = m_s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                               .arg(QLatin1String(stagingTable(kind)), stagedRowsFilter(kind)));
     return n ? n->toInt() : 0;
+}
+
+db::Result<bool> Importer::runLeftUnended(ImportKind kind) const
+{
+    auto n = m_s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 0")
+                               .arg(QLatin1String(stagingTable(kind)), keyColumn(kind)));
+    if (!n)
+        return db::Result<bool>::failure(n.status());
+    return n->toInt() > 0;
 }
 
 StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipFirstRow)
@@ -191,7 +228,10 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
     m_running = true;
     m_sinceWrite.invalidate();
     qint64 deleted = 0;
-    const bool emptied = emptyStaging(kind, deleted);
+    // Marked as begun before anything of the earlier run goes.
+    m_writeFailure = m_s.db.exec(markRun(kind));
+    m_sinceWrite.start();
+    const bool emptied = m_writeFailure.ok() && emptyStaging(kind, deleted);
     if (stagedRowsChanged)
         stagedRowsChanged(kind);
     m_sinceShown.start();
@@ -200,6 +240,14 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
         outcome = readRows(kind, path, skipFirstRow);
     else
         outcome.opened = outcome.failed = true;
+    // A run that ended, whole or stopped, is one the operator was told of.
+    if (!outcome.failed) {
+        pauseAfterWrite();
+        m_writeFailure = m_s.db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 0")
+                                         .arg(QLatin1String(stagingTable(kind)), keyColumn(kind)));
+        m_sinceWrite.start();
+        outcome.failed = !m_writeFailure.ok();
+    }
     m_running = false;
     if (stagedRowsChanged)
         stagedRowsChanged(kind);
@@ -218,7 +266,13 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
         m_s.messages.inform(text);
         return outcome;
     }
-    Msg text = Msg("Geçici kayıtlar alındı") + "\n" + Msg("Alınan kayıt sayısı:") + " "
+    // A stopped run says where it stopped: its rows are not the workbook's.
+    Msg text = !outcome.stopped ? Msg("Geçici kayıtlar alındı")
+               : outcome.stoppedAfterRow > 0
+                   ? Msg("Geçici kayıt alma, Excel dosyasının %1. satırından sonra durduruldu.",
+                         {QString::number(outcome.stoppedAfterRow)})
+                   : Msg("Geçici kayıt alma, Excel dosyasının hiçbir satırı okunmadan durduruldu.");
+    text += "\n" + Msg("Alınan kayıt sayısı:") + " "
                + QString::number(outcome.staged) + "\n" + Msg("Alınmayan kayıt sayısı:") + " "
                + QString::number(outcome.refused);
     const auto listRows = [&text](const QStringList &rows, const Msg &heading) {
@@ -291,7 +345,8 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
     // The row number is as wide as a sheet: the loop ends at the sheet's
     // last row at the latest (column 1 is empty below it).
     const int last = reader.lastRow(sheet);
-    for (int row = skipFirstRow ? 2 : 1; row <= last; ++row) {
+    const int first = skipFirstRow ? 2 : 1;
+    for (int row = first; row <= last; ++row) {
         if (cellText(reader.cell(sheet, row, 1)).isEmpty())
             break;
         // No transaction is open here: rows are written only by flush().
@@ -300,6 +355,7 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
         if (m_stopRequested) {
             m_stopRequested = false;
             outcome.stopped = true;
+            outcome.stoppedAfterRow = row > first ? row - 1 : 0;
             break;
         }
         const QStringList boxes = columnBoxes ? columnBoxes(kind) : QStringList();
@@ -367,8 +423,8 @@ bool Importer::emptyStaging(ImportKind kind, qint64 &deleted)
         took.start();
         int changed = 0;
         m_writeFailure = m_s.db.exec(QStringLiteral("DELETE FROM %1 WHERE [Kayit No] IN (SELECT [Kayit No] FROM %1 "
-                                                    "ORDER BY [Kayit No] LIMIT %2)")
-                                         .arg(QLatin1String(stagingTable(kind)))
+                                                    "WHERE %2 ORDER BY [Kayit No] LIMIT %3)")
+                                         .arg(QLatin1String(stagingTable(kind)), stagedRowsFilter(kind))
                                          .arg(piece),
                                      {}, &changed);
         m_sinceWrite.start();
@@ -461,8 +517,20 @@ TransferOutcome Importer::transfer(ImportKind kind, bool clearFirst)
         m_s.messages.inform(users ? Msg("Geçici kullanıcı kaydı bulunamadı") : Msg("Geçici grup kaydı bulunamadı"));
         return outcome;
     }
-    Msg question = users ? Msg("Geçici kullanıcı kayıtlarını ana Kullanıcılar tablosuna aktarmak almak istiyor musunuz?")
-                         : Msg("Geçici grup kayıtlarını Gruplar tablosuna aktarmak almak istiyor musunuz?");
+    // A run that did not end (killed, or a write failed) left part of its
+    // rows, or of the earlier run's: said before anything is asked.
+    const db::Result<bool> unended = runLeftUnended(kind);
+    if (!unended) {
+        m_s.messages.inform(Msg("Hata, İşlem tamamlanamadı!") + "\n" + Msg::raw(unended.error()), MsgIcon::None);
+        return outcome;
+    }
+    Msg question;
+    if (unended.value())
+        question = Msg("Geçici kayıtları alan son işlem yarıda kaldı: geçici tablodaki kayıtlar bir Excel "
+                       "dosyasının tamamı değil.")
+                   + "\r\n";
+    question += users ? Msg("Geçici kullanıcı kayıtlarını ana Kullanıcılar tablosuna aktarmak almak istiyor musunuz?")
+                      : Msg("Geçici grup kayıtlarını Gruplar tablosuna aktarmak almak istiyor musunuz?");
     question += QStringLiteral(" \r\n");
     if (users)
         question += clearFirst ? Msg("Not: Mevcut Kullanıcılar tablosu tamamen silinecek")
@@ -494,8 +562,8 @@ TransferOutcome Importer::transfer(ImportKind kind, bool clearFirst)
         }
         const QString readStaged =
             users ? QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], [Departman No] "
-                                   "FROM RawUsers ORDER BY ID")
-                  : QStringLiteral("SELECT [Grup No], [Grup Adi] FROM RawGroups ORDER BY [Grup No]");
+                                   "FROM RawUsers WHERE ID <> 0 ORDER BY ID")
+                  : QStringLiteral("SELECT [Grup No], [Grup Adi] FROM RawGroups WHERE [Grup No] <> 0 ORDER BY [Grup No]");
         const QString exists = users ? QStringLiteral("SELECT COUNT(*) FROM Users WHERE ID = :k")
                                      : QStringLiteral("SELECT COUNT(*) FROM GroupsMaster WHERE [Grup No] = :k");
         const QString insertSql =

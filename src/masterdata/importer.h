@@ -23,7 +23,9 @@
 // stored are counted; a write the database refuses for any reason but the
 // row itself (a full disk, a read-only file) ends the run and is told as a
 // failure with its reason (and, while the table was being emptied, with
-// how many of its rows were deleted).
+// how many of its rows were deleted). A run is marked in its staging table
+// from its start to its end, so that one a kill or a failure cut short is
+// known after a restart: "Kaydet" says so and asks.
 //
 // The transfer adds the staged rows that the live table (Users or
 // GroupsMaster) lacks, in one transaction with the clearing it was asked
@@ -78,6 +80,7 @@ struct StageOutcome
 {
     bool opened = false;   // the workbook could be read
     bool stopped = false;  // "Durdur" ended the reading or the rows
+    int stoppedAfterRow = 0; // the worksheet row "Durdur" came after (0: before the first)
     bool failed = false;   // a write failed (reason in failure); the run ended
     int staged = 0;        // rows the staging table took and kept
     int refused = 0;       // rows it refused (a key missing or repeated, a text too long)
@@ -156,6 +159,10 @@ public:
 
     // How many rows a staging table holds.
     int stagedCount(ImportKind kind) const;
+    // True when the last staging run of the table began and did not end
+    // (the program was killed, or a write failed part way): its rows are
+    // not a whole run.
+    db::Result<bool> runLeftUnended(ImportKind kind) const;
 
 private:
     StageOutcome readRows(ImportKind kind, const QString &path, bool skipFirstRow);

@@ -15,8 +15,15 @@ QString pageQuery(ImportKind kind)
     for (const StagedColumn &c : stagedColumns(kind))
         names << QStringLiteral("[%1]").arg(QLatin1String(c.name));
     const QString table = kind == ImportKind::Users ? QStringLiteral("RawUsers") : QStringLiteral("RawGroups");
-    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT :n OFFSET :o")
+    // Key 0 is no staged row: it marks a run that has not ended.
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 <> 0 ORDER BY %3 LIMIT :n OFFSET :o")
         .arg(names.join(QStringLiteral(", ")), table, names.first());
+}
+
+QString countQuery(ImportKind kind)
+{
+    return kind == ImportKind::Users ? QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID <> 0")
+                                     : QStringLiteral("SELECT COUNT(*) FROM RawGroups WHERE [Grup No] <> 0");
 }
 
 } // namespace
@@ -32,9 +39,7 @@ void StagedRowsModel::refresh()
 {
     beginResetModel();
     m_pages.clear();
-    auto n = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
-                                   .arg(m_kind == ImportKind::Users ? QStringLiteral("RawUsers")
-                                                                    : QStringLiteral("RawGroups")));
+    auto n = m_db.scalar(countQuery(m_kind));
     m_count = n ? n->toInt() : 0;
     endResetModel();
 }

@@ -201,6 +201,10 @@ QString MonitorLists::T(const QString &text) const
 
 void MonitorLists::RefreshMonitorGrid(int TDisplayOption)
 {
+    // The captions in the language of the moment: the page is built before
+    // the start-up reads the station's language, and the first list is
+    // read after it.
+    captionDetail(m_selectedTab);
     // 1-2: the cell button off; the mode and the grid's background.
     m_cardButton = false;
     const MonitorMode mode = monitorModeFrom(TDisplayOption);
@@ -308,12 +312,24 @@ void MonitorLists::bindDetailValues()
     }
 }
 
+void MonitorLists::captionDetail(int tab)
+{
+    for (int i = 0; i < DetailPane::kFields; ++i)
+        m_detail.captions[size_t(i)] = T(DetailPane::designCaption(i));
+    if (tab < 6 || tab > kMonitorTabs)
+        return;
+    // The door operations name the panel, and all but the programmed ones
+    // the door beside it.
+    m_detail.captions[9] = tab == 8 ? QStringLiteral("Panel:")
+                                    : QStringLiteral("Panel:") + QString(27, u' ') + T(QStringLiteral("Kapı"))
+                                          + QStringLiteral(":");
+}
+
 void MonitorLists::arrangeDetail(int tab)
 {
     // Every tab sets the whole pane, so nothing an earlier tab hid or
     // recaptioned stays behind.
-    for (int i = 0; i < DetailPane::kFields; ++i)
-        m_detail.captions[size_t(i)] = T(DetailPane::designCaption(i));
+    captionDetail(tab);
     const bool operations = tab >= 6 && tab <= kMonitorTabs;
     if (!operations) {
         // A list of card holders' passages: every field and the pictures.
@@ -341,12 +357,9 @@ void MonitorLists::arrangeDetail(int tab)
     m_detail.pictureVisible = false;
     if (tab == 8) {
         // Programmed operations name the panel only.
-        m_detail.captions[9] = QStringLiteral("Panel:");
         m_detail.valueVisible[10] = false;
         m_detail.valueVisible[11] = false;
-        return;
     }
-    m_detail.captions[9] = QStringLiteral("Panel:") + QString(27, u' ') + T(QStringLiteral("Kapı")) + QStringLiteral(":");
 }
 
 void MonitorLists::TabMonitoring_Click(int tab)

@@ -148,6 +148,8 @@ signals:
 private:
     void recordMoved(int row);
     void bindDetailValues();
+    // The detail captions of a tab, in the current language.
+    void captionDetail(int tab);
     void arrangeDetail(int tab);
     void FillAccessRecordsGrid(const db::RowSet &records);
     QString T(const QString &text) const;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,11 +12,87 @@
 
 namespace vt::records {
 
-LabelStatus::LabelStatus(QLabel *label) : m_label(label) {}
+namespace {
+
+// Keeps a label's line cut to the label's width: shown again at each
+// resize, whole in the tooltip. Lives as long as its label.
+class LineElider final : public QObject
+{
+public:
+    static constexpr const char *kName = "vtLineElider";
+
+    explicit LineElider(QLabel *label) : QObject(label), m_label(label)
+    {
+        setObjectName(QLatin1String(kName));
+        QSizePolicy policy = label->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        label->setSizePolicy(policy);
+        label->setTextFormat(Qt::PlainText);
+        m_text = m_shown = label->text();
+        label->installEventFilter(this);
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        show();
+    }
+    QString text() const { return setElsewhere() ? m_label->text() : m_text; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+            if (setElsewhere())
+                m_text = m_label->text();
+            show();
+        }
+        return false;
+    }
+
+private:
+    // The window may clear or set the label itself: that is the line then.
+    bool setElsewhere() const { return m_label->text() != m_shown; }
+
+    void show()
+    {
+        const int width = qMax(0, m_label->contentsRect().width() - 2 * m_label->margin());
+        m_shown = m_label->fontMetrics().elidedText(m_text, Qt::ElideRight, width);
+        if (m_label->text() != m_shown)
+            m_label->setText(m_shown);
+        m_label->setToolTip(m_text);
+    }
+
+    QLabel *m_label;
+    QString m_text;
+    QString m_shown;
+};
+
+} // namespace
+
+LabelStatus::LabelStatus(QLabel *label, bool elide)
+{
+    setLabel(label, elide);
+}
+
+void LabelStatus::setLabel(QLabel *label, bool elide)
+{
+    m_label = label;
+    m_elider.clear();
+    if (!label || !elide)
+        return;
+    // One per label: a second LabelStatus on it shares the first's.
+    QObject *elider = label->findChild<QObject *>(QLatin1String(LineElider::kName), Qt::FindDirectChildrenOnly);
+    m_elider = elider ? elider : new LineElider(label);
+}
 
 void LabelStatus::setText(const QString &text)
 {
-    if (m_label)
+    if (!m_label)
+        return;
+    if (m_elider)
+        static_cast<LineElider *>(m_elider.data())->setText(text);
+    else
         m_label->setText(text);
 }
 
@@ -23,13 +100,15 @@ void LabelStatus::paintNow(const QString &text)
 {
     if (!m_label)
         return;
-    m_label->setText(text);
+    setText(text);
     if (m_label->isVisible())
         m_label->repaint();
 }
 
 QString LabelStatus::text() const
 {
+    if (m_label && m_elider)
+        return static_cast<const LineElider *>(m_elider.data())->text();
     return m_label ? m_label->text() : QString();
 }
 
@@ -71,7 +150,7 @@ LogMemoryPanel::LogMemoryPanel(const RecordServices &services, StatusLabel *proc
         lblProcess = new QLabel(this);
         lblProcess->setObjectName(QStringLiteral("lblProcess"));
         lblProcess->setMinimumWidth(420);
-        m_ownProcess.setLabel(lblProcess);
+        m_ownProcess.setLabel(lblProcess, true);
     }
 
     auto *g = new QGridLayout(this);

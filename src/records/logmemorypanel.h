@@ -28,18 +28,24 @@ class QRadioButton;
 
 namespace vt::records {
 
-// A QLabel as a progress line: paintNow() repaints it at once.
+// A QLabel as a progress line: paintNow() repaints it at once. elide: the
+// line is cut to the label's width (again whenever the label is resized),
+// with "…" where it is cut and the whole line in the label's tooltip, and
+// the label takes the width its row gives it: a long line (a failure with
+// its reason, in a longer language) never widens the page it stands on.
 class LabelStatus final : public StatusLabel
 {
 public:
-    explicit LabelStatus(QLabel *label = nullptr);
-    void setLabel(QLabel *label) { m_label = label; }
+    explicit LabelStatus(QLabel *label = nullptr, bool elide = false);
+    void setLabel(QLabel *label, bool elide = false);
     void setText(const QString &text) override;
     void paintNow(const QString &text) override;
+    // The whole line, also when the label shows it cut.
     QString text() const override;
 
 private:
     QPointer<QLabel> m_label;
+    QPointer<QObject> m_elider; // a LineElider on m_label, when it elides
 };
 
 // QApplication::beep().

@@ -39,6 +39,17 @@ Msg waiting(const Msg &what, const QString &p)
     return what + panelTail(p) + ",   " + Msg("BEKLEYİNİZ...");
 }
 
+// Why the card numbers could not be read: in the operator's words where
+// they are ours, else the database's own.
+Msg cardsUnreadReason(const UserCardLookup &cards, const db::Database &db)
+{
+    if (cards.errorKind() == db::ErrorKind::BusyOrLocked)
+        return Msg("Veritabanı başka bir istasyonda kullanılıyor.");
+    if (!db.isOpen())
+        return Msg("Veritabanına bağlantı sağlanamadı.");
+    return Msg::raw(cards.error());
+}
+
 } // namespace
 
 void pauseBeforeDownload(const protocol::CommandChannel &channel)
@@ -137,18 +148,22 @@ StepResult PanelRecordReader::read(protocol::CommandChannel &channel, int slot)
     db::Database &db = m_s.run.db;
     LabelDownloadProgress streamProgress(m_s.run.messages, m_downloadLabel);
     rep.downloaded = true;
+    Msg cardsUnreadWhy;
     {
         UserCardLookup cards(db);
         rep.download = protocol::ReceiveOfflineRecords(
             channel, to, panel.panelId, *m_s.buffer, [&cards](qint64 id) { return cards(id); }, &streamProgress);
-        if (rep.download.cardsUnread)
+        if (rep.download.cardsUnread) {
             rep.cardsError = cards.error();
+            cardsUnreadWhy = cardsUnreadReason(cards, db);
+        }
     }
     // A card that could not be read is no card 0: nothing is stored, the
     // panel keeps its records, and the next download brings them again.
+    // The line says why, so the operator knows what to put right.
     if (rep.download.cardsUnread)
         return fail(Msg("Offline Kayıtlar Veritabanına Eklenemedi!") + ", "
-                    + Msg("Kart Numaraları Veritabanından Okunamadı!") + panelTail(p));
+                    + Msg("Kart Numaraları Veritabanından Okunamadı!") + panelTail(p) + ", " + cardsUnreadWhy);
     const int n = rep.download.result();
     if (n < 1)
         return fail(Msg("Offline Kayıtlar Alınamadı...") + panelTail(p));

@@ -23,7 +23,7 @@ using mainwindow::tw;
 
 RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context)
     : QObject(shell.owner()), m_shell(shell), m_ctx(context),
-      m_lblProcess(shell.sharedControls().lblProcess),
+      m_lblProcess(shell.sharedControls().lblProcess, true),
       m_lblRecordCounter(shell.sharedControls().lblRecordCounter)
 {
     setObjectName(QStringLiteral("recordsModule"));

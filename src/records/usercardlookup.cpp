@@ -41,12 +41,14 @@ std::optional<qint64> UserCardLookup::operator()(qint64 userId)
     if (!m_read) {
         if (!m_db.isOpen()) {
             m_error = QStringLiteral("the database is not open");
+            m_errorKind = db::ErrorKind::Other;
             return std::nullopt;
         }
         // The row a look-up by ID finds first: the lowest Kayit No.
         auto q = m_db.select(QStringLiteral("SELECT ID, [Kart ID] FROM Users WHERE ID IS NOT NULL ORDER BY [Kayit No]"));
         if (!q) {
             m_error = q.error();
+            m_errorKind = q.kind();
             return std::nullopt;
         }
         QHash<qint64, qint64> cards;
@@ -61,10 +63,12 @@ std::optional<qint64> UserCardLookup::operator()(qint64 userId)
             // Part of the table is no answer: the cards after the failure
             // would read as 0.
             m_error = broken.text();
+            m_errorKind = db::errorKindOf(broken);
             return std::nullopt;
         }
         m_cards = std::move(cards);
         m_error.clear();
+        m_errorKind = db::ErrorKind::None;
         m_read = true;
     }
     return m_cards.value(userId, 0);

@@ -39,14 +39,16 @@ public:
 
     std::optional<qint64> operator()(qint64 userId);
     void finish();
-    // Why the last read failed.
+    // Why the last read failed, and its kind.
     const QString &error() const { return m_error; }
+    db::ErrorKind errorKind() const { return m_errorKind; }
 
 private:
     db::Database &m_db;
     QHash<qint64, qint64> m_cards; // ID -> Kart ID of its first Users row
     bool m_read = false;
     QString m_error;
+    db::ErrorKind m_errorKind = db::ErrorKind::None;
 };
 
 } // namespace vt::records

@@ -139,10 +139,15 @@ db::Status ReportDataEnvironment::pointAt(const QString &path, bool unchanging)
     // Read-only through a URI. A backup is a file nobody writes while a
     // report reads it: "immutable" keeps SQLite from making -wal/-shm files
     // beside it, which a read-only open of a WAL-mode copy would otherwise
-    // leave behind in the backup folder.
+    // leave behind in the backup folder. Not for a copy with a journal
+    // beside it: SQLite would never look at the journal and read a
+    // half-made change as if it had been saved. Read as a file that may
+    // change, a journal that still holds one refuses the copy at once (no
+    // station writes a backup, so none is waited for).
+    const bool journal = unchanging && db::journalBeside(path);
     QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
         + QStringLiteral("?mode=ro");
-    if (unchanging)
+    if (unchanging && !journal)
         uri += QStringLiteral("&immutable=1");
     QString error;
     db::ErrorKind kind = db::ErrorKind::Other;
@@ -160,7 +165,7 @@ db::Status ReportDataEnvironment::pointAt(const QString &path, bool unchanging)
             QStringList tables;
             // A journal a killed writer left goes once a connection that
             // may write the file reads it; this one waits its busy time.
-            QDeadlineTimer deadline(kDefaultTimeoutSeconds * 1000);
+            QDeadlineTimer deadline(journal ? 0 : kDefaultTimeoutSeconds * 1000);
             bool read = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
             while (!read && db::isJournalLeftBehind(q.lastError()) && !deadline.hasExpired()) {
                 QThread::msleep(20);

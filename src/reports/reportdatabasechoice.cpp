@@ -75,8 +75,10 @@ const db::Database &ReportDatabaseChoice::connectionStep()
     }
     // A journal a killed writer left is told in the operator's language,
     // with what puts it right from this station.
+    // A copy in the backup folder is opened to write by no station.
+    const bool copy = !db::isFileOfDatabase(path, m_s.mainDb.path());
     const Msg why = opened.kind() == db::ErrorKind::JournalLeftBehind
-        ? Msg(db::journalLeftBehindMessage(path), {QDir::toNativeSeparators(path)})
+        ? Msg(db::journalLeftBehindMessage(path, copy), {QDir::toNativeSeparators(path)})
         : Msg::raw(opened.error());
     m_s.messages.inform(Msg("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak.") + "\n" + why,
                         MsgIcon::Warning);

@@ -10,6 +10,8 @@
 #include "cardholders/photobuttons.h"
 #include "dbpeerprocess.h"
 #include "openwatch.h"
+#include "settings/configrecord.h"
+#include "settings/translator.h"
 #include "fakecapturedevice.h"
 #include "testsupport.h"
 
@@ -600,6 +602,39 @@ TEST_F(Photos, TheWindowWritesOnlyToTheRecordItWasOpenedFor)
     save();
     EXPECT_EQ(shownKeys().size(), 1);
     EXPECT_TRUE(visitResim().isEmpty());
+}
+
+// The open-file dialog's title follows the station's language as its filter
+// does: an English screen shows "Open", not the Turkish "Aç", and a change
+// of language holds from the next click on.
+TEST_F(Photos, TheOpenDialogsTitleIsInTheStationsLanguage)
+{
+    ConfigRecord config;
+    config.Language = 1;
+    Translator translator(config);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(QString::fromLatin1(Translator::kFileName))));
+    ASSERT_TRUE(translator.open(dir.path()));
+    station = std::make_unique<PhotoStation>(messages, &translator, photosFolder());
+    station->setDialogs(&dialogs);
+    startCardHolders();
+    showCardHolder(1);
+    const struct
+    {
+        int language;
+        QString title;
+        QString filter;
+    } cases[] = {{1, QStringLiteral("Open"), QStringLiteral("Picture Files (*.bmp;*.jpg)|*.bmp;*.jpg")},
+                 {0, QStringLiteral("Aç"), QStringLiteral("Resim Dosyaları (*.bmp;*.jpg)|*.bmp;*.jpg")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        config.Language = c.language;
+        dialogs.openAnswers.push_back(std::nullopt);
+        cardPhotos->cmdFromFile()->click();
+        ASSERT_FALSE(dialogs.opened.isEmpty());
+        EXPECT_EQ(dialogs.opened.last().title, c.title);
+        EXPECT_EQ(dialogs.opened.last().filter, c.filter);
+    }
+    EXPECT_TRUE(cardResim().isEmpty()) << "cancelled";
 }
 
 TEST_F(Photos, UntickedTheSaveDialogGetsTheFrameThatStoodStill)

@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -503,6 +504,38 @@ QString dateCell(frmMain &w, const QString &grid, const QString &time)
             return text;
     }
     return QString();
+}
+
+// The monitoring page's detail captions are in the station's language from
+// the start, before any event has been listed, and follow each change of
+// language.
+TEST_F(WindowFits, TheEventDetailCaptionsFollowTheLanguageBeforeAnyEvent)
+{
+    writeConfig([](ConfigRecord &c) {
+        c.Configured = ConfigRecord::kConfiguredMarker;
+        c.StationMode = 1;
+        c.Language = 1;
+    });
+    auto w = openWindow(0);
+    ASSERT_TRUE(w);
+    const auto captions = [&w] {
+        QStringList shown;
+        for (int i : {0, 1, 8, 11, 12})
+            shown << w->control<QLabel>(QStringLiteral("lblMonLabels(%1)").arg(i))->text();
+        return shown;
+    };
+    const QStringList english = {QStringLiteral("Card ID:"), QStringLiteral("Name:"), QStringLiteral("Date:"),
+                                 QStringLiteral("Passage:"), QStringLiteral("ID Number:")};
+    const QStringList turkish = {QStringLiteral("Kart ID:"), QStringLiteral("Adı:"), QStringLiteral("Tarih:"),
+                                 QStringLiteral("Geçiş:"), QStringLiteral("TCKimlik:")};
+    EXPECT_EQ(captions(), english) << "opened in English";
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        w->languageMenu()->mnuChangeLanguage_Click(language);
+        settle();
+        EXPECT_EQ(captions(), language == 0 ? turkish : english);
+    }
+    w->close();
 }
 
 TEST_F(WindowFits, DatesFollowTheLanguage)

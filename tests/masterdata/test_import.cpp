@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -32,6 +35,7 @@
 #include <map>
 #include <optional>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace vt;
@@ -736,7 +740,9 @@ TEST_F(ImportTest, StopWhileTheWorkbookIsReadEndsTheReading)
     EXPECT_FALSE(importer->reading());
     EXPECT_EQ(o.staged, 0);
     EXPECT_EQ(importer->stagedCount(ImportKind::Users), 0);
-    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Geçici kayıtlar alındı")));
+    EXPECT_TRUE(lastMessage().startsWith(
+        QStringLiteral("Geçici kayıt alma, Excel dosyasının hiçbir satırı okunmadan durduruldu.\n")))
+        << lastMessage().toStdString();
     // The next run reads the workbook whole.
     importer->processEvents = nullptr;
     messages.answerNext(true);
@@ -782,7 +788,19 @@ TEST_F(ImportTest, StopKeepsTheRowsBeforeItAndNoTransactionSpansAnEventTurn)
     EXPECT_FALSE(inTransaction);
     // The flag is tested after the turn of row n, before row n is read.
     EXPECT_EQ(importer->stagedCount(ImportKind::Users), 19);
-    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Geçici kayıtlar alındı")));
+    // Told as a stopped run, not a whole one: rows 2 to 20 are staged.
+    EXPECT_EQ(o.stoppedAfterRow, 20);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Geçici kayıt alma, Excel dosyasının 20. satırından sonra "
+                                                        "durduruldu.\nAlınan kayıt sayısı: 19\n")))
+        << lastMessage().toStdString();
+    EXPECT_FALSE(lastMessage().contains(QStringLiteral("Geçici kayıtlar alındı")));
+    {
+        Language english(1);
+        ASSERT_TRUE(english.open());
+        EXPECT_EQ(Msg("Geçici kayıt alma, Excel dosyasının %1. satırından sonra durduruldu.", {QStringLiteral("20")})
+                      .render([&](const QString &k) { return english.translator.Translate(k); }),
+                  QStringLiteral("Staging was stopped after row 20 of the Excel file."));
+    }
     // A stop pressed while no run is active does not stop the next one.
     importer->processEvents = nullptr;
     importer->requestStop();
@@ -956,7 +974,10 @@ TEST_F(ImportTest, AFailurePartWayThroughTheEmptyingIsToldWithHowManyRowsWent)
     EXPECT_EQ(o.staged, 0);
     const int left = importer->stagedCount(ImportKind::Users);
     EXPECT_EQ(left, 4000);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID < %1").arg(EarlierFirst))->toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID BETWEEN 1 AND %1").arg(EarlierFirst - 1))
+                  ->toInt(),
+              0);
+    EXPECT_TRUE(importer->runLeftUnended(ImportKind::Users).value()) << "the run did not end";
     EXPECT_EQ(lastMessage(), QStringLiteral("Hata, İşlem tamamlanamadı!\nKayıt kaydedilemedi, veritabanına yazılamıyor!\n"
                                             "Geçici tablodan silinen kayıt sayısı: 1000\nAlınan kayıt sayısı: 0"));
     // The count's line has its English words.
@@ -976,6 +997,109 @@ TEST_F(ImportTest, FortyThousandRowsEnd)
     const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("big.xlsx"), true);
     EXPECT_EQ(o.staged, 40000);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(ID) FROM RawUsers"))->toInt(), 40000);
+}
+
+// The child of the next test: another run of this program, staging a
+// workbook over the rows of an earlier run until the parent kills it.
+// Skipped unless the parent started it.
+TEST(ImportChild, StagesUntilKilled)
+{
+    const QString dbPath = qEnvironmentVariable("VT_IMPORT_CHILD_DB");
+    if (dbPath.isEmpty())
+        GTEST_SKIP() << "run by AStagingRunKilledPartWayIsToldAtKaydetAndAsked";
+    auto opened = db::Database::open(dbPath);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+    ScriptedMessages messages;
+    messages.setDefaultAnswer(true);
+    Importer importer({opened.value(), messages, QFileInfo(dbPath).dir().filePath(QStringLiteral("Yedek"))});
+    importer.deleteRows = 500;
+    importer.pieceMilliseconds = 20;
+    importer.stage(ImportKind::Users, QStringLiteral("k.xlsx"), true);
+    ADD_FAILURE() << "the run ended before it was killed";
+}
+
+// A run killed while it empties the staging table leaves rows of the
+// earlier run, and nothing of the staged rows tells. The run is marked as
+// begun in the staging table itself (no table or column the file lacks):
+// after the restart, "Kaydet" says the rows are no whole run and asks, and
+// a No leaves the live table as it was. A run that ends, stopped or whole,
+// leaves no mark, and the marking row is in no count, grid or transfer.
+TEST_F(ImportTest, AStagingRunKilledPartWayIsToldAtKaydetAndAsked)
+{
+    constexpr int Earlier = 12'000;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO RawUsers (ID, [Kart ID], Adi) SELECT %2 + i, %2 + i, 'Eski' FROM n")
+             .arg(Earlier - 1)
+             .arg(EarlierFirst));
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi) VALUES (1, 100, 'Kalan'), (2, 200, 'Kalan')"));
+    QList<Row> sheet = {Heading};
+    for (int i = 1; i <= 50; ++i)
+        sheet.append({i, 1000 + i, QStringLiteral("Yeni")});
+    workbook(QStringLiteral("k.xlsx"), sheet);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VT_IMPORT_CHILD_DB"), dbPath);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ImportChild.StagesUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    // Killed once part of the earlier rows went, as a log-out or a power
+    // cut ends a program: no clean-up of any kind.
+    int left = Earlier;
+    QDeadlineTimer deadline(60000);
+    while (left == Earlier && !deadline.hasExpired() && child.state() != QProcess::NotRunning) {
+        QThread::msleep(5);
+        auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID >= %1").arg(EarlierFirst));
+        ASSERT_TRUE(n.ok()) << n.error().toStdString();
+        left = n->toInt();
+    }
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child ended on its own";
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_GT(left, 0);
+    ASSERT_LT(left, Earlier);
+
+    // The restart.
+    importer = std::make_unique<Importer>(Importer::Services{db, messages, backup});
+    const int staged = importer->stagedCount(ImportKind::Users);
+    EXPECT_GE(staged, 1);
+    EXPECT_LT(staged, Earlier) << "part of the earlier run";
+    ASSERT_TRUE(importer->runLeftUnended(ImportKind::Users).ok());
+    EXPECT_TRUE(importer->runLeftUnended(ImportKind::Users).value());
+    const QString warning = QStringLiteral(
+        "Geçici kayıtları alan son işlem yarıda kaldı: geçici tablodaki kayıtlar bir Excel dosyasının tamamı değil.");
+    messages.clear();
+    messages.answerNext(false);
+    EXPECT_FALSE(importer->transfer(ImportKind::Users, true).done);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown().first().text.startsWith(warning + QStringLiteral("\r\n")))
+        << messages.shown().first().text.toStdString();
+    EXPECT_TRUE(messages.shown().first().text.contains(QStringLiteral("Not: Mevcut Kullanıcılar tablosu tamamen silinecek")));
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, Adi FROM Users ORDER BY ID")), QStringLiteral("1|Kalan\n2|Kalan"));
+    {
+        Language english(1);
+        ASSERT_TRUE(english.open());
+        EXPECT_EQ(english.translator.Translate(warning),
+                  QStringLiteral("The last staging run did not end: the staged records are not a whole Excel file."));
+    }
+
+    // A run that ends leaves no mark: "Kaydet" asks as ever and adds the
+    // staged rows only.
+    messages.clear();
+    messages.answerNext(true);
+    EXPECT_EQ(importer->stage(ImportKind::Users, QStringLiteral("k.xlsx"), true).staged, 50);
+    EXPECT_FALSE(importer->runLeftUnended(ImportKind::Users).value());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers"))->toInt(), 50);
+    messages.clear();
+    messages.answerNext(true);
+    const TransferOutcome t = importer->transfer(ImportKind::Users, true);
+    EXPECT_TRUE(t.done);
+    EXPECT_EQ(t.added, 50);
+    EXPECT_FALSE(messages.shown().first().text.contains(warning));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE ID BETWEEN 1 AND 50 AND Adi = 'Yeni'"))->toInt(),
+              50);
 }
 
 // ------------------------------------------------------------ transfer
@@ -1222,11 +1346,11 @@ TEST_F(ImportTest, TheGridShowsEveryStagedRowInKeyOrderAcrossPages)
         EXPECT_EQ(m->index(row, 5).data().toString(), QStringLiteral("P%1").arg(row + 1)) << row;
     }
     EXPECT_FALSE(m->index(n, 0).data().isValid());
-    exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (0, 5)"));
+    exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (-1, 5)"));
     EXPECT_EQ(m->rowCount(), n); // until the next refresh
     static_cast<StagedRowsModel *>(m)->refresh();
     EXPECT_EQ(m->rowCount(), n + 1);
-    EXPECT_EQ(m->index(0, 0).data().toInt(), 0);
+    EXPECT_EQ(m->index(0, 0).data().toInt(), -1);
     EXPECT_EQ(m->index(n, 0).data().toInt(), n);
 }
 

@@ -5,3 +5,7 @@ vt_add_test(test_recordsmodule GUI
 # Another station's process that holds the file while it is backed up.
 target_compile_definitions(test_recordsmodule PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
 add_dependencies(test_recordsmodule vt_test_dbpeer)
+# The build's language database, for the captions and lines in English.
+get_property(VT_LANG_DB_FOR_RECORDS_MODULE GLOBAL PROPERTY VT_LANG_DB_FILE)
+target_compile_definitions(test_recordsmodule PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_RECORDS_MODULE}")
+add_dependencies(test_recordsmodule vt_langdb)

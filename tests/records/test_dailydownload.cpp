@@ -191,8 +191,8 @@ TEST_F(Daily, AFailedStoreIsShownAndErasesNothing)
 // The next day's job stores the first panel's records with their cards.
 TEST_F(Daily, CardsHeldByAnotherProcessAtTheLookUpStoreAndEraseNothing)
 {
-    const QString unread = QStringLiteral(
-        "Offline Kayıtlar Veritabanına Eklenemedi!, Kart Numaraları Veritabanından Okunamadı! Panel: 1");
+    const QString unread = QStringLiteral("Offline Kayıtlar Veritabanına Eklenemedi!, Kart Numaraları Veritabanından "
+                                          "Okunamadı! Panel: 1, Veritabanı başka bir istasyonda kullanılıyor.");
     addPanel(1).holdRecords(test::bodies(5));
     addPanel(2).holdRecords(test::bodies(4, 100));
     auto peer = std::make_unique<test::FileHeldByPeer>(

@@ -27,10 +27,11 @@ QString eraseFailed(int p)
 }
 QString readFailed(int p) { return QStringLiteral("Offline Kayıtlar Alınamadı... Panel: %1").arg(p); }
 QString storeFailed(int p) { return QStringLiteral("Offline Kayıtlar Veritabanına Eklenemedi! Panel: %1").arg(p); }
+// The line says why: here another station held the file.
 QString cardsUnread(int p)
 {
     return QStringLiteral("Offline Kayıtlar Veritabanına Eklenemedi!, Kart Numaraları Veritabanından Okunamadı! "
-                          "Panel: %1")
+                          "Panel: %1, Veritabanı başka bir istasyonda kullanılıyor.")
         .arg(p);
 }
 const QString kKept = QStringLiteral("İşlem başarı ile tamamlandı!, Offline Kayıtları Silmeyi Unutmayın!");

@@ -3,6 +3,8 @@
 // frame frLOGMemory, the clock timer's daily download, and the access-data
 // page with its database operations and backup dialog.
 
+#include "fileheldbypeer.h"
+#include "fitcheck.h"
 #include "testsupport.h"
 #include "windowfixture.h"
 
@@ -28,6 +30,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 #include <atomic>
 
@@ -453,6 +456,53 @@ TEST_F(RecordsWindow, TheAccessDataPageShowsTheRecordsAndOpensTheDatabaseDialog)
 
 // A language change takes the day tabs round over the third to the first,
 // which opens the view again; so does the window's first activation.
+// A download whose cards could not be read says why on the page's line, in
+// the operator's language. In English that line is wider than the row it
+// stands in: it is cut there, whole in its tooltip, and the page keeps its
+// size (no caption beside it is cut, "Receive Access Data From Other
+// Devices" included).
+TEST_F(RecordsWindow, ADownloadThatCannotReadItsCardsSaysWhyAndKeepsThePageItsSize)
+{
+    writeFolder({1});
+    // The build's own captions and messages.
+    ASSERT_TRUE(QFile::remove(folder().languageDatabase()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), folder().languageDatabase()));
+    fakes[1]->holdRecords(records(6));
+    auto w = start();
+    w->languageMenu()->item(1)->trigger();
+    test::settle();
+    ASSERT_EQ(w->control<QPushButton>(QStringLiteral("cmdOtherDevices"))->text(),
+              QStringLiteral("Receive Access Data From Other Devices"));
+    const QSize window = w->size();
+    QWidget *page = w->frame(QStringLiteral("frSettings(3)"));
+    const QSize pageSize = page->size();
+    ASSERT_EQ(test::fitFaults(w.get()), QStringList());
+
+    {
+        test::FileHeldByPeer peer(s->context.db.path(), QStringLiteral("UPDATE Users SET Adi = 'another station'"));
+        ASSERT_TRUE(peer.held());
+        s->messages.answerNext(true);
+        w->control<QPushButton>(QStringLiteral("cmdReadData"))->click();
+        ASSERT_TRUE(peer.release());
+    }
+    test::settle();
+    EXPECT_EQ(storedRecords(), 0);
+    EXPECT_EQ(frames(1, "EM"), 0);
+
+    auto *line = w->control<QLabel>(QStringLiteral("lblProcess"));
+    const QString whole = QStringLiteral("The offline records could not be added to the database!, The card numbers "
+                                         "could not be read from the database! Panel: 1, Another station is using the "
+                                         "database.");
+    EXPECT_EQ(line->toolTip(), whole);
+    EXPECT_NE(line->text(), whole);
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_TRUE(whole.startsWith(line->text().chopped(1))) << line->text().toStdString();
+    EXPECT_EQ(w->size(), window);
+    EXPECT_EQ(page->size(), pageSize);
+    EXPECT_EQ(test::fitFaults(w.get()), QStringList());
+    w->close();
+}
+
 TEST_F(RecordsWindow, ALanguageChangeReturnsTheDayTabsToTheFirst)
 {
     writeFolder({}, 3);

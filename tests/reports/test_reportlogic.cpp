@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <algorithm>
 #include <functional>
 #include <numeric>
@@ -432,6 +434,86 @@ TEST_F(DatabaseChoice, ABackupPathIsAFileNameNotAConnectionText)
     EXPECT_EQ(r->makeReport({}).count, 7);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.shown().first().text.contains(QStringLiteral(";Mode=ReadWrite")));
+}
+
+// A backup beside which a writer that stopped half way left its journal:
+// the file holds part of a change the journal would undo. Read as it lies,
+// a report would show the half-made change (no rows where the copy holds
+// twelve) as if it had been saved. The copy is refused with the journal's
+// message and the report reads the main database; nothing is made, changed
+// or removed beside the copy. A journal that holds nothing to put back
+// keeps the copy readable.
+TEST_F(DatabaseChoice, ABackupWithAHalfMadeChangeBesideItIsRefusedAndTold)
+{
+    struct Case
+    {
+        const char *name;
+        bool halfMade; // else: an empty journal, nothing to put back
+    };
+    const Case cases[] = {{"a writer stopped half way through deleting its records", true},
+                          {"an empty journal beside it", false}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copy = yedek + QStringLiteral("/Yedek-01_06_2024 - 12000%1.db").arg(++n);
+        {
+            db::OpenOptions rollback;
+            rollback.journal = db::JournalMode::Rollback;
+            db::Database made = test::copySchemaDatabase(copy, rollback);
+            for (int i = 0; i < 12; ++i)
+                ASSERT_TRUE(made.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], "
+                                                     "Tarih, [Gecis Tipi], Kod) VALUES (1, 1, 1, 900, :t, 0, 1)"),
+                                      {{QStringLiteral(":t"), QStringLiteral("2023-01-01 08:00:%1").arg(i, 2, 10,
+                                                                                                        QLatin1Char('0'))}})
+                                .ok());
+        }
+        const QString journal = copy + QStringLiteral("-journal");
+        if (c.halfMade) {
+            QProcess writer;
+            writer.start(QStringLiteral(VT_DBPEER), {QStringLiteral("dies-writing"), copy,
+                                                     QStringLiteral("PRAGMA cache_size = 1; DELETE FROM AccessDatas")});
+            ASSERT_TRUE(writer.waitForFinished(60000));
+            ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        } else {
+            QFile empty(journal);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFileInfo::exists(journal));
+        const QStringList before = QDir(yedek).entryList(QDir::Files);
+
+        messages.clear();
+        auto r = report();
+        r->load();
+        ReportDatabaseChoice &choice = r->databaseChoice();
+        choice.opsDBType_Click(1);
+        dialog.answer = copy;
+        choice.cmdSelectDB_Click(dialog);
+        CardHolderChoices all;
+        all.opsAccessResult = 0;
+        const int count = r->makeReport(all).count;
+        if (c.halfMade) {
+            EXPECT_EQ(count, 10) << "the main database's records";
+            ASSERT_EQ(messages.shown().size(), 1);
+            const ScriptedMessages::Shown &told = messages.shown().first();
+            ASSERT_EQ(told.keys.size(), 2) << told.text.toStdString();
+            EXPECT_EQ(told.keys.at(0),
+                      QStringLiteral("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak."));
+            EXPECT_EQ(told.keys.at(1), db::journalLeftBehindMessage(copy, true));
+            EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(copy))) << told.text.toStdString();
+            EXPECT_FALSE(told.text.contains(QStringLiteral("SERVER"))) << "no station puts a backup back";
+            EXPECT_EQ(env->dataSource(), path());
+            // The print's connection refuses it the same way.
+            const db::Status printed = env->pointAtBackup(copy);
+            EXPECT_EQ(printed.kind(), db::ErrorKind::JournalLeftBehind) << printed.error().toStdString();
+            EXPECT_FALSE(env->isOpen());
+        } else {
+            EXPECT_EQ(count, 12);
+            EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join("|").toStdString();
+            EXPECT_EQ(env->dataSource(), copy);
+        }
+        r.reset();
+        EXPECT_EQ(QDir(yedek).entryList(QDir::Files), before) << "nothing is made or removed beside the copy";
+    }
 }
 
 TEST_F(DatabaseChoice, ARefusedReportIsToldWithItsReasonAndLeavesAnEmptyGrid)
