@@ -236,8 +236,11 @@ db::Statement visitorRowsPiece(const InOutFilters &f, const QList<VisitMoment> &
         st.bindings.append({QStringLiteral(":moment%1").arg(i), visits[i].moment});
     }
     // The visit's row in Visitors must be there, as in the whole statement.
+    // The moment index is named: for a list of a few hundred visits SQLite
+    // would rather build a throwaway index over the whole table, each piece.
     st.sql += QStringLiteral(") AS Latest "
-                             "CROSS JOIN AccessDatas ON AccessDatas.[Visitor No] = Latest.column1 "
+                             "CROSS JOIN AccessDatas INDEXED BY AccessDatas_Tarih "
+                             "ON AccessDatas.[Visitor No] = Latest.column1 "
                              "AND AccessDatas.Tarih = Latest.column2 AND AccessDatas.[Gecis Tipi] = :direction "
                              "CROSS JOIN Visitors ON Visitors.[Kayit No] = Latest.column1 "
                              "ORDER BY Latest.column1, AccessDatas.[Kayit No]");

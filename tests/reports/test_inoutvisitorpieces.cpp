@@ -169,6 +169,11 @@ TEST_F(VisitorPiecesTest, PiecesGiveWhatOneReadGives)
 TEST_F(VisitorPiecesTest, EachPieceIsABoundedRead)
 {
     const InOutFilters f = visitors(InOutDirection::Inside, 1);
+    // A whole piece of visits: SQLite weighs a long list of them against
+    // the table differently from a short one.
+    QList<VisitMoment> many;
+    for (int v = 1; v <= kVisitsPerPiece; ++v)
+        many.append({v, QStringLiteral("2024-05-01 13:00:00")});
     const struct
     {
         const char *name;
@@ -181,9 +186,10 @@ TEST_F(VisitorPiecesTest, EachPieceIsABoundedRead)
         {"first records of holders", visitorMomentsPiece(f, VisitorWalk{false, {}, {}, {}}, 100), false},
         {"later records of holders",
          visitorMomentsPiece(f, VisitorWalk{false, 41, QStringLiteral("2024-05-03 08:00:00"), 9}, 100), false},
-        {"rows of visits",
+        {"rows of two visits",
          visitorRowsPiece(f, {{1, QStringLiteral("2024-05-01 13:00:00")}, {2, QStringLiteral("2024-05-02 10:00:00")}}),
          true},
+        {"rows of a piece of visits", visitorRowsPiece(f, many), true},
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form.name);
@@ -192,6 +198,7 @@ TEST_F(VisitorPiecesTest, EachPieceIsABoundedRead)
         ASSERT_FALSE(steps.isEmpty());
         for (const QString &step : steps) {
             EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN AccessDatas")));
+            EXPECT_FALSE(step.contains(QStringLiteral("AUTOMATIC")));
             EXPECT_FALSE(step.contains(QStringLiteral("GROUP BY")));
             if (!form.rowsPiece) {
                 EXPECT_FALSE(step.contains(QStringLiteral("TEMP B-TREE")));
