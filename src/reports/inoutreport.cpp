@@ -115,10 +115,10 @@ db::Status appendRows(const db::Database &db, const db::Statement &statement, db
 // number, so one read groups every approved visitor record of the zone in
 // one go and holds the file for all of it. Here the zone's records come off
 // their index a bounded piece at a time (no sort: the index gives the
-// walk's order), the latest moment of each visit is kept in memory (a few
-// tens of thousands of visits at most), and the rows are read for a few
-// hundred visits at a time, each visit's moment straight off the moment
-// index.
+// walk's order), the latest moment of each visit is kept in memory (one
+// entry a visit; visit numbers are whole numbers, as every writer of the
+// records stores them), and the rows are read for a few hundred visits at a
+// time, each visit's moment straight off the moment index.
 db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, db::RowSet &rows,
                                 const ReportPieces &pieces, int visitsPerPiece)
 {
