@@ -23,9 +23,12 @@
 //
 // Counters per side: <side>_ms (the mean time), <side>_longest_commit_ms,
 // <side>_commit_failures, <side>_longest_read_ms, <side>_read_failures;
-// report_longest_piece_ms (the longest one piece of the report held the
-// file), report_pieces, report_rows and floor_rows; busy_processes and
-// load1 (the 1-minute load average at the end).
+// report_longest_piece_ms (the longest from the end of one piece of the
+// report to the end of the next: the piece's own read and the program's
+// work on the last one's rows) and report_longest_piece_rows (its size:
+// records of the walk, or visits of a piece of rows), report_pieces,
+// report_rows and floor_rows; busy_processes and load1 (the 1-minute load
+// average at the end).
 //
 // VT_BUSY=n starts n processes that each keep one core busy for the run.
 //
@@ -221,6 +224,7 @@ void BM_VisitorsInsideBesideStations(benchmark::State &state)
     const db::Statement whole = reports::inOutStatement(filters).statement();
     const QString vacuumed = s.dir.filePath(QStringLiteral("vacuumed.db"));
     double longestPieceMs = 0;
+    int longestPieceRows = 0;
     int pieces = 0, reportRows = 0, oneReadRows = 0;
     qint64 floorRows = 0;
     const std::function<bool()> work[Sides] = {
@@ -230,8 +234,12 @@ void BM_VisitorsInsideBesideStations(benchmark::State &state)
             QElapsedTimer piece;
             piece.start();
             pieces = 0;
-            sizes.pieceRead = [&](int) {
-                longestPieceMs = std::max(longestPieceMs, piece.nsecsElapsed() / 1e6);
+            sizes.pieceRead = [&](int size) {
+                const double ms = piece.nsecsElapsed() / 1e6;
+                if (ms > longestPieceMs) {
+                    longestPieceMs = ms;
+                    longestPieceRows = size;
+                }
                 ++pieces;
                 piece.restart();
             };
@@ -280,6 +288,7 @@ void BM_VisitorsInsideBesideStations(benchmark::State &state)
         state.counters[name + "_read_failures"] = double(readFailures[side]);
     }
     state.counters["report_longest_piece_ms"] = longestPieceMs;
+    state.counters["report_longest_piece_rows"] = longestPieceRows;
     state.counters["report_pieces"] = pieces;
     state.counters["report_rows"] = reportRows;
     state.counters["one_read_rows"] = oneReadRows;

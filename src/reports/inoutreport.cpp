@@ -188,7 +188,9 @@ db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, d
 
 ReportPieces visitorMomentPieces()
 {
-    return ReportPieces{20'000, 100, 5'000, 80'000};
+    // Each record of the walk costs a look-up in the table (its visit is
+    // in no index): a fifth of the staff's pieces.
+    return ReportPieces{4'000, 100, 1'000, 16'000};
 }
 
 db::Statement visitorMomentsPiece(const InOutFilters &f, const VisitorWalk &from, int rows)
