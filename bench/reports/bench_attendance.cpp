@@ -99,7 +99,8 @@ AttendanceStatement statementFor(AttendanceReportType type)
 // The list of card holders with a correlated [NOT] EXISTS over each
 // holder's card in place of the report's [NOT] IN: the same rows (no card
 // holder here is without a card), each holder's records straight off the
-// card-and-moment index.
+// card-and-moment index ("+Kod": not the result-and-moment index, which
+// would walk the whole window for each holder).
 db::Statement existsList(AttendanceReportType type)
 {
     const db::Statement report = statementFor(type).statement.statement();
@@ -107,7 +108,7 @@ db::Statement existsList(AttendanceReportType type)
     const int days = type == AttendanceReportType::Passive ? 45 : 0;
     sql += QStringLiteral("WHERE Users.ID > 0 AND %1EXISTS (SELECT 1 FROM AccessDatas "
                           "WHERE AccessDatas.[Kart ID] = Users.[Kart ID] AND AccessDatas.Tarih >= :from "
-                          "AND AccessDatas.Tarih <= :to AND AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1%2) "
+                          "AND AccessDatas.Tarih <= :to AND AccessDatas.[Kullanici Tipi] = 0 AND +AccessDatas.Kod = 1%2) "
                           "ORDER BY Users.ID")
                .arg(type == AttendanceReportType::Present ? QString() : QStringLiteral("NOT "),
                     type == AttendanceReportType::Passive ? QString() : QStringLiteral(" AND AccessDatas.[Gecis Tipi] = 0"));
