@@ -178,6 +178,6 @@ void BM_Attendance(benchmark::State &state)
     state.counters["x_floor"] = reportSecs / n / floor;
 }
 
-BENCHMARK(BM_Attendance)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Attendance)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
