@@ -11,7 +11,8 @@
 //     whole copy, and
 //   - the largest report, the card-holder report as its window opens
 //     (readReport, in pieces) beside a bare walk of the same statement in
-//     one read on a connection of its own, and
+//     one read on a connection of its own (with the temporary tables in
+//     memory, as the report has them), and
 //   - the attendance reports (who came on a day, who did not, first in /
 //     last out of the day, no passage for 45 days) and the inside/outside
 //     report of the staff (readReport, as their windows read them) beside
@@ -242,6 +243,9 @@ void reportBesideBareRead(benchmark::State &state, const std::function<bool(cons
         state.SkipWithError(second.error().toUtf8().constData());
         return;
     }
+    // The report keeps SQLite's temporary tables (DISTINCT, ORDER BY) in
+    // memory; so does its floor, or it would do more work than the report.
+    QSqlQuery(second->connection()).exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     int reportRows = 0, walkedRows = 0;
     alternate(
         state, "report",

@@ -1,12 +1,20 @@
 // The four attendance reports on a table of a million access records and
-// 20,000 card holders, each read whole into the report's row set as the
-// window reads it: who came on a day, who did not, first in / last out of
-// the day, and who made no passage for 45 days. Beside each, in the same
-// run and on the same file, the ceiling it is held to: the plain
-// card-holder list (the reports' people query without its sub-select) read
-// into a row set, plus a bare forward-only walk of the report's window of
-// approved staff records on a second connection. "x_ceiling" is the
-// report's best time over the ceiling's best.
+// 20,000 card holders, each read into the report's row set as the window
+// reads it (readReport of the report's statement: the three lists of card
+// holders in pieces of card-holder numbers, first in / last out in one
+// read): who came on a day, who did not, first in / last out of the day,
+// and who made no passage for 45 days. Beside each, in the same run and on
+// the same file, the floor of the same work: the same rows read by the
+// simplest correct SQL, walked bare and forward-only in one read on a
+// second connection (no row set kept), with SQLite's temporary tables in
+// memory as the report has them. For the three lists the floor is the
+// quicker of two such statements: the report's own statement in one read,
+// and the list with a correlated [NOT] EXISTS over the card-and-moment
+// index; for first in / last out, the report's statement. The report and
+// its floor alternate which goes first. "x_floor" is the report's mean time
+// over the floor's; the rows of both are counted and must agree.
+//
+//   build/bench/reports/bench_attendance
 
 #include "database/rowset.h"
 #include "database/schema.h"
@@ -88,30 +96,25 @@ AttendanceStatement statementFor(AttendanceReportType type)
     return attendanceStatement(c, server, panels, [](const QString &t) { return t; });
 }
 
-// The plain card-holder list: the people query up to its filters.
-db::Statement plainList()
+// The list of card holders with a correlated [NOT] EXISTS over each
+// holder's card in place of the report's [NOT] IN: the same rows (no card
+// holder here is without a card), each holder's records straight off the
+// card-and-moment index ("+Kod": not the result-and-moment index, which
+// would walk the whole window for each holder).
+db::Statement existsList(AttendanceReportType type)
 {
-    QString sql = statementFor(AttendanceReportType::Present).statement.sql();
-    sql.truncate(sql.indexOf(QStringLiteral(" AND Users.[Kart ID] IN")));
-    return {sql, {}};
-}
-
-// The bare walk of the report's window of approved staff records.
-qint64 windowWalk(const db::Database &db, AttendanceReportType type)
-{
+    const db::Statement report = statementFor(type).statement.statement();
+    QString sql = report.sql.left(report.sql.indexOf(QStringLiteral("WHERE Users.ID > 0")));
     const int days = type == AttendanceReportType::Passive ? 45 : 0;
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT AccessDatas.[Kart ID], AccessDatas.ID, AccessDatas.Tarih FROM AccessDatas "
-                             "WHERE AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1 "
-                             "AND AccessDatas.Tarih >= :from AND AccessDatas.Tarih <= :to"));
-    q.bindValue(QStringLiteral(":from"), db::dateTimeValue(QDateTime(kDay.addDays(-days), QTime(0, 0, 1))));
-    q.bindValue(QStringLiteral(":to"), db::dateTimeValue(QDateTime(kDay, QTime(23, 59, 59))));
-    q.exec();
-    qint64 sink = 0;
-    while (q.next())
-        sink += q.value(0).toLongLong() + q.value(2).toString().size();
-    return sink;
+    sql += QStringLiteral("WHERE Users.ID > 0 AND %1EXISTS (SELECT 1 FROM AccessDatas "
+                          "WHERE AccessDatas.[Kart ID] = Users.[Kart ID] AND AccessDatas.Tarih >= :from "
+                          "AND AccessDatas.Tarih <= :to AND AccessDatas.[Kullanici Tipi] = 0 AND +AccessDatas.Kod = 1%2) "
+                          "ORDER BY Users.ID")
+               .arg(type == AttendanceReportType::Present ? QString() : QStringLiteral("NOT "),
+                    type == AttendanceReportType::Passive ? QString() : QStringLiteral(" AND AccessDatas.[Gecis Tipi] = 0"));
+    return {sql,
+            {{QStringLiteral(":from"), db::dateTimeValue(QDateTime(kDay.addDays(-days), QTime(0, 0, 1)))},
+             {QStringLiteral(":to"), db::dateTimeValue(QDateTime(kDay, QTime(23, 59, 59)))}}};
 }
 
 const char *const kNames[] = {"present", "absent", "first_in_last_out", "passive_45_days"};
@@ -123,23 +126,58 @@ void BM_Attendance(benchmark::State &state)
         return;
     bench::SampleDatabase &f = *ready;
     const auto type = AttendanceReportType(state.range(0));
-    const db::Statement st = statementFor(type).statement.statement();
-    const db::Statement plain = plainList();
     state.SetLabel(kNames[state.range(0)]);
-    // The ceiling: the plain list read and the window's walk done bare.
-    const bench::ReadBesideWalks best = bench::readBesideWalks(state, f, st, {[&] {
-        db::RowSet list;
-        readReport(f.db, plain, list);
-        benchmark::DoNotOptimize(windowWalk(f.bare, type));
-    }});
-    if (!best.read)
-        return;
-    state.counters["rows"] = best.rows;
-    state.counters["best_ms"] = best.report * 1000;
-    state.counters["ceiling_ms"] = best.walks[0] * 1000;
-    state.counters["x_ceiling"] = best.report / best.walks[0];
+    const ReportStatement report = statementFor(type).statement;
+    std::vector<db::Statement> floors{report.statement()};
+    if (type != AttendanceReportType::FirstInLastOut)
+        floors.push_back(existsList(type));
+    const int columns = attendanceColumns(type).size();
+    QSqlQuery(f.bare.connection()).exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+
+    double reportSecs = 0;
+    std::vector<double> floorSecs(floors.size(), 0);
+    int reportRows = 0;
+    std::vector<int> floorRows(floors.size(), 0);
+    std::int64_t turns = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            QElapsedTimer t;
+            if ((k == 0) == (turns % 2 == 0)) {
+                db::RowSet set;
+                t.start();
+                if (const db::Status read = readReport(f.db, report, set); !read) {
+                    state.SkipWithError(read.error().toUtf8().constData());
+                    return;
+                }
+                reportSecs += t.nsecsElapsed() / 1e9;
+                reportRows = set.rowCount();
+            } else {
+                for (std::size_t w = 0; w < floors.size(); ++w) {
+                    t.start();
+                    benchmark::DoNotOptimize(bench::bareWalk(f.bare, floors[w], columns, &floorRows[w]));
+                    floorSecs[w] += t.nsecsElapsed() / 1e9;
+                }
+            }
+        }
+        ++turns;
+    }
+    for (int rows : floorRows) {
+        if (rows != reportRows) {
+            state.SkipWithError("the floor's rows are not the report's");
+            return;
+        }
+    }
+    const double n = double(std::max<std::int64_t>(1, turns));
+    const double floor = *std::min_element(floorSecs.begin(), floorSecs.end()) / n;
+    state.counters["rows"] = reportRows;
+    state.counters["report_ms"] = reportSecs / n * 1000;
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["floor_whole_statement_ms"] = floorSecs[0] / n * 1000;
+    if (floors.size() > 1)
+        state.counters["floor_exists_ms"] = floorSecs[1] / n * 1000;
+    state.counters["x_floor"] = reportSecs / n / floor;
 }
 
-BENCHMARK(BM_Attendance)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_Attendance)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace

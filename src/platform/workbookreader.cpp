@@ -276,13 +276,17 @@ protected:
 private:
     enum class State { Text, Open, Bang, Tag, Comment, Instruction, CData };
 
-    // What a part's encoding is told from, its XML declaration included:
-    // no declaration comes near it.
+    // The least the head holds before the part's encoding is told (no
+    // declaration comes near it). The head is every block inflated until it
+    // holds this much or the part ends: zip_fread fills the block unless the
+    // part ends, so in practice the head is the whole first block (up to the
+    // 64 KB of m_in), or the whole part when it is shorter.
     static constexpr qsizetype HeadBytes = 4096;
 
-    // The head of the part: its encoding, told by its first bytes and its
-    // declaration, and the declaration the XML reader is given in place of
-    // the part's own.
+    // The head of the part: its encoding, told by its first two to four
+    // bytes and by its XML declaration, which must end ("?>") inside the
+    // head, wherever in it that is; and the declaration the XML reader is
+    // given in place of the part's own.
     void begin()
     {
         m_begun = true;
@@ -586,7 +590,7 @@ private:
 
     State m_state = State::Text;
     bool m_begun = false;      // the head was read
-    QByteArray m_head;         // the first bytes, until the encoding is known
+    QByteArray m_head;         // the blocks read until the encoding is told
     QStringDecoder m_utf16;    // valid for a part in UTF-16
     QString m_highHalf;        // half a pair at the end of the last block
     int m_depth = 0;           // elements open

@@ -4,6 +4,11 @@
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <map>
+
 namespace vt::reports {
 
 namespace {
@@ -68,7 +73,8 @@ ReportStatement staffStatement(const InOutFilters &f)
 }
 
 // The same per visit number over the visitors' records; a visit's records
-// at its latest moment come off the moment index.
+// at its latest moment come off the moment index, in visit order and, within
+// a visit, as stored.
 ReportStatement visitorStatement(const InOutFilters &f)
 {
     ReportStatement st(QStringLiteral(
@@ -86,7 +92,8 @@ ReportStatement visitorStatement(const InOutFilters &f)
         "GROUP BY AccessDatas.[Visitor No], Visitors.Adi, Visitors.Soyadi) TTT "
         "CROSS JOIN AccessDatas ON AccessDatas.[Visitor No] = TTT.[Visitor No] AND AccessDatas.Tarih = TTT.Tarih "
         "LEFT OUTER JOIN Visitors ON AccessDatas.[Visitor No] = Visitors.[Kayit No] "
-        "WHERE AccessDatas.[Gecis Tipi] = :direction"));
+        "WHERE AccessDatas.[Gecis Tipi] = :direction "
+        "ORDER BY TTT.[Visitor No], AccessDatas.[Kayit No]"));
     st << ReportClause{QString(),
                        {{QStringLiteral(":zone"), f.zone},
                         {QStringLiteral(":kind"), 1},
@@ -94,7 +101,162 @@ ReportStatement visitorStatement(const InOutFilters &f)
     return st;
 }
 
+db::Status appendRows(const db::Database &db, const db::Statement &statement, db::RowSet &gathered)
+{
+    auto q = db.prepare(statement);
+    if (!q)
+        return q.status();
+    if (!q->exec())
+        return db::Status::failure(q->lastError().text());
+    return gathered.append(*q);
+}
+
+// The visitors' report in pieces (readInOutReport). No index leads by visit
+// number, so one read groups every approved visitor record of the zone in
+// one go and holds the file for all of it. Here the zone's records come off
+// their index a bounded piece at a time (no sort: the index gives the
+// walk's order), the latest moment of each visit is kept in memory (one
+// entry a visit; visit numbers are whole numbers, as every writer of the
+// records stores them), and the rows are read for a few hundred visits at a
+// time, each visit's moment straight off the moment index.
+db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, db::RowSet &rows,
+                                const ReportPieces &pieces, int visitsPerPiece)
+{
+    // Ordered by visit number: the order the rows go out in.
+    std::map<qint64, QString> latest;
+    VisitorWalk walk;
+    int size = qMax(1, pieces.firstRows);
+    for (;;) {
+        QElapsedTimer held;
+        held.start();
+        auto q = db.prepare(visitorMomentsPiece(f, walk, size));
+        if (!q)
+            return q.status();
+        if (!q->exec())
+            return db::Status::failure(q->lastError().text());
+        int read = 0;
+        while (q->next()) {
+            ++read;
+            walk.id = q->value(0);
+            walk.moment = q->value(1);
+            walk.record = q->value(2);
+            // A record of no visit (none found for its card that day)
+            // decides nobody's moment.
+            const QVariant visit = q->value(3);
+            if (visit.isNull())
+                continue;
+            const QString moment = walk.moment.toString();
+            auto [at, added] = latest.try_emplace(visit.toLongLong(), moment);
+            if (!added && at->second < moment)
+                at->second = moment;
+        }
+        if (q->lastError().isValid())
+            return db::Status::failure(q->lastError().text());
+        q->finish();
+        if (pieces.pieceRead)
+            pieces.pieceRead(size);
+        if (read < size) {
+            if (!walk.holderless)
+                break;
+            // The records with a holder number follow, from the first one.
+            walk = VisitorWalk{false, {}, {}, {}};
+        }
+        size = nextPieceSize(pieces, size, held.elapsed());
+    }
+
+    db::RowSet gathered;
+    const int perPiece = qMax(1, visitsPerPiece);
+    QList<VisitMoment> visits;
+    for (auto it = latest.begin(); it != latest.end();) {
+        visits.append({it->first, it->second});
+        ++it;
+        if (visits.size() < perPiece && it != latest.end())
+            continue;
+        if (db::Status read = appendRows(db, visitorRowsPiece(f, visits), gathered); !read)
+            return read;
+        if (pieces.pieceRead)
+            pieces.pieceRead(int(visits.size()));
+        visits.clear();
+    }
+    if (gathered.columnCount() == 0)
+        gathered.setRows(inOutVisitorColumns(), {});
+    rows.swapRows(gathered);
+    return db::Status::success();
+}
+
 } // namespace
+
+ReportPieces visitorMomentPieces()
+{
+    // Each record of the walk costs a look-up in the table (its visit is
+    // in no index): a fifth of the staff's pieces.
+    return ReportPieces{4'000, 100, 1'000, 16'000};
+}
+
+db::Statement visitorMomentsPiece(const InOutFilters &f, const VisitorWalk &from, int rows)
+{
+    // The walk's start: below every moment and record number there is.
+    const QVariant lowest(-1e300);
+    db::Statement st{QStringLiteral(
+                         "SELECT AccessDatas.ID, AccessDatas.Tarih, AccessDatas.[Kayit No], "
+                         "CASE WHEN AccessDatas.[Visitor No] > 0 THEN AccessDatas.[Visitor No] END "
+                         "FROM AccessDatas "
+                         "WHERE AccessDatas.[Global Bolge No] = :zone "
+                         "AND AccessDatas.[Kullanici Tipi] = :kind "
+                         "AND AccessDatas.Kod = 1 "
+                         "AND AccessDatas.Tarih IS NOT NULL "),
+                     {{QStringLiteral(":zone"), f.zone}, {QStringLiteral(":kind"), 1}}};
+    // Walked after the last record read: a record without a moment has no
+    // say in the latest one, and a holder number or moment that is NULL
+    // would compare as neither before nor after it.
+    if (from.holderless) {
+        st.sql += QStringLiteral("AND AccessDatas.ID IS NULL "
+                                 "AND (AccessDatas.Tarih, AccessDatas.[Kayit No]) > (:moment, :record) ");
+    } else {
+        st.sql += QStringLiteral("AND (AccessDatas.ID, AccessDatas.Tarih, AccessDatas.[Kayit No]) "
+                                 "> (:id, :moment, :record) ");
+        st.bindings.append({QStringLiteral(":id"), from.id.isValid() ? from.id : lowest});
+    }
+    // A text below every text moment ('' itself is taken by the record
+    // number's test).
+    st.bindings.append({QStringLiteral(":moment"), from.moment.isValid() ? from.moment : QVariant(QString(""))});
+    st.bindings.append({QStringLiteral(":record"), from.record.isValid() ? from.record : lowest});
+    st.sql += QStringLiteral("ORDER BY AccessDatas.ID, AccessDatas.Tarih, AccessDatas.[Kayit No] LIMIT %1").arg(rows);
+    return st;
+}
+
+db::Statement visitorRowsPiece(const InOutFilters &f, const QList<VisitMoment> &visits)
+{
+    db::Statement st{QStringLiteral("SELECT AccessDatas.[Kart ID] AS [Kart ID], Visitors.Adi AS Adi, "
+                                    "Visitors.Soyadi AS Soyadi, Visitors.[Ziyaret Sebebi] AS [Ziyaret Sebebi], "
+                                    "AccessDatas.Tarih AS Tarih, AccessDatas.[Gecis Tipi] AS [Gecis Tipi] "
+                                    "FROM (VALUES "),
+                     {}};
+    for (int i = 0; i < visits.size(); ++i) {
+        st.sql += QStringLiteral("%1(:visit%2, :moment%2)").arg(i ? QStringLiteral(", ") : QString()).arg(i);
+        st.bindings.append({QStringLiteral(":visit%1").arg(i), visits[i].visit});
+        st.bindings.append({QStringLiteral(":moment%1").arg(i), visits[i].moment});
+    }
+    // The visit's row in Visitors must be there, as in the whole statement.
+    // The moment index is named: for a list of a few hundred visits SQLite
+    // would rather build a throwaway index over the whole table, each piece.
+    st.sql += QStringLiteral(") AS Latest "
+                             "CROSS JOIN AccessDatas INDEXED BY AccessDatas_Tarih "
+                             "ON AccessDatas.[Visitor No] = Latest.column1 "
+                             "AND AccessDatas.Tarih = Latest.column2 AND AccessDatas.[Gecis Tipi] = :direction "
+                             "CROSS JOIN Visitors ON Visitors.[Kayit No] = Latest.column1 "
+                             "ORDER BY Latest.column1, AccessDatas.[Kayit No]");
+    st.bindings.append({QStringLiteral(":direction"), int(f.direction)});
+    return st;
+}
+
+db::Status readInOutReport(const db::Database &db, const InOutFilters &filters, db::RowSet &rows,
+                           const std::optional<ReportPieces> &pieces, int visitsPerPiece)
+{
+    if (filters.userType == InOutUserType::Staff)
+        return readReport(db, inOutStatement(filters), rows, pieces);
+    return readVisitorsInPieces(db, filters, rows, pieces.value_or(visitorMomentPieces()), visitsPerPiece);
+}
 
 ReportStatement inOutStatement(const InOutFilters &filters)
 {
@@ -174,9 +336,8 @@ InOutReport::Outcome InOutReport::makeReport(const InOutChoices &choices)
         return out;
     }
     m_zoneName = m_zones.value(choices.cmbGlobalBolgeAdi, QStringLiteral("Global Bolge Adi")).toString();
-    const ReportStatement statement = inOutStatement(*filters);
-    m_sql = statement.statement();
-    out.status = readReport(m_s.mainDb, statement, m_report);
+    m_sql = inOutStatement(*filters).statement();
+    out.status = readInOutReport(m_s.mainDb, *filters, m_report);
     if (!out.status) {
         m_report.setRows(columns, {});
         m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);

@@ -45,8 +45,46 @@ struct InOutFilters
 // each filter key. Visitors are never filtered by group, company or
 // department. The staff's report comes in card-holder order and is read in
 // pieces of card-holder numbers (readReport), each a short read of the
-// zone's records of those holders; the visitors' in one read.
+// zone's records of those holders. The visitors' comes in visit-number
+// order, each visit's records as stored; readInOutReport reads it in pieces
+// of its own (below). The text is what printing and a whole read run.
 ReportStatement inOutStatement(const InOutFilters &filters);
+
+// Reads a report into rows as the window does, each piece its own short
+// read of the file, with the rows and order of one read of inOutStatement.
+// Staff: readReport. Visitors: first the latest approved moment of each
+// visit in the zone, from pieces of the zone's approved visitor records
+// taken in the order of their index (holder number, moment, record number;
+// `pieces` sizes them), kept per visit in memory; then that moment's
+// records of the visits, visitsPerPiece visits a piece, in visit order.
+inline constexpr int kVisitsPerPiece = 400;
+db::Status readInOutReport(const db::Database &db, const InOutFilters &filters, db::RowSet &rows,
+                           const std::optional<ReportPieces> &pieces = std::nullopt,
+                           int visitsPerPiece = kVisitsPerPiece);
+// The visitors' pieces for the record sizes the window uses.
+ReportPieces visitorMomentPieces();
+
+// Where the walk over the zone's approved visitor records stands: first
+// the records without a holder number (the index puts them first), then
+// the others, each after the last record read. For a look at the pieces'
+// plans.
+struct VisitorWalk
+{
+    bool holderless = true;
+    QVariant id;        // the last record's ID, its Tarih and [Kayit No];
+    QVariant moment;    // none: the walk's start (or its second part's)
+    QVariant record;
+};
+// One piece of the walk: the next `rows` records after `from`.
+db::Statement visitorMomentsPiece(const InOutFilters &filters, const VisitorWalk &from, int rows);
+// The records of the visits at their latest moments whose direction is the
+// report's, with the visits' names and reasons, in visit order.
+struct VisitMoment
+{
+    qint64 visit = 0;
+    QString moment;
+};
+db::Statement visitorRowsPiece(const InOutFilters &filters, const QList<VisitMoment> &visits);
 
 // The result's columns, in order.
 const QStringList &inOutStaffColumns();
