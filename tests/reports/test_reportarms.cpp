@@ -14,6 +14,7 @@
 #include "reports/visitorreport.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
@@ -314,32 +315,46 @@ private:
 
 // What in a statement's plan sorts more than its own rows: a walk of the
 // whole table, or a sort of every record a walk of AccessDatas meets (the
-// sort sits in the same loop as the walk). A sort of the rows merged from
-// the walks (a loop over a subquery) sorts only what they gave.
+// sort sits in the same loop as the walk, also one that walks several
+// indexes for an OR). A sort of the rows merged from the walks (a loop over
+// a subquery) sorts only what they gave.
 QStringList unboundedSorts(const db::Database &db, const QString &sql)
 {
     QSqlQuery q(db.connection());
     EXPECT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << sql.toStdString();
-    QMap<int, QStringList> loops;   // by the parent's id
+    struct Node
+    {
+        int parent;
+        QString detail;
+    };
+    QMap<int, Node> nodes;
     QString plan;
     bool subquery = false;
     while (q.next()) {
         const QString detail = q.value(3).toString();
-        loops[q.value(1).toInt()] << detail;
+        nodes.insert(q.value(0).toInt(), {q.value(1).toInt(), detail});
         plan += detail + QLatin1Char('\n');
         subquery = subquery || detail.contains(QRegularExpression(QStringLiteral("^(CO-ROUTINE|MATERIALIZE) AccessDatas$")));
     }
+    // The loop a node belongs to: its parent, past the branches of an OR.
+    const auto loopOf = [&nodes](int parent) {
+        static const QRegularExpression branch(QStringLiteral("^(MULTI-INDEX OR|INDEX \\d+)$"));
+        while (nodes.contains(parent) && branch.match(nodes[parent].detail).hasMatch())
+            parent = nodes[parent].parent;
+        return parent;
+    };
+    QSet<int> walking, sorting;
     QStringList faults;
-    for (const QStringList &loop : loops) {
-        bool walks = false;
-        for (const QString &d : loop) {
-            if (d == QLatin1String("SCAN AccessDatas") && !subquery)
-                faults << QStringLiteral("walks the whole table");
-            walks = walks || d.startsWith(QLatin1String("SEARCH AccessDatas ")) || d.startsWith(QLatin1String("SCAN AccessDatas USING"));
-        }
-        if (walks && loop.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")))
-            faults << QStringLiteral("sorts every record its walk meets");
+    for (const Node &n : nodes) {
+        if (n.detail == QLatin1String("SCAN AccessDatas") && !subquery)
+            faults << QStringLiteral("walks the whole table");
+        if (n.detail.startsWith(QLatin1String("SEARCH AccessDatas ")) || n.detail.startsWith(QLatin1String("SCAN AccessDatas USING")))
+            walking << loopOf(n.parent);
+        if (n.detail == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
+            sorting << n.parent;
     }
+    if (walking.intersects(sorting))
+        faults << QStringLiteral("sorts every record its walk meets");
     for (QString &f : faults)
         f += QStringLiteral(":\n") + plan;
     return faults;
