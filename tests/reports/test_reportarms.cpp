@@ -149,6 +149,13 @@ protected:
         return {
             {"a CLIENT's opening report", [](const PanelTable &) { return initialCardHolderReport(test::client({1, 3})); }},
             {"a CLIENT, every result", cardHolders(test::client({1, 4}), [](CardHolderFilters &f) { f.resultKind = 0; })},
+            {"a CLIENT that watches every panel",
+             [](const PanelTable &) {
+                 ConfigRecord every = test::client({});
+                 for (int n = 1; n <= 64; ++n)
+                     every.setWatchPanel(n, 1);
+                 return initialCardHolderReport(every);
+             }},
             {"a CLIENT, denied",
              cardHolders(test::client({1, 2, 5}), [](CardHolderFilters &f) { f.resultKind = 3; })},
             {"chosen panels",
@@ -246,6 +253,13 @@ protected:
                             f.operation = 7;
                             f.allPanels = false;
                             f.panels = {1, 5};
+                        })},
+            {"door operations at every panel",
+             operations(server,
+                        [](OtherEventsFilters &f) {
+                            f.allPanels = false;
+                            for (int n = 1; n <= 64; ++n)
+                                f.panels << n;
                         })},
             {"operations at chosen panels in two days",
              operations(server,
