@@ -179,7 +179,7 @@ public:
     // arm, a card holder or a result code, the dates), so it walks `rows`
     // records of the index whatever the other filters leave:
     //   SELECT COUNT(*), MIN(Tarih), MAX(Tarih) FROM (<arm> UNION ALL ...
-    //   ORDER BY 1 DESC LIMIT :pieceRows)
+    //   ORDER BY 1 DESC LIMIT <rows>)
     db::Statement armsMoments(int rows, const std::optional<QVariant> &before) const;
     // The second reads the statement itself over the records of the
     // moments from..to, which the arms give; only those are sorted.
