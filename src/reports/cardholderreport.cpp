@@ -58,10 +58,10 @@ void CardHolderReport::load()
     m_pickedPerson.reset();
     m_zoneName.clear();
 
-    m_sql = initialCardHolderReport(m_s.config).statement();
+    setReport(initialCardHolderReport(m_s.config));
     m_reportSource = m_s.environment.mainDatabasePath();
     m_columns.fill({}, {});
-    if (readReport(m_s.mainDb, m_sql, m_report))
+    if (readReport(m_s.mainDb, m_statement, m_report))
         m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
 }
 
@@ -109,7 +109,7 @@ ColumnReport::Outcome ColumnReport::readColumnReport(int resultKind, bool releas
 {
     Outcome out;
     out.gridColour = resultKindColour(resultKind);
-    out.status = m_choice.readChosen(m_sql, m_report, m_reportSource, release);
+    out.status = m_choice.readChosen(m_statement, m_report, m_reportSource, release);
     if (!out.status)
         return out;
     // An opening whose report could not be read has no column list yet.
@@ -132,7 +132,7 @@ grid::GridLayout ColumnReport::layout() const
 CardHolderReport::Outcome CardHolderReport::makeReport(const CardHolderChoices &choices)
 {
     const CardHolderFilters filters = resolve(choices);
-    m_sql = cardHolderReportStatement(filters, m_s.config, m_s.panels).statement();
+    setReport(cardHolderReportStatement(filters, m_s.config, m_s.panels));
     return readColumnReport(filters.resultKind, false);
 }
 

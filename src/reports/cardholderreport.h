@@ -63,9 +63,18 @@ protected:
     explicit PassageReport(CardHolderReportServices services);
     ~PassageReport();
 
+    // The report the next read shows: its statement, and the same as text
+    // with its values for the print.
+    void setReport(ReportStatement statement)
+    {
+        m_statement = std::move(statement);
+        m_sql = m_statement.statement();
+    }
+
     CardHolderReportServices m_s;
     ReportDatabaseChoice m_choice;
     db::RowSet m_report;
+    ReportStatement m_statement{QString()};
     db::Statement m_sql;
     QString m_reportSource;
 };

@@ -34,15 +34,16 @@ const QStringList &otherEventsReportColumns()
     return columns;
 }
 
-QString otherEventsReportHead()
+ReportHead otherEventsReportHead()
 {
     // A door-operation record keeps the operation's number in its ID
     // column; a number the lookup lacks leaves the name empty, the record
     // stays.
-    return QStringLiteral(
-        "SELECT AccessDatas.ID AS [ID], AccessDatas.[Panel ID] AS [Panel ID], AccessDatas.[Kapi ID] AS [Kapi ID], "
-        "AccessDatas.[Gecis Tipi] AS [Gecis], CodeOperation.Operasyon AS [Operasyon], AccessDatas.Tarih AS [Tarih] "
-        "FROM AccessDatas LEFT JOIN CodeOperation ON CodeOperation.TKod = AccessDatas.ID");
+    return {QStringLiteral("SELECT AccessDatas.ID AS [ID], AccessDatas.[Panel ID] AS [Panel ID], "
+                           "AccessDatas.[Kapi ID] AS [Kapi ID], AccessDatas.[Gecis Tipi] AS [Gecis], "
+                           "CodeOperation.Operasyon AS [Operasyon], AccessDatas.Tarih AS [Tarih] "),
+            QStringLiteral(" LEFT JOIN CodeOperation ON CodeOperation.TKod = AccessDatas.ID"),
+            QString()};
 }
 
 ReportClause operationKindClause(const std::optional<int> &code)
@@ -50,15 +51,24 @@ ReportClause operationKindClause(const std::optional<int> &code)
     // Every operation as the list of its six codes rather than a range: the
     // code-led indexes then seek each code and go on by panel and moment,
     // where a range would stop at the code and leave SQLite to prefer the
-    // moment or the panel index and fetch every passage of those.
+    // moment or the panel index and fetch every passage of those. A read
+    // in pieces walks each code on its own.
+    ReportClause clause;
+    clause.arms.emplace();
     if (!code) {
         QString codes;
-        for (int c = kFirstOperationCode; c <= kLastOperationCode; ++c)
+        for (int c = kFirstOperationCode; c <= kLastOperationCode; ++c) {
             codes += (codes.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(c);
-        return {QStringLiteral(" WHERE AccessDatas.Kod IN(%1)").arg(codes), {}};
+            clause.arms->append(RecordArm{c, 0, {}});
+        }
+        clause.sql = QStringLiteral(" WHERE AccessDatas.Kod IN(%1)").arg(codes);
+        return clause;
     }
-    const int c = *code >= kFirstOperationCode && *code <= kLastOperationCode ? *code : kNoSuchNumber;
-    return {QStringLiteral(" WHERE AccessDatas.Kod = %1").arg(c), {}};
+    const bool known = *code >= kFirstOperationCode && *code <= kLastOperationCode;
+    clause.sql = QStringLiteral(" WHERE AccessDatas.Kod = %1").arg(known ? *code : kNoSuchNumber);
+    if (known)
+        clause.arms->append(RecordArm{*code, 0, {}});
+    return clause;
 }
 
 QStringList otherEventsPanelItems(const ConfigRecord &config)
@@ -80,7 +90,9 @@ ReportClause otherEventsPanelClause(const ConfigRecord &config, bool allPanels, 
     if (allPanels) {
         if (config.isServer())
             return {};
-        return {opening + numberList(watchedPanels(config), 1, kLastPanel), {}};
+        ReportClause clause{opening + numberList(watchedPanels(config), 1, kLastPanel), {}};
+        clause.arms = panelArms(watchedPanels(config), 1, kLastPanel);
+        return clause;
     }
     // Only the numbers the station lists, each once and ascending, whatever
     // order the items were ticked in.
@@ -89,7 +101,9 @@ ReportClause otherEventsPanelClause(const ConfigRecord &config, bool allPanels, 
         if (n >= 1 && n <= kLastPanel && (config.isServer() || config.watches(n)) && !numbers.contains(n))
             numbers << n;
     std::sort(numbers.begin(), numbers.end());
-    return {opening + numberList(numbers, 1, kLastPanel), {}};
+    ReportClause clause{opening + numberList(numbers, 1, kLastPanel), {}};
+    clause.arms = panelArms(numbers, 1, kLastPanel);
+    return clause;
 }
 
 ReportStatement otherEventsReportStatement(const OtherEventsFilters &f, const ConfigRecord &config)
@@ -174,9 +188,9 @@ void OtherEventsReport::load()
 {
     m_operationCode = kFirstOperationCode;
     m_choice.openingStep();
-    m_sql = initialOtherEventsReport().statement();
+    setReport(initialOtherEventsReport());
     m_reportSource = m_s.environment.mainDatabasePath();
-    if (!readReport(m_s.mainDb, m_sql, m_report))
+    if (!readReport(m_s.mainDb, m_statement, m_report))
         m_report.clear();
 }
 
@@ -205,8 +219,8 @@ OtherEventsFilters OtherEventsReport::resolve(const OtherEventsChoices &c) const
 OtherEventsReport::Outcome OtherEventsReport::makeReport(const OtherEventsChoices &choices)
 {
     Outcome out;
-    m_sql = otherEventsReportStatement(resolve(choices), m_s.config).statement();
-    out.status = m_choice.readChosen(m_sql, m_report, m_reportSource);
+    setReport(otherEventsReportStatement(resolve(choices), m_s.config));
+    out.status = m_choice.readChosen(m_statement, m_report, m_reportSource);
     if (!out.status)
         return out;
     out.count = m_report.rowCount();

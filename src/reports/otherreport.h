@@ -76,7 +76,7 @@ struct OtherEventsFilters
 const QStringList &otherEventsReportColumns();
 // SELECT ... FROM AccessDatas LEFT JOIN CodeOperation: every record stays,
 // its operation name empty when the lookup has none.
-QString otherEventsReportHead();
+ReportHead otherEventsReportHead();
 // " WHERE" the one code asked for, or the whole range 5..10. A code outside
 // the range matches nothing.
 ReportClause operationKindClause(const std::optional<int> &code);

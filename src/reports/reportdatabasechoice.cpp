@@ -88,7 +88,7 @@ const db::Database &ReportDatabaseChoice::connectionStep()
     return m_s.mainDb;
 }
 
-db::Status ReportDatabaseChoice::readChosen(const db::Statement &sql, db::RowSet &rows, QString &source, bool release)
+db::Status ReportDatabaseChoice::readChosen(const ReportStatement &sql, db::RowSet &rows, QString &source, bool release)
 {
     const db::Database &from = connectionStep();
     source = m_backup && &from == &*m_backup ? m_backup->path() : m_s.environment.mainDatabasePath();

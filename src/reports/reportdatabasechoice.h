@@ -33,6 +33,8 @@ class Translator;
 
 namespace vt::reports {
 
+class ReportStatement;
+
 // The open-file dialog behind cmdSelectDB; tests script it.
 class BackupFileDialog
 {
@@ -85,7 +87,7 @@ public:
     // they came from (the print opens it again by that path). release: the
     // backup is closed once the rows are read. A read that fails leaves no
     // rows and is told to the operator.
-    db::Status readChosen(const db::Statement &sql, db::RowSet &rows, QString &source, bool release = false);
+    db::Status readChosen(const ReportStatement &sql, db::RowSet &rows, QString &source, bool release = false);
 
 private:
     QString translate(const QString &text) const;

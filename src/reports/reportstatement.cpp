@@ -7,15 +7,176 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace vt::reports {
+
+namespace {
+
+const QString kFromAccessDatas = QStringLiteral("FROM AccessDatas");
+
+// The ways into the records two list filters both name: each way of one
+// that meets a way of the other, narrowed to both. Neither list holds a
+// record twice, so neither does this one.
+QList<RecordArm> sharedArms(const QList<RecordArm> &one, const QList<RecordArm> &other)
+{
+    QList<RecordArm> shared;
+    for (const RecordArm &a : one) {
+        for (const RecordArm &b : other) {
+            if ((a.code >= 0 && b.code >= 0 && a.code != b.code) || (a.panel > 0 && b.panel > 0 && a.panel != b.panel))
+                continue;
+            RecordArm both{qMax(a.code, b.code), qMax(a.panel, b.panel), a.doors.isEmpty() ? b.doors : a.doors};
+            if (!a.doors.isEmpty() && !b.doors.isEmpty()) {
+                both.doors.clear();
+                for (int d : a.doors)
+                    if (b.doors.contains(d))
+                        both.doors << d;
+                if (both.doors.isEmpty())
+                    continue;
+            }
+            shared << both;
+        }
+    }
+    return shared;
+}
+
+// A clause on the record's own columns only.
+ReportClause recordClause(QString sql, db::Bindings bindings = {})
+{
+    ReportClause clause{std::move(sql), std::move(bindings)};
+    clause.onRecord = true;
+    return clause;
+}
+
+} // namespace
+
+QString RecordArm::seek() const
+{
+    QStringList terms;
+    if (code >= 0)
+        terms << QStringLiteral("AccessDatas.Kod = %1").arg(code);
+    if (panel > 0)
+        terms << QStringLiteral("AccessDatas.[Panel ID] = %1").arg(panel);
+    return terms.isEmpty() ? QStringLiteral("1") : terms.join(QStringLiteral(" AND "));
+}
+
+QString RecordArm::sql() const
+{
+    if (doors.isEmpty())
+        return seek();
+    return seek() + QStringLiteral(" AND AccessDatas.[Kapi ID] ") + numberList(doors, 1, 4).trimmed();
+}
+
+QList<RecordArm> panelArms(const QList<int> &numbers, int lo, int hi)
+{
+    QList<RecordArm> arms;
+    QList<int> seen;
+    for (int n : numbers) {
+        if (n < lo || n > hi || seen.contains(n))
+            continue;
+        seen << n;
+        arms << RecordArm{-1, n, {}};
+    }
+    return arms;
+}
+
+QString ReportHead::text() const
+{
+    return columns + kFromAccessDatas + joins + (records.isEmpty() ? QString() : QStringLiteral(" WHERE ") + records);
+}
+
+ReportStatement::ReportStatement(const ReportHead &head)
+    : m_sql(head.text()), m_pieceSql(m_sql), m_fromAt(head.columns.size())
+{
+    if (!head.records.isEmpty())
+        m_recordSql = QStringLiteral(" AND ") + head.records;
+}
 
 ReportStatement &ReportStatement::operator<<(const ReportClause &clause)
 {
     m_sql += clause.sql;
     m_pieceSql += clause.sql;
     m_bindings += clause.bindings;
+    if (m_fromAt < 0)
+        return *this;
+    if (clause.arms) {
+        m_arms = m_arms ? sharedArms(*m_arms, *clause.arms) : *clause.arms;
+    } else if (clause.onRecord) {
+        Q_ASSERT(clause.sql.startsWith(QLatin1String(" AND ")));
+        m_recordSql += clause.sql;
+        if (!clause.seek.isEmpty()) {
+            m_seekSql += clause.seek;
+            m_seekBindings += clause.bindings;
+        }
+    }
     return *this;
+}
+
+namespace {
+
+// The arms a piece walks: when the lists share no record, one that meets
+// none, so the piece still reads through an index.
+QList<RecordArm> walkedArms(const std::optional<QList<RecordArm>> &arms)
+{
+    if (arms && !arms->isEmpty())
+        return *arms;
+    return {RecordArm{-1, kNoSuchNumber, {}}};
+}
+
+} // namespace
+
+db::Statement ReportStatement::armsMoments(int rows, const std::optional<QVariant> &before) const
+{
+    const QString bound = before ? QStringLiteral(" AND AccessDatas.Tarih < :pieceBefore")
+                                 : QStringLiteral(" AND AccessDatas.Tarih IS NOT NULL");
+    QStringList walks;
+    for (const RecordArm &arm : walkedArms(m_arms))
+        walks << QStringLiteral("SELECT AccessDatas.Tarih FROM AccessDatas WHERE ") + arm.seek() + m_seekSql + bound;
+    db::Statement out{QStringLiteral("SELECT COUNT(*), MIN(Tarih), MAX(Tarih) FROM (%1 ORDER BY 1 DESC LIMIT %2)")
+                          .arg(walks.join(QStringLiteral(" UNION ALL ")))
+                          .arg(qMax(1, rows)),
+                      m_seekBindings};
+    if (before)
+        out.bindings.append({QStringLiteral(":pieceBefore"), *before});
+    return out;
+}
+
+db::Statement ReportStatement::overArms(const QString &moments) const
+{
+    QList<RecordArm> arms = walkedArms(m_arms);
+    // The statement itself over those records: its joins, its conditions,
+    // DISTINCT and its order as they are. Each arm walks its index in the
+    // index's order, as one read of the whole statement walks it: of
+    // records equal in every column shown, the same one gives the row and
+    // its place among the records of its moment. A lone arm would be
+    // merged into the statement and walked in the report's order instead
+    // (the newest stored of such records first): one that meets no record
+    // beside it keeps the arms apart.
+    if (arms.size() == 1)
+        arms << RecordArm{-1, kNoSuchNumber, {}};
+    QStringList walks;
+    for (const RecordArm &arm : arms)
+        walks << QStringLiteral("SELECT * FROM AccessDatas WHERE ") + arm.sql() + m_recordSql + moments;
+    QString body = m_sql;
+    if (body.endsWith(kNewestFirst))
+        body.chop(kNewestFirst.size());
+    return {body.left(m_fromAt) + QStringLiteral("FROM (") + walks.join(QStringLiteral(" UNION ALL "))
+                + QStringLiteral(") AS AccessDatas") + body.mid(m_fromAt + kFromAccessDatas.size()) + kNewestFirst,
+            m_bindings};
+}
+
+db::Statement ReportStatement::armsPiece(const QVariant &from, const QVariant &to) const
+{
+    db::Statement out =
+        overArms(QStringLiteral(" AND AccessDatas.Tarih >= :pieceFrom AND AccessDatas.Tarih <= :pieceTo"));
+    out.bindings.append({QStringLiteral(":pieceFrom"), from});
+    out.bindings.append({QStringLiteral(":pieceTo"), to});
+    return out;
+}
+
+db::Statement ReportStatement::armsUndated() const
+{
+    return overArms(QStringLiteral(" AND AccessDatas.Tarih IS NULL"));
 }
 
 void ReportStatement::keyRange(const QString &column, const QString &around)
@@ -86,14 +247,24 @@ QList<int> panelNumbers(const QStringList &items)
     return numbers;
 }
 
+namespace {
+
+ReportClause panelListClause(const QList<int> &numbers, int last)
+{
+    ReportClause clause{QStringLiteral(" AND AccessDatas.[Panel ID] ") + numberList(numbers, 1, last), {}};
+    clause.arms = panelArms(numbers, 1, last);
+    return clause;
+}
+
+} // namespace
+
 ReportClause panelClause(const ConfigRecord &config, bool allPanels, const QList<int> &chosen)
 {
     if (!allPanels)
-        return {QStringLiteral(" AND AccessDatas.[Panel ID] ") + numberList(chosen, 1, kLastReportPanel), {}};
+        return panelListClause(chosen, kLastReportPanel);
     if (config.isServer())
         return {};
-    return {QStringLiteral(" AND AccessDatas.[Panel ID] ") + numberList(stationPanels(config), 1, kLastReportPanel),
-            {}};
+    return panelListClause(stationPanels(config), kLastReportPanel);
 }
 
 ReportClause doorClause(bool allDoors, const std::array<bool, 4> &chosen)
@@ -104,7 +275,7 @@ ReportClause doorClause(bool allDoors, const std::array<bool, 4> &chosen)
     for (int d = 0; d < 4; ++d)
         if (chosen[d])
             doors << d + 1;
-    return {QStringLiteral(" AND AccessDatas.[Kapi ID] ") + numberList(doors, 1, 4), {}};
+    return recordClause(QStringLiteral(" AND AccessDatas.[Kapi ID] ") + numberList(doors, 1, 4));
 }
 
 ReportClause zoneClause(const PanelTable &panels, const ConfigRecord &config, const std::optional<int> &zone,
@@ -114,6 +285,9 @@ ReportClause zoneClause(const PanelTable &panels, const ConfigRecord &config, co
         return {};
     const int z = *zone;
     QString groups;
+    // One way in per panel: a panel that two slots carry walks once, with
+    // the doors of both.
+    QList<RecordArm> arms;
     for (int slot = 1; slot <= kLastReportPanel; ++slot) {
         if (configuredOnly && !panels.isPanelConfigured(slot))
             continue;
@@ -135,17 +309,29 @@ ReportClause zoneClause(const PanelTable &panels, const ConfigRecord &config, co
         groups += groups.isEmpty() ? QStringLiteral(" (") : QStringLiteral(" OR (");
         groups += QStringLiteral("AccessDatas.[Panel ID] = %1 AND AccessDatas.[Kapi ID] ").arg(p.panelId)
             + numberList(doors, 1, 4) + QStringLiteral(") ");
+        auto same = std::find_if(arms.begin(), arms.end(), [&p](const RecordArm &a) { return a.panel == p.panelId; });
+        if (same == arms.end())
+            same = arms.insert(arms.end(), RecordArm{-1, p.panelId, {}});
+        for (int d : doors)
+            if (!same->doors.contains(d))
+                same->doors << d;
     }
     if (groups.isEmpty())
         return {};
-    return {QStringLiteral(" AND (") + groups + QStringLiteral(") "), {}};
+    // A panel none of whose doors leads to the zone has no record there.
+    arms.removeIf([](const RecordArm &a) { return a.doors.isEmpty(); });
+    ReportClause clause{QStringLiteral(" AND (") + groups + QStringLiteral(") "), {}};
+    clause.arms = arms;
+    return clause;
 }
 
 ReportClause keyClause(const QString &column, const QString &placeholder, const std::optional<QVariant> &value)
 {
     if (!value || !value->isValid() || value->isNull())
         return {};
-    return {QStringLiteral(" AND %1 = %2").arg(column, placeholder), {{placeholder, *value}}};
+    ReportClause clause{QStringLiteral(" AND %1 = %2").arg(column, placeholder), {{placeholder, *value}}};
+    clause.onRecord = column.startsWith(QLatin1String("AccessDatas."));
+    return clause;
 }
 
 ReportClause resultKindClause(int kind, bool otherIndexedFilter)
@@ -154,7 +340,10 @@ ReportClause resultKindClause(int kind, bool otherIndexedFilter)
     if (kind < 1 || kind > 4)
         return {};
     const QString column = otherIndexedFilter ? QStringLiteral("+AccessDatas.[Kod]") : QStringLiteral("AccessDatas.[Kod]");
-    return {QStringLiteral(" AND %1 = %2").arg(column).arg(codes[kind]), {}};
+    ReportClause clause = recordClause(QStringLiteral(" AND %1 = %2").arg(column).arg(codes[kind]));
+    // Beside a panel the code and panel index seeks it.
+    clause.seek = QStringLiteral(" AND AccessDatas.[Kod] = %1").arg(codes[kind]);
+    return clause;
 }
 
 std::optional<std::uint32_t> resultKindColour(int kind)
@@ -182,16 +371,19 @@ ReportClause dateClause(const std::optional<DateWindow> &window)
 {
     if (!window)
         return {};
-    return {QStringLiteral(" AND AccessDatas.Tarih >= :dateFrom AND AccessDatas.Tarih <= :dateTo"),
-            {{QStringLiteral(":dateFrom"), db::dateTimeValue(window->from)},
-             {QStringLiteral(":dateTo"), db::dateTimeValue(window->to)}}};
+    ReportClause clause =
+        recordClause(QStringLiteral(" AND AccessDatas.Tarih >= :dateFrom AND AccessDatas.Tarih <= :dateTo"),
+                     {{QStringLiteral(":dateFrom"), db::dateTimeValue(window->from)},
+                      {QStringLiteral(":dateTo"), db::dateTimeValue(window->to)}});
+    clause.seek = clause.sql;
+    return clause;
 }
 
 ReportClause directionClause(const std::optional<int> &direction)
 {
     if (!direction)
         return {};
-    return {QStringLiteral(" AND AccessDatas.[Gecis Tipi] = %1").arg(*direction == 0 ? 0 : 1), {}};
+    return recordClause(QStringLiteral(" AND AccessDatas.[Gecis Tipi] = %1").arg(*direction == 0 ? 0 : 1));
 }
 
 const QStringList &cardHolderReportColumns()
@@ -206,26 +398,25 @@ const QStringList &cardHolderReportColumns()
     return columns;
 }
 
-QString cardHolderReportHead()
+ReportHead cardHolderReportHead()
 {
     // Every staff record stays in the report: a record whose card holder,
     // group, company, department or block is gone shows those columns empty.
-    return QStringLiteral(
-        "SELECT DISTINCT AccessDatas.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], "
-        "Users.Adi AS [Adi], Users.Soyadi AS [Soyadi], Users.TCKimlik AS [TCKimlik], Sirketler.Adi AS [Sirket], "
-        "Departmanlar.Adi AS [Departman], "
-        "Users.Plaka AS [Plaka_Sicil], Bloklar.Adi AS [Blok], Users.Daire AS [Daire], "
-        "GroupsMaster.[Grup Adi] AS [Grup Adi], AccessDatas.[Panel ID] AS [Panel], "
-        "AccessDatas.[Kapi ID] AS [Kapi], "
-        "AccessDatas.[Gecis Tipi] AS [Gecis], AccessDatas.Tarih AS [Tarih], Users.Resim AS [Resim], "
-        "AccessDatas.[Canli Resim] AS [Canli Resim] "
-        "FROM AccessDatas "
-        "LEFT JOIN Users ON Users.ID = AccessDatas.ID "
-        "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Users.[Grup No] "
-        "LEFT JOIN Sirketler ON Sirketler.[Sirket No] = Users.[Sirket No] "
-        "LEFT JOIN Departmanlar ON Departmanlar.[Departman No] = Users.[Departman No] "
-        "LEFT JOIN Bloklar ON Bloklar.[Blok No] = Users.[Blok No] "
-        "WHERE AccessDatas.[Kullanici Tipi] = 0");
+    return {QStringLiteral(
+                "SELECT DISTINCT AccessDatas.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], "
+                "Users.Adi AS [Adi], Users.Soyadi AS [Soyadi], Users.TCKimlik AS [TCKimlik], Sirketler.Adi AS [Sirket], "
+                "Departmanlar.Adi AS [Departman], "
+                "Users.Plaka AS [Plaka_Sicil], Bloklar.Adi AS [Blok], Users.Daire AS [Daire], "
+                "GroupsMaster.[Grup Adi] AS [Grup Adi], AccessDatas.[Panel ID] AS [Panel], "
+                "AccessDatas.[Kapi ID] AS [Kapi], "
+                "AccessDatas.[Gecis Tipi] AS [Gecis], AccessDatas.Tarih AS [Tarih], Users.Resim AS [Resim], "
+                "AccessDatas.[Canli Resim] AS [Canli Resim] "),
+            QStringLiteral(" LEFT JOIN Users ON Users.ID = AccessDatas.ID "
+                           "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Users.[Grup No] "
+                           "LEFT JOIN Sirketler ON Sirketler.[Sirket No] = Users.[Sirket No] "
+                           "LEFT JOIN Departmanlar ON Departmanlar.[Departman No] = Users.[Departman No] "
+                           "LEFT JOIN Bloklar ON Bloklar.[Blok No] = Users.[Blok No]"),
+            QStringLiteral("AccessDatas.[Kullanici Tipi] = 0")};
 }
 
 ReportStatement cardHolderReportStatement(const CardHolderFilters &f, const ConfigRecord &config,
@@ -233,9 +424,16 @@ ReportStatement cardHolderReportStatement(const CardHolderFilters &f, const Conf
 {
     const ReportClause panel = panelClause(config, f.allPanels, f.panels);
     const ReportClause zone = f.allZones ? ReportClause{} : zoneClause(panels, config, f.zone);
-    const ReportClause person = keyClause(QStringLiteral("AccessDatas.[ID]"), QStringLiteral(":person"), f.person);
+    ReportClause person = keyClause(QStringLiteral("AccessDatas.[ID]"), QStringLiteral(":person"), f.person);
     const ReportClause dates = dateClause(f.dates);
     const bool indexed = !panel.isEmpty() || !zone.isEmpty() || !person.isEmpty() || !dates.isEmpty();
+    // Read in pieces by panel, the card holder and panel index seeks a
+    // person's records; the result code then only sifts them (no index
+    // leads by both).
+    person.seek = person.sql;
+    ReportClause kind = resultKindClause(f.resultKind, indexed);
+    if (!person.isEmpty())
+        kind.seek.clear();
 
     ReportStatement st(cardHolderReportHead());
     st << panel << doorClause(f.allDoors, f.doors) << zone << person
@@ -247,7 +445,7 @@ ReportStatement cardHolderReportStatement(const CardHolderFilters &f, const Conf
        << keyClause(QStringLiteral("Users.[Blok No]"), QStringLiteral(":block"), f.block)
        << keyClause(QStringLiteral("Users.[Daire]"), QStringLiteral(":flat"),
                     f.flat ? std::optional<QVariant>(QVariant(*f.flat)) : std::nullopt)
-       << resultKindClause(f.resultKind, indexed) << dates << directionClause(f.direction);
+       << kind << dates << directionClause(f.direction);
     st.append(kNewestFirst);
     return st;
 }
@@ -362,6 +560,52 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
     return db::Status::success();
 }
 
+// A newest-first report narrowed by list filters, read in pieces of
+// moments the arms give. A piece first takes the moments of the next
+// `size` records off the arms' indexes (each arm newest first, merged
+// without a sort), then reads the statement over those moments' records,
+// every one of them (a moment always comes whole), and sorts only those:
+// DISTINCT and the order are the statement's own. The next piece takes the
+// moments before the oldest one read. A list of many panels, of which few
+// hold records, costs a seek per empty panel and nothing more.
+db::Status readNewestFirstByArms(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
+                                 const ReportPieces &pieces)
+{
+    db::RowSet gathered;
+    std::optional<QVariant> before;
+    int size = qMax(1, pieces.firstRows);
+    for (;;) {
+        QElapsedTimer held;
+        held.start();
+        auto moments = db.prepare(statement.armsMoments(size, before));
+        if (!moments)
+            return moments.status();
+        if (!moments->exec() || !moments->next())
+            return db::Status::failure(moments->lastError().text());
+        const int count = moments->value(0).toInt();
+        const QVariant oldest = moments->value(1);
+        const QVariant newest = moments->value(2);
+        moments->finish();
+        if (count == 0)
+            break;
+        if (db::Status read = runInto(db, statement.armsPiece(oldest, newest), gathered); !read)
+            return read;
+        if (pieces.pieceRead)
+            pieces.pieceRead(count);
+        if (count < size)
+            break;
+        before = oldest;
+        size = nextPieceSize(pieces, count, held.elapsed());
+    }
+    // The records without a moment come last, in one read: they are few (a
+    // panel always gives one), and no index gives a panel's in the order
+    // they were stored.
+    if (db::Status undated = runInto(db, statement.armsUndated(), gathered); !undated)
+        return undated;
+    rows.swapRows(gathered);
+    return db::Status::success();
+}
+
 // DISTINCT over seventeen columns and the newest-first order each build a
 // temporary b-tree; in memory they cost a fraction of a temporary file.
 // The setting stays with the connection once made: switching it back and
@@ -432,6 +676,10 @@ db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statem
 db::Status readReport(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
                       const std::optional<ReportPieces> &pieces)
 {
+    if (statement.arms() && statement.sql().endsWith(kNewestFirst)) {
+        useMemoryForTemporaryTables(db);
+        return readNewestFirstByArms(db, statement, rows, pieces.value_or(ReportPieces{}));
+    }
     if (!statement.keyRanges())
         return readReport(db, statement.statement(), rows, pieces.value_or(ReportPieces{}));
     useMemoryForTemporaryTables(db);

@@ -36,13 +36,54 @@ class PanelTable;
 
 namespace vt::reports {
 
+// One of the ways into the records a list filter names: a panel (with the
+// doors of a zone there), an operation code, or a code at one panel. Each is
+// an equality on the leading columns of one of AccessDatas' indexes whose
+// next column is the moment, so its records come off that index newest
+// first with nothing to sort.
+struct RecordArm
+{
+    int code = -1;      // Kod; -1: any
+    int panel = 0;      // Panel ID; 0: any
+    QList<int> doors;   // Kapi ID; empty: any
+    // "AccessDatas.Kod = 5 AND AccessDatas.[Panel ID] = 3 AND ...", or
+    // "1" (every record) when it names nothing.
+    QString sql() const;
+    // The same without the doors: what the index seeks (the doors follow
+    // the moment in it, so they only sift what the walk meets).
+    QString seek() const;
+};
+
 // One filter's piece of the WHERE part: text with a leading blank, and the
 // values bound into it. Empty: the filter is left out.
 struct ReportClause
 {
     QString sql;
     db::Bindings bindings;
+    // A list filter (panels, a zone, operation codes) says the ways into
+    // the records it lists, which together match what its text matches and
+    // never the same record twice.
+    std::optional<QList<RecordArm>> arms = std::nullopt;
+    // The text reads only the record's own columns (AccessDatas.*), with a
+    // leading " AND ": a walk of AccessDatas alone can apply it.
+    bool onRecord = false;
+    // What of it an index seeks beside an arm, before the moment (a card
+    // holder, a result code) or as the moment's range, with the same
+    // values; empty when the walk can only sift for it.
+    QString seek = QString();
     bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// The fixed head of a report on AccessDatas, in its parts: what a row
+// shows (up to FROM), the tables joined to the record, and a condition on
+// the record's own columns (may be empty). text() is
+//   <columns>FROM AccessDatas<joins>[ WHERE <records>]
+struct ReportHead
+{
+    QString columns;
+    QString joins;
+    QString records;
+    QString text() const;
 };
 
 // How a report is read in pieces: the first piece's rows, then as many as
@@ -93,6 +134,9 @@ class ReportStatement
 {
 public:
     explicit ReportStatement(QString head) : m_sql(head), m_pieceSql(std::move(head)) {}
+    // A report on AccessDatas whose newest-first read in pieces may walk
+    // the ways into the records its list filters name (arms()).
+    explicit ReportStatement(const ReportHead &head);
 
     ReportStatement &operator<<(const ReportClause &clause);
     void append(const QString &fixedText)
@@ -122,12 +166,44 @@ public:
     // The pieces' text with the range of keys after `after` up to `last`.
     db::Statement piece(const QVariant &after, const QVariant &last) const;
 
+    // The ways into the records the statement's list filters name, each
+    // walked on its own (several lists: the ways they share); none when no
+    // list filter narrows the records. Only for a statement with a head in
+    // parts.
+    const std::optional<QList<RecordArm>> &arms() const { return m_arms; }
+    // A newest-first piece over the arms, in two short reads. The first
+    // finds the piece's moments: the count, the oldest and the newest
+    // moment of the `rows` newest records the arms walk (older than
+    // `before` when given), each arm straight off its index and the arms
+    // merged in the moment's order. It seeks only what an index seeks (the
+    // arm, a card holder or a result code, the dates), so it walks `rows`
+    // records of the index whatever the other filters leave:
+    //   SELECT COUNT(*), MIN(Tarih), MAX(Tarih) FROM (<arm> UNION ALL ...
+    //   ORDER BY 1 DESC LIMIT <rows>)
+    db::Statement armsMoments(int rows, const std::optional<QVariant> &before) const;
+    // The second reads the statement itself over the records of the
+    // moments from..to, which the arms give; only those are sorted.
+    db::Statement armsPiece(const QVariant &from, const QVariant &to) const;
+    // The same over the records without a moment, which come last.
+    db::Statement armsUndated() const;
+
 private:
+    // The statement over the records the arms walk within `moments`.
+    db::Statement overArms(const QString &moments) const;
+
     QString m_sql;
     QString m_pieceSql;
     db::Bindings m_bindings;
     int m_ranges = 0;
     std::optional<KeyRanges> m_keyRanges;
+    // With a head in parts: where "FROM AccessDatas" stands in m_sql, the
+    // conditions on the record's own columns other than the lists', what
+    // of them an index seeks (with their values), and the arms.
+    qsizetype m_fromAt = -1;
+    QString m_recordSql;
+    QString m_seekSql;
+    db::Bindings m_seekBindings;
+    std::optional<QList<RecordArm>> m_arms;
 };
 
 // The panel numbers a report knows: 1..64 panels, 65..99 other makers'
@@ -155,6 +231,8 @@ int panelOfItem(const QString &item);
 // The numbers the ticked items stand for, texts that name none left out.
 QList<int> panelNumbers(const QStringList &items);
 
+// One way in per panel number lo..hi the list holds (each once).
+QList<RecordArm> panelArms(const QList<int> &numbers, int lo, int hi);
 // Panels: a SERVER with every panel adds nothing; a CLIENT with every panel
 // limits to its own; otherwise the chosen numbers.
 ReportClause panelClause(const ConfigRecord &config, bool allPanels, const QList<int> &chosen);
@@ -224,7 +302,7 @@ struct CardHolderFilters
 // The 17 columns of every card-holder report, in order.
 const QStringList &cardHolderReportColumns();
 // SELECT DISTINCT ... FROM AccessDatas LEFT JOIN ... WHERE staff records.
-QString cardHolderReportHead();
+ReportHead cardHolderReportHead();
 ReportStatement cardHolderReportStatement(const CardHolderFilters &filters, const ConfigRecord &config,
                                           const PanelTable &panels);
 // What the window opens on: every granted staff record (of the station's
@@ -235,11 +313,15 @@ ReportStatement initialCardHolderReport(const ConfigRecord &config);
 // in memory; the connection keeps that setting. A newest-first report
 // (one that ends in kNewestFirst) is read in pieces, each its own short
 // read of the file, into one result: the same rows in the same order.
+// Only a statement whose index gives the newest-first order is bounded
+// this way: one narrowed by a list filter goes as a ReportStatement.
 db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
                       const ReportPieces &pieces = {});
 // The same for a statement that may say how it is read in pieces of key
 // ranges (readByKeyRanges): then in those, with its own sizes unless
-// pieces are given.
+// pieces are given. A newest-first statement with arms goes in pieces of
+// the arms' moments (armsMoments, armsPiece): every piece walks only its
+// own records, whatever the lists hold.
 db::Status readReport(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
                       const std::optional<ReportPieces> &pieces = std::nullopt);
 

@@ -25,23 +25,21 @@ const QStringList &visitorReportColumns()
     return columns;
 }
 
-QString visitorReportHead()
+ReportHead visitorReportHead()
 {
     // Every visitor record stays in the report: one whose visit is gone
     // shows the visitor, group and host columns empty.
-    return QStringLiteral(
-        "SELECT DISTINCT AccessDatas.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], "
-        "Visitors.Adi AS [Adi], Visitors.Soyadi AS [Soyadi], Visitors.TCKimlik AS [TCKimlik], "
-        "Visitors.[Ziyaret Sebebi] AS [Ziyaret Sebebi], GroupsMaster.[Grup Adi] AS [Grup Adi], "
-        "AccessDatas.[Panel ID] AS [Panel], AccessDatas.[Kapi ID] AS [Kapi], "
-        "AccessDatas.[Gecis Tipi] AS [Gecis], AccessDatas.Tarih AS [Tarih], "
-        "Users.Adi AS [Personel Adi], Users.Soyadi AS [Personel Soyadi], "
-        "Visitors.Resim AS [Resim], AccessDatas.[Canli Resim] AS [Canli Resim] "
-        "FROM AccessDatas "
-        "LEFT JOIN Visitors ON Visitors.[Kayit No] = AccessDatas.[Visitor No] "
-        "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Visitors.[Grup No] "
-        "LEFT JOIN Users ON Users.ID = Visitors.ID "
-        "WHERE AccessDatas.[Kullanici Tipi] = 1");
+    return {QStringLiteral("SELECT DISTINCT AccessDatas.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], "
+                           "Visitors.Adi AS [Adi], Visitors.Soyadi AS [Soyadi], Visitors.TCKimlik AS [TCKimlik], "
+                           "Visitors.[Ziyaret Sebebi] AS [Ziyaret Sebebi], GroupsMaster.[Grup Adi] AS [Grup Adi], "
+                           "AccessDatas.[Panel ID] AS [Panel], AccessDatas.[Kapi ID] AS [Kapi], "
+                           "AccessDatas.[Gecis Tipi] AS [Gecis], AccessDatas.Tarih AS [Tarih], "
+                           "Users.Adi AS [Personel Adi], Users.Soyadi AS [Personel Soyadi], "
+                           "Visitors.Resim AS [Resim], AccessDatas.[Canli Resim] AS [Canli Resim] "),
+            QStringLiteral(" LEFT JOIN Visitors ON Visitors.[Kayit No] = AccessDatas.[Visitor No] "
+                           "LEFT JOIN GroupsMaster ON GroupsMaster.[Grup No] = Visitors.[Grup No] "
+                           "LEFT JOIN Users ON Users.ID = Visitors.ID"),
+            QStringLiteral("AccessDatas.[Kullanici Tipi] = 1")};
 }
 
 QList<int> visitorStationPanels(const ConfigRecord &config)
@@ -64,16 +62,21 @@ QStringList visitorPanelListItems(const ConfigRecord &config)
 
 ReportClause visitorPanelClause(const ConfigRecord &config, bool allPanels, const QList<int> &chosen)
 {
-    const QString column = QStringLiteral(" AND AccessDatas.[Panel ID] ");
-    if (allPanels)
-        return config.isServer() ? ReportClause{}
-                                 : ReportClause{column + numberList(visitorStationPanels(config), 1, kLastVisitorPanel), {}};
-    // A CLIENT reports only on what it watches, whatever item names a panel.
     QList<int> panels;
-    for (int n : chosen)
-        if (config.isServer() || config.watches(n))
-            panels << n;
-    return {column + numberList(panels, 1, kLastVisitorPanel), {}};
+    if (allPanels) {
+        if (config.isServer())
+            return {};
+        panels = visitorStationPanels(config);
+    } else {
+        // A CLIENT reports only on what it watches, whatever item names a
+        // panel.
+        for (int n : chosen)
+            if (config.isServer() || config.watches(n))
+                panels << n;
+    }
+    ReportClause clause{QStringLiteral(" AND AccessDatas.[Panel ID] ") + numberList(panels, 1, kLastVisitorPanel), {}};
+    clause.arms = panelArms(panels, 1, kLastVisitorPanel);
+    return clause;
 }
 
 ReportStatement visitorReportStatement(const VisitorFilters &f, const ConfigRecord &config, const PanelTable &panels)
@@ -164,10 +167,10 @@ void VisitorReport::load()
     m_pickedHost.reset();
     m_zoneName.clear();
 
-    m_sql = initialVisitorReport(m_s.config).statement();
+    setReport(initialVisitorReport(m_s.config));
     m_reportSource = m_s.environment.mainDatabasePath();
     m_columns.fill({}, {});
-    if (readReport(m_s.mainDb, m_sql, m_report))
+    if (readReport(m_s.mainDb, m_statement, m_report))
         m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
     else
         m_report.clear();
@@ -208,7 +211,7 @@ VisitorFilters VisitorReport::resolve(const VisitorChoices &c)
 VisitorReport::Outcome VisitorReport::makeReport(const VisitorChoices &choices)
 {
     const VisitorFilters filters = resolve(choices);
-    m_sql = visitorReportStatement(filters, m_s.config, m_s.panels).statement();
+    setReport(visitorReportStatement(filters, m_s.config, m_s.panels));
     // The rows are in memory: the backup file is not held open while they
     // are shown (the print opens it again by its path).
     return readColumnReport(filters.resultKind, true);

@@ -50,7 +50,7 @@ struct VisitorFilters
 const QStringList &visitorReportColumns();
 // SELECT DISTINCT ... FROM AccessDatas LEFT JOIN the visit, its group and
 // its host WHERE visitor records.
-QString visitorReportHead();
+ReportHead visitorReportHead();
 // Visitor cards pass only the program's own panels: 1..64, on a CLIENT the
 // watched ones.
 QList<int> visitorStationPanels(const ConfigRecord &config);

@@ -1,0 +1,157 @@
+// "Personel Raporları" as it opens on a CLIENT beside the SERVER's: the
+// window's opening read (initialCardHolderReport and readReport, the calls
+// the window makes) at 200,000 and 1,000,000 records, for a CLIENT whose
+// panels hold about a quarter of the records (panels 1 and 2 of eight busy
+// ones) and one whose panel holds 1% (panel 9). A CLIENT also lists the
+// other makers' terminals 65..99, which hold nothing here.
+//
+// Each iteration reads, in turns whose order alternates, the SERVER's
+// opening report, the CLIENT's, and the floor of the CLIENT's work: its
+// whole statement walked bare in one read on a second connection, every
+// value of every row read and dropped (one read sorts the CLIENT's records
+// once; the pieces may not hold the file that long, but need not cost
+// much more). The iteration's time is the CLIENT's read. Counters (best of
+// the iterations): server_s, client_s, floor_s, client_vs_server (the
+// target: at most 2), client_vs_floor, and the rows of each read.
+
+#include "alternate.h"
+#include "database/rowset.h"
+#include "reports/reportstatement.h"
+#include "sampledatabase.h"
+#include "settings/configrecord.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <map>
+
+using namespace vt;
+using namespace vt::reports;
+
+namespace {
+
+constexpr int kBatch = 20'000;
+constexpr int kUsers = 2'000;
+
+bool fill(db::Database &db, int rows, QString &error)
+{
+    {
+        db::Transaction t(db);
+        bench::insertSampleMasterData(db);
+        QSqlQuery users(db.connection());
+        users.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], "
+                                     "[Departman No], [Blok No]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int id = 1; id <= kUsers; ++id) {
+            for (const QVariant &v : {QVariant(id), QVariant(3'000'000'000LL + id), QVariant(QStringLiteral("Ad %1").arg(id)),
+                                      QVariant(QStringLiteral("Soyad %1").arg(id)), QVariant(1 + id % 2),
+                                      QVariant(1 + id % 2), QVariant(1 + id % 2), QVariant(1 + id % 2)})
+                users.addBindValue(v);
+            if (!users.exec()) {
+                error = users.lastError().text();
+                return false;
+            }
+        }
+        t.commit();
+    }
+    // One record in a hundred at panel 9, the others spread over panels
+    // 1..8; nine in ten granted.
+    return bench::insertSampleYear(db, rows, kBatch,
+                                   [](bench::SampleSequence &random, const QVariant &when) {
+                                       bench::SampleRecord r = bench::drawSampleRecord(random, kUsers, when);
+                                       if (random.next() % 100 == 0)
+                                           r.panel = 9;
+                                       return r;
+                                   },
+                                   error);
+}
+
+bench::SampleDatabase &filled(int rows)
+{
+    static std::map<int, bench::SampleDatabase *> files;
+    auto &f = files[rows];
+    if (!f)
+        f = bench::makeSampleDatabase([rows](db::Database &db, QString &error) { return fill(db, rows, error); });
+    return *f;
+}
+
+ConfigRecord station(std::initializer_list<int> watched)
+{
+    ConfigRecord c;
+    c.StationMode = watched.size() == 0 ? 1 : 0;
+    for (int n : watched)
+        c.setWatchPanel(n, 1);
+    return c;
+}
+
+// The window's opening read on db; the seconds it took, rows its rows.
+double openingRead(const db::Database &db, const ConfigRecord &config, int &rows, bool &ok)
+{
+    QElapsedTimer t;
+    t.start();
+    const ReportStatement st = initialCardHolderReport(config);
+    db::RowSet report;
+    ok = readReport(db, st, report).ok() && ok;
+    const double secs = t.nsecsElapsed() / 1e9;
+    rows = report.rowCount();
+    return secs;
+}
+
+void BM_ClientOpening(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    bench::SampleDatabase *f = bench::readyOrSkip(state, filled(records));
+    if (!f)
+        return;
+    const ConfigRecord server = station({});
+    const ConfigRecord client = state.range(1) == 25 ? station({1, 2}) : station({9});
+    const db::Statement whole = initialCardHolderReport(client).statement();
+    const int columns = int(cardHolderReportColumns().size());
+    double best[3] = {1e9, 1e9, 1e9};
+    int rows[3] = {0, 0, 0};
+    bool ok = true;
+    std::int64_t turn = 0;
+    for (auto _ : state) {
+        double secs[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            const int side = (k + int(turn)) % 3;
+            if (side == 0) {
+                secs[0] = openingRead(f->db, server, rows[0], ok);
+            } else if (side == 1) {
+                secs[1] = openingRead(f->db, client, rows[1], ok);
+            } else {
+                QElapsedTimer t;
+                t.start();
+                benchmark::DoNotOptimize(bench::bareWalk(f->bare, whole, columns, &rows[2]));
+                secs[2] = t.nsecsElapsed() / 1e9;
+            }
+        }
+        ++turn;
+        state.SetIterationTime(secs[1]);
+        for (int s = 0; s < 3; ++s)
+            best[s] = std::min(best[s], secs[s]);
+    }
+    if (!ok) {
+        state.SkipWithError("a report read failed");
+        return;
+    }
+    state.SetLabel(state.range(1) == 25 ? "client_with_a_quarter" : "client_with_1pct");
+    state.counters["server_s"] = best[0];
+    state.counters["client_s"] = best[1];
+    state.counters["floor_s"] = best[2];
+    state.counters["client_vs_server"] = best[1] / best[0];
+    state.counters["client_vs_floor"] = best[1] / best[2];
+    state.counters["server_rows"] = rows[0];
+    state.counters["client_rows"] = rows[1];
+    state.counters["floor_rows"] = rows[2];
+}
+
+BENCHMARK(BM_ClientOpening)
+    ->ArgsProduct({{200'000, 1'000'000}, {25, 1}})
+    ->ArgNames({"records", "client_pct"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+} // namespace
