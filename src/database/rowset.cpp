@@ -113,6 +113,16 @@ Status RowSet::fill(QSqlQuery &query)
     return Status::success();
 }
 
+Status RowSet::append(const Database &db, const Statement &statement)
+{
+    auto q = db.prepare(statement);
+    if (!q)
+        return q.status();
+    if (!q->exec())
+        return Status::failure(q->lastError().text());
+    return append(*q);
+}
+
 Status RowSet::append(QSqlQuery &executed)
 {
     if (!executed.isActive())

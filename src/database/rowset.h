@@ -60,6 +60,8 @@ public:
     // swapRows() then hands the whole to the set observers watch, in one
     // replacement. Neither append() nor dropLastRows() tells observers.
     Status append(QSqlQuery &executed);
+    // Runs the statement on db and appends its rows as above.
+    Status append(const Database &db, const Statement &statement);
     void dropLastRows(int count);
     void swapRows(RowSet &other);
 

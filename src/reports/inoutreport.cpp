@@ -101,16 +101,6 @@ ReportStatement visitorStatement(const InOutFilters &f)
     return st;
 }
 
-db::Status appendRows(const db::Database &db, const db::Statement &statement, db::RowSet &gathered)
-{
-    auto q = db.prepare(statement);
-    if (!q)
-        return q.status();
-    if (!q->exec())
-        return db::Status::failure(q->lastError().text());
-    return gathered.append(*q);
-}
-
 // The visitors' report in pieces (readInOutReport). No index leads by visit
 // number, so one read groups every approved visitor record of the zone in
 // one go and holds the file for all of it. Here the zone's records come off
@@ -172,7 +162,7 @@ db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, d
         ++it;
         if (visits.size() < perPiece && it != latest.end())
             continue;
-        if (db::Status read = appendRows(db, visitorRowsPiece(f, visits), gathered); !read)
+        if (db::Status read = gathered.append(db, visitorRowsPiece(f, visits)); !read)
             return read;
         if (pieces.pieceRead)
             pieces.pieceRead(int(visits.size()));

@@ -471,16 +471,6 @@ int nextPieceSize(const ReportPieces &pieces, int read, qint64 heldMs)
 
 namespace {
 
-db::Status runInto(const db::Database &db, const db::Statement &statement, db::RowSet &gathered)
-{
-    auto q = db.prepare(statement);
-    if (!q)
-        return q.status();
-    if (!q->exec())
-        return db::Status::failure(q->lastError().text());
-    return gathered.append(*q);
-}
-
 // The first column of the statement's first row; none when it has no row.
 db::Result<std::optional<QVariant>> firstValue(const db::Database &db, const db::Statement &statement)
 {
@@ -512,7 +502,7 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
 {
     const QString body = statement.sql.left(statement.sql.size() - kNewestFirst.size());
     db::RowSet gathered;
-    const auto run = [&db, &gathered](const db::Statement &piece) { return runInto(db, piece, gathered); };
+    const auto run = [&db, &gathered](const db::Statement &piece) { return gathered.append(db, piece); };
     std::optional<QVariant> newest;
     int size = qMax(1, pieces.firstRows);
     int moment = -1;
@@ -588,7 +578,7 @@ db::Status readNewestFirstByArms(const db::Database &db, const ReportStatement &
         moments->finish();
         if (count == 0)
             break;
-        if (db::Status read = runInto(db, statement.armsPiece(oldest, newest), gathered); !read)
+        if (db::Status read = gathered.append(db, statement.armsPiece(oldest, newest)); !read)
             return read;
         if (pieces.pieceRead)
             pieces.pieceRead(count);
@@ -600,7 +590,7 @@ db::Status readNewestFirstByArms(const db::Database &db, const ReportStatement &
     // The records without a moment come last, in one read: they are few (a
     // panel always gives one), and no index gives a panel's in the order
     // they were stored.
-    if (db::Status undated = runInto(db, statement.armsUndated(), gathered); !undated)
+    if (db::Status undated = gathered.append(db, statement.armsUndated()); !undated)
         return undated;
     rows.swapRows(gathered);
     return db::Status::success();
@@ -658,7 +648,7 @@ db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statem
                 return last.status();
         }
         // With no key left the piece is empty, but still gives the columns.
-        if (db::Status read = runInto(db, statement.piece(after, last.value().value_or(after)), gathered); !read)
+        if (db::Status read = gathered.append(db, statement.piece(after, last.value().value_or(after))); !read)
             return read;
         if (pieces.pieceRead)
             pieces.pieceRead(size);
