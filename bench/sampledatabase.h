@@ -139,6 +139,26 @@ inline void insertSampleMasterData(db::Database &db)
     db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel'), (2, 'Kantin')"));
 }
 
+// count card holders 1..count with cards cardBase + ID, spread over the two
+// groups, companies, departments and blocks of insertSampleMasterData.
+inline bool insertSampleHolders(db::Database &db, int count, qlonglong cardBase, QString &error)
+{
+    QSqlQuery users(db.connection());
+    users.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], "
+                                 "[Departman No], [Blok No]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int id = 1; id <= count; ++id) {
+        for (const QVariant &v : {QVariant(id), QVariant(cardBase + id), QVariant(QStringLiteral("Ad %1").arg(id)),
+                                  QVariant(QStringLiteral("Soyad %1").arg(id)), QVariant(1 + id % 2),
+                                  QVariant(1 + id % 2), QVariant(1 + id % 2), QVariant(1 + id % 2)})
+            users.addBindValue(v);
+        if (!users.exec()) {
+            error = users.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
 // rows records evenly spaced over the year 2024, written in transactions of
 // batch records as a download writes them; record(random, when) draws one.
 inline bool insertSampleYear(db::Database &db, int rows, int batch,

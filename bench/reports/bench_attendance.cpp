@@ -45,19 +45,8 @@ bool fill(db::Database &db, QString &error)
     {
         db::Transaction t(db);
         bench::insertSampleMasterData(db);
-        QSqlQuery users(db.connection());
-        users.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], "
-                                     "[Departman No], [Blok No]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (int id = 1; id <= kUsers; ++id) {
-            for (const QVariant &v : {QVariant(id), QVariant(100000 + id), QVariant(QStringLiteral("Ad %1").arg(id)),
-                                      QVariant(QStringLiteral("Soyad %1").arg(id)), QVariant(1 + id % 2),
-                                      QVariant(1 + id % 2), QVariant(1 + id % 2), QVariant(1 + id % 2)})
-                users.addBindValue(v);
-            if (!users.exec()) {
-                error = users.lastError().text();
-                return false;
-            }
-        }
+        if (!bench::insertSampleHolders(db, kUsers, 100000, error))
+            return false;
         t.commit();
     }
     // A year of records; the people of the last 45 days are a part only of

@@ -40,19 +40,8 @@ bool fill(db::Database &db, int rows, QString &error)
     {
         db::Transaction t(db);
         bench::insertSampleMasterData(db);
-        QSqlQuery users(db.connection());
-        users.prepare(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No], [Sirket No], "
-                                     "[Departman No], [Blok No]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (int id = 1; id <= kUsers; ++id) {
-            for (const QVariant &v : {QVariant(id), QVariant(3'000'000'000LL + id), QVariant(QStringLiteral("Ad %1").arg(id)),
-                                      QVariant(QStringLiteral("Soyad %1").arg(id)), QVariant(1 + id % 2),
-                                      QVariant(1 + id % 2), QVariant(1 + id % 2), QVariant(1 + id % 2)})
-                users.addBindValue(v);
-            if (!users.exec()) {
-                error = users.lastError().text();
-                return false;
-            }
-        }
+        if (!bench::insertSampleHolders(db, kUsers, 3'000'000'000LL, error))
+            return false;
         t.commit();
     }
     // One record in a hundred at panel 9, the others spread over panels
