@@ -12,8 +12,9 @@
 // lock: a row's write waits only briefly for it, so the window and its
 // socket go on), the window's status line says how many wait; those still
 // unwritten at shut-down are told as lost. Datagrams the socket had to drop
-// (more came while the window's thread was held than its queue keeps) are
-// counted on the status line too.
+// (more came while the window's thread was held than its queue keeps), and
+// rows dropped because as many as the store keeps were waiting already,
+// are counted on the status line too.
 
 #include "mainwindow/maincontext.h"
 #include "monitoring/liveevents.h"
@@ -66,8 +67,9 @@ public:
     std::function<void()> openMonitorSetup;
 
     // The labels of the window's status line that tell the rows waiting
-    // unwritten and the datagrams dropped; each is shown only while it has
-    // a count to tell, their parent (the status bar) while one of them is.
+    // unwritten and the datagrams (and rows) dropped; each is shown only
+    // while it has a count to tell, their parent (the status bar) while one
+    // of them is.
     void setStatusLine(QLabel *unwritten, QLabel *dropped);
     // How long the shut-down keeps trying to write them.
     void setClosingWaitMs(int ms) { m_closingWaitMs = ms; }
@@ -94,6 +96,7 @@ private:
     QPointer<QLabel> m_droppedLine;
     int m_unwritten = 0;
     int m_dropped = 0;
+    int m_droppedRows = 0;
     int m_closingWaitMs = kClosingWriteWaitMs;
 };
 
