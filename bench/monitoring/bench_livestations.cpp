@@ -18,12 +18,17 @@
 // Once that ends, the events go on for kAfterMs, and then the window closes
 // while the reader still reads: the store gets its closing wait.
 //
+// Each case runs once with live intake and once without (the panel's
+// events go to a socket nobody reads): the floor, what the operation alone
+// costs the other stations.
+//
 // Counters: rows_per_s (rows written over the run), no_write_max_s (the
 // longest time rows waited and none went in), backlog_max, drain_s (from the
 // end of the operation until no row waited; -1: not within kAfterMs),
 // still_max_ms (the longest the window's thread went without turning its
 // event loop), arrival_max_ms and refresh_max_ms (the longest store call of
-// an arrival, the longest list refresh), save_failures and save_wait_max_ms
+// an arrival, the longest list refresh), refresh_stayed (refreshes that
+// found the file held and left the list as it was), save_failures and save_wait_max_ms
 // (the saving station), read_failures and read_wait_max_ms (the reading
 // station), op_ok, op_ms, closing_lost (rows given up at the close),
 // socket_dropped, busy_processes and load1.
@@ -212,7 +217,8 @@ const char *const kOpNames[] = {"backup", "delete_all"};
 void BM_LiveBesideStations(benchmark::State &state)
 {
     const auto op = Op(state.range(0));
-    state.SetLabel(kOpNames[op]);
+    const bool live = state.range(1) != 0;
+    state.SetLabel(std::string(kOpNames[op]) + (live ? "" : " without live intake"));
     Prepared &p = prepared(kRecords);
     if (!p.error.isEmpty()) {
         state.SkipWithError(p.error.toUtf8().constData());
@@ -261,14 +267,28 @@ void BM_LiveBesideStations(benchmark::State &state)
         QElapsedTimer run;
         run.start();
         qint64 written = 0, backlogMax = 0, arrivalMaxMs = 0, refreshMaxMs = 0, noWriteMaxMs = 0;
-        qint64 lastWriteMs = 0;
+        qint64 lastWriteMs = 0, refreshFailures = 0;
         bool inArrival = false;
+        // As LiveMonitoring refreshes the list: with the rows' short wait
+        // for the lock; a list that cannot be read stays and is read again.
+        QTimer refreshAgain;
+        refreshAgain.setSingleShot(true);
         const auto refresh = [&] {
             QElapsedTimer t;
             t.start();
-            lists.RefreshMonitorGrid(1);
+            bool read = false;
+            {
+                db::BusyWaitLimit shortWait(db, kLiveBusyWaitMs);
+                read = lists.RefreshMonitorGridIfReadable(1);
+            }
             refreshMaxMs = std::max(refreshMaxMs, t.elapsed());
+            refreshFailures += read ? 0 : 1;
+            if (read)
+                refreshAgain.stop();
+            else if (!refreshAgain.isActive())
+                refreshAgain.start(kLiveBusyRetryMs);
         };
+        QObject::connect(&refreshAgain, &QTimer::timeout, refresh);
         QObject::connect(&store, &LiveEventStore::rowsWritten, [&](int n) {
             if (store.queuedRows() + n > 0)
                 noWriteMaxMs = std::max(noWriteMaxMs, run.elapsed() - lastWriteMs);
@@ -302,7 +322,9 @@ void BM_LiveBesideStations(benchmark::State &state)
         });
         socket.ensureLiveEventSocket();
         GapMeter gaps;
-        PacedPanel panel(targets.liveEventPort);
+        // Without live intake: the floor, the other stations' waits that
+        // the operation alone makes.
+        PacedPanel panel(live ? targets.liveEventPort : probeSink.localPort());
         settle(kOpStartMs);
 
         QProcess other;
@@ -355,6 +377,7 @@ void BM_LiveBesideStations(benchmark::State &state)
         state.counters["still_max_ms"] = double(stillMaxMs);
         state.counters["arrival_max_ms"] = double(arrivalMaxMs);
         state.counters["refresh_max_ms"] = double(refreshMaxMs);
+        state.counters["refresh_stayed"] = double(refreshFailures);
         state.counters["save_failures"] = double(saved.failures + (saved.ok ? 0 : 1));
         state.counters["save_wait_max_ms"] = saved.longestMs;
         state.counters["saves"] = double(saved.commits);
@@ -375,10 +398,13 @@ void BM_LiveBesideStations(benchmark::State &state)
 
 } // namespace
 
+// Each operation with and without live intake, the two sides alternated.
 BENCHMARK(BM_LiveBesideStations)
-    ->ArgNames({"op"})
-    ->Arg(Backup)
-    ->Arg(DeleteAll)
+    ->ArgNames({"op", "live"})
+    ->Args({Backup, 0})
+    ->Args({Backup, 1})
+    ->Args({DeleteAll, 1})
+    ->Args({DeleteAll, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

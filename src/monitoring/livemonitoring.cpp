@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <optional>
 #include <utility>
 
 namespace vt::monitoring {
@@ -60,6 +62,12 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
                               camera, credentialDefaults(context), kSnapshotDeadlineMs, kLiveBusyWaitMs},
         this);
 
+    m_refreshRetry = new QTimer(this);
+    m_refreshRetry->setSingleShot(true);
+    connect(m_refreshRetry, &QTimer::timeout, this, [this] {
+        if (m_ctx.gClosing == 0)
+            refreshIfWanted();
+    });
     connect(m_socket, &LiveSocket::datagramArrived, this, &LiveMonitoring::takeDatagram);
     connect(m_socket, &LiveSocket::arrivalEnded, this, &LiveMonitoring::endArrival);
     // A row that waited for its picture reached the table after its arrival.
@@ -210,8 +218,25 @@ void LiveMonitoring::markTab(int code)
 void LiveMonitoring::refreshIfWanted()
 {
     const bool pageShown = m_shownPage ? !m_shownPage->isHidden() : true;
-    if (pageShown && m_page.refreshAtOnceBox()->isChecked())
-        m_page.RefreshMonitorGrid(m_state.gMonitorMode);
+    if (!pageShown || !m_page.refreshAtOnceBox()->isChecked()) {
+        m_refreshRetry->stop();
+        return;
+    }
+    // The list is read with the rows' own short wait for another station's
+    // lock: with the file's whole busy time, every arrival during another
+    // station's long write held the window that long. A list that cannot be
+    // read now stays as it was and is read again a little later.
+    bool read = false;
+    {
+        std::optional<db::BusyWaitLimit> shortWait;
+        if (m_ctx.db.isOpen())
+            shortWait.emplace(m_ctx.db, kLiveBusyWaitMs);
+        read = m_page.lists().RefreshMonitorGridIfReadable(m_state.gMonitorMode);
+    }
+    if (read)
+        m_refreshRetry->stop();
+    else if (!m_refreshRetry->isActive())
+        m_refreshRetry->start(kLiveBusyRetryMs);
 }
 
 } // namespace vt::monitoring

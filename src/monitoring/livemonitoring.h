@@ -6,7 +6,9 @@
 // status messages on the board, the access events (on a SERVER, their
 // rows and snapshots), the mark on the event list's tab of each event's
 // kind and, on the shown monitoring page with "Anlık Güncelle" ticked, one
-// list refresh per arrival; the status refresh button and the first
+// list refresh per arrival (read with the rows' short wait for another
+// station's lock; a list that cannot be read then stays and is read again
+// a little later); the status refresh button and the first
 // activation's status request; the options window. While the database
 // refuses the events' rows (also while another station holds its write
 // lock: a row's write waits only briefly for it, so the window and its
@@ -29,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QWidget;
 
 namespace vt::monitoring {
@@ -92,6 +95,8 @@ private:
     LiveEventStore *m_store;
     bool m_inArrival = false;
     QList<LiveAccessEvent> m_arrival;
+    // The list's refresh again, after one that found the file held.
+    QTimer *m_refreshRetry = nullptr;
     QPointer<QLabel> m_unwrittenLine;
     QPointer<QLabel> m_droppedLine;
     int m_unwritten = 0;

@@ -400,9 +400,9 @@ const QString kPeersRow = QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [
 // Another station's process holds the file while events keep coming, with
 // two more stations beside it: one reads in pieces without pause, one
 // saves a record every 20 ms. Once the hold ends, the backlog goes in
-// oldest first in pieces of at most kLivePieceRows, each its own
-// transaction, within seconds, while new events keep coming; no save of
-// the other station fails, nor any read.
+// oldest first in pieces of a few hundred rows, each its own transaction,
+// within seconds, while new events keep coming; no save of the other
+// station fails, nor any read.
 TEST_F(LiveEvents, ABacklogGoesInPiecesBesideOtherStations)
 {
     store.reset();
@@ -457,7 +457,9 @@ TEST_F(LiveEvents, ABacklogGoesInPiecesBesideOtherStations)
         << store->queuedRows() << " rows still wait";
     EXPECT_LT(drained.elapsed(), 10000) << "the backlog took long to go";
     EXPECT_EQ(written, kBacklog + 200);
+    // A few hundred rows a transaction, whose changed pages stay in memory.
     EXPECT_LE(largestPiece, kLivePieceRows);
+    EXPECT_LE(largestPiece, 500);
 
     const test::SteadyWriter::Outcome saved = saver.stop();
     const test::SteadyWriter::Outcome read = reader.stop();
