@@ -9,7 +9,9 @@
 //   each write the event list's refresh, as the monitoring page does with
 //   "Anlık Güncelle" ticked;
 // - a station that reads without pause, in pieces (one newest-first piece
-//   of 2,000 records again and again), and one that saves a record every
+//   of 2,000 records again and again; with long_pieces, a CLIENT's piece of
+//   three panels that sorts every record of them, as the reports read
+//   before their pieces were bounded), and one that saves a record every
 //   100 ms, each a process of its own (the tests' vt_test_dbpeer);
 // - a SERVER's "Yedekle" (the backup copy, then the deletion of the records
 //   before today) or its "Geçiş Verileri Tablosunu Sil", the program's own
@@ -205,11 +207,18 @@ void settle(int ms)
 const QString kSave = QStringLiteral(
     "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
     "VALUES (9, 1, 1, 3000000001, strftime('%Y-%m-%d %H:%M:%S', 'now'), 0)");
-// One newest-first piece of a report's read.
+// One newest-first piece of a report's read: a SERVER's (2,000 records
+// through the date index), or a CLIENT's of three panels as the reports
+// read it before their pieces were bounded (each piece sorts every record
+// of those panels: over a second at 1,000,000 records).
 const QString kReadPiece = QStringLiteral(
     "SELECT COUNT(*) FROM (SELECT [Kayit No], Tarih, [Kart ID] FROM AccessDatas "
     "WHERE Tarih <= '%1' ORDER BY Tarih DESC LIMIT 2000)")
                                .arg(kNow.date().addDays(-100).toString(Qt::ISODate));
+const QString kLongReadPiece = QStringLiteral(
+    "SELECT COUNT(*) FROM (SELECT DISTINCT [Kayit No], Tarih, [Kart ID] FROM AccessDatas "
+    "WHERE [Panel ID] IN (1, 2, 3) AND Tarih <= '%1' ORDER BY Tarih DESC LIMIT 2000)")
+                                   .arg(kNow.date().addDays(-100).toString(Qt::ISODate));
 
 enum Op { Backup, DeleteAll };
 const char *const kOpNames[] = {"backup", "delete_all"};
@@ -218,7 +227,9 @@ void BM_LiveBesideStations(benchmark::State &state)
 {
     const auto op = Op(state.range(0));
     const bool live = state.range(1) != 0;
-    state.SetLabel(std::string(kOpNames[op]) + (live ? "" : " without live intake"));
+    const bool longPieces = state.range(2) != 0;
+    state.SetLabel(std::string(kOpNames[op]) + (live ? "" : " without live intake")
+                   + (longPieces ? ", a CLIENT's long report pieces" : ""));
     Prepared &p = prepared(kRecords);
     if (!p.error.isEmpty()) {
         state.SkipWithError(p.error.toUtf8().constData());
@@ -236,7 +247,7 @@ void BM_LiveBesideStations(benchmark::State &state)
             state.SkipWithError(error.toUtf8().constData());
             return;
         }
-        test::SteadyWriter reader(QStringLiteral(VT_DBPEER), work, 0, kReadPiece);
+        test::SteadyWriter reader(QStringLiteral(VT_DBPEER), work, 0, longPieces ? kLongReadPiece : kReadPiece);
         test::SteadyWriter saver(QStringLiteral(VT_DBPEER), work, 100, kSave);
         if (!reader.waitWriting() || !saver.waitWriting()) {
             state.SkipWithError("the other stations did not start");
@@ -276,11 +287,17 @@ void BM_LiveBesideStations(benchmark::State &state)
         const auto refresh = [&] {
             QElapsedTimer t;
             t.start();
-            bool read = false;
-            {
-                db::BusyWaitLimit shortWait(db, kLiveBusyWaitMs);
-                read = lists.RefreshMonitorGridIfReadable(1);
-            }
+            // (Built against an earlier store, the refresh it made: the
+            // file's whole busy time, a list that cannot be read empty.)
+            const bool read = [&db](auto &l) {
+                if constexpr (requires { l.RefreshMonitorGridIfReadable(1); }) {
+                    db::BusyWaitLimit shortWait(db, kLiveBusyWaitMs);
+                    return l.RefreshMonitorGridIfReadable(1);
+                } else {
+                    l.RefreshMonitorGrid(1);
+                    return true;
+                }
+            }(lists);
             refreshMaxMs = std::max(refreshMaxMs, t.elapsed());
             refreshFailures += read ? 0 : 1;
             if (read)
@@ -400,11 +417,13 @@ void BM_LiveBesideStations(benchmark::State &state)
 
 // Each operation with and without live intake, the two sides alternated.
 BENCHMARK(BM_LiveBesideStations)
-    ->ArgNames({"op", "live"})
-    ->Args({Backup, 0})
-    ->Args({Backup, 1})
-    ->Args({DeleteAll, 1})
-    ->Args({DeleteAll, 0})
+    ->ArgNames({"op", "live", "long_pieces"})
+    ->Args({Backup, 0, 0})
+    ->Args({Backup, 1, 0})
+    ->Args({DeleteAll, 1, 0})
+    ->Args({DeleteAll, 0, 0})
+    ->Args({Backup, 1, 1})
+    ->Args({Backup, 0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
