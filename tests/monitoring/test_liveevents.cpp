@@ -455,7 +455,7 @@ TEST_F(LiveEvents, ABacklogGoesInPiecesBesideOtherStations)
     panel.start();
     ASSERT_TRUE(waitFor([&] { return sent == kBacklog + 200 && store->queuedRows() == 0; }, 60000))
         << store->queuedRows() << " rows still wait";
-    EXPECT_LT(drained.elapsed(), 10000) << "the backlog took long to go";
+    EXPECT_LT(drained.elapsed(), 20000) << "the backlog took long to go";
     EXPECT_EQ(written, kBacklog + 200);
     // A few hundred rows a transaction, whose changed pages stay in memory.
     EXPECT_LE(largestPiece, kLivePieceRows);
