@@ -217,6 +217,7 @@ const QString kReadPiece = QStringLiteral(
                                .arg(kNow.date().addDays(-100).toString(Qt::ISODate));
 const QString kLongReadPiece = QStringLiteral(
     "SELECT COUNT(*) FROM (SELECT DISTINCT [Kayit No], Tarih, [Kart ID] FROM AccessDatas "
+    "INDEXED BY AccessDatas_PanelTarihKapi "
     "WHERE [Panel ID] IN (1, 2, 3) AND Tarih <= '%1' ORDER BY Tarih DESC LIMIT 2000)")
                                    .arg(kNow.date().addDays(-100).toString(Qt::ISODate));
 
