@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
@@ -226,16 +227,24 @@ bool LiveEventStore::writeAndSchedule(bool heldDue)
     took.start();
     const bool written = writePiece(heldDue);
     const qint64 heldMs = took.elapsed();
+    // After each write the file is left to the other stations at least as
+    // long as the write held it, and a little longer by chance, so that a
+    // station polling for the lock at its own steady rhythm cannot keep
+    // meeting our writes.
+    const qint64 freeMs = qBound(qint64(kLivePieceGapMs),
+                                 heldMs + QRandomGenerator::global()->bounded(heldMs + 1),
+                                 qint64(kLiveBusyRetryMs));
+    m_freeForMs = m_setup.busyWaitMs >= 0 ? freeMs : 0;
+    m_sinceWrite.start();
     if (m_shuttingDown) {
         m_nextPiece->stop();
     } else if (!written && m_lastRefusalBusy) {
         // Another connection's lock passes by itself: the piece is tried
         // again soon. Any other refusal waits for the next arrival or tick.
-        m_nextPiece->start(kLiveBusyRetryMs);
+        m_nextPiece->start(kLiveBusyRetryMs + QRandomGenerator::global()->bounded(kLiveBusyRetryMs / 5));
     } else if (written && !m_ready.isEmpty()) {
-        // A backlog: the next piece begins once the file was free for as
-        // long as this one held it.
-        m_nextPiece->start(int(qBound(qint64(kLivePieceGapMs), heldMs, qint64(kLiveBusyRetryMs))));
+        // A backlog: the next piece once the file was free long enough.
+        m_nextPiece->start(int(freeMs));
     } else {
         m_nextPiece->stop();
     }
@@ -245,10 +254,19 @@ bool LiveEventStore::writeAndSchedule(bool heldDue)
 
 void LiveEventStore::writeUnlessScheduled()
 {
-    if (m_nextPiece->isActive())
+    if (m_nextPiece->isActive()) {
         tellUnwritten();
-    else
-        writeAndSchedule(heldRetryDue());
+        return;
+    }
+    // Rows that come while the file is still left to the others go with
+    // the next write, once it is due.
+    const qint64 due = m_sinceWrite.isValid() ? m_freeForMs - m_sinceWrite.elapsed() : 0;
+    if (due > 0 && !m_ready.isEmpty()) {
+        m_nextPiece->start(int(due));
+        tellUnwritten();
+        return;
+    }
+    writeAndSchedule(heldRetryDue());
 }
 
 bool LiveEventStore::waitingForLock() const

@@ -23,10 +23,11 @@
 // and at its commit: the window's thread never stands still for the
 // file's busy timeout, and another station's save never waits for more
 // than one piece and that short wait. A piece refused for the lock is
-// tried again after kLiveBusyRetryMs; while a backlog drains, each piece
-// waits before it begins at least as long as the one before held the file,
-// so other stations get their turn between them. Arrivals meanwhile only
-// queue: the socket is read, the rows gather in memory (at most rowsKept;
+// tried again after kLiveBusyRetryMs; after every write (with busyWaitMs
+// set) the file is left free at least as long as the write held it, and a
+// little longer by chance, before the next one begins, so other stations
+// get their turn between our writes whatever their rhythm. Arrivals
+// meanwhile only queue: the socket is read, the rows gather in memory (at most rowsKept;
 // what comes beyond that is dropped and counted, as the socket counts what
 // overflows its queue).
 //
@@ -194,6 +195,11 @@ private:
     QElapsedTimer m_heldTried;
     int m_dropped = 0;
     int m_lastPieceRows = 0;
+    // How long the file is left to other stations after the last write
+    // (the window's store, which waits briefly for the lock), and since
+    // when.
+    qint64 m_freeForMs = 0;
+    QElapsedTimer m_sinceWrite;
     struct Waiting
     {
         LiveEventRow row;

@@ -541,7 +541,7 @@ TEST_F(LiveEvents, RowsBeyondTheBoundAreDroppedAndCounted)
     EXPECT_EQ(r[3].door, 4);
     EXPECT_EQ(r[4].code, 0) << "the rows kept are the first five";
     store->takeArrival({event(1)});
-    EXPECT_EQ(rows().size(), 6u);
+    EXPECT_TRUE(waitFor([this] { return rows().size() == 6u; }));
     EXPECT_EQ(store->droppedRows(), 2);
 }
 
