@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -23,11 +25,10 @@ const QString kDateTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 } // namespace
 
 LiveEventStore::LiveEventStore(Setup setup, QObject *parent)
-    : QObject(parent), m_setup(std::move(setup)), m_busyRetry(new QTimer(this))
+    : QObject(parent), m_setup(std::move(setup)), m_nextPiece(new QTimer(this))
 {
-    m_busyRetry->setSingleShot(true);
-    m_busyRetry->setInterval(kLiveBusyRetryMs);
-    connect(m_busyRetry, &QTimer::timeout, this, [this] { flush(); });
+    m_nextPiece->setSingleShot(true);
+    connect(m_nextPiece, &QTimer::timeout, this, [this] { writeAndSchedule(heldRetryDue()); });
 }
 
 LiveEventStore::~LiveEventStore()
@@ -76,7 +77,7 @@ LiveEventRow LiveEventStore::rowOf(const LiveAccessEvent &e) const
 void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
 {
     if (events.isEmpty()) {
-        flushUnlessLocked();
+        writeUnlessScheduled();
         return;
     }
     // The arrival's reads wait for another connection's lock no longer than
@@ -112,13 +113,22 @@ void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
         const std::optional<SnapshotCameraRow> &camera = *known;
         if (camera && camera->wants(e.code) && startSnapshot(row, *camera))
             continue; // written when its picture is done
-        m_ready.append(row);
+        enqueue(row);
     }
     if (lookups)
         lookups->finish();
     lookups.reset();
     shortWait.reset();
-    flushUnlessLocked();
+    writeUnlessScheduled();
+}
+
+void LiveEventStore::enqueue(const LiveEventRow &row)
+{
+    if (m_ready.size() + m_held.size() + m_pending.size() >= m_setup.rowsKept) {
+        emit rowsDropped(++m_dropped);
+        return;
+    }
+    m_ready.append(row);
 }
 
 bool LiveEventStore::startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera)
@@ -152,6 +162,8 @@ bool LiveEventStore::startSnapshot(LiveEventRow &row, const SnapshotCameraRow &c
     if (!url.isValid())
         return false;
     const QString password = camera.password.isEmpty() ? m_setup.credentials.httpPassword : camera.password;
+    if (m_ready.size() + m_held.size() + m_pending.size() >= m_setup.rowsKept)
+        return false; // dropped and counted as it is queued
     const quint64 id = m_nextId++;
     m_pending.insert(id, Waiting{row, id});
     ++m_waiting;
@@ -188,72 +200,114 @@ void LiveEventStore::pictureArrived(quint64 id, const std::optional<QByteArray> 
     // none left, the names written so far need not be remembered.
     if (m_pending.isEmpty())
         m_writtenSequence.clear();
+    // Its place was kept while the picture was fetched.
     m_ready.append(w.row);
-    flushUnlessLocked();
+    writeUnlessScheduled();
 }
 
 bool LiveEventStore::flush()
 {
-    const bool written = write();
-    // Another connection's lock passes by itself: the rows are tried again
-    // soon. Any other refusal waits for the next arrival or tick.
-    if (!written && m_lastRefusalBusy && !m_shuttingDown) {
-        if (!m_busyRetry->isActive())
-            m_busyRetry->start();
+    return writeAndSchedule(true) && m_held.isEmpty();
+}
+
+void LiveEventStore::retry()
+{
+    if (!m_nextPiece->isActive())
+        writeAndSchedule(true);
+}
+
+bool LiveEventStore::heldRetryDue() const
+{
+    return !m_held.isEmpty() && (!m_heldTried.isValid() || m_heldTried.elapsed() >= kLiveHeldRetryMs);
+}
+
+bool LiveEventStore::writeAndSchedule(bool heldDue)
+{
+    QElapsedTimer took;
+    took.start();
+    const bool written = writePiece(heldDue);
+    const qint64 heldMs = took.elapsed();
+    // After each write the file is left to the other stations at least as
+    // long as the write held it, and a little longer by chance, so that a
+    // station polling for the lock at its own steady rhythm cannot keep
+    // meeting our writes.
+    const qint64 freeMs = qBound(qint64(kLivePieceGapMs),
+                                 heldMs + QRandomGenerator::global()->bounded(heldMs + 1),
+                                 qint64(kLiveBusyRetryMs));
+    m_freeForMs = m_setup.busyWaitMs >= 0 ? freeMs : 0;
+    m_sinceWrite.start();
+    if (m_shuttingDown) {
+        m_nextPiece->stop();
+    } else if (!written && m_lastRefusalBusy) {
+        // Another connection's lock passes by itself: the piece is tried
+        // again soon. Any other refusal waits for the next arrival or tick.
+        m_nextPiece->start(kLiveBusyRetryMs + QRandomGenerator::global()->bounded(kLiveBusyRetryMs / 5));
+    } else if (written && !m_ready.isEmpty()) {
+        // A backlog: the next piece once the file was free long enough.
+        m_nextPiece->start(int(freeMs));
     } else {
-        m_busyRetry->stop();
+        m_nextPiece->stop();
     }
     tellUnwritten();
     return written;
 }
 
-void LiveEventStore::flushUnlessLocked()
+void LiveEventStore::writeUnlessScheduled()
 {
-    if (waitingForLock())
+    if (m_nextPiece->isActive()) {
         tellUnwritten();
-    else
-        flush();
+        return;
+    }
+    // Rows that come while the file is still left to the others go with
+    // the next write, once it is due.
+    const qint64 due = m_sinceWrite.isValid() ? m_freeForMs - m_sinceWrite.elapsed() : 0;
+    if (due > 0 && !m_ready.isEmpty()) {
+        m_nextPiece->start(int(due));
+        tellUnwritten();
+        return;
+    }
+    writeAndSchedule(heldRetryDue());
 }
 
 bool LiveEventStore::waitingForLock() const
 {
-    return m_busyRetry->isActive();
+    return m_lastRefusalBusy && m_nextPiece->isActive();
 }
 
 void LiveEventStore::tellUnwritten()
 {
-    const int unwritten = int(m_ready.size());
+    const int unwritten = queuedRows();
     if (unwritten != m_toldUnwritten) {
         m_toldUnwritten = unwritten;
         emit unwrittenChanged(unwritten);
     }
 }
 
-bool LiveEventStore::write()
+namespace {
+
+const QString kInsertSql = QStringLiteral(
+    "INSERT INTO AccessDatas ([Panel ID], [Lokal Bolge No], [Global Bolge No], [Kapi ID], ID, [Kart ID], Tarih, "
+    "[Gecis Tipi], Kod, [Kullanici Tipi], [Visitor No], [Canli Resim]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+bool insertRow(QSqlQuery &insert, const LiveEventRow &r)
 {
-    m_lastRefusalBusy = false;
-    if (m_ready.isEmpty())
-        return true;
-    bool inserted = false;
-    {
-        // Only the write itself waits briefly: what the written rows set off
-        // (the list's refresh) reads with the file's own patience.
-        std::optional<db::BusyWaitLimit> shortWait;
-        if (m_setup.busyWaitMs >= 0 && m_setup.db.isOpen())
-            shortWait.emplace(m_setup.db, m_setup.busyWaitMs);
-        inserted = insertReady();
-    }
-    if (!inserted)
-        return false;
-    const int written = int(m_ready.size());
-    m_ready.clear();
-    m_lastError.clear();
-    emit rowsWritten(written);
-    return true;
+    const QVariant values[] = {r.panel,         r.localZone, r.globalZone, r.door,
+                               r.userId,        r.card,      r.when.toString(kDateTimeText),
+                               r.passDirection, r.code,      r.holderKind, r.visit,
+                               r.snapshot};
+    for (int v = 0; v < 12; ++v)
+        insert.bindValue(v, values[v]);
+    return insert.exec();
 }
 
-bool LiveEventStore::insertReady()
+} // namespace
+
+bool LiveEventStore::writePiece(bool heldDue)
 {
+    m_lastRefusalBusy = false;
+    m_lastPieceRows = 0;
+    if (m_ready.isEmpty() && !(heldDue && !m_held.isEmpty()))
+        return true;
     if (!m_setup.db.isOpen()) {
         m_lastError = QStringLiteral("the database is not open");
         return false;
@@ -264,67 +318,130 @@ bool LiveEventStore::insertReady()
         m_lastRefusalBusy = kind == db::ErrorKind::BusyOrLocked;
         return false;
     };
+    // Only the piece itself waits briefly: what the written rows set off
+    // (the list's refresh) is its reader's own business.
+    std::optional<db::BusyWaitLimit> shortWait;
+    if (m_setup.busyWaitMs >= 0)
+        shortWait.emplace(db, m_setup.busyWaitMs);
     if (const db::Status s = db.beginTransaction(); !s)
         return refused(s.error(), s.kind());
-    if (const db::ErrorKind kind = lookUpWaitingRows(); kind != db::ErrorKind::None) {
-        db.rollback();
-        return refused(m_lastError, kind);
+
+    // The look-ups that waited for the write, inside its transaction: a card
+    // whose look-up fails is not asked again in this piece, and only its
+    // rows are set apart.
+    records::AccessRowLookups lookups(db.connection());
+    QSet<qint64> failedCards;
+    db::ErrorKind lockedOut = db::ErrorKind::None;
+    const auto lookedUp = [&](LiveEventRow &row) {
+        if (!row.lookUpLater)
+            return true;
+        if (failedCards.contains(row.card))
+            return false;
+        if (lookUpCard(row, lookups))
+            return true;
+        m_lastError = lookups.failure().text();
+        if (db::errorKindOf(lookups.failure()) == db::ErrorKind::BusyOrLocked)
+            lockedOut = db::ErrorKind::BusyOrLocked;
+        lookups.clearFailure();
+        failedCards.insert(row.card);
+        return false;
+    };
+    // The rows set apart before, oldest first, as far as the piece goes.
+    QList<qsizetype> heldTaken;
+    if (heldDue && !m_held.isEmpty()) {
+        m_heldTried.start();
+        for (qsizetype i = 0; i < m_held.size() && heldTaken.size() < kLivePieceRows
+                              && lockedOut == db::ErrorKind::None;
+             ++i) {
+            if (lookedUp(m_held[i]))
+                heldTaken.append(i);
+        }
     }
+    // Then the queue, oldest first: rows[0, scanned) were looked at, and
+    // those whose card could not be looked up go apart.
+    qsizetype scanned = 0;
+    QList<qsizetype> readyHeld;
+    int taken = int(heldTaken.size());
+    while (scanned < m_ready.size() && taken < kLivePieceRows && lockedOut == db::ErrorKind::None) {
+        if (lookedUp(m_ready[scanned]))
+            ++taken;
+        else
+            readyHeld.append(scanned);
+        ++scanned;
+    }
+    lookups.finish();
+    if (lockedOut != db::ErrorKind::None) {
+        // Nothing is set apart for a lock: the piece is tried again whole.
+        db.rollback();
+        return refused(m_lastError, lockedOut);
+    }
+
     QSqlQuery insert(db.connection());
-    bool ok = insert.prepare(
-        QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Lokal Bolge No], [Global Bolge No], [Kapi ID], ID, "
-                       "[Kart ID], Tarih, [Gecis Tipi], Kod, [Kullanici Tipi], [Visitor No], [Canli Resim]) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (qsizetype i = 0; ok && i < m_ready.size(); ++i) {
-        const LiveEventRow &r = m_ready[i];
-        const QVariant values[] = {r.panel,         r.localZone, r.globalZone, r.door,
-                                   r.userId,        r.card,      r.when.toString(kDateTimeText),
-                                   r.passDirection, r.code,      r.holderKind, r.visit,
-                                   r.snapshot};
-        for (int v = 0; v < 12; ++v)
-            insert.bindValue(v, values[v]);
-        ok = insert.exec();
+    bool ok = insert.prepare(kInsertSql);
+    for (qsizetype i = 0; ok && i < heldTaken.size(); ++i)
+        ok = insertRow(insert, m_held[heldTaken[i]]);
+    for (qsizetype i = 0, h = 0; ok && i < scanned; ++i) {
+        if (h < readyHeld.size() && readyHeld[h] == i) {
+            ++h;
+            continue;
+        }
+        ok = insertRow(insert, m_ready[i]);
     }
     const QSqlError insertError = insert.lastError();
     insert.finish();
+    db::Status committed = db::Status::success();
     if (!ok) {
         db.rollback();
-        return refused(insertError.text(), db::errorKindOf(insertError));
+        committed = db::Status::failure(insertError);
+    } else {
+        committed = db.commit();
     }
-    if (const db::Status s = db.commit(); !s)
-        return refused(s.error(), s.kind());
-    return true;
-}
 
-db::ErrorKind LiveEventStore::lookUpWaitingRows()
-{
-    if (std::none_of(m_ready.cbegin(), m_ready.cend(), [](const LiveEventRow &r) { return r.lookUpLater; }))
-        return db::ErrorKind::None;
-    records::AccessRowLookups lookups(m_setup.db.connection());
-    db::ErrorKind failed = db::ErrorKind::None;
-    for (LiveEventRow &row : m_ready) {
-        if (row.lookUpLater && !lookUpCard(row, lookups)) {
-            m_lastError = lookups.failure().text();
-            failed = db::errorKindOf(lookups.failure());
-            if (failed == db::ErrorKind::None)
-                failed = db::ErrorKind::Other;
-            break;
+    // The rows whose look-up failed wait apart whatever became of the
+    // piece; the others leave the queue only when they were committed.
+    if (committed) {
+        if (!heldTaken.isEmpty()) {
+            QList<LiveEventRow> still;
+            still.reserve(m_held.size() - heldTaken.size());
+            for (qsizetype i = 0, t = 0; i < m_held.size(); ++i) {
+                if (t < heldTaken.size() && heldTaken[t] == i)
+                    ++t;
+                else
+                    still.append(std::move(m_held[i]));
+            }
+            m_held = std::move(still);
         }
+        for (const qsizetype i : std::as_const(readyHeld))
+            m_held.append(std::move(m_ready[i]));
+        m_ready.remove(0, scanned);
+        m_lastPieceRows = taken;
+        m_lastError.clear();
+        if (!failedCards.isEmpty())
+            m_lastError = QStringLiteral("the kind or visit of a card could not be read");
+        if (taken > 0)
+            emit rowsWritten(taken);
+        return true;
     }
-    lookups.finish();
-    return failed;
+    for (const qsizetype i : std::as_const(readyHeld))
+        m_held.append(m_ready[i]);
+    for (qsizetype h = readyHeld.size() - 1; h >= 0; --h)
+        m_ready.remove(readyHeld[h]);
+    return refused(committed.error(), committed.kind());
 }
 
 bool LiveEventStore::append(const LiveEventRow &row)
 {
-    m_ready.append(row);
+    const int dropped = m_dropped;
+    enqueue(row);
+    if (m_dropped != dropped)
+        return false;
     return flush();
 }
 
 int LiveEventStore::shutdown(int waitMs)
 {
     m_shuttingDown = true;
-    m_busyRetry->stop();
+    m_nextPiece->stop();
     if (m_setup.camera && m_waiting > 0)
         m_setup.camera->cancelAll();
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
@@ -333,16 +450,27 @@ int LiveEventStore::shutdown(int waitMs)
     m_writtenSequence.clear();
     m_waiting = 0;
     // A refusal may pass (another station's lock, space freed meanwhile):
-    // a short wait before the rows are given up.
+    // the rows are tried as long as another station's save would wait
+    // before they are given up. Between pieces the file is left free as
+    // long as the piece held it, the window painted meanwhile.
     const QDeadlineTimer deadline(std::max(0, waitMs));
-    while (!flush() && !deadline.hasExpired()) {
-        QEventLoop pause;
-        QTimer::singleShot(std::min<qint64>(kClosingWriteRetryMs, std::max<qint64>(1, deadline.remainingTime())),
-                           Qt::PreciseTimer, &pause, &QEventLoop::quit);
-        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    for (;;) {
+        QElapsedTimer took;
+        took.start();
+        writeAndSchedule(true);
+        if (queuedRows() == 0 || deadline.hasExpired())
+            break;
+        const qint64 pause = m_lastPieceRows > 0 ? qBound(qint64(1), took.elapsed(), qint64(kClosingWriteRetryMs))
+                                                 : qint64(kClosingWriteRetryMs);
+        QEventLoop wait;
+        QTimer::singleShot(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime())), Qt::PreciseTimer,
+                           &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    const int lost = int(m_ready.size());
+    const int lost = queuedRows();
     m_ready.clear();
+    m_held.clear();
+    tellUnwritten();
     return lost;
 }
 

@@ -8,32 +8,45 @@
 // Nothing here waits with a nested event loop: an event whose picture is
 // being fetched keeps its own values while later arrivals are handled, and
 // its row is written once the picture is saved or the fetch gave up (at
-// shut-down, at once, without a picture). The rows that are ready together
-// are written in one transaction; a row the database refuses (a full disk,
-// a file that went read-only, another station holding the write lock)
-// stays queued and is written with the next batch, never dropped while the
-// program runs. How many wait unwritten is told whenever it changes; at
-// shut-down they are tried a little longer, and what still cannot be
-// written is counted for the operator.
+// shut-down, at once, without a picture). A row the database refuses (a
+// full disk, a file that went read-only, another station holding the file)
+// stays queued and is written later, never dropped while the program runs.
+// How many wait unwritten is told whenever it changes; at shut-down they
+// are tried as long as another station's save would wait for the file, and
+// what still cannot be written is counted for the operator.
 //
-// A write may be told to wait only briefly for another connection's lock
-// (busyWaitMs): the window's thread then never stands still for the file's
-// whole busy timeout. While the lock is held the rows gather in memory;
-// arrivals do not try again, a retry every kLiveBusyRetryMs does, so the
-// socket is read meanwhile and the rows go in once the lock is gone. An
-// arrival's reads wait as briefly: in the rollback journal another
+// The rows go in oldest first, in pieces of at most kLivePieceRows, each
+// its own transaction: small enough that its changed pages stay in memory,
+// so a piece never needs the file to itself before its commit, and a
+// commit that cannot land takes back that one piece only. A write waits
+// for another connection's lock no longer than busyWaitMs, at its begin
+// and at its commit: the window's thread never stands still for the
+// file's busy timeout, and another station's save never waits for more
+// than one piece and that short wait. A piece refused for the lock is
+// tried again after kLiveBusyRetryMs; after every write (with busyWaitMs
+// set) the file is left free at least as long as the write held it, and a
+// little longer by chance, before the next one begins, so other stations
+// get their turn between our writes whatever their rhythm. Arrivals
+// meanwhile only queue: the socket is read, the rows gather in memory (at most rowsKept;
+// what comes beyond that is dropped and counted, as the socket counts what
+// overflows its queue).
+//
+// An arrival's reads wait as briefly: in the rollback journal another
 // station's long write keeps readers out too, so an event that finds the
 // file held keeps its card's look-ups for its write, which makes them
-// inside its own transaction, and its door's camera is the one last read.
-// A look-up that fails for any other cause is no answer either: the row
-// waits the same way, and its write is refused (tried again with the next
-// arrival or tick) until its card's kind and visit can be read.
+// inside its own piece, and its door's camera is the one last read. A
+// look-up that fails for any other cause (a damaged page, an I/O error on
+// the share) is no answer either: only the rows of that card wait for it,
+// set apart and tried again every kLiveHeldRetryMs (and at each flush);
+// every other row is written in its order, so the rows that waited take
+// later record numbers than newer events (reports order by the date).
 
 #include "database/database.h"
 #include "monitoring/liveintake.h"
 #include "monitoring/livesnapshot.h"
 #include "panels/paneltable.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -69,13 +82,23 @@ struct LiveEventRow
 };
 
 // How long the shut-down keeps trying to write the rows the database
-// refused, and how often.
-inline constexpr int kClosingWriteWaitMs = 2000;
+// refused (as long as another station's save waits for the file: the busy
+// timeout of the main connection), and how often.
+inline constexpr int kClosingWriteWaitMs = 10000;
 inline constexpr int kClosingWriteRetryMs = 200;
 // The live window's longest wait for another connection's write lock, and
-// how often the rows are tried again while it is held.
+// how often a piece is tried again while it is held.
 inline constexpr int kLiveBusyWaitMs = 50;
 inline constexpr int kLiveBusyRetryMs = 250;
+// The most rows one transaction writes.
+inline constexpr int kLivePieceRows = 256;
+// The least pause between two pieces of a backlog.
+inline constexpr int kLivePieceGapMs = 5;
+// How often the rows of cards whose look-up failed are tried again.
+inline constexpr int kLiveHeldRetryMs = 1000;
+// The most rows kept unwritten in memory: an hour of events at 100 a
+// second.
+inline constexpr int kLiveRowsKept = 360000;
 
 class LiveEventStore : public QObject
 {
@@ -92,32 +115,48 @@ public:
         // The longest wait of a write for another connection's lock; below
         // 0: the file's own busy timeout.
         int busyWaitMs = -1;
+        // The most rows kept unwritten (queued, set apart for their
+        // look-ups, or waiting for their picture).
+        int rowsKept = kLiveRowsKept;
     };
 
     explicit LiveEventStore(Setup setup, QObject *parent = nullptr);
     ~LiveEventStore() override;
 
     // The taken events of one arrival: each looked up; those without a
-    // picture to wait for are queued, the queue written (flush).
+    // picture to wait for are queued, and a piece written unless one is
+    // already due later.
     void takeArrival(const QList<LiveAccessEvent> &events);
-    // Writes every queued row in one transaction; false (the rows kept)
-    // when the database refused. An empty queue is success. Refused for
-    // another connection's lock, the rows are tried again a little later.
+    // Writes the next piece now, the rows set apart for their look-ups
+    // tried again with it. True when the piece went in and no row waits
+    // for a look-up (rows left beyond the piece follow at their pace);
+    // false (the rows kept) when the database refused. Refused for another
+    // connection's lock, the piece is tried again a little later.
     bool flush();
-    // One row made elsewhere (a pass granted by hand): queued and written
-    // at once with whatever else is ready; false when the database refused.
+    // The clock's tick: rows refused for another cause than the lock, or
+    // set apart for their look-ups, are tried again, unless a piece is due
+    // anyway.
+    void retry();
+    // One row made elsewhere (a pass granted by hand): queued and a piece
+    // written at once; false when the database refused it.
     bool append(const LiveEventRow &row);
     // Shut-down: the fetches still running are dropped, their rows queued
-    // without a picture, and the queue written; while the database refuses
-    // it, tried again every kClosingWriteRetryMs until waitMs have passed
-    // (the event loop runs, the operator's input waits). Returns how many
-    // rows could not be written: they are lost.
+    // without a picture, and the rows written piece by piece; while the
+    // database refuses them, tried again every kClosingWriteRetryMs until
+    // waitMs have passed (the event loop runs, so the window is painted;
+    // the operator's input waits). Returns how many rows could not be
+    // written: they are lost.
     int shutdown(int waitMs = kClosingWriteWaitMs);
 
-    int queuedRows() const { return int(m_ready.size()); }
+    // Rows waiting unwritten: queued, and set apart for their look-ups.
+    int queuedRows() const { return int(m_ready.size() + m_held.size()); }
+    // Of those, the rows whose card's look-up failed.
+    int heldForLookUp() const { return int(m_held.size()); }
     int waitingForPicture() const { return m_waiting; }
+    // Rows dropped because rowsKept were waiting already.
+    int droppedRows() const { return m_dropped; }
     const QString &lastError() const { return m_lastError; }
-    // The last write was refused for another connection's lock, and the
+    // The last piece was refused for another connection's lock, and the
     // rows wait for the retry.
     bool waitingForLock() const;
 
@@ -127,26 +166,40 @@ signals:
     // The number of rows waiting unwritten after a write changed (0: all
     // written).
     void unwrittenChanged(int count);
+    // More rows were dropped for the bound on rows kept (the total so far).
+    void rowsDropped(int total);
 
 private:
-    // One attempt at the queue, in one transaction (insertReady), waiting
-    // for another connection's lock no longer than busyWaitMs.
-    bool write();
-    bool insertReady();
-    // The queue written unless the lock refused it a moment ago (then the
-    // retry writes it).
-    void flushUnlessLocked();
+    // One piece in one transaction, waiting for another connection's lock
+    // no longer than busyWaitMs; the held rows are tried too when heldDue.
+    // False when the database refused it.
+    bool writePiece(bool heldDue);
+    // A piece, then when the next one is due.
+    bool writeAndSchedule(bool heldDue);
+    bool heldRetryDue() const;
+    // A piece now unless one is due later anyway.
+    void writeUnlessScheduled();
+    // Queues a row unless rowsKept wait already (then it is counted).
+    void enqueue(const LiveEventRow &row);
     void tellUnwritten();
     LiveEventRow rowOf(const LiveAccessEvent &e) const;
-    // The queued rows' look-ups that waited, inside the write's transaction;
-    // the kind of failure when they still cannot be read (None: all read).
-    db::ErrorKind lookUpWaitingRows();
     // Starts the picture; true when the row must wait for it.
     bool startSnapshot(LiveEventRow &row, const SnapshotCameraRow &camera);
     void pictureArrived(quint64 id, const std::optional<QByteArray> &bytes);
 
     Setup m_setup;
+    // Rows to write, oldest first.
     QList<LiveEventRow> m_ready;
+    // Rows whose card's kind or visit could not be read, oldest first.
+    QList<LiveEventRow> m_held;
+    QElapsedTimer m_heldTried;
+    int m_dropped = 0;
+    int m_lastPieceRows = 0;
+    // How long the file is left to other stations after the last write
+    // (the window's store, which waits briefly for the lock), and since
+    // when.
+    qint64 m_freeForMs = 0;
+    QElapsedTimer m_sinceWrite;
     struct Waiting
     {
         LiveEventRow row;
@@ -165,7 +218,9 @@ private:
     QString m_lastError;
     bool m_lastRefusalBusy = false;
     bool m_shuttingDown = false;
-    QTimer *m_busyRetry;
+    // The next piece, when one is due later (a backlog's pace, or the
+    // retry after the lock refused one).
+    QTimer *m_nextPiece;
     int m_toldUnwritten = 0;
 };
 

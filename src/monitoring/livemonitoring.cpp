@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <optional>
 #include <utility>
 
 namespace vt::monitoring {
@@ -60,12 +62,22 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
                               camera, credentialDefaults(context), kSnapshotDeadlineMs, kLiveBusyWaitMs},
         this);
 
+    m_refreshRetry = new QTimer(this);
+    m_refreshRetry->setSingleShot(true);
+    connect(m_refreshRetry, &QTimer::timeout, this, [this] {
+        if (m_ctx.gClosing == 0)
+            refreshIfWanted();
+    });
     connect(m_socket, &LiveSocket::datagramArrived, this, &LiveMonitoring::takeDatagram);
     connect(m_socket, &LiveSocket::arrivalEnded, this, &LiveMonitoring::endArrival);
     // A row that waited for its picture reached the table after its arrival.
     connect(m_store, &LiveEventStore::rowsWritten, this, [this] {
-        if (!m_inArrival)
+        if (!m_inArrival && m_ctx.gClosing == 0)
             refreshIfWanted();
+    });
+    connect(m_store, &LiveEventStore::rowsDropped, this, [this](int total) {
+        m_droppedRows = total;
+        showStatusLine();
     });
     connect(m_store, &LiveEventStore::unwrittenChanged, this, &LiveMonitoring::showUnwritten);
     connect(m_socket, &LiveSocket::datagramsDropped, this, [this](int total) {
@@ -77,9 +89,10 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
     events.ensureLiveEventSocket.join(this, [this] {
         m_socket->ensureLiveEventSocket();
         // A row the database refused before is tried again (one refused for
-        // another station's lock has its own retry).
-        if (m_store->queuedRows() > 0 && !m_store->waitingForLock() && m_ctx.isServer())
-            m_store->flush();
+        // another station's lock, or a backlog's next piece, has its own
+        // time).
+        if (m_store->queuedRows() > 0 && m_ctx.isServer())
+            m_store->retry();
     });
     events.Form_Activate.join(this, mainwindow::ActivationStep::activateMonitoring,
                               [this] { cmdRefreshStatus_Click(); });
@@ -123,10 +136,22 @@ void LiveMonitoring::showStatusLine()
     Translator &t = m_ctx.translator();
     tell(m_unwrittenLine, t.Translate(QStringLiteral("Veritabanına yazılamayan canlı olaylar bekliyor:")),
          m_unwritten);
-    tell(m_droppedLine, t.Translate(QStringLiteral("Okunamadan atılan canlı olay mesajları:")), m_dropped);
+    // What was dropped unread by the socket and what was dropped unwritten
+    // for the bound on waiting rows share one label.
+    if (m_droppedLine) {
+        QStringList parts;
+        if (m_dropped > 0)
+            parts << t.Translate(QStringLiteral("Okunamadan atılan canlı olay mesajları:")) + u' '
+                         + QString::number(m_dropped);
+        if (m_droppedRows > 0)
+            parts << t.Translate(QStringLiteral("Bekleyenlere sığmadığı için atılan canlı olaylar:")) + u' '
+                         + QString::number(m_droppedRows);
+        m_droppedLine->setText(parts.join(QStringLiteral("   ")));
+        m_droppedLine->setVisible(!parts.isEmpty());
+    }
     QLabel *line = m_unwrittenLine ? m_unwrittenLine.data() : m_droppedLine.data();
     if (QWidget *bar = line ? line->parentWidget() : nullptr)
-        bar->setVisible(m_unwritten > 0 || m_dropped > 0);
+        bar->setVisible(m_unwritten > 0 || m_dropped > 0 || m_droppedRows > 0);
 }
 
 void LiveMonitoring::shutdown()
@@ -193,8 +218,25 @@ void LiveMonitoring::markTab(int code)
 void LiveMonitoring::refreshIfWanted()
 {
     const bool pageShown = m_shownPage ? !m_shownPage->isHidden() : true;
-    if (pageShown && m_page.refreshAtOnceBox()->isChecked())
-        m_page.RefreshMonitorGrid(m_state.gMonitorMode);
+    if (!pageShown || !m_page.refreshAtOnceBox()->isChecked()) {
+        m_refreshRetry->stop();
+        return;
+    }
+    // The list is read with the rows' own short wait for another station's
+    // lock: with the file's whole busy time, every arrival during another
+    // station's long write held the window that long. A list that cannot be
+    // read now stays as it was and is read again a little later.
+    bool read = false;
+    {
+        std::optional<db::BusyWaitLimit> shortWait;
+        if (m_ctx.db.isOpen())
+            shortWait.emplace(m_ctx.db, kLiveBusyWaitMs);
+        read = m_page.lists().RefreshMonitorGridIfReadable(m_state.gMonitorMode);
+    }
+    if (read)
+        m_refreshRetry->stop();
+    else if (!m_refreshRetry->isActive())
+        m_refreshRetry->start(kLiveBusyRetryMs);
 }
 
 } // namespace vt::monitoring

@@ -6,14 +6,17 @@
 // status messages on the board, the access events (on a SERVER, their
 // rows and snapshots), the mark on the event list's tab of each event's
 // kind and, on the shown monitoring page with "Anlık Güncelle" ticked, one
-// list refresh per arrival; the status refresh button and the first
+// list refresh per arrival (read with the rows' short wait for another
+// station's lock; a list that cannot be read then stays and is read again
+// a little later); the status refresh button and the first
 // activation's status request; the options window. While the database
 // refuses the events' rows (also while another station holds its write
 // lock: a row's write waits only briefly for it, so the window and its
 // socket go on), the window's status line says how many wait; those still
 // unwritten at shut-down are told as lost. Datagrams the socket had to drop
-// (more came while the window's thread was held than its queue keeps) are
-// counted on the status line too.
+// (more came while the window's thread was held than its queue keeps), and
+// rows dropped because as many as the store keeps were waiting already,
+// are counted on the status line too.
 
 #include "mainwindow/maincontext.h"
 #include "monitoring/liveevents.h"
@@ -28,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QWidget;
 
 namespace vt::monitoring {
@@ -66,8 +70,9 @@ public:
     std::function<void()> openMonitorSetup;
 
     // The labels of the window's status line that tell the rows waiting
-    // unwritten and the datagrams dropped; each is shown only while it has
-    // a count to tell, their parent (the status bar) while one of them is.
+    // unwritten and the datagrams (and rows) dropped; each is shown only
+    // while it has a count to tell, their parent (the status bar) while one
+    // of them is.
     void setStatusLine(QLabel *unwritten, QLabel *dropped);
     // How long the shut-down keeps trying to write them.
     void setClosingWaitMs(int ms) { m_closingWaitMs = ms; }
@@ -90,10 +95,13 @@ private:
     LiveEventStore *m_store;
     bool m_inArrival = false;
     QList<LiveAccessEvent> m_arrival;
+    // The list's refresh again, after one that found the file held.
+    QTimer *m_refreshRetry = nullptr;
     QPointer<QLabel> m_unwrittenLine;
     QPointer<QLabel> m_droppedLine;
     int m_unwritten = 0;
     int m_dropped = 0;
+    int m_droppedRows = 0;
     int m_closingWaitMs = kClosingWriteWaitMs;
 };
 

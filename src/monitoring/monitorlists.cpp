@@ -199,7 +199,34 @@ QString MonitorLists::T(const QString &text) const
     return translated(m_translate, text);
 }
 
+db::Statement MonitorLists::listQuery(MonitorMode mode) const
+{
+    return monitorList(mode, m_station.server ? schema::StationMode::Server : schema::StationMode::Client,
+                       watchedPanels(m_station));
+}
+
 void MonitorLists::RefreshMonitorGrid(int TDisplayOption)
+{
+    // 3-6: a fresh list of the mode, read whole, bound to the grid.
+    const MonitorMode mode = monitorModeFrom(TDisplayOption);
+    // Read whole: no statement stays open. A list that cannot be read is
+    // empty.
+    m_records.query(m_db, listQuery(mode));
+    showListed(mode);
+}
+
+bool MonitorLists::RefreshMonitorGridIfReadable(int TDisplayOption)
+{
+    const MonitorMode mode = monitorModeFrom(TDisplayOption);
+    db::RowSet read;
+    if (!read.query(m_db, listQuery(mode)))
+        return false;
+    m_records.swapRows(read);
+    showListed(mode);
+    return true;
+}
+
+void MonitorLists::showListed(MonitorMode mode)
 {
     // The captions in the language of the moment: the page is built before
     // the start-up reads the station's language, and the first list is
@@ -207,18 +234,9 @@ void MonitorLists::RefreshMonitorGrid(int TDisplayOption)
     captionDetail(m_selectedTab);
     // 1-2: the cell button off; the mode and the grid's background.
     m_cardButton = false;
-    const MonitorMode mode = monitorModeFrom(TDisplayOption);
     m_listedMode = mode;
     if (const auto bgr = listBackgroundBgr(mode))
         m_background = vt::fromBgr(*bgr);
-
-    // 3-6: a fresh list of the mode, read whole, bound to the grid.
-    const db::Statement query = monitorList(mode,
-                                       m_station.server ? schema::StationMode::Server : schema::StationMode::Client,
-                                       watchedPanels(m_station));
-    // Read whole: no statement stays open. A list that cannot be read is
-    // empty.
-    m_records.query(m_db, query);
 
     if (usesColourList(mode)) {
         // 7: the colour-coded list; the data grid is bound but not laid out.

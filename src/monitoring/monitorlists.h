@@ -101,6 +101,10 @@ public:
     // Rebuilds the list for the mode in TDisplayOption (any value outside
     // the mode table is Granted). Never writes gMonitorMode.
     void RefreshMonitorGrid(int TDisplayOption);
+    // The same after live rows were written, with the caller's short wait
+    // for another connection's lock: a list that cannot be read now stays
+    // as it was, and false is returned (the caller reads it again later).
+    bool RefreshMonitorGridIfReadable(int TDisplayOption);
     // The tab strip's click: tab 1..10.
     void TabMonitoring_Click(int tab);
     // The details check box's click (value already set).
@@ -146,6 +150,9 @@ signals:
     void detailChanged();   // detail pane texts and visibility
 
 private:
+    // Steps 1-2 and 7-8 of the refresh, over the rows m_records holds.
+    void showListed(MonitorMode mode);
+    db::Statement listQuery(MonitorMode mode) const;
     void recordMoved(int row);
     void bindDetailValues();
     // The detail captions of a tab, in the current language.

@@ -12,3 +12,5 @@ vt_add_test(test_livemonitoring GUI
 # Another station's process that holds the file in a long write.
 target_compile_definitions(test_liveevents PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
 add_dependencies(test_liveevents vt_test_dbpeer)
+target_compile_definitions(test_livemonitoring PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_livemonitoring vt_test_dbpeer)

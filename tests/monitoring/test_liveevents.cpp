@@ -2,6 +2,8 @@
 // snapshots from a camera page on loopback.
 
 #include "brokentable.h"
+#include "fileheldbypeer.h"
+#include "steadywriter.h"
 #include "fakecamera.h"
 #include "fakecamerasdk.h"
 #include "loopbackslots.h"
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -228,34 +231,38 @@ TEST_F(LiveEvents, ARefusedRowIsKeptAndWrittenLater)
 }
 
 // A card whose kind or visit cannot be read (the read fails, not another
-// station's lock) is no staff card: its row is not written with kind 0 but
-// waits, with the rows written together with it, and is written with its
-// kind and visit once they can be read.
-TEST_F(LiveEvents, AKindOrVisitThatCannotBeReadIsNoStaffCard)
+// station's lock) is no staff card: its rows are not written with kind 0
+// but wait apart, and are written with their kind and visit once they can
+// be read. The rows of every other card are written in their order
+// meanwhile, newer arrivals' too, so the waiting row takes the later
+// record number.
+TEST_F(LiveEvents, AKindOrVisitThatCannotBeReadHoldsBackOnlyItsCard)
 {
     exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (12, 1047211, 0)"));
     exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (13, 555, 1)"));
     exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (555, '2026-12-09 09:00:00')"));
     const qint64 visit = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM Visitors"))->toLongLong();
+    const Row staff1{7, 1, 12, 1, 12, 1047211, kWhen, 0, 1, 0, 0, {}};
+    const Row visitor{7, 2, 34, 2, 13, 555, kWhen, 0, 1, 1, visit, {}};
+    const Row staff3{7, 1, 12, 3, 12, 1047211, kWhen, 0, 1, 0, 0, {}};
+    const Row staff4{7, 1, 12, 4, 12, 1047211, kWhen, 0, 1, 0, 0, {}};
     for (const test::LookedUpColumn &c : test::kKindAndVisit) {
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("DELETE FROM AccessDatas"));
         makeStore();
         test::breakColumn(db.connection(), c, QStringLiteral("[Kart ID] = 555"));
         store->takeArrival({event(1), event(2, 1, 555, 13), event(3)});
-        EXPECT_TRUE(rows().empty()) << "written without the kind or visit";
-        EXPECT_EQ(store->queuedRows(), 3);
+        EXPECT_EQ(rows(), (std::vector<Row>{staff1, staff3})) << "only the visitor's row waits";
+        EXPECT_EQ(store->queuedRows(), 1);
+        EXPECT_EQ(store->heldForLookUp(), 1);
         EXPECT_FALSE(store->waitingForLock()) << "no lock to wait out: tried with the next arrival or tick";
         EXPECT_FALSE(store->flush());
-        EXPECT_TRUE(rows().empty());
+        store->takeArrival({event(4)});
+        EXPECT_EQ(rows(), (std::vector<Row>{staff1, staff3, staff4}));
 
         test::mendColumn(db.connection(), c);
         EXPECT_TRUE(store->flush());
-        const std::vector<Row> r = rows();
-        ASSERT_EQ(r.size(), 3u);
-        EXPECT_EQ(r[0], (Row{7, 1, 12, 1, 12, 1047211, kWhen, 0, 1, 0, 0, {}}));
-        EXPECT_EQ(r[1], (Row{7, 2, 34, 2, 13, 555, kWhen, 0, 1, 1, visit, {}}));
-        EXPECT_EQ(r[2], (Row{7, 1, 12, 3, 12, 1047211, kWhen, 0, 1, 0, 0, {}}));
+        EXPECT_EQ(rows(), (std::vector<Row>{staff1, staff3, staff4, visitor}));
         EXPECT_EQ(store->queuedRows(), 0);
     }
 }
@@ -370,6 +377,172 @@ TEST_F(LiveEvents, EventsWaitOutAnotherProcessesLongWrite)
     };
     EXPECT_EQ(ours, expected);
     EXPECT_EQ(file(kName), jpeg("JPEG-1"));
+}
+
+// The main file as every station runs it: the rollback journal, 10 s busy
+// time; the store waits briefly for the lock, as the window's does.
+void reopenForStations(db::Database &db)
+{
+    const QString path = db.path();
+    db = db::Database();
+    db::OpenOptions rollback;
+    rollback.journal = db::JournalMode::Rollback;
+    auto reopened = db::Database::open(path, rollback);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
+    db = std::move(reopened.value());
+    ASSERT_EQ(db.journalMode(), QStringLiteral("delete"));
+    ASSERT_EQ(db.busyTimeoutMs(), 10000);
+}
+
+const QString kPeersRow = QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                         "VALUES (9, 1, 40, '2026-12-09 14:00:30', 1)");
+
+// Another station's process holds the file while events keep coming, with
+// two more stations beside it: one reads in pieces without pause, one
+// saves a record every 20 ms. Once the hold ends, the backlog goes in
+// oldest first in pieces of a few hundred rows, each its own transaction,
+// within seconds, while new events keep coming; no save of the other
+// station fails, nor any read.
+TEST_F(LiveEvents, ABacklogGoesInPiecesBesideOtherStations)
+{
+    store.reset();
+    reopenForStations(db);
+    store = std::make_unique<LiveEventStore>(LiveEventStore::Setup{db, panels, snapshots, &camera,
+                                                                   CameraCredentialDefaults{}, kSnapshotDeadlineMs,
+                                                                   kLiveBusyWaitMs});
+    int written = 0, largestPiece = 0;
+    QObject::connect(store.get(), &LiveEventStore::rowsWritten, [&](int n) {
+        written += n;
+        largestPiece = std::max(largestPiece, n);
+    });
+    test::SteadyWriter reader(QStringLiteral(VT_DBPEER), db.path(), 0,
+                              QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM AccessDatas "
+                                             "ORDER BY Tarih DESC LIMIT 500)"));
+    test::SteadyWriter saver(QStringLiteral(VT_DBPEER), db.path(), 20,
+                             QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                            "VALUES (9, 2, 41, '2026-12-09 15:00:00', 1)"));
+    ASSERT_TRUE(reader.waitWriting());
+    ASSERT_TRUE(saver.waitWriting());
+
+    constexpr int kBacklog = 6000;
+    const QDateTime start(QDate(2026, 12, 9), QTime(8, 0, 0));
+    int sent = 0;
+    const auto next = [&] {
+        const int i = sent++;
+        return event(1 + i % 4, 1, 1047211, 12, start.addSecs(i));
+    };
+    {
+        test::FileHeldByPeer hold(db.path(), kPeersRow);
+        ASSERT_TRUE(hold.held());
+        while (sent < kBacklog) {
+            QList<LiveAccessEvent> arrival;
+            while (arrival.size() < 500)
+                arrival.append(next());
+            store->takeArrival(arrival);
+        }
+        EXPECT_EQ(store->queuedRows(), kBacklog);
+        EXPECT_EQ(written, 0);
+    }
+    // The hold is over; a panel goes on at 100 events a second.
+    QElapsedTimer drained;
+    drained.start();
+    QTimer panel;
+    panel.setInterval(10);
+    QObject::connect(&panel, &QTimer::timeout, [&] {
+        if (sent < kBacklog + 200)
+            store->takeArrival({next()});
+    });
+    panel.start();
+    ASSERT_TRUE(waitFor([&] { return sent == kBacklog + 200 && store->queuedRows() == 0; }, 60000))
+        << store->queuedRows() << " rows still wait";
+    EXPECT_LT(drained.elapsed(), 20000) << "the backlog took long to go";
+    EXPECT_EQ(written, kBacklog + 200);
+    // A few hundred rows a transaction, whose changed pages stay in memory.
+    EXPECT_LE(largestPiece, kLivePieceRows);
+    EXPECT_LE(largestPiece, 500);
+
+    const test::SteadyWriter::Outcome saved = saver.stop();
+    const test::SteadyWriter::Outcome read = reader.stop();
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(saved.failures, 0) << saved.error.toStdString();
+    EXPECT_EQ(read.failures, 0) << read.error.toStdString();
+    EXPECT_GT(saved.commits, 0);
+
+    // Oldest first: our rows' record numbers follow their events' times.
+    auto q = db.select(QStringLiteral("SELECT Tarih FROM AccessDatas WHERE [Panel ID] = 7 ORDER BY [Kayit No]"));
+    ASSERT_TRUE(q.ok());
+    QStringList times;
+    while (q->next())
+        times << q->value(0).toString();
+    EXPECT_EQ(times.size(), kBacklog + 200);
+    QStringList sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_TRUE(times == sorted) << "written out of order";
+}
+
+// Another station's process holds the file as the window closes, and lets
+// go within the busy time (10 s): the closing waits for it, the window's
+// event loop turning meanwhile, and gives up no row.
+TEST_F(LiveEvents, AClosingWaitsOutAHoldThatEndsWithinTheBusyTime)
+{
+    store.reset();
+    reopenForStations(db);
+    store = std::make_unique<LiveEventStore>(LiveEventStore::Setup{db, panels, snapshots, &camera,
+                                                                   CameraCredentialDefaults{}, kSnapshotDeadlineMs,
+                                                                   kLiveBusyWaitMs});
+    constexpr int kEvents = 300;
+    auto hold = std::make_unique<test::FileHeldByPeer>(db.path(), kPeersRow);
+    ASSERT_TRUE(hold->held());
+    QList<LiveAccessEvent> arrival;
+    for (int i = 0; i < kEvents; ++i)
+        arrival.append(event(1 + i % 4, 1, 1047211, 12, QDateTime(QDate(2026, 12, 9), QTime(9, 0)).addSecs(i)));
+    store->takeArrival(arrival);
+    ASSERT_EQ(store->queuedRows(), kEvents);
+
+    int turns = 0;
+    QTimer turning;
+    turning.setInterval(50);
+    QObject::connect(&turning, &QTimer::timeout, [&turns] { ++turns; });
+    turning.start();
+    QTimer::singleShot(3000, [&hold] { hold->release(); });
+    QElapsedTimer closing;
+    closing.start();
+    EXPECT_EQ(store->shutdown(), 0);
+    EXPECT_GE(closing.elapsed(), 2900);
+    EXPECT_GT(turns, 20) << "the event loop stood still while the closing waited";
+    EXPECT_EQ(rows().size(), size_t(kEvents) + 1);
+}
+
+// Rows that wait unwritten are kept up to a bound (an hour of events at
+// 100 a second); those beyond it are dropped and counted, and the bound
+// makes room again as rows go in.
+TEST_F(LiveEvents, RowsBeyondTheBoundAreDroppedAndCounted)
+{
+    static_assert(kLiveRowsKept >= 3600 * 100);
+    LiveEventStore::Setup setup{db, panels, snapshots, &camera, CameraCredentialDefaults{}, kSnapshotDeadlineMs,
+                                kLiveBusyWaitMs};
+    setup.rowsKept = 5;
+    store = std::make_unique<LiveEventStore>(setup);
+    QList<int> dropped;
+    QObject::connect(store.get(), &LiveEventStore::rowsDropped, [&dropped](int n) { dropped.append(n); });
+    auto holder = db::Database::open(db.path());
+    ASSERT_TRUE(holder.ok()) << holder.error().toStdString();
+    ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN IMMEDIATE")));
+    store->takeArrival({event(1), event(2), event(3)});
+    store->takeArrival({event(4), event(1, 0), event(2, 0), event(3, 0)});
+    EXPECT_EQ(store->queuedRows(), 5);
+    EXPECT_EQ(store->droppedRows(), 2);
+    EXPECT_EQ(dropped, (QList<int>{1, 2}));
+    ASSERT_TRUE(holder->exec(QStringLiteral("COMMIT")));
+    ASSERT_TRUE(waitFor([this] { return store->queuedRows() == 0; }, 20000));
+    const std::vector<Row> r = rows();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[3].door, 4);
+    EXPECT_EQ(r[4].code, 0) << "the rows kept are the first five";
+    store->takeArrival({event(1)});
+    EXPECT_TRUE(waitFor([this] { return rows().size() == 6u; }));
+    EXPECT_EQ(store->droppedRows(), 2);
 }
 
 TEST_F(LiveEvents, SnapshotAnswers)

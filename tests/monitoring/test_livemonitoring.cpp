@@ -7,6 +7,7 @@
 #include "fakecamera.h"
 #include "fakesearch.h"
 #include "fakeudp.h"
+#include "fileheldbypeer.h"
 #include "freeports.h"
 #include "windowfixture.h"
 
@@ -530,6 +531,48 @@ TEST_F(LiveWindow, EventsWhileAnotherStationHoldsTheWriteLockWaitAndNoneIsLost)
               QStringList{QStringLiteral("Veritabanına yazılamayan canlı olaylar kayboldu: %1").arg(kAtClosing)});
     ASSERT_TRUE(holder->exec(QStringLiteral("ROLLBACK")));
     EXPECT_EQ(accessRows(), before + kEvents);
+}
+
+// Another station's process holds the file in a long write, which keeps
+// readers out too, while the panel sends events to the shown monitoring
+// page with "Anlık Güncelle" ticked: the list's refresh after each arrival
+// waits for the file as briefly as the rows do, so the window's thread
+// never stands still for the busy time (10 s), and the list keeps what it
+// showed rather than going empty. Once the hold is over the rows go in.
+// (The clock's tick is stopped meanwhile: the automatic backup's check of
+// its schedule reads with the busy time, which is not the live intake's.)
+TEST_F(LiveWindow, AListRefreshDuringAnotherStationsHoldNeitherWaitsNorEmptiesTheList)
+{
+    auto w = open();
+    ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
+    auto *clock = w->findChild<QTimer *>(QStringLiteral("ClockTimer"));
+    ASSERT_NE(clock, nullptr);
+    MonitoringPage &p = page(*w);
+    p.refreshAtOnceBox()->setChecked(true);
+    const db::RowSet &list = p.lists().records();
+    send(1);
+    ASSERT_TRUE(waitFor([&] { return accessRows() == 1 && list.rowCount() == 1; }));
+    clock->stop();
+    GapMeter gaps;
+    {
+        test::FileHeldByPeer hold(folder().mainDatabase(),
+                                  QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                                 "VALUES (9, 1, 40, '2026-12-09 14:00:30', 1)"));
+        ASSERT_TRUE(hold.held());
+        for (int i = 0; i < 3; ++i) {
+            send(1, 2 + i);
+            settleFor(300);
+        }
+        EXPECT_EQ(live(*w).store().queuedRows(), 3);
+        EXPECT_EQ(list.rowCount(), 1) << "the list went empty";
+    }
+    const qint64 longest = gaps.longest();
+    clock->start();
+    ASSERT_TRUE(waitFor([&] { return live(*w).store().queuedRows() == 0; }));
+    EXPECT_EQ(accessRows(), 5);
+    ASSERT_TRUE(waitFor([&] { return list.rowCount() == 5; })) << "the list was not read again: " << list.rowCount();
+    EXPECT_LT(longest, 2000) << "the window stood still";
+    w->close();
 }
 
 // The operator's own save waits on the window's thread for the whole busy
