@@ -368,7 +368,7 @@ static void BM_DeleteAllBesideLiveStations(benchmark::State &state)
         long failedWrites = 0, failedReads = 0;
     } sides[2];
     int failures = 0, pieces = 0, largestPiece = 0;
-    double longestPieceMs = 0, longestDropMs = 0;
+    double longestPieceMs = 0;
     std::int64_t turns = 0;
     QString error;
     for (auto _ : state) {
@@ -397,7 +397,6 @@ static void BM_DeleteAllBesideLiveStations(benchmark::State &state)
                 pieces += r.pieces;
                 largestPiece = std::max(largestPiece, r.largestPiece);
                 longestPieceMs = std::max(longestPieceMs, double(r.longestPieceMs));
-                longestDropMs = std::max(longestDropMs, double(r.longestDropMs));
             }
             sides[side].ms += t.nsecsElapsed() / 1e6;
             const test::SteadyWriter::Outcome wrote = writer.stop();
@@ -422,7 +421,6 @@ static void BM_DeleteAllBesideLiveStations(benchmark::State &state)
     state.counters["pieces"] = double(pieces) / double(turns);
     state.counters["largest_piece_rows"] = largestPiece;
     state.counters["longest_piece_ms"] = longestPieceMs;
-    state.counters["longest_index_drop_ms"] = longestDropMs;
     state.counters["failures"] = failures;
     QFile::remove(work);
 }

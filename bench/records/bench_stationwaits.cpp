@@ -24,6 +24,15 @@
 //   11 import_staging    staging a 100,000-row card-holder workbook
 //   12 import_save       "Kaydet" of those 100,000 staged rows, Users cleared
 //
+// Beside delete_all (2), a third station makes its reports and saves, round
+// after round (the test helper vt_test_reportstation: the four attendance
+// lists of today, the inside report, one record saved), once before the
+// deletion for its usual times and once during it: report_usual_mean_ms,
+// report_usual_max_ms, report_mean_ms, report_max_ms (a report's whole run,
+// its waits included), report_save_max_ms, report_rounds, report_failures
+// and report_index_missing (its reads, one before and one after each
+// report, that found an index of AccessDatas missing).
+//
 // VT_BUSY=n starts n processes that each keep one core busy (a hash of
 // /dev/zero) for the whole of each case and ends them after it, for the
 // figures under load.
@@ -34,7 +43,8 @@
 // Counters per case: op_ms (the operation's time, the mean of its rounds),
 // op_rounds (how many times it ran), op_rows (the rows it wrote, copied or
 // deleted, or the rows a read gave), op_part_max_ms (the monitoring lists:
-// the longest list), op_failed (the rounds that did not do all their work),
+// the longest list; delete_all: its longest piece), op_failed (the rounds
+// that did not do all their work),
 // commit_wait_max_ms, commit_failures, commits, read_wait_max_ms,
 // read_failures, reads, busy_processes and load1 (the 1-minute load average
 // as the operation ended).
@@ -70,8 +80,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace vt;
@@ -133,7 +145,7 @@ Done deleteAll(Run &r)
     const qint64 before = count(r.db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
     records::AccessDataProc proc(s);
     const bool ok = proc.cmdDeleteLogs_Click() == records::AccessDataProc::Outcome::Done;
-    return {ok, before};
+    return {ok, before, double(proc.lastDeletion().longestPieceMs)};
 }
 
 Done download(Run &r)
@@ -253,6 +265,58 @@ enum Op {
     AttendanceFirstLast, AttendancePassive, InsideReport, MonitorLists, ImportStaging, ImportSave, OpCount
 };
 
+// The third station beside delete_all: its figures at its end; nullopt when
+// it did not run or tell.
+struct ReportStationFigures
+{
+    long rounds = 0, missing = 0, failed = 0;
+    double saveMaxMs = 0, reportMaxMs = 0, reportMeanMs = 0;
+};
+
+class ReportingStation
+{
+public:
+    explicit ReportingStation(const QString &file)
+    {
+        m_process.start(QStringLiteral(VT_REPORTSTATION), {file, kNow.date().toString(Qt::ISODate)});
+    }
+    ~ReportingStation()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            stop();
+    }
+    // Waits until its first round is done.
+    bool waitWorking()
+    {
+        if (!m_process.waitForReadyRead(600000))
+            return false;
+        return m_process.readLine().trimmed() == QByteArray("working");
+    }
+    std::optional<ReportStationFigures> stop()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(600000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+            return std::nullopt;
+        }
+        const QList<QByteArray> words = m_process.readAllStandardOutput().trimmed().split(' ');
+        if (m_process.exitCode() != 0 || words.size() < 16)
+            return std::nullopt;
+        ReportStationFigures f;
+        f.rounds = words[1].toLong();
+        f.missing = words[3].toLong();
+        f.failed = words[5].toLong();
+        f.saveMaxMs = words[7].toDouble();
+        f.reportMaxMs = words[9].toDouble();
+        f.reportMeanMs = words[11].toDouble();
+        return f;
+    }
+
+private:
+    QProcess m_process;
+};
+
 const char *const kOpNames[OpCount] = {
     "backup_copy", "backup_deletion", "delete_all", "download", "cardholder_report", "attendance_present",
     "attendance_absent", "attendance_first_last", "attendance_passive_45", "inside_report", "monitor_lists",
@@ -342,6 +406,9 @@ bool isRead(Op op)
     return op >= CardHolderReport && op <= MonitorLists;
 }
 constexpr int kReadForMs = 2000;
+// How long the third station makes its reports before the deletion, for
+// their usual times (after its first round).
+constexpr int kUsualReportsMs = 8000;
 
 struct Figures
 {
@@ -354,6 +421,7 @@ struct Figures
     long commitFailures = 0, readFailures = 0, commits = 0, reads = 0;
     int peerFailures = 0;
     double load1 = 0;
+    std::optional<ReportStationFigures> usual, during;
 };
 
 void BM_StationWaits(benchmark::State &state)
@@ -392,6 +460,23 @@ void BM_StationWaits(benchmark::State &state)
             state.SkipWithError("the other stations did not start");
             return;
         }
+        // Beside the deletion, the third station's usual report times first
+        // (a few rounds), then its station at work during the deletion.
+        std::optional<ReportingStation> reports;
+        if (op == DeleteAll) {
+            ReportingStation usual(work);
+            if (!usual.waitWorking()) {
+                state.SkipWithError("the report station did not start");
+                return;
+            }
+            QThread::msleep(kUsualReportsMs);
+            f.usual = usual.stop();
+            reports.emplace(work);
+            if (!reports->waitWorking()) {
+                state.SkipWithError("the report station did not start");
+                return;
+            }
+        }
         // A read shorter than the others' rhythm is run again for a while,
         // so their statements meet it at every point of its run.
         QElapsedTimer t;
@@ -405,6 +490,8 @@ void BM_StationWaits(benchmark::State &state)
         } while (isRead(op) && t.elapsed() < kReadForMs);
         f.opMs += t.nsecsElapsed() / 1e6;
         f.load1 = loadAverage();
+        if (reports)
+            f.during = reports->stop();
         const test::SteadyWriter::Outcome wrote = committer.stop();
         const test::SteadyWriter::Outcome read = reader.stop();
         f.peerFailures += (wrote.ok ? 0 : 1) + (read.ok ? 0 : 1);
@@ -431,6 +518,18 @@ void BM_StationWaits(benchmark::State &state)
     state.counters["read_failures"] = double(f.readFailures);
     state.counters["reads"] = double(f.reads);
     state.counters["peer_failures"] = f.peerFailures;
+    if (op == DeleteAll) {
+        const ReportStationFigures none{-1, -1, -1, -1, -1, -1};
+        const ReportStationFigures usual = f.usual.value_or(none), during = f.during.value_or(none);
+        state.counters["report_usual_mean_ms"] = usual.reportMeanMs;
+        state.counters["report_usual_max_ms"] = usual.reportMaxMs;
+        state.counters["report_mean_ms"] = during.reportMeanMs;
+        state.counters["report_max_ms"] = during.reportMaxMs;
+        state.counters["report_save_max_ms"] = during.saveMaxMs;
+        state.counters["report_rounds"] = double(during.rounds);
+        state.counters["report_failures"] = double(during.failed);
+        state.counters["report_index_missing"] = double(during.missing);
+    }
     state.counters["busy_processes"] = busy.count();
     state.counters["load1"] = f.load1;
 }

@@ -6,3 +6,6 @@ vt_add_bench(bench_stationwaits SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_stationw
        vt_masterdata vt_workbook vt_schema Qt6::Sql)
 target_compile_definitions(bench_stationwaits PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
 add_dependencies(bench_stationwaits vt_test_dbpeer)
+# The third station beside the deletion of every record: its reports and saves.
+target_compile_definitions(bench_stationwaits PRIVATE VT_REPORTSTATION="$<TARGET_FILE:vt_test_reportstation>")
+add_dependencies(bench_stationwaits vt_test_reportstation)

@@ -274,26 +274,53 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
 
     {
         const Running running(m_s.running);
+        // A deletion of one piece ends before anyone could see a count; a
+        // longer one makes the window busy at its first pause and shows
+        // the count from then on.
+        std::optional<Busy> busy;
+        const auto shown = [this, &busy](qint64 deleted, qint64 records) {
+            if (!busy)
+                busy.emplace(m_s.busy);
+            if (m_s.showDeletionCount)
+                m_s.showDeletionCount(m_s.messages->render(deletionCount(deleted, records)));
+        };
         m_lastDeletion = {};
         if (m_s.db)
-            m_lastDeletion = deleteAllAccessRecords(*m_s.db, [](int ms) { waitPainting(ms); }, m_s.deletionPace);
+            m_lastDeletion =
+                deleteAllAccessRecords(*m_s.db, [](int ms) { waitPainting(ms); }, m_s.deletionPace, shown);
         else
             m_lastDeletion.error = QStringLiteral("no database");
         if (m_s.refreshAccessView)
             m_s.refreshAccessView();
+        if (busy && m_s.showDeletionCount)
+            m_s.showDeletionCount(QString());
     }
     if (m_lastDeletion.ok)
         return Outcome::Done;
-    if (m_lastDeletion.allDeleted)
-        m_s.messages->inform(
-            Msg("Geçiş verileri silindi, ancak tablonun dizinleri yeniden oluşturulamadı; program bir sonraki açılışında oluşturacak:")
-                + kCrLf + m_lastDeletion.error,
-            MsgIcon::Warning);
-    else
-        m_s.messages->inform(Msg("Geçiş verileri silinemedi:") + kCrLf + m_lastDeletion.error + kCrLf
-                                 + Msg("Silinen kayıt sayısı:") + " " + QString::number(m_lastDeletion.deleted),
-                             MsgIcon::Warning);
+    m_s.messages->inform(deletionFailure(m_lastDeletion), MsgIcon::Warning);
     return Outcome::Failed;
+}
+
+Msg deletionCount(qint64 deleted, qint64 records)
+{
+    return Msg("%1 / %2 silindi", {QString::number(deleted), QString::number(records)});
+}
+
+Msg deletionFailure(const DeletionResult &result)
+{
+    Msg why;
+    switch (result.errorKind) {
+    case db::ErrorKind::BusyOrLocked:
+        why = Msg("Geçiş verileri silinemedi, veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+        break;
+    case db::ErrorKind::ReadOnly:
+        why = Msg("Geçiş verileri silinemedi, veritabanına yazılamıyor!");
+        break;
+    default:
+        why = Msg("Geçiş verileri silinemedi, veritabanı hatası oluştu!");
+        break;
+    }
+    return why + kCrLf + deletionCount(result.deleted, qMax(result.records, result.deleted));
 }
 
 } // namespace vt::records

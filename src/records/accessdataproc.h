@@ -15,8 +15,11 @@
 // included. LastBackupDate stays as it is: only the automatic backup moves
 // its schedule.
 //
-// Deleting all records goes in pieces (accessrecorddeletion.h); a failure
-// part way says how many records went.
+// Deleting all records goes in pieces (accessrecorddeletion.h). Once it
+// takes more than its first piece, the main window is busy (disabled, the
+// hourglass) and the dialog shows the count ("N / M silindi") until it
+// ends; a failure part way says, in the operator's language, why and how
+// many records went.
 //
 // Both run to their end before the click returns, with the main window
 // disabled during a backup, and nothing else of the program starts
@@ -70,6 +73,9 @@ struct AccessDataProcServices
     // True from the start of a backup or deletion to its end: the clock
     // timer's jobs wait meanwhile.
     std::function<void(bool running)> running;
+    // The count of a deletion that takes more than one piece, translated;
+    // an empty text when it has ended.
+    std::function<void(const QString &text)> showDeletionCount;
     DeletionPace deletionPace;
 };
 
@@ -90,6 +96,12 @@ QString backupCutOffText(const QDate &today);
 // every other. fileName is the backup's bare name.
 QString backupQuestion(int language, const QString &cutOff, const QString &backupFolder, const QString &fileName);
 QString deleteAllQuestion(int language);
+
+// "N / M silindi": how many records a deletion has taken so far of how many.
+Msg deletionCount(qint64 deleted, qint64 records);
+// What the operator is told of a deletion that stopped part way: why, in
+// the operator's language, and the count.
+Msg deletionFailure(const DeletionResult &result);
 
 class AccessDataProc
 {

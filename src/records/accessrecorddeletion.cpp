@@ -4,147 +4,88 @@
 #include "records/freedpages.h"
 
 #include <QElapsedTimer>
-#include <QList>
+#include <QSqlQuery>
 #include <QThread>
-#include <optional>
 
 namespace vt::records {
 
 namespace {
 
-// Columns that take a few values each: an index whose columns before Tarih
-// are all of these keeps the entries of one moment near each other.
-const QStringList kFewValued{QStringLiteral("Panel ID"),       QStringLiteral("Kapi ID"),
-                             QStringLiteral("Kod"),            QStringLiteral("Gecis Tipi"),
-                             QStringLiteral("Kullanici Tipi"), QStringLiteral("Lokal Bolge No"),
-                             QStringLiteral("Global Bolge No")};
-
-struct Index
+// The connection's page cache made larger for as long as it lives (SQLite's
+// cache_size; negative: KiB). A piece changes a page of each index led by
+// the card holder for nearly every record; with the default 2 MB those
+// changed pages crowd the indexes' upper pages out of the cache, and every
+// record read them again from the file. The size the connection had is back
+// when it ends.
+class LargerPageCache
 {
-    QString name;
-    QString sql;
-};
-
-bool inTimeOrder(const QStringList &columns)
-{
-    for (const QString &column : columns) {
-        if (column.compare(QLatin1String("Tarih"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (!kFewValued.contains(column, Qt::CaseInsensitive))
-            return false;
-    }
-    return false;
-}
-
-// The indexes of AccessDatas that are not in the order of time, with their
-// definitions; nullopt when the schema cannot be read.
-std::optional<QList<Index>> indexesOutOfTimeOrder(const db::Database &db, QString &error)
-{
-    QList<Index> all;
+public:
+    explicit LargerPageCache(const db::Database &db) : m_conn(db.connection())
     {
-        auto q = db.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                          "AND tbl_name = 'AccessDatas' COLLATE NOCASE ORDER BY name"));
-        if (!q) {
-            error = q.error();
-            return std::nullopt;
-        }
-        while (q->next())
-            all.append({q->value(0).toString(), q->value(1).toString()});
+        QSqlQuery pragma(m_conn);
+        if (!pragma.exec(QStringLiteral("PRAGMA cache_size")) || !pragma.next())
+            return;
+        m_previous = pragma.value(0).toInt();
+        pragma.finish();
+        m_changed = pragma.exec(QStringLiteral("PRAGMA cache_size = %1").arg(kCacheKiB));
     }
-    QList<Index> out;
-    for (const Index &index : all) {
-        auto q = db.select(QStringLiteral("SELECT name FROM pragma_index_info(:index) ORDER BY seqno"),
-                           {{QStringLiteral(":index"), index.name}});
-        if (!q) {
-            error = q.error();
-            return std::nullopt;
-        }
-        QStringList columns;
-        while (q->next())
-            columns << q->value(0).toString();
-        if (!inTimeOrder(columns))
-            out.append(index);
+    ~LargerPageCache()
+    {
+        if (m_changed)
+            QSqlQuery(m_conn).exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous));
     }
-    return out;
-}
+    LargerPageCache(const LargerPageCache &) = delete;
+    LargerPageCache &operator=(const LargerPageCache &) = delete;
 
-QString quotedName(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
+private:
+    static constexpr int kCacheKiB = -65536;
+    QSqlDatabase m_conn;
+    int m_previous = 0;
+    bool m_changed = false;
+};
 
 } // namespace
 
-DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces &pause, const DeletionPace &pace)
+DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces &pause, const DeletionPace &pace,
+                                      const DeletionCount &count)
 {
     DeletionResult result;
+    const auto failed = [&result](const db::Status &why) {
+        result.ok = false;
+        result.error = why.error();
+        result.errorKind = why.kind();
+        return result;
+    };
     const auto wait = [&pause, &pace] {
         if (pause)
             pause(pace.pauseMs);
         else
             QThread::msleep(ulong(qMax(0, pace.pauseMs)));
     };
-    if (!db.isOpen()) {
-        result.error = QStringLiteral("no database");
-        return result;
-    }
-    if (db.inTransaction()) {
-        result.error = QStringLiteral("a transaction of the connection is open");
-        return result;
-    }
+    if (!db.isOpen())
+        return failed(db::Status::failure(QStringLiteral("no database")));
+    if (db.inTransaction())
+        return failed(db::Status::failure(QStringLiteral("a transaction of the connection is open")));
     const FreedPages zeroed(db, FreedPages::Mode::Zeroed);
-    if (!zeroed.holds()) {
-        result.error = QStringLiteral("the connection cannot be made to overwrite freed pages with zeros");
-        return result;
-    }
+    if (!zeroed.holds())
+        return failed(db::Status::failure(QStringLiteral("the connection cannot be made to overwrite freed pages with zeros")));
+    const LargerPageCache cache(db);
 
-    auto bounds = db.select(QStringLiteral("SELECT MIN([Kayit No]), MAX([Kayit No]) FROM AccessDatas"));
-    if (!bounds || !bounds->next()) {
-        result.error = bounds ? QStringLiteral("cannot read the access records") : bounds.error();
-        return result;
-    }
-    if (bounds->value(1).isNull()) {
-        result.ok = result.allDeleted = true;
-        return result;
-    }
-    const qint64 upTo = bounds->value(1).toLongLong();
-    const qint64 records = upTo - bounds->value(0).toLongLong() + 1;
-    bounds->finish();
-
-    // The indexes set aside, to be made again whatever happens next.
-    QList<Index> aside;
-    const auto putBack = [&db, &aside, &result] {
-        for (const Index &index : std::as_const(aside)) {
-            if (db.hasIndex(index.name))
-                continue;
-            if (const db::Status made = db.exec(index.sql); !made) {
-                const QString why = QStringLiteral("the index %1 could not be made again: %2").arg(index.name, made.error());
-                result.error = result.error.isEmpty() ? why : result.error + QStringLiteral("; ") + why;
-                result.indexesMissing = true;
-            }
+    // One read gives the last record to delete and how many there are.
+    qint64 upTo = 0;
+    {
+        auto bounds = db.select(QStringLiteral("SELECT (SELECT COUNT(*) FROM AccessDatas), "
+                                               "(SELECT MAX([Kayit No]) FROM AccessDatas)"));
+        if (!bounds)
+            return failed(bounds.status());
+        if (!bounds->next())
+            return failed(db::Status::failure(QStringLiteral("cannot read the access records")));
+        if (bounds->value(1).isNull()) {
+            result.ok = true;
+            return result;
         }
-    };
-    const auto failed = [&](const QString &why) {
-        result.ok = false;
-        result.error = why;
-        putBack();
-        return result;
-    };
-
-    if (records >= pace.indexesAsideFrom) {
-        QString error;
-        const auto outOfOrder = indexesOutOfTimeOrder(db, error);
-        if (!outOfOrder)
-            return failed(error);
-        for (const Index &index : *outOfOrder) {
-            QElapsedTimer held;
-            held.start();
-            if (const db::Status dropped = db.exec(QStringLiteral("DROP INDEX ") + quotedName(index.name)); !dropped)
-                return failed(dropped.error());
-            result.longestDropMs = qMax(result.longestDropMs, held.elapsed());
-            aside.append(index);
-            wait();
-        }
+        result.records = bounds->value(0).toLongLong();
+        upTo = bounds->value(1).toLongLong();
     }
 
     const int first = qMax(1, pace.firstRows);
@@ -168,7 +109,7 @@ DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces
             return s ? piece.commit() : s;
         }();
         if (!done)
-            return failed(done.error());
+            return failed(done);
         const qint64 heldMs = held.elapsed();
         result.deleted += deleted;
         ++result.pieces;
@@ -181,11 +122,11 @@ DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces
         // holds the file no longer in rows than one that has it.
         if (pace.holdMs > 0)
             size = db::pacedPieceRows(deleted, heldMs, pace.holdMs, qBound(1, pace.fewestRows, first), most);
+        if (count)
+            count(result.deleted, qMax(result.records, result.deleted));
         wait();
     }
-    result.allDeleted = true;
-    putBack();
-    result.ok = !result.indexesMissing;
+    result.ok = true;
     return result;
 }
 

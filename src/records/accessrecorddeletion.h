@@ -14,19 +14,15 @@
 // records another station adds meanwhile come after them (Kayit No only
 // grows) and stay, as they would after one DELETE that ran before them.
 //
-// Each record deleted takes its entry out of every index of the table. The
-// indexes in the order of time (led by Tarih, or by a few-valued column
-// such as the panel or the result before it) lose neighbouring entries
-// with the oldest records, a few pages per piece; the indexes led by the
-// card holder or the card have a record of every holder on every page, so
-// each piece would touch (journal, zero and write back) nearly all their
-// pages, and deleting a large table in pieces would take many times one
-// DELETE. On a large table those indexes are therefore dropped first, each
-// in its own transaction (their pages zeroed as they are freed), and made
-// again, with the same definition, once the records are gone: meanwhile the
-// other stations' reads by card holder scan the table, and those by time
-// keep their indexes. A deletion that fails part way makes them again too;
-// where even that fails, the start-up makes the missing ones.
+// The table keeps every index all along, so the other stations' reports
+// read as fast as ever meanwhile, and a deletion that stops part way (a
+// failure, a kill) leaves a table as whole as a shorter one. Each record
+// takes its entry out of every index: those in the order of time lose
+// neighbouring entries, a few pages per piece, but those led by the card
+// holder or the card have a record of every holder on every page, so a
+// piece touches a page of theirs for nearly every record it deletes. That
+// makes the pieces small for their time, and the whole run long on a large
+// table: minutes, with the other stations working as usual.
 
 #include "database/database.h"
 
@@ -37,41 +33,38 @@ namespace vt::records {
 
 struct DeletionPace
 {
-    int firstRows = 10'000;   // the first piece
+    int firstRows = 1'000;    // the first piece
     int holdMs = 250;         // each later piece is sized to hold the file about this long ...
     int mostTimesFirst = 4;   // ... but never more rows than this many first pieces
-    int fewestRows = 500;
+    int fewestRows = 100;
     // The pause between two pieces is longer than the live intake's period
     // of trying its waiting rows again (a quarter of a second) and its short
     // wait, so another station's intake always meets one.
     int pauseMs = 400;
-    // From about this many records on, the indexes not in the order of time
-    // are set aside while the records go.
-    qint64 indexesAsideFrom = 50'000;
 };
 
 struct DeletionResult
 {
-    bool ok = false;           // every record went and every index is there
-    bool allDeleted = false;   // every record went
+    bool ok = false;           // every record went
     qint64 deleted = 0;        // records deleted (committed), also when it failed part way
-    QString error;
-    // An index set aside could not be made again (the next start-up makes
-    // it); error says why.
-    bool indexesMissing = false;
+    qint64 records = 0;        // the records there when it began
+    QString error;             // why it stopped, as SQLite told it
+    db::ErrorKind errorKind = db::ErrorKind::None;
     int pieces = 0;
     int largestPiece = 0;      // rows
     qint64 longestPieceMs = 0; // the longest transaction, from its begin to its commit
-    qint64 longestDropMs = 0;  // the longest drop of an index set aside
 };
 
 // How the caller waits between two pieces (on the window's thread: with the
 // event loop turning). Without one, the thread sleeps.
 using PauseBetweenPieces = std::function<void(int ms)>;
+// Told after each piece that leaves records to delete, before the pause:
+// how many went so far of how many there were.
+using DeletionCount = std::function<void(qint64 deleted, qint64 records)>;
 
 // Deletes every record of AccessDatas on db's connection. Refused while a
 // transaction of the connection is open (the pieces must each commit).
 DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces &pause = {},
-                                      const DeletionPace &pace = {});
+                                      const DeletionPace &pace = {}, const DeletionCount &count = {});
 
 } // namespace vt::records

@@ -28,6 +28,13 @@ void choose(QComboBox *list, const std::optional<int> &value)
     list->setCurrentIndex(value ? list->findData(*value) : -1);
 }
 
+// The services with the deletion's count shown by show.
+AccessDataProcServices withCountShown(AccessDataProcServices services, std::function<void(const QString &)> show)
+{
+    services.showDeletionCount = std::move(show);
+    return services;
+}
+
 std::optional<int> chosen(const QComboBox *list)
 {
     if (list->currentIndex() < 0)
@@ -39,7 +46,7 @@ std::optional<int> chosen(const QComboBox *list)
 
 frmAccessDataProc::frmAccessDataProc(const AccessDataProcServices &services, const Translator *translator,
                                      QWidget *parent)
-    : QDialog(parent), m_proc(services)
+    : QDialog(parent), m_proc(withCountShown(services, [this](const QString &text) { showDeletionCount(text); }))
 {
     setObjectName(QStringLiteral("frmAccessDataProc"));
     setWindowTitle(QStringLiteral("Veritabanı İşlemleri ve Yedekleme"));
@@ -72,6 +79,10 @@ frmAccessDataProc::frmAccessDataProc(const AccessDataProcServices &services, con
     cmdBackup = button("cmdBackup", QStringLiteral("Geçiş Verilerini Şimdi Yedekle"));
     cmdDeleteLogs = button("cmdDeleteLogs", QStringLiteral("Geçiş Verileri Tablosunu Sil"));
     cmdClose = button("cmdClose", QStringLiteral("Panecereyi Kapat"));
+    lblDeleteLogsCount = new QLabel(this);
+    lblDeleteLogsCount->setObjectName(QStringLiteral("lblDeleteLogsCount"));
+    lblDeleteLogsCount->setAlignment(Qt::AlignCenter);
+    lblDeleteLogsCount->hide();
 
     auto *col = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -80,6 +91,7 @@ frmAccessDataProc::frmAccessDataProc(const AccessDataProcServices &services, con
     col->addLayout(top);
     col->addWidget(cmdBackup);
     col->addWidget(cmdDeleteLogs);
+    col->addWidget(lblDeleteLogsCount);
     col->addSpacing(8);
     col->addWidget(cmdClose);
 
@@ -110,6 +122,21 @@ BackupSettings frmAccessDataProc::chosenSettings() const
 bool frmAccessDataProc::cmdSave_Click()
 {
     return m_proc.saveSettings(chosenSettings());
+}
+
+void frmAccessDataProc::showDeletionCount(const QString &text)
+{
+    // The dialog grows by the count's line while it shows, and is given
+    // back the size it had once the count goes.
+    if (!text.isEmpty() && lblDeleteLogsCount->isHidden())
+        m_sizeBeforeCount = size();
+    lblDeleteLogsCount->setText(text);
+    lblDeleteLogsCount->setVisible(!text.isEmpty());
+    if (text.isEmpty() && m_sizeBeforeCount.isValid()) {
+        layout()->activate();
+        resize(m_sizeBeforeCount);
+        m_sizeBeforeCount = QSize();
+    }
 }
 
 void frmAccessDataProc::cmdClose_Click()

@@ -7,7 +7,8 @@
 // AccessDataProc's; the dialog shows its lists and buttons.
 //
 // A choice in the two lists is kept only by cmdSave; closing the dialog
-// without it drops the choice.
+// without it drops the choice. Under cmdDeleteLogs, lblDeleteLogsCount
+// shows the count of a deletion while it runs, and is hidden otherwise.
 
 #include "records/accessdataproc.h"
 
@@ -39,6 +40,7 @@ public:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdBackup = nullptr;
     QPushButton *cmdDeleteLogs = nullptr;
+    QLabel *lblDeleteLogsCount = nullptr;
     QPushButton *cmdClose = nullptr;
 
     // The lists' choice (nullopt where nothing is chosen).
@@ -53,8 +55,10 @@ public:
 
 private:
     void Form_Load(const Translator *translator);
+    void showDeletionCount(const QString &text);
 
     AccessDataProc m_proc;
+    QSize m_sizeBeforeCount;
 };
 
 } // namespace vt::records

@@ -23,3 +23,10 @@ add_dependencies(test_counterbuttons vt_langdb)
 # Another station's process that writes the file while it is backed up.
 target_compile_definitions(test_accessdataproc PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
 add_dependencies(test_accessdataproc vt_test_dbpeer)
+# Another station making its reports and saving, in a process of its own,
+# while every access record is deleted.
+add_executable(vt_test_reportstation ${CMAKE_CURRENT_LIST_DIR}/reportstation.cpp)
+target_link_libraries(vt_test_reportstation PRIVATE vt_reports Qt6::Core Qt6::Sql)
+target_include_directories(vt_test_reportstation PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(test_accessdataproc PRIVATE VT_REPORTSTATION="$<TARGET_FILE:vt_test_reportstation>")
+add_dependencies(test_accessdataproc vt_test_reportstation)

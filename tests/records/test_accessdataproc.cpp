@@ -4,6 +4,7 @@
 // Another station is a process of its own (vt_test_dbpeer).
 
 #include "accessrows.h"
+#include "fitcheck.h"
 #include "records/backup.h"
 #include "database/schema.h"
 #include "platform/clock.h"
@@ -18,6 +19,7 @@
 #include "settings/translator.h"
 #include "steadywriter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +27,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -76,6 +82,10 @@ protected:
             running = on;
             runningChanges << on;
         };
+        s.showDeletionCount = [this](const QString &text) {
+            counts << text;
+            countShownWhileBusy << busy.busy;
+        };
         return s;
     }
 
@@ -106,6 +116,8 @@ protected:
     QList<bool> busyAtMessage;
     bool running = false;
     QList<bool> runningChanges;
+    QStringList counts;
+    QList<bool> countShownWhileBusy;
 };
 
 const QString kConfirm = QStringLiteral("ONAYLIYOR MUSUNUZ?");
@@ -324,6 +336,13 @@ QByteArray bytesOfClosedFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Lets the dialog finish what its last step queued (its layout).
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
 QString indexDefinitions(const db::Database &db)
 {
     return db.scalar(QStringLiteral("SELECT group_concat(name || ': ' || sql, '; ') FROM (SELECT name, sql FROM sqlite_master "
@@ -334,116 +353,344 @@ QString indexDefinitions(const db::Database &db)
 } // namespace
 
 // Deleting every record: in pieces, with the window's loop turning between
-// them and the clock's jobs held meanwhile; every record goes, and nothing
-// of them stays in the file's freed pages, even on a connection that was
-// set to leave freed pages as they are. Whether the card holders' indexes
-// are set aside meanwhile or not, the table keeps its indexes.
+// them, the clock's jobs held, the main window busy and the count shown
+// from the first pause on; every record goes, the table keeps every index,
+// and nothing of the records stays in the file's freed pages, even on a
+// connection that was set to leave freed pages as they are.
 TEST_F(BackupNow, DeleteAllGoesInPiecesAndLeavesNothingOfTheRecordsInTheFile)
 {
     const QByteArray marker = "2011-11-11 11:";
     const QByteArray picture = "marker-picture-";
-    const struct
     {
-        const char *name;
-        qint64 indexesAsideFrom;
-    } cases[] = {{"every index kept", 1'000'000}, {"the card holders' indexes set aside", 1}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            db::Transaction t(db);
-            for (int i = 0; i < 2500; ++i)
-                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], "
-                                                   "[Kod], [Canli Resim]) VALUES (1 + :i % 8, 1, :i % 300, 7000 + :i % 300, :t, 1, :p)"),
-                                    {{QStringLiteral(":i"), i},
-                                     {QStringLiteral(":t"), QString::fromLatin1(marker) + QStringLiteral("%1:00").arg(i % 60, 2, 10, QChar(u'0'))},
-                                     {QStringLiteral(":p"), QString::fromLatin1(picture) + QString::number(i)}}));
-            ASSERT_TRUE(t.commit());
-        }
-        const QString indexes = indexDefinitions(db);
-        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA secure_delete = 0")));
-        messages.clear();
-        messages.answerNext({true, true});
-        runningChanges.clear();
-        viewRefreshes = 0;
-        AccessDataProcServices s = services();
-        s.deletionPace.firstRows = 300;
-        s.deletionPace.mostTimesFirst = 1;
-        s.deletionPace.pauseMs = 5;
-        s.deletionPace.indexesAsideFrom = c.indexesAsideFrom;
-        AccessDataProc proc(s);
-        LoopWatch loop(running);
-        EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Done);
-
-        EXPECT_EQ(rows(db), 0);
-        EXPECT_GE(proc.lastDeletion().pieces, 9);
-        EXPECT_LE(proc.lastDeletion().largestPiece, 300);
-        EXPECT_GT(loop.firedWhileRunning(), 0) << "the window's loop turns between the pieces";
-        EXPECT_EQ(runningChanges, (QList<bool>{true, false}));
-        EXPECT_EQ(viewRefreshes, 1);
-        EXPECT_EQ(messages.texts().size(), 2) << "the emptied grid is the only answer";
-        EXPECT_EQ(indexDefinitions(db), indexes);
-        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA secure_delete"))->toInt(), 0) << "the connection's own setting is back";
-        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
-
-        const QString path = db.path();
-        db = db::Database();
-        const QByteArray file = bytesOfClosedFile(path);
-        ASSERT_FALSE(file.isEmpty());
-        EXPECT_FALSE(file.contains(marker)) << "a date of a deleted record is still in the file";
-        EXPECT_FALSE(file.contains(picture)) << "a picture name of a deleted record is still in the file";
-        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
-        auto reopened = db::Database::open(path);
-        ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
-        db = std::move(reopened.value());
+        db::Transaction t(db);
+        for (int i = 0; i < 2500; ++i)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], "
+                                               "[Kod], [Canli Resim]) VALUES (1 + :i % 8, 1, :i % 300, 7000 + :i % 300, :t, 1, :p)"),
+                                {{QStringLiteral(":i"), i},
+                                 {QStringLiteral(":t"), QString::fromLatin1(marker) + QStringLiteral("%1:00").arg(i % 60, 2, 10, QChar(u'0'))},
+                                 {QStringLiteral(":p"), QString::fromLatin1(picture) + QString::number(i)}}));
+        ASSERT_TRUE(t.commit());
     }
+    const qint64 records = rows(db);
+    const QString indexes = indexDefinitions(db);
+    ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA secure_delete = 0")));
+    const int cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size"))->toInt();
+    messages.answerNext({true, true});
+    AccessDataProcServices s = services();
+    s.deletionPace.firstRows = 300;
+    s.deletionPace.holdMs = 0; // every piece as large as the first, however slow the machine
+    s.deletionPace.pauseMs = 5;
+    AccessDataProc proc(s);
+    LoopWatch loop(running);
+    EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Done);
+
+    EXPECT_EQ(rows(db), 0);
+    EXPECT_EQ(proc.lastDeletion().records, records);
+    EXPECT_GE(proc.lastDeletion().pieces, 9);
+    EXPECT_LE(proc.lastDeletion().largestPiece, 300);
+    EXPECT_GT(loop.firedWhileRunning(), 0) << "the window's loop turns between the pieces";
+    EXPECT_EQ(runningChanges, (QList<bool>{true, false}));
+    EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
+    ASSERT_GE(counts.size(), 2);
+    EXPECT_EQ(counts.first(), QStringLiteral("300 / %1 silindi").arg(records));
+    EXPECT_EQ(counts.value(counts.size() - 2), QStringLiteral("2400 / %1 silindi").arg(records));
+    EXPECT_EQ(counts.last(), QString()) << "the count is taken away at the end";
+    EXPECT_FALSE(countShownWhileBusy.contains(false)) << "the count is shown with the window busy";
+    EXPECT_EQ(viewRefreshes, 1);
+    EXPECT_EQ(messages.texts().size(), 2) << "the emptied grid is the only answer";
+    EXPECT_EQ(indexDefinitions(db), indexes);
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA secure_delete"))->toInt(), 0) << "the connection's own setting is back";
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA cache_size"))->toInt(), cacheSize) << "and so is its page cache";
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+
+    const QString path = db.path();
+    db = db::Database();
+    const QByteArray file = bytesOfClosedFile(path);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_FALSE(file.contains(marker)) << "a date of a deleted record is still in the file";
+    EXPECT_FALSE(file.contains(picture)) << "a picture name of a deleted record is still in the file";
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
 }
 
-// A deletion that fails part way (a record that cannot be deleted) keeps
-// what it had not deleted yet, says how many records went, and gives the
-// table back its indexes.
-TEST_F(BackupNow, ADeleteAllThatFailsPartWaySaysHowManyRecordsWent)
+// A deletion stopped part way, by another station that holds the file past
+// the busy time or by a record that cannot be deleted, keeps what it had
+// not deleted yet and every index of the table, and says in the operator's
+// language why it stopped and how many records went of how many, never in
+// the database driver's words.
+TEST_F(BackupNow, ADeleteAllStoppedPartWayKeepsEveryIndexAndTellsTheCountInTheOperatorsLanguage)
 {
     {
         db::Transaction t(db);
         for (int i = 0; i < 996; ++i)
-            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
-                                               "VALUES (1, 1, :i, '2025-03-10 10:00:00', 1)"),
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod]) "
+                                               "VALUES (1 + :i % 8, 1, :i % 300, 7000 + :i % 300, '2025-03-10 10:00:00', 1)"),
                                 {{QStringLiteral(":i"), i}}));
         ASSERT_TRUE(t.commit());
     }
     const QString indexes = indexDefinitions(db);
-    for (const qint64 indexesAsideFrom : {qint64(1'000'000), qint64(1)}) {
-        SCOPED_TRACE(indexesAsideFrom);
-        // The 251st record cannot be deleted: the third piece fails.
-        const qint64 stuck =
-            db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas ORDER BY [Kayit No] LIMIT 1 OFFSET 250"))->toLongLong();
-        ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER IF EXISTS stuck")));
-        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON AccessDatas WHEN old.[Kayit No] = %1 "
-                                           "BEGIN SELECT RAISE(ABORT, 'stuck'); END")
-                                .arg(stuck)));
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(english.open(dir.path()));
+    // A short busy time, so another station's hold stops the deletion soon.
+    const QString path = db.path();
+    db = db::Database();
+    db::OpenOptions shortBusy;
+    shortBusy.busyTimeoutMs = 300;
+    auto reopened = db::Database::open(path, shortBusy);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
+    db = std::move(reopened.value());
+
+    enum class Stop { AnotherStationHolds, ARecordCannotGo };
+    const struct
+    {
+        const char *name;
+        Stop stop;
+        const Translator *translator;
+        QString told;
+    } cases[] = {
+        {"another station holds the file, in Turkish", Stop::AnotherStationHolds, nullptr,
+         "Geçiş verileri silinemedi, veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!\r\n200 / %1 silindi"},
+        {"another station holds the file, in English", Stop::AnotherStationHolds, &english,
+         "The access records could not be deleted: another station is using the database. Please try again!\r\n"
+         "200 / %1 deleted"},
+        {"a record cannot be deleted, in Turkish", Stop::ARecordCannotGo, nullptr,
+         "Geçiş verileri silinemedi, veritabanı hatası oluştu!\r\n200 / %1 silindi"},
+        {"a record cannot be deleted, in English", Stop::ARecordCannotGo, &english,
+         "The access records could not be deleted: a database error occurred!\r\n200 / %1 deleted"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         const qint64 before = rows(db);
+        ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER IF EXISTS stuck")));
+        if (c.stop == Stop::ARecordCannotGo) {
+            // The 251st record cannot be deleted: the third piece fails.
+            const qint64 stuck = db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas ORDER BY [Kayit No] "
+                                                          "LIMIT 1 OFFSET 250"))->toLongLong();
+            ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON AccessDatas WHEN old.[Kayit No] = %1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'stuck'); END")
+                                    .arg(stuck)));
+        }
         messages.clear();
+        messages.setTranslator(c.translator);
+        messages.answerNext({true, true});
+        busy.changes.clear();
+        counts.clear();
+        QProcess holder;
+        AccessDataProcServices s = services();
+        s.deletionPace.firstRows = 100;
+        s.deletionPace.holdMs = 0;
+        s.deletionPace.pauseMs = 0;
+        // The other station takes the file at the second pause, after two
+        // pieces, and keeps it until the deletion has given up.
+        s.showDeletionCount = [&](const QString &text) {
+            counts << text;
+            if (c.stop != Stop::AnotherStationHolds || counts.size() != 2)
+                return;
+            holder.start(QStringLiteral(VT_DBPEER),
+                         {QStringLiteral("hold"), path,
+                          QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                         "VALUES (9, 1, 1, '2025-03-17 12:00:00', 1)")});
+            EXPECT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+            EXPECT_EQ(holder.readLine().trimmed(), QByteArray("held"));
+        };
+        AccessDataProc proc(s);
+        EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Failed);
+        if (holder.state() != QProcess::NotRunning) {
+            holder.write("\n");
+            holder.closeWriteChannel();
+            ASSERT_TRUE(holder.waitForFinished(20000));
+        }
+        const qint64 went = before + (c.stop == Stop::AnotherStationHolds ? 1 : 0) - rows(db);
+        EXPECT_EQ(went, 200) << "two pieces went whole, the third not at all";
+        EXPECT_EQ(proc.lastDeletion().deleted, went);
+        ASSERT_EQ(messages.texts().size(), 3);
+        EXPECT_EQ(messages.texts().value(2), c.told.arg(before));
+        EXPECT_EQ(messages.shown().value(2).icon, MsgIcon::Warning);
+        EXPECT_EQ(indexDefinitions(db), indexes) << "every index stays";
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(busy.changes, (QList<bool>{true, false})) << "the window is back before the message";
+        EXPECT_EQ(counts.value(counts.size() - 1), QString());
+        EXPECT_EQ(runningChanges.value(runningChanges.size() - 1, true), false);
+    }
+    messages.setTranslator(nullptr);
+}
+
+namespace {
+
+// What the other station (vt_test_reportstation) told at its end.
+struct ReportStationFigures
+{
+    bool ok = false;
+    long rounds = 0, missing = 0, failed = 0;
+    double saveMaxMs = 0;
+    QString missingNames, output;
+};
+
+ReportStationFigures stopReportStation(QProcess &station)
+{
+    ReportStationFigures f;
+    station.closeWriteChannel();
+    if (!station.waitForFinished(120000)) {
+        station.kill();
+        station.waitForFinished();
+    }
+    f.output = QString::fromUtf8(station.readAllStandardOutput() + station.readAllStandardError());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("rounds (\\d+) missing (\\d+) failed (\\d+) save_max_ms ([\\d.]+) "
+                                          ".* missing_names (\\S+)"))
+            .match(f.output);
+    if (station.exitCode() != 0 || !m.hasMatch())
+        return f;
+    f.ok = true;
+    f.rounds = m.captured(1).toLong();
+    f.missing = m.captured(2).toLong();
+    f.failed = m.captured(3).toLong();
+    f.saveMaxMs = m.captured(4).toDouble();
+    f.missingNames = m.captured(5);
+    return f;
+}
+
+} // namespace
+
+// Every record deleted while another station, a process of its own, makes
+// the four attendance lists and the inside report and saves a record, round
+// after round: whenever it reads, before and after each report, the file
+// has every index of the table; none of its reports or saves fails, and no
+// save waits past a quarter of the busy time; its records saved after the
+// deletion began stay.
+TEST_F(BackupNow, ADeleteAllBesideAStationMakingItsReportsKeepsEveryIndexForItsReads)
+{
+    // 60,000 records of 300 card holders over the 60 days before today.
+    {
+        db::Transaction t(db);
+        for (int id = 1; id <= 300; ++id)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No]) "
+                                               "VALUES (:id, 7000 + :id, 'Ad', 'Soyad', 1)"),
+                                {{QStringLiteral(":id"), id}}));
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
+                                             "[Gecis Tipi], Kod, [Global Bolge No]) VALUES (?, 1, ?, ?, ?, ?, 1, 1)")));
+        const QDateTime start(QDate(2025, 1, 16), QTime(0, 0));
+        for (int i = 0; i < 60'000; ++i) {
+            const int id = 1 + (i * 7919) % 300;
+            q.addBindValue(1 + i % 8);
+            q.addBindValue(id);
+            q.addBindValue(7000 + id);
+            q.addBindValue(start.addSecs(qint64(i) * 86) .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            q.addBindValue(i % 2);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    const QString indexes = indexDefinitions(db);
+    const qint64 records = rows(db);
+
+    QProcess station;
+    station.start(QStringLiteral(VT_REPORTSTATION), {db.path(), QStringLiteral("2025-03-16")});
+    ASSERT_TRUE(station.waitForReadyRead(60000)) << station.readAllStandardError().toStdString();
+    ASSERT_EQ(station.readLine().trimmed(), QByteArray("working")) << station.readAllStandardError().toStdString();
+
+    messages.answerNext({true, true});
+    AccessDataProcServices s = services();
+    s.deletionPace.firstRows = 1000;
+    s.deletionPace.pauseMs = 100;
+    AccessDataProc proc(s);
+    EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Done) << proc.lastDeletion().error.toStdString();
+    const ReportStationFigures other = stopReportStation(station);
+
+    ASSERT_TRUE(other.ok) << other.output.toStdString();
+    EXPECT_GE(other.rounds, 2) << "the other station read while the records went";
+    EXPECT_EQ(other.missing, 0) << "reads that found indexes missing: " << other.missingNames.toStdString();
+    EXPECT_EQ(other.failed, 0) << other.output.toStdString();
+    // Its reports' times beside their usual ones are the benchmark's
+    // (bench_stationwaits); a save is the wait for the file alone.
+    EXPECT_LE(other.saveMaxMs, 2500) << "a save waited past a quarter of the busy time";
+    EXPECT_GE(proc.lastDeletion().deleted, records);
+    EXPECT_GE(proc.lastDeletion().pieces, 3);
+    EXPECT_EQ(indexDefinitions(db), indexes);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Panel ID] <> 9"))->toLongLong(), 0);
+    const qint64 kept = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Panel ID] = 9"))->toLongLong();
+    EXPECT_GE(kept, other.rounds - 2) << "its saves after the deletion began stay";
+    EXPECT_GE(kept, 1);
+    EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
+    ASSERT_FALSE(counts.isEmpty());
+    const QRegularExpressionMatch first = QRegularExpression(QStringLiteral("^1000 / (\\d+) silindi$")).match(counts.first());
+    ASSERT_TRUE(first.hasMatch()) << counts.first().toStdString();
+    // The records there when it began: ours and the other station's first saves.
+    EXPECT_GT(first.captured(1).toLongLong(), records);
+    EXPECT_LE(first.captured(1).toLongLong(), records + 3);
+}
+
+// The count under "Geçiş Verileri Tablosunu Sil" while a deletion runs: the
+// dialog shows it whole, in Turkish and in English, with the largest counts
+// a station holds; at the end it is gone and the dialog is as before.
+TEST_F(BackupNow, TheDeletionCountFitsTheDialogInBothLanguages)
+{
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(english.open(dir.path()));
+    const struct
+    {
+        const char *name;
+        const Translator *translator;
+        QRegularExpression count;
+    } cases[] = {{"Turkish", nullptr, QRegularExpression(QStringLiteral("^\\d+ / 600 silindi$"))},
+                 {"English", &english, QRegularExpression(QStringLiteral("^\\d+ / 600 deleted$"))}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        {
+            db::Transaction t(db);
+            for (int i = 0; i < 600; ++i)
+                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                                   "VALUES (1, 1, :i, '2025-03-10 10:00:00', 1)"),
+                                    {{QStringLiteral(":i"), i}}));
+            ASSERT_TRUE(t.commit());
+        }
+        messages.clear();
+        messages.setTranslator(c.translator);
         messages.answerNext({true, true});
         AccessDataProcServices s = services();
         s.deletionPace.firstRows = 100;
         s.deletionPace.mostTimesFirst = 1;
-        s.deletionPace.pauseMs = 0;
-        s.deletionPace.indexesAsideFrom = indexesAsideFrom;
-        AccessDataProc proc(s);
-        EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Failed);
-        const qint64 went = before - rows(db);
-        EXPECT_EQ(went, 200) << "two pieces went whole, the third not at all";
-        EXPECT_EQ(proc.lastDeletion().deleted, went);
-        ASSERT_EQ(messages.texts().size(), 3);
-        EXPECT_TRUE(messages.texts().value(2).startsWith("Geçiş verileri silinemedi:\r\n"));
-        EXPECT_TRUE(messages.texts().value(2).contains("stuck"));
-        EXPECT_TRUE(messages.texts().value(2).endsWith(QStringLiteral("\r\nSilinen kayıt sayısı: %1").arg(went)))
-            << messages.texts().value(2).toStdString();
-        EXPECT_EQ(messages.shown().value(2).icon, MsgIcon::Warning);
-        EXPECT_EQ(indexDefinitions(db), indexes);
-        EXPECT_FALSE(db.inTransaction());
-        EXPECT_EQ(runningChanges.value(runningChanges.size() - 1, true), false);
+        s.deletionPace.pauseMs = 20;
+        frmAccessDataProc dialog(s, c.translator);
+        dialog.show();
+        settle();
+        const QSize before = dialog.size();
+        EXPECT_FALSE(dialog.lblDeleteLogsCount->isVisible());
+        QStringList shown, faults;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!dialog.lblDeleteLogsCount->isVisible() || shown.contains(dialog.lblDeleteLogsCount->text()))
+                return;
+            shown << dialog.lblDeleteLogsCount->text();
+            // The widest count a station can show, laid out as the dialog
+            // lays it out.
+            const QString text = dialog.lblDeleteLogsCount->text();
+            dialog.lblDeleteLogsCount->setText(
+                QString(text).replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("99999999")));
+            settle();
+            faults << test::fitFaults(&dialog);
+            dialog.lblDeleteLogsCount->setText(text);
+        });
+        look.start(1);
+        EXPECT_EQ(dialog.cmdDeleteLogs_Click(), Outcome::Done);
+        look.stop();
+        ASSERT_FALSE(shown.isEmpty()) << "the count was shown during the deletion";
+        for (const QString &text : shown)
+            EXPECT_TRUE(c.count.match(text).hasMatch()) << text.toStdString();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(dialog.lblDeleteLogsCount->isVisible());
+        settle();
+        EXPECT_EQ(dialog.size(), before);
     }
+    messages.setTranslator(nullptr);
 }
 
 // "Backup now" while another station writes steadily: the copy runs off the

@@ -649,9 +649,9 @@ TEST_F(DeleteAll, AnotherStationHoldingTheFilePartWayStopsItAndTheCountIsTold)
         EXPECT_EQ(holder.readLine().trimmed(), QByteArray("held"));
     }, pieces(100, 0));
     EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.allDeleted);
     EXPECT_EQ(r.deleted, 200);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(r.records, 1000);
+    EXPECT_EQ(r.errorKind, db::ErrorKind::BusyOrLocked) << r.error.toStdString();
     EXPECT_FALSE(db.inTransaction());
 
     holder.write("\n");

@@ -31,6 +31,7 @@
 #include "panelsettings/panelsettingsmodule.h"
 #include "samplesearchreply.h"
 #include "records/frcapacity.h"
+#include "records/frmaccessdataproc.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
 #include "widgets/bandprint.h"
@@ -919,6 +920,47 @@ QPixmap accessDataProc(Stage &s)
     return grabWindowDuring([&records] { records.showAccessDataProc(); }, "frmAccessDataProc");
 }
 
+// 6,000 access records over the days before today.
+void deletionSamples(db::Database &db)
+{
+    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+             "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
+             "SELECT 1 + i % 2, 1, 1 + i % 5, 5001 + i % 5, datetime('now', 'localtime', '-' || i || ' minutes'), 1 FROM n");
+}
+
+// The dialog while every access record goes: the count under "Geçiş
+// Verileri Tablosunu Sil", at the first pause between two pieces, with the
+// window busy.
+QPixmap accessDataDeleting(Stage &s)
+{
+    s.show(4, 4);
+    auto &records = module<records::RecordsModule>(s);
+    QPixmap picture;
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<records::frmAccessDataProc *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (!clicked) {
+            clicked = true;
+            QTimer::singleShot(0, dialog, [dialog] {
+                dialog->cmdDeleteLogs_Click();
+                dialog->reject();
+            });
+            return;
+        }
+        if (picture.isNull() && dialog->lblDeleteLogsCount->isVisible()) {
+            Stage::settle();
+            picture = dialog->grab();
+        }
+    });
+    poll.start();
+    records.showAccessDataProc();
+    return picture;
+}
+
 // Three terminals of other makers in the list, two on fake terminals on
 // loopback; the window after a download from them.
 QPixmap otherTerminals(Stage &s)
@@ -1266,6 +1308,8 @@ const std::vector<Scene> &scenes()
         {"access-data-proc", "Veritabanı İşlemleri ve Yedekleme with a weekly backup on Thursdays", false,
          plain([](db::Database &db) { exec(db, "UPDATE ProgInit SET [BackupPeriode] = 3, [BackupDay] = 5"); }),
          nothing, accessDataProc},
+        {"access-data-deleting", "Veritabanı İşlemleri ve Yedekleme while every access record goes, with the count",
+         false, plain(deletionSamples), nothing, accessDataDeleting},
         {"other-terminals", "the other makers' terminals after a download from two fake terminals", false,
          plain(mainWindowSamples), nothing, otherTerminals},
         {"report-cardholders", "Personel Raporları on the morning's granted passages", false,

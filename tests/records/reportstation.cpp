@@ -1,0 +1,174 @@
+// Another station at work on the shared main file, in a process of its
+// own, for tests and benchmarks that run a long write of this station
+// beside it:
+//
+//   vt_test_reportstation <file> <day yyyy-MM-dd>
+//
+// Again and again until its standard input closes: the four attendance
+// lists of the day, the inside report of the first zone, and a save (one
+// access record written). Before and after every report it reads from
+// sqlite_master which of AccessDatas' indexes the file has. It prints
+// "working" after its first round, and at the end one line
+//
+//   rounds <n> missing <reads that found an index missing> failed <reports
+//   and saves that failed> save_max_ms <x> report_max_ms <y>
+//   report_mean_ms <z> first_round_ms <w> missing_names <names or ->
+//
+// where a report's time is its whole run, its waits for the file included,
+// and first_round_ms is the whole of the first round. Exit status 0 when it
+// could tell, 1 otherwise (the reason on stderr).
+
+#include "database/database.h"
+#include "panels/paneltable.h"
+#include "reports/attendancereport.h"
+#include "reports/cardholderreport.h"
+#include "reports/inoutreport.h"
+#include "reports/reportdata.h"
+#include "settings/configrecord.h"
+#include "settings/messageservice.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QStringList>
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
+
+using namespace vt;
+
+namespace {
+
+const QStringList kIndexes{
+    QStringLiteral("AccessDatas_Tarih"),        QStringLiteral("AccessDatas_KartTarih"),
+    QStringLiteral("AccessDatas_PanelTarihKapi"), QStringLiteral("AccessDatas_Duplicate"),
+    QStringLiteral("AccessDatas_KodTarih"),     QStringLiteral("AccessDatas_KodPanelTarih"),
+    QStringLiteral("AccessDatas_VisitorTarih"), QStringLiteral("AccessDatas_BolgeTipKod"),
+    QStringLiteral("AccessDatas_IDTarih")};
+
+// True once standard input has closed; looks without waiting.
+bool inputClosed()
+{
+    pollfd in{0, POLLIN, 0};
+    if (::poll(&in, 1, 0) <= 0)
+        return false;
+    char buffer[64];
+    return ::read(0, buffer, sizeof buffer) <= 0;
+}
+
+struct Figures
+{
+    long rounds = 0, missing = 0, failed = 0, reports = 0;
+    double saveMaxMs = 0, reportMaxMs = 0, reportSumMs = 0, firstRoundMs = 0;
+    QSet<QString> missingNames;
+};
+
+// The indexes the file has, read as any station reads its schema.
+void checkIndexes(const db::Database &db, Figures &f)
+{
+    auto q = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'AccessDatas'"));
+    if (!q) {
+        ++f.failed;
+        std::fprintf(stderr, "sqlite_master: %s\n", qPrintable(q.error()));
+        return;
+    }
+    QSet<QString> present;
+    while (q->next())
+        present.insert(q->value(0).toString());
+    bool whole = true;
+    for (const QString &name : kIndexes) {
+        if (!present.contains(name)) {
+            whole = false;
+            f.missingNames.insert(name);
+        }
+    }
+    f.missing += whole ? 0 : 1;
+}
+
+template <typename Run>
+void report(const db::Database &db, Figures &f, const char *name, Run run)
+{
+    checkIndexes(db, f);
+    QElapsedTimer t;
+    t.start();
+    const bool ok = run();
+    const double ms = t.nsecsElapsed() / 1e6;
+    f.reportMaxMs = qMax(f.reportMaxMs, ms);
+    f.reportSumMs += ms;
+    ++f.reports;
+    if (!ok) {
+        ++f.failed;
+        std::fprintf(stderr, "%s failed\n", name);
+    }
+    checkIndexes(db, f);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <file> <day yyyy-MM-dd>\n", argv[0]);
+        return 1;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const QDate day = QDate::fromString(QString::fromLatin1(argv[2]), Qt::ISODate);
+    auto opened = db::Database::open(path);
+    if (!opened) {
+        std::fprintf(stderr, "open: %s\n", qPrintable(opened.error()));
+        return 1;
+    }
+    db::Database &db = opened.value();
+    ConfigRecord config;
+    config.StationMode = 1;
+    PanelTable panels;
+    ScriptedMessages messages;
+    ReportDataEnvironment environment(path);
+    const reports::CardHolderReportServices services{db, config, panels, nullptr, messages, environment, path, QString()};
+
+    Figures f;
+    QElapsedTimer round;
+    do {
+        round.start();
+        for (int type = 0; type < 4; ++type) {
+            report(db, f, "attendance", [&] {
+                reports::AttendanceReport attendance(services);
+                attendance.load();
+                reports::AttendanceWindowChoices choices;
+                choices.opsReportType = type;
+                choices.dateGelmeyen = day;
+                return attendance.makeReport(choices).status.ok();
+            });
+        }
+        report(db, f, "inside", [&] {
+            reports::InOutReport inside(services);
+            inside.load();
+            return inside.makeReport(reports::InOutChoices{}).status.ok();
+        });
+        QElapsedTimer save;
+        save.start();
+        const db::Status saved = db.exec(
+            QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) VALUES (9, 1, 1, 1, :t, 1)"),
+            {{QStringLiteral(":t"), QDateTime(day, QTime(23, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+        f.saveMaxMs = qMax(f.saveMaxMs, save.nsecsElapsed() / 1e6);
+        if (!saved) {
+            ++f.failed;
+            std::fprintf(stderr, "save: %s\n", qPrintable(saved.error()));
+        }
+        if (++f.rounds == 1) {
+            f.firstRoundMs = round.nsecsElapsed() / 1e6;
+            std::printf("working\n");
+            std::fflush(stdout);
+        }
+    } while (!inputClosed());
+
+    QStringList names(f.missingNames.begin(), f.missingNames.end());
+    names.sort();
+    std::printf("rounds %ld missing %ld failed %ld save_max_ms %.1f report_max_ms %.1f report_mean_ms %.1f "
+                "first_round_ms %.1f missing_names %s\n",
+                f.rounds, f.missing, f.failed, f.saveMaxMs, f.reportMaxMs, f.reportSumMs / double(qMax(1L, f.reports)),
+                f.firstRoundMs, names.isEmpty() ? "-" : qPrintable(names.join(QLatin1Char(','))));
+    return 0;
+}
