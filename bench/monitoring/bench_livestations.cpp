@@ -41,6 +41,7 @@
 // VT_BUSY=n starts n processes that each keep a core busy (a hash of
 // /dev/zero) for the whole of each case.
 
+#include "busyprocesses.h"
 #include "records/stationfile.h"
 #include "steadywriter.h"
 
@@ -151,44 +152,9 @@ private:
     qint64 m_longest = 0;
 };
 
-class BusyProcesses
-{
-public:
-    explicit BusyProcesses(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            auto p = std::make_unique<QProcess>();
-            p->setStandardOutputFile(QProcess::nullDevice());
-            p->start(QStringLiteral("sha256sum"), {QStringLiteral("/dev/zero")});
-            if (p->waitForStarted())
-                m_processes.push_back(std::move(p));
-        }
-    }
-    ~BusyProcesses()
-    {
-        for (auto &p : m_processes) {
-            p->kill();
-            p->waitForFinished();
-        }
-    }
-    int count() const { return int(m_processes.size()); }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
-
-int busyWanted()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("VT_BUSY", &ok);
-    return ok && n > 0 ? qMin(n, 64) : 0;
-}
-
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
-}
+using bench::BusyProcesses;
+using bench::busyWanted;
+using bench::loadAverage;
 
 quint16 freeUdpPort()
 {

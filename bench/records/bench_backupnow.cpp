@@ -31,6 +31,7 @@
 //     commit and read of each and their failures (a wait past the busy time,
 //     10 s, fails), at 1,000,000 and 2,000,000 records.
 
+#include "busyprocesses.h"
 #include "runtempdir.h"
 #include "records/accessrecorddeletion.h"
 #include "records/backup.h"
@@ -215,45 +216,9 @@ const QString kLiveWrite = QStringLiteral("INSERT INTO AccessDatas ([Panel ID], 
 const QString kLiveRead = QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM AccessDatas WHERE Tarih >= '2025-03-17' "
                                          "ORDER BY Tarih DESC LIMIT 100)");
 
-// Processes that keep a core busy each, from construction to destruction.
-class BusyProcesses
-{
-public:
-    explicit BusyProcesses(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            auto p = std::make_unique<QProcess>();
-            p->setStandardOutputFile(QProcess::nullDevice());
-            p->start(QStringLiteral("sha256sum"), {QStringLiteral("/dev/zero")});
-            if (p->waitForStarted())
-                m_processes.push_back(std::move(p));
-        }
-    }
-    ~BusyProcesses()
-    {
-        for (auto &p : m_processes) {
-            p->kill();
-            p->waitForFinished();
-        }
-    }
-    int count() const { return int(m_processes.size()); }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
-
-int busyWanted()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("VT_BUSY", &ok);
-    return ok && n > 0 ? qMin(n, 64) : 0;
-}
-
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
-}
+using bench::BusyProcesses;
+using bench::busyWanted;
+using bench::loadAverage;
 
 } // namespace
 

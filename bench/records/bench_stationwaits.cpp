@@ -52,6 +52,7 @@
 //   build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
 //   VT_BUSY=6 build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
 
+#include "busyprocesses.h"
 #include "database/database.h"
 #include "database/schema.h"
 #include "masterdata/importer.h"
@@ -352,45 +353,9 @@ Done runOp(Op op, Run &r)
     return {};
 }
 
-// Processes that keep a core busy each, from construction to destruction.
-class BusyProcesses
-{
-public:
-    explicit BusyProcesses(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            auto p = std::make_unique<QProcess>();
-            p->setStandardOutputFile(QProcess::nullDevice());
-            p->start(QStringLiteral("sha256sum"), {QStringLiteral("/dev/zero")});
-            if (p->waitForStarted())
-                m_processes.push_back(std::move(p));
-        }
-    }
-    ~BusyProcesses()
-    {
-        for (auto &p : m_processes) {
-            p->kill();
-            p->waitForFinished();
-        }
-    }
-    int count() const { return int(m_processes.size()); }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
-
-int busyWanted()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("VT_BUSY", &ok);
-    return ok && n > 0 ? qMin(n, 64) : 0;
-}
-
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
-}
+using bench::BusyProcesses;
+using bench::busyWanted;
+using bench::loadAverage;
 
 // The other two stations: one commits, one reads, every 100 ms each.
 const QString kCommit = QStringLiteral(
