@@ -41,6 +41,7 @@
 // VT_BUSY=n starts n processes that each keep a core busy (a hash of
 // /dev/zero) for the whole of each case.
 
+#include "gapmeter.h"
 #include "busyprocesses.h"
 #include "records/stationfile.h"
 #include "steadywriter.h"
@@ -132,25 +133,7 @@ private:
     std::atomic<int> m_sent{0};
 };
 
-// The longest time the window's thread went without turning its event
-// loop, as a repeating 10 ms timer sees it.
-class GapMeter
-{
-public:
-    GapMeter()
-    {
-        m_since.start();
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
-        m_timer.start();
-    }
-    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
+using test::GapMeter;
 
 using bench::BusyProcesses;
 using bench::busyWanted;

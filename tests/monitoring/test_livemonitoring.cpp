@@ -4,6 +4,7 @@
 // refresh, the options window; and the live socket's re-making after an
 // error.
 
+#include "gapmeter.h"
 #include "fakecamera.h"
 #include "fakesearch.h"
 #include "fakeudp.h"
@@ -126,25 +127,7 @@ private:
     std::atomic<int> m_sent{0};
 };
 
-// The longest time the window's thread went without turning its event
-// loop, as a repeating 10 ms timer sees it.
-class GapMeter
-{
-public:
-    GapMeter()
-    {
-        m_since.start();
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
-        m_timer.start();
-    }
-    qint64 longest() const { return std::max(m_longest, m_since.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
+using test::GapMeter;
 
 class LiveWindow : public test::WindowFolder
 {
