@@ -30,7 +30,14 @@ void AutomaticBackup::tick(const QDateTime &now)
     // and reporting, once a second.
     if (m_failedOn == today)
         return;
-    const auto schedule = readBackupSchedule(*m_s.db);
+    // The schedule is read on the window's thread once a second: while
+    // another station holds the file it is read at a later tick, not waited
+    // for through the file's whole busy time.
+    std::optional<BackupSchedule> schedule;
+    {
+        const db::BusyWaitLimit shortWait(*m_s.db, kScheduleWaitMs);
+        schedule = readBackupSchedule(*m_s.db);
+    }
     if (!schedule || !isBackupDue(*schedule, today))
         return;
 

@@ -20,6 +20,10 @@ class MessageService;
 
 namespace vt::records {
 
+// How long a tick waits for another station's hold on the file before it
+// leaves the schedule to a later tick.
+inline constexpr int kScheduleWaitMs = 50;
+
 struct AutomaticBackupServices
 {
     db::Database *db = nullptr;

@@ -2,6 +2,7 @@
 // record is deleted unless a checked copy holds it.
 
 #include "accessrows.h"
+#include "fileheldbypeer.h"
 #include "stationfixture.h"
 #include "steadywriter.h"
 #include "testsupport.h"
@@ -12,6 +13,7 @@
 #include "records/backup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -843,6 +845,30 @@ TEST_F(Backup, TheClockBacksUpOnlyWhenNoPanelOperationRuns)
     EXPECT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
     EXPECT_EQ(busy, (QStringList{QStringLiteral("on"), QStringLiteral("off")}));
     EXPECT_EQ(count(db), 2);
+}
+
+TEST_F(Backup, ATickWhileAnotherStationHoldsTheFileLeavesTheScheduleToALaterTick)
+{
+    AutomaticBackupServices services;
+    services.db = &db;
+    services.backupFolder = folder().backupFolder();
+    services.isServer = [] { return true; };
+    AutomaticBackup backup(std::move(services));
+    {
+        test::FileHeldByPeer peer(db.path(), QStringLiteral("UPDATE ProgInit SET [BackupDay] = 20"));
+        ASSERT_TRUE(peer.held());
+        QElapsedTimer standing;
+        standing.start();
+        backup.tick(now);
+        // The file's busy time is 10 s; the tick must not stand in it.
+        EXPECT_LT(standing.elapsed(), 5000);
+        EXPECT_FALSE(backup.isRunning());
+        ASSERT_TRUE(peer.release());
+    }
+    backup.tick(now);
+    EXPECT_TRUE(backup.isRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return !backup.isRunning(); }, 30000));
+    EXPECT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
 }
 
 TEST_F(Backup, ClientNeverBacksUp)
