@@ -410,9 +410,12 @@ TEST_F(LiveWindow, EventsTheDatabaseRefusesAreCountedOnTheStatusLineAndWrittenWh
         EXPECT_EQ(line->text(), QStringLiteral("Veritabanına yazılamayan canlı olaylar bekliyor: %1")
                                     .arg(store.queuedRows()));
 
-        // Space again: the next tick writes them, and the line goes.
+        // Space again: from the next tick on they are written, a piece at a
+        // time with the file left to the other stations between pieces, and
+        // the line goes.
         ASSERT_TRUE(s->context.db.exec(f.lift));
         s->context.events.ensureLiveEventSocket.raise();
+        ASSERT_TRUE(waitFor([&] { return store.queuedRows() == 0; }));
         EXPECT_EQ(accessRows(), sent) << "every event written once";
         EXPECT_EQ(store.queuedRows(), 0);
         EXPECT_FALSE(line->isVisibleTo(w.get()));
