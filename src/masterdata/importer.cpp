@@ -1,5 +1,5 @@
 #include "masterdata/importer.h"
-#include "database/piecepace.h"
+#include "database/readpace.h"
 
 #include "masterdata/recordrefusal.h"
 #include "platform/legacynumbers.h"

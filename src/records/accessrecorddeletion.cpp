@@ -1,5 +1,5 @@
 #include "records/accessrecorddeletion.h"
-#include "database/piecepace.h"
+#include "database/readpace.h"
 
 #include "records/freedpages.h"
 

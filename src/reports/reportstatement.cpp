@@ -1,5 +1,5 @@
 #include "reports/reportstatement.h"
-#include "database/piecepace.h"
+#include "database/readpace.h"
 
 #include "panels/paneltable.h"
 #include "settings/configrecord.h"
