@@ -77,11 +77,19 @@ void waitPainting(QEventLoop &loop)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void waitPainting(int ms)
+// Waits ms painting. False when the wait was cut short because the program
+// is quitting: a nested loop then returns at once, so a caller that went on
+// would run the rest of its work with no pause at all.
+bool waitPainting(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    bool waited = false;
+    QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, [&waited, &loop] {
+        waited = true;
+        loop.quit();
+    });
     waitPainting(loop);
+    return waited;
 }
 
 // Both halves of the backup, the copy on a thread of its own; the window's
