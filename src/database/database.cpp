@@ -202,6 +202,8 @@ ErrorKind errorKindOf(const QSqlError &error)
             return ErrorKind::BusyOrLocked;
         case 8: // SQLITE_READONLY
             return ErrorKind::ReadOnly;
+        case 13: // SQLITE_FULL
+            return ErrorKind::DiskFull;
         case 19: // SQLITE_CONSTRAINT: only a unique or primary key is a duplicate
             if (code == 1555 || code == 2067
                 || text.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive)
@@ -217,6 +219,8 @@ ErrorKind errorKindOf(const QSqlError &error)
         return ErrorKind::BusyOrLocked;
     if (text.contains(QLatin1String("readonly database"), Qt::CaseInsensitive))
         return ErrorKind::ReadOnly;
+    if (text.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive))
+        return ErrorKind::DiskFull;
     if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
         return ErrorKind::DuplicateKey;
     return ErrorKind::Other;

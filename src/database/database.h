@@ -31,8 +31,9 @@ namespace vt::db {
 // rollback journal found the file in WAL mode and could not take it out.
 // JournalLeftBehind: a read-only open met the journal of a writer that was
 // killed, and no connection that may write rolled it back within its busy
-// time (journalLeftBehindMessage() tells the operator).
-enum class ErrorKind { None, DuplicateKey, BusyOrLocked, ReadOnly, StuckInWal, JournalLeftBehind, Other };
+// time (journalLeftBehindMessage() tells the operator). DiskFull: the file
+// or its journal could not grow (SQLITE_FULL).
+enum class ErrorKind { None, DuplicateKey, BusyOrLocked, ReadOnly, StuckInWal, JournalLeftBehind, DiskFull, Other };
 
 // The kind of a Qt SQL error from the SQLite driver (its native code, with
 // the message as a fall-back for drivers that report the primary code only).

@@ -5,7 +5,9 @@
 #include "protocol/commandchannel.h"
 #include "settings/supervisorgate.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <optional>
@@ -91,6 +93,54 @@ bool waitPainting(int ms)
     waitPainting(loop);
     return waited;
 }
+
+// For as long as it lives, the user's input is dropped: a click or a key
+// made while an operation runs must not act once it has ended. The waits
+// leave the window system's input in its queue (ExcludeUserInputEvents);
+// what was posted is eaten as it comes, and what the window system queued
+// is taken out and eaten at the end, before the filter goes.
+class DroppedUserInput : public QObject
+{
+public:
+    DroppedUserInput() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DroppedUserInput() override
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    DroppedUserInput(const DroppedUserInput &) = delete;
+    DroppedUserInput &operator=(const DroppedUserInput &) = delete;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 // Both halves of the backup, the copy on a thread of its own; the window's
 // thread waits painting, and deletes once the copy is checked. fileName is
@@ -282,23 +332,34 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
 
     {
         const Running running(m_s.running);
-        // A deletion of one piece ends before anyone could see a count; a
-        // longer one makes the window busy at its first pause and shows
-        // the count from then on.
+        const DroppedUserInput dropped;
+        // A deletion that ends in its first transaction ends before anyone
+        // could see a count; a longer one makes the window busy at its
+        // first pause and shows the count from then on: the records, then
+        // the share of their pages overwritten.
         std::optional<Busy> busy;
-        const auto shown = [this, &busy](qint64 deleted, qint64 records) {
+        const auto shown = [this, &busy](const DeletionProgress &p) {
             if (!busy)
                 busy.emplace(m_s.busy);
             if (m_s.showDeletionCount)
-                m_s.showDeletionCount(m_s.messages->render(deletionCount(deleted, records)));
+                m_s.showDeletionCount(m_s.messages->render(
+                    p.zeroedPercent < 0 ? deletionCount(p.deleted, p.records) : zeroingShare(p.zeroedPercent)));
+        };
+        // The access view shows the emptied table as soon as it is.
+        bool refreshed = false;
+        const auto emptied = [this, &refreshed] {
+            refreshed = true;
+            if (m_s.refreshAccessView)
+                m_s.refreshAccessView();
         };
         m_lastDeletion = {};
         if (m_s.db)
-            m_lastDeletion =
-                deleteAllAccessRecords(*m_s.db, [](int ms) { waitPainting(ms); }, m_s.deletionPace, shown);
+            m_lastDeletion = deleteAllAccessRecords(
+                *m_s.db, [](int ms) { return waitPainting(ms); }, m_s.deletionPace, shown, emptied);
         else
             m_lastDeletion.error = QStringLiteral("no database");
-        if (m_s.refreshAccessView)
+        // Records that went in pieces before a stop are gone too.
+        if (!refreshed && m_s.refreshAccessView)
             m_s.refreshAccessView();
         if (busy && m_s.showDeletionCount)
             m_s.showDeletionCount(QString());
@@ -314,21 +375,49 @@ Msg deletionCount(qint64 deleted, qint64 records)
     return Msg("%1 / %2 silindi", {QString::number(deleted), QString::number(records)});
 }
 
+Msg zeroingShare(int percent)
+{
+    return Msg("Silinen kayıtların yeri sıfırlanıyor: %%1", {QString::number(percent)});
+}
+
 Msg deletionFailure(const DeletionResult &result)
 {
     Msg why;
-    switch (result.errorKind) {
-    case db::ErrorKind::BusyOrLocked:
-        why = Msg("Geçiş verileri silinemedi, veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
-        break;
-    case db::ErrorKind::ReadOnly:
-        why = Msg("Geçiş verileri silinemedi, veritabanına yazılamıyor!");
-        break;
-    default:
-        why = Msg("Geçiş verileri silinemedi, veritabanı hatası oluştu!");
-        break;
+    if (result.quitting) {
+        why = Msg("Program kapatılmak istendiği için geçiş verilerinin silinmesi durduruldu.");
+    } else if (result.zeroingOwed) {
+        // Every record went; what stopped is the overwriting of their pages.
+        switch (result.errorKind) {
+        case db::ErrorKind::BusyOrLocked:
+            why = Msg("Silinen kayıtların yeri sıfırlanamadı, veritabanı başka bir istasyonda kullanılıyor.");
+            break;
+        case db::ErrorKind::DiskFull:
+            why = Msg("Silinen kayıtların yeri sıfırlanamadı, diskte yer kalmadı!");
+            break;
+        default:
+            why = Msg("Silinen kayıtların yeri sıfırlanamadı, veritabanı hatası oluştu!");
+            break;
+        }
+    } else {
+        switch (result.errorKind) {
+        case db::ErrorKind::BusyOrLocked:
+            why = Msg("Geçiş verileri silinemedi, veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+            break;
+        case db::ErrorKind::ReadOnly:
+            why = Msg("Geçiş verileri silinemedi, veritabanına yazılamıyor!");
+            break;
+        case db::ErrorKind::DiskFull:
+            why = Msg("Geçiş verileri silinemedi, diskte yer kalmadı!");
+            break;
+        default:
+            why = Msg("Geçiş verileri silinemedi, veritabanı hatası oluştu!");
+            break;
+        }
     }
-    return why + kCrLf + deletionCount(result.deleted, qMax(result.records, result.deleted));
+    Msg told = why + kCrLf + deletionCount(result.deleted, qMax(result.records, result.deleted));
+    if (result.zeroingOwed)
+        told += kCrLf + Msg("Silinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak.");
+    return told;
 }
 
 } // namespace vt::records

@@ -15,18 +15,26 @@
 // included. LastBackupDate stays as it is: only the automatic backup moves
 // its schedule.
 //
-// Deleting all records goes in pieces (accessrecorddeletion.h). Once it
-// takes more than its first piece, the main window is busy (disabled, the
-// hourglass) and the dialog shows the count ("N / M silindi") until it
-// ends; a failure part way says, in the operator's language, why and how
-// many records went.
+// Deleting all records empties the table in one short transaction, then
+// overwrites the pages it freed in pieces (accessrecorddeletion.h). The
+// access view is refreshed as soon as the records are gone. Once it takes
+// more than its first transaction, the main window is busy (disabled, the
+// hourglass) and the dialog shows the count ("N / M silindi"), then the
+// share of the freed pages overwritten ("Silinen kayıtların yeri
+// sıfırlanıyor: %40"), until it ends. A failure or a quit part way says,
+// in the operator's language, why (a full disk as a full disk) and how
+// many records went, and when the freed pages are not all overwritten yet,
+// that the next start of the program finishes them.
 //
 // Both run to their end before the click returns, with the main window
 // disabled during a backup, and nothing else of the program starts
 // meanwhile: the clock timer's jobs wait (running) and no click or key is
 // taken. But the windows go on painting: the copy runs on a thread of its
 // own while the window's thread waits with its event loop turning, and so
-// does the wait between two pieces of a deletion.
+// do the pauses of a deletion, between its pieces and between its tries
+// for another station's lock. Clicks and keys made during a deletion are
+// dropped, not acted on once it ends. A quit of the program asked during a
+// deletion stops it between two pieces, each whole.
 //
 // Both operations work only on a SERVER station, ask twice (the first
 // question in English or Turkish by the user-interface language) and pass
@@ -99,8 +107,12 @@ QString deleteAllQuestion(int language);
 
 // "N / M silindi": how many records a deletion has taken so far of how many.
 Msg deletionCount(qint64 deleted, qint64 records);
+// "Silinen kayıtların yeri sıfırlanıyor: %N": the share of the freed pages
+// overwritten so far.
+Msg zeroingShare(int percent);
 // What the operator is told of a deletion that stopped part way: why, in
-// the operator's language, and the count.
+// the operator's language, and the count; and, when the freed pages are
+// not all overwritten, that the next start finishes them.
 Msg deletionFailure(const DeletionResult &result);
 
 class AccessDataProc

@@ -3,26 +3,40 @@
 // Deleting every access record ("Geçiş Verileri Tablosunu Sil"), beyond
 // recovery and without holding the shared file for long.
 //
-// The records go oldest first in pieces, each its own short transaction,
-// with a pause between two in which other stations' reads and writes, and
-// the window that waits, get their turn. Every page the deletion frees is
-// overwritten with zeros, whatever the connection was set to: the operator
-// was told the records cannot be brought back, and a freed page that kept
-// them would be read by anyone who opens the file.
+// First the table is emptied in one short transaction: one DELETE without
+// WHERE, with the connection's secure_delete set to FAST. SQLite then frees
+// the pages of the table and of its indexes whole, without visiting a row
+// or writing the pages it frees, and clears the first page of each that it
+// keeps. The schema, every index, sqlite_sequence (Kayit No goes on from
+// where it was) and any statistics stay as they were, so no other
+// station's statement meets a changed schema. The records that exist at
+// that moment are the ones deleted; records another station adds later
+// stay. The access view can be read again as soon as this commits.
 //
-// The records that exist when the deletion begins are the ones deleted;
-// records another station adds meanwhile come after them (Kayit No only
-// grows) and stay, as they would after one DELETE that ran before them.
+// The freed pages still hold the records' bytes, so the same transaction
+// marks in the file's header that zeroing them is owed: PRAGMA user_version
+// is set to kZeroingOwed (0x56545A30, "VTZ0"; neither the program nor the
+// file's schema uses user_version otherwise, and every file starts at 0).
+// Then the free list is overwritten in bounded pieces, each its own short
+// transaction: rows of zero blobs go into a scratch table (kZeroingTable),
+// a couple of thousand pages a piece, with secure_delete on, until no free
+// page is left. The transaction that drops the scratch table (secure_delete
+// off: its pages hold nothing but zeros) clears the mark. A stop or a kill
+// in between leaves the mark and the scratch table: the next start of the
+// program (finishOwedZeroing) and the next deletion finish the zeroing. A
+// backup made meanwhile leaves the scratch table out.
 //
-// The table keeps every index all along, so the other stations' reports
-// read as fast as ever meanwhile, and a deletion that stops part way (a
-// failure, a kill) leaves a table as whole as a shorter one. Each record
-// takes its entry out of every index: those in the order of time lose
-// neighbouring entries, a few pages per piece, but those led by the card
-// holder or the card have a record of every holder on every page, so a
-// piece touches a page of theirs for nearly every record it deletes. That
-// makes the pieces small for their time, and the whole run long on a large
-// table: minutes, with the other stations working as usual.
+// Where a trigger watches the table, a DELETE without WHERE would run row
+// by row in one long transaction; the deletion then goes oldest first in
+// pieces of rows instead, each its own short transaction, with every freed
+// page overwritten as it goes (secure_delete on), as it always did.
+//
+// Every transaction, the emptying's included, waits for another station's
+// lock in short tries with a pause between them (the caller's pause, in
+// which the window paints), up to the connection's busy time in all; and
+// between two pieces there is always a pause, so another station's reads
+// and writes get their turn. A pause that says the program is quitting
+// stops the deletion between two pieces, each whole.
 
 #include "database/database.h"
 
@@ -31,40 +45,82 @@
 
 namespace vt::records {
 
+// The value of the file's user_version while zeroing of freed pages is owed.
+inline constexpr int kZeroingOwed = 0x56545A30;
+// The scratch table whose rows of zero blobs take up the freed pages.
+inline constexpr const char *kZeroingTable = "AccessDatas Zeroing";
+
 struct DeletionPace
 {
+    // Pieces of rows, where a trigger watches the table:
     int firstRows = 1'000;    // the first piece
     int holdMs = 250;         // each later piece is sized to hold the file about this long ...
     int mostTimesFirst = 4;   // ... but never more rows than this many first pieces
     int fewestRows = 100;
+    // The free pages one piece of the zeroing overwrites.
+    int zeroPages = 2'000;
     // The pause between two pieces is longer than the live intake's period
     // of trying its waiting rows again (a quarter of a second) and its short
     // wait, so another station's intake always meets one.
     int pauseMs = 400;
+    // A try for another station's lock waits this long, and the next comes
+    // after a pause of lockRetryMs; up to the connection's busy time in all.
+    int lockTryMs = 50;
+    int lockRetryMs = 100;
+    // A piece's commit waits this long for the other stations' reads to end.
+    int commitWaitMs = 1'000;
 };
 
 struct DeletionResult
 {
-    bool ok = false;           // every record went
+    bool ok = false;           // every record went and every freed page is zeros
     qint64 deleted = 0;        // records deleted (committed), also when it failed part way
     qint64 records = 0;        // the records there when it began
     QString error;             // why it stopped, as SQLite told it
     db::ErrorKind errorKind = db::ErrorKind::None;
-    int pieces = 0;
+    bool quitting = false;     // stopped because the program is quitting
+    bool emptied = false;      // the table was emptied in one transaction
+    bool zeroingOwed = false;  // stopped with freed pages left to overwrite (the mark stands)
+    int pieces = 0;            // pieces of rows, or of the zeroing
     int largestPiece = 0;      // rows
     qint64 longestPieceMs = 0; // the longest transaction, from its begin to its commit
+    qint64 longestLockWaitMs = 0; // the longest wait for another station's lock
+    int zeroedPages = 0;       // free pages overwritten with zeros
+};
+
+// Where a deletion stands, told after each piece before the pause: how many
+// records went so far of how many there were, and, once the records are
+// gone, the share of the freed pages overwritten so far (-1 before).
+struct DeletionProgress
+{
+    qint64 deleted = 0;
+    qint64 records = 0;
+    int zeroedPercent = -1;
 };
 
 // How the caller waits between two pieces (on the window's thread: with the
-// event loop turning). Without one, the thread sleeps.
-using PauseBetweenPieces = std::function<void(int ms)>;
-// Told after each piece that leaves records to delete, before the pause:
-// how many went so far of how many there were.
-using DeletionCount = std::function<void(qint64 deleted, qint64 records)>;
+// event loop turning). False when the wait was cut short because the program
+// is quitting: the deletion then stops. Without one, the thread sleeps.
+using PauseBetweenPieces = std::function<bool(int ms)>;
+using DeletionCount = std::function<void(const DeletionProgress &)>;
 
 // Deletes every record of AccessDatas on db's connection. Refused while a
 // transaction of the connection is open (the pieces must each commit).
+// emptied, when given, is called once the records are gone (committed),
+// before the freed pages are zeroed.
 DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces &pause = {},
-                                      const DeletionPace &pace = {}, const DeletionCount &count = {});
+                                      const DeletionPace &pace = {}, const DeletionCount &count = {},
+                                      const std::function<void()> &emptied = {});
+
+// True when the file's header carries the mark or the scratch table stands:
+// an earlier deletion stopped before its freed pages were all zeros. False
+// also when that cannot be read.
+bool zeroingOwed(const db::Database &db);
+
+// Finishes the zeroing an earlier deletion left owed, in pieces as the
+// deletion does (nothing when none is owed, or on a connection that cannot
+// write). ok when nothing is owed any more.
+DeletionResult finishOwedZeroing(db::Database &db, const PauseBetweenPieces &pause = {}, const DeletionPace &pace = {},
+                                 const DeletionCount &count = {});
 
 } // namespace vt::records

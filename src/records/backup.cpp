@@ -2,6 +2,7 @@
 
 #include "database/sqlitehandle.h"
 #include "records/freedpages.h"
+#include "records/accessrecorddeletion.h"
 #include "platform/workbookwriter.h"
 
 #include <QDir>
@@ -313,15 +314,18 @@ QString copyInPieces(const QString &sourcePath, CopyTarget &copy, const CopyPace
         return copy.error();
 
     // The schema in one read: tables first, the rest once the rows are in.
+    // The scratch table of a deletion's zeroing, standing while the zeroing
+    // runs or is owed, holds nothing but zeros and is left out.
     QStringList tables, tableSql, laterSql;
     {
         sqlite3_stmt *schema = nullptr;
         if (sqlite3_prepare_v2(db,
                                "SELECT type, name, sql FROM src.sqlite_master WHERE sql IS NOT NULL "
-                               "AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+                               "AND name NOT LIKE 'sqlite_%' AND tbl_name <> ?1 ORDER BY rowid",
                                -1, &schema, nullptr)
             != SQLITE_OK)
             return copy.error();
+        sqlite3_bind_text(schema, 1, kZeroingTable, -1, SQLITE_STATIC);
         while ((rc = sqlite3_step(schema)) == SQLITE_ROW) {
             const auto text = [schema](int column) {
                 return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(schema, column)));
@@ -434,7 +438,12 @@ BackupCopy copyForBackupAs(const QString &sourcePath, const QString &backupFile,
         std::optional<CopyTarget> copy(std::in_place, part);
         if (!copy->openError().isEmpty())
             return failed(copy->openError());
-        switch (steppedCopy(handle, *copy, pace, cancel, result, error)) {
+        // While a deletion's zeroing is owed, a copy of the pages would
+        // carry the deleted records' freed pages and the scratch table:
+        // the copy is then made table by table, which leaves both out.
+        const Stepped stepped = zeroingOwed(source.value()) ? Stepped::TooLargeForOneStep
+                                                            : steppedCopy(handle, *copy, pace, cancel, result, error);
+        switch (stepped) {
         case Stepped::Done:
             break;
         case Stepped::TooLargeForOneStep:

@@ -19,13 +19,18 @@ int secureDelete(const QSqlDatabase &conn)
 FreedPages::FreedPages(const db::Database &db, Mode mode) : m_conn(db.connection())
 {
     m_previous = secureDelete(m_conn);
-    QSqlQuery(m_conn).exec(QStringLiteral("PRAGMA secure_delete = %1").arg(int(mode)));
+    // FAST is set by its word: a number is read as a yes or a no, and 2
+    // would set it fully on.
+    QSqlQuery(m_conn).exec(mode == Mode::Fast ? QStringLiteral("PRAGMA secure_delete = FAST")
+                                              : QStringLiteral("PRAGMA secure_delete = %1").arg(int(mode)));
     m_holds = secureDelete(m_conn) == int(mode);
 }
 
 FreedPages::~FreedPages()
 {
-    if (m_previous >= 0)
+    if (m_previous == int(Mode::Fast))
+        QSqlQuery(m_conn).exec(QStringLiteral("PRAGMA secure_delete = FAST"));
+    else if (m_previous >= 0)
         QSqlQuery(m_conn).exec(QStringLiteral("PRAGMA secure_delete = %1").arg(m_previous));
 }
 

@@ -5,7 +5,9 @@
 // nothing of the deleted rows stays in the file, or leave them as they are.
 // Debian's SQLite zeroes them by default; the zeros cost a copy of every
 // freed page in the rollback journal and its write back into the file. The
-// setting the connection had is back when it ends.
+// setting the connection had is back when it ends. Fast clears only what
+// costs no more writes: the first page of a table or index emptied whole,
+// which it keeps, is cleared; the pages it frees are left as they are.
 
 #include "database/database.h"
 
@@ -16,7 +18,7 @@ namespace vt::records {
 class FreedPages
 {
 public:
-    enum class Mode { Left = 0, Zeroed = 1 };
+    enum class Mode { Left = 0, Zeroed = 1, Fast = 2 };
 
     FreedPages(const db::Database &db, Mode mode);
     ~FreedPages();

@@ -3,6 +3,7 @@
 #include "mainwindow/pagewidgets.h"
 #include "protocol/commandchannel.h"
 #include "records/accessdatapage.h"
+#include "records/accessrecorddeletion.h"
 #include "records/dailydownload.h"
 #include "records/frmaccessdataproc.h"
 #include "records/frmreceivingalllogsallpanels.h"
@@ -11,6 +12,8 @@
 #include "settings/translator.h"
 
 #include <QBoxLayout>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +34,9 @@ RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
 
     using mainwindow::StartupStep;
     mainwindow::MainEvents &events = m_ctx.events;
+    // The pages of deleted records that a deletion stopped (a kill, a quit)
+    // before it had overwritten are overwritten first.
+    events.startup.join(this, StartupStep::AccessDatas, [this] { finishOwedZeroing(); });
     // A view that cannot be read shows empty; the start-up goes on.
     events.startup.join(this, StartupStep::AccessDatas, [this] { buildAccessDataPage(); });
     events.startup.join(this, StartupStep::PanelListHeaders, [this] { buildLogMemoryPanel(); });
@@ -130,6 +136,26 @@ void RecordsModule::placePage()
     other->setMinimumHeight(tw(1815));
     bottom->addWidget(other);
     m_column->addLayout(bottom);
+}
+
+void RecordsModule::finishOwedZeroing()
+{
+    if (!m_ctx.db.isOpen() || m_ctx.db.isReadOnly() || !zeroingOwed(m_ctx.db))
+        return;
+    // In pieces with the deletion's pauses, so the other stations work
+    // meanwhile; a quit asked meanwhile leaves the rest to the next start.
+    const DeletionResult r = records::finishOwedZeroing(m_ctx.db, [](int ms) {
+        QEventLoop loop;
+        bool waited = false;
+        QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, [&waited, &loop] {
+            waited = true;
+            loop.quit();
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return waited;
+    });
+    if (!r.ok && !r.quitting)
+        qWarning("the pages of deleted access records could not be overwritten: %s", qPrintable(r.error));
 }
 
 void RecordsModule::buildAccessDataPage()

@@ -9,7 +9,8 @@
 // beside the window's daily-download controls, AccessFile.txt switch and
 // progress labels; and the frame of the other devices' records.
 //
-// Joins: the start-up's AccessDatas (the page is built and opens its view)
+// Joins: the start-up's AccessDatas (the pages a stopped delete-all left
+// to overwrite are overwritten, then the page is built and opens its view)
 // and PanelListHeaders (the record-memory controls, once the command
 // channel exists); requeryAccessDatas (every writer of AccessDatas); the
 // language change's RefreshAccessGrid; the daily job's runDailyJob step for
@@ -68,6 +69,7 @@ public:
 
 private:
     void placePage();
+    void finishOwedZeroing();
     void buildAccessDataPage();
     void buildLogMemoryPanel();
     void joinAutomaticBackup();

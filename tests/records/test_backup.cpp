@@ -580,18 +580,20 @@ protected:
         db::Database db = test::copySchemaDatabase(folder().mainDatabase(), options);
         db::Transaction t(db);
         for (int i = 0; i < records; ++i)
-            EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod]) "
-                                               "VALUES (1, 1, :i % 300, 5000 + :i % 300, '2025-03-10 10:00:00', 1)"),
+            EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], "
+                                               "[Kod], [Canli Resim]) VALUES (1, 1, :i % 300, 5000 + :i % 300, "
+                                               "'2011-11-11 11:00:00', 1, 'marker-picture-' || :i)"),
                                 {{QStringLiteral(":i"), i}}));
         EXPECT_TRUE(t.commit());
         return db;
     }
 
-    static DeletionPace pieces(int rows, int pauseMs)
+    // Small pieces of the zeroing, so that a few thousand records take
+    // several.
+    static DeletionPace zeroingPieces(int pages, int pauseMs)
     {
         DeletionPace pace;
-        pace.firstRows = rows;
-        pace.mostTimesFirst = 1;
+        pace.zeroPages = pages;
         pace.pauseMs = pauseMs;
         return pace;
     }
@@ -600,11 +602,23 @@ protected:
     {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + where)->toLongLong();
     }
+    static qint64 userVersion(const db::Database &db)
+    {
+        return db.scalar(QStringLiteral("PRAGMA user_version"))->toLongLong();
+    }
+    static bool hasScratch(const db::Database &db) { return db.hasTable(QString::fromLatin1(kZeroingTable)); }
+
+    // The file's bytes: read once the connection is gone.
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 };
 
 // Another station writes steadily while every record is deleted: its
-// commits land between the pieces, none fails, and its records, which came
-// after the deletion began, stay.
+// commits land between the pieces of the zeroing, none fails, and its
+// records, which came after the table was emptied, stay.
 TEST_F(DeleteAll, AnotherStationCommitsBetweenThePieces)
 {
     db::Database db = withRecords(3000, 10000);
@@ -617,24 +631,29 @@ TEST_F(DeleteAll, AnotherStationCommitsBetweenThePieces)
     const DeletionResult r = deleteAllAccessRecords(db, [&](int ms) {
         theirsAtPauses << count(db, theirs);
         QThread::msleep(ulong(ms));
-    }, pieces(200, 30));
+        return true;
+    }, zeroingPieces(20, 30));
     const test::SteadyWriter::Outcome wrote = writer.stop();
 
     ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.emptied);
     EXPECT_GE(r.deleted, 3000) << "ours, and theirs from before the deletion began";
-    EXPECT_GE(r.pieces, 15);
+    EXPECT_GE(r.pieces, 3);
     ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
     EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
     ASSERT_GE(theirsAtPauses.size(), 2);
     EXPECT_GT(theirsAtPauses.last(), theirsAtPauses.first()) << "the other station committed between the pieces";
     EXPECT_EQ(count(db, QStringLiteral("NOT ") + theirs), 0);
     EXPECT_GE(count(db, theirs), theirsAtPauses.last());
+    EXPECT_EQ(userVersion(db), 0);
+    EXPECT_FALSE(hasScratch(db));
 }
 
-// Another station holds the file past the busy time part way: the deletion
-// stops there and tells how many records went (each piece whole), the rest
-// stays; once the other station lets go, a new deletion takes the rest.
-TEST_F(DeleteAll, AnotherStationHoldingTheFilePartWayStopsItAndTheCountIsTold)
+// Another station holds the file past the busy time during the zeroing:
+// every record is gone already, the deletion stops there and says the
+// zeroing is owed, the mark stays in the file; once the other station lets
+// go, the owed zeroing is finished and nothing of the records is left.
+TEST_F(DeleteAll, AnotherStationHoldingTheFileDuringTheZeroingLeavesItOwedUntilItIsFinished)
 {
     // A short busy time, so the refusal comes soon.
     db::Database db = withRecords(1000, 300);
@@ -642,16 +661,18 @@ TEST_F(DeleteAll, AnotherStationHoldingTheFilePartWayStopsItAndTheCountIsTold)
     int pauses = 0;
     const DeletionResult r = deleteAllAccessRecords(db, [&](int) {
         if (++pauses != 2)
-            return;
+            return true;
         holder.start(QStringLiteral(VT_DBPEER),
                      {QStringLiteral("hold"), db.path(),
                       QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
                                      "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)")});
         EXPECT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
         EXPECT_EQ(holder.readLine().trimmed(), QByteArray("held"));
-    }, pieces(100, 0));
+        return true;
+    }, zeroingPieces(10, 0));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.deleted, 200);
+    EXPECT_TRUE(r.zeroingOwed);
+    EXPECT_EQ(r.deleted, 1000);
     EXPECT_EQ(r.records, 1000);
     EXPECT_EQ(r.errorKind, db::ErrorKind::BusyOrLocked) << r.error.toStdString();
     EXPECT_FALSE(db.inTransaction());
@@ -659,11 +680,90 @@ TEST_F(DeleteAll, AnotherStationHoldingTheFilePartWayStopsItAndTheCountIsTold)
     holder.write("\n");
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(20000));
-    EXPECT_EQ(count(db), 800 + 1);
-    const DeletionResult rest = deleteAllAccessRecords(db, {}, pieces(100, 0));
+    EXPECT_EQ(count(db), 1);
+    EXPECT_EQ(userVersion(db), kZeroingOwed);
+    EXPECT_TRUE(zeroingOwed(db));
+    const DeletionResult rest = finishOwedZeroing(db, {}, zeroingPieces(10, 0));
     ASSERT_TRUE(rest.ok) << rest.error.toStdString();
-    EXPECT_EQ(rest.deleted, 801);
+    EXPECT_EQ(rest.deleted, 0);
+    EXPECT_FALSE(zeroingOwed(db));
+    EXPECT_EQ(count(db), 1) << "the other station's record stays";
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+    const QString path = db.path();
+    db = db::Database();
+    EXPECT_FALSE(bytesOf(path).contains("marker-picture-"));
+}
+
+// Another station holds the file when the deletion begins, for less than
+// the busy time: the deletion waits for it in short tries with a pause
+// between them (the window paints), not in one long wait, and goes on
+// once the file is free.
+TEST_F(DeleteAll, AnotherStationsLockIsWaitedForInShortTriesWithThePausesBetween)
+{
+    db::Database db = withRecords(500, 10000);
+    QProcess holder;
+    holder.start(QStringLiteral(VT_DBPEER),
+                 {QStringLiteral("hold"), db.path(),
+                  QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                 "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)")});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
+    DeletionPace pace = zeroingPieces(2000, 0);
+    pace.lockTryMs = 20;
+    pace.lockRetryMs = 30;
+    int triesWhileHeld = 0;
+    const DeletionResult r = deleteAllAccessRecords(db, [&](int ms) {
+        // The other station lets go after a few tries.
+        if (ms == pace.lockRetryMs && holder.state() != QProcess::NotRunning && ++triesWhileHeld == 3) {
+            holder.write("\n");
+            holder.closeWriteChannel();
+            EXPECT_TRUE(holder.waitForFinished(20000));
+        }
+        return true;
+    }, pace);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(triesWhileHeld, 3);
+    EXPECT_EQ(r.records, 501) << "ours and the other station's";
     EXPECT_EQ(count(db), 0);
+    if (holder.state() != QProcess::NotRunning) {
+        holder.kill();
+        holder.waitForFinished();
+    }
+}
+
+// A quit asked part way leaves the zeroing owed and its scratch table
+// standing: a backup made then copies every table but that one; the next
+// deletion's zeroing finishes what was owed.
+TEST_F(DeleteAll, ABackupWhileTheZeroingIsOwedLeavesTheScratchTableOut)
+{
+    db::Database db = withRecords(2000, 10000);
+    int pauses = 0;
+    const DeletionResult r = deleteAllAccessRecords(db, [&](int) { return ++pauses < 3; }, zeroingPieces(10, 0));
+    ASSERT_TRUE(r.quitting);
+    ASSERT_TRUE(r.zeroingOwed);
+    ASSERT_TRUE(hasScratch(db));
+    EXPECT_EQ(r.pieces, 2) << "each pause stands before a piece";
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2025-02-10', [BackupPeriode] = 1, "
+                                       "[BackupDay] = 20")));
+    const BackupResult backup = runBackup(db, folder().backupFolder(), QDateTime(d(2025, 3, 17), QTime(14, 5, 9)));
+    ASSERT_TRUE(backup.ok()) << backup.error.toStdString();
+    {
+        auto copy = db::Database::openReadOnly(backup.file, {QStringLiteral("AccessDatas")});
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        EXPECT_FALSE(hasScratch(copy.value()));
+        QStringList expected = db.tableNames();
+        expected.removeAll(QString::fromLatin1(kZeroingTable));
+        EXPECT_EQ(copy->tableNames(), expected);
+        EXPECT_EQ(userVersion(copy.value()), 0);
+    }
+    EXPECT_FALSE(bytesOf(backup.file).contains("marker-picture-")) << "the copy carries no freed page";
+    EXPECT_TRUE(zeroingOwed(db));
+    const DeletionResult again = deleteAllAccessRecords(db, {}, zeroingPieces(2000, 0));
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_FALSE(zeroingOwed(db));
+    const QString path = db.path();
+    db = db::Database();
+    EXPECT_FALSE(bytesOf(path).contains("marker-picture-"));
 }
 
 // The automatic backup as the clock ticks, with the services the records
