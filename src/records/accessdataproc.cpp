@@ -414,7 +414,10 @@ Msg deletionFailure(const DeletionResult &result)
             break;
         }
     }
-    Msg told = why + kCrLf + deletionCount(result.deleted, qMax(result.records, result.deleted));
+    // Where it stopped before it knew how many records there were, none went.
+    Msg told = why;
+    if (result.deleted > 0 || result.records > 0)
+        told += kCrLf + deletionCount(result.deleted, qMax(result.records, result.deleted));
     if (result.zeroingOwed)
         told += kCrLf + Msg("Silinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak.");
     return told;

@@ -5,18 +5,23 @@
 //   vt_test_reportstation <file> <day yyyy-MM-dd>
 //
 // Again and again until its standard input closes: the four attendance
-// lists of the day, the inside report of the first zone, and a save (one
-// access record written). Before and after every report it reads from
-// sqlite_master which of AccessDatas' indexes the file has. It prints
-// "working" after its first round, and at the end one line
+// lists of the day, the inside report of the first zone and the
+// card-holder report as its window opens. Before and after every report it
+// reads from sqlite_master which of AccessDatas' indexes the file has.
+// Meanwhile a thread of its own, on a connection of its own, saves one
+// access record every 100 ms. It prints "working" after its first round,
+// and at the end one line
 //
 //   rounds <n> missing <reads that found an index missing> failed <reports
 //   and saves that failed> save_max_ms <x> report_max_ms <y>
 //   report_mean_ms <z> first_round_ms <w> missing_names <names or ->
+//   read_max_ms <v> saves <s>
 //
 // where a report's time is its whole run, its waits for the file included,
-// and first_round_ms is the whole of the first round. Exit status 0 when it
-// could tell, 1 otherwise (the reason on stderr).
+// first_round_ms is the whole of the first round, save_max_ms the longest
+// save (its wait for the file, mostly) and read_max_ms the longest read of
+// the schema (its wait for the file, mostly). Exit status 0 when it could
+// tell, 1 otherwise (the reason on stderr).
 
 #include "database/database.h"
 #include "panels/paneltable.h"
@@ -32,7 +37,11 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QStringList>
+#include <QThread>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <poll.h>
 #include <unistd.h>
 
@@ -60,14 +69,60 @@ bool inputClosed()
 struct Figures
 {
     long rounds = 0, missing = 0, failed = 0, reports = 0;
-    double saveMaxMs = 0, reportMaxMs = 0, reportSumMs = 0, firstRoundMs = 0;
+    double reportMaxMs = 0, reportSumMs = 0, firstRoundMs = 0, readMaxMs = 0;
     QSet<QString> missingNames;
 };
+
+// The saves of the station, every 100 ms on a connection of their own.
+struct Saves
+{
+    std::atomic<bool> stop{false};
+    std::atomic<long> saves{0}, failed{0};
+    std::mutex lock;
+    double maxMs = 0;
+};
+
+void saveEvery100Ms(const QString &path, const QDate &day, Saves &out)
+{
+    {
+        auto opened = db::Database::open(path);
+        if (!opened) {
+            ++out.failed;
+            std::fprintf(stderr, "saver open: %s\n", qPrintable(opened.error()));
+            return;
+        }
+        db::Database &db = opened.value();
+        const QString when = QDateTime(day, QTime(23, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        while (!out.stop.load()) {
+            QElapsedTimer save;
+            save.start();
+            const db::Status saved = db.exec(
+                QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
+                               "VALUES (9, 1, 1, 1, :t, 1)"),
+                {{QStringLiteral(":t"), when}});
+            const double ms = save.nsecsElapsed() / 1e6;
+            {
+                const std::lock_guard<std::mutex> hold(out.lock);
+                out.maxMs = qMax(out.maxMs, ms);
+            }
+            if (saved) {
+                ++out.saves;
+            } else {
+                ++out.failed;
+                std::fprintf(stderr, "save: %s\n", qPrintable(saved.error()));
+            }
+            QThread::msleep(ulong(qMax(0.0, 100 - ms)));
+        }
+    }
+}
 
 // The indexes the file has, read as any station reads its schema.
 void checkIndexes(const db::Database &db, Figures &f)
 {
+    QElapsedTimer read;
+    read.start();
     auto q = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'AccessDatas'"));
+    f.readMaxMs = qMax(f.readMaxMs, read.nsecsElapsed() / 1e6);
     if (!q) {
         ++f.failed;
         std::fprintf(stderr, "sqlite_master: %s\n", qPrintable(q.error()));
@@ -129,6 +184,8 @@ int main(int argc, char **argv)
     const reports::CardHolderReportServices services{db, config, panels, nullptr, messages, environment, path, QString()};
 
     Figures f;
+    Saves saves;
+    std::thread saver(saveEvery100Ms, path, day, std::ref(saves));
     QElapsedTimer round;
     do {
         round.start();
@@ -147,28 +204,28 @@ int main(int argc, char **argv)
             inside.load();
             return inside.makeReport(reports::InOutChoices{}).status.ok();
         });
-        QElapsedTimer save;
-        save.start();
-        const db::Status saved = db.exec(
-            QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) VALUES (9, 1, 1, 1, :t, 1)"),
-            {{QStringLiteral(":t"), QDateTime(day, QTime(23, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
-        f.saveMaxMs = qMax(f.saveMaxMs, save.nsecsElapsed() / 1e6);
-        if (!saved) {
-            ++f.failed;
-            std::fprintf(stderr, "save: %s\n", qPrintable(saved.error()));
-        }
+        report(db, f, "cardholder", [&] {
+            messages.clear();
+            reports::CardHolderReport cardHolders(services);
+            cardHolders.load();
+            return messages.texts().isEmpty();
+        });
         if (++f.rounds == 1) {
             f.firstRoundMs = round.nsecsElapsed() / 1e6;
             std::printf("working\n");
             std::fflush(stdout);
         }
     } while (!inputClosed());
+    saves.stop = true;
+    saver.join();
+    f.failed += saves.failed.load();
 
     QStringList names(f.missingNames.begin(), f.missingNames.end());
     names.sort();
     std::printf("rounds %ld missing %ld failed %ld save_max_ms %.1f report_max_ms %.1f report_mean_ms %.1f "
-                "first_round_ms %.1f missing_names %s\n",
-                f.rounds, f.missing, f.failed, f.saveMaxMs, f.reportMaxMs, f.reportSumMs / double(qMax(1L, f.reports)),
-                f.firstRoundMs, names.isEmpty() ? "-" : qPrintable(names.join(QLatin1Char(','))));
+                "first_round_ms %.1f missing_names %s read_max_ms %.1f saves %ld\n",
+                f.rounds, f.missing, f.failed, saves.maxMs, f.reportMaxMs, f.reportSumMs / double(qMax(1L, f.reports)),
+                f.firstRoundMs, names.isEmpty() ? "-" : qPrintable(names.join(QLatin1Char(','))), f.readMaxMs,
+                saves.saves.load());
     return 0;
 }

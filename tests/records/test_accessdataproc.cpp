@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -352,81 +354,131 @@ QString indexDefinitions(const db::Database &db)
 
 } // namespace
 
-// Deleting every record: in pieces, with the window's loop turning between
-// them, the clock's jobs held, the main window busy and the count shown
-// from the first pause on; every record goes, the table keeps every index,
-// and nothing of the records stays in the file's freed pages, even on a
-// connection that was set to leave freed pages as they are.
-TEST_F(BackupNow, DeleteAllGoesInPiecesAndLeavesNothingOfTheRecordsInTheFile)
+namespace {
+
+// Records whose texts and cards are marked, so their bytes can be looked
+// for in the file: the date, the picture name and the card (stored as six
+// big-endian bytes led by 0x5A5A5A5A5A).
+const QByteArray kMarkedDate = "2011-11-11 11:";
+const QByteArray kMarkedPicture = "marker-picture-";
+const QByteArray kMarkedCard = QByteArray(5, '\x5A');
+
+void addMarkedRecords(db::Database &db, int n)
 {
-    const QByteArray marker = "2011-11-11 11:";
-    const QByteArray picture = "marker-picture-";
-    {
-        db::Transaction t(db);
-        for (int i = 0; i < 2500; ++i)
-            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], "
-                                               "[Kod], [Canli Resim]) VALUES (1 + :i % 8, 1, :i % 300, 7000 + :i % 300, :t, 1, :p)"),
-                                {{QStringLiteral(":i"), i},
-                                 {QStringLiteral(":t"), QString::fromLatin1(marker) + QStringLiteral("%1:00").arg(i % 60, 2, 10, QChar(u'0'))},
-                                 {QStringLiteral(":p"), QString::fromLatin1(picture) + QString::number(i)}}));
-        ASSERT_TRUE(t.commit());
+    db::Transaction t(db);
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], "
+                                         "[Kod], [Canli Resim]) VALUES (?, 1, ?, ?, ?, 1, ?)")));
+    for (int i = 0; i < n; ++i) {
+        q.addBindValue(1 + i % 8);
+        q.addBindValue(i % 300);
+        q.addBindValue(qint64(0x5A5A5A5A5A00) + i % 256);
+        q.addBindValue(QString::fromLatin1(kMarkedDate) + QStringLiteral("%1:00").arg(i % 60, 2, 10, QChar(u'0')));
+        q.addBindValue(QString::fromLatin1(kMarkedPicture) + QString::number(i));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
+    ASSERT_TRUE(t.commit());
+}
+
+// What of the marked records the file's bytes still hold (table, index and
+// free pages alike); empty when nothing.
+QStringList markedBytesIn(const QByteArray &file)
+{
+    QStringList found;
+    if (file.contains(kMarkedDate))
+        found << QStringLiteral("a date");
+    if (file.contains(kMarkedPicture))
+        found << QStringLiteral("a picture name");
+    if (file.contains(kMarkedCard))
+        found << QStringLiteral("a card");
+    return found;
+}
+
+const QRegularExpression kShare(QStringLiteral("^Silinen kayıtların yeri sıfırlanıyor: %(\\d+)$"));
+
+} // namespace
+
+// Deleting every record: the table emptied in one transaction, the access
+// view refreshed at once, then the freed pages overwritten in pieces with
+// the window's loop turning between them, the clock's jobs held, the main
+// window busy and the count shown from the first pause on (the records,
+// then the share of the pages). Every index stays, Kayit No goes on from
+// where it was, and nothing of the records stays in the file's bytes, even
+// on a connection that was set to leave freed pages as they are.
+TEST_F(BackupNow, DeleteAllEmptiesTheTableAtOnceThenOverwritesItsPagesInPieces)
+{
+    addMarkedRecords(db, 2500);
     const qint64 records = rows(db);
+    const qint64 lastKey = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
     const QString indexes = indexDefinitions(db);
     ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA secure_delete = 0")));
     const int cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size"))->toInt();
     messages.answerNext({true, true});
     AccessDataProcServices s = services();
-    s.deletionPace.firstRows = 300;
-    s.deletionPace.holdMs = 0; // every piece as large as the first, however slow the machine
+    s.deletionPace.zeroPages = 40;
     s.deletionPace.pauseMs = 5;
+    // When the view is refreshed: the rows the table has then, and the
+    // counts shown before.
+    QList<QPair<qint64, int>> refreshes;
+    const auto refresh = s.refreshAccessView;
+    s.refreshAccessView = [&] {
+        refresh();
+        refreshes.append({rows(db), int(counts.size())});
+    };
     AccessDataProc proc(s);
     LoopWatch loop(running);
-    EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Done);
+    EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Done) << proc.lastDeletion().error.toStdString();
 
     EXPECT_EQ(rows(db), 0);
+    EXPECT_TRUE(proc.lastDeletion().emptied);
     EXPECT_EQ(proc.lastDeletion().records, records);
-    EXPECT_GE(proc.lastDeletion().pieces, 9);
-    EXPECT_LE(proc.lastDeletion().largestPiece, 300);
+    EXPECT_EQ(proc.lastDeletion().deleted, records);
+    EXPECT_GE(proc.lastDeletion().pieces, 3) << "the pages are overwritten in pieces";
     EXPECT_GT(loop.firedWhileRunning(), 0) << "the window's loop turns between the pieces";
     EXPECT_EQ(runningChanges, (QList<bool>{true, false}));
     EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
-    ASSERT_GE(counts.size(), 2);
-    EXPECT_EQ(counts.first(), QStringLiteral("300 / %1 silindi").arg(records));
-    EXPECT_EQ(counts.value(counts.size() - 2), QStringLiteral("2400 / %1 silindi").arg(records));
+    ASSERT_GE(counts.size(), 4);
+    EXPECT_EQ(counts.first(), QStringLiteral("%1 / %1 silindi").arg(records));
+    int lastShare = -1;
+    for (int i = 1; i + 1 < counts.size(); ++i) {
+        const QRegularExpressionMatch m = kShare.match(counts.at(i));
+        ASSERT_TRUE(m.hasMatch()) << counts.at(i).toStdString();
+        EXPECT_GE(m.captured(1).toInt(), lastShare);
+        lastShare = m.captured(1).toInt();
+    }
+    EXPECT_EQ(lastShare, 100);
     EXPECT_EQ(counts.last(), QString()) << "the count is taken away at the end";
     EXPECT_FALSE(countShownWhileBusy.contains(false)) << "the count is shown with the window busy";
-    EXPECT_EQ(viewRefreshes, 1);
+    EXPECT_EQ(refreshes, (QList<QPair<qint64, int>>{{0, 0}})) << "once, as soon as the records were gone";
     EXPECT_EQ(messages.texts().size(), 2) << "the emptied grid is the only answer";
     EXPECT_EQ(indexDefinitions(db), indexes);
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version"))->toInt(), 0) << "no zeroing owed";
+    EXPECT_FALSE(db.hasTable(QString::fromLatin1(kZeroingTable)));
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA secure_delete"))->toInt(), 0) << "the connection's own setting is back";
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA cache_size"))->toInt(), cacheSize) << "and so is its page cache";
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                       "VALUES (1, 1, 7, '2025-03-17 14:10:00', 1)")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong(), lastKey + 1)
+        << "Kayit No goes on from where it was";
 
     const QString path = db.path();
     db = db::Database();
     const QByteArray file = bytesOfClosedFile(path);
     ASSERT_FALSE(file.isEmpty());
-    EXPECT_FALSE(file.contains(marker)) << "a date of a deleted record is still in the file";
-    EXPECT_FALSE(file.contains(picture)) << "a picture name of a deleted record is still in the file";
+    EXPECT_EQ(markedBytesIn(file), QStringList()) << "of a deleted record, still in the file";
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
 }
 
 // A deletion stopped part way, by another station that holds the file past
-// the busy time or by a record that cannot be deleted, keeps what it had
-// not deleted yet and every index of the table, and says in the operator's
-// language why it stopped and how many records went of how many, never in
-// the database driver's words.
+// the busy time, by a record that cannot be deleted (a trigger watches the
+// table, so the records go in pieces of rows) or by a quit of the program,
+// keeps every index of the table, and says in the operator's language why
+// it stopped and how many records went of how many, never in the database
+// driver's words; when the records went but their pages are not all
+// overwritten yet, it says the next start finishes them.
 TEST_F(BackupNow, ADeleteAllStoppedPartWayKeepsEveryIndexAndTellsTheCountInTheOperatorsLanguage)
 {
-    {
-        db::Transaction t(db);
-        for (int i = 0; i < 996; ++i)
-            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod]) "
-                                               "VALUES (1 + :i % 8, 1, :i % 300, 7000 + :i % 300, '2025-03-10 10:00:00', 1)"),
-                                {{QStringLiteral(":i"), i}}));
-        ASSERT_TRUE(t.commit());
-    }
     const QString indexes = indexDefinitions(db);
     ConfigRecord englishConfig;
     englishConfig.Language = 1;
@@ -442,28 +494,39 @@ TEST_F(BackupNow, ADeleteAllStoppedPartWayKeepsEveryIndexAndTellsTheCountInTheOp
     ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
     db = std::move(reopened.value());
 
-    enum class Stop { AnotherStationHolds, ARecordCannotGo };
+    enum class Stop { HeldBeforeItBegins, HeldDuringTheZeroing, ARecordCannotGo, Quit };
+    const QString owedTr = QStringLiteral("\r\nSilinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak.");
+    const QString owedEn = QStringLiteral("\r\nThe space of the deleted records will be overwritten the next time the program starts.");
     const struct
     {
         const char *name;
         Stop stop;
         const Translator *translator;
-        QString told;
+        QString told; // %1: the records there were
     } cases[] = {
-        {"another station holds the file, in Turkish", Stop::AnotherStationHolds, nullptr,
-         "Geçiş verileri silinemedi, veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!\r\n200 / %1 silindi"},
-        {"another station holds the file, in English", Stop::AnotherStationHolds, &english,
-         "The access records could not be deleted: another station is using the database. Please try again!\r\n"
-         "200 / %1 deleted"},
+        {"another station holds the file at the start, in Turkish", Stop::HeldBeforeItBegins, nullptr,
+         "Geçiş verileri silinemedi, veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!"},
+        {"another station holds the file at the start, in English", Stop::HeldBeforeItBegins, &english,
+         "The access records could not be deleted: another station is using the database. Please try again!"},
+        {"another station holds the file during the zeroing, in Turkish", Stop::HeldDuringTheZeroing, nullptr,
+         "Silinen kayıtların yeri sıfırlanamadı, veritabanı başka bir istasyonda kullanılıyor.\r\n%1 / %1 silindi" + owedTr},
+        {"another station holds the file during the zeroing, in English", Stop::HeldDuringTheZeroing, &english,
+         "The space of the deleted records could not be overwritten: another station is using the database.\r\n"
+         "%1 / %1 deleted" + owedEn},
         {"a record cannot be deleted, in Turkish", Stop::ARecordCannotGo, nullptr,
          "Geçiş verileri silinemedi, veritabanı hatası oluştu!\r\n200 / %1 silindi"},
         {"a record cannot be deleted, in English", Stop::ARecordCannotGo, &english,
          "The access records could not be deleted: a database error occurred!\r\n200 / %1 deleted"},
+        {"the program quits during the zeroing, in Turkish", Stop::Quit, nullptr,
+         "Program kapatılmak istendiği için geçiş verilerinin silinmesi durduruldu.\r\n%1 / %1 silindi" + owedTr},
+        {"the program quits during the zeroing, in English", Stop::Quit, &english,
+         "Deleting the access records was stopped because the program was asked to close.\r\n%1 / %1 deleted" + owedEn},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const qint64 before = rows(db);
         ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER IF EXISTS stuck")));
+        addMarkedRecords(db, 996 - int(rows(db)));
+        const qint64 before = rows(db);
         if (c.stop == Stop::ARecordCannotGo) {
             // The 251st record cannot be deleted: the third piece fails.
             const qint64 stuck = db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas ORDER BY [Kayit No] "
@@ -478,16 +541,7 @@ TEST_F(BackupNow, ADeleteAllStoppedPartWayKeepsEveryIndexAndTellsTheCountInTheOp
         busy.changes.clear();
         counts.clear();
         QProcess holder;
-        AccessDataProcServices s = services();
-        s.deletionPace.firstRows = 100;
-        s.deletionPace.holdMs = 0;
-        s.deletionPace.pauseMs = 0;
-        // The other station takes the file at the second pause, after two
-        // pieces, and keeps it until the deletion has given up.
-        s.showDeletionCount = [&](const QString &text) {
-            counts << text;
-            if (c.stop != Stop::AnotherStationHolds || counts.size() != 2)
-                return;
+        const auto hold = [&] {
             holder.start(QStringLiteral(VT_DBPEER),
                          {QStringLiteral("hold"), path,
                           QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
@@ -495,27 +549,140 @@ TEST_F(BackupNow, ADeleteAllStoppedPartWayKeepsEveryIndexAndTellsTheCountInTheOp
             EXPECT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
             EXPECT_EQ(holder.readLine().trimmed(), QByteArray("held"));
         };
+        if (c.stop == Stop::HeldBeforeItBegins)
+            hold();
+        AccessDataProcServices s = services();
+        s.deletionPace.firstRows = 100;
+        s.deletionPace.holdMs = 0;
+        s.deletionPace.zeroPages = 5;
+        s.deletionPace.pauseMs = 0;
+        // The other station takes the file, or the program is asked to
+        // quit, at the second count: during the zeroing (or after two
+        // pieces of rows), and keeps it until the deletion has given up.
+        s.showDeletionCount = [&](const QString &text) {
+            counts << text;
+            if (counts.size() != 2)
+                return;
+            if (c.stop == Stop::HeldDuringTheZeroing)
+                hold();
+            if (c.stop == Stop::Quit)
+                QCoreApplication::exit(0);
+        };
         AccessDataProc proc(s);
-        EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Failed);
+        std::optional<Outcome> outcome;
+        if (c.stop == Stop::Quit) {
+            QTimer::singleShot(0, [&] { outcome = proc.cmdDeleteLogs_Click(); });
+            QCoreApplication::exec();
+        } else {
+            outcome = proc.cmdDeleteLogs_Click();
+        }
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(*outcome, Outcome::Failed);
         if (holder.state() != QProcess::NotRunning) {
             holder.write("\n");
             holder.closeWriteChannel();
             ASSERT_TRUE(holder.waitForFinished(20000));
         }
-        const qint64 went = before + (c.stop == Stop::AnotherStationHolds ? 1 : 0) - rows(db);
-        EXPECT_EQ(went, 200) << "two pieces went whole, the third not at all";
+        const bool held = c.stop == Stop::HeldBeforeItBegins || c.stop == Stop::HeldDuringTheZeroing;
+        const qint64 went = before + (held ? 1 : 0) - rows(db);
+        const qint64 expectedGone = c.stop == Stop::ARecordCannotGo ? 200 : c.stop == Stop::HeldBeforeItBegins ? 0 : before;
+        EXPECT_EQ(went, expectedGone);
         EXPECT_EQ(proc.lastDeletion().deleted, went);
+        EXPECT_EQ(proc.lastDeletion().zeroingOwed, c.stop == Stop::HeldDuringTheZeroing || c.stop == Stop::Quit);
+        EXPECT_EQ(zeroingOwed(db), proc.lastDeletion().zeroingOwed) << "the mark stays while zeroing is owed";
+        if (c.stop == Stop::Quit) {
+            EXPECT_EQ(counts.size(), 3) << "no piece after the quit, the count taken away";
+        }
         ASSERT_EQ(messages.texts().size(), 3);
         EXPECT_EQ(messages.texts().value(2), c.told.arg(before));
         EXPECT_EQ(messages.shown().value(2).icon, MsgIcon::Warning);
         EXPECT_EQ(indexDefinitions(db), indexes) << "every index stays";
         EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
         EXPECT_FALSE(db.inTransaction());
-        EXPECT_EQ(busy.changes, (QList<bool>{true, false})) << "the window is back before the message";
-        EXPECT_EQ(counts.value(counts.size() - 1), QString());
+        EXPECT_EQ(busy.changes, c.stop == Stop::HeldBeforeItBegins ? QList<bool>{} : (QList<bool>{true, false}))
+            << "the window is back before the message";
         EXPECT_EQ(runningChanges.value(runningChanges.size() - 1, true), false);
+        // What is owed is finished before the next case.
+        ASSERT_TRUE(finishOwedZeroing(db).ok);
     }
     messages.setTranslator(nullptr);
+}
+
+// Why a deletion stopped, as the operator is told it, for what the cases
+// above cannot bring about on a test machine: a full disk, when the table
+// is emptied and when its pages are overwritten.
+TEST_F(BackupNow, AFullDiskIsToldAsAFullDisk)
+{
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(english.open(dir.path()));
+    DeletionResult emptying;
+    emptying.errorKind = db::ErrorKind::DiskFull;
+    emptying.error = QStringLiteral("database or disk is full");
+    DeletionResult zeroing = emptying;
+    zeroing.records = zeroing.deleted = 40;
+    zeroing.emptied = zeroing.zeroingOwed = true;
+    const struct
+    {
+        const char *name;
+        DeletionResult result;
+        const Translator *translator;
+        QString told;
+    } cases[] = {
+        {"emptying, Turkish", emptying, nullptr, "Geçiş verileri silinemedi, diskte yer kalmadı!"},
+        {"emptying, English", emptying, &english, "The access records could not be deleted: the disk is full!"},
+        {"zeroing, Turkish", zeroing, nullptr,
+         "Silinen kayıtların yeri sıfırlanamadı, diskte yer kalmadı!\r\n40 / 40 silindi\r\n"
+         "Silinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak."},
+        {"zeroing, English", zeroing, &english,
+         "The space of the deleted records could not be overwritten: the disk is full!\r\n40 / 40 deleted\r\n"
+         "The space of the deleted records will be overwritten the next time the program starts."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.setTranslator(c.translator);
+        EXPECT_EQ(messages.render(deletionFailure(c.result)), c.told);
+    }
+    messages.setTranslator(nullptr);
+}
+
+// Clicks and keys made while a deletion runs are dropped, not acted on
+// when it ends; once it has ended, they are taken again.
+TEST_F(BackupNow, InputMadeDuringADeleteAllIsDropped)
+{
+    addMarkedRecords(db, 1500);
+    QPushButton other(QStringLiteral("other"));
+    other.show();
+    int clicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&clicks] { ++clicks; });
+    const auto click = [&other] {
+        const QPointF at(other.rect().center());
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(&other, new QMouseEvent(type, at, other.mapToGlobal(at), Qt::LeftButton,
+                                                                type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                 : Qt::NoButton,
+                                                                Qt::NoModifier));
+        QCoreApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        QCoreApplication::postEvent(&other, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    };
+    messages.answerNext({true, true});
+    AccessDataProcServices s = services();
+    s.deletionPace.zeroPages = 10;
+    s.deletionPace.pauseMs = 5;
+    s.showDeletionCount = [&](const QString &text) {
+        if (!text.isEmpty())
+            click();
+    };
+    AccessDataProc proc(s);
+    EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Done) << proc.lastDeletion().error.toStdString();
+    ASSERT_GE(proc.lastDeletion().pieces, 2);
+    settle();
+    EXPECT_EQ(clicks, 0) << "a click made during the deletion acted";
+    click();
+    settle();
+    EXPECT_EQ(clicks, 2) << "the click and the key after the deletion act";
 }
 
 namespace {
@@ -524,8 +691,8 @@ namespace {
 struct ReportStationFigures
 {
     bool ok = false;
-    long rounds = 0, missing = 0, failed = 0;
-    double saveMaxMs = 0;
+    long rounds = 0, missing = 0, failed = 0, saves = 0;
+    double saveMaxMs = 0, readMaxMs = 0;
     QString missingNames, output;
 };
 
@@ -540,7 +707,7 @@ ReportStationFigures stopReportStation(QProcess &station)
     f.output = QString::fromUtf8(station.readAllStandardOutput() + station.readAllStandardError());
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("rounds (\\d+) missing (\\d+) failed (\\d+) save_max_ms ([\\d.]+) "
-                                          ".* missing_names (\\S+)"))
+                                          ".* missing_names (\\S+) read_max_ms ([\\d.]+) saves (\\d+)"))
             .match(f.output);
     if (station.exitCode() != 0 || !m.hasMatch())
         return f;
@@ -550,20 +717,24 @@ ReportStationFigures stopReportStation(QProcess &station)
     f.failed = m.captured(3).toLong();
     f.saveMaxMs = m.captured(4).toDouble();
     f.missingNames = m.captured(5);
+    f.readMaxMs = m.captured(6).toDouble();
+    f.saves = m.captured(7).toLong();
     return f;
 }
 
 } // namespace
 
 // Every record deleted while another station, a process of its own, makes
-// the four attendance lists and the inside report and saves a record, round
-// after round: whenever it reads, before and after each report, the file
-// has every index of the table; none of its reports or saves fails, and no
-// save waits past a quarter of the busy time; its records saved after the
-// deletion began stay.
+// the four attendance lists, the inside report and the card-holder report
+// round after round and saves a record every 100 ms: whenever it reads,
+// before and after each report, the file has every index of the table;
+// none of its reports or saves fails, and none of its saves or reads of
+// the schema waits past a quarter of the busy time; its records saved
+// after the table was emptied stay, numbered on from the deleted ones; and
+// nothing of the deleted records is left in the file's bytes.
 TEST_F(BackupNow, ADeleteAllBesideAStationMakingItsReportsKeepsEveryIndexForItsReads)
 {
-    // 60,000 records of 300 card holders over the 60 days before today.
+    // 200,000 records of 300 card holders over the 60 days before today.
     {
         db::Transaction t(db);
         for (int id = 1; id <= 300; ++id)
@@ -572,30 +743,32 @@ TEST_F(BackupNow, ADeleteAllBesideAStationMakingItsReportsKeepsEveryIndexForItsR
                                 {{QStringLiteral(":id"), id}}));
         QSqlQuery q(db.connection());
         ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
-                                             "[Gecis Tipi], Kod, [Global Bolge No]) VALUES (?, 1, ?, ?, ?, ?, 1, 1)")));
+                                             "[Gecis Tipi], Kod, [Global Bolge No], [Canli Resim]) "
+                                             "VALUES (?, 1, ?, ?, ?, ?, 1, 1, ?)")));
         const QDateTime start(QDate(2025, 1, 16), QTime(0, 0));
-        for (int i = 0; i < 60'000; ++i) {
+        for (int i = 0; i < 200'000; ++i) {
             const int id = 1 + (i * 7919) % 300;
             q.addBindValue(1 + i % 8);
             q.addBindValue(id);
             q.addBindValue(7000 + id);
-            q.addBindValue(start.addSecs(qint64(i) * 86) .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            q.addBindValue(start.addSecs(qint64(i) * 26).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             q.addBindValue(i % 2);
+            q.addBindValue(QString::fromLatin1(kMarkedPicture) + QString::number(i));
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         }
         ASSERT_TRUE(t.commit());
     }
     const QString indexes = indexDefinitions(db);
     const qint64 records = rows(db);
+    const qint64 lastKey = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
 
     QProcess station;
     station.start(QStringLiteral(VT_REPORTSTATION), {db.path(), QStringLiteral("2025-03-16")});
-    ASSERT_TRUE(station.waitForReadyRead(60000)) << station.readAllStandardError().toStdString();
+    ASSERT_TRUE(station.waitForReadyRead(120000)) << station.readAllStandardError().toStdString();
     ASSERT_EQ(station.readLine().trimmed(), QByteArray("working")) << station.readAllStandardError().toStdString();
 
     messages.answerNext({true, true});
     AccessDataProcServices s = services();
-    s.deletionPace.firstRows = 1000;
     s.deletionPace.pauseMs = 100;
     AccessDataProc proc(s);
     EXPECT_EQ(proc.cmdDeleteLogs_Click(), Outcome::Done) << proc.lastDeletion().error.toStdString();
@@ -606,27 +779,39 @@ TEST_F(BackupNow, ADeleteAllBesideAStationMakingItsReportsKeepsEveryIndexForItsR
     EXPECT_EQ(other.missing, 0) << "reads that found indexes missing: " << other.missingNames.toStdString();
     EXPECT_EQ(other.failed, 0) << other.output.toStdString();
     // Its reports' times beside their usual ones are the benchmark's
-    // (bench_stationwaits); a save is the wait for the file alone.
+    // (bench_stationwaits); a save and a read of the schema are the waits
+    // for the file, mostly.
     EXPECT_LE(other.saveMaxMs, 2500) << "a save waited past a quarter of the busy time";
+    EXPECT_LE(other.readMaxMs, 2500) << "a read waited past a quarter of the busy time";
     EXPECT_GE(proc.lastDeletion().deleted, records);
-    EXPECT_GE(proc.lastDeletion().pieces, 3);
+    EXPECT_GE(proc.lastDeletion().pieces, 2);
+    EXPECT_LE(proc.lastDeletion().longestLockWaitMs, 2500);
     EXPECT_EQ(indexDefinitions(db), indexes);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Panel ID] <> 9"))->toLongLong(), 0);
     const qint64 kept = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Panel ID] = 9"))->toLongLong();
-    EXPECT_GE(kept, other.rounds - 2) << "its saves after the deletion began stay";
-    EXPECT_GE(kept, 1);
+    EXPECT_GE(kept, 1) << "its saves after the table was emptied stay";
+    EXPECT_LT(kept, other.saves);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MIN([Kayit No]) FROM AccessDatas"))->toLongLong(),
+              lastKey + (other.saves - kept) + 1)
+        << "numbered on from the deleted records, the other station's earlier saves among them";
     EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
     ASSERT_FALSE(counts.isEmpty());
-    const QRegularExpressionMatch first = QRegularExpression(QStringLiteral("^1000 / (\\d+) silindi$")).match(counts.first());
+    const QRegularExpressionMatch first = QRegularExpression(QStringLiteral("^(\\d+) / (\\d+) silindi$")).match(counts.first());
     ASSERT_TRUE(first.hasMatch()) << counts.first().toStdString();
-    // The records there when it began: ours and the other station's first saves.
-    EXPECT_GT(first.captured(1).toLongLong(), records);
-    EXPECT_LE(first.captured(1).toLongLong(), records + 3);
+    // The records there when it was emptied: ours and the other station's
+    // saves until then.
+    EXPECT_EQ(first.captured(1), first.captured(2));
+    EXPECT_GT(first.captured(2).toLongLong(), records);
+
+    const QString path = db.path();
+    db = db::Database();
+    EXPECT_EQ(markedBytesIn(bytesOfClosedFile(path)), QStringList()) << "of a deleted record, still in the file";
 }
 
 // The count under "Geçiş Verileri Tablosunu Sil" while a deletion runs: the
-// dialog shows it whole, in Turkish and in English, with the largest counts
-// a station holds; at the end it is gone and the dialog is as before.
+// dialog shows it whole, the records' and then the pages' share, in
+// Turkish and in English, with the largest counts a station holds; at the
+// end it is gone and the dialog is as before.
 TEST_F(BackupNow, TheDeletionCountFitsTheDialogInBothLanguages)
 {
     ConfigRecord englishConfig;
@@ -638,26 +823,19 @@ TEST_F(BackupNow, TheDeletionCountFitsTheDialogInBothLanguages)
     {
         const char *name;
         const Translator *translator;
-        QRegularExpression count;
-    } cases[] = {{"Turkish", nullptr, QRegularExpression(QStringLiteral("^\\d+ / 600 silindi$"))},
-                 {"English", &english, QRegularExpression(QStringLiteral("^\\d+ / 600 deleted$"))}};
+        QRegularExpression count, share;
+    } cases[] = {{"Turkish", nullptr, QRegularExpression(QStringLiteral("^600 / 600 silindi$")), kShare},
+                 {"English", &english, QRegularExpression(QStringLiteral("^600 / 600 deleted$")),
+                  QRegularExpression(QStringLiteral("^Overwriting the space of the deleted records: \\d+%$"))}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
-        {
-            db::Transaction t(db);
-            for (int i = 0; i < 600; ++i)
-                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
-                                                   "VALUES (1, 1, :i, '2025-03-10 10:00:00', 1)"),
-                                    {{QStringLiteral(":i"), i}}));
-            ASSERT_TRUE(t.commit());
-        }
+        addMarkedRecords(db, 600);
         messages.clear();
         messages.setTranslator(c.translator);
         messages.answerNext({true, true});
         AccessDataProcServices s = services();
-        s.deletionPace.firstRows = 100;
-        s.deletionPace.mostTimesFirst = 1;
+        s.deletionPace.zeroPages = 4;
         s.deletionPace.pauseMs = 20;
         frmAccessDataProc dialog(s, c.translator);
         dialog.show();
@@ -682,9 +860,10 @@ TEST_F(BackupNow, TheDeletionCountFitsTheDialogInBothLanguages)
         look.start(1);
         EXPECT_EQ(dialog.cmdDeleteLogs_Click(), Outcome::Done);
         look.stop();
-        ASSERT_FALSE(shown.isEmpty()) << "the count was shown during the deletion";
-        for (const QString &text : shown)
-            EXPECT_TRUE(c.count.match(text).hasMatch()) << text.toStdString();
+        ASSERT_GE(shown.size(), 2) << "the count and the share were shown during the deletion";
+        EXPECT_TRUE(c.count.match(shown.first()).hasMatch()) << shown.first().toStdString();
+        for (const QString &text : shown.mid(1))
+            EXPECT_TRUE(c.share.match(text).hasMatch()) << text.toStdString();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(dialog.lblDeleteLogsCount->isVisible());
         settle();
