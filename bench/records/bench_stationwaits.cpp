@@ -23,10 +23,14 @@
 //   10 monitor_lists     every monitoring list, on a SERVER and on a CLIENT
 //   11 import_staging    staging a 100,000-row card-holder workbook
 //   12 import_save       "Kaydet" of those 100,000 staged rows, Users cleared
+//   13 delete_all_floor  the floor of delete_all: one DELETE FROM AccessDatas
+//                        with secure_delete on, every freed page zeroed in
+//                        its one transaction
 //
-// Beside delete_all (2), a third station makes its reports and saves, round
+// Beside delete_all (2) and its floor (13), a third station makes its reports and saves, round
 // after round (the test helper vt_test_reportstation: the four attendance
-// lists of today, the inside report, one record saved), once before the
+// lists of today, the inside report, the card-holder report; a record
+// saved every 100 ms by a thread of its own), once before the
 // deletion for its usual times and once during it: report_usual_mean_ms,
 // report_usual_max_ms, report_mean_ms, report_max_ms (a report's whole run,
 // its waits included), report_save_max_ms, report_rounds, report_failures
@@ -43,7 +47,9 @@
 // Counters per case: op_ms (the operation's time, the mean of its rounds),
 // op_rounds (how many times it ran), op_rows (the rows it wrote, copied or
 // deleted, or the rows a read gave), op_part_max_ms (the monitoring lists:
-// the longest list; delete_all: its longest piece), op_failed (the rounds
+// the longest list; delete_all: its longest transaction, the hold of the
+// file; its floor: the DELETE's), op_lock_wait_max_ms (delete_all: its
+// longest wait for another station's lock), op_failed (the rounds
 // that did not do all their work),
 // commit_wait_max_ms, commit_failures, commits, read_wait_max_ms,
 // read_failures, reads, busy_processes and load1 (the 1-minute load average
@@ -112,6 +118,7 @@ struct Done
     bool ok = false;
     qint64 rows = 0;
     double longestPartMs = 0;
+    double lockWaitMs = 0;
 };
 
 // ---- The operations: one call of the program's code each. ----
@@ -146,7 +153,19 @@ Done deleteAll(Run &r)
     const qint64 before = count(r.db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
     records::AccessDataProc proc(s);
     const bool ok = proc.cmdDeleteLogs_Click() == records::AccessDataProc::Outcome::Done;
-    return {ok, before, double(proc.lastDeletion().longestPieceMs)};
+    return {ok, before, double(proc.lastDeletion().longestPieceMs), double(proc.lastDeletion().longestLockWaitMs)};
+}
+
+// The same records gone in one zeroing DELETE: the least work that leaves
+// nothing of them in the file, holding the file throughout.
+Done deleteAllFloor(Run &r)
+{
+    const qint64 before = count(r.db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
+    QElapsedTimer held;
+    held.start();
+    const bool ok = r.db.exec(QStringLiteral("PRAGMA secure_delete = 1")).ok()
+                    && r.db.exec(QStringLiteral("DELETE FROM AccessDatas")).ok();
+    return {ok, before, held.nsecsElapsed() / 1e6};
 }
 
 Done download(Run &r)
@@ -263,7 +282,7 @@ Done importSave(Run &r)
 
 enum Op {
     BackupCopy, BackupDeletion, DeleteAll, Download, CardHolderReport, AttendancePresent, AttendanceAbsent,
-    AttendanceFirstLast, AttendancePassive, InsideReport, MonitorLists, ImportStaging, ImportSave, OpCount
+    AttendanceFirstLast, AttendancePassive, InsideReport, MonitorLists, ImportStaging, ImportSave, DeleteAllFloor, OpCount
 };
 
 // The third station beside delete_all: its figures at its end; nullopt when
@@ -321,7 +340,7 @@ private:
 const char *const kOpNames[OpCount] = {
     "backup_copy", "backup_deletion", "delete_all", "download", "cardholder_report", "attendance_present",
     "attendance_absent", "attendance_first_last", "attendance_passive_45", "inside_report", "monitor_lists",
-    "import_staging", "import_save"};
+    "import_staging", "import_save", "delete_all_floor"};
 
 // Before the other stations start: what an operation needs done first
 // (the rows "Kaydet" saves are staged). False when that failed.
@@ -348,6 +367,7 @@ Done runOp(Op op, Run &r)
     case MonitorLists: return monitorLists(r);
     case ImportStaging: return importStaging(r);
     case ImportSave: return importSave(r);
+    case DeleteAllFloor: return deleteAllFloor(r);
     case OpCount: break;
     }
     return {};
@@ -380,7 +400,7 @@ struct Figures
     int rounds = 0;
     double opMs = 0;
     qint64 opRows = 0;
-    double opPartMaxMs = 0;
+    double opPartMaxMs = 0, opLockWaitMaxMs = 0;
     int opFailed = 0;
     double commitMaxMs = 0, readMaxMs = 0;
     long commitFailures = 0, readFailures = 0, commits = 0, reads = 0;
@@ -428,7 +448,7 @@ void BM_StationWaits(benchmark::State &state)
         // Beside the deletion, the third station's usual report times first
         // (a few rounds), then its station at work during the deletion.
         std::optional<ReportingStation> reports;
-        if (op == DeleteAll) {
+        if (op == DeleteAll || op == DeleteAllFloor) {
             ReportingStation usual(work);
             if (!usual.waitWorking()) {
                 state.SkipWithError("the report station did not start");
@@ -451,6 +471,7 @@ void BM_StationWaits(benchmark::State &state)
             ++f.rounds;
             f.opRows = done.rows;
             f.opPartMaxMs = qMax(f.opPartMaxMs, done.longestPartMs);
+            f.opLockWaitMaxMs = qMax(f.opLockWaitMaxMs, done.lockWaitMs);
             f.opFailed += done.ok ? 0 : 1;
         } while (isRead(op) && t.elapsed() < kReadForMs);
         f.opMs += t.nsecsElapsed() / 1e6;
@@ -475,6 +496,8 @@ void BM_StationWaits(benchmark::State &state)
     state.counters["op_rows"] = double(f.opRows);
     if (f.opPartMaxMs > 0)
         state.counters["op_part_max_ms"] = f.opPartMaxMs;
+    if (op == DeleteAll)
+        state.counters["op_lock_wait_max_ms"] = f.opLockWaitMaxMs;
     state.counters["op_failed"] = f.opFailed;
     state.counters["commit_wait_max_ms"] = f.commitMaxMs;
     state.counters["commit_failures"] = double(f.commitFailures);
@@ -483,7 +506,7 @@ void BM_StationWaits(benchmark::State &state)
     state.counters["read_failures"] = double(f.readFailures);
     state.counters["reads"] = double(f.reads);
     state.counters["peer_failures"] = f.peerFailures;
-    if (op == DeleteAll) {
+    if (op == DeleteAll || op == DeleteAllFloor) {
         const ReportStationFigures none{-1, -1, -1, -1, -1, -1};
         const ReportStationFigures usual = f.usual.value_or(none), during = f.during.value_or(none);
         state.counters["report_usual_mean_ms"] = usual.reportMeanMs;
