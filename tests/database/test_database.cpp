@@ -532,6 +532,13 @@ TEST_F(DatabaseTest, FailuresCarryTheirKind)
     EXPECT_EQ(busy.kind(), ErrorKind::BusyOrLocked) << busy.error().toStdString();
     other->rollback();
 
+    // The file cannot grow (its page limit stands for a full disk): a full
+    // disk, not a broken statement.
+    const int pages = db->scalar(QStringLiteral("PRAGMA page_count"))->toInt();
+    ASSERT_TRUE(db->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)).ok());
+    const Status full = db->exec(QStringLiteral("INSERT INTO Users VALUES (5, 500, zeroblob(100000))"));
+    EXPECT_EQ(full.kind(), ErrorKind::DiskFull) << full.error().toStdString();
+
     auto readOnly = Database::openReadOnly(file, {QStringLiteral("Users")});
     ASSERT_TRUE(readOnly.ok());
     const Status refused = readOnly->exec(QStringLiteral("DELETE FROM Users"));

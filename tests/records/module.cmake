@@ -9,3 +9,10 @@ add_dependencies(test_recordsmodule vt_test_dbpeer)
 get_property(VT_LANG_DB_FOR_RECORDS_MODULE GLOBAL PROPERTY VT_LANG_DB_FILE)
 target_compile_definitions(test_recordsmodule PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_RECORDS_MODULE}")
 add_dependencies(test_recordsmodule vt_langdb)
+# A station deleting every access record, in a process of its own, that a
+# test kills part way.
+add_executable(vt_test_deletestation ${CMAKE_CURRENT_LIST_DIR}/deletestation.cpp)
+target_link_libraries(vt_test_deletestation PRIVATE vt_records_backup Qt6::Core Qt6::Sql)
+target_include_directories(vt_test_deletestation PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(test_recordsmodule PRIVATE VT_DELETESTATION="$<TARGET_FILE:vt_test_deletestation>")
+add_dependencies(test_recordsmodule vt_test_deletestation)

@@ -13,6 +13,7 @@
 #include "mainwindow/clocktimer.h"
 #include "protocol/commandchannel.h"
 #include "records/accessdatapage.h"
+#include "records/accessrecorddeletion.h"
 #include "records/automaticbackup.h"
 #include "records/frmaccessdataproc.h"
 #include "records/logmemorypanel.h"
@@ -452,6 +453,72 @@ TEST_F(RecordsWindow, TheAccessDataPageShowsTheRecordsAndOpensTheDatabaseDialog)
     EXPECT_EQ(storedRecords(), 0);
     EXPECT_EQ(gridRows(*w), 0);
     w->close();
+}
+
+// A delete-all killed (SIGKILL) once the table is emptied, or part way
+// through overwriting the freed pages, leaves the mark that zeroing is
+// owed and the records' bytes in the free pages; the next start of the
+// program overwrites them: nothing of the records is left in the file,
+// the mark and the scratch table are gone, and the table and its indexes
+// are whole.
+TEST_F(RecordsWindow, TheStartFinishesTheZeroingOfADeleteAllThatWasKilled)
+{
+    const QByteArray marker = "marker-picture-";
+    const auto fileBytes = [this] {
+        QFile f(folder().mainDatabase());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const struct
+    {
+        const char *name;
+        int killedAtPause; // 1: once the table is emptied
+    } cases[] = {{"killed once the table is emptied", 1}, {"killed during the zeroing", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        writeFolder({});
+        {
+            auto db = db::Database::open(folder().mainDatabase());
+            ASSERT_TRUE(db.ok()) << db.error().toStdString();
+            db::Transaction t(db.value());
+            for (int i = 0; i < 2000; ++i)
+                ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
+                                                    "Kod, [Canli Resim]) VALUES (1, 1, :i, 5000 + :i, "
+                                                    "'2025-03-01 08:00:00', 1, 'marker-picture-' || :i)"),
+                                     {{QStringLiteral(":i"), i}}));
+            ASSERT_TRUE(t.commit());
+        }
+        QProcess deleting;
+        deleting.start(QStringLiteral(VT_DELETESTATION), {folder().mainDatabase(), QString::number(c.killedAtPause)});
+        const QByteArray awaited = QByteArrayLiteral("pause ") + QByteArray::number(c.killedAtPause);
+        QByteArray line;
+        while (line != awaited && deleting.waitForReadyRead(60000))
+            while (deleting.canReadLine() && line != awaited)
+                line = deleting.readLine().trimmed();
+        ASSERT_EQ(line, awaited) << deleting.readAllStandardError().toStdString();
+        deleting.kill();
+        ASSERT_TRUE(deleting.waitForFinished(20000));
+        {
+            auto db = db::Database::open(folder().mainDatabase());
+            ASSERT_TRUE(db.ok()) << db.error().toStdString();
+            EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA user_version"))->toInt(), records::kZeroingOwed);
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"))->toInt(), 0);
+        }
+        ASSERT_TRUE(fileBytes().contains(marker)) << "the kill left the records' bytes in the free pages";
+
+        auto w = start();
+        EXPECT_FALSE(records::zeroingOwed(s->context.db));
+        EXPECT_FALSE(s->context.db.hasTable(QString::fromLatin1(records::kZeroingTable)));
+        EXPECT_EQ(s->context.db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+        EXPECT_EQ(s->context.db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                                      "AND tbl_name = 'AccessDatas'"))
+                      ->toInt(),
+                  9);
+        w->close();
+        w.reset();
+        s.reset();
+        EXPECT_FALSE(fileBytes().contains(marker)) << "a deleted record is still in the file after the start";
+    }
 }
 
 // A language change takes the day tabs round over the third to the first,

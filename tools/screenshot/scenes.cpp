@@ -929,8 +929,8 @@ void deletionSamples(db::Database &db)
 }
 
 // The dialog while every access record goes: the count under "Geçiş
-// Verileri Tablosunu Sil", at the first pause between two pieces, with the
-// window busy.
+// Verileri Tablosunu Sil", at the first pause (the table emptied, its
+// pages not yet overwritten), with the window busy.
 QPixmap accessDataDeleting(Stage &s)
 {
     s.show(4, 4);
