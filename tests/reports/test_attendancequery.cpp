@@ -202,8 +202,8 @@ TEST_F(AttendanceQueryTest, EachReportListsThePeopleOfItsWindow)
     }
 }
 
-// Every column of every row, in the order read.
-QStringList lines(const db::RowSet &rows)
+// Every column of every row, in the order read, a line each.
+std::string lines(const db::RowSet &rows)
 {
     QStringList out;
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -212,13 +212,14 @@ QStringList lines(const db::RowSet &rows)
             cells << (rows.value(r, c).isNull() ? QStringLiteral("-") : rows.value(r, c).toString());
         out << cells.join(QLatin1Char('|'));
     }
-    return out;
+    return out.join(QLatin1Char('\n')).toStdString();
 }
 
 // The three lists of card holders read in pieces of two card holders give
 // the rows of one read of the whole statement, in its order: the pieces ask
 // their own questions of the records (the day's records, a seek of each
-// card), one read asks the whole list's. With a card holder without a card
+// card), one read asks the whole list's. (The lists' cases above read the
+// whole statement.) With a card holder without a card
 // number the list that can name him is read in one go.
 TEST_F(AttendanceQueryTest, ThePiecesGiveTheRowsAndOrderOfOneRead)
 {
