@@ -12,10 +12,13 @@
 // and the list with a correlated [NOT] EXISTS over the card-and-moment
 // index; for first in / last out, the report's statement. The report and
 // its floor alternate which goes first. "x_floor" is the report's mean time
-// over the floor's; the rows of both are counted and must agree.
+// over the floor's, "x_floor_cpu" the same in the thread's CPU time (the
+// steadier measure on a machine that other work shares); the rows of both
+// are counted and must agree.
 //
 //   build/bench/reports/bench_attendance
 
+#include "alternate.h"
 #include "database/rowset.h"
 #include "database/schema.h"
 #include "panels/paneltable.h"
@@ -123,8 +126,8 @@ void BM_Attendance(benchmark::State &state)
     const int columns = attendanceColumns(type).size();
     QSqlQuery(f.bare.connection()).exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
 
-    double reportSecs = 0;
-    std::vector<double> floorSecs(floors.size(), 0);
+    double reportSecs = 0, reportCpu = 0;
+    std::vector<double> floorSecs(floors.size(), 0), floorCpu(floors.size(), 0);
     int reportRows = 0;
     std::vector<int> floorRows(floors.size(), 0);
     std::int64_t turns = 0;
@@ -133,18 +136,22 @@ void BM_Attendance(benchmark::State &state)
             QElapsedTimer t;
             if ((k == 0) == (turns % 2 == 0)) {
                 db::RowSet set;
+                const double cpu0 = bench::threadCpuSecs();
                 t.start();
                 if (const db::Status read = readReport(f.db, report, set); !read) {
                     state.SkipWithError(read.error().toUtf8().constData());
                     return;
                 }
                 reportSecs += t.nsecsElapsed() / 1e9;
+                reportCpu += bench::threadCpuSecs() - cpu0;
                 reportRows = set.rowCount();
             } else {
                 for (std::size_t w = 0; w < floors.size(); ++w) {
+                    const double cpu0 = bench::threadCpuSecs();
                     t.start();
                     benchmark::DoNotOptimize(bench::bareWalk(f.bare, floors[w], columns, &floorRows[w]));
                     floorSecs[w] += t.nsecsElapsed() / 1e9;
+                    floorCpu[w] += bench::threadCpuSecs() - cpu0;
                 }
             }
         }
@@ -165,6 +172,10 @@ void BM_Attendance(benchmark::State &state)
     if (floors.size() > 1)
         state.counters["floor_exists_ms"] = floorSecs[1] / n * 1000;
     state.counters["x_floor"] = reportSecs / n / floor;
+    const double floorCpuSecs = *std::min_element(floorCpu.begin(), floorCpu.end()) / n;
+    state.counters["report_cpu_ms"] = reportCpu / n * 1000;
+    state.counters["floor_cpu_ms"] = floorCpuSecs * 1000;
+    state.counters["x_floor_cpu"] = reportCpu / n / floorCpuSecs;
 }
 
 BENCHMARK(BM_Attendance)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(6);

@@ -2,18 +2,28 @@
 // with its 64 door-rights rows (one per panel slot, rights on a few doors
 // of the first four panels, in eight zones): the list of one zone
 // and the list of every zone, each read whole into the report's row set as
-// the window reads it. Beside each, in the same run, the ceiling: a bare
-// forward-only walk, on a second connection, of a statement that finds the
-// same lines by an existence test (is there a row of his group granting a
-// door of the zone?) and takes the group's name from one of its rows.
-// "x_bare" is the list's best time over the walk's; "join_ms" is the walk
-// of the statement the list used before (every card holder joined to each
-// of his group's rows, the repeats removed afterwards), for comparison.
+// the window reads it. Beside each, in the same run, the floor: the
+// quickest of three bare forward-only walks, on a second connection, of
+// statements that give the same lines:
+//   - "exists": an existence test for each card holder (is there a row of
+//     his group granting a door of the zone?), the group's name from one of
+//     its rows;
+//   - "groups_once": the groups (with a door of the zone) and their names
+//     gathered once, then joined to the card holders;
+//   - "own_statement": the list's own statement.
+// The read and the walks alternate which goes first. "x_bare" is the
+// list's best time over the floor's; "join_ms" is the walk of the statement
+// the list used before (every card holder joined to each of his group's
+// rows, the repeats removed afterwards), for comparison.
+//
+//   build/bench/reports/bench_stafflist
 
 #include "reports/stafflistreport.h"
 #include "sampledatabase.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 using namespace vt;
@@ -113,7 +123,7 @@ db::Bindings zoneValues(bool zone)
     return b;
 }
 
-// The ceiling: the same lines through an existence test.
+// The same lines through an existence test.
 db::Statement existenceStatement(bool zone)
 {
     return {kSelect.arg(QString(), QStringLiteral("(SELECT GroupsDetail.[Grup Adi] FROM GroupsDetail "
@@ -122,6 +132,20 @@ db::Statement existenceStatement(bool zone)
                 QStringLiteral("WHERE Users.[Kullanici Tipi] = 0 AND EXISTS (SELECT 1 FROM GroupsDetail "
                                "WHERE GroupsDetail.[Grup No] = Users.[Grup No]") +
                 rights(zone) + QStringLiteral(") ORDER BY Users.ID"),
+            zoneValues(zone)};
+}
+
+// The same lines with the groups of the zone and their names gathered once
+// (a group's rows all carry its name here).
+db::Statement groupsOnceStatement(bool zone)
+{
+    return {kSelect.arg(QString(), QStringLiteral("GroupNames.Name")) +
+                QStringLiteral("FROM Users JOIN (SELECT GroupsDetail.[Grup No], MIN(GroupsDetail.[Grup Adi]) AS Name "
+                               "FROM GroupsDetail WHERE 1 = 1") +
+                rights(zone) +
+                QStringLiteral(" GROUP BY GroupsDetail.[Grup No]) AS GroupNames "
+                               "ON GroupNames.[Grup No] = Users.[Grup No] ") +
+                kLookups + QStringLiteral("WHERE Users.[Kullanici Tipi] = 0 ORDER BY Users.ID"),
             zoneValues(zone)};
 }
 
@@ -147,22 +171,55 @@ void BM_StaffList(benchmark::State &state)
     if (zone)
         filters.zone = kZone;
     const db::Statement st = staffListStatement(filters);
-    int bareRows = 0, joinRows = 0;
-    const bench::ReadBesideWalks best = bench::readBesideWalks(
-        state, *f, st,
-        {[&] { benchmark::DoNotOptimize(bench::bareWalk(f->bare, existenceStatement(zone), 12, &bareRows)); },
-         [&] { benchmark::DoNotOptimize(bench::bareWalk(f->bare, joinStatement(zone), 12, &joinRows)); }});
-    if (!best.read)
-        return;
-    if (best.rows != bareRows || best.rows != joinRows) {
-        state.SkipWithError("the statements do not give the same number of lines");
-        return;
+    // The floor's walks, then the former statement's.
+    const std::vector<db::Statement> walks{existenceStatement(zone), groupsOnceStatement(zone), st,
+                                           joinStatement(zone)};
+    constexpr std::size_t kFloors = 3;
+    QSqlQuery(f->bare.connection()).exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    double report = 1e9;
+    int reportRows = 0;
+    std::vector<double> walked(walks.size(), 1e9);
+    std::vector<int> walkRows(walks.size(), 0);
+    std::int64_t turns = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            QElapsedTimer t;
+            if ((k == 0) == (turns % 2 == 0)) {
+                db::RowSet set;
+                t.start();
+                if (const db::Status read = readReport(f->db, st, set); !read) {
+                    state.SkipWithError(read.error().toUtf8().constData());
+                    return;
+                }
+                const double secs = t.nsecsElapsed() / 1e9;
+                state.SetIterationTime(secs);
+                report = std::min(report, secs);
+                reportRows = set.rowCount();
+            } else {
+                for (std::size_t w = 0; w < walks.size(); ++w) {
+                    t.start();
+                    benchmark::DoNotOptimize(bench::bareWalk(f->bare, walks[w], 12, &walkRows[w]));
+                    walked[w] = std::min(walked[w], t.nsecsElapsed() / 1e9);
+                }
+            }
+        }
+        ++turns;
     }
-    state.counters["rows"] = best.rows;
-    state.counters["best_ms"] = best.report * 1000;
-    state.counters["bare_ms"] = best.walks[0] * 1000;
-    state.counters["join_ms"] = best.walks[1] * 1000;
-    state.counters["x_bare"] = best.report / best.walks[0];
+    for (int rows : walkRows) {
+        if (rows != reportRows) {
+            state.SkipWithError("the statements do not give the same number of lines");
+            return;
+        }
+    }
+    const double floor = *std::min_element(walked.begin(), walked.begin() + kFloors);
+    state.counters["rows"] = reportRows;
+    state.counters["best_ms"] = report * 1000;
+    state.counters["bare_ms"] = floor * 1000;
+    state.counters["exists_ms"] = walked[0] * 1000;
+    state.counters["groups_once_ms"] = walked[1] * 1000;
+    state.counters["own_statement_ms"] = walked[2] * 1000;
+    state.counters["join_ms"] = walked[3] * 1000;
+    state.counters["x_bare"] = report / floor;
 }
 
 BENCHMARK(BM_StaffList)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);

@@ -39,24 +39,30 @@ const char *stagingTable(ImportKind kind)
 
 // A staging run that began and has not ended is marked by a row of its own
 // in its staging table, so that another station's older file needs nothing
-// the table lacks: key 0, which no staged row has (a row whose key reads 0
-// is passed over), and for card holders a card number that no 32-bit cell
-// gives. The mark is made before the table is emptied and goes once the
-// last row is staged: a kill or a failed write in between leaves it, and
-// "Kaydet" tells that the staged rows are not a whole run.
-constexpr qint64 RunMarkCard = qint64(1) << 32;
+// the table lacks. Its key, and for card holders its card number too, is
+// one no 32-bit cell gives, so every key a row may stage stays free, 0 as
+// well (a key such as 0.4 rounds to it and is staged as it always was).
+// The mark is made before the table is emptied and goes once the last row
+// is staged: a kill or a failed write in between leaves it, and "Kaydet"
+// tells that the staged rows are not a whole run.
+constexpr qint64 RunMark = qint64(1) << 32;
 
-// The row's key column, which is 0 only in the mark.
-QLatin1String keyColumn(ImportKind kind)
+// The mark's own condition. A card holders' mark is told by its card
+// number, which the mark of earlier versions (at key 0) carries as well.
+QString markedRow(ImportKind kind)
 {
-    return QLatin1String(kind == ImportKind::Users ? "[ID]" : "[Grup No]");
+    return QStringLiteral("%1 = %2")
+        .arg(QLatin1String(kind == ImportKind::Users ? "[Kart ID]" : "[Grup No]"))
+        .arg(RunMark);
 }
 
+// Marks the run as begun. Only a mark can stand on the mark's key or card,
+// so a mark an earlier version left is what the replace removes.
 QString markRun(ImportKind kind)
 {
     return kind == ImportKind::Users
-               ? QStringLiteral("INSERT OR IGNORE INTO RawUsers (ID, [Kart ID]) VALUES (0, %1)").arg(RunMarkCard)
-               : QStringLiteral("INSERT OR IGNORE INTO RawGroups ([Grup No]) VALUES (0)");
+               ? QStringLiteral("INSERT OR REPLACE INTO RawUsers (ID, [Kart ID]) VALUES (%1, %1)").arg(RunMark)
+               : QStringLiteral("INSERT OR REPLACE INTO RawGroups ([Grup No]) VALUES (%1)").arg(RunMark);
 }
 
 QString insertStaged(ImportKind kind)
@@ -177,7 +183,7 @@ QString bareFileName(const QString &typed)
 
 QString stagedRowsFilter(ImportKind kind)
 {
-    return keyColumn(kind) + QStringLiteral(" <> 0");
+    return QStringLiteral("NOT (%1)").arg(markedRow(kind));
 }
 
 Importer::Importer(Services services) : m_s(std::move(services)) {}
@@ -191,8 +197,8 @@ int Importer::stagedCount(ImportKind kind) const
 
 db::Result<bool> Importer::runLeftUnended(ImportKind kind) const
 {
-    auto n = m_s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 0")
-                               .arg(QLatin1String(stagingTable(kind)), keyColumn(kind)));
+    auto n = m_s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                               .arg(QLatin1String(stagingTable(kind)), markedRow(kind)));
     if (!n)
         return db::Result<bool>::failure(n.status());
     return n->toInt() > 0;
@@ -243,8 +249,8 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
     // A run that ended, whole or stopped, is one the operator was told of.
     if (!outcome.failed) {
         pauseAfterWrite();
-        m_writeFailure = m_s.db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 0")
-                                         .arg(QLatin1String(stagingTable(kind)), keyColumn(kind)));
+        m_writeFailure = m_s.db.exec(QStringLiteral("DELETE FROM %1 WHERE %2")
+                                         .arg(QLatin1String(stagingTable(kind)), markedRow(kind)));
         m_sinceWrite.start();
         outcome.failed = !m_writeFailure.ok();
     }
@@ -561,9 +567,10 @@ TransferOutcome Importer::transfer(ImportKind kind, bool clearFirst)
                      && step(m_s.db.exec(QStringLiteral("DELETE FROM GroupsDetail")));
         }
         const QString readStaged =
-            users ? QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], [Departman No] "
-                                   "FROM RawUsers WHERE ID <> 0 ORDER BY ID")
-                  : QStringLiteral("SELECT [Grup No], [Grup Adi] FROM RawGroups WHERE [Grup No] <> 0 ORDER BY [Grup No]");
+            (users ? QStringLiteral("SELECT ID, [Kart ID], Adi, Soyadi, [Grup No], Plaka, [Sirket No], [Departman No] "
+                                    "FROM RawUsers WHERE %1 ORDER BY ID")
+                   : QStringLiteral("SELECT [Grup No], [Grup Adi] FROM RawGroups WHERE %1 ORDER BY [Grup No]"))
+                .arg(stagedRowsFilter(kind));
         const QString exists = users ? QStringLiteral("SELECT COUNT(*) FROM Users WHERE ID = :k")
                                      : QStringLiteral("SELECT COUNT(*) FROM GroupsMaster WHERE [Grup No] = :k");
         const QString insertSql =

@@ -72,6 +72,11 @@ const QList<StagedColumn> &stagedColumns(ImportKind kind);
 // Anything else, and an empty cell, is Null.
 QVariant stagedValue(const QVariant &cell, bool numberColumn);
 
+// The condition that tells the staged rows of a staging table from the row
+// that marks a run begun and not ended (an SQL condition on the table's
+// own columns).
+QString stagedRowsFilter(ImportKind kind);
+
 // A file name as typed or picked, reduced to a bare name: no folder, no
 // separators of either kind, no "." or "..". Empty when nothing is left.
 QString bareFileName(const QString &typed);

@@ -15,15 +15,16 @@ QString pageQuery(ImportKind kind)
     for (const StagedColumn &c : stagedColumns(kind))
         names << QStringLiteral("[%1]").arg(QLatin1String(c.name));
     const QString table = kind == ImportKind::Users ? QStringLiteral("RawUsers") : QStringLiteral("RawGroups");
-    // Key 0 is no staged row: it marks a run that has not ended.
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 <> 0 ORDER BY %3 LIMIT :n OFFSET :o")
-        .arg(names.join(QStringLiteral(", ")), table, names.first());
+    // The row that marks a run that has not ended is no staged row.
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT :n OFFSET :o")
+        .arg(names.join(QStringLiteral(", ")), table, stagedRowsFilter(kind), names.first());
 }
 
 QString countQuery(ImportKind kind)
 {
-    return kind == ImportKind::Users ? QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID <> 0")
-                                     : QStringLiteral("SELECT COUNT(*) FROM RawGroups WHERE [Grup No] <> 0");
+    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+        .arg(kind == ImportKind::Users ? QStringLiteral("RawUsers") : QStringLiteral("RawGroups"),
+             stagedRowsFilter(kind));
 }
 
 } // namespace

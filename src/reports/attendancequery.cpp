@@ -100,23 +100,30 @@ AttendanceStatement attendanceStatement(const AttendanceChoices &c, const Config
                 out.filterText += (*f)->name + QStringLiteral(" - ");
     }
 
-    if (c.type == AttendanceReportType::Present)
-        st.append(QStringLiteral(" AND Users.[Kart ID] IN (SELECT AccessDatas.[Kart ID] "));
-    else if (!firstLast)
-        st.append(QStringLiteral(" AND Users.[Kart ID] NOT IN (SELECT AccessDatas.[Kart ID] "));
-    if (!firstLast) {
-        // A piece asks only about the cards of its own card holders: for
-        // each of them the answer is the whole sub-select's. The records
-        // come off the card-and-moment index, card by card ("+Kod": not
-        // the result-and-moment index, which walks the whole window).
-        st.appendEach(QStringLiteral("FROM AccessDatas WHERE AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1 "
-                                     "AND AccessDatas.[Kart ID] IS NOT NULL "),
-                      QString());
-        st.keyRange(QStringLiteral("PieceUsers.ID"),
-                    QStringLiteral("FROM Users AS PieceUsers CROSS JOIN AccessDatas "
-                                   "ON AccessDatas.[Kart ID] = PieceUsers.[Kart ID] WHERE %1 "
-                                   "AND AccessDatas.[Kullanici Tipi] = 0 AND +AccessDatas.Kod = 1 "
-                                   "AND AccessDatas.[Kart ID] IS NOT NULL "));
+    // The records that count: a card holder's, of a panel's own result
+    // code 1; the zone, the window and, for a day's list, the direction
+    // follow below.
+    const QString counted = QStringLiteral("FROM AccessDatas WHERE AccessDatas.[Kullanici Tipi] = 0 AND AccessDatas.Kod = 1 "
+                                           "AND AccessDatas.[Kart ID] IS NOT NULL ");
+    if (c.type == AttendanceReportType::Passive) {
+        // A piece asks, for each of its card holders, whether his card has
+        // one record in the look-back window: a seek of the card-and-moment
+        // index that stops at the first ("+Kod": not the result-and-moment
+        // index, which walks the whole window), where the window's records
+        // (weeks of them) would be read again for every piece. Every card
+        // holder a piece lists has a card number (wholeIf below), so NOT
+        // EXISTS gives what NOT IN gives.
+        st.appendEach(QStringLiteral(" AND Users.[Kart ID] NOT IN (SELECT AccessDatas.[Kart ID] ") + counted,
+                      QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM AccessDatas "
+                                     "WHERE AccessDatas.[Kart ID] = Users.[Kart ID] "
+                                     "AND AccessDatas.[Kullanici Tipi] = 0 AND +AccessDatas.Kod = 1 "));
+    } else if (!firstLast) {
+        // A day's records are few beside the card holders: a piece reads
+        // them off the result-and-moment index, as one read does, rather
+        // than seek each of its card holders' cards.
+        st.append((c.type == AttendanceReportType::Present ? QStringLiteral(" AND Users.[Kart ID] IN (SELECT AccessDatas.[Kart ID] ")
+                                                           : QStringLiteral(" AND Users.[Kart ID] NOT IN (SELECT AccessDatas.[Kart ID] "))
+                  + counted);
     }
 
     if (c.zone && c.zone->key.isValid() && !c.zone->key.isNull()) {

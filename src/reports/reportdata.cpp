@@ -7,7 +7,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QThread>
 #include <QUrl>
 
@@ -21,38 +20,6 @@ QStringList columns(std::initializer_list<const char *> names)
     for (const char *n : names)
         list << QString::fromUtf8(n);
     return list;
-}
-
-// A column name as an SQL identifier; only names the result itself carries
-// reach here.
-QString quoted(const QString &identifier)
-{
-    QString escaped = identifier;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
-// Reports read columns by their exact names; QSqlRecord::indexOf ignores
-// letter case, so compare here.
-bool hasColumn(const QSqlRecord &record, const QString &name)
-{
-    for (int i = 0; i < record.count(); ++i)
-        if (record.fieldName(i) == name)
-            return true;
-    return false;
-}
-
-bool hasColumn(const db::RowSet &rows, const QString &name)
-{
-    return rows.columns().contains(name);
-}
-
-QString withoutTrailingSemicolons(QString sql)
-{
-    sql = sql.trimmed();
-    while (sql.endsWith(QLatin1Char(';')))
-        sql = sql.left(sql.size() - 1).trimmed();
-    return sql;
 }
 
 } // namespace
@@ -96,10 +63,6 @@ ReportDataEnvironment::ReportDataEnvironment(const QString &mainDbPath, const QS
         path.chop(1);
     m_mainPath = trimBlanks(path);
     m_dataSource = m_mainPath;
-    for (const ReportCommandContract &contract : contracts()) {
-        Command &c = m_commands[QString::fromLatin1(contract.name)];
-        c.contract = &contract;
-    }
 }
 
 ReportDataEnvironment::~ReportDataEnvironment()
@@ -107,15 +70,8 @@ ReportDataEnvironment::~ReportDataEnvironment()
     closeConnection();
 }
 
-void ReportDataEnvironment::closeAll()
-{
-    for (auto &[name, command] : m_commands)
-        command.recordset.reset();
-}
-
 void ReportDataEnvironment::closeConnection()
 {
-    closeAll();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase conn = QSqlDatabase::database(m_connectionName, false);
@@ -207,97 +163,6 @@ db::Status ReportDataEnvironment::pointAtBackup(const QString &path)
     // committed later.
     const QString file = trimBlanks(path);
     return pointAt(file, !db::isFileOfDatabase(file, m_mainPath));
-}
-
-db::Status ReportDataEnvironment::setCommand(const QString &name, const db::Statement &statement, int timeoutSeconds)
-{
-    const auto it = m_commands.find(name);
-    if (it == m_commands.end())
-        return db::Status::failure(QStringLiteral("No report command %1").arg(name));
-    it->second.statement = statement;
-    it->second.timeoutSeconds = timeoutSeconds;
-    it->second.sortColumn.clear();
-    return db::Status::success();
-}
-
-db::Status ReportDataEnvironment::run(const QString &name)
-{
-    const auto it = m_commands.find(name);
-    if (it == m_commands.end())
-        return db::Status::failure(QStringLiteral("No report command %1").arg(name));
-    it->second.recordset.reset();
-    it->second.sortColumn.clear();
-    return execute(it->second);
-}
-
-db::Status ReportDataEnvironment::execute(Command &command)
-{
-    command.recordset.reset();
-    if (!m_open)
-        return db::Status::failure(QStringLiteral("The report connection is not open"));
-    const QString sql = withoutTrailingSemicolons(command.statement.sql);
-    if (sql.isEmpty())
-        return db::Status::failure(QStringLiteral("%1 has no statement").arg(QLatin1String(command.contract->name)));
-
-    QSqlDatabase conn = QSqlDatabase::database(m_connectionName, false);
-    {
-        QSqlQuery pragma(conn);
-        pragma.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qBound(0, command.timeoutSeconds, 3600) * 1000));
-    }
-    QSqlQuery query(conn);
-    // Read whole at once: the recordset holds no read open on the file.
-    query.setForwardOnly(true);
-    const QString text = command.sortColumn.isEmpty()
-        ? sql
-        : QStringLiteral("SELECT * FROM (%1) ORDER BY %2").arg(sql, quoted(command.sortColumn));
-    if (!query.prepare(text))
-        return db::Status::failure(query.lastError().text());
-    for (const auto &binding : command.statement.bindings)
-        query.bindValue(binding.first, binding.second);
-    if (!query.exec())
-        return db::Status::failure(query.lastError().text());
-
-    const QSqlRecord record = query.record();
-    QStringList missing;
-    for (const QString &column : command.contract->columns) {
-        const QString other = command.contract->alsoAs.value(column);
-        if (!hasColumn(record, column) && (other.isEmpty() || !hasColumn(record, other)))
-            missing << column;
-    }
-    if (!missing.isEmpty())
-        return db::Status::failure(QStringLiteral("%1 lacks the columns: %2")
-                                       .arg(QLatin1String(command.contract->name), missing.join(QStringLiteral(", "))));
-
-    auto rows = std::make_unique<db::RowSet>();
-    if (db::Status read = rows->read(query); !read)
-        return read;
-    command.recordset = std::move(rows);
-    return db::Status::success();
-}
-
-db::RowSet *ReportDataEnvironment::recordset(const QString &name) const
-{
-    const auto it = m_commands.find(name);
-    return it == m_commands.end() ? nullptr : it->second.recordset.get();
-}
-
-void ReportDataEnvironment::closeRecordset(const QString &name)
-{
-    const auto it = m_commands.find(name);
-    if (it != m_commands.end())
-        it->second.recordset.reset();
-}
-
-db::Status ReportDataEnvironment::setSort(const QString &name, const QString &column)
-{
-    const auto it = m_commands.find(name);
-    if (it == m_commands.end() || !it->second.recordset)
-        return db::Status::failure(QStringLiteral("%1 is not open").arg(name));
-    // Only a column of the result may order it.
-    if (!hasColumn(*it->second.recordset, column))
-        return db::Status::failure(QStringLiteral("%1 has no column %2").arg(name, column));
-    it->second.sortColumn = column;
-    return execute(it->second);
 }
 
 } // namespace vt

@@ -1,28 +1,21 @@
 #pragma once
 
 // The report data environment (DatEnZOZI): one read-only connection
-// (ConZOZI) and seven named commands whose results the printed reports bind
-// to by command name and column name. A report window points the connection
-// at the main database or at a backup file it has chosen, sets a command's
-// statement and runs it; the result is the recordset "rs" + command name.
-//
-// Every statement must return the columns its reports bind to, under exactly
-// those names; run() refuses a result that lacks one, so a wrong statement is
-// caught before anything is printed.
+// (ConZOZI) that a report window points at the main database or at the
+// backup file it has chosen, and the seven commands' column contracts. The
+// windows read their rows themselves (readReport) and print and export the
+// rows they hold; ReportPrinter::fits checks those rows against the
+// window's command here before anything is printed, so a report of another
+// kind is caught.
 //
 //     ReportDataEnvironment env(gDbPath);
-//     if (!env.pointAtMainDatabase()) ...
-//     env.setCommand("repGenel", statement);
-//     if (env.run("repGenel")) print(env.recordset("repGenel"));
+//     if (!env.pointAtBackup(path)) ...   // refused: the connection is closed
 
 #include "database/database.h"
-#include "database/rowset.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <map>
-#include <memory>
 
 namespace vt {
 
@@ -58,9 +51,8 @@ public:
     const QString &mainDatabasePath() const { return m_mainPath; }
     bool isOpen() const { return m_open; }
 
-    // Closes the connection (and every open recordset) and opens it again,
-    // read-only, on the main database or on a backup file. A path that is
-    // missing, not an SQLite file or lacks our tables is refused; nothing is
+    // Closes the connection and opens it again, read-only, on the main
+    // database or on a backup file. A path that is missing, not an SQLite file or lacks our tables is refused; nothing is
     // ever created, not even the journal files beside a backup (it is opened
     // as a file nobody writes, unless it is the main database file itself,
     // which is read live). After a refusal the connection stays closed,
@@ -68,42 +60,14 @@ public:
     db::Status pointAtMainDatabase();
     db::Status pointAtBackup(const QString &path);
 
-    // Sets a command's statement and time-out (seconds waited for a locked
-    // file). Unknown names are refused.
-    db::Status setCommand(const QString &name, const db::Statement &statement,
-                          int timeoutSeconds = kDefaultTimeoutSeconds);
-    // Runs the command: closes its recordset, runs the statement on ConZOZI
-    // and checks the result's columns.
-    db::Status run(const QString &name);
-
-    // The command's recordset ("rs" + name), read whole; nullptr while it
-    // is not open.
-    db::RowSet *recordset(const QString &name) const;
-    bool isRecordsetOpen(const QString &name) const { return recordset(name) != nullptr; }
-    void closeRecordset(const QString &name);
-    // Orders the open recordset by one of its columns, ascending.
-    db::Status setSort(const QString &name, const QString &column);
-
 private:
-    struct Command
-    {
-        const ReportCommandContract *contract = nullptr;
-        db::Statement statement;
-        int timeoutSeconds = kDefaultTimeoutSeconds;
-        QString sortColumn;
-        std::unique_ptr<db::RowSet> recordset;
-    };
-
     db::Status pointAt(const QString &path, bool unchanging);
     void closeConnection();
-    db::Status execute(Command &command);
-    void closeAll();
 
     QString m_mainPath;
     QString m_dataSource;
     QString m_connectionName;
     bool m_open = false;
-    std::map<QString, Command> m_commands;
 };
 
 } // namespace vt

@@ -192,6 +192,85 @@ TEST_F(ImportTest, StagingReadsTheRowsColumnOneAllowsAndStagesGoodKeysOnce)
     }
 }
 
+// A key whose number is not 0 but rounds to 0 (half to even, either sign)
+// is staged as key 0 and transferred as such, as any other key is; a key
+// that reads 0 is passed over. A second row rounding to 0 is a repeated
+// key. Neither kind's run-in-progress mark takes a key a row can have.
+TEST_F(ImportTest, AKeyThatRoundsToZeroIsStagedAndTransferredAsKeyZero)
+{
+    struct Case
+    {
+        QVariant key;     // the key cell of the first row
+        bool staged;      // staged as key 0; otherwise passed over
+        QVariant second;  // a second row's key (Null: none)
+        int refused;
+    };
+    const Case cases[] = {
+        {0.4, true, {}, 0},
+        {QStringLiteral("0.4"), true, {}, 0},
+        {QStringLiteral(" 0,4 "), false, {}, 0},   // the number stops at the comma: 0
+        {-0.4, true, {}, 0},
+        {QStringLiteral("-0.4"), true, {}, 0},
+        {0.5, true, {}, 0},
+        {-0.5, true, {}, 0},
+        {QStringLiteral("0.49"), true, -0.2, 1},
+        {0, false, {}, 0},
+        {QStringLiteral("0"), false, {}, 0},
+        {QStringLiteral("0.0"), false, {}, 0},
+    };
+    for (const ImportKind kind : {ImportKind::Users, ImportKind::Groups}) {
+        const bool users = kind == ImportKind::Users;
+        const QString staging = users ? QStringLiteral("RawUsers") : QStringLiteral("RawGroups");
+        const QString live = users ? QStringLiteral("Users") : QStringLiteral("GroupsMaster");
+        const QString key = users ? QStringLiteral("ID") : QStringLiteral("[Grup No]");
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << (users ? "users " : "groups ") << c.key.toString().toStdString()
+                                            << (c.key.typeId() == QMetaType::QString ? " (text)" : ""));
+            exec(QStringLiteral("DELETE FROM %1").arg(live));
+            QList<Row> sheet{Heading, {c.key, 500, QStringLiteral("Sıfır")}, {7, 700, QStringLiteral("Yedi")}};
+            if (!c.second.isNull())
+                sheet.append({c.second, 800, QStringLiteral("İkinci")});
+            workbook(QStringLiteral("z.xlsx"), sheet);
+            messages.clear();
+            messages.answerNext(true);
+            const StageOutcome o = importer->stage(kind, QStringLiteral("z.xlsx"), true);
+            const QList<int> expected = c.staged ? QList<int>{0, 7} : QList<int>{7};
+            EXPECT_EQ(ids(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, staging)), expected);
+            EXPECT_EQ(o.staged, expected.size());
+            EXPECT_EQ(o.refused, c.refused);
+            EXPECT_EQ(importer->stagedCount(kind), expected.size());
+            ASSERT_TRUE(importer->runLeftUnended(kind).ok());
+            EXPECT_FALSE(importer->runLeftUnended(kind).value());
+
+            messages.clear();
+            messages.answerNext(true);
+            const TransferOutcome t = importer->transfer(kind, true);
+            EXPECT_TRUE(t.done);
+            EXPECT_EQ(t.added, expected.size());
+            EXPECT_EQ(ids(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, live)), expected);
+        }
+    }
+}
+
+// A card holders' run an earlier version marked at key 0 and left unended
+// is still told at "Kaydet"; the next run's mark takes its place, so a key
+// rounding to 0 stages.
+TEST_F(ImportTest, AnEarlierVersionsMarkIsToldAndGivesWayToTheNextRun)
+{
+    exec(QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (0, 4294967296), (5, 500)"));
+    EXPECT_EQ(importer->stagedCount(ImportKind::Users), 1);
+    ASSERT_TRUE(importer->runLeftUnended(ImportKind::Users).ok());
+    EXPECT_TRUE(importer->runLeftUnended(ImportKind::Users).value());
+
+    workbook(QStringLiteral("z.xlsx"), {Heading, {QStringLiteral("0.4"), 400}, {6, 600}});
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("z.xlsx"), true);
+    EXPECT_EQ(o.staged, 2);
+    EXPECT_EQ(o.refused, 0);
+    EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID] FROM RawUsers ORDER BY ID")), QStringLiteral("0|400\n6|600"));
+    EXPECT_FALSE(importer->runLeftUnended(ImportKind::Users).value());
+}
+
 TEST_F(ImportTest, EachStagedValueIsKeptAsItsColumnHoldsItOrLeftEmpty)
 {
     const QString fits(50, QLatin1Char('x'));
@@ -900,8 +979,10 @@ TEST_F(ImportTest, TheStagingTableIsEmptiedAndFilledInPiecesThatLetAnotherStatio
     importer->batchRows = 500;
     importer->processEvents = [] { QCoreApplication::processEvents(); };
     const auto count = [this](const char *where) {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ") + QLatin1String(where)
-                         + QStringLiteral(" >= %1").arg(EarlierFirst))
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE %1 BETWEEN %2 AND %3")
+                             .arg(QLatin1String(where))
+                             .arg(EarlierFirst)
+                             .arg(EarlierFirst + Earlier - 1))
             ->toInt();
     };
     struct Seen { int earlierLeft; int staged; bool inTransaction; bool asked; bool otherWrote; };
@@ -1051,7 +1132,9 @@ TEST_F(ImportTest, AStagingRunKilledPartWayIsToldAtKaydetAndAsked)
     QDeadlineTimer deadline(60000);
     while (left == Earlier && !deadline.hasExpired() && child.state() != QProcess::NotRunning) {
         QThread::msleep(5);
-        auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID >= %1").arg(EarlierFirst));
+        auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM RawUsers WHERE ID BETWEEN %1 AND %2")
+                               .arg(EarlierFirst)
+                               .arg(EarlierFirst + Earlier - 1));
         ASSERT_TRUE(n.ok()) << n.error().toStdString();
         left = n->toInt();
     }

@@ -202,6 +202,80 @@ TEST_F(AttendanceQueryTest, EachReportListsThePeopleOfItsWindow)
     }
 }
 
+// Every column of every row, in the order read, a line each.
+std::string lines(const db::RowSet &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows.columnCount(); ++c)
+            cells << (rows.value(r, c).isNull() ? QStringLiteral("-") : rows.value(r, c).toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+// The three lists of card holders read in pieces of two card holders give
+// the rows of one read of the whole statement, in its order: the pieces ask
+// their own questions of the records (the day's records, a seek of each
+// card), one read asks the whole list's. (The lists' cases above read the
+// whole statement.) With a card holder without a card
+// number the list that can name him is read in one go.
+TEST_F(AttendanceQueryTest, ThePiecesGiveTheRowsAndOrderOfOneRead)
+{
+    using T = AttendanceReportType;
+    const LookupChoice zone1{1, QStringLiteral("Ana Giriş")}, zone2{2, QStringLiteral("Depo")};
+    const LookupChoice genel{1, QStringLiteral("Genel")};
+    struct Case
+    {
+        const char *what;
+        T type;
+        std::optional<LookupChoice> zone;
+        std::optional<LookupChoice> group;
+        QString lastDay;
+    };
+    const Case cases[] = {
+        {"present", T::Present, {}, {}, {}},
+        {"present in zone 2", T::Present, zone2, {}, {}},
+        {"absent", T::Absent, {}, {}, {}},
+        {"absent in zone 1 within a group", T::Absent, zone1, genel, {}},
+        {"passive 45 days", T::Passive, {}, {}, QStringLiteral("45")},
+        {"passive 44 days", T::Passive, {}, {}, QStringLiteral("44")},
+        {"passive 0 days in zone 1", T::Passive, zone1, {}, QStringLiteral("0")},
+        {"passive -3 days", T::Passive, {}, {}, QStringLiteral("-3")},
+    };
+    for (const bool cardless : {false, true}) {
+        if (cardless)
+            exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], Adi, [Grup No], [Kullanici Tipi]) "
+                                "VALUES (10, NULL, 'Kartsız', 1, 0)"));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (cardless ? ", a card holder without a card" : ""));
+            AttendanceChoices choices;
+            choices.type = c.type;
+            choices.zone = c.zone;
+            choices.group = c.group;
+            choices.day = kDay;
+            if (!c.lastDay.isNull())
+                choices.lastDayText = c.lastDay;
+            const AttendanceStatement st = attendanceStatement(choices, server, panels, [](const QString &t) { return t; });
+            db::RowSet whole;
+            ASSERT_TRUE(readReport(db, st.statement.statement(), whole).ok());
+            int pieces = 0;
+            db::RowSet inPieces;
+            const db::Status read =
+                readReport(db, st.statement, inPieces, ReportPieces{2, 100, 1, 2, [&pieces](int) { ++pieces; }});
+            ASSERT_TRUE(read.ok()) << read.error().toStdString();
+            EXPECT_EQ(lines(inPieces), lines(whole));
+            EXPECT_EQ(inPieces.columns(), whole.columns());
+            // Nine card holders, or ten, read two at a time.
+            if (cardless && c.type != T::Present)
+                EXPECT_EQ(pieces, 0);
+            else
+                EXPECT_GE(pieces, 5);
+        }
+    }
+}
+
 TEST_F(AttendanceQueryTest, FirstAndLastAreTheEdgeRecordsOfTheDay)
 {
     AttendanceChoices choices;

@@ -1,19 +1,23 @@
 // The report data environment against a real main database and a backup
-// file: the seven commands, their column contracts, and what is refused.
+// file: what it points at and what it refuses, and the seven commands'
+// column contracts as the print checks a window's rows against them.
 
 #include "database/schema.h"
 #include "reports/reportdata.h"
+#include "reports/reportprint.h"
+#include "reports/reportstatement.h"
 #include "schemafixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
 using namespace vt;
+using vt::reports::PrintWindow;
+using vt::reports::ReportPrinter;
 
 namespace {
 
@@ -25,7 +29,7 @@ db::Statement statementFor(const ReportCommandContract &contract)
     QStringList select;
     for (const QString &column : contract.columns)
         select << QStringLiteral("a.[Kart ID] AS [%1]").arg(column);
-    return {QStringLiteral("SELECT %1 FROM AccessDatas a WHERE a.[Panel ID] = :panel ORDER BY a.[Kayit No];")
+    return {QStringLiteral("SELECT %1 FROM AccessDatas a WHERE a.[Panel ID] = :panel ORDER BY a.[Kayit No]")
                 .arg(select.join(QStringLiteral(", "))),
             {{QStringLiteral(":panel"), 1}}};
 }
@@ -87,124 +91,105 @@ TEST_F(ReportDataTest, InitialisationTakesTheMainPathWithoutBlanksOrSemicolon)
     EXPECT_TRUE(env.isOpen());
 }
 
-TEST_F(ReportDataTest, EveryCommandRunsOnTheMainDatabaseAndOnABackup)
+TEST_F(ReportDataTest, PointsAtTheMainDatabaseAndAtABackup)
+{
+    ReportDataEnvironment env(mainPath + QStringLiteral(";"));
+    ASSERT_TRUE(env.pointAtMainDatabase().ok());
+    EXPECT_TRUE(env.isOpen());
+    EXPECT_EQ(env.dataSource(), mainPath);
+    const db::Status pointed = env.pointAtBackup(QStringLiteral(" ") + backupPath);
+    ASSERT_TRUE(pointed.ok()) << pointed.error().toStdString();
+    EXPECT_TRUE(env.isOpen());
+    EXPECT_EQ(env.dataSource(), backupPath);
+    ASSERT_TRUE(env.pointAtMainDatabase().ok());
+    EXPECT_EQ(env.dataSource(), mainPath);
+}
+
+// The rows a window reads and holds print with its command's form when
+// they carry every column the form binds to, on the main database and on a
+// backup alike.
+TEST_F(ReportDataTest, EachWindowsRowsPrintWhenTheyCarryItsCommandsColumns)
 {
     ASSERT_EQ(ReportDataEnvironment::contracts().size(), 7);
-    ReportDataEnvironment env(mainPath + QStringLiteral(";"));
-    for (const ReportCommandContract &contract : ReportDataEnvironment::contracts()) {
-        const QString name = QString::fromLatin1(contract.name);
-        SCOPED_TRACE(contract.name);
-        ASSERT_TRUE(env.setCommand(name, statementFor(contract)).ok());
-
-        ASSERT_TRUE(env.pointAtMainDatabase().ok());
-        const db::Status onMain = env.run(name);
-        ASSERT_TRUE(onMain.ok()) << onMain.error().toStdString();
-        const db::RowSet *rs = env.recordset(name);
-        ASSERT_NE(rs, nullptr);
-        for (int i = 0; i < contract.columns.size(); ++i)
-            EXPECT_EQ(rs->columns().value(i), contract.columns.at(i));
-        EXPECT_EQ(firstColumn(rs), (QList<int>{1001, 1002}));
-
-        const db::Status pointed = env.pointAtBackup(backupPath);
-        ASSERT_TRUE(pointed.ok()) << pointed.error().toStdString();
-        EXPECT_FALSE(env.isRecordsetOpen(name)); // re-pointing closes the recordsets
-        ASSERT_TRUE(env.run(name).ok());
-        EXPECT_EQ(firstColumn(env.recordset(name)), QList<int>{2001});
+    auto copy = db::Database::openBackupCopy(backupPath, ReportDataEnvironment::requiredTables(), mainPath);
+    ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+    for (PrintWindow window : {PrintWindow::CardHolder, PrintWindow::Visitor, PrintWindow::OtherEvents,
+                               PrintWindow::PersonList, PrintWindow::FirstInLastOut, PrintWindow::UserInOut,
+                               PrintWindow::VisitorsInOut}) {
+        const ReportCommandContract *contract = nullptr;
+        for (const ReportCommandContract &c : ReportDataEnvironment::contracts())
+            if (QLatin1String(c.name) == reports::printCommand(window))
+                contract = &c;
+        ASSERT_NE(contract, nullptr) << int(window);
+        SCOPED_TRACE(contract->name);
+        const std::pair<const db::Database *, QList<int>> sources[] = {{&*mainDb, {1001, 1002}}, {&*copy, {2001}}};
+        for (const auto &[from, cards] : sources) {
+            db::RowSet rows;
+            const db::Status read = reports::readReport(*from, statementFor(*contract), rows);
+            ASSERT_TRUE(read.ok()) << read.error().toStdString();
+            EXPECT_EQ(rows.columns(), contract->columns);
+            EXPECT_EQ(firstColumn(&rows), cards);
+            EXPECT_EQ(ReportPrinter::fits(window, rows), ReportPrinter::Fit::Fits);
+        }
     }
 }
 
-TEST_F(ReportDataTest, TheStaffListCommandTakesThePlateUnderEitherName)
+// The staff list's form takes the plate under the attendance lists' name
+// too (Plaka); a column missing under every name the form knows makes the
+// rows another kind of report. The passage reports call the company
+// Sirket, the staff lists Şirket.
+TEST_F(ReportDataTest, RowsWithoutABoundColumnAreAnotherKindOfReport)
 {
-    ReportDataEnvironment env(mainPath);
-    ASSERT_TRUE(env.pointAtMainDatabase().ok());
-    // The attendance lists call the plate Plaka; only the staff list
-    // command accepts that for Plaka_Sicil.
-    const struct { const char *command, *as; bool accepted; } cases[] = {
-        {"repPersonelListesi", "Plaka", true},
-        {"repPersonelListesi", "Plaka_No", false},
-        {"repGenel", "Plaka", false},
+    const struct
+    {
+        PrintWindow window;
+        const char *column, *as;
+        ReportPrinter::Fit fit;
+    } cases[] = {
+        {PrintWindow::PersonList, "Plaka_Sicil", "Plaka", ReportPrinter::Fit::Fits},
+        {PrintWindow::PersonList, "Plaka_Sicil", "Plaka_No", ReportPrinter::Fit::OtherKind},
+        {PrintWindow::CardHolder, "Plaka_Sicil", "Plaka", ReportPrinter::Fit::OtherKind},
+        {PrintWindow::PersonList, "Şirket", "Sirket", ReportPrinter::Fit::OtherKind},
+        {PrintWindow::CardHolder, "Sirket", "Şirket", ReportPrinter::Fit::OtherKind},
+        {PrintWindow::FirstInLastOut, "Son Kayıt", "Son", ReportPrinter::Fit::OtherKind},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.command << " " << c.as);
-        const QString name = QString::fromLatin1(c.command);
+        const QString command = reports::printCommand(c.window);
+        SCOPED_TRACE(testing::Message() << command.toStdString() << " " << c.column << " as " << c.as);
         for (const ReportCommandContract &contract : ReportDataEnvironment::contracts()) {
-            if (QLatin1String(contract.name) != name)
+            if (QLatin1String(contract.name) != command)
                 continue;
             db::Statement st = statementFor(contract);
-            st.sql.replace(QStringLiteral("AS [Plaka_Sicil]"), QStringLiteral("AS [%1]").arg(QLatin1String(c.as)));
-            ASSERT_TRUE(env.setCommand(name, st).ok());
+            const QString bound = QStringLiteral("AS [%1]").arg(QString::fromUtf8(c.column));
+            ASSERT_TRUE(st.sql.contains(bound));
+            st.sql.replace(bound, QStringLiteral("AS [%1]").arg(QString::fromUtf8(c.as)));
+            db::RowSet rows;
+            ASSERT_TRUE(reports::readReport(*mainDb, st, rows).ok());
+            EXPECT_EQ(ReportPrinter::fits(c.window, rows), c.fit);
         }
-        EXPECT_EQ(env.run(name).ok(), c.accepted);
-        EXPECT_EQ(env.isRecordsetOpen(name), c.accepted);
     }
 }
 
-TEST_F(ReportDataTest, AResultWithoutTheBoundColumnsIsRefused)
-{
-    ReportDataEnvironment env(mainPath);
-    ASSERT_TRUE(env.pointAtMainDatabase().ok());
-    // The passage reports call the company Sirket, the staff lists Şirket;
-    // letter case counts too.
-    const struct { const char *command, *column, *wrong; } cases[] = {
-        {"repPersonelListesi", "Şirket", "Sirket"},
-        {"repGenel", "Sirket", "Şirket"},
-        {"repUserInOut", "Adi", "adi"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.command);
-        const QString name = QString::fromLatin1(c.command);
-        for (const ReportCommandContract &contract : ReportDataEnvironment::contracts()) {
-            if (QLatin1String(contract.name) != name)
-                continue;
-            db::Statement st = statementFor(contract);
-            st.sql.replace(QStringLiteral("AS [%1]").arg(QString::fromUtf8(c.column)),
-                           QStringLiteral("AS [%1]").arg(QString::fromUtf8(c.wrong)));
-            ASSERT_TRUE(env.setCommand(name, st).ok());
-        }
-        EXPECT_FALSE(env.run(name).ok());
-        EXPECT_FALSE(env.isRecordsetOpen(name));
-    }
-}
-
-TEST_F(ReportDataTest, SortsAnOpenRecordsetByOneOfItsColumns)
-{
-    ReportDataEnvironment env(mainPath);
-    ASSERT_TRUE(env.pointAtMainDatabase().ok());
-    ASSERT_TRUE(env.setCommand(QStringLiteral("repOther"),
-                               {QStringLiteral("SELECT [Kart ID] AS [ID], [Panel ID], [Kapi ID], [Gecis Tipi] AS "
-                                               "[Gecis], 'x' AS [Operasyon], [Tarih], -[Kart ID] AS [Ters] "
-                                               "FROM AccessDatas"), {}})
-                    .ok());
-    ASSERT_TRUE(env.run(QStringLiteral("repOther")).ok());
-    EXPECT_EQ(firstColumn(env.recordset(QStringLiteral("repOther"))), (QList<int>{1001, 1002}));
-    ASSERT_TRUE(env.setSort(QStringLiteral("repOther"), QStringLiteral("Ters")).ok());
-    EXPECT_EQ(firstColumn(env.recordset(QStringLiteral("repOther"))), (QList<int>{1002, 1001}));
-    // Only a column of the result can order it.
-    EXPECT_FALSE(env.setSort(QStringLiteral("repOther"), QStringLiteral("Ters] DESC; DROP TABLE Users; --")).ok());
-    EXPECT_TRUE(mainDb->hasTable(QStringLiteral("Users")));
-    env.closeRecordset(QStringLiteral("repOther"));
-    EXPECT_FALSE(env.isRecordsetOpen(QStringLiteral("repOther")));
-    EXPECT_FALSE(env.setSort(QStringLiteral("repOther"), QStringLiteral("ID")).ok());
-}
-
-TEST_F(ReportDataTest, UnknownCommandsAreRefused)
-{
-    ReportDataEnvironment env(mainPath);
-    ASSERT_TRUE(env.pointAtMainDatabase().ok());
-    EXPECT_FALSE(env.setCommand(QStringLiteral("repYok"), {QStringLiteral("SELECT 1"), {}}).ok());
-    EXPECT_FALSE(env.run(QStringLiteral("repYok")).ok());
-    EXPECT_FALSE(env.run(QStringLiteral("repGenel")).ok()); // no statement set yet
-}
-
+// The window opens a chosen backup as a copy only read: nothing a
+// statement asks of it is written.
 TEST_F(ReportDataTest, TheBackupIsOnlyRead)
 {
     ReportDataEnvironment env(mainPath);
     ASSERT_TRUE(env.pointAtBackup(backupPath).ok());
-    ASSERT_TRUE(env.setCommand(QStringLiteral("repOther"),
-                               {QStringLiteral("DELETE FROM AccessDatas RETURNING [ID], [Panel ID], [Kapi ID], "
-                                               "[Gecis Tipi] AS [Gecis], [Kod] AS [Operasyon], [Tarih]"), {}})
-                    .ok());
-    EXPECT_FALSE(env.run(QStringLiteral("repOther")).ok());
+    {
+        auto copy = db::Database::openBackupCopy(backupPath, ReportDataEnvironment::requiredTables(), mainPath);
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        EXPECT_TRUE(copy->isReadOnly());
+        db::RowSet rows;
+        EXPECT_FALSE(reports::readReport(*copy,
+                                         {QStringLiteral("DELETE FROM AccessDatas RETURNING [ID], [Panel ID], "
+                                                         "[Kapi ID], [Gecis Tipi] AS [Gecis], [Kod] AS [Operasyon], "
+                                                         "[Tarih]"),
+                                          {}},
+                                         rows)
+                         .ok());
+        EXPECT_FALSE(copy->exec(QStringLiteral("DELETE FROM AccessDatas")).ok());
+    }
     auto check = db::Database::openReadOnly(backupPath, {});
     ASSERT_TRUE(check.ok());
     EXPECT_EQ(check->scalar(QStringLiteral("SELECT count(*) FROM AccessDatas"))->toInt(), 1);
@@ -228,40 +213,6 @@ TEST_F(ReportDataTest, TheChosenBackupIsKnownAsAnOpenDatabaseWhileTheReportHolds
     EXPECT_FALSE(db::isFileOfOpenDatabase(backupPath));
 }
 
-// The main database picked as the backup is read as the live file it is:
-// the report counts what its log holds and what is committed meanwhile.
-TEST_F(ReportDataTest, TheMainDatabasePickedAsTheBackupIsReadLive)
-{
-    const ReportCommandContract &contract = ReportDataEnvironment::contracts().at(2);
-    const QString command = QString::fromLatin1(contract.name);
-    const std::pair<const char *, db::JournalMode> modes[] = {{"delete", db::JournalMode::Rollback},
-                                                              {"wal", db::JournalMode::Wal}};
-    for (const auto &[mode, journal] : modes) {
-        SCOPED_TRACE(mode);
-        ASSERT_EQ(mainDb->scalar(QStringLiteral("PRAGMA journal_mode=") + QLatin1String(mode))->toString(),
-                  QLatin1String(mode));
-        ASSERT_TRUE(mainDb->exec(QStringLiteral("DELETE FROM AccessDatas WHERE [Kart ID] > 1002")).ok());
-        insertRecord(*mainDb, 1003);   // in WAL mode, in the log only
-
-        ReportDataEnvironment env(mainPath, QStringLiteral("live-backup"));
-        ASSERT_TRUE(env.setCommand(command, statementFor(contract)).ok());
-        const db::Status pointed = env.pointAtBackup(QStringLiteral(" ") + mainPath);
-        ASSERT_TRUE(pointed.ok()) << pointed.error().toStdString();
-        ASSERT_TRUE(env.run(command).ok());
-        EXPECT_EQ(firstColumn(env.recordset(command)), (QList<int>{1001, 1002, 1003}));
-        {
-            db::OpenOptions options;
-            options.journal = journal;
-            auto another = db::Database::open(mainPath, options);
-            ASSERT_TRUE(another.ok()) << another.error().toStdString();
-            insertRecord(*another, 1004);
-        }
-        ASSERT_TRUE(env.run(command).ok());
-        EXPECT_EQ(firstColumn(env.recordset(command)), (QList<int>{1001, 1002, 1003, 1004}))
-            << "a row another connection committed";
-    }
-}
-
 TEST_F(ReportDataTest, FilesThatAreNotOurDatabasesAreRefusedAndNothingIsCreated)
 {
     const QString textFile = dir.filePath(QStringLiteral("notes.db"));
@@ -280,9 +231,7 @@ TEST_F(ReportDataTest, FilesThatAreNotOurDatabasesAreRefusedAndNothingIsCreated)
     ASSERT_TRUE(db::Database::create(foreign, {QStringLiteral("CREATE TABLE Other (x INTEGER)")}).ok());
 
     ReportDataEnvironment env(mainPath);
-    ASSERT_TRUE(env.setCommand(QStringLiteral("repOther"), statementFor(ReportDataEnvironment::contracts().at(2))).ok());
     ASSERT_TRUE(env.pointAtMainDatabase().ok());
-    ASSERT_TRUE(env.run(QStringLiteral("repOther")).ok());
 
     const QStringList before = folderContents();
     const QString missing = dir.filePath(QStringLiteral("Yedek/yok.db"));
@@ -291,8 +240,6 @@ TEST_F(ReportDataTest, FilesThatAreNotOurDatabasesAreRefusedAndNothingIsCreated)
         EXPECT_FALSE(env.pointAtBackup(path).ok());
         // The report cannot quietly go on with the file it read before.
         EXPECT_FALSE(env.isOpen());
-        EXPECT_FALSE(env.isRecordsetOpen(QStringLiteral("repOther")));
-        EXPECT_FALSE(env.run(QStringLiteral("repOther")).ok());
     }
     // The operator learns why, whether the report reads a backup or the
     // main database.
