@@ -725,10 +725,10 @@ TEST_F(Backup, TheClockBacksUpOnceAndReportsAFailureOnce)
     }
     EXPECT_EQ(finished, 2);
     EXPECT_EQ(s->messages.shown().size(), 1);
-    EXPECT_TRUE(s->messages.texts().value(0).startsWith(
-        QStringLiteral("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi.\r\n")
-        + QDir::toNativeSeparators(QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_04_2025 - 090000.db")))))
-        << s->messages.texts().value(0).toStdString();
+    EXPECT_EQ(s->messages.texts().value(0),
+              QStringLiteral("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi.\r\n")
+                  + QDir::toNativeSeparators(QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_04_2025 - 090000.db")))
+                  + QStringLiteral("\r\nYedekleme klasörüne yazılamıyor!"));
     EXPECT_EQ(count(s->context.db), 2);
 }
 
@@ -783,11 +783,10 @@ TEST_F(Backup, TwoAutomaticBackupsOfOneStampKeepBothCopiesAndEveryRecord)
     const QString first = QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_12_2026 - 000000.db"));
     EXPECT_EQ(backup.lastBackup().file, first);
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts().value(0).startsWith(
-        QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n") + QDir::toNativeSeparators(first)))
-        << messages.texts().value(0).toStdString();
-    EXPECT_TRUE(messages.texts().value(0).contains(QStringLiteral("stuck")));
-    EXPECT_TRUE(messages.texts().value(0).endsWith(QStringLiteral("\r\nSilinen kayıt sayısı: 1000")));
+    // The reason in the operator's language; SQLite's text goes to the log.
+    EXPECT_EQ(messages.texts().value(0),
+              QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n") + QDir::toNativeSeparators(first)
+                  + QStringLiteral("\r\nVeritabanı hatası oluştu!\r\nSilinen kayıt sayısı: 1000"));
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2026, 11, 1));
 
     ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER stuck")));
