@@ -197,10 +197,17 @@ BackupFailure copyFailureOf(const QString &error)
     return BackupFailure::Other;
 }
 
+// Why a read of the database that is copied failed.
+BackupFailure sourceFailureOf(const QString &error, db::ErrorKind kind)
+{
+    return kind == db::ErrorKind::BusyOrLocked || copyFailureOf(error) == BackupFailure::Busy ? BackupFailure::Busy
+                                                                                             : BackupFailure::Other;
+}
+
 // Why a deletion on the main connection failed.
 BackupFailure deletionFailureOf(const QString &error, db::ErrorKind kind)
 {
-    if (kind == db::ErrorKind::BusyOrLocked)
+    if (kind == db::ErrorKind::BusyOrLocked || copyFailureOf(error) == BackupFailure::Busy)
         return BackupFailure::Busy;
     if (kind == db::ErrorKind::ReadOnly)
         return BackupFailure::ReadOnly;
@@ -612,7 +619,7 @@ BackupCopy copyForBackupAs(const QString &sourcePath, const QString &backupFile,
         auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
         if (!source)
             return failed(source.error(),
-                          source.kind() == db::ErrorKind::BusyOrLocked ? BackupFailure::Busy : BackupFailure::Other);
+                          sourceFailureOf(source.error(), source.kind()));
         sqlite3 *handle = db::sqliteHandle(source.value());
         if (!handle)
             return failed(QStringLiteral("no SQLite connection to %1").arg(sourcePath), BackupFailure::Other);
@@ -660,12 +667,12 @@ BackupCopy copyForBackupAs(const QString &sourcePath, const QString &backupFile,
         auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
         if (!source)
             return failed(source.error(),
-                          source.kind() == db::ErrorKind::BusyOrLocked ? BackupFailure::Busy : BackupFailure::Other);
+                          sourceFailureOf(source.error(), source.kind()));
         auto held = source.value().scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Kayit No] <= :last"),
                                           {{QStringLiteral(":last"), result.lastCopied}});
         if (!held)
             return failed(held.error(),
-                          held.kind() == db::ErrorKind::BusyOrLocked ? BackupFailure::Busy : BackupFailure::Other);
+                          sourceFailureOf(held.error(), held.kind()));
         if (held->toLongLong() > result.copiedRecords)
             return failed(QStringLiteral("the copy holds %1 of %2 records")
                               .arg(result.copiedRecords)
