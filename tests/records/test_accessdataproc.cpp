@@ -914,7 +914,11 @@ TEST_F(BackupNow, AQuitDuringTheBackupsDeletionStopsItBetweenTwoPiecesAndTellsWh
     AccessDataProc proc(s);
     messages.answerNext({true, true});
     std::optional<Outcome> outcome;
-    QTimer::singleShot(0, [&] { outcome = proc.cmdBackup_Click(); });
+    QTimer::singleShot(0, [&] {
+        outcome = proc.cmdBackup_Click();
+        // Ends the loop also where no count was shown.
+        QCoreApplication::exit(0);
+    });
     QCoreApplication::exec();
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, Outcome::Failed);
