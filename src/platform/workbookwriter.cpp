@@ -914,32 +914,147 @@ std::pair<QString, int> placeInSeries(const QString &path)
 
 } // namespace
 
-QString moveToFreeName(const QString &from, const QString &path, MoveWithoutReplacing move)
+int hardLink(const char *from, const char *to)
+{
+    return ::link(from, to);
+}
+
+const QStringList &databaseCompanions()
+{
+    static const QStringList endings{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return endings;
+}
+
+bool nameTaken(const QString &path, const QStringList &takenBeside)
+{
+    if (WorkbookWriter::nameTaken(path))
+        return true;
+    return std::any_of(takenBeside.cbegin(), takenBeside.cend(),
+                       [&path](const QString &ending) { return WorkbookWriter::nameTaken(path + ending); });
+}
+
+namespace {
+
+// The move is refused for the file system's sake: it does not know the flag.
+bool noFlag(int error)
+{
+    return error == EINVAL || error == ENOSYS;
+}
+
+// The link is refused for the file system's sake: it has no hard links.
+bool noLinks(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// An empty file made at a name that was free, so a plain rename onto it
+// replaces nothing but it.
+class Reservation
+{
+public:
+    explicit Reservation(const QByteArray &name) : m_name(name)
+    {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        m_made = ::fstat(fd, &m_own) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (!m_made) {
+            ::unlink(name.constData());
+            errno = error;
+        }
+    }
+    ~Reservation()
+    {
+        // Still the empty file made here: nobody else's, so it may go.
+        const int error = errno;
+        if (m_made && standsStill())
+            ::unlink(m_name.constData());
+        errno = error;
+    }
+    Reservation(const Reservation &) = delete;
+    Reservation &operator=(const Reservation &) = delete;
+
+    bool made() const { return m_made; }
+    // The name still holds the empty file made here.
+    bool standsStill() const
+    {
+        struct stat st = {};
+        return ::lstat(m_name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == m_own.st_dev
+               && st.st_ino == m_own.st_ino && st.st_size == 0;
+    }
+    // The reservation was taken by the file renamed onto it.
+    void taken() { m_made = false; }
+
+private:
+    QByteArray m_name;
+    struct stat m_own = {};
+    bool m_made = false;
+};
+
+} // namespace
+
+QString moveToFreeName(const QString &from, const QString &path, const FreeNameMove &how)
 {
     const QByteArray source = QFile::encodeName(from);
-    bool linking = false; // the file system does not know the flag
+    enum class Way { Move, Link, Reserve };
+    Way way = Way::Move;
     const auto [base, first] = placeInSeries(path);
     for (int n = first;; ++n) {
         const QString name = WorkbookWriter::numberedName(base, n);
+        const auto companionStands = [&] {
+            return std::any_of(how.takenBeside.cbegin(), how.takenBeside.cend(), [&name](const QString &ending) {
+                return WorkbookWriter::nameTaken(name + ending);
+            });
+        };
+        if (companionStands())
+            continue;
         const QByteArray target = QFile::encodeName(name);
-        if (!linking) {
-            if (move(source.constData(), target.constData()) == 0)
+        if (way == Way::Move) {
+            if (how.move(source.constData(), target.constData()) == 0)
                 return name;
             if (errno == EEXIST)
                 continue;
-            if (errno != EINVAL && errno != ENOSYS)
+            if (!noFlag(errno))
                 return {};
-            linking = true;
+            way = Way::Link;
         }
-        // link() takes no name that is taken either, and the file keeps
-        // its first name until the second one is sure.
-        if (::link(source.constData(), target.constData()) == 0) {
-            ::unlink(source.constData());
-            return name;
+        if (way == Way::Link) {
+            // link() takes no name that is taken either, and the file keeps
+            // its first name until the second one is sure.
+            if (how.link(source.constData(), target.constData()) == 0) {
+                ::unlink(source.constData());
+                return name;
+            }
+            if (errno == EEXIST)
+                continue;
+            if (!noLinks(errno))
+                return {};
+            way = Way::Reserve;
         }
-        if (errno != EEXIST)
+        Reservation reserved(target);
+        if (!reserved.made()) {
+            if (errno == EEXIST)
+                continue;
             return {};
+        }
+        // A file that came beside the name meanwhile takes it after all;
+        // a reservation another program replaced is left to it.
+        if (companionStands() || !reserved.standsStill())
+            continue;
+        if (::rename(source.constData(), target.constData()) != 0)
+            return {};
+        reserved.taken();
+        return name;
     }
+}
+
+QString moveToFreeName(const QString &from, const QString &path, MoveWithoutReplacing move)
+{
+    FreeNameMove how;
+    how.move = move;
+    return moveToFreeName(from, path, how);
 }
 
 } // namespace workbook

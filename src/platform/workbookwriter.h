@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -170,14 +171,45 @@ using MoveWithoutReplacing = int (*)(const char *from, const char *to);
 // renameat2 with RENAME_NOREPLACE; EINVAL or ENOSYS where the file system
 // or the kernel does not know the flag.
 int renameNoReplace(const char *from, const char *to);
+// link(): a second name for the file; EPERM (or ENOSYS, EOPNOTSUPP) where
+// the file system has no hard links.
+int hardLink(const char *from, const char *to);
+
+// The endings of the files SQLite keeps beside a database ("-journal",
+// "-wal", "-shm"): a database's name is taken while any of them stands,
+// since whatever opens a file of that name would take such a file for its
+// own (and roll a stranger's journal into it).
+const QStringList &databaseCompanions();
+// Whether anything stands at path or at path with one of the endings
+// (WorkbookWriter::nameTaken of each).
+bool nameTaken(const QString &path, const QStringList &takenBeside);
+
+// How moveToFreeName takes a name. move and link are the system's calls;
+// tests put refusals in their place.
+struct FreeNameMove
+{
+    MoveWithoutReplacing move = renameNoReplace;
+    MoveWithoutReplacing link = hardLink;
+    // Files beside a name that take it too (databaseCompanions for a
+    // database); none for a workbook.
+    QStringList takenBeside;
+};
 
 // Gives the file at from the first name of path's series (numberedName)
-// where nothing stands, path first: a path numbered already ("Rapor
+// where nothing stands (nor a file of how.takenBeside beside it, looked at
+// before each try), path first: a path numbered already ("Rapor
 // (2).xlsx") goes on with the numbers after its own in the series of its
-// base name ("Rapor (3).xlsx", never "Rapor (2) (2).xlsx"). Through move; where move is refused for the file
-// system's sake (EINVAL, ENOSYS), through link() and unlink() of from.
-// Never a plain rename, which would replace whatever took the name
-// meanwhile. The name taken, or empty with errno set.
+// base name ("Rapor (3).xlsx", never "Rapor (2) (2).xlsx").
+// Through how.move; where the file system refuses it (EINVAL, ENOSYS),
+// through how.link and unlink() of from; where the file system has no
+// links either (EPERM, ENOSYS, EOPNOTSUPP), the name is reserved by
+// creating an empty file there exclusively (O_CREAT | O_EXCL) and from is
+// renamed onto that reservation, which replaces only the empty file this
+// call made; a move that then fails removes the reservation. Never a plain
+// rename onto a name this call did not reserve, which would replace
+// whatever took the name meanwhile. The name taken, or empty with errno
+// set.
+QString moveToFreeName(const QString &from, const QString &path, const FreeNameMove &how);
 QString moveToFreeName(const QString &from, const QString &path, MoveWithoutReplacing move = renameNoReplace);
 
 } // namespace workbook

@@ -143,16 +143,19 @@ protected:
 };
 
 // Both halves of the backup, the copy on a thread of its own; the window's
-// thread waits painting, and deletes once the copy is checked. fileName is
-// the name the operator was told. Nothing when the wait ended before the
-// backup did.
+// thread waits painting, and deletes once the copy is checked, painting
+// between the pieces of the deletion (a pause cut short by a quit ends
+// it there) and telling its count before each pause. fileName is the name
+// the operator was told. Nothing when the wait ended before the backup
+// did.
 std::optional<BackupResult> backUpPainting(db::Database &db, const QString &backupFolder, const QDateTime &at,
-                                           const QString &fileName)
+                                           const QString &fileName, const BackupDeletionCount &count)
 {
     std::optional<BackupResult> result;
     {
         BackupRunner runner;
-        runner.pauseBetweenDeletes = [](int ms) { waitPainting(ms); };
+        runner.pauseBetweenDeletes = [](int ms) { return waitPainting(ms); };
+        runner.deletionCount = count;
         QEventLoop loop;
         QObject::connect(&runner, &BackupRunner::finished, &loop, [&result, &loop](const BackupResult &r) {
             result = r;
@@ -277,15 +280,25 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
     m_lastBackup = {};
     m_lastBackup.status = BackupResult::Status::CopyFailed;
     m_lastBackup.file = asked;
-    std::optional<Msg> why;
+    // The deletion of many records one piece at a time shows its count,
+    // as deleting all records does; the window is busy already.
+    bool counted = false;
+    const auto shown = [this, &counted](qint64 deleted, qint64 records) {
+        counted = true;
+        if (m_s.showDeletionCount)
+            m_s.showDeletionCount(m_s.messages->render(deletionCount(deleted, records)));
+    };
     if (!m_s.db) {
         m_lastBackup.error = QStringLiteral("no database");
-    } else if (auto made = backUpPainting(*m_s.db, m_s.backupFolder, at, fileName)) {
+        m_lastBackup.failure = BackupFailure::Other;
+    } else if (auto made = backUpPainting(*m_s.db, m_s.backupFolder, at, fileName, shown)) {
         m_lastBackup = *made;
     } else {
-        why = Msg("Program kapatılmak istendiği için yedekleme durduruldu.");
-        m_lastBackup.error = why->turkish();
+        m_lastBackup.error = QStringLiteral("stopped: the program is quitting");
+        m_lastBackup.failure = BackupFailure::Stopped;
     }
+    if (counted && m_s.showDeletionCount)
+        m_s.showDeletionCount(QString());
     if (m_lastBackup.ok()) {
         if (m_s.refreshAccessView)
             m_s.refreshAccessView();
@@ -308,7 +321,7 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
         return Outcome::Done;
     case BackupResult::Status::CopyFailed:
         m_s.messages->inform(Msg("Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:") + kCrLf + file + kCrLf
-                                 + why.value_or(Msg::raw(m_lastBackup.error)),
+                                 + backupFailureReason(m_lastBackup),
                              MsgIcon::Critical);
         return Outcome::Failed;
     case BackupResult::Status::DeleteFailed:

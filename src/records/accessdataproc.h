@@ -12,8 +12,13 @@
 // taken name gives way to the next free one of its series, chosen for the
 // question, and every message names the file the copy took. A copy that
 // fails deletes nothing and says so, a quit of the program during the copy
-// included. LastBackupDate stays as it is: only the automatic backup moves
-// its schedule.
+// included; a failure is told by its reason in the operator's language
+// (backupFailureReason), SQLite's own text going to the log. A deletion
+// that goes in pieces (many records stay) shows its count ("N / M
+// silindi") as deleting all records does, and a quit during it stops it
+// between two pieces and tells how many records went, each of them in the
+// copy. LastBackupDate stays as it is: only the automatic backup moves its
+// schedule.
 //
 // Deleting all records empties the table in one short transaction, then
 // overwrites the pages it freed in pieces (accessrecorddeletion.h). The

@@ -70,7 +70,7 @@ void AutomaticBackup::done(const BackupResult &result)
             m_s.messages->inform(deletionFailedMessage(m_lastBackup, file), MsgIcon::Warning);
         else if (m_s.messages)
             m_s.messages->inform(Msg("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi.") + "\r\n" + file
-                                     + "\r\n" + m_lastBackup.error,
+                                     + "\r\n" + backupFailureReason(m_lastBackup),
                                  MsgIcon::Warning);
     }
     emit finished();

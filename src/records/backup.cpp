@@ -9,15 +9,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QUrl>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vt::records {
+
+Q_LOGGING_CATEGORY(lcBackup, "vt.backup")
 
 QDate backupDueDate(const BackupSchedule &schedule)
 {
@@ -79,30 +86,202 @@ QString freeBackupName(const QString &backupFolder, const QDateTime &when)
     const QString first = dir.filePath(backupFileName(when));
     for (int n = 1;; ++n) {
         const QString name = WorkbookWriter::numberedName(first, n);
-        if (!WorkbookWriter::nameTaken(name))
+        if (!workbook::nameTaken(name, workbook::databaseCompanions()))
             return QFileInfo(name).fileName();
     }
 }
+
+namespace {
+
+// A copy's scratch file and what SQLite may keep beside it while it writes
+// (its rollback journal, and a WAL file's log and index while it turns the
+// copy back to the rollback journal): a copy killed or stopped by a full
+// disk can leave them.
+const QStringList kScratchEndings{QStringLiteral(".part"), QStringLiteral(".part-journal"), QStringLiteral(".part-wal"),
+                                  QStringLiteral(".part-shm")};
+const QString kLockEnding = QStringLiteral(".part.lock");
+
+// An open file description lock on the whole of fd's file, without waiting
+// (F_OFD_SETLK): it belongs to this descriptor alone, so neither SQLite's
+// locks nor another descriptor's close in this process touches it, and a
+// second descriptor, in this process or any other, is refused it.
+bool lockWhole(int fd)
+{
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+// Whether path still names the file open at fd (nobody removed or replaced
+// it since it was opened).
+bool stillNames(int fd, const QByteArray &path)
+{
+    struct stat open = {}, named = {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
+           && open.st_ino == named.st_ino;
+}
+
+void removeScratchFiles(const QString &stem)
+{
+    for (const QString &ending : kScratchEndings)
+        QFile::remove(stem + ending);
+}
+
+} // namespace
 
 int removeLeftoverCopies(const QString &backupFolder)
 {
     QDir dir(backupFolder);
     int removed = 0;
-    // SQLite keeps the copy's rollback journal beside it while it writes
-    // (and a WAL file's log and index while it turns the copy back to the
-    // rollback journal): a copy killed or stopped by a full disk can leave
-    // them.
-    const QStringList parts = dir.entryList({QStringLiteral("Yedek-*.db.part"), QStringLiteral("Yedek-*.db.part-journal"),
-                                             QStringLiteral("Yedek-*.db.part-wal"), QStringLiteral("Yedek-*.db.part-shm")},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : parts)
-        removed += QFile::remove(dir.filePath(name)) ? 1 : 0;
+    const auto remove = [&removed](const QString &path) {
+        removed += QFile::remove(path) ? 1 : 0;
+    };
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    // A copy that runs holds the lock on its lock file from before its
+    // scratch file is made until after it is gone: a lock file whose lock
+    // can be taken belongs to a copy that no longer runs. Its files go
+    // first and the lock file last, while the lock is held.
+    for (const QString &name : dir.entryList({QStringLiteral("Yedek-*") + kLockEnding}, files)) {
+        const QString lockPath = dir.filePath(name);
+        const QByteArray encoded = QFile::encodeName(lockPath);
+        const int fd = ::open(encoded.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (lockWhole(fd) && stillNames(fd, encoded)) {
+            const QString stem = lockPath.chopped(kLockEnding.size());
+            for (const QString &ending : kScratchEndings)
+                remove(stem + ending);
+            remove(lockPath);
+        }
+        ::close(fd);
+    }
+    // A scratch file without its lock file belongs to no running copy (a
+    // copy's lock file stands before its scratch file is made and goes
+    // after it): an earlier version's "<name>.part", or one whose lock file
+    // was removed by hand.
+    QStringList patterns;
+    for (const QString &ending : kScratchEndings)
+        patterns << QStringLiteral("Yedek-*") + ending;
+    for (const QString &name : dir.entryList(patterns, files)) {
+        const QString path = dir.filePath(name);
+        const QString stem = path.left(path.lastIndexOf(QLatin1String(".part")));
+        if (!QFileInfo::exists(stem + kLockEnding) && !QFileInfo(stem + kLockEnding).isSymLink())
+            remove(path);
+    }
     return removed;
 }
 
 namespace {
 
 const QStringList kCopyTables{QStringLiteral("AccessDatas"), QStringLiteral("ProgInit")};
+
+// Why a copy failed, from the system's error.
+BackupFailure failureOfErrno(int error)
+{
+    return error == ENOSPC || error == EDQUOT ? BackupFailure::DiskFull : BackupFailure::FolderUnwritable;
+}
+
+// Why a copy failed, from SQLite's text (its texts are fixed) or ours: the
+// copy is the only file it writes, so a write refused is the folder's.
+BackupFailure copyFailureOf(const QString &error)
+{
+    const auto has = [&error](const char *text) { return error.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    if (has("database is locked") || has("database table is locked"))
+        return BackupFailure::Busy;
+    if (has("disk is full") || has("disk full"))
+        return BackupFailure::DiskFull;
+    if (has("readonly database") || has("unable to open database file"))
+        return BackupFailure::FolderUnwritable;
+    if (error == QLatin1String("cancelled"))
+        return BackupFailure::Stopped;
+    return BackupFailure::Other;
+}
+
+// Why a read of the database that is copied failed.
+BackupFailure sourceFailureOf(const QString &error, db::ErrorKind kind)
+{
+    return kind == db::ErrorKind::BusyOrLocked || copyFailureOf(error) == BackupFailure::Busy ? BackupFailure::Busy
+                                                                                             : BackupFailure::Other;
+}
+
+// Why a deletion on the main connection failed.
+BackupFailure deletionFailureOf(const QString &error, db::ErrorKind kind)
+{
+    if (kind == db::ErrorKind::BusyOrLocked || copyFailureOf(error) == BackupFailure::Busy)
+        return BackupFailure::Busy;
+    if (kind == db::ErrorKind::ReadOnly)
+        return BackupFailure::ReadOnly;
+    if (error.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive))
+        return BackupFailure::DiskFull;
+    return BackupFailure::Other;
+}
+
+// The scratch name of one copy, its own among every copy of every process
+// and station (the process, a number within it and a random one), and the
+// lock that tells the others' removeLeftoverCopies that it is written: the
+// lock file is made exclusively and locked before the scratch file exists,
+// and goes only after it. The lock is on a file of its own, which SQLite
+// never opens: a descriptor of the copy itself opened and closed beside
+// SQLite's would drop SQLite's POSIX locks on it.
+class ScratchCopy
+{
+public:
+    explicit ScratchCopy(const QString &backupFile)
+    {
+        static std::atomic<quint32> runs{0};
+        // A name taken meanwhile, or a lock file another process's
+        // clean-up removed between its making and its lock, is given up
+        // for a new one.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const QString stem = backupFile
+                                 + QStringLiteral(".%1-%2-%3")
+                                       .arg(::getpid())
+                                       .arg(++runs)
+                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            const QByteArray lock = QFile::encodeName(stem + kLockEnding);
+            m_fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (m_fd < 0) {
+                m_error = errno;
+                if (m_error == EEXIST)
+                    continue;
+                return;
+            }
+            // Locks this file system does not keep keep no copy from being
+            // made: its lock file then tells every clean-up to leave it (a
+            // clean-up cannot take the lock either).
+            const bool locked = lockWhole(m_fd);
+            const int lockError = errno;
+            const bool unlockable = lockError == ENOLCK || lockError == EINVAL || lockError == EOPNOTSUPP;
+            if ((locked || unlockable) && stillNames(m_fd, lock)) {
+                m_stem = stem;
+                return;
+            }
+            m_error = locked || unlockable ? ENOENT : lockError;
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ScratchCopy()
+    {
+        if (m_stem.isEmpty())
+            return;
+        removeScratchFiles(m_stem);
+        QFile::remove(m_stem + kLockEnding);
+        ::close(m_fd);
+    }
+    ScratchCopy(const ScratchCopy &) = delete;
+    ScratchCopy &operator=(const ScratchCopy &) = delete;
+
+    bool made() const { return !m_stem.isEmpty(); }
+    int error() const { return m_error; }
+    QString path() const { return m_stem + QStringLiteral(".part"); }
+
+private:
+    QString m_stem;
+    int m_fd = -1;
+    int m_error = 0;
+};
 
 // The copy's own connection, on a file nobody else knows yet. The copy is
 // written without a journal and without flushes (a copy cut short is
@@ -147,7 +326,8 @@ public:
         // descriptor of our own may flush it.
         QFile written(m_path);
         if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0)
-            return QStringLiteral("the copy cannot be written to the disk");
+            return errno == ENOSPC || errno == EDQUOT ? QStringLiteral("the copy cannot be written to the disk: disk full")
+                                                      : QStringLiteral("the copy cannot be written to the disk");
         return {};
     }
 
@@ -408,32 +588,45 @@ BackupCopy copyForBackupAs(const QString &sourcePath, const QString &backupFile,
     const QString backupFolder = QFileInfo(backupFile).absolutePath();
     QDir dir(backupFolder);
     result.file = backupFile;
-    const QString part = result.file + QStringLiteral(".part");
-    auto failed = [&result, &part](const QString &why) {
-        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(part + QLatin1String(suffix));
+    std::optional<ScratchCopy> scratch;
+    QString part;
+    auto failed = [&result, &part](const QString &why, std::optional<BackupFailure> failure = {}) {
+        if (!part.isEmpty())
+            for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+                QFile::remove(part + QLatin1String(suffix));
         result.ok = false;
         result.error = why;
+        result.failure = failure.value_or(copyFailureOf(why));
         return result;
     };
     const auto cancelled = [cancel] { return cancel && cancel->load(); };
 
-    if (!dir.exists() && !QDir().mkpath(backupFolder))
-        return failed(QStringLiteral("cannot create %1").arg(backupFolder));
-    // A copy that was killed half way is of no use to anyone.
+    if (!dir.exists() && !QDir().mkpath(backupFolder)) {
+        const int error = errno;
+        return failed(QStringLiteral("cannot create %1").arg(backupFolder), failureOfErrno(error));
+    }
+    // A copy that was killed half way is of no use to anyone; one that
+    // another process or thread is writing keeps its files.
     removeLeftoverCopies(backupFolder);
     if (cancelled())
         return failed(QStringLiteral("cancelled"));
 
-    // The copy goes to a scratch name first and takes its own only when
-    // whole.
+    // The copy goes to a scratch name of its own first and takes its name
+    // only when whole.
+    scratch.emplace(backupFile);
+    if (!scratch->made())
+        return failed(QStringLiteral("cannot write in %1: %2")
+                          .arg(QDir::toNativeSeparators(backupFolder), QString::fromLocal8Bit(std::strerror(scratch->error()))),
+                      failureOfErrno(scratch->error()));
+    part = scratch->path();
     {
         auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
         if (!source)
-            return failed(source.error());
+            return failed(source.error(),
+                          sourceFailureOf(source.error(), source.kind()));
         sqlite3 *handle = db::sqliteHandle(source.value());
         if (!handle)
-            return failed(QStringLiteral("no SQLite connection to %1").arg(sourcePath));
+            return failed(QStringLiteral("no SQLite connection to %1").arg(sourcePath), BackupFailure::Other);
         QString error;
         std::optional<CopyTarget> copy(std::in_place, part);
         if (!copy->openError().isEmpty())
@@ -468,13 +661,13 @@ BackupCopy copyForBackupAs(const QString &sourcePath, const QString &backupFile,
     {
         auto copy = db::Database::openReadOnly(part, kCopyTables);
         if (!copy)
-            return failed(copy.error());
+            return failed(copy.error(), BackupFailure::Other);
         result.copiedRecords = countRecords(copy.value());
         // Kayit No only grows (AUTOINCREMENT), so a record added after the
         // copy has a higher one than every record in it.
         auto last = copy.value().scalar(QStringLiteral("SELECT COALESCE(MAX([Kayit No]), 0) FROM AccessDatas"));
         if (result.copiedRecords < 0 || !last)
-            return failed(QStringLiteral("cannot read the copy's records"));
+            return failed(QStringLiteral("cannot read the copy's records"), BackupFailure::Other);
         result.lastCopied = last->toLongLong();
     }
     {
@@ -482,27 +675,36 @@ BackupCopy copyForBackupAs(const QString &sourcePath, const QString &backupFile,
         // file may have lost some meanwhile, never gained one.
         auto source = db::Database::openReadOnly(sourcePath, kCopyTables);
         if (!source)
-            return failed(source.error());
+            return failed(source.error(),
+                          sourceFailureOf(source.error(), source.kind()));
         auto held = source.value().scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Kayit No] <= :last"),
                                           {{QStringLiteral(":last"), result.lastCopied}});
         if (!held)
-            return failed(held.error());
+            return failed(held.error(),
+                          sourceFailureOf(held.error(), held.kind()));
         if (held->toLongLong() > result.copiedRecords)
             return failed(QStringLiteral("the copy holds %1 of %2 records")
                               .arg(result.copiedRecords)
-                              .arg(held->toLongLong()));
+                              .arg(held->toLongLong()),
+                          BackupFailure::Other);
     }
     if (cancelled())
         return failed(QStringLiteral("cancelled"));
     // An older backup may stand at the name (two backups of one stamp, or
     // one made by hand meanwhile): it may hold records the file no longer
-    // has, so it is never replaced. The rename itself refuses a taken name,
+    // has, so it is never replaced. The move itself refuses a taken name,
     // with no moment between a look and the move, and the copy goes on to
-    // the next free name of the series.
-    const QString named = workbook::moveToFreeName(part, result.file);
-    if (named.isEmpty())
+    // the next free name of the series; so does a name with a journal (or
+    // a log) beside it, which another program left there.
+    workbook::FreeNameMove how;
+    how.takenBeside = workbook::databaseCompanions();
+    const QString named = workbook::moveToFreeName(part, result.file, how);
+    if (named.isEmpty()) {
+        const int error = errno;
         return failed(QStringLiteral("cannot name the copy %1: %2")
-                          .arg(QDir::toNativeSeparators(result.file), QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(QDir::toNativeSeparators(result.file), QString::fromLocal8Bit(std::strerror(error))),
+                      failureOfErrno(error));
+    }
     result.file = named;
     result.ok = true;
     return result;
@@ -593,15 +795,54 @@ db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint6
 
 } // namespace
 
+Msg backupFailureReason(const BackupResult &result)
+{
+    switch (result.failure) {
+    case BackupFailure::Busy:
+        return Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+    case BackupFailure::ReadOnly:
+        return Msg("Veritabanına yazılamıyor!");
+    case BackupFailure::DiskFull:
+        return Msg("Disk dolu!");
+    case BackupFailure::FolderUnwritable:
+        return Msg("Yedekleme klasörüne yazılamıyor!");
+    case BackupFailure::Stopped:
+        return result.status == BackupResult::Status::DeleteFailed
+                   ? Msg("Program kapatılmak istendiği için eski kayıtların silinmesi durduruldu.")
+                   : Msg("Program kapatılmak istendiği için yedekleme durduruldu.");
+    case BackupFailure::None:
+    case BackupFailure::Other:
+        break;
+    }
+    return Msg("Veritabanı hatası oluştu!");
+}
+
 Msg deletionFailedMessage(const BackupResult &result, const Msg &file)
 {
     const QString crLf = QStringLiteral("\r\n");
     return Msg("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:") + crLf + file + crLf
-           + Msg::raw(result.error) + crLf + Msg("Silinen kayıt sayısı:") + " " + QString::number(result.deletedRecords);
+           + backupFailureReason(result) + crLf + Msg("Silinen kayıt sayısı:") + " "
+           + QString::number(result.deletedRecords);
 }
 
+namespace {
+
+// The technical detail of a failure goes to the log; the operator is told
+// the reason in the operator's language.
+BackupResult logged(const BackupResult &result)
+{
+    if (!result.ok())
+        qCWarning(lcBackup).noquote() << (result.status == BackupResult::Status::CopyFailed ? "backup copy failed:"
+                                                                                              : "backup deletion stopped:")
+                                      << QDir::toNativeSeparators(result.file) << result.error
+                                      << "records deleted:" << result.deletedRecords;
+    return result;
+}
+
+} // namespace
+
 BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today, BackupStamp stamp,
-                          const std::function<void(int ms)> &pauseBetweenDeletes)
+                          const PauseBetweenDeletes &pauseBetweenDeletes, const BackupDeletionCount &deletionCount)
 {
     BackupResult result;
     result.file = copy.file;
@@ -609,16 +850,18 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
     if (!copy.ok) {
         result.status = BackupResult::Status::CopyFailed;
         result.error = copy.error;
-        return result;
+        result.failure = copy.failure == BackupFailure::None ? BackupFailure::Other : copy.failure;
+        return logged(result);
     }
 
     // Records dated today stay, and so does every record the copy lacks.
     const db::Bindings older = {{QStringLiteral(":today"), db::dateValue(today)},
                                 {QStringLiteral(":last"), copy.lastCopied}};
-    const auto deleteFailed = [&result](const QString &why) {
+    const auto deleteFailed = [&result](const QString &why, db::ErrorKind kind) {
         result.status = BackupResult::Status::DeleteFailed;
         result.error = why;
-        return result;
+        result.failure = deletionFailureOf(why, kind);
+        return logged(result);
     };
     // The new LastBackupDate commits with the deletion of the last old
     // record: a date that says "done" over records still there would keep
@@ -630,22 +873,24 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
                        {{QStringLiteral(":today"), db::dateValue(today)}});
     };
     bool oneByOne = false;
+    qint64 going = 0; // the records that go, counted as the deletion begins
     {
         db::Transaction transaction(db);
         if (!transaction.begun())
-            return deleteFailed(transaction.begun().error());
+            return deleteFailed(transaction.begun().error(), transaction.begun().kind());
         auto olderCount = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + kOlder, older);
         if (!olderCount)
-            return deleteFailed(olderCount.error());
-        const db::Status deleted = deleteOlderRecords(db, older, olderCount->toLongLong(), oneByOne);
+            return deleteFailed(olderCount.error(), olderCount.kind());
+        going = olderCount->toLongLong();
+        const db::Status deleted = deleteOlderRecords(db, older, going, oneByOne);
         if (!deleted)
-            return deleteFailed(deleted.error());
+            return deleteFailed(deleted.error(), deleted.kind());
         if (!oneByOne) {
             if (const db::Status s = stamped(); !s)
-                return deleteFailed(s.error());
+                return deleteFailed(s.error(), s.kind());
             const db::Status committed = transaction.commit();
             if (!committed)
-                return deleteFailed(committed.error());
+                return deleteFailed(committed.error(), committed.kind());
             result.deletedRecords = olderCount->toLongLong();
             return result;
         }
@@ -655,15 +900,28 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
     // records are in the copy), and the date comes with the last one. A
     // failure part way keeps the rest and the old date, so the backup comes
     // due again and the next copy holds what is left.
+    // Before each pause the count is told; a pause cut short by a quit of
+    // the program ends the deletion there, so no piece goes without its
+    // pause.
     qint64 after = 0;
     for (bool first = true;; first = false) {
-        if (!first && pauseBetweenDeletes)
-            pauseBetweenDeletes(kChunkPauseMs);
-        else if (!first)
-            QThread::msleep(kChunkPauseMs);
+        if (!first) {
+            if (deletionCount)
+                deletionCount(result.deletedRecords, qMax(going, result.deletedRecords));
+            if (pauseBetweenDeletes) {
+                if (!pauseBetweenDeletes(kChunkPauseMs)) {
+                    result.status = BackupResult::Status::DeleteFailed;
+                    result.error = QStringLiteral("stopped: the program is quitting");
+                    result.failure = BackupFailure::Stopped;
+                    return logged(result);
+                }
+            } else {
+                QThread::msleep(kChunkPauseMs);
+            }
+        }
         db::Transaction chunk(db);
         if (!chunk.begun())
-            return deleteFailed(chunk.begun().error());
+            return deleteFailed(chunk.begun().error(), chunk.begun().kind());
         db::Bindings bindings = older;
         bindings.append({QStringLiteral(":after"), after});
         auto next = db.select(QStringLiteral("SELECT COUNT(*), MAX(k) FROM (SELECT [Kayit No] AS k FROM AccessDatas "
@@ -672,7 +930,8 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
                                   .arg(kDeleteChunk),
                               bindings);
         if (!next || !next->next())
-            return deleteFailed(next ? QStringLiteral("cannot read the records to delete") : next.error());
+            return deleteFailed(next ? QStringLiteral("cannot read the records to delete") : next.error(),
+                                next ? db::ErrorKind::Other : next.kind());
         const int found = next->value(0).toInt();
         const qint64 upTo = next->value(1).toLongLong();
         next->finish();
@@ -683,15 +942,15 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
                                              + QStringLiteral(" AND [Kayit No] > :after AND [Kayit No] <= :upTo"),
                                          bindings, &deleted);
             if (!s)
-                return deleteFailed(s.error());
+                return deleteFailed(s.error(), s.kind());
         }
         const bool last = found < kDeleteChunk;
         if (last) {
             if (const db::Status s = stamped(); !s)
-                return deleteFailed(s.error());
+                return deleteFailed(s.error(), s.kind());
         }
         if (const db::Status committed = chunk.commit(); !committed)
-            return deleteFailed(committed.error());
+            return deleteFailed(committed.error(), committed.kind());
         result.deletedRecords += deleted;
         after = upTo;
         if (last)
@@ -762,7 +1021,8 @@ void BackupRunner::copied()
     job->thread = nullptr;
     if (job->copy.ok && afterCopy)
         afterCopy();
-    const BackupResult result = finishBackup(*m_db, job->copy, job->today, m_stamp, pauseBetweenDeletes);
+    const BackupResult result =
+        finishBackup(*m_db, job->copy, job->today, m_stamp, pauseBetweenDeletes, deletionCount);
     emit finished(result);
 }
 

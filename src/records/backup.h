@@ -54,16 +54,39 @@ QString backupFileName(const QDateTime &when);
 // still exist, so no backup ever replaces or removes another. The bare name
 // a backup made at `when` takes in backupFolder: backupFileName(when), or,
 // when something stands there, the first free name of its series, numbered
-// as the workbooks number theirs ("Yedek-01_12_2026 - 000000 (2).db"). The
-// copy still takes its name only through a rename that refuses a taken one
-// (see copyForBackupAs).
+// as the workbooks number theirs ("Yedek-01_12_2026 - 000000 (2).db"). A
+// name counts as taken while the name or its "-journal", "-wal" or "-shm"
+// stands: whatever opened a database of that name would take a stranger's
+// journal there for its own and roll it into the copy. The copy still
+// takes its name only through a move that refuses a taken one (see
+// copyForBackupAs).
 QString freeBackupName(const QString &backupFolder, const QDateTime &when);
 
-// A copy is written as its name + ".part" and renamed when whole; a copy
-// that was killed leaves that file and its journal (".part-journal").
-// Removes every such file (and a WAL copy's "-wal"/"-shm" files) from
-// backupFolder; returns how many.
+// A copy is written under a scratch name of its own run, its name +
+// ".<process>-<run>-<random>.part", and renamed when whole; beside it
+// stands its lock file (".part.lock"), on which the copy holds an open
+// file description lock (F_OFD_SETLK) from before the scratch file is made
+// until it is gone. A copy that was killed leaves the scratch file, its
+// journal (".part-journal") and its lock file, with no lock on it.
+// Removes from backupFolder every such file that no running copy writes:
+// those whose lock file can be locked, and scratch files without a lock
+// file (an earlier version's "<name>.part" among them). A copy another
+// process or thread is writing, into this folder or from another station
+// onto a shared folder, keeps its lock and its files. Returns how many
+// files went.
 int removeLeftoverCopies(const QString &backupFolder);
+
+// Why a backup failed, for the operator (backupFailureReason); the
+// technical detail stays in the result's error.
+enum class BackupFailure {
+    None,
+    Busy,             // another station holds the database
+    ReadOnly,         // the database cannot be written
+    DiskFull,
+    FolderUnwritable, // the backup folder cannot be made or written
+    Stopped,          // the program is quitting
+    Other,
+};
 
 struct BackupResult
 {
@@ -76,7 +99,8 @@ struct BackupResult
     QString file;        // the copy's path (the name it took, when it was made)
     qint64 copiedRecords = 0;
     qint64 deletedRecords = 0;
-    QString error;
+    QString error;       // the technical detail (SQLite's or the system's English text)
+    BackupFailure failure = BackupFailure::None;
     bool ok() const { return status == Status::Done; }
 };
 
@@ -85,10 +109,15 @@ struct BackupResult
 // checked: the copy opens and holds every record the file holds up to the
 // copy's last record number. Copies a killed copy left are removed first.
 // cancel, when set, stops the copy (an interrupted copy leaves no file).
-// The copy is written as backupFile + ".part" and takes its name only when
-// whole, through a rename that refuses a name taken meanwhile: then it goes
-// on to the next free name of the series (BackupCopy::file says which).
-// Nothing at any of those names is ever replaced or removed.
+// The copy is written under a scratch name of its own run (see
+// removeLeftoverCopies) and takes its name only when whole, through a move
+// that refuses a name taken meanwhile, its journal's included: then it
+// goes on to the next free name of the series (BackupCopy::file says
+// which). Where the folder's file system refuses both a rename that
+// replaces nothing and a hard link, the name is reserved by creating it
+// exclusively and the copy renamed onto that reservation
+// (workbook::moveToFreeName). Nothing at any of those names is ever
+// replaced or removed.
 //
 // The copy is taken in steps of pagesPerStep pages, each step its own short
 // read of the file, with a pause between steps in which writers get in. A
@@ -125,7 +154,8 @@ struct BackupCopy
 {
     bool ok = false;
     QString file;           // the checked copy
-    QString error;
+    QString error;          // the technical detail
+    BackupFailure failure = BackupFailure::None;
     qint64 copiedRecords = 0;
     qint64 lastCopied = 0;  // the highest [Kayit No] in the copy
     enum class Way { Steps, StepsThenWhole, Pieces };
@@ -139,10 +169,14 @@ BackupCopy copyForBackupAs(const QString &sourcePath, const QString &backupFile,
 BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder, const QDateTime &now,
                          const std::atomic<bool> *cancel = nullptr, const CopyPace &pace = {});
 
+// Why a backup failed, in the operator's language: a copy that was not made
+// (BackupResult::Status::CopyFailed) or a deletion that stopped part way.
+Msg backupFailureReason(const BackupResult &result);
+
 // What the operator is told when the copy was made but the older records
 // it holds could not all be deleted: file (the copy's name, with whatever
-// note goes with it), why, and how many records went before the failure.
-// "Yedekle" and the automatic backup say the same.
+// note goes with it), why (backupFailureReason), and how many records went
+// before the failure. "Yedekle" and the automatic backup say the same.
 Msg deletionFailedMessage(const BackupResult &result, const Msg &file);
 
 // The second half, on the main connection: the access records dated before
@@ -155,11 +189,21 @@ Msg deletionFailedMessage(const BackupResult &result, const Msg &file);
 // only the automatic backup moves the schedule.
 // pauseBetweenDeletes, when given, is how the caller waits between two
 // such transactions (on the window's thread, with its event loop turning);
-// without it the thread sleeps.
+// without it the thread sleeps. Every transaction after the first comes
+// after its pause: when the pause returns false (the program is quitting)
+// the deletion stops there, with every transaction so far committed whole,
+// and the result is DeleteFailed with BackupFailure::Stopped and the count
+// of the records that went. deletionCount, when given, is told before each
+// pause how many records went so far of how many that go.
+// A failure is written to the log (category "vt.backup") with its
+// technical detail.
 enum class BackupStamp { SetLastBackupDate, KeepLastBackupDate };
+using PauseBetweenDeletes = std::function<bool(int ms)>;
+using BackupDeletionCount = std::function<void(qint64 deleted, qint64 records)>;
 BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate &today,
                           BackupStamp stamp = BackupStamp::SetLastBackupDate,
-                          const std::function<void(int ms)> &pauseBetweenDeletes = {});
+                          const PauseBetweenDeletes &pauseBetweenDeletes = {},
+                          const BackupDeletionCount &deletionCount = {});
 
 // Both halves on the calling thread. afterCopy runs between the checked
 // copy and the deletion (tests add such a record there).
@@ -192,8 +236,10 @@ public:
     // the deletion (tests hold the copy or add records there).
     std::function<void(const std::atomic<bool> &cancel)> beforeCopy;
     std::function<void()> afterCopy;
-    // How the deletion waits between two of its transactions (finishBackup).
-    std::function<void(int ms)> pauseBetweenDeletes;
+    // How the deletion waits between two of its transactions, and its
+    // count before each wait (finishBackup).
+    PauseBetweenDeletes pauseBetweenDeletes;
+    BackupDeletionCount deletionCount;
 
 signals:
     void finished(const vt::records::BackupResult &result);

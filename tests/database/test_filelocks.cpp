@@ -112,7 +112,11 @@ TEST(DatabaseFileLocks, TheBackupCopyIsKnownAsAnOpenDatabaseWhileItIsWritten)
         "SELECT 1, 1, i, '2024-01-01 08:00:00' FROM n")));
     const QString yedek = QDir(station.folder).filePath(QStringLiteral("Yedek"));
     const QDateTime now(QDate(2024, 3, 1), QTime(12, 0));
-    const QString part = QDir(yedek).filePath(records::backupFileName(now)) + QStringLiteral(".part");
+    // The copy's scratch file, under a name of its own run.
+    const auto part = [&yedek] {
+        const QStringList parts = QDir(yedek).entryList({QStringLiteral("*.part")}, QDir::Files);
+        return parts.isEmpty() ? QString() : QDir(yedek).filePath(parts.first());
+    };
 
     records::CopyPace slow;
     slow.pagesPerStep = 1;
@@ -125,9 +129,9 @@ TEST(DatabaseFileLocks, TheBackupCopyIsKnownAsAnOpenDatabaseWhileItIsWritten)
     });
     int seen = 0, known = 0;
     while (!done) {
-        if (QFileInfo::exists(part)) {
+        if (const QString scratch = part(); !scratch.isEmpty()) {
             ++seen;
-            known += db::isFileOfOpenDatabase(part) ? 1 : 0;
+            known += db::isFileOfOpenDatabase(scratch) ? 1 : 0;
         }
         QThread::msleep(1);
     }
@@ -135,7 +139,7 @@ TEST(DatabaseFileLocks, TheBackupCopyIsKnownAsAnOpenDatabaseWhileItIsWritten)
     ASSERT_TRUE(copy.ok) << copy.error.toStdString();
     ASSERT_GT(seen, 10) << "the copy was too quick to be watched";
     EXPECT_GT(known, seen / 2);
-    EXPECT_FALSE(db::isFileOfOpenDatabase(part));
+    EXPECT_EQ(part(), QString());
     EXPECT_FALSE(db::isFileOfOpenDatabase(copy.file));
 }
 

@@ -688,14 +688,21 @@ TEST(Workbook, ALinkAtTheNameIsNeverFollowed)
 }
 
 // Where the file system does not know a rename that replaces nothing, the
-// file is linked to the free name and its first name removed: still no
-// name where anything stands is taken. Any other refusal is told with the
-// system's reason, and the file keeps its first name.
+// file is linked to the free name and its first name removed; where it has
+// no links either, the free name is reserved by an exclusive create and
+// the file renamed onto the reservation: still no name where anything
+// stands is taken (a dangling link included). Any other refusal is told
+// with the system's reason, and the file keeps its first name.
 TEST(Workbook, AFreeNameIsTakenWithoutARenameThatReplacesNothing)
 {
     static int refusal = 0;
+    static int linkRefusal = 0;
     const workbook::MoveWithoutReplacing refused = [](const char *, const char *) {
         errno = refusal;
+        return -1;
+    };
+    const workbook::MoveWithoutReplacing noLinks = [](const char *, const char *) {
+        errno = linkRefusal;
         return -1;
     };
     const struct
@@ -703,12 +710,17 @@ TEST(Workbook, AFreeNameIsTakenWithoutARenameThatReplacesNothing)
         const char *what;
         workbook::MoveWithoutReplacing move;
         int error;     // what the move is refused with
+        workbook::MoveWithoutReplacing link;
+        int linkError; // what the link is refused with
         bool taken;
     } cases[] = {
-        {"the kernel's own", workbook::renameNoReplace, 0, true},
-        {"a file system without the flag", refused, EINVAL, true},
-        {"a kernel without the call", refused, ENOSYS, true},
-        {"a folder that refuses the move", refused, EACCES, false},
+        {"the kernel's own", workbook::renameNoReplace, 0, workbook::hardLink, 0, true},
+        {"a file system without the flag", refused, EINVAL, workbook::hardLink, 0, true},
+        {"a kernel without the call", refused, ENOSYS, workbook::hardLink, 0, true},
+        {"a folder that refuses the move", refused, EACCES, workbook::hardLink, 0, false},
+        {"a file system without the flag or links", refused, EINVAL, noLinks, EPERM, true},
+        {"a user-space file system without either", refused, EINVAL, noLinks, ENOSYS, true},
+        {"a folder that refuses the link", refused, EINVAL, noLinks, EACCES, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -723,21 +735,84 @@ TEST(Workbook, AFreeNameIsTakenWithoutARenameThatReplacesNothing)
         ASSERT_TRUE(test::makeLink(own.absent, path));
         ASSERT_TRUE(test::makeLink(own.path, WorkbookWriter::numberedName(path, 2)));
         refusal = c.error;
+        linkRefusal = c.linkError;
         errno = 0;
-        const QString taken = workbook::moveToFreeName(from, path, c.move);
+        workbook::FreeNameMove how;
+        how.move = c.move;
+        how.link = c.link;
+        const QString taken = workbook::moveToFreeName(from, path, how);
         if (c.taken) {
             EXPECT_EQ(taken, WorkbookWriter::numberedName(path, 3));
             EXPECT_EQ(readAll(taken), QByteArray("new"));
             EXPECT_FALSE(WorkbookWriter::nameTaken(from));
         } else {
             EXPECT_EQ(taken, QString());
-            EXPECT_EQ(errno, c.error);
+            EXPECT_EQ(errno, c.linkError ? c.linkError : c.error);
             EXPECT_EQ(readAll(from), QByteArray("new"));
+            EXPECT_FALSE(WorkbookWriter::nameTaken(WorkbookWriter::numberedName(path, 3)));
         }
         EXPECT_EQ(test::linkTarget(path), own.absent);
         EXPECT_EQ(test::linkTarget(WorkbookWriter::numberedName(path, 2)), own.path);
         EXPECT_EQ(own.changed(), QString());
     }
+
+    // A move onto the reservation that fails (the file went meanwhile)
+    // takes the reservation away with it.
+    test::StickyFolder shared;
+    ASSERT_TRUE(shared.isValid());
+    refusal = EINVAL;
+    linkRefusal = EPERM;
+    workbook::FreeNameMove how;
+    how.move = refused;
+    how.link = noLinks;
+    const QString path = shared.filePath(QStringLiteral("rapor.xlsx"));
+    EXPECT_EQ(workbook::moveToFreeName(shared.filePath(QStringLiteral(".gone.tmp")), path, how), QString());
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(WorkbookWriter::nameTaken(path));
+}
+
+// A name counts as taken, for a database, while its journal, log or index
+// stands beside it: the file goes on to the next name, and whatever stands
+// there stays as it was; a workbook looks at the name alone.
+TEST(Workbook, ADatabasesNameIsTakenWhileAFileOfItsOwnStandsBesideIt)
+{
+    for (const char *beside : {"-journal", "-wal", "-shm"}) {
+        SCOPED_TRACE(beside);
+        for (const bool linking : {false, true}) {
+            test::StickyFolder shared;
+            ASSERT_TRUE(shared.isValid());
+            const QString from = shared.filePath(QStringLiteral(".yedek.db.part"));
+            const QString path = shared.filePath(QStringLiteral("yedek.db"));
+            const QString stranger = path + QLatin1String(beside);
+            for (const QString &name : {from, stranger}) {
+                QFile f(name);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(name.toUtf8()) > 0);
+            }
+            workbook::FreeNameMove how;
+            how.takenBeside = workbook::databaseCompanions();
+            if (linking)
+                how.move = [](const char *, const char *) {
+                    errno = EINVAL;
+                    return -1;
+                };
+            EXPECT_TRUE(workbook::nameTaken(path, how.takenBeside));
+            EXPECT_EQ(workbook::moveToFreeName(from, path, how), WorkbookWriter::numberedName(path, 2));
+            EXPECT_FALSE(WorkbookWriter::nameTaken(path));
+            EXPECT_EQ(readAll(stranger), stranger.toUtf8());
+        }
+    }
+    // A workbook's name is its own.
+    test::StickyFolder shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString from = shared.filePath(QStringLiteral(".rapor.tmp"));
+    QFile f(from);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("new") == 3);
+    f.close();
+    QFile beside(shared.filePath(QStringLiteral("rapor.xlsx-journal")));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    EXPECT_EQ(workbook::moveToFreeName(from, shared.filePath(QStringLiteral("rapor.xlsx"))),
+              shared.filePath(QStringLiteral("rapor.xlsx")));
 }
 
 namespace {

@@ -6,3 +6,9 @@ vt_add_test(test_records_backup
 # Another station's process that writes the file while the copy is taken.
 target_compile_definitions(test_records_backup PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
 add_dependencies(test_records_backup vt_test_dbpeer)
+# Another station's backup into the same folder at the same moment.
+add_executable(vt_test_backupstation ${CMAKE_CURRENT_LIST_DIR}/backupstation.cpp)
+target_link_libraries(vt_test_backupstation PRIVATE vt_records_backup Qt6::Core)
+target_include_directories(vt_test_backupstation PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(test_records_backup PRIVATE VT_BACKUPSTATION="$<TARGET_FILE:vt_test_backupstation>")
+add_dependencies(test_records_backup vt_test_backupstation)

@@ -1059,3 +1059,169 @@ TEST_F(BackupNow, AQuitDuringTheCopySaysNoBackupWasMade)
     EXPECT_EQ(viewRefreshes, 0);
     EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
 }
+
+// "Yedekle" where more records of today stay than go: the older ones go a
+// thousand a transaction with a pause between two, and the count shows
+// before each pause as deleting all records shows it. A quit of the
+// program at the first pause stops the deletion there: the first piece
+// went whole and no other goes (none without its pause); the operator is
+// told how many went, and every record is in the file or in the copy.
+TEST_F(BackupNow, AQuitDuringTheBackupsDeletionStopsItBetweenTwoPiecesAndTellsWhatWent)
+{
+    constexpr int kOld = 2500, kToday = 2600;
+    {
+        db::Transaction t(db);
+        for (int i = 0; i < kOld + kToday; ++i)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (2, 1, :i, :t, 1)"),
+                                {{QStringLiteral(":i"), i},
+                                 {QStringLiteral(":t"), i % 2 == 0 && i / 2 < kOld ? QStringLiteral("2025-03-10 10:00:00")
+                                                                                     : QStringLiteral("2025-03-17 10:00:00")}}));
+        ASSERT_TRUE(t.commit());
+    }
+    QStringList every = test::rowsOf(db);
+    const qint64 going = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < '2025-03-17'"))->toLongLong();
+    const qint64 all = rows(db);
+
+    AccessDataProcServices s = services();
+    s.showDeletionCount = [this](const QString &text) {
+        counts << text;
+        countShownWhileBusy << busy.busy;
+        if (counts.size() == 1)
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    };
+    AccessDataProc proc(s);
+    messages.answerNext({true, true});
+    std::optional<Outcome> outcome;
+    QTimer::singleShot(0, [&] {
+        outcome = proc.cmdBackup_Click();
+        // Ends the loop also where no count was shown.
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, Outcome::Failed);
+    EXPECT_EQ(proc.lastBackup().status, records::BackupResult::Status::DeleteFailed);
+    EXPECT_EQ(proc.lastBackup().deletedRecords, 1000) << "the first piece went whole, and no other";
+    EXPECT_EQ(rows(db), all - 1000);
+    EXPECT_EQ(counts, (QStringList{QStringLiteral("1000 / %1 silindi").arg(going), QString()}));
+    EXPECT_EQ(countShownWhileBusy.value(0), true);
+    ASSERT_EQ(messages.texts().size(), 3);
+    EXPECT_EQ(messages.texts().value(2),
+              "Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n"
+                  + QDir::toNativeSeparators(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db"))
+                  + "\r\nProgram kapatılmak istendiği için eski kayıtların silinmesi durduruldu.\r\nSilinen kayıt sayısı: 1000");
+    EXPECT_EQ(messages.shown().value(2).icon, MsgIcon::Warning);
+    every.sort();
+    EXPECT_EQ(everyRecordKept(db, backupFolder()), every);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
+    EXPECT_EQ(lastBackupDate(), "2025-02-10");
+}
+
+// A backup that fails tells why in the operator's language, never with
+// SQLite's English text: the copy refused by its folder or by another
+// station's hold on the file (which waits out the file's busy time, so
+// once), and the deletion refused by a database that cannot be written, a
+// full disk and any other error.
+TEST_F(BackupNow, ABackupThatFailsTellsWhyInTheOperatorsLanguage)
+{
+    // More records go than stay, so the deletion sets the ones that stay
+    // aside (in the temporary database) and empties the table.
+    {
+        db::Transaction t(db);
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (3, 1, :i, '2025-03-12 10:00:00', 1)"),
+                                {{QStringLiteral(":i"), i}}));
+        ASSERT_TRUE(t.commit());
+    }
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(english.open(dir.path()));
+    const QString path = db.path();
+    const qint64 before = rows(db);
+
+    enum class Fault { FolderIsAFile, AnotherStationHolds, QueryOnly, TemporaryFull, RecordStuck };
+    const QString copyFailed = QStringLiteral("Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:\r\n%1\r\n");
+    const QString copyFailedEn = QStringLiteral("The backup file could not be written; no record was deleted:\r\n%1\r\n");
+    const QString notDeleted = QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n%1\r\n");
+    const QString notDeletedEn =
+        QStringLiteral("The backup file was written, but the older records could not be deleted:\r\n%1\r\n");
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        QString turkish, english;
+    } cases[] = {
+        {"the folder cannot be written", Fault::FolderIsAFile, copyFailed + "Yedekleme klasörüne yazılamıyor!",
+         copyFailedEn + "The backup folder cannot be written!"},
+        {"another station holds the database", Fault::AnotherStationHolds,
+         copyFailed + "Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!",
+         copyFailedEn + "Another station is using the database. Please try again!"},
+        {"the database cannot be written", Fault::QueryOnly,
+         notDeleted + "Veritabanına yazılamıyor!\r\nSilinen kayıt sayısı: 0",
+         notDeletedEn + "The database cannot be written!\r\nRecords deleted: 0"},
+        {"the disk is full", Fault::TemporaryFull, notDeleted + "Disk dolu!\r\nSilinen kayıt sayısı: 0",
+         notDeletedEn + "The disk is full!\r\nRecords deleted: 0"},
+        {"another error", Fault::RecordStuck, notDeleted + "Veritabanı hatası oluştu!\r\nSilinen kayıt sayısı: 0",
+         notDeletedEn + "A database error occurred!\r\nRecords deleted: 0"},
+    };
+    const QString file = QDir::toNativeSeparators(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db"));
+    for (const auto &c : cases) {
+        for (const Translator *translator : {static_cast<const Translator *>(nullptr), static_cast<const Translator *>(&english)}) {
+            if (c.fault == Fault::AnotherStationHolds && !translator)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (translator ? ", in English" : ", in Turkish"));
+            QDir(backupFolder()).removeRecursively();
+            QFile::remove(backupFolder());
+            QProcess holder;
+            switch (c.fault) {
+            case Fault::FolderIsAFile: {
+                QFile blocker(backupFolder());
+                ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+                break;
+            }
+            case Fault::AnotherStationHolds:
+                holder.start(QStringLiteral(VT_DBPEER),
+                             {QStringLiteral("hold"), path,
+                              QStringLiteral("UPDATE ProgInit SET [BackupDay] = [BackupDay]")});
+                ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+                ASSERT_EQ(holder.readLine().trimmed(), QByteArray("held"));
+                break;
+            case Fault::QueryOnly:
+                ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA query_only = 1")));
+                break;
+            case Fault::TemporaryFull:
+                ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA temp.max_page_count = 1")));
+                break;
+            case Fault::RecordStuck:
+                ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON AccessDatas "
+                                                   "BEGIN SELECT RAISE(ABORT, 'stuck'); END")));
+                break;
+            }
+            messages.clear();
+            messages.setTranslator(translator);
+            messages.answerNext({true, true});
+            AccessDataProc proc(services());
+            EXPECT_EQ(proc.cmdBackup_Click(), Outcome::Failed);
+            if (holder.state() != QProcess::NotRunning) {
+                holder.write("\n");
+                holder.closeWriteChannel();
+                ASSERT_TRUE(holder.waitForFinished(20000));
+            }
+            ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA query_only = 0")));
+            ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA temp.max_page_count = 1000000")));
+            ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER IF EXISTS stuck")));
+            EXPECT_FALSE(proc.lastBackup().error.isEmpty()) << "the detail is kept for the log";
+            ASSERT_EQ(messages.texts().size(), 3);
+            EXPECT_EQ(messages.texts().value(2), (translator ? c.english : c.turkish).arg(file))
+                << messages.texts().value(2).toStdString();
+            EXPECT_EQ(rows(db), before);
+        }
+    }
+    messages.setTranslator(nullptr);
+    QFile::remove(backupFolder());
+}

@@ -19,15 +19,71 @@
 #include <QProcess>
 #include <QSqlRecord>
 #include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <dlfcn.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::mainwindow;
 using namespace vt::records;
+
+namespace {
+
+// While set, this process's file system knows neither a rename that
+// replaces nothing nor hard links, as a user-space mount that has neither:
+// the two calls below stand in for the C library's in the whole test
+// program (the program's code among it) and refuse as such a file system
+// does, counted.
+std::atomic<bool> gNoReplaceNorLinks{false};
+std::atomic<int> gRefusedRenames{0};
+std::atomic<int> gRefusedLinks{0};
+
+class NoReplaceNorLinks
+{
+public:
+    NoReplaceNorLinks()
+    {
+        gRefusedRenames = 0;
+        gRefusedLinks = 0;
+        gNoReplaceNorLinks = true;
+    }
+    ~NoReplaceNorLinks() { gNoReplaceNorLinks = false; }
+    NoReplaceNorLinks(const NoReplaceNorLinks &) = delete;
+    NoReplaceNorLinks &operator=(const NoReplaceNorLinks &) = delete;
+};
+
+} // namespace
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags) noexcept
+{
+    if (gNoReplaceNorLinks && (flags & RENAME_NOREPLACE)) {
+        ++gRefusedRenames;
+        errno = EINVAL;
+        return -1;
+    }
+    using Real = int (*)(int, const char *, int, const char *, unsigned int);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "renameat2"));
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int link(const char *from, const char *to) noexcept
+{
+    if (gNoReplaceNorLinks) {
+        ++gRefusedLinks;
+        errno = EPERM;
+        return -1;
+    }
+    using Real = int (*)(const char *, const char *);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "link"));
+    return real(from, to);
+}
 
 namespace {
 
@@ -206,6 +262,194 @@ TEST_F(Backup, AnotherFileAtTheNameIsNeverReplaced)
         EXPECT_EQ(count(copy.value()), 2);
         EXPECT_EQ(count(db), 1);
         EXPECT_EQ(yedek.entryList(QDir::Files).size(), c.before.size() + c.during.size() + 1);
+    }
+}
+
+// A journal another program left at a backup's name, with no database
+// beside it (a copy opened to write elsewhere, stopped, then moved away),
+// or a log or its index: whatever opened a database of that name would
+// take that file for its own, and a journal would be rolled into the copy.
+// The name counts as taken, when the name is chosen and when the copy
+// takes it: the copy takes the next name, opens, and holds every record;
+// the stranger's file stays as it was.
+TEST_F(Backup, AJournalBesideTheNameTakesItAndTheCopyTakesTheNext)
+{
+    const QString base = backupFileName(now);
+    const QString second = QStringLiteral("Yedek-01_03_2025 - 140509 (2).db");
+    // A hot journal of another database: its writer was killed half way.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString strangerDb = elsewhere.filePath(QStringLiteral("stranger.db"));
+    {
+        db::Database stranger = test::copySchemaDatabase(strangerDb);
+        ASSERT_TRUE(stranger.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+            "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [Kart ID], Tarih, Kod) "
+            "SELECT 9, 1, i, '2024-01-01 08:00:00', 1 FROM n")));
+    }
+    QProcess writer;
+    writer.start(QStringLiteral(VT_DBPEER), {QStringLiteral("dies-writing"), strangerDb,
+                                              QStringLiteral("PRAGMA cache_size = 1; UPDATE AccessDatas SET Kod = 99")});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    QFile hot(strangerDb + QStringLiteral("-journal"));
+    ASSERT_TRUE(hot.open(QIODevice::ReadOnly));
+    const QByteArray hotJournal = hot.readAll();
+    ASSERT_GT(hotJournal.size(), 512);
+
+    const struct
+    {
+        const char *name;
+        QString beside;
+        bool duringTheCopy; // else there before the name is chosen
+    } cases[] = {
+        {"a hot journal, there before", base + QStringLiteral("-journal"), false},
+        {"a hot journal, come during the copy", base + QStringLiteral("-journal"), true},
+        {"a log, there before", base + QStringLiteral("-wal"), false},
+        {"a log's index, come during the copy", base + QStringLiteral("-shm"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db = makeDatabase();
+        for (const char *tarih : {"2025-03-15 10:00:00", "2025-03-17 13:00:00"})
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (1, 1, 7, :t, 1)"),
+                                {{QStringLiteral(":t"), QString::fromLatin1(tarih)}}));
+        const QDir yedek(folder().backupFolder());
+        ASSERT_TRUE(QDir().mkpath(yedek.path()));
+        const QString stray = yedek.filePath(c.beside);
+        const auto leave = [&] {
+            QFile f(stray);
+            ASSERT_TRUE(f.open(QIODevice::NewOnly));
+            ASSERT_EQ(f.write(hotJournal), hotJournal.size());
+        };
+        if (!c.duringTheCopy)
+            leave();
+        const QString chosen = freeBackupName(yedek.path(), now);
+        EXPECT_EQ(chosen, c.duringTheCopy ? base : second);
+
+        BackupRunner runner;
+        runner.beforeCopy = [&](const std::atomic<bool> &) {
+            if (c.duringTheCopy)
+                leave();
+        };
+        std::optional<BackupResult> result;
+        QObject::connect(&runner, &BackupRunner::finished, [&result](const BackupResult &r) { result = r; });
+        ASSERT_TRUE(runner.start(db, yedek.path(), now, BackupStamp::SetLastBackupDate, chosen));
+        ASSERT_TRUE(test::waitUntil([&result] { return result.has_value(); }, 30000));
+        ASSERT_TRUE(result->ok()) << result->error.toStdString();
+        EXPECT_EQ(result->file, yedek.filePath(second));
+        EXPECT_FALSE(QFileInfo::exists(yedek.filePath(base))) << "nothing takes the name beside the stranger's file";
+        QFile kept(stray);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), hotJournal) << "the stranger's file stays as it was";
+        auto copy = db::Database::openBackupCopy(result->file, {QStringLiteral("AccessDatas")});
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        EXPECT_EQ(count(copy.value()), 2);
+        EXPECT_EQ(copy->scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
+        EXPECT_EQ(count(db), 1);
+        EXPECT_EQ(yedek.entryList(QDir::Files), (QStringList{second, c.beside}));
+    }
+}
+
+// A folder whose file system knows neither a rename that replaces nothing
+// nor hard links: the backup reserves its name by creating it exclusively
+// and renames the copy onto that reservation. Backups are made, a name
+// taken before or during the copy goes on in the series, and no file is
+// replaced.
+TEST_F(Backup, AFolderWithoutNoReplaceRenamesOrLinksTakesBackupsAndReplacesNothing)
+{
+    const QDir yedek(folder().backupFolder());
+    ASSERT_TRUE(QDir().mkpath(yedek.path()));
+    const auto standIn = [&yedek](const QString &name) {
+        QFile other(yedek.filePath(name));
+        ASSERT_TRUE(other.open(QIODevice::NewOnly));
+        other.write(name.toUtf8());
+    };
+    const QDateTime earlier = now.addSecs(-60);
+    const QString base = backupFileName(now);
+    const QString second = QStringLiteral("Yedek-01_03_2025 - 140509 (2).db");
+    const QString third = QStringLiteral("Yedek-01_03_2025 - 140509 (3).db");
+    standIn(base);
+
+    const NoReplaceNorLinks refusing;
+    // A name of its own.
+    const BackupResult first = runBackup(db, yedek.path(), earlier, {}, BackupStamp::KeepLastBackupDate);
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    EXPECT_EQ(first.file, yedek.filePath(backupFileName(earlier)));
+    EXPECT_GT(gRefusedRenames.load(), 0);
+    EXPECT_GT(gRefusedLinks.load(), 0);
+    // The name taken before, and the next one during the copy.
+    db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                           "VALUES (2, 1, 7, '2025-03-16 10:00:00', 1)"));
+    const QString chosen = freeBackupName(yedek.path(), now);
+    EXPECT_EQ(chosen, second);
+    BackupRunner runner;
+    runner.beforeCopy = [&](const std::atomic<bool> &) { standIn(second); };
+    std::optional<BackupResult> result;
+    QObject::connect(&runner, &BackupRunner::finished, [&result](const BackupResult &r) { result = r; });
+    ASSERT_TRUE(runner.start(db, yedek.path(), now, BackupStamp::SetLastBackupDate, chosen));
+    ASSERT_TRUE(test::waitUntil([&result] { return result.has_value(); }, 30000));
+    ASSERT_TRUE(result->ok()) << result->error.toStdString();
+    EXPECT_EQ(result->file, yedek.filePath(third));
+
+    for (const QString &name : {base, second}) {
+        QFile other(yedek.filePath(name));
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(other.readAll(), name.toUtf8()) << "untouched: " << name.toStdString();
+    }
+    for (const auto &[file, records] : {std::pair{first.file, 4}, std::pair{result->file, 3}}) {
+        auto copy = db::Database::openBackupCopy(file, {QStringLiteral("AccessDatas")});
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        EXPECT_EQ(count(copy.value()), records) << file.toStdString();
+    }
+    EXPECT_EQ(count(db), 2);
+    EXPECT_EQ(yedek.entryList(QDir::Files, QDir::Name),
+              (QStringList{backupFileName(earlier), second, third, base}))
+        << "no reservation or scratch file is left";
+}
+
+// Two stations back up into one folder at one moment (a shared Yedek, the
+// same stamp). Each copy writes a scratch file of its own, and the clean-up
+// of leftovers at the start of the second leaves the first's, which is
+// still being written: both copies are made, under the first two names of
+// the series, and each is whole.
+TEST_F(Backup, TwoProcessesBackingUpIntoOneFolderAtOneMomentMakeBothCopiesWhole)
+{
+    ASSERT_TRUE(db.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [Kart ID], Tarih, Kod, [Canli Resim]) "
+        "SELECT 1 + i % 8, 1, 100000 + i, '2025-03-10 08:00:00', 1, 'snapshot-' || i || '.jpg' FROM n")));
+    const qint64 records = count(db);
+    const QString yedek = folder().backupFolder();
+    const QString moment = now.toString(Qt::ISODate);
+    const auto scratchFiles = [&yedek] { return QDir(yedek).entryList({QStringLiteral("*.part")}, QDir::Files); };
+
+    QProcess first, second;
+    // The first goes a page a step with a pause, so it is still writing
+    // when the second starts.
+    first.start(QStringLiteral(VT_BACKUPSTATION), {db.path(), yedek, moment, QStringLiteral("2")});
+    ASSERT_TRUE(test::waitUntil([&] { return !scratchFiles().isEmpty() || first.state() == QProcess::NotRunning; }, 60000));
+    second.start(QStringLiteral(VT_BACKUPSTATION), {db.path(), yedek, moment, QStringLiteral("0")});
+    ASSERT_TRUE(second.waitForFinished(120000));
+    ASSERT_TRUE(first.waitForFinished(120000));
+    const QString firstSaid = QString::fromLocal8Bit(first.readAllStandardOutput());
+    const QString secondSaid = QString::fromLocal8Bit(second.readAllStandardOutput());
+    EXPECT_TRUE(secondSaid.startsWith(QStringLiteral("found 1\n")))
+        << "the second started while the first wrote: " << secondSaid.toStdString();
+    EXPECT_EQ(first.exitCode(), 0) << firstSaid.toStdString() << first.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << secondSaid.toStdString() << second.readAllStandardError().toStdString();
+
+    const QStringList made = QDir(yedek).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(made, (QStringList{QStringLiteral("Yedek-01_03_2025 - 140509 (2).db"), backupFileName(now)}))
+        << "both copies, and nothing else left";
+    for (const QString &name : made) {
+        SCOPED_TRACE(name.toStdString());
+        auto copy = db::Database::openBackupCopy(QDir(yedek).filePath(name), {QStringLiteral("AccessDatas")});
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        EXPECT_EQ(copy->scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
+        EXPECT_EQ(count(copy.value()), records);
     }
 }
 
@@ -825,10 +1069,10 @@ TEST_F(Backup, TheClockBacksUpOnceAndReportsAFailureOnce)
     }
     EXPECT_EQ(finished, 2);
     EXPECT_EQ(s->messages.shown().size(), 1);
-    EXPECT_TRUE(s->messages.texts().value(0).startsWith(
-        QStringLiteral("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi.\r\n")
-        + QDir::toNativeSeparators(QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_04_2025 - 090000.db")))))
-        << s->messages.texts().value(0).toStdString();
+    EXPECT_EQ(s->messages.texts().value(0),
+              QStringLiteral("Otomatik yedekleme yapılamadı, geçiş kayıtları silinmedi.\r\n")
+                  + QDir::toNativeSeparators(QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_04_2025 - 090000.db")))
+                  + QStringLiteral("\r\nYedekleme klasörüne yazılamıyor!"));
     EXPECT_EQ(count(s->context.db), 2);
 }
 
@@ -883,11 +1127,10 @@ TEST_F(Backup, TwoAutomaticBackupsOfOneStampKeepBothCopiesAndEveryRecord)
     const QString first = QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_12_2026 - 000000.db"));
     EXPECT_EQ(backup.lastBackup().file, first);
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts().value(0).startsWith(
-        QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n") + QDir::toNativeSeparators(first)))
-        << messages.texts().value(0).toStdString();
-    EXPECT_TRUE(messages.texts().value(0).contains(QStringLiteral("stuck")));
-    EXPECT_TRUE(messages.texts().value(0).endsWith(QStringLiteral("\r\nSilinen kayıt sayısı: 1000")));
+    // The reason in the operator's language; SQLite's text goes to the log.
+    EXPECT_EQ(messages.texts().value(0),
+              QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n") + QDir::toNativeSeparators(first)
+                  + QStringLiteral("\r\nVeritabanı hatası oluştu!\r\nSilinen kayıt sayısı: 1000"));
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2026, 11, 1));
 
     ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER stuck")));
