@@ -1,5 +1,6 @@
 #include "reports/reportstatement.h"
 #include "database/readpace.h"
+#include "reports/reportindexes.h"
 
 #include "panels/paneltable.h"
 #include "settings/configrecord.h"
@@ -666,13 +667,19 @@ db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statem
 db::Status readReport(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
                       const std::optional<ReportPieces> &pieces)
 {
-    if (statement.arms() && statement.sql().endsWith(kNewestFirst)) {
-        useMemoryForTemporaryTables(db);
-        return readNewestFirstByArms(db, statement, rows, pieces.value_or(ReportPieces{}));
-    }
-    if (!statement.keyRanges())
+    const bool byArms = statement.arms() && statement.sql().endsWith(kNewestFirst);
+    if (!byArms && !statement.keyRanges())
         return readReport(db, statement.statement(), rows, pieces.value_or(ReportPieces{}));
     useMemoryForTemporaryTables(db);
+    // Every piece walks one of the program's indexes; on a file without
+    // them each would read the whole table.
+    const db::Result<bool> indexed = hasRecordIndexes(db);
+    if (!indexed)
+        return indexed.status();
+    if (!indexed.value())
+        return rows.query(db, statement.statement());
+    if (byArms)
+        return readNewestFirstByArms(db, statement, rows, pieces.value_or(ReportPieces{}));
     return readInKeyRanges(db, statement, rows, pieces.value_or(statement.keyRanges()->sizes));
 }
 
@@ -682,9 +689,15 @@ db::Status readReport(const db::Database &db, const db::Statement &statement, db
     useMemoryForTemporaryTables(db);
     // In the rollback journal a read holds every other station's write back
     // until its last row: a report over a year of records would hold them
-    // for seconds. A newest-first report goes in pieces.
-    if (statement.sql.endsWith(kNewestFirst) && statement.sql.contains(QLatin1String(" WHERE ")))
-        return readNewestFirstInPieces(db, statement, rows, pieces);
+    // for seconds. A newest-first report goes in pieces, where the file has
+    // the indexes that give its order.
+    if (statement.sql.endsWith(kNewestFirst) && statement.sql.contains(QLatin1String(" WHERE "))) {
+        const db::Result<bool> indexed = hasRecordIndexes(db);
+        if (!indexed)
+            return indexed.status();
+        if (indexed.value())
+            return readNewestFirstInPieces(db, statement, rows, pieces);
+    }
     return rows.query(db, statement);
 }
 
