@@ -111,7 +111,7 @@ ReportStatement visitorStatement(const InOutFilters &f)
 // records stores them), and the rows are read for a few hundred visits at a
 // time, each visit's moment straight off the moment index.
 db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, db::RowSet &rows,
-                                const ReportPieces &pieces, int visitsPerPiece)
+                                const ReportPieces &pieces, int visitsPerPiece, RecordsGoneWatch &watch)
 {
     // Ordered by visit number: the order the rows go out in.
     std::map<qint64, QString> latest;
@@ -146,6 +146,8 @@ db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, d
         q->finish();
         if (pieces.pieceRead)
             pieces.pieceRead(size);
+        if (db::Status kept = watch.afterPiece(db); !kept)
+            return kept;
         if (read < size) {
             if (!walk.holderless)
                 break;
@@ -167,6 +169,8 @@ db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, d
             return read;
         if (pieces.pieceRead)
             pieces.pieceRead(int(visits.size()));
+        if (db::Status kept = watch.afterPiece(db); !kept)
+            return kept;
         visits.clear();
     }
     if (gathered.columnCount() == 0)
@@ -258,7 +262,13 @@ db::Status readInOutReport(const db::Database &db, const InOutFilters &filters, 
         return indexed.status();
     if (!indexed.value())
         return readReport(db, visitorStatement(filters), rows);
-    return readVisitorsInPieces(db, filters, rows, pieces.value_or(visitorMomentPieces()), visitsPerPiece);
+    return readWhileNoneGone(
+        db, rows,
+        [&](RecordsGoneWatch &watch) {
+            return readVisitorsInPieces(db, filters, rows, pieces.value_or(visitorMomentPieces()), visitsPerPiece,
+                                        watch);
+        },
+        visitorStatement(filters).statement());
 }
 
 ReportStatement inOutStatement(const InOutFilters &filters)
