@@ -13,9 +13,11 @@
 // much more). The iteration's time is the CLIENT's read. Counters (best of
 // the iterations): server_s, client_s, floor_s, client_vs_server (the
 // target: at most 2), client_vs_floor, and the rows of each read.
+// BM_NoIndexOpening: the same on a file without the program's indexes.
 
 #include "alternate.h"
 #include "database/rowset.h"
+#include "database/upgrade.h"
 #include "reports/reportstatement.h"
 #include "sampledatabase.h"
 #include "settings/configrecord.h"
@@ -35,8 +37,17 @@ namespace {
 constexpr int kBatch = 20'000;
 constexpr int kUsers = 2'000;
 
-bool fill(db::Database &db, int rows, QString &error)
+bool fill(db::Database &db, int rows, bool withIndexes, QString &error)
 {
+    if (!withIndexes) {
+        // A file made by other means: the Parts' schema without the
+        // indexes the program adds to AccessDatas.
+        for (const schema::IndexUpgrade &index : schema::accessDatasIndexes())
+            if (!db.exec(QStringLiteral("DROP INDEX ") + index.name)) {
+                error = QStringLiteral("cannot drop ") + index.name;
+                return false;
+            }
+    }
     {
         db::Transaction t(db);
         bench::insertSampleMasterData(db);
@@ -56,12 +67,13 @@ bool fill(db::Database &db, int rows, QString &error)
                                    error);
 }
 
-bench::SampleDatabase &filled(int rows)
+bench::SampleDatabase &filled(int rows, bool withIndexes = true)
 {
-    static std::map<int, bench::SampleDatabase *> files;
-    auto &f = files[rows];
+    static std::map<std::pair<int, bool>, bench::SampleDatabase *> files;
+    auto &f = files[{rows, withIndexes}];
     if (!f)
-        f = bench::makeSampleDatabase([rows](db::Database &db, QString &error) { return fill(db, rows, error); });
+        f = bench::makeSampleDatabase(
+            [rows, withIndexes](db::Database &db, QString &error) { return fill(db, rows, withIndexes, error); });
     return *f;
 }
 
@@ -142,5 +154,68 @@ BENCHMARK(BM_ClientOpening)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
+
+// The same opening reads on a file without the program's indexes (a
+// backup copied by other means, a main file whose upgrade did not commit)
+// beside their floors: each statement walked bare in one read on the
+// second connection. Sides alternate; the iteration's time is the
+// CLIENT's read. Counters (best of the iterations): server_s, client_s,
+// server_floor_s, client_floor_s, server_vs_floor and client_vs_floor
+// (the target: at most 2), and the rows.
+void BM_NoIndexOpening(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    bench::SampleDatabase *f = bench::readyOrSkip(state, filled(records, false));
+    if (!f)
+        return;
+    const ConfigRecord server = station({});
+    const ConfigRecord client = state.range(1) == 25 ? station({1, 2}) : station({9});
+    const db::Statement wholes[2] = {initialCardHolderReport(server).statement(),
+                                     initialCardHolderReport(client).statement()};
+    const int columns = int(cardHolderReportColumns().size());
+    double best[4] = {1e9, 1e9, 1e9, 1e9};
+    int rows[4] = {0, 0, 0, 0};
+    bool ok = true;
+    std::int64_t turn = 0;
+    for (auto _ : state) {
+        double secs[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+            const int side = (k + int(turn)) % 4;
+            if (side < 2) {
+                secs[side] = openingRead(f->db, side == 0 ? server : client, rows[side], ok);
+            } else {
+                QElapsedTimer t;
+                t.start();
+                benchmark::DoNotOptimize(bench::bareWalk(f->bare, wholes[side - 2], columns, &rows[side]));
+                secs[side] = t.nsecsElapsed() / 1e9;
+            }
+        }
+        ++turn;
+        state.SetIterationTime(secs[1]);
+        for (int s = 0; s < 4; ++s)
+            best[s] = std::min(best[s], secs[s]);
+    }
+    if (!ok) {
+        state.SkipWithError("a report read failed");
+        return;
+    }
+    state.SetLabel(state.range(1) == 25 ? "no_indexes_client_with_a_quarter" : "no_indexes_client_with_1pct");
+    state.counters["server_s"] = best[0];
+    state.counters["client_s"] = best[1];
+    state.counters["server_floor_s"] = best[2];
+    state.counters["client_floor_s"] = best[3];
+    state.counters["server_vs_floor"] = best[0] / best[2];
+    state.counters["client_vs_floor"] = best[1] / best[3];
+    state.counters["server_rows"] = rows[0];
+    state.counters["client_rows"] = rows[1];
+    state.counters["floor_rows"] = rows[3];
+}
+
+BENCHMARK(BM_NoIndexOpening)
+    ->ArgsProduct({{200'000}, {25, 1}})
+    ->ArgNames({"records", "client_pct"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "reports/inoutreport.h"
 
 #include "reports/peoplerows.h"
+#include "reports/reportindexes.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
@@ -110,7 +111,7 @@ ReportStatement visitorStatement(const InOutFilters &f)
 // records stores them), and the rows are read for a few hundred visits at a
 // time, each visit's moment straight off the moment index.
 db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, db::RowSet &rows,
-                                const ReportPieces &pieces, int visitsPerPiece)
+                                const ReportPieces &pieces, int visitsPerPiece, RecordsGoneWatch &watch)
 {
     // Ordered by visit number: the order the rows go out in.
     std::map<qint64, QString> latest;
@@ -145,6 +146,8 @@ db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, d
         q->finish();
         if (pieces.pieceRead)
             pieces.pieceRead(size);
+        if (db::Status kept = watch.afterPiece(db); !kept)
+            return kept;
         if (read < size) {
             if (!walk.holderless)
                 break;
@@ -166,6 +169,8 @@ db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, d
             return read;
         if (pieces.pieceRead)
             pieces.pieceRead(int(visits.size()));
+        if (db::Status kept = watch.afterPiece(db); !kept)
+            return kept;
         visits.clear();
     }
     if (gathered.columnCount() == 0)
@@ -217,25 +222,31 @@ db::Statement visitorMomentsPiece(const InOutFilters &f, const VisitorWalk &from
 
 db::Statement visitorRowsPiece(const InOutFilters &f, const QList<VisitMoment> &visits)
 {
+    // The records come off the moment index, moment by moment, and a
+    // record is kept when its visit and moment are one of the list's. The
+    // records are the outer loop: joined to a list of a few hundred visits
+    // SQLite would rather build a throwaway index over the whole table,
+    // each piece. No index is named: a file may lack any of them.
     db::Statement st{QStringLiteral("SELECT AccessDatas.[Kart ID] AS [Kart ID], Visitors.Adi AS Adi, "
                                     "Visitors.Soyadi AS Soyadi, Visitors.[Ziyaret Sebebi] AS [Ziyaret Sebebi], "
                                     "AccessDatas.Tarih AS Tarih, AccessDatas.[Gecis Tipi] AS [Gecis Tipi] "
-                                    "FROM (VALUES "),
+                                    "FROM AccessDatas "
+                                    // The visit's row in Visitors must be there, as in the whole statement.
+                                    "CROSS JOIN Visitors ON Visitors.[Kayit No] = AccessDatas.[Visitor No] "
+                                    "WHERE AccessDatas.Tarih IN ("),
                      {}};
+    for (int i = 0; i < visits.size(); ++i) {
+        st.sql += QStringLiteral("%1:at%2").arg(i ? QStringLiteral(", ") : QString()).arg(i);
+        st.bindings.append({QStringLiteral(":at%1").arg(i), visits[i].moment});
+    }
+    st.sql += QStringLiteral(") AND (AccessDatas.[Visitor No], AccessDatas.Tarih) IN (VALUES ");
     for (int i = 0; i < visits.size(); ++i) {
         st.sql += QStringLiteral("%1(:visit%2, :moment%2)").arg(i ? QStringLiteral(", ") : QString()).arg(i);
         st.bindings.append({QStringLiteral(":visit%1").arg(i), visits[i].visit});
         st.bindings.append({QStringLiteral(":moment%1").arg(i), visits[i].moment});
     }
-    // The visit's row in Visitors must be there, as in the whole statement.
-    // The moment index is named: for a list of a few hundred visits SQLite
-    // would rather build a throwaway index over the whole table, each piece.
-    st.sql += QStringLiteral(") AS Latest "
-                             "CROSS JOIN AccessDatas INDEXED BY AccessDatas_Tarih "
-                             "ON AccessDatas.[Visitor No] = Latest.column1 "
-                             "AND AccessDatas.Tarih = Latest.column2 AND AccessDatas.[Gecis Tipi] = :direction "
-                             "CROSS JOIN Visitors ON Visitors.[Kayit No] = Latest.column1 "
-                             "ORDER BY Latest.column1, AccessDatas.[Kayit No]");
+    st.sql += QStringLiteral(") AND AccessDatas.[Gecis Tipi] = :direction "
+                             "ORDER BY AccessDatas.[Visitor No], AccessDatas.[Kayit No]");
     st.bindings.append({QStringLiteral(":direction"), int(f.direction)});
     return st;
 }
@@ -245,7 +256,19 @@ db::Status readInOutReport(const db::Database &db, const InOutFilters &filters, 
 {
     if (filters.userType == InOutUserType::Staff)
         return readReport(db, inOutStatement(filters), rows, pieces);
-    return readVisitorsInPieces(db, filters, rows, pieces.value_or(visitorMomentPieces()), visitsPerPiece);
+    // The visitors' pieces walk the zone's index and the moment index.
+    const db::Result<bool> indexed = hasRecordIndexes(db);
+    if (!indexed)
+        return indexed.status();
+    if (!indexed.value())
+        return readReport(db, visitorStatement(filters), rows);
+    return readWhileNoneGone(
+        db, rows,
+        [&](RecordsGoneWatch &watch) {
+            return readVisitorsInPieces(db, filters, rows, pieces.value_or(visitorMomentPieces()), visitsPerPiece,
+                                        watch);
+        },
+        visitorStatement(filters).statement());
 }
 
 ReportStatement inOutStatement(const InOutFilters &filters)

@@ -82,7 +82,11 @@ const db::Database &ReportDatabaseChoice::connectionStep()
         : Msg::raw(opened.error());
     m_s.messages.inform(Msg("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak.") + "\n" + why,
                         MsgIcon::Warning);
+    // The window names what the rows come from: the choice goes back to
+    // the main database.
+    m_type = 0;
     m_selectEnabled = false;
+    m_current = m_s.mainDbPath;
     notify();
     m_s.environment.pointAtMainDatabase();
     return m_s.mainDb;

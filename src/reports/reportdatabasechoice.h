@@ -9,8 +9,8 @@
 //
 // A backup is opened read-only as a file, never through a connection text,
 // and must hold our tables; a file that is refused tells the operator the
-// fall-back message (with the reason) and the report reads the main
-// database, while the backup choice stays for the next try.
+// fall-back message (with the reason), the report reads the main database
+// and the choice goes back to it, so the window names what it shows.
 //
 //     ReportDatabaseChoice choice(services);
 //     choice.openingStep();

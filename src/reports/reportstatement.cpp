@@ -1,5 +1,6 @@
 #include "reports/reportstatement.h"
 #include "database/readpace.h"
+#include "reports/reportindexes.h"
 
 #include "panels/paneltable.h"
 #include "settings/configrecord.h"
@@ -498,7 +499,7 @@ const QString kPieceNewest = QStringLiteral(":pieceNewest");
 // whole statement's. The records without a moment come last, as in the
 // newest-first order.
 db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
-                                   const ReportPieces &pieces)
+                                   const ReportPieces &pieces, RecordsGoneWatch &watch)
 {
     const QString body = statement.sql.left(statement.sql.size() - kNewestFirst.size());
     db::RowSet gathered;
@@ -522,6 +523,8 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
         const int read = gathered.rowCount() - before;
         if (pieces.pieceRead)
             pieces.pieceRead(read);
+        if (db::Status kept = watch.afterPiece(db); !kept)
+            return kept;
         if (read < size)
             break;
         if (moment < 0)
@@ -546,6 +549,8 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
     if (db::Status undated = run({body + QStringLiteral(" AND AccessDatas.Tarih IS NULL") + kNewestFirst, statement.bindings});
         !undated)
         return undated;
+    if (db::Status kept = watch.afterPiece(db); !kept)
+        return kept;
     rows.swapRows(gathered);
     return db::Status::success();
 }
@@ -559,7 +564,7 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
 // moments before the oldest one read. A list of many panels, of which few
 // hold records, costs a seek per empty panel and nothing more.
 db::Status readNewestFirstByArms(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
-                                 const ReportPieces &pieces)
+                                 const ReportPieces &pieces, RecordsGoneWatch &watch)
 {
     db::RowSet gathered;
     std::optional<QVariant> before;
@@ -582,6 +587,8 @@ db::Status readNewestFirstByArms(const db::Database &db, const ReportStatement &
             return read;
         if (pieces.pieceRead)
             pieces.pieceRead(count);
+        if (db::Status kept = watch.afterPiece(db); !kept)
+            return kept;
         if (count < size)
             break;
         before = oldest;
@@ -592,9 +599,13 @@ db::Status readNewestFirstByArms(const db::Database &db, const ReportStatement &
     // they were stored.
     if (db::Status undated = gathered.append(db, statement.armsUndated()); !undated)
         return undated;
+    if (db::Status kept = watch.afterPiece(db); !kept)
+        return kept;
     rows.swapRows(gathered);
     return db::Status::success();
 }
+
+const QString kLowestRecord = QStringLiteral("SELECT MIN(rowid) FROM AccessDatas");
 
 // DISTINCT over seventeen columns and the newest-first order each build a
 // temporary b-tree; in memory they cost a fraction of a temporary file.
@@ -616,7 +627,7 @@ void useMemoryForTemporaryTables(const db::Database &db)
 // is), then the piece reads the keys up to it. A key's rows always come in
 // one piece, however many driving rows it has.
 db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
-                           const ReportPieces &pieces)
+                           const ReportPieces &pieces, RecordsGoneWatch &watch)
 {
     const KeyRanges &ranges = *statement.keyRanges();
     if (!ranges.wholeIf.isEmpty()) {
@@ -652,6 +663,8 @@ db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statem
             return read;
         if (pieces.pieceRead)
             pieces.pieceRead(size);
+        if (db::Status kept = watch.afterPiece(db); !kept)
+            return kept;
         if (final)
             break;
         after = *last.value();
@@ -663,17 +676,69 @@ db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statem
 
 } // namespace
 
+db::Status RecordsGoneWatch::start(const db::Database &db)
+{
+    m_gone = false;
+    const db::Result<QVariant> lowest = db.scalar(kLowestRecord);
+    if (!lowest)
+        return lowest.status();
+    m_lowest = lowest.value();
+    return db::Status::success();
+}
+
+db::Status RecordsGoneWatch::afterPiece(const db::Database &db)
+{
+    // An empty table loses nothing; records written since are new.
+    if (m_lowest.isNull() || !m_lowest.isValid())
+        return db::Status::success();
+    const db::Result<QVariant> lowest = db.scalar(kLowestRecord);
+    if (!lowest)
+        return lowest.status();
+    const QVariant &now = lowest.value();
+    m_gone = now.isNull() || !now.isValid() || now.toLongLong() > m_lowest.toLongLong();
+    return m_gone ? db::Status::failure(QStringLiteral("records were deleted while the report read"))
+                  : db::Status::success();
+}
+
+db::Status readWhileNoneGone(const db::Database &db, db::RowSet &rows,
+                             const std::function<db::Status(RecordsGoneWatch &)> &inPieces,
+                             const db::Statement &whole)
+{
+    for (int attempt = 0; attempt < kPieceReadTries; ++attempt) {
+        RecordsGoneWatch watch;
+        if (db::Status started = watch.start(db); !started)
+            return started;
+        const db::Status read = inPieces(watch);
+        if (!watch.gone())
+            return read;
+    }
+    // Records keep going (a long deletion of old records): one read sees
+    // one state of the file, as the read did before it went in pieces.
+    return rows.query(db, whole);
+}
+
 db::Status readReport(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
                       const std::optional<ReportPieces> &pieces)
 {
-    if (statement.arms() && statement.sql().endsWith(kNewestFirst)) {
-        useMemoryForTemporaryTables(db);
-        return readNewestFirstByArms(db, statement, rows, pieces.value_or(ReportPieces{}));
-    }
-    if (!statement.keyRanges())
+    const bool byArms = statement.arms() && statement.sql().endsWith(kNewestFirst);
+    if (!byArms && !statement.keyRanges())
         return readReport(db, statement.statement(), rows, pieces.value_or(ReportPieces{}));
     useMemoryForTemporaryTables(db);
-    return readInKeyRanges(db, statement, rows, pieces.value_or(statement.keyRanges()->sizes));
+    // Every piece walks one of the program's indexes; on a file without
+    // them each would read the whole table.
+    const db::Result<bool> indexed = hasRecordIndexes(db);
+    if (!indexed)
+        return indexed.status();
+    if (!indexed.value())
+        return rows.query(db, statement.statement());
+    return readWhileNoneGone(
+        db, rows,
+        [&](RecordsGoneWatch &watch) {
+            if (byArms)
+                return readNewestFirstByArms(db, statement, rows, pieces.value_or(ReportPieces{}), watch);
+            return readInKeyRanges(db, statement, rows, pieces.value_or(statement.keyRanges()->sizes), watch);
+        },
+        statement.statement());
 }
 
 db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
@@ -682,9 +747,18 @@ db::Status readReport(const db::Database &db, const db::Statement &statement, db
     useMemoryForTemporaryTables(db);
     // In the rollback journal a read holds every other station's write back
     // until its last row: a report over a year of records would hold them
-    // for seconds. A newest-first report goes in pieces.
-    if (statement.sql.endsWith(kNewestFirst) && statement.sql.contains(QLatin1String(" WHERE ")))
-        return readNewestFirstInPieces(db, statement, rows, pieces);
+    // for seconds. A newest-first report goes in pieces, where the file has
+    // the indexes that give its order.
+    if (statement.sql.endsWith(kNewestFirst) && statement.sql.contains(QLatin1String(" WHERE "))) {
+        const db::Result<bool> indexed = hasRecordIndexes(db);
+        if (!indexed)
+            return indexed.status();
+        if (indexed.value())
+            return readWhileNoneGone(
+                db, rows,
+                [&](RecordsGoneWatch &watch) { return readNewestFirstInPieces(db, statement, rows, pieces, watch); },
+                statement);
+    }
     return rows.query(db, statement);
 }
 

@@ -309,6 +309,36 @@ ReportStatement cardHolderReportStatement(const CardHolderFilters &filters, cons
 // panels on a CLIENT), newest first.
 ReportStatement initialCardHolderReport(const ConfigRecord &config);
 
+// Whether records went from AccessDatas while a read in pieces read it:
+// each piece is its own read, so pieces read before "Yedekle" deletes the
+// old records and pieces read after it would show a state the file never
+// held. The deletion of old records (and delete-all) takes the lowest
+// record numbers, so the table's lowest number rises. A reader asks after
+// each piece: a piece read while the lowest number stood saw the state the
+// read began on.
+class RecordsGoneWatch
+{
+public:
+    // The lowest record number as the read begins.
+    db::Status start(const db::Database &db);
+    // After a piece: a failure when records went since start() (gone()
+    // then tells it) or when the number cannot be read.
+    db::Status afterPiece(const db::Database &db);
+    bool gone() const { return m_gone; }
+
+private:
+    QVariant m_lowest;
+    bool m_gone = false;
+};
+// A read in pieces (inPieces, which gives its rows to `rows` only when it
+// succeeds) begun again from the start when records went while it read;
+// after kPieceReadTries such tries, one read of `whole`, which sees one
+// state of the file.
+inline constexpr int kPieceReadTries = 3;
+db::Status readWhileNoneGone(const db::Database &db, db::RowSet &rows,
+                             const std::function<db::Status(RecordsGoneWatch &)> &inPieces,
+                             const db::Statement &whole);
+
 // Reads a report whole with SQLite's temporary tables (DISTINCT, ORDER BY)
 // in memory; the connection keeps that setting. A newest-first report
 // (one that ends in kNewestFirst) is read in pieces, each its own short

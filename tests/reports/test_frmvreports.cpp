@@ -509,6 +509,10 @@ TEST_F(ClientVisitorWindow, ABackupThatDoesNotOpenIsToldAndTheMainDatabaseRead)
     EXPECT_TRUE(messages.shown().at(0).keys.contains(
         QStringLiteral("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak.")));
     EXPECT_FALSE(w.findChild<QPushButton *>(QStringLiteral("cmdSelectDB"))->isEnabled());
+    // The window names the database its rows came from.
+    EXPECT_TRUE(w.findChild<QRadioButton *>(QStringLiteral("opsDBType(0)"))->isChecked());
+    EXPECT_FALSE(w.findChild<QRadioButton *>(QStringLiteral("opsDBType(1)"))->isChecked());
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lblCurrentDB"))->text(), path());
 }
 
 } // namespace

@@ -286,18 +286,18 @@ TEST_F(OtherReportObject, BackupWithoutAPathOrThatDoesNotOpenReadsTheMainDatabas
     EXPECT_TRUE(choice.cmdSelectDBEnabled());
     EXPECT_EQ(r->mReportSource(), env->mainDatabasePath());
 
-    // A file that does not open: told at each report, the main database's
-    // rows, the button disabled, the backup choice kept for the next try.
+    // A file that does not open: told, the main database's rows, and the
+    // choice back on the main database (the button disabled with it).
     dialog.answer = notADatabase;
     choice.cmdSelectDB_Click(dialog);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         EXPECT_EQ(r->makeReport(all).count, 9);
-        ASSERT_EQ(messages.shown().size(), attempt);
+        ASSERT_EQ(messages.shown().size(), 1);
         EXPECT_EQ(messages.shown().last().keys.first(),
                   QStringLiteral("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak."));
         EXPECT_FALSE(choice.cmdSelectDBEnabled());
-        EXPECT_EQ(choice.opsDBType(), 1);
-        EXPECT_EQ(choice.lblCurrentDB(), notADatabase);
+        EXPECT_EQ(choice.opsDBType(), 0);
+        EXPECT_EQ(choice.lblCurrentDB(), path());
         EXPECT_EQ(env->dataSource(), path());
     }
 
@@ -307,14 +307,13 @@ TEST_F(OtherReportObject, BackupWithoutAPathOrThatDoesNotOpenReadsTheMainDatabas
         db::Database copy = test::copySchemaDatabase(backup);
         ASSERT_TRUE(test::insertTaggedRecord(copy, {0, 4, 1, 6, "2024-05-01 08:15:00", 0, 6}).ok());
     }
-    choice.opsDBType_Click(0);
     choice.opsDBType_Click(1);
     dialog.answer = backup;
     choice.cmdSelectDB_Click(dialog);
     EXPECT_EQ(r->makeReport(all).count, 1);
     EXPECT_EQ(r->mReportSource(), backup);
     EXPECT_EQ(env->dataSource(), backup);
-    EXPECT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.shown().size(), 1);
 }
 
 TEST_F(OtherReportObject, ARefusedReportIsToldAndLeavesAnEmptyGrid)

@@ -389,6 +389,9 @@ TEST_F(ReportArmsTest, NoPieceSortsTheRecordsLeft)
             // own, after every piece.
             if (!sql.contains(QLatin1String("AccessDatas")) || sql.contains(QLatin1String("AccessDatas.Tarih IS NULL")))
                 continue;
+            // The look at the file's indexes before the first piece.
+            if (sql.startsWith(QLatin1String("--")) || sql.contains(QLatin1String("pragma_index_list")))
+                continue;
             ++pieces;
             const QStringList faults = unboundedSorts(db, sql);
             EXPECT_TRUE(faults.isEmpty()) << sql.toStdString() << "\n" << faults.join(u'\n').toStdString();

@@ -380,25 +380,25 @@ TEST_F(DatabaseChoice, StatesAndWhereEachReportReads)
     EXPECT_EQ(QDir(yedek).entryList(QDir::Files), before) << "nothing is made beside a backup";
     EXPECT_TRUE(messages.shown().isEmpty());
 
-    // A file that is no database: told each time, the main database used,
-    // the backup choice kept.
+    // A file that is no database: told, the main database used, and the
+    // choice back on it (the window names what the rows come from); the
+    // next report reads it without a word.
     dialog.answer = notADatabase;
     c.cmdSelectDB_Click(dialog);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         EXPECT_EQ(r->makeReport(all).count, 10);
-        ASSERT_EQ(messages.shown().size(), attempt);
+        ASSERT_EQ(messages.shown().size(), 1);
         EXPECT_EQ(messages.shown().last().keys.first(),
                   QStringLiteral("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak."));
-        EXPECT_EQ(c.opsDBType(), 1);
+        EXPECT_EQ(c.opsDBType(), 0);
         EXPECT_FALSE(c.cmdSelectDBEnabled());
-        EXPECT_EQ(c.lblCurrentDB(), notADatabase);
+        EXPECT_EQ(c.lblCurrentDB(), path());
         EXPECT_EQ(env->dataSource(), path());
     }
 
-    // Back to the current database and to the backup again: a new pick.
-    c.opsDBType_Click(0);
-    EXPECT_EQ(c.lblCurrentDB(), path());
+    // To the backup again: a new pick.
     c.opsDBType_Click(1);
+    EXPECT_TRUE(c.cmdSelectDBEnabled());
     EXPECT_EQ(c.lblCurrentDB(), QString());
 }
 
@@ -502,6 +502,13 @@ TEST_F(DatabaseChoice, ABackupWithAHalfMadeChangeBesideItIsRefusedAndTold)
             EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(copy))) << told.text.toStdString();
             EXPECT_FALSE(told.text.contains(QStringLiteral("SERVER"))) << "no station puts a backup back";
             EXPECT_EQ(env->dataSource(), path());
+            // The window names the main database the rows came from, as
+            // chosen; the backup is picked again from the backup option.
+            EXPECT_EQ(choice.opsDBType(), 0);
+            EXPECT_EQ(choice.lblCurrentDB(), path());
+            EXPECT_FALSE(choice.cmdSelectDBEnabled());
+            EXPECT_EQ(r->makeReport(all).count, 10);
+            EXPECT_EQ(messages.shown().size(), 1) << "the next report reads the main database without a word";
             // The print's connection refuses it the same way.
             const db::Status printed = env->pointAtBackup(copy);
             EXPECT_EQ(printed.kind(), db::ErrorKind::JournalLeftBehind) << printed.error().toStdString();
