@@ -265,8 +265,8 @@ TEST(KeyRangePiecesLock, AnotherStationCommitsWhileTheListReads)
         db::RowSet rows;
         const db::Status read = readReport(db, c.statement, rows, sizes);
         ASSERT_TRUE(read.ok()) << read.error().toStdString();
-        EXPECT_EQ(failed, QString()) << "the other station's commit after piece " << commits + 1 << " of " << pieces
-                                     << " failed";
+        EXPECT_TRUE(failed.isEmpty()) << "the other station's commit after piece " << commits + 1 << " of " << pieces
+                                      << " failed: " << failed.toStdString();
         ASSERT_GE(pieces, 5) << "the list was not read in pieces";
         EXPECT_EQ(db.scalar(c.committed)->toInt() - before, commits);
         int seen = 0;
