@@ -340,8 +340,9 @@ TEST(BandPreview, TheSaveAsksBeforeReplacingThePdfANameWithoutItsEndingNames)
     });
     preview.w.findChild<QAction *>(QStringLiteral("cmdSavePdf"))->trigger();
     ASSERT_EQ(whenChoosing.shown, 1);
-    EXPECT_EQ(questions, QStringList{QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
-                                         .arg(QStringLiteral("rapor.pdf"))})
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?").arg(QStringLiteral("rapor.pdf"));
+    EXPECT_EQ(questions.join(QStringLiteral(" | ")).toStdString(), question.toStdString())
         << "rapor.pdf was replaced without a question";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("rapor.pdf")});
     QFile f(existing);
