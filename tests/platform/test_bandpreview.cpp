@@ -13,14 +13,17 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPageRanges>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -251,6 +254,48 @@ TEST(BandPreview, PrintsThePagesChosen)
     }
 }
 
+// Acts on each dialog of type Dialog as it shows (its own show event),
+// from the dialog's own loop: what it does then may show the next dialog
+// while this one is open. A dialog shown again is not acted on twice.
+template <class Dialog>
+class WhenShown : public QObject
+{
+public:
+    explicit WhenShown(std::function<void(Dialog &)> then) : m_then(std::move(then))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WhenShown() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *dialog = qobject_cast<Dialog *>(watched);
+        if (!dialog || m_seen.contains(dialog))
+            return false;
+        m_seen << dialog;
+        ++shown;
+        // Queued: the dialog's loop, which starts right after the show,
+        // runs it.
+        const QPointer<Dialog> open = dialog;
+        QMetaObject::invokeMethod(
+            dialog,
+            [this, open] {
+                if (open)
+                    m_then(*open);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void(Dialog &)> m_then;
+    QList<QPointer<Dialog>> m_seen;
+};
+
 // "PDF Olarak Kaydet" with a name typed without its ending: the dialog asks
 // before the PDF of that name is replaced, and a "no" leaves it alone.
 TEST(BandPreview, TheSaveAsksBeforeReplacingThePdfANameWithoutItsEndingNames)
@@ -264,35 +309,46 @@ TEST(BandPreview, TheSaveAsksBeforeReplacingThePdfANameWithoutItsEndingNames)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("kept");
     }
-    bool asked = false;
-    QFileDialog *seen = nullptr;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            asked = true;
-            box->button(QMessageBox::No)->click();
-        } else if (auto *files = qobject_cast<QFileDialog *>(w); files && files != seen) {
-            seen = files;
-            files->setDirectory(dir.path());
-            files->selectFile(QStringLiteral("rapor"));
-            // From the dialog's own loop: the question it may ask shows
-            // while this poll goes on.
-            QTimer::singleShot(0, files, [files] {
-                QMetaObject::invokeMethod(files, "accept");
-                files->reject();
-            });
+    QStringList questions;
+    const WhenShown<QMessageBox> whenAsked([&](QMessageBox &box) {
+        questions << box.text();
+        if (QAbstractButton *no = box.button(QMessageBox::No)) {
+            no->click();
+        } else {
+            ADD_FAILURE() << "a box without a No: " << box.text().toStdString();
+            box.reject();
         }
     });
-    poll.start();
+    const WhenShown<QFileDialog> whenChoosing([&](QFileDialog &files) {
+        files.setDirectory(dir.path());
+        auto *name = files.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = files.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        if (!name || !buttons || !buttons->button(QDialogButtonBox::Save)) {
+            ADD_FAILURE() << "Qt's file dialog no longer has its name box or its Save button";
+            files.reject();
+            return;
+        }
+        // Typed, as the operator types it: the name box takes it whether
+        // or not it has the focus.
+        name->setText(QStringLiteral("rapor"));
+        // The question, when the dialog asks one, is answered while the
+        // click goes on; a "no" leaves the dialog open.
+        const QPointer<QFileDialog> open = &files;
+        buttons->button(QDialogButtonBox::Save)->click();
+        if (open && open->isVisible())
+            open->reject();
+    });
     preview.w.findChild<QAction *>(QStringLiteral("cmdSavePdf"))->trigger();
-    poll.stop();
-    ASSERT_NE(seen, nullptr);
-    EXPECT_TRUE(asked) << "rapor.pdf was replaced without a question";
+    ASSERT_EQ(whenChoosing.shown, 1);
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?").arg(QStringLiteral("rapor.pdf"));
+    EXPECT_EQ(questions.join(QStringLiteral(" | ")).toStdString(), question.toStdString())
+        << "rapor.pdf was replaced without a question";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("rapor.pdf")});
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("kept"));
+    EXPECT_EQ(preview.warned, QStringList());
 }
 
 // The print dialog offers what a print can do: a range of pages from 1 to

@@ -5,8 +5,8 @@
 // the numbers, among holders who share a card); while they read, another
 // station's process commits.
 
+#include "dbpeerprocess.h"
 #include "reportfixture.h"
-#include "steadywriter.h"
 
 #include "reports/attendancequery.h"
 #include "reports/inoutreport.h"
@@ -188,9 +188,11 @@ TEST_F(KeyRangePiecesTest, AHolderWithoutACardIsListedAsOneReadListsHim)
 
 // While a list reads, another station's process adds card holders above
 // every number (who did not come) or passages of such holders into the
-// zone (who is inside): the pieces read after those commits hold them.
-// One read of the whole sees the file as it stood when it began and holds
-// every commit back until its last row (rollback journal).
+// zone (who is inside), one commit after each piece: each commit goes
+// through at once, and the list holds every holder committed before its
+// last piece (the one after it comes too late). A list that held the file
+// across its pieces (one read of the whole, in the rollback journal) would
+// hold each commit back until its last row.
 TEST(KeyRangePiecesLock, AnotherStationCommitsWhileTheListReads)
 {
     struct Case
@@ -244,20 +246,35 @@ TEST(KeyRangePiecesLock, AnotherStationCommitsWhileTheListReads)
             }
             ASSERT_TRUE(t.commit().ok());
         }
-        test::SteadyWriter writer(QStringLiteral(VT_DBPEER), db.path(), 2, c.write);
-        ASSERT_TRUE(writer.waitWriting());
         const int before = db.scalar(c.committed)->toInt();
+        // The other station commits after each piece and the list goes on
+        // only once it has (or has failed: then it commits no more).
+        int pieces = 0, commits = 0;
+        QString failed;
+        ReportPieces sizes = c.pieces;
+        sizes.pieceRead = [&](int) {
+            ++pieces;
+            if (!failed.isEmpty())
+                return;
+            const test::PeerAnswer wrote = test::runDbPeer({QStringLiteral("query"), db.path(), c.write});
+            if (wrote.ok)
+                ++commits;
+            else
+                failed = wrote.err.isEmpty() ? QStringLiteral("no answer") : wrote.err;
+        };
         db::RowSet rows;
-        const db::Status read = readReport(db, c.statement, rows, c.pieces);
-        const test::SteadyWriter::Outcome wrote = writer.stop();
+        const db::Status read = readReport(db, c.statement, rows, sizes);
         ASSERT_TRUE(read.ok()) << read.error().toStdString();
-        ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
-        EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+        EXPECT_TRUE(failed.isEmpty()) << "the other station's commit after piece " << commits + 1 << " of " << pieces
+                                      << " failed: " << failed.toStdString();
+        ASSERT_GE(pieces, 5) << "the list was not read in pieces";
+        EXPECT_EQ(db.scalar(c.committed)->toInt() - before, commits);
         int seen = 0;
         for (int r = 0; r < rows.rowCount(); ++r)
             seen += rows.value(r, QStringLiteral("ID")).toInt() > 20000 ? 1 : 0;
         EXPECT_EQ(rows.rowCount() - seen, c.others);
-        EXPECT_GE(seen - before, 5) << "holders committed while the list read: " << seen - before;
+        // One holder for each piece but the last.
+        EXPECT_EQ(seen - before, pieces - 1) << "holders committed while the list read";
     }
 }
 
