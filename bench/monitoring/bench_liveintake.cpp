@@ -1,21 +1,32 @@
 // Live access events on a SERVER: 20,000 granted events from the fake panel
 // on loopback (one event a datagram, 20,000 card holders, no camera asks
 // for a picture), in bursts that fit the socket's receive buffer, each
-// burst sent once the one before is stored. The events go the program's
-// whole way: the live socket (16 datagrams a turn of the event loop), the
-// cutting and checks, the look-ups and the row in AccessDatas on a real
-// file. Every row must be there at the end.
+// burst sent once the one before is stored: the top speed of a panel's
+// buffered events. The events go the program's whole way: the live socket
+// (16 datagrams a turn of the event loop), the cutting and checks, the
+// look-ups and the row in AccessDatas on a real file, through the store as
+// the live window wires it (its 50 ms wait for another station's lock and
+// the pause it leaves the file free after each write). Every row must be
+// there at the end. Reported: events_per_s.
 //
-// Beside it, in the same run, the ceiling: a bare receive loop that only
-// reads the same bursts from a socket. Reported: events_per_s, bare_per_s
-// and their ratio (the goal is 5,000 events a second).
+// Beside it, in the same run, each repetition taking them in another order:
+// - the same store without its short wait and pacing (the file's busy
+//   timeout, no pause): unpaced_events_per_s;
+// - the floor of the writing: the same rows inserted by one prepared
+//   INSERT in transactions of one burst each (the program cannot gather
+//   more before it stores them): raw_insert_per_s, and events_vs_raw_insert
+//   and unpaced_vs_raw_insert, the share of the floor's speed (the goal: at
+//   least 0.5 as the window wires it);
+// - the ceiling: a bare receive loop that only reads the same bursts from a
+//   socket: bare_per_s, and ratio (the goal is 5,000 events a second).
+// The file is in the rollback journal, as every station runs it.
 //
-// And the floor of the writing: the same rows inserted by one prepared
-// INSERT in transactions of one burst each (the program cannot gather more
-// before it stores them), before or after the program's way in alternate
-// repetitions. Reported: raw_insert_per_s and events_vs_raw_insert_pct. The
-// file is in the rollback journal, as every station runs it.
+//   build/bench/monitoring/bench_liveintake
+//   VT_BUSY=6 build/bench/monitoring/bench_liveintake
+//
+// VT_BUSY=n starts n processes that each keep a core busy.
 
+#include "busyprocesses.h"
 #include "runtempdir.h"
 #include "startingfile.h"
 #include "database/schema.h"
@@ -34,6 +45,9 @@
 
 using namespace vt;
 using namespace vt::monitoring;
+using vt::bench::BusyProcesses;
+using vt::bench::busyWanted;
+using vt::bench::loadAverage;
 
 namespace {
 
@@ -152,6 +166,70 @@ double rawInsertSeconds(Site &s)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The program's way: the live socket, the cutting and checks, and the
+// store as the live window wires it (busyWaitMs: its short wait for
+// another station's lock and the pacing of its writes; below 0: neither).
+// The seconds the events took to be stored, or below 0 with error set.
+double programSeconds(Site &s, fake::FakeUdpPanel &panel, int busyWaitMs, const char *&error)
+{
+    s.db.exec(QStringLiteral("DELETE FROM AccessDatas"));
+    NetworkTargets targets = NetworkTargets::loopback();
+    targets.liveEventPort = freePort();
+    targets.liveProbePort = panel.port();
+    LiveSocket socket(targets);
+    LiveIntake intake(s.panels, [] { return LiveOptions{}; });
+    LiveEventStore store(LiveEventStore::Setup{s.db, s.panels, s.dir.filePath(QStringLiteral("Snapshots")), nullptr,
+                                               CameraCredentialDefaults{}, kSnapshotDeadlineMs, busyWaitMs});
+    int written = 0;
+    QObject::connect(&store, &LiveEventStore::rowsWritten, [&written](int n) { written += n; });
+    // As the monitoring page joins them: an arrival's events written together.
+    QList<LiveAccessEvent> events;
+    QObject::connect(&socket, &LiveSocket::datagramArrived, [&](const QByteArray &data, const QHostAddress &sender) {
+        for (const LiveMessage &m : intake.take(data, sender).messages)
+            if (m.taken() && m.kind == LiveKind::Event)
+                events.append(m.event);
+    });
+    QObject::connect(&socket, &LiveSocket::arrivalEnded, [&] {
+        if (!events.isEmpty() && (!socket.hasPending() || events.size() >= LiveMonitoring::kLiveRowsPerWrite))
+            store.takeArrival(std::exchange(events, {}));
+    });
+    socket.ensureLiveEventSocket();
+    QElapsedTimer t;
+    t.start();
+    if (!sendInBursts(panel, targets.liveEventPort, [&written] { return written; })) {
+        error = "events were lost on the way";
+        return -1;
+    }
+    const double seconds = t.nsecsElapsed() / 1e9;
+    auto rows = s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
+    if (!rows || rows->toInt() != kEvents) {
+        error = "not every event has its row";
+        return -1;
+    }
+    return seconds;
+}
+
+// The ceiling: a socket that only reads the same bursts; the seconds.
+double bareSeconds(fake::FakeUdpPanel &panel, const char *&error)
+{
+    QUdpSocket bare;
+    bare.bind(QHostAddress::LocalHost, 0);
+    int received = 0;
+    QObject::connect(&bare, &QUdpSocket::readyRead, [&] {
+        while (bare.hasPendingDatagrams()) {
+            const QNetworkDatagram d = bare.receiveDatagram(2048);
+            received += d.isValid() ? 1 : 0;
+        }
+    });
+    QElapsedTimer t;
+    t.start();
+    if (!sendInBursts(panel, bare.localPort(), [&] { return received; })) {
+        error = "the bare loop lost datagrams";
+        return -1;
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
 void BM_LiveEventsBesideBareReceive(benchmark::State &state)
 {
     Site &s = site();
@@ -164,88 +242,44 @@ void BM_LiveEventsBesideBareReceive(benchmark::State &state)
         state.SkipWithError("no loopback port for the fake panel");
         return;
     }
-    double eventSeconds = 0, bareSeconds = 0, rawInsertSecs = 0;
-    // Which of the program's way and the raw insert goes first alternates
-    // from one repetition to the next.
+    const BusyProcesses busy(busyWanted());
+    // The ways measured in each repetition; their order turns round from
+    // one repetition to the next.
+    enum Way { Window, Unpaced, RawInsert, Bare, kWays };
+    double seconds[kWays] = {};
     static int turn = 0;
-    const bool rawFirst = turn++ % 2 == 0;
+    const int first = turn++ % kWays;
     for (auto _ : state) {
-        if (rawFirst) {
-            state.PauseTiming();
-            rawInsertSecs += rawInsertSeconds(s);
-            state.ResumeTiming();
-        }
-        // The ceiling: a socket that only reads.
-        {
-            QUdpSocket bare;
-            bare.bind(QHostAddress::LocalHost, 0);
-            int received = 0;
-            QObject::connect(&bare, &QUdpSocket::readyRead, [&] {
-                while (bare.hasPendingDatagrams()) {
-                    const QNetworkDatagram d = bare.receiveDatagram(2048);
-                    received += d.isValid() ? 1 : 0;
-                }
-            });
-            QElapsedTimer t;
-            t.start();
-            if (!sendInBursts(panel, bare.localPort(), [&] { return received; })) {
-                state.SkipWithError("the bare loop lost datagrams");
+        for (int k = 0; k < kWays; ++k) {
+            const Way way = Way((first + k) % kWays);
+            const char *error = nullptr;
+            double took = -1;
+            switch (way) {
+            case Window: took = programSeconds(s, panel, kLiveBusyWaitMs, error); break;
+            case Unpaced: took = programSeconds(s, panel, -1, error); break;
+            case RawInsert: took = rawInsertSeconds(s); break;
+            case Bare: took = bareSeconds(panel, error); break;
+            case kWays: break;
+            }
+            if (took < 0) {
+                state.SkipWithError(error ? error : "failed");
                 return;
             }
-            bareSeconds += t.elapsed() / 1000.0;
+            seconds[way] += took;
         }
-
-        // The program's way.
-        state.PauseTiming();
-        s.db.exec(QStringLiteral("DELETE FROM AccessDatas"));
-        NetworkTargets targets = NetworkTargets::loopback();
-        targets.liveEventPort = freePort();
-        targets.liveProbePort = panel.port();
-        LiveSocket socket(targets);
-        LiveIntake intake(s.panels, [&s] { return LiveOptions{}; });
-        LiveEventStore store(LiveEventStore::Setup{s.db, s.panels, s.dir.filePath(QStringLiteral("Snapshots")),
-                                                   nullptr, CameraCredentialDefaults{}, kSnapshotDeadlineMs});
-        int written = 0;
-        QObject::connect(&store, &LiveEventStore::rowsWritten, [&written](int n) { written += n; });
-        // As the monitoring page joins them: an arrival's events written together.
-        QList<LiveAccessEvent> events;
-        QObject::connect(&socket, &LiveSocket::datagramArrived,
-                         [&](const QByteArray &data, const QHostAddress &sender) {
-                             for (const LiveMessage &m : intake.take(data, sender).messages)
-                                 if (m.taken() && m.kind == LiveKind::Event)
-                                     events.append(m.event);
-                         });
-        QObject::connect(&socket, &LiveSocket::arrivalEnded, [&] {
-            if (!events.isEmpty() && (!socket.hasPending() || events.size() >= LiveMonitoring::kLiveRowsPerWrite))
-                store.takeArrival(std::exchange(events, {}));
-        });
-        socket.ensureLiveEventSocket();
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        if (!sendInBursts(panel, targets.liveEventPort, [&written] { return written; })) {
-            state.SkipWithError("events were lost on the way");
-            return;
-        }
-        eventSeconds += t.elapsed() / 1000.0;
-        state.PauseTiming();
-        auto rows = s.db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
-        if (!rows || rows->toInt() != kEvents) {
-            state.SkipWithError("not every event has its row");
-            return;
-        }
-        if (!rawFirst)
-            rawInsertSecs += rawInsertSeconds(s);
-        state.ResumeTiming();
     }
     const double n = double(state.iterations()) * kEvents;
-    state.counters["events_per_s"] = n / eventSeconds;
-    state.counters["bare_per_s"] = n / bareSeconds;
-    state.counters["ratio"] = bareSeconds / eventSeconds;
-    state.counters["raw_insert_per_s"] = n / rawInsertSecs;
-    state.counters["events_vs_raw_insert_pct"] = 100.0 * rawInsertSecs / eventSeconds;
+    state.counters["events_per_s"] = n / seconds[Window];
+    state.counters["events_vs_raw_insert"] = seconds[RawInsert] / seconds[Window];
+    state.counters["unpaced_events_per_s"] = n / seconds[Unpaced];
+    state.counters["unpaced_vs_raw_insert"] = seconds[RawInsert] / seconds[Unpaced];
+    state.counters["raw_insert_per_s"] = n / seconds[RawInsert];
+    state.counters["bare_per_s"] = n / seconds[Bare];
+    state.counters["ratio"] = seconds[Bare] / seconds[Window];
+    state.counters["busy_processes"] = busy.count();
+    state.counters["load1"] = loadAverage();
 }
 
 } // namespace
 
-BENCHMARK(BM_LiveEventsBesideBareReceive)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_LiveEventsBesideBareReceive)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4)->UseRealTime();

@@ -32,11 +32,15 @@
 // an arrival, the longest list refresh), refresh_stayed (refreshes that
 // found the file held and left the list as it was), save_failures and save_wait_max_ms
 // (the saving station), read_failures and read_wait_max_ms (the reading
-// station), op_ok, op_ms, closing_lost (rows given up at the close),
-// socket_dropped, busy_processes and load1.
+// station), op_ok, op_ms, op_cut and op_records_left (1 and the records
+// still in the file when the operation was still running after 600 s
+// (VT_OP_LIMIT_S) and was killed, which is also said on stderr; 0 and -1
+// otherwise), closing_lost (rows given up at the close), socket_dropped,
+// busy_processes and load1.
 //
 //   build/bench/monitoring/bench_livestations
 //   VT_BUSY=6 build/bench/monitoring/bench_livestations
+//   VT_OP_LIMIT_S=120 build/bench/monitoring/bench_livestations
 //
 // VT_BUSY=n starts n processes that each keep a core busy (a hash of
 // /dev/zero) for the whole of each case.
@@ -81,7 +85,14 @@ namespace {
 constexpr int kRecords = 1'000'000;
 constexpr int kOpStartMs = 3000;
 constexpr int kAfterMs = 10000;
-constexpr int kOpLimitMs = 600000;
+// The longest an operation may run before it is killed; VT_OP_LIMIT_S sets
+// another bound (in seconds).
+int opLimitMs()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("VT_OP_LIMIT_S", &ok);
+    return ok && seconds > 0 ? seconds * 1000 : 600000;
+}
 
 // A panel that sends one live event every 10 ms from a thread of its own,
 // each for the next card holder, dated as it is sent.
@@ -299,17 +310,21 @@ void BM_LiveBesideStations(benchmark::State &state)
                     {op == Backup ? QStringLiteral("backup") : QStringLiteral("delete-all"), work, folder});
         QElapsedTimer opTime;
         opTime.start();
-        while (other.state() != QProcess::NotRunning && opTime.elapsed() < kOpLimitMs)
+        const int limitMs = opLimitMs();
+        while (other.state() != QProcess::NotRunning && opTime.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (other.state() != QProcess::NotRunning) {
+        // A safety bound: an operation still running at the limit is
+        // killed, and that is said (with how far it got, below).
+        const bool opCut = other.state() != QProcess::NotRunning;
+        if (opCut) {
             other.kill();
             other.waitForFinished();
         }
         const QList<QByteArray> told = other.readAllStandardOutput().trimmed().split('\n');
         const QList<QByteArray> figures = told.value(0).split(' ');
-        const bool opOk = other.exitCode() == 0 && figures.value(0) == "1";
-        const double opMs = figures.value(1).toDouble();
-        if (!opOk)
+        const bool opOk = !opCut && other.exitCode() == 0 && figures.value(0) == "1";
+        const double opMs = opCut ? double(opTime.elapsed()) : figures.value(1).toDouble();
+        if (!opOk && !opCut)
             std::fprintf(stderr, "%s: %s\n", kOpNames[op], told.join(" / ").constData());
 
         // The events go on; how soon does the backlog go once the other
@@ -334,6 +349,18 @@ void BM_LiveBesideStations(benchmark::State &state)
         const double seconds = run.elapsed() / 1000.0;
         const test::SteadyWriter::Outcome read = reader.stop();
         const test::SteadyWriter::Outcome saved = saver.stop();
+        // How far a cut operation got: the records still in the file (read
+        // once the other stations stopped, so the count costs them nothing).
+        qint64 recordsLeft = -1;
+        if (opCut) {
+            auto left = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
+            recordsLeft = left ? left->toLongLong() : -1;
+            std::fprintf(stderr,
+                         "%s CUT: still running after %d s and killed (op_cut=1, op_ok=0); %lld records left "
+                         "in the file, which began with %d%s\n",
+                         kOpNames[op], limitMs / 1000, static_cast<long long>(recordsLeft), kRecords,
+                         op == DeleteAll ? " (the freed pages' zeroing is not counted here)" : "");
+        }
 
         state.counters["rows_per_s"] = double(written) / seconds;
         state.counters["rows_written"] = double(written);
@@ -353,6 +380,8 @@ void BM_LiveBesideStations(benchmark::State &state)
         state.counters["reads"] = double(read.commits);
         state.counters["op_ok"] = opOk ? 1 : 0;
         state.counters["op_ms"] = opMs;
+        state.counters["op_cut"] = opCut ? 1 : 0;
+        state.counters["op_records_left"] = double(recordsLeft);
         state.counters["closing_lost"] = lost;
         state.counters["socket_dropped"] = socket.droppedCount();
         state.counters["busy_processes"] = busy.count();

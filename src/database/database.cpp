@@ -15,6 +15,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -769,12 +770,31 @@ void Database::rollback()
     m_transactionLost = false;
 }
 
-BusyWaitLimit::BusyWaitLimit(Database &db, int ms) : m_db(db)
+BusyWaitLimit::BusyWaitLimit(Database &db, int ms) : m_db(db), m_ms(qMax(0, ms))
 {
     if (sqlite3 *handle = sqliteHandle(db)) {
-        sqlite3_busy_timeout(handle, qMax(0, ms));
+        sqlite3_busy_handler(handle, &BusyWaitLimit::busy, this);
         m_lowered = true;
     }
+}
+
+// SQLite's own busy timeout, counted: the same growing sleeps, up to m_ms
+// in all.
+int BusyWaitLimit::busy(void *self, int count)
+{
+    auto *limit = static_cast<BusyWaitLimit *>(self);
+    ++limit->m_locksMet;
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int kSteps = int(std::size(kDelays));
+    const int delay = count < kSteps ? kDelays[count] : kDelays[kSteps - 1];
+    const qint64 prior = count < kSteps ? kTotals[count]
+                                        : kTotals[kSteps - 1] + qint64(kDelays[kSteps - 1]) * (count - (kSteps - 1));
+    const qint64 sleep = std::min<qint64>(delay, limit->m_ms - prior);
+    if (sleep <= 0)
+        return 0;
+    sqlite3_sleep(int(sleep));
+    return 1;
 }
 
 BusyWaitLimit::~BusyWaitLimit()

@@ -286,8 +286,16 @@ public:
     BusyWaitLimit(const BusyWaitLimit &) = delete;
     BusyWaitLimit &operator=(const BusyWaitLimit &) = delete;
 
+    // How often a statement found the file held by another connection
+    // meanwhile (each try that had to wait or gave up counts).
+    int locksMet() const { return m_locksMet; }
+
 private:
+    static int busy(void *self, int count);
+
     Database &m_db;
+    int m_ms = 0;
+    int m_locksMet = 0;
     bool m_lowered = false;
 };
 

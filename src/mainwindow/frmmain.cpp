@@ -702,7 +702,12 @@ void frmMain::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    // The closing may wait for what it writes (the live events' rows while
+    // another station holds the file): the wait cursor shows meanwhile,
+    // whichever way the close was asked.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     runShutdown(m_ctx, m_clockTimer);
+    QApplication::restoreOverrideCursor();
     emit programEnded(kExitNormal);
 }
 

@@ -118,6 +118,8 @@ void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
     if (lookups)
         lookups->finish();
     lookups.reset();
+    if (shortWait && shortWait->locksMet() > 0)
+        m_sinceContention.start();
     shortWait.reset();
     writeUnlessScheduled();
 }
@@ -218,7 +220,7 @@ void LiveEventStore::retry()
 
 bool LiveEventStore::heldRetryDue() const
 {
-    return !m_held.isEmpty() && (!m_heldTried.isValid() || m_heldTried.elapsed() >= kLiveHeldRetryMs);
+    return !m_held.isEmpty() && (!m_heldTried.isValid() || m_heldTried.elapsed() >= m_setup.heldRetryMs);
 }
 
 bool LiveEventStore::writeAndSchedule(bool heldDue)
@@ -227,12 +229,20 @@ bool LiveEventStore::writeAndSchedule(bool heldDue)
     took.start();
     const bool written = writePiece(heldDue);
     const qint64 heldMs = took.elapsed();
-    // After each write the file is left to the other stations at least as
-    // long as the write held it, and a little longer by chance, so that a
-    // station polling for the lock at its own steady rhythm cannot keep
-    // meeting our writes.
-    const qint64 freeMs = qBound(qint64(kLivePieceGapMs),
-                                 heldMs + QRandomGenerator::global()->bounded(heldMs + 1),
+    if (m_lastRefusalBusy || m_lastMetLock)
+        m_sinceContention.start();
+    const bool contended = m_sinceContention.isValid() && m_sinceContention.elapsed() < kLiveContendedMs;
+    // After each write the file is left to the other stations. While they
+    // contend for it (a write or a look-up of ours met their lock lately),
+    // at least as long as the write held it, and a little longer by chance,
+    // so that a station polling for the lock at its own steady rhythm
+    // cannot keep meeting our writes. Otherwise a shorter pause of a random
+    // length, up to half the hold: a station that begins to poll meanwhile
+    // still finds the file free between two writes (and once it took it,
+    // our next write meets its lock), while a panel's burst goes in at
+    // nearly the pace of the writes themselves.
+    const qint64 extraMs = QRandomGenerator::global()->bounded((contended ? heldMs : heldMs / 2) + 1);
+    const qint64 freeMs = qBound(qint64(kLivePieceGapMs), (contended ? heldMs : 0) + extraMs,
                                  qint64(kLiveBusyRetryMs));
     m_freeForMs = m_setup.busyWaitMs >= 0 ? freeMs : 0;
     m_sinceWrite.start();
@@ -305,6 +315,7 @@ bool insertRow(QSqlQuery &insert, const LiveEventRow &r)
 bool LiveEventStore::writePiece(bool heldDue)
 {
     m_lastRefusalBusy = false;
+    m_lastMetLock = false;
     m_lastPieceRows = 0;
     if (m_ready.isEmpty() && !(heldDue && !m_held.isEmpty()))
         return true;
@@ -313,16 +324,20 @@ bool LiveEventStore::writePiece(bool heldDue)
         return false;
     }
     db::Database &db = m_setup.db;
-    const auto refused = [this](const QString &error, db::ErrorKind kind) {
-        m_lastError = error;
-        m_lastRefusalBusy = kind == db::ErrorKind::BusyOrLocked;
-        return false;
-    };
     // Only the piece itself waits briefly: what the written rows set off
     // (the list's refresh) is its reader's own business.
     std::optional<db::BusyWaitLimit> shortWait;
     if (m_setup.busyWaitMs >= 0)
         shortWait.emplace(db, m_setup.busyWaitMs);
+    const auto noteLocksMet = [this, &shortWait] {
+        m_lastMetLock = shortWait && shortWait->locksMet() > 0;
+    };
+    const auto refused = [this, &noteLocksMet](const QString &error, db::ErrorKind kind) {
+        noteLocksMet();
+        m_lastError = error;
+        m_lastRefusalBusy = kind == db::ErrorKind::BusyOrLocked;
+        return false;
+    };
     if (const db::Status s = db.beginTransaction(); !s)
         return refused(s.error(), s.kind());
 
@@ -333,10 +348,12 @@ bool LiveEventStore::writePiece(bool heldDue)
     QSet<qint64> failedCards;
     db::ErrorKind lockedOut = db::ErrorKind::None;
     const auto lookedUp = [&](LiveEventRow &row) {
-        if (!row.lookUpLater)
-            return true;
+        // A row of a card whose earlier row failed waits behind it, even
+        // one whose look-up was made when it came.
         if (failedCards.contains(row.card))
             return false;
+        if (!row.lookUpLater)
+            return true;
         if (lookUpCard(row, lookups))
             return true;
         m_lastError = lookups.failure().text();
@@ -346,6 +363,16 @@ bool LiveEventStore::writePiece(bool heldDue)
         failedCards.insert(row.card);
         return false;
     };
+    // A card's rows go in in their order: a row of a card whose earlier
+    // rows wait apart (its look-up works again) brings the try of the rows
+    // set apart forward, and follows them.
+    QSet<qint64> heldCards;
+    for (const LiveEventRow &row : std::as_const(m_held))
+        heldCards.insert(row.card);
+    if (!heldDue && !heldCards.isEmpty()) {
+        for (qsizetype i = 0; i < m_ready.size() && i < kLivePieceRows && !heldDue; ++i)
+            heldDue = heldCards.contains(m_ready[i].card);
+    }
     // The rows set apart before, oldest first, as far as the piece goes.
     QList<qsizetype> heldTaken;
     if (heldDue && !m_held.isEmpty()) {
@@ -357,16 +384,28 @@ bool LiveEventStore::writePiece(bool heldDue)
                 heldTaken.append(i);
         }
     }
+    // The cards that keep rows apart after this piece.
+    QSet<qint64> stillHeld;
+    for (qsizetype i = 0, t = 0; i < m_held.size(); ++i) {
+        if (t < heldTaken.size() && heldTaken[t] == i)
+            ++t;
+        else
+            stillHeld.insert(m_held[i].card);
+    }
     // Then the queue, oldest first: rows[0, scanned) were looked at, and
-    // those whose card could not be looked up go apart.
+    // those whose card could not be looked up, or has rows still apart, go
+    // apart behind them.
     qsizetype scanned = 0;
     QList<qsizetype> readyHeld;
     int taken = int(heldTaken.size());
     while (scanned < m_ready.size() && taken < kLivePieceRows && lockedOut == db::ErrorKind::None) {
-        if (lookedUp(m_ready[scanned]))
+        LiveEventRow &row = m_ready[scanned];
+        if (!stillHeld.contains(row.card) && lookedUp(row)) {
             ++taken;
-        else
+        } else {
             readyHeld.append(scanned);
+            stillHeld.insert(row.card);
+        }
         ++scanned;
     }
     lookups.finish();
@@ -396,6 +435,7 @@ bool LiveEventStore::writePiece(bool heldDue)
     } else {
         committed = db.commit();
     }
+    noteLocksMet();
 
     // The rows whose look-up failed wait apart whatever became of the
     // piece; the others leave the queue only when they were committed.
@@ -457,8 +497,14 @@ int LiveEventStore::shutdown(int waitMs)
     for (;;) {
         QElapsedTimer took;
         took.start();
-        writeAndSchedule(true);
+        const bool written = writeAndSchedule(true);
         if (queuedRows() == 0 || deadline.hasExpired())
+            break;
+        // A piece that went in with none of the rows set apart: each of
+        // their cards' look-ups failed again, for another cause than a lock
+        // (a damaged page, an I/O error), which waiting does not mend. They
+        // are given up at once, with the rows that could not be written.
+        if (written && m_ready.isEmpty() && m_lastPieceRows == 0)
             break;
         const qint64 pause = m_lastPieceRows > 0 ? qBound(qint64(1), took.elapsed(), qint64(kClosingWriteRetryMs))
                                                  : qint64(kClosingWriteRetryMs);

@@ -24,12 +24,12 @@
 // file's busy timeout, and another station's save never waits for more
 // than one piece and that short wait. A piece refused for the lock is
 // tried again after kLiveBusyRetryMs; after every write (with busyWaitMs
-// set) the file is left free at least as long as the write held it, and a
-// little longer by chance, before the next one begins, so other stations
-// get their turn between our writes whatever their rhythm. Arrivals
-// meanwhile only queue: the socket is read, the rows gather in memory (at most rowsKept;
-// what comes beyond that is dropped and counted, as the socket counts what
-// overflows its queue).
+// set) the file is left free a while before the next one begins (see the
+// pacing below), so other stations get their turn between our writes
+// whatever their rhythm. Arrivals meanwhile only queue: the socket is
+// read, the rows gather in memory (at most rowsKept; what comes beyond
+// that is dropped and counted, as the socket counts what overflows its
+// queue).
 //
 // An arrival's reads wait as briefly: in the rollback journal another
 // station's long write keeps readers out too, so an event that finds the
@@ -37,9 +37,20 @@
 // inside its own piece, and its door's camera is the one last read. A
 // look-up that fails for any other cause (a damaged page, an I/O error on
 // the share) is no answer either: only the rows of that card wait for it,
-// set apart and tried again every kLiveHeldRetryMs (and at each flush);
-// every other row is written in its order, so the rows that waited take
-// later record numbers than newer events (reports order by the date).
+// set apart and tried again every kLiveHeldRetryMs (and at each flush, and
+// as soon as a newer row of that card comes: its rows go in in their
+// order); every other row is written in its order, so the rows that waited
+// take later record numbers than newer events of other cards (reports
+// order by the date). At shut-down such rows are given up, counted with
+// the others, as soon as their look-ups fail again: waiting does not mend
+// a damaged table.
+//
+// The pacing after a write is full (as long as the write held the file,
+// and more by chance) only while other stations contend for the file: for
+// kLiveContendedMs after a write or a look-up of ours met another
+// connection's lock. Otherwise the pause is a random one up to half the
+// write's hold, so a panel's burst goes in at nearly the writes' own pace
+// and a station that begins to wait for the file still finds it free.
 
 #include "database/database.h"
 #include "monitoring/liveintake.h"
@@ -96,6 +107,9 @@ inline constexpr int kLivePieceRows = 256;
 inline constexpr int kLivePieceGapMs = 5;
 // How often the rows of cards whose look-up failed are tried again.
 inline constexpr int kLiveHeldRetryMs = 1000;
+// How long after a write or a look-up of ours met another connection's
+// lock the writes are paced as the hold they made.
+inline constexpr int kLiveContendedMs = 2000;
 // The most rows kept unwritten in memory: an hour of events at 100 a
 // second.
 inline constexpr int kLiveRowsKept = 360000;
@@ -118,6 +132,8 @@ public:
         // The most rows kept unwritten (queued, set apart for their
         // look-ups, or waiting for their picture).
         int rowsKept = kLiveRowsKept;
+        // How often the rows set apart for their look-ups are tried again.
+        int heldRetryMs = kLiveHeldRetryMs;
     };
 
     explicit LiveEventStore(Setup setup, QObject *parent = nullptr);
@@ -217,6 +233,11 @@ private:
     QHash<QString, quint64> m_writtenSequence;
     QString m_lastError;
     bool m_lastRefusalBusy = false;
+    // The last piece met another connection's lock (it waited for it, or
+    // was refused).
+    bool m_lastMetLock = false;
+    // Since a write or a look-up last met another connection's lock.
+    QElapsedTimer m_sinceContention;
     bool m_shuttingDown = false;
     // The next piece, when one is due later (a backlog's pace, or the
     // retry after the lock refused one).

@@ -265,7 +265,7 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
     page->addLayout(boardColumn);
     page->addLayout(listColumn, 1);
 
-    FlexMonitor->setToolTip(T(QStringLiteral("Lütfen tetiklemek istediğiniz kapıya çift tıklayınız")));
+    setBoardToolTip();
 
     connect(FlexMonitor, &FlexMonitorView::cellClicked, this, &MonitoringPage::boardClicked);
     connect(FlexMonitor, &FlexMonitorView::cellDoubleClicked, this, &MonitoringPage::boardDoubleClicked);
@@ -321,6 +321,14 @@ void MonitoringPage::InitFlexMonitor()
     // changes rows and names, not what the panels last reported: the door
     // states and messages stay until "Durum Bilgisi Güncelle".
     m_board->rebuildKeepingState();
+    // In the language of the moment: the page is built before the start-up
+    // reads the station's language, and the board is built after it.
+    setBoardToolTip();
+}
+
+void MonitoringPage::setBoardToolTip()
+{
+    FlexMonitor->setToolTip(T(QStringLiteral("Lütfen tetiklemek istediğiniz kapıya çift tıklayınız")));
 }
 
 void MonitoringPage::languageChanged()
@@ -328,7 +336,7 @@ void MonitoringPage::languageChanged()
     FlexMonitor->hide();
     m_board->rebuildKeepingState();
     FlexMonitor->show();
-    FlexMonitor->setToolTip(T(QStringLiteral("Lütfen tetiklemek istediğiniz kapıya çift tıklayınız")));
+    setBoardToolTip();
     m_lists->languageChanged();
 }
 

@@ -137,6 +137,8 @@ private:
     void showDetail();
     void cardButtonClicked(int row);
     QString T(const QString &text) const;
+    // The board's tooltip in the current language.
+    void setBoardToolTip();
 
     const MonitoringServices m_services;
     MonitorBoard *m_board;

@@ -573,6 +573,7 @@ TEST_F(DatabaseTest, ABusyWaitLimitShortensTheWaitForALockWhileItLives)
             const Status busy = db.exec(write);
             EXPECT_EQ(busy.kind(), ErrorKind::BusyOrLocked) << busy.error().toStdString();
             EXPECT_LT(t.elapsed(), 550) << "not the file's whole timeout";
+            EXPECT_GT(limit.locksMet(), 0) << "the lock met is told";
         }
         t.restart();
         EXPECT_EQ(db.exec(write).kind(), ErrorKind::BusyOrLocked);
@@ -581,6 +582,7 @@ TEST_F(DatabaseTest, ABusyWaitLimitShortensTheWaitForALockWhileItLives)
         {
             BusyWaitLimit limit(db, 0);
             EXPECT_TRUE(db.exec(write)) << "a free file is written at once";
+            EXPECT_EQ(limit.locksMet(), 0);
         }
     }
 }

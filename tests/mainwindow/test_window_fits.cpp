@@ -506,10 +506,10 @@ QString dateCell(frmMain &w, const QString &grid, const QString &time)
     return QString();
 }
 
-// The monitoring page's detail captions are in the station's language from
-// the start, before any event has been listed, and follow each change of
-// language.
-TEST_F(WindowFits, TheEventDetailCaptionsFollowTheLanguageBeforeAnyEvent)
+// The monitoring page's detail captions and the board's tooltip are in the
+// station's language from the start, before any event has been listed, and
+// follow each change of language.
+TEST_F(WindowFits, TheEventDetailCaptionsAndTheBoardsTipFollowTheLanguageBeforeAnyEvent)
 {
     writeConfig([](ConfigRecord &c) {
         c.Configured = ConfigRecord::kConfiguredMarker;
@@ -528,12 +528,17 @@ TEST_F(WindowFits, TheEventDetailCaptionsFollowTheLanguageBeforeAnyEvent)
                                  QStringLiteral("Passage:"), QStringLiteral("ID Number:")};
     const QStringList turkish = {QStringLiteral("Kart ID:"), QStringLiteral("Adı:"), QStringLiteral("Tarih:"),
                                  QStringLiteral("Geçiş:"), QStringLiteral("TCKimlik:")};
+    const auto boardTip = [&w] { return w->control<QWidget>(QStringLiteral("FlexMonitor"))->toolTip(); };
+    const QString englishTip = QStringLiteral("Please double-click the door you want to trigger");
+    const QString turkishTip = QStringLiteral("Lütfen tetiklemek istediğiniz kapıya çift tıklayınız");
     EXPECT_EQ(captions(), english) << "opened in English";
+    EXPECT_EQ(boardTip(), englishTip) << "opened in English";
     for (const int language : {0, 1}) {
         SCOPED_TRACE(language);
         w->languageMenu()->mnuChangeLanguage_Click(language);
         settle();
         EXPECT_EQ(captions(), language == 0 ? turkish : english);
+        EXPECT_EQ(boardTip(), language == 0 ? turkishTip : englishTip);
     }
     w->close();
 }

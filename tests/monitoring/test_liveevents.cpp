@@ -267,6 +267,67 @@ TEST_F(LiveEvents, AKindOrVisitThatCannotBeReadHoldsBackOnlyItsCard)
     }
 }
 
+// Once a card's look-up works again, its rows go in in their order: the
+// rows that waited apart first, then the newer row that found the look-up
+// working, in one piece, whenever the timed retry of the held rows would
+// come (here: not within the test).
+TEST_F(LiveEvents, ACardsRowsThatWaitedForItsLookUpGoInBeforeItsNewerRow)
+{
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (12, 1047211, 0)"));
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (13, 555, 1)"));
+    exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (555, '2026-12-09 09:00:00')"));
+    const qint64 visit = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM Visitors"))->toLongLong();
+    const auto visitor = [visit](int door) { return Row{7, door <= 2 ? door : 1, door == 2 ? 34 : 12, door, 13,
+                                                        555, kWhen, 0, 1, 1, visit, {}}; };
+    const Row staff{7, 1, 12, 1, 12, 1047211, kWhen, 0, 1, 0, 0, {}};
+    for (const test::LookedUpColumn &c : test::kKindAndVisit) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM AccessDatas"));
+        LiveEventStore::Setup setup{db, panels, snapshots, &camera, CameraCredentialDefaults{}};
+        setup.heldRetryMs = 24 * 3600 * 1000;
+        store = std::make_unique<LiveEventStore>(setup);
+        test::breakColumn(db.connection(), c, QStringLiteral("[Kart ID] = 555"));
+        store->takeArrival({event(2, 1, 555, 13), event(4, 1, 555, 13)});
+        EXPECT_FALSE(store->flush()) << "tried again: still failing";
+        ASSERT_EQ(store->heldForLookUp(), 2);
+
+        test::mendColumn(db.connection(), c);
+        store->takeArrival({event(1), event(3, 1, 555, 13)});
+        EXPECT_EQ(rows(), (std::vector<Row>{visitor(2), visitor(4), staff, visitor(3)}))
+            << "the card's rows in their order";
+        EXPECT_EQ(store->queuedRows(), 0);
+    }
+}
+
+// The closing gives up at once, counted with the rest, the rows whose
+// card's look-up keeps failing (a damaged table, which waiting does not
+// mend): it does not wait the whole closing time for them. Every other row
+// is written.
+TEST_F(LiveEvents, AClosingGivesUpAtOnceTheRowsWhoseLookUpKeepsFailing)
+{
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (12, 1047211, 0)"));
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (13, 555, 1)"));
+    exec(QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (555, '2026-12-09 09:00:00')"));
+    for (const test::LookedUpColumn &c : test::kKindAndVisit) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM AccessDatas"));
+        store = std::make_unique<LiveEventStore>(LiveEventStore::Setup{
+            db, panels, snapshots, &camera, CameraCredentialDefaults{}, kSnapshotDeadlineMs, kLiveBusyWaitMs});
+        test::breakColumn(db.connection(), c, QStringLiteral("[Kart ID] = 555"));
+        store->takeArrival({event(1), event(2, 1, 555, 13)});
+        store->takeArrival({event(3, 1, 555, 13), event(4)});
+        ASSERT_TRUE(waitFor([this] { return store->queuedRows() == 2 && store->heldForLookUp() == 2; }, 20000));
+        QElapsedTimer closing;
+        closing.start();
+        EXPECT_EQ(store->shutdown(kClosingWriteWaitMs), 2) << "both rows counted as lost";
+        // Giving up is told apart from waiting the closing time out.
+        EXPECT_LT(closing.elapsed(), kClosingWriteWaitMs / 2) << "the closing waited for a look-up that fails";
+        EXPECT_EQ(rows().size(), 2u);
+        EXPECT_EQ(store->queuedRows(), 0);
+        test::mendColumn(db.connection(), c);
+    }
+}
+
 // Another connection holds the write lock (another station's import): the
 // rows wait in memory and the arrival does not stand still for the file's
 // busy timeout (10 s here); arrivals meanwhile only queue, and the retry
@@ -358,7 +419,11 @@ TEST_F(LiveEvents, EventsWaitOutAnotherProcessesLongWrite)
     EXPECT_LT(t.elapsed(), 2000) << "an arrival waited for the other station's write";
     ASSERT_TRUE(waitFor([this] { return store->waitingForPicture() == 0; }));
     EXPECT_EQ(store->queuedRows(), 3);
-    EXPECT_TRUE(store->waitingForLock());
+    // The first try comes once the file was left free after the write
+    // before: from then on the rows wait for the lock's end.
+    EXPECT_TRUE(waitFor([this] { return store->waitingForLock(); }, 20000))
+        << "the rows do not wait for the lock to pass";
+    EXPECT_EQ(store->queuedRows(), 3);
 
     peer.write("\n");
     peer.closeWriteChannel();

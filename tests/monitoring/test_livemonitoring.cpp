@@ -467,6 +467,53 @@ TEST_F(LiveWindow, ClosingTellsHowManyEventsAreLostOrWaitsForThem)
     }
 }
 
+// The closing write of the events' rows shows the wait cursor, whether the
+// window's close box or the menu's close asked for it: the rows the
+// database refused until then go in during it.
+TEST_F(LiveWindow, TheClosingWriteShowsTheWaitCursorWhicheverWayTheCloseIsAsked)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(mainwindow::frmMain &)> close;
+    };
+    const Case cases[] = {
+        {"the close box", [](mainwindow::frmMain &w) { w.close(); }},
+        {"the menu", [](mainwindow::frmMain &w) { w.mnuClose_Click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open();
+        ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() >= 1; }));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = ON")));
+        for (int i = 0; i < 30; ++i)
+            send(1);
+        LiveEventStore &store = live(*w).store();
+        ASSERT_TRUE(waitFor([&] { return store.queuedRows() == 30; }));
+        // The database takes them again once the closing has begun.
+        QTimer::singleShot(0, [this] { ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = OFF"))); });
+        int written = 0;
+        QList<int> cursors;
+        QObject::connect(&store, &LiveEventStore::rowsWritten, [&](int n) {
+            written += n;
+            const QCursor *cursor = QApplication::overrideCursor();
+            cursors << (cursor ? int(cursor->shape()) : -1);
+        });
+        c.close(*w);
+        EXPECT_TRUE(w->unloaded());
+        EXPECT_EQ(written, 30) << "written during the closing";
+        ASSERT_FALSE(cursors.isEmpty());
+        for (const int shape : std::as_const(cursors))
+            EXPECT_EQ(shape, int(Qt::WaitCursor));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back after the close";
+        EXPECT_EQ(accessRows(), 30);
+        EXPECT_TRUE(s->messages.shown().isEmpty());
+        w.reset();
+        fake.clearDatagrams();
+    }
+}
+
 // Another station holds the database's write lock while a panel sends 500
 // events a second: the window's thread never stands still for the file's
 // busy timeout (10 s), its socket is read meanwhile, the rows wait counted
