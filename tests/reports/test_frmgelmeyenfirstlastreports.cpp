@@ -148,9 +148,10 @@ TEST_F(AttendanceWindow, ANonDatabaseBackupFallsBackToTheMainDatabase)
     report(0, QDate(2024, 5, 1));
     EXPECT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(w->report().ReportRS().rowCount(), 2) << "read from the main database";
+    // The window names the main database the rows came from.
     EXPECT_FALSE(child<QPushButton>("cmdSelectDB")->isEnabled());
-    EXPECT_EQ(child<QLabel>("lblCurrentDB")->text(), text);
-    EXPECT_TRUE(child<QRadioButton>("opsDBType(1)")->isChecked());
+    EXPECT_EQ(child<QLabel>("lblCurrentDB")->text(), path());
+    EXPECT_TRUE(child<QRadioButton>("opsDBType(0)")->isChecked());
 }
 
 TEST_F(AttendanceWindow, ARefusedReportIsToldAndLeavesNothing)
