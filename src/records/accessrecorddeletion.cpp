@@ -126,6 +126,16 @@ public:
         m_r.error = QStringLiteral("the program is quitting");
         return m_r;
     }
+    // Whether the run goes on after a step that waited for the lock: not
+    // when a quit came meanwhile or the step failed (either is noted).
+    bool goesOn(const db::Status &step, bool quit)
+    {
+        if (quit)
+            quitting();
+        else if (!step)
+            failed(step);
+        return !quit && step;
+    }
 
     // Runs piece (one transaction, ended when it returns) waiting for
     // another station's lock in short tries with a pause between them, up to
@@ -222,14 +232,8 @@ public:
                 return commit(t);
             },
             quit);
-        if (quit) {
-            quitting();
+        if (!goesOn(done, quit))
             return false;
-        }
-        if (!done) {
-            failed(done);
-            return false;
-        }
         if (byRows)
             return true;
         m_r.records = deleted;
@@ -268,14 +272,8 @@ public:
                 return db::Status::success();
             },
             quit);
-        if (quit) {
-            quitting();
+        if (!goesOn(bounds, quit))
             return false;
-        }
-        if (!bounds) {
-            failed(bounds);
-            return false;
-        }
         if (none)
             return true;
 
@@ -302,14 +300,8 @@ public:
                 quit);
             const qint64 heldMs = m_r.longestPieceMs;
             m_r.longestPieceMs = qMax(longestBefore, heldMs);
-            if (quit) {
-                quitting();
+            if (!goesOn(done, quit))
                 return false;
-            }
-            if (!done) {
-                failed(done);
-                return false;
-            }
             m_r.deleted += deleted;
             ++m_r.pieces;
             m_r.largestPiece = qMax(m_r.largestPiece, deleted);
@@ -410,13 +402,7 @@ public:
                     return commit(t);
                 },
                 quit);
-            if (quit) {
-                quitting();
-                m_r.zeroingOwed = true;
-                return false;
-            }
-            if (!done) {
-                failed(done);
+            if (!goesOn(done, quit)) {
                 m_r.zeroingOwed = true;
                 return false;
             }

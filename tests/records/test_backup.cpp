@@ -145,6 +145,21 @@ protected:
                                            "[BackupDay] = 20")));
     }
 
+    // A new station whose file holds a record of an earlier day and one of
+    // today, with its backup folder made.
+    QDir freshStationOfTwoDays()
+    {
+        freshFolder();
+        db = makeDatabase();
+        for (const char *tarih : {"2025-03-15 10:00:00", "2025-03-17 13:00:00"})
+            EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (1, 1, 7, :t, 1)"),
+                                {{QStringLiteral(":t"), QString::fromLatin1(tarih)}}));
+        const QDir yedek(folder().backupFolder());
+        EXPECT_TRUE(QDir().mkpath(yedek.path()));
+        return yedek;
+    }
+
     qint64 count(const db::Database &on) const
     {
         return on.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"))->toLongLong();
@@ -223,14 +238,8 @@ TEST_F(Backup, AnotherFileAtTheNameIsNeverReplaced)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        freshFolder();
-        db = makeDatabase();
-        for (const char *tarih : {"2025-03-15 10:00:00", "2025-03-17 13:00:00"})
-            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
-                                               "VALUES (1, 1, 7, :t, 1)"),
-                                {{QStringLiteral(":t"), QString::fromLatin1(tarih)}}));
-        const QDir yedek(folder().backupFolder());
-        ASSERT_TRUE(QDir().mkpath(yedek.path()));
+        const QDir yedek = freshStationOfTwoDays();
+        ASSERT_FALSE(HasFailure());
         const auto standIn = [&yedek](const QString &name) {
             QFile other(yedek.filePath(name));
             ASSERT_TRUE(other.open(QIODevice::NewOnly));
@@ -310,14 +319,8 @@ TEST_F(Backup, AJournalBesideTheNameTakesItAndTheCopyTakesTheNext)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        freshFolder();
-        db = makeDatabase();
-        for (const char *tarih : {"2025-03-15 10:00:00", "2025-03-17 13:00:00"})
-            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
-                                               "VALUES (1, 1, 7, :t, 1)"),
-                                {{QStringLiteral(":t"), QString::fromLatin1(tarih)}}));
-        const QDir yedek(folder().backupFolder());
-        ASSERT_TRUE(QDir().mkpath(yedek.path()));
+        const QDir yedek = freshStationOfTwoDays();
+        ASSERT_FALSE(HasFailure());
         const QString stray = yedek.filePath(c.beside);
         const auto leave = [&] {
             QFile f(stray);
