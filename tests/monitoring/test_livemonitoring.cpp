@@ -189,6 +189,18 @@ protected:
         auto v = s->context.db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
         return v ? v->toInt() : -1;
     }
+    // Thirty live events waiting in the store of an open window, the file
+    // emptied and taking no writes.
+    void queueThirtyTheFileRefuses(mainwindow::frmMain &w)
+    {
+        ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() >= 1; }));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = ON")));
+        for (int i = 0; i < 30; ++i)
+            send(1);
+        ASSERT_TRUE(waitFor([&] { return live(w).store().queuedRows() == 30; }));
+    }
+
     void send(int code, int door = 1)
     {
         ASSERT_TRUE(fake.sendLive(FakeUdpPanel::liveEvent(samplePassage(code, door))));
@@ -441,12 +453,7 @@ TEST_F(LiveWindow, ClosingTellsHowManyEventsAreLostOrWaitsForThem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto w = open();
-        ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() >= 1; }));
-        ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM AccessDatas")));
-        ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = ON")));
-        for (int i = 0; i < 30; ++i)
-            send(1);
-        ASSERT_TRUE(waitFor([&] { return live(*w).store().queuedRows() == 30; }));
+        ASSERT_NO_FATAL_FAILURE(queueThirtyTheFileRefuses(*w));
         live(*w).setClosingWaitMs(1500);
         QTimer lift;
         lift.setSingleShot(true);
@@ -484,13 +491,8 @@ TEST_F(LiveWindow, TheClosingWriteShowsTheWaitCursorWhicheverWayTheCloseIsAsked)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto w = open();
-        ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() >= 1; }));
-        ASSERT_TRUE(s->context.db.exec(QStringLiteral("DELETE FROM AccessDatas")));
-        ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = ON")));
-        for (int i = 0; i < 30; ++i)
-            send(1);
+        ASSERT_NO_FATAL_FAILURE(queueThirtyTheFileRefuses(*w));
         LiveEventStore &store = live(*w).store();
-        ASSERT_TRUE(waitFor([&] { return store.queuedRows() == 30; }));
         // The database takes them again once the closing has begun.
         QTimer::singleShot(0, [this] { ASSERT_TRUE(s->context.db.exec(QStringLiteral("PRAGMA query_only = OFF"))); });
         int written = 0;
