@@ -1,4 +1,5 @@
 #include "records/accessdataproc.h"
+#include "records/paintedwait.h"
 
 #include "platform/clock.h"
 #include "database/database.h"
@@ -70,29 +71,6 @@ public:
 private:
     std::function<void(bool)> m_running;
 };
-
-// Waits on the window's thread with its event loop turning: the windows
-// paint and timers fire, but no click or key is taken until the end (they
-// wait in the queue).
-void waitPainting(QEventLoop &loop)
-{
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-// Waits ms painting. False when the wait was cut short because the program
-// is quitting: a nested loop then returns at once, so a caller that went on
-// would run the rest of its work with no pause at all.
-bool waitPainting(int ms)
-{
-    QEventLoop loop;
-    bool waited = false;
-    QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, [&waited, &loop] {
-        waited = true;
-        loop.quit();
-    });
-    waitPainting(loop);
-    return waited;
-}
 
 // For as long as it lives, the user's input is dropped: a click or a key
 // made while an operation runs must not act once it has ended. The waits

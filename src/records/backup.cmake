@@ -6,6 +6,7 @@ add_library(vt_records_backup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/automaticbackup.cpp ${CMAKE_CURRENT_LIST_DIR}/automaticbackup.h
   ${CMAKE_CURRENT_LIST_DIR}/freedpages.cpp ${CMAKE_CURRENT_LIST_DIR}/freedpages.h
   ${CMAKE_CURRENT_LIST_DIR}/accessrecorddeletion.cpp ${CMAKE_CURRENT_LIST_DIR}/accessrecorddeletion.h
+  ${CMAKE_CURRENT_LIST_DIR}/paintedwait.cpp ${CMAKE_CURRENT_LIST_DIR}/paintedwait.h
 )
 set_target_properties(vt_records_backup PROPERTIES AUTOMOC ON)
 target_include_directories(vt_records_backup PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -7,6 +7,7 @@
 #include "records/dailydownload.h"
 #include "records/frmaccessdataproc.h"
 #include "records/frmreceivingalllogsallpanels.h"
+#include "records/paintedwait.h"
 #include "settings/configstore.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
@@ -144,16 +145,7 @@ void RecordsModule::finishOwedZeroing()
         return;
     // In pieces with the deletion's pauses, so the other stations work
     // meanwhile; a quit asked meanwhile leaves the rest to the next start.
-    const DeletionResult r = records::finishOwedZeroing(m_ctx.db, [](int ms) {
-        QEventLoop loop;
-        bool waited = false;
-        QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, [&waited, &loop] {
-            waited = true;
-            loop.quit();
-        });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        return waited;
-    });
+    const DeletionResult r = records::finishOwedZeroing(m_ctx.db, [](int ms) { return waitPainting(ms); });
     if (!r.ok && !r.quitting)
         qWarning("the pages of deleted access records could not be overwritten: %s", qPrintable(r.error));
 }
