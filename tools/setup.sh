@@ -22,6 +22,9 @@ done
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
+  # Qt's platform interface, through which the tests hand over a close box,
+  # clicks and keys as the window system does.
+  qt6-base-private-dev
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev python3-xlwt libsqlite3-dev libssl-dev
   qt6-multimedia-dev

@@ -72,60 +72,12 @@ private:
     std::function<void(bool)> m_running;
 };
 
-// For as long as it lives, the user's input is dropped: a click or a key
-// made while an operation runs must not act once it has ended. The waits
-// leave the window system's input in its queue (ExcludeUserInputEvents);
-// what was posted is eaten as it comes, and what the window system queued
-// is taken out and eaten at the end, before the filter goes.
-class DroppedUserInput : public QObject
-{
-public:
-    DroppedUserInput() { QCoreApplication::instance()->installEventFilter(this); }
-    ~DroppedUserInput() override
-    {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::instance()->removeEventFilter(this);
-    }
-    DroppedUserInput(const DroppedUserInput &) = delete;
-    DroppedUserInput &operator=(const DroppedUserInput &) = delete;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::TabletMove:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
-
 // Both halves of the backup, the copy on a thread of its own; the window's
 // thread waits painting, and deletes once the copy is checked, painting
-// between the pieces of the deletion (a pause cut short by a quit ends
-// it there) and telling its count before each pause. fileName is the name
-// the operator was told. Nothing when the wait ended before the backup
-// did.
+// between the pieces of the deletion (a pause cut short by a quit or a
+// close ends it there) and telling its count before each pause. fileName
+// is the name the operator was told. Nothing when the wait ended before
+// the backup did.
 std::optional<BackupResult> backUpPainting(db::Database &db, const QString &backupFolder, const QDateTime &at,
                                            const QString &fileName, const BackupDeletionCount &count)
 {
@@ -143,8 +95,9 @@ std::optional<BackupResult> backUpPainting(db::Database &db, const QString &back
         if (!result)
             waitPainting(loop);
         // The wait also ends when the program is asked to quit (a log-out
-        // of the desktop): the runner then stops the copy as it goes, and
-        // its scratch file with it, and nothing is deleted.
+        // of the desktop) or a window to close: the runner then stops the
+        // copy as it goes, and its scratch file with it, and nothing is
+        // deleted.
     }
     return result;
 }
@@ -254,6 +207,7 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
         return Outcome::NoRights;
     Busy busy(m_s.busy);
     std::optional<Running> running(std::in_place, m_s.running);
+    std::optional<DroppedUserInput> dropped(std::in_place);
     const QString asked = QDir(m_s.backupFolder).filePath(fileName);
     m_lastBackup = {};
     m_lastBackup.status = BackupResult::Status::CopyFailed;
@@ -283,9 +237,24 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
         if (m_s.refreshMonitorGrid)
             m_s.refreshMonitorGrid();
     }
+    // Input is taken again before anything is told.
+    const bool closeAsked = dropped->closeAsked();
+    const QList<QPointer<QObject>> closed = dropped->closedWindows();
+    dropped.reset();
+    if (closeAsked && m_lastBackup.failure == BackupFailure::Stopped) {
+        m_lastBackup.error = QStringLiteral("stopped: a window was closed");
+        m_lastBackup.failure = BackupFailure::WindowClosed;
+    }
     running.reset();
     busy.end();
+    const Outcome outcome = tellBackup(asked);
+    // The window whose close stopped it closes once it has been told.
+    closeWindows(closed);
+    return outcome;
+}
 
+AccessDataProc::Outcome AccessDataProc::tellBackup(const QString &asked)
+{
     // Every message names the file the copy has; when the name the
     // question gave was taken meanwhile, it says so.
     Msg file = Msg::raw(QDir::toNativeSeparators(m_lastBackup.file));
@@ -321,14 +290,22 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
     if (!m_s.gate || !m_s.gate->RequireSupervisor())
         return Outcome::NoRights;
 
+    bool closeAsked = false;
+    QList<QPointer<QObject>> closed;
     {
         const Running running(m_s.running);
-        const DroppedUserInput dropped;
+        DroppedUserInput dropped;
         // A deletion that ends in its first transaction ends before anyone
-        // could see a count; a longer one makes the window busy at its
-        // first pause and shows the count from then on: the records, then
-        // the share of their pages overwritten.
+        // could see it; a longer one makes the window busy at its first
+        // pause (a wait for another station's lock included) and shows the
+        // count from its first piece on: the records, then the share of
+        // their pages overwritten.
         std::optional<Busy> busy;
+        const auto paused = [this, &busy](int ms) {
+            if (!busy)
+                busy.emplace(m_s.busy);
+            return waitPainting(ms);
+        };
         const auto shown = [this, &busy](const DeletionProgress &p) {
             if (!busy)
                 busy.emplace(m_s.busy);
@@ -345,8 +322,7 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
         };
         m_lastDeletion = {};
         if (m_s.db)
-            m_lastDeletion = deleteAllAccessRecords(
-                *m_s.db, [](int ms) { return waitPainting(ms); }, m_s.deletionPace, shown, emptied);
+            m_lastDeletion = deleteAllAccessRecords(*m_s.db, paused, m_s.deletionPace, shown, emptied);
         else
             m_lastDeletion.error = QStringLiteral("no database");
         // Records that went in pieces before a stop are gone too.
@@ -354,11 +330,21 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
             m_s.refreshAccessView();
         if (busy && m_s.showDeletionCount)
             m_s.showDeletionCount(QString());
+        closeAsked = dropped.closeAsked();
+        closed = dropped.closedWindows();
+        // Input is taken again before anything is told.
     }
-    if (m_lastDeletion.ok)
-        return Outcome::Done;
-    m_s.messages->inform(deletionFailure(m_lastDeletion), MsgIcon::Warning);
-    return Outcome::Failed;
+    Outcome outcome = Outcome::Done;
+    if (!m_lastDeletion.ok) {
+        m_s.messages->inform(deletionFailure(m_lastDeletion, closeAsked && m_lastDeletion.quitting
+                                                                 ? DeletionStop::WindowClosed
+                                                                 : DeletionStop::AsItFailed),
+                             MsgIcon::Warning);
+        outcome = Outcome::Failed;
+    }
+    // The window whose close stopped it closes once it has been told.
+    closeWindows(closed);
+    return outcome;
 }
 
 Msg deletionCount(qint64 deleted, qint64 records)
@@ -371,10 +357,12 @@ Msg zeroingShare(int percent)
     return Msg("Silinen kayıtların yeri sıfırlanıyor: %%1", {QString::number(percent)});
 }
 
-Msg deletionFailure(const DeletionResult &result)
+Msg deletionFailure(const DeletionResult &result, DeletionStop stop)
 {
     Msg why;
-    if (result.quitting) {
+    if (stop == DeletionStop::WindowClosed) {
+        why = Msg("Pencere kapatılmak istendiği için geçiş verilerinin silinmesi durduruldu.");
+    } else if (result.quitting) {
         why = Msg("Program kapatılmak istendiği için geçiş verilerinin silinmesi durduruldu.");
     } else if (result.zeroingOwed) {
         // Every record went; what stopped is the overwriting of their pages.

@@ -37,9 +37,14 @@
 // taken. But the windows go on painting: the copy runs on a thread of its
 // own while the window's thread waits with its event loop turning, and so
 // do the pauses of a deletion, between its pieces and between its tries
-// for another station's lock. Clicks and keys made during a deletion are
-// dropped, not acted on once it ends. A quit of the program asked during a
-// deletion stops it between two pieces, each whole.
+// for another station's lock (the window is busy from the first such
+// pause). Clicks and keys made meanwhile are dropped, not acted on once it
+// ends (paintedwait.h). A quit of the program asked during a deletion
+// stops it between two pieces, each whole, and so does a close of the
+// window the operation runs from (the dialog; the main window behind it is
+// blocked): the close is taken at the pause it comes in, the operator is
+// told how many records went, and then the window closes. A close during
+// the backup's copy stops the copy, and nothing is deleted.
 //
 // Both operations work only on a SERVER station, ask twice (the first
 // question in English or Turkish by the user-interface language) and pass
@@ -117,8 +122,10 @@ Msg deletionCount(qint64 deleted, qint64 records);
 Msg zeroingShare(int percent);
 // What the operator is told of a deletion that stopped part way: why, in
 // the operator's language, and the count; and, when the freed pages are
-// not all overwritten, that the next start finishes them.
-Msg deletionFailure(const DeletionResult &result);
+// not all overwritten, that the next start finishes them. WindowClosed:
+// it stopped because a window was asked to close.
+enum class DeletionStop { AsItFailed, WindowClosed };
+Msg deletionFailure(const DeletionResult &result, DeletionStop stop = DeletionStop::AsItFailed);
 
 class AccessDataProc
 {
@@ -147,6 +154,7 @@ public:
 
 private:
     bool onServer();
+    Outcome tellBackup(const QString &asked);
     QDateTime now() const;
 
     AccessDataProcServices m_s;

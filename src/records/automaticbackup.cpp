@@ -10,6 +10,11 @@ AutomaticBackup::AutomaticBackup(AutomaticBackupServices services, QObject *pare
     : QObject(parent), m_s(std::move(services))
 {
     connect(&m_runner, &BackupRunner::finished, this, &AutomaticBackup::done);
+    m_runner.pauseBetweenDeletes = [this](int ms) {
+        if (!m_dropped)
+            m_dropped = std::make_unique<DroppedUserInput>();
+        return waitPainting(ms);
+    };
 }
 
 void AutomaticBackup::removeLeftovers()
@@ -55,6 +60,13 @@ void AutomaticBackup::tick(const QDateTime &now)
 
 void AutomaticBackup::done(const BackupResult &result)
 {
+    // Input is taken again, and the clock's other jobs still wait, before
+    // anything is told.
+    QList<QPointer<QObject>> closed;
+    if (m_dropped) {
+        closed = m_dropped->closedWindows();
+        m_dropped.reset();
+    }
     m_lastBackup = result;
     if (m_lastBackup.ok() && m_s.refreshAccessView)
         m_s.refreshAccessView();
@@ -74,6 +86,8 @@ void AutomaticBackup::done(const BackupResult &result)
                                  MsgIcon::Warning);
     }
     emit finished();
+    // A window whose close stopped the deletion closes once it was told.
+    closeWindows(closed);
 }
 
 } // namespace vt::records

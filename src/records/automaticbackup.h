@@ -5,14 +5,23 @@
 // busy, and the ticks go on meanwhile; when the copy has been checked the
 // older records are deleted and the access view is refreshed. A failure is
 // told to the operator once and tried again the next day, not every second.
+//
+// A deletion that goes in pieces pauses between two as the operator's
+// backup does (paintedwait.h): the window paints and stays busy, the clock
+// ticks (no other daily job starts while the backup runs), live events are
+// stored, and the operator's input is dropped. A close of a window asked
+// meanwhile (the main window's: no modal window stands here) stops the
+// deletion at that pause; what went is told, and then the window closes.
 
 #include "records/backup.h"
+#include "records/paintedwait.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace vt {
 class MessageService;
@@ -69,6 +78,8 @@ private:
     QDate m_startedOn;
     QDate m_failedOn;
     BackupResult m_lastBackup;
+    // From the deletion's first pause to its end.
+    std::unique_ptr<DroppedUserInput> m_dropped;
 };
 
 } // namespace vt::records

@@ -810,6 +810,10 @@ Msg backupFailureReason(const BackupResult &result)
         return result.status == BackupResult::Status::DeleteFailed
                    ? Msg("Program kapatılmak istendiği için eski kayıtların silinmesi durduruldu.")
                    : Msg("Program kapatılmak istendiği için yedekleme durduruldu.");
+    case BackupFailure::WindowClosed:
+        return result.status == BackupResult::Status::DeleteFailed
+                   ? Msg("Pencere kapatılmak istendiği için eski kayıtların silinmesi durduruldu.")
+                   : Msg("Pencere kapatılmak istendiği için yedekleme durduruldu.");
     case BackupFailure::None:
     case BackupFailure::Other:
         break;
@@ -911,7 +915,7 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
             if (pauseBetweenDeletes) {
                 if (!pauseBetweenDeletes(kChunkPauseMs)) {
                     result.status = BackupResult::Status::DeleteFailed;
-                    result.error = QStringLiteral("stopped: the program is quitting");
+                    result.error = QStringLiteral("stopped: the pause was cut short");
                     result.failure = BackupFailure::Stopped;
                     return logged(result);
                 }

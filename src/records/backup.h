@@ -85,6 +85,7 @@ enum class BackupFailure {
     DiskFull,
     FolderUnwritable, // the backup folder cannot be made or written
     Stopped,          // the program is quitting
+    WindowClosed,     // the window it ran from was asked to close
     Other,
 };
 
@@ -190,9 +191,9 @@ Msg deletionFailedMessage(const BackupResult &result, const Msg &file);
 // pauseBetweenDeletes, when given, is how the caller waits between two
 // such transactions (on the window's thread, with its event loop turning);
 // without it the thread sleeps. Every transaction after the first comes
-// after its pause: when the pause returns false (the program is quitting)
-// the deletion stops there, with every transaction so far committed whole,
-// and the result is DeleteFailed with BackupFailure::Stopped and the count
+// after its pause: when the pause returns false (the program is quitting,
+// or a window was asked to close) the deletion stops there, with every
+// transaction so far committed whole, and the result is DeleteFailed with BackupFailure::Stopped and the count
 // of the records that went. deletionCount, when given, is told before each
 // pause how many records went so far of how many that go.
 // A failure is written to the log (category "vt.backup") with its

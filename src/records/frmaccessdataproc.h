@@ -9,6 +9,9 @@
 // A choice in the two lists is kept only by cmdSave; closing the dialog
 // without it drops the choice. Under cmdDeleteLogs, lblDeleteLogsCount
 // shows the count of a deletion while it runs, and is hidden otherwise.
+// The dialog's close box during a backup or a deletion stops it at its next
+// pause; the dialog closes once the operator has been told what went
+// (accessdataproc.h).
 
 #include "records/accessdataproc.h"
 

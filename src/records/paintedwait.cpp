@@ -1,16 +1,75 @@
 #include "records/paintedwait.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
 #include <QTimer>
 
 namespace vt::records {
 
+namespace {
+
+// The DroppedUserInput standing on the window's thread, if any.
+DroppedUserInput *g_dropped = nullptr;
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::NativeGesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void waitPainting(QEventLoop &loop)
 {
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    DroppedUserInput *dropped = g_dropped;
+    if (!dropped) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    if (dropped->closeAsked())
+        return;
+    // The window system's input comes in, to be dropped by the filter, so
+    // a close it asks reaches the filter during the pause.
+    QEventLoop *outer = dropped->m_pause;
+    dropped->m_pause = &loop;
+    loop.exec(QEventLoop::AllEvents);
+    dropped->m_pause = outer;
 }
 
 bool waitPainting(int ms)
 {
+    if (g_dropped && g_dropped->closeAsked())
+        return false;
     QEventLoop loop;
     bool waited = false;
     QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, [&waited, &loop] {
@@ -18,7 +77,47 @@ bool waitPainting(int ms)
         loop.quit();
     });
     waitPainting(loop);
-    return waited;
+    return waited && !(g_dropped && g_dropped->closeAsked());
+}
+
+DroppedUserInput::DroppedUserInput() : m_outer(g_dropped)
+{
+    g_dropped = this;
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+DroppedUserInput::~DroppedUserInput()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(this);
+    g_dropped = m_outer;
+    // A close held by an inner one is the outer's to close.
+    if (m_outer)
+        m_outer->m_closed += m_closed;
+}
+
+bool DroppedUserInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isUserInput(event->type()))
+        return true;
+    // The close the window system asks of a window: held, and the pause
+    // ends so the operation stops there.
+    if (event->type() == QEvent::Close && event->spontaneous() && watched->isWindowType()) {
+        event->ignore();
+        if (!m_closed.contains(watched))
+            m_closed.append(watched);
+        if (m_pause)
+            m_pause->quit();
+        return true;
+    }
+    return false;
+}
+
+void closeWindows(const QList<QPointer<QObject>> &windows)
+{
+    for (const QPointer<QObject> &window : windows)
+        if (window)
+            QMetaObject::invokeMethod(window, "close", Qt::DirectConnection);
 }
 
 } // namespace vt::records

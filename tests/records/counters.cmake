@@ -30,3 +30,6 @@ target_link_libraries(vt_test_reportstation PRIVATE vt_reports Qt6::Core Qt6::Sq
 target_include_directories(vt_test_reportstation PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(test_accessdataproc PRIVATE VT_REPORTSTATION="$<TARGET_FILE:vt_test_reportstation>")
 add_dependencies(test_accessdataproc vt_test_reportstation)
+# The window system's events (a close box, clicks and keys) handed over as
+# the platform hands them.
+target_link_libraries(test_accessdataproc PRIVATE Qt6::GuiPrivate)

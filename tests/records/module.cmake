@@ -16,3 +16,5 @@ target_link_libraries(vt_test_deletestation PRIVATE vt_records_backup Qt6::Core 
 target_include_directories(vt_test_deletestation PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(test_recordsmodule PRIVATE VT_DELETESTATION="$<TARGET_FILE:vt_test_deletestation>")
 add_dependencies(test_recordsmodule vt_test_deletestation)
+# The window system's close handed over as the platform hands it.
+target_link_libraries(test_recordsmodule PRIVATE Qt6::GuiPrivate)

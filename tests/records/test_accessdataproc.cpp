@@ -18,6 +18,7 @@
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
 #include "steadywriter.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +37,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <optional>
 
 using namespace vt;
@@ -599,8 +602,10 @@ TEST_F(BackupNow, ADeleteAllStoppedPartWayKeepsEveryIndexAndTellsTheCountInTheOp
         EXPECT_EQ(indexDefinitions(db), indexes) << "every index stays";
         EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
         EXPECT_FALSE(db.inTransaction());
-        EXPECT_EQ(busy.changes, c.stop == Stop::HeldBeforeItBegins ? QList<bool>{} : (QList<bool>{true, false}))
-            << "the window is back before the message";
+        // Busy from the first wait, for another station's lock too, and
+        // back before the message.
+        EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
+        EXPECT_EQ(busyAtMessage.value(busyAtMessage.size() - 1, true), false);
         EXPECT_EQ(runningChanges.value(runningChanges.size() - 1, true), false);
         // What is owed is finished before the next case.
         ASSERT_TRUE(finishOwedZeroing(db).ok);
@@ -1224,4 +1229,197 @@ TEST_F(BackupNow, ABackupThatFailsTellsWhyInTheOperatorsLanguage)
     }
     messages.setTranslator(nullptr);
     QFile::remove(backupFolder());
+}
+
+namespace {
+
+// The main window behind the dialog, counting the closes that reach it.
+class MainWindowStandIn : public QWidget
+{
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++closes;
+        QWidget::closeEvent(event);
+    }
+};
+
+// Runs a function when a widget is shown.
+class OnShow : public QObject
+{
+public:
+    OnShow(QWidget *w, std::function<void()> f) : m_f(std::move(f)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_f();
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+// Counts the keys that reach it.
+class KeyProbe : public QWidget
+{
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { ++keys; }
+};
+
+// A click at the middle of w and a key (Escape, which would close a
+// dialog), each as the window system hands them over.
+void clickAndEscapeAsTheWindowSystem(QWidget *w)
+{
+    QWindow *window = w->window()->windowHandle();
+    const QPointF at = w->mapTo(w->window(), QPointF(w->rect().center()));
+    const QPointF global = w->window()->mapToGlobal(at);
+    QWindowSystemInterface::handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton,
+                                             QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton,
+                                             QEvent::MouseButtonRelease);
+    QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+}
+
+} // namespace
+
+// The close box of the dialog, as the window system asks it while the
+// main window is blocked behind the dialog, during deleting every record,
+// during "Yedekle"'s deletion one thousand at a time and during its copy:
+// taken at the pause it comes in, so the deletion stops there, each piece
+// whole and none after; the operator is told why and what went, and then
+// the dialog closes. The main window's close, asked at the same time,
+// changes nothing, and a click and a key made meanwhile do not act.
+TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
+{
+    constexpr int kOld = 2500, kToday = 2600;
+    enum class Run { DeleteAll, BackupDeletion, BackupCopy };
+    const QString file = QDir::toNativeSeparators(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db"));
+    const struct
+    {
+        const char *name;
+        Run run;
+        qint64 gone; // -1: every record there was
+        QString told; // for deleting every record, %1: the records there were
+    } cases[] = {
+        {"deleting every record", Run::DeleteAll, -1,
+         "Pencere kapatılmak istendiği için geçiş verilerinin silinmesi durduruldu.\r\n%1 / %1 silindi\r\n"
+         "Silinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak."},
+        {"the backup's deletion", Run::BackupDeletion, 1000,
+         "Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n" + file
+             + "\r\nPencere kapatılmak istendiği için eski kayıtların silinmesi durduruldu.\r\nSilinen kayıt sayısı: 1000"},
+        {"the backup's copy", Run::BackupCopy, 0,
+         "Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:\r\n" + file
+             + "\r\nPencere kapatılmak istendiği için yedekleme durduruldu."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Older records and more of today, so "Yedekle" deletes one
+        // thousand at a time.
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        ASSERT_TRUE(finishOwedZeroing(db).ok);
+        {
+            db::Transaction t(db);
+            for (int i = 0; i < kOld + kToday; ++i)
+                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                                   "VALUES (2, 1, :i, :t, 1)"),
+                                    {{QStringLiteral(":i"), i},
+                                     {QStringLiteral(":t"), i % 2 == 0 && i / 2 < kOld
+                                                                ? QStringLiteral("2025-03-10 10:00:00")
+                                                                : QStringLiteral("2025-03-17 10:00:00")}}));
+            ASSERT_TRUE(t.commit());
+        }
+        QDir(backupFolder()).removeRecursively();
+        const qint64 before = rows(db);
+        messages.clear();
+        messages.answerNext({true, true});
+        counts.clear();
+        busy.changes.clear();
+
+        MainWindowStandIn main;
+        main.resize(400, 300);
+        main.show();
+        // Whether the operator's input is taken again when the message shows.
+        KeyProbe probe;
+        QList<bool> inputTakenAtMessage;
+        messages.onShown = [&](const ScriptedMessages::Shown &) {
+            const int keys = probe.keys;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(&probe, &key);
+            inputTakenAtMessage << (probe.keys == keys + 1);
+        };
+        AccessDataProcServices s = services();
+        s.deletionPace.zeroPages = 5;
+        s.deletionPace.pauseMs = 5;
+        // Both close boxes, a click and a key, as the window system gives
+        // them, once the run is under way (as the copy begins, or as the
+        // deletion's count first shows, before its first pause); they wait
+        // in its queue until the window's loop turns.
+        bool asked = false;
+        QWidget *dialogWindow = nullptr;
+        const auto askToClose = [&] {
+            if (asked || !dialogWindow)
+                return;
+            asked = true;
+            clickAndEscapeAsTheWindowSystem(dialogWindow->findChild<QPushButton *>(QStringLiteral("cmdSave")));
+            QWindowSystemInterface::handleCloseEvent(main.windowHandle());
+            QWindowSystemInterface::handleCloseEvent(dialogWindow->windowHandle());
+        };
+        if (c.run == Run::BackupCopy) {
+            const auto wasRunning = s.running;
+            s.running = [&, wasRunning](bool on) {
+                wasRunning(on);
+                if (on)
+                    askToClose();
+            };
+        }
+        frmAccessDataProc dialog(s, nullptr, &main);
+        dialogWindow = &dialog;
+        OnShow countShown(dialog.lblDeleteLogsCount, askToClose);
+        int saves = 0;
+        QObject::connect(dialog.cmdSave, &QPushButton::clicked, [&saves] { ++saves; });
+        int rejected = 0;
+        QObject::connect(&dialog, &QDialog::rejected, [&rejected] { ++rejected; });
+        dialog.show();
+        ASSERT_TRUE(test::waitUntil([&dialog] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }, 10000));
+        (c.run == Run::DeleteAll ? dialog.cmdDeleteLogs : dialog.cmdBackup)->click();
+        ASSERT_TRUE(asked);
+        const qint64 gone = c.gone < 0 ? before : c.gone;
+        EXPECT_EQ(rows(db), before - gone);
+        AccessDataProc &proc = dialog.proc();
+        if (c.run == Run::DeleteAll) {
+            EXPECT_FALSE(proc.lastDeletion().ok);
+            EXPECT_EQ(proc.lastDeletion().deleted, before);
+            EXPECT_TRUE(proc.lastDeletion().zeroingOwed);
+            EXPECT_EQ(proc.lastDeletion().zeroedPages, 0) << "no piece after the pause the close came in";
+        } else if (c.run == Run::BackupDeletion) {
+            EXPECT_EQ(proc.lastBackup().status, BackupResult::Status::DeleteFailed);
+            EXPECT_EQ(proc.lastBackup().deletedRecords, 1000) << "no piece after the pause the close came in";
+        } else {
+            EXPECT_EQ(proc.lastBackup().status, BackupResult::Status::CopyFailed);
+            EXPECT_TRUE(QDir(backupFolder()).entryList(QDir::Files).isEmpty()) << "no copy, no scratch file";
+        }
+        ASSERT_EQ(messages.texts().size(), 3);
+        EXPECT_EQ(messages.texts().value(2), c.run == Run::DeleteAll ? c.told.arg(before) : c.told);
+        EXPECT_EQ(inputTakenAtMessage, (QList<bool>{true, true, true})) << "no message while input is dropped";
+        EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
+        EXPECT_TRUE(test::waitUntil([&] { return !dialog.isVisible(); }, 10000)) << "the dialog closes after the message";
+        EXPECT_EQ(rejected, 1);
+        settle();
+        EXPECT_TRUE(main.isVisible()) << "the main window's close, blocked behind the dialog, changed nothing";
+        EXPECT_EQ(main.closes, 0);
+        EXPECT_EQ(saves, 0) << "a click made during the run acted";
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+        messages.onShown = nullptr;
+    }
 }

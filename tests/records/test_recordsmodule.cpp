@@ -10,7 +10,9 @@
 
 #include "cardholders/cardholdersmodule.h"
 #include "fakepanel.h"
+#include "database/database.h"
 #include "mainwindow/clocktimer.h"
+#include "platform/clock.h"
 #include "protocol/commandchannel.h"
 #include "records/accessdatapage.h"
 #include "records/accessrecorddeletion.h"
@@ -34,6 +36,7 @@
 #include <QFile>
 #include <QThread>
 #include <atomic>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -80,9 +83,9 @@ protected:
                                     .arg(5000 + i)));
     }
 
-    std::unique_ptr<frmMain> start(bool administrator = true)
+    std::unique_ptr<frmMain> start(bool administrator = true, const Clock &clock = systemClock())
     {
-        s = station();
+        s = station(clock);
         StartupResult result;
         auto w = loadWindow(administrator, result);
         EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
@@ -383,6 +386,81 @@ TEST_F(RecordsWindow, TheBackupNowKeepsTheWindowTurningAndHoldsTheClockJobsUntil
     EXPECT_EQ(timer.dailyJobs().lastRunDay(DailyJob::ReceiveLogs), day);
     EXPECT_EQ(storedRecords(), 3);
     w->close();
+}
+
+// A SERVER whose automatic backup deletes its older records a thousand at a
+// time (more records of today stay than go): between two pieces the window's
+// loop turns (a timer fires) with the window busy, the daily download that
+// comes due meanwhile waits, and the main window's close box, as the window
+// system asks it, stops the deletion at that pause: the first piece went
+// whole and no other; the operator is told what went, and then the window
+// closes.
+TEST_F(RecordsWindow, TheAutomaticBackupsDeletionPausesPaintedAndTheMainWindowsCloseBoxStopsIt)
+{
+    constexpr int kOld = 1500, kToday = 1600;
+    const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
+    // Outlives the station, which the fixture ends after the test.
+    static ManualClock clock(now);
+    clock.set(now);
+    writeFolder({1});
+    auto w = start(true, clock);
+    ClockTimer &timer = *w->clockTimer();
+    timer.stop();
+    ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = NULL, [BackupPeriode] = 1, "
+                                                  "[BackupDay] = 31")));
+    {
+        db::Transaction t(s->context.db);
+        for (int i = 0; i < kOld + kToday; ++i)
+            ASSERT_TRUE(s->context.db.exec(
+                QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) VALUES (1, 1, :i, :t, 1)"),
+                {{QStringLiteral(":i"), i},
+                 {QStringLiteral(":t"), i < kOld ? QStringLiteral("2025-03-10 10:00:00") : QStringLiteral("2025-03-17 10:00:00")}}));
+        ASSERT_TRUE(t.commit());
+    }
+    ConfigRecord &config = s->config.config();
+    config.DailyReceiveLogs = 1;
+    config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
+    fakes[1]->holdRecords(records(2));
+    const QDate day = now.date().addDays(1);
+
+    records::AutomaticBackup &backup = module<RecordsModule>(*w).automaticBackup();
+    struct
+    {
+        int counts = 0;
+        int storedAtTimer = -1; // the records the file held when the timer fired
+        bool busy = false, dailyHeld = false;
+    } during;
+    backup.runner().deletionCount = [&](qint64, qint64) {
+        if (++during.counts != 1)
+            return;
+        QTimer::singleShot(0, [&] {
+            during.storedAtTimer = storedRecords();
+            during.busy = s->context.channel->isBusy() && !w->isEnabled();
+            timer.dailyJobs().tick(QDateTime(day, QTime(1, 59, 59)));
+            timer.dailyJobs().tick(QDateTime(day, QTime(2, 0, 0)));
+            during.dailyHeld = timer.dailyJobs().isPending(DailyJob::ReceiveLogs) && frames(1, "RC") == 0;
+            QWindowSystemInterface::handleCloseEvent(w->windowHandle());
+        });
+    };
+    timer.ClockTimer_Timer();
+    ASSERT_TRUE(backup.isRunning());
+    ASSERT_TRUE(test::waitUntil([&backup] { return !backup.isRunning(); }, 60000));
+
+    EXPECT_EQ(during.storedAtTimer, kOld + kToday - 1000) << "the timer fired between the first piece and the second";
+    EXPECT_TRUE(during.busy);
+    EXPECT_TRUE(during.dailyHeld);
+    EXPECT_EQ(during.counts, 1);
+    EXPECT_EQ(backup.lastBackup().status, records::BackupResult::Status::DeleteFailed);
+    EXPECT_EQ(backup.lastBackup().deletedRecords, 1000) << "the first piece went whole, and no other";
+    EXPECT_EQ(storedRecords(), kOld + kToday - 1000);
+    const QString told = s->messages.texts().value(s->messages.texts().size() - 1);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("\r\nProgram kapatılmak istendiği için eski kayıtların silinmesi durduruldu."
+                                             "\r\nSilinen kayıt sayısı: 1000")))
+        << told.toStdString();
+    EXPECT_TRUE(test::waitUntil([&w] { return !w->isVisible(); }, 10000)) << "the main window closes once it was told";
+    EXPECT_EQ(frames(1, "RC"), 0) << "no daily job ran";
 }
 
 // A station made by the test fixtures is not due for its automatic backup on
