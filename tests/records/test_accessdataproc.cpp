@@ -1408,7 +1408,7 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
             EXPECT_EQ(proc.lastBackup().status, BackupResult::Status::CopyFailed);
             EXPECT_TRUE(QDir(backupFolder()).entryList(QDir::Files).isEmpty()) << "no copy, no scratch file";
         }
-        ASSERT_EQ(messages.texts().size(), 3);
+        EXPECT_EQ(messages.texts().size(), 3);
         EXPECT_EQ(messages.texts().value(2), c.run == Run::DeleteAll ? c.told.arg(before) : c.told);
         EXPECT_EQ(inputTakenAtMessage, (QList<bool>{true, true, true})) << "no message while input is dropped";
         EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
