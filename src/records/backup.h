@@ -193,9 +193,10 @@ Msg deletionFailedMessage(const BackupResult &result, const Msg &file);
 // without it the thread sleeps. Every transaction after the first comes
 // after its pause: when the pause returns false (the program is quitting,
 // or a window was asked to close) the deletion stops there, with every
-// transaction so far committed whole, and the result is DeleteFailed with BackupFailure::Stopped and the count
-// of the records that went. deletionCount, when given, is told before each
-// pause how many records went so far of how many that go.
+// transaction so far committed whole, and the result is DeleteFailed with
+// BackupFailure::Stopped and the count of the records that went.
+// deletionCount, when given, is told before each pause how many records
+// went so far of how many that go.
 // A failure is written to the log (category "vt.backup") with its
 // technical detail.
 enum class BackupStamp { SetLastBackupDate, KeepLastBackupDate };
