@@ -10,8 +10,10 @@
 
 #include "cardholders/cardholdersmodule.h"
 #include "fakepanel.h"
+#include "fakeudp.h"
 #include "database/database.h"
 #include "mainwindow/clocktimer.h"
+#include "monitoring/livemonitoring.h"
 #include "platform/clock.h"
 #include "protocol/commandchannel.h"
 #include "records/accessdatapage.h"
@@ -134,6 +136,28 @@ protected:
         config.DailyReceiveLogs = 1;
         config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
         fakes[1]->holdRecords(records(2));
+        return w;
+    }
+
+    // A SERVER over `clock` (stopped: the test ticks it) whose automatic
+    // backup is due, with `old` records of a week before and `today` of
+    // the clock's day: more stay than go, so the older ones are deleted a
+    // thousand at a time.
+    std::unique_ptr<frmMain> startDueForAPiecewiseBackup(const Clock &clock, int old, int today)
+    {
+        writeFolder({1});
+        auto w = start(true, clock);
+        w->clockTimer()->stop();
+        EXPECT_TRUE(s->context.db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = NULL, [BackupPeriode] = 1, "
+                                                      "[BackupDay] = 31")));
+        const QString oldDay = clock.now().date().addDays(-7).toString(Qt::ISODate) + QStringLiteral(" 10:00:00");
+        const QString thisDay = clock.now().date().toString(Qt::ISODate) + QStringLiteral(" 10:00:00");
+        db::Transaction t(s->context.db);
+        for (int i = 0; i < old + today; ++i)
+            EXPECT_TRUE(s->context.db.exec(
+                QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) VALUES (1, 1, :i, :t, 1)"),
+                {{QStringLiteral(":i"), i}, {QStringLiteral(":t"), i < old ? oldDay : thisDay}}));
+        EXPECT_TRUE(t.commit());
         return w;
     }
 
@@ -402,21 +426,9 @@ TEST_F(RecordsWindow, TheAutomaticBackupsDeletionPausesPaintedAndTheMainWindowsC
     // Outlives the station, which the fixture ends after the test.
     static ManualClock clock(now);
     clock.set(now);
-    writeFolder({1});
-    auto w = start(true, clock);
+    auto w = startDueForAPiecewiseBackup(clock, kOld, kToday);
+    ASSERT_FALSE(HasFailure());
     ClockTimer &timer = *w->clockTimer();
-    timer.stop();
-    ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = NULL, [BackupPeriode] = 1, "
-                                                  "[BackupDay] = 31")));
-    {
-        db::Transaction t(s->context.db);
-        for (int i = 0; i < kOld + kToday; ++i)
-            ASSERT_TRUE(s->context.db.exec(
-                QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) VALUES (1, 1, :i, :t, 1)"),
-                {{QStringLiteral(":i"), i},
-                 {QStringLiteral(":t"), i < kOld ? QStringLiteral("2025-03-10 10:00:00") : QStringLiteral("2025-03-17 10:00:00")}}));
-        ASSERT_TRUE(t.commit());
-    }
     ConfigRecord &config = s->config.config();
     config.DailyReceiveLogs = 1;
     config.DailyReceiveLogsTime = timeOfDayToOle(QTime(2, 0, 0));
@@ -461,6 +473,81 @@ TEST_F(RecordsWindow, TheAutomaticBackupsDeletionPausesPaintedAndTheMainWindowsC
         << told.toStdString();
     EXPECT_TRUE(test::waitUntil([&w] { return !w->isVisible(); }, 10000)) << "the main window closes once it was told";
     EXPECT_EQ(frames(1, "RC"), 0) << "no daily job ran";
+}
+
+// Live access events that come while the automatic backup deletes its older
+// records a thousand at a time are stored in the pauses between two pieces,
+// not held until the whole deletion has ended; the deletion goes on to its
+// end around them and leaves the new row.
+TEST_F(RecordsWindow, LiveEventsAreStoredBetweenTheAutomaticBackupsDeletionPieces)
+{
+    constexpr int kOld = 2500, kToday = 2600; // three pieces: two pauses
+    const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
+    // Outlives the station, which the fixture ends after the test.
+    static ManualClock clock(now);
+    clock.set(now);
+    auto w = startDueForAPiecewiseBackup(clock, kOld, kToday);
+    ASSERT_FALSE(HasFailure());
+    auto *live = w->findChild<monitoring::LiveMonitoring *>();
+    ASSERT_NE(live, nullptr);
+    // Panel 1's live side, from its configured address 127.0.0.1.
+    fake::FakeUdpPanel panel;
+    ASSERT_TRUE(panel.bind(QHostAddress::LocalHost, 0));
+    fake::LiveEventFields passage;
+    passage.panel = 1;
+    passage.door = 2;
+    passage.code = 1;
+    passage.userId = 77;
+    passage.card = 1047211;
+    passage.when = now.addSecs(30);
+    const auto liveRow = [this]() -> qint64 {
+        QSqlQuery q(s->context.db.connection());
+        if (!q.exec(QStringLiteral("SELECT [Kayit No] FROM AccessDatas WHERE [Kart ID] = 1047211 AND [Kapi ID] = 2")))
+            return -2;
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    const qint64 lastSeeded = s->context.db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
+
+    records::AutomaticBackup &backup = module<RecordsModule>(*w).automaticBackup();
+    struct
+    {
+        int counts = 0;
+        bool sent = false, queued = false;
+        qint64 rowAtSecondCount = -1;
+        int storedAtSecondCount = -1;
+    } during;
+    // Counts are told on the window's thread just before each pause.
+    backup.runner().deletionCount = [&](qint64, qint64) {
+        ++during.counts;
+        if (during.counts == 1) {
+            during.sent = panel.sendLive(fake::FakeUdpPanel::liveEvent(passage));
+            // The socket's reader has the datagram before the pause begins:
+            // only the window's thread has yet to take it.
+            QDeadlineTimer deadline(30000);
+            while (!live->socket().hasPending() && !deadline.hasExpired())
+                QThread::yieldCurrentThread();
+            during.queued = live->socket().hasPending();
+        } else if (during.counts == 2) {
+            during.rowAtSecondCount = liveRow();
+            during.storedAtSecondCount = storedRecords();
+        }
+    };
+    w->clockTimer()->ClockTimer_Timer();
+    ASSERT_TRUE(backup.isRunning());
+    ASSERT_TRUE(live->socket().isBound()) << "the tick makes the live socket";
+    panel.setLiveTarget(QHostAddress::LocalHost, live->socket().localPort());
+    ASSERT_TRUE(test::waitUntil([&backup] { return !backup.isRunning(); }, 60000));
+
+    EXPECT_TRUE(during.sent);
+    EXPECT_TRUE(during.queued);
+    EXPECT_EQ(during.counts, 2);
+    EXPECT_GT(during.rowAtSecondCount, lastSeeded) << "the live row was stored in the first pause";
+    EXPECT_EQ(during.storedAtSecondCount, kOld + kToday - 2000 + 1);
+    ASSERT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
+    EXPECT_EQ(backup.lastBackup().deletedRecords, kOld) << "the deletion went on to its end after the live row";
+    EXPECT_EQ(liveRow(), during.rowAtSecondCount);
+    EXPECT_EQ(storedRecords(), kToday + 1);
+    w->close();
 }
 
 // A station made by the test fixtures is not due for its automatic backup on
