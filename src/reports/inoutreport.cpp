@@ -175,6 +175,7 @@ db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, d
     }
     if (gathered.columnCount() == 0)
         gathered.setRows(inOutVisitorColumns(), {});
+    gathered.setReadAcrossDeletion(watch.gone());
     rows.swapRows(gathered);
     return db::Status::success();
 }

@@ -553,6 +553,7 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
         return undated;
     if (db::Status kept = watch.afterPiece(db); !kept)
         return kept;
+    gathered.setReadAcrossDeletion(watch.gone());
     rows.swapRows(gathered);
     return db::Status::success();
 }
@@ -603,6 +604,7 @@ db::Status readNewestFirstByArms(const db::Database &db, const ReportStatement &
         return undated;
     if (db::Status kept = watch.afterPiece(db); !kept)
         return kept;
+    gathered.setReadAcrossDeletion(watch.gone());
     rows.swapRows(gathered);
     return db::Status::success();
 }
@@ -670,6 +672,7 @@ db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statem
         after = *last.value();
         size = nextPieceSize(pieces, size, held.elapsed());
     }
+    gathered.setReadAcrossDeletion(watch.gone());
     rows.swapRows(gathered);
     return db::Status::success();
 }
@@ -719,6 +722,11 @@ db::Status RecordsGoneWatch::afterPiece(const db::Database &db)
     return db::Status::failure(QStringLiteral("records were deleted while the report read"));
 }
 
+Msg readAcrossDeletionNote()
+{
+    return Msg("Rapor okunurken eski kayıtlar silindi: satırlar veritabanının tek bir anını göstermiyor.");
+}
+
 db::Status readWhileNoneGone(const db::Database &db, db::RowSet &rows,
                              const std::function<db::Status(RecordsGoneWatch &)> &inPieces,
                              const std::function<bool(int ms)> &pause)
@@ -731,11 +739,10 @@ db::Status readWhileNoneGone(const db::Database &db, db::RowSet &rows,
         if (db::Status started = watch.start(db); !started)
             return started;
         const db::Status read = inPieces(watch);
-        if (!watch.gone() || last) {
-            if (read)
-                rows.setReadAcrossDeletion(watch.gone());
+        // The pieces hand their rows over marked (the grid's observers
+        // then find the mark with them).
+        if (!watch.gone() || last)
             return read;
-        }
         // A deletion goes on: its next piece comes after its own pause.
         // Waiting as long lets a deletion that has ended end, and lets the
         // other stations' writes that waited for it have the file first.

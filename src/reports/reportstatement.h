@@ -17,6 +17,7 @@
 
 #include "database/database.h"
 #include "database/rowset.h"
+#include "settings/messageservice.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -351,6 +352,9 @@ private:
 // other station past its busy time), and marks the rows
 // (readAcrossDeletion), so the report says they are no one state of the
 // file.
+// The line a report shows under its rows, in the window, the print and
+// the export, when they were read across a deletion.
+Msg readAcrossDeletionNote();
 inline constexpr int kPieceReadTries = 3;
 inline constexpr int kPauseAfterDeletionMs = 600;
 db::Status readWhileNoneGone(const db::Database &db, db::RowSet &rows,

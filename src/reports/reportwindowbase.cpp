@@ -49,6 +49,8 @@ void PassageReportWindow::placeGrid(const QRect &geometry, int bottom, std::opti
     m_gridRight = right;
     m_model = new grid::GridModel(&passageReport().mReportRS(), this);
     grdReports->setModel(m_model);
+    // In the margin under the grid.
+    lblReadAcrossDeletion = readAcrossDeletionLabel(this, passageReport().mReportRS(), *m_messages);
 }
 
 void PassageReportWindow::scrollControls()
@@ -70,6 +72,8 @@ void PassageReportWindow::resizeEvent(QResizeEvent *event)
     // A grid that keeps a size the window cannot give it stays whole on the
     // page, which scrolls it.
     const QRect grid = grdReports->geometry();
+    if (lblReadAcrossDeletion)
+        lblReadAcrossDeletion->setGeometry(grid.left(), grid.bottom() + 3, grid.width(), qMax(0, m_gridBottom - 6));
     if (m_page)
         m_page->setMinimumSize(followed ? m_need : m_need.expandedTo(QSize(grid.right() + 1, grid.bottom() + 1)));
 }

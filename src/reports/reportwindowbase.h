@@ -151,6 +151,7 @@ protected:
     QPushButton *cmdSelectDB = nullptr;
     QLabel *lblCurrentDB = nullptr;
     QTableView *grdReports = nullptr;
+    QLabel *lblReadAcrossDeletion = nullptr;
 
 private:
     // What the controls need: the frames and buttons stand where the
