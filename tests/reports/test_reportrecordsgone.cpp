@@ -7,6 +7,7 @@
 #include "manyrecordsfixture.h"
 
 #include "database/recorddeletions.h"
+#include "records/accessrecorddeletion.h"
 #include "records/backup.h"
 
 using namespace vt;
@@ -232,6 +233,54 @@ TEST_F(RecordsGone, EveryDeletionOfYedekleIsSeenWhicheverRecordTheFileBeginsWith
             }
         }
     }
+}
+
+// Every deleting transaction of the program raises the file's count of
+// deletions, whichever records it keeps: delete-all's emptying and its
+// pieces of rows (where a trigger watches the table), "Yedekle"'s one
+// transaction and each of its chunks. A file without the count (its
+// upgrade could not add it) is deleted from all the same.
+TEST_F(RecordsGone, EveryDeletionRaisesTheCountOfDeletions)
+{
+    const auto count = [this] { return db::recordDeletions(db).value().value_or(-1); };
+    const struct
+    {
+        const char *what;
+        std::function<void()> run;
+        qint64 atLeast; // transactions that deleted
+    } cases[] = {
+        {"delete-all, emptied at once",
+         [this] { ASSERT_TRUE(records::deleteAllAccessRecords(backup, [](int) { return true; }).ok); }, 1},
+        {"delete-all, by rows",
+         [this] {
+             exec(QStringLiteral("CREATE TRIGGER watching AFTER DELETE ON AccessDatas BEGIN SELECT 1; END"));
+             records::DeletionPace pace;
+             pace.firstRows = 500;
+             pace.mostTimesFirst = 1;
+             pace.holdMs = 0;
+             const records::DeletionResult r = records::deleteAllAccessRecords(backup, [](int) { return true; }, pace);
+             exec(QStringLiteral("DROP TRIGGER watching"));
+             ASSERT_TRUE(r.ok) << r.error.toStdString();
+         },
+         3000 / 500},
+        {"Yedekle in one transaction", [this] { backUpAndDelete(QDate(2024, 5, 9)); }, 1},
+        {"Yedekle one by one", [this] { backUpAndDelete(QDate(2024, 5, 5)); }, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putTheRecordsBack();
+        const qint64 before = count();
+        ASSERT_GE(before, 0) << "the file has the count";
+        c.run();
+        EXPECT_GE(count() - before, c.atLeast);
+    }
+
+    // A file without the count.
+    putTheRecordsBack();
+    exec(QStringLiteral("ALTER TABLE ProgInit DROP COLUMN RecordDeletions"));
+    EXPECT_EQ(db::recordDeletions(db).value(), std::nullopt);
+    backUpAndDelete(QDate(2024, 5, 3));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE Tarih < '2024-05-03'"))->toLongLong(), 0);
 }
 
 } // namespace
