@@ -720,6 +720,11 @@ TEST_F(Backup, ADeletionOneByOneBesideAStationReadingReportsAndOthersSaving)
                                           .match(told);
     ASSERT_EQ(station.exitCode(), 0) << told.toStdString();
     ASSERT_TRUE(m.hasMatch()) << told.toStdString();
+    // What the stations saw, for the XML output (--gtest_output).
+    RecordProperty("report_station", told.section(QLatin1Char('\n'), -2, -2).toStdString());
+    RecordProperty("saving_station", QStringLiteral("%1 commits, %2 failed, longest %3 ms")
+                                         .arg(saves.commits).arg(saves.failures).arg(saves.longestMs)
+                                         .toStdString());
     EXPECT_GE(m.captured(1).toLong(), 2) << told.toStdString();
     EXPECT_EQ(m.captured(2).toLong(), 0) << "no report and no save failed: " << told.toStdString();
     EXPECT_EQ(m.captured(4).toLong(), 0) << "every report one state or says so: " << told.toStdString();
