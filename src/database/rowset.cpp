@@ -97,6 +97,7 @@ Status RowSet::readRows(QSqlQuery &query, std::vector<Column> &values, int &coun
 
 Status RowSet::fill(QSqlQuery &query)
 {
+    m_readAcrossDeletion = false;
     const QSqlRecord record = query.record();
     QStringList columns;
     columns.reserve(record.count());
@@ -157,6 +158,7 @@ void RowSet::swapRows(RowSet &other)
     std::swap(m_columns, other.m_columns);
     std::swap(m_values, other.m_values);
     std::swap(m_rowCount, other.m_rowCount);
+    std::swap(m_readAcrossDeletion, other.m_readAcrossDeletion);
     for (Column &c : m_values) {
         c.kinds.shrink_to_fit();
         c.cells.shrink_to_fit();
@@ -219,6 +221,7 @@ void RowSet::store(QStringList columns, std::vector<Column> values, int rowCount
 
 void RowSet::clear()
 {
+    m_readAcrossDeletion = false;
     store({}, {}, 0);
 }
 

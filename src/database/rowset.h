@@ -74,6 +74,14 @@ public:
     bool reorder(const std::vector<int> &order);
     void clear();
 
+    // Set by a reader that gathered the rows in pieces, each its own read of
+    // the file, between which records were deleted (see the reports' read
+    // in pieces): the rows are no one state of the file, and whatever shows
+    // them says so. A new read or clear() unsets it; swapRows() hands it
+    // over with the rows, setRows() and reorder() keep it.
+    void setReadAcrossDeletion(bool across) { m_readAcrossDeletion = across; }
+    bool readAcrossDeletion() const { return m_readAcrossDeletion; }
+
     const QStringList &columns() const { return m_columns; }
     int rowCount() const { return m_rowCount; }
     bool isEmpty() const { return m_rowCount == 0; }
@@ -135,6 +143,7 @@ private:
     QStringList m_columns;
     std::vector<Column> m_values;
     int m_rowCount = 0;
+    bool m_readAcrossDeletion = false;
 };
 
 } // namespace vt::db

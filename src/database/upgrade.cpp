@@ -1,4 +1,5 @@
 #include "database/upgrade.h"
+#include "database/recorddeletions.h"
 
 #include <utility>
 
@@ -145,7 +146,8 @@ bool OpenOrCreateTable(db::Database &db, const QString &table, const QString &cr
 QList<ColumnUpgrade> progInitColumns()
 {
     QList<ColumnUpgrade> list;
-    for (const char *name : {"LiveAPBInvalid", "LiveDeniedInvalid", "LiveUnknownInvalid", "UpdateAccessFile"})
+    for (const char *name :
+         {"LiveAPBInvalid", "LiveDeniedInvalid", "LiveUnknownInvalid", "UpdateAccessFile", db::kRecordDeletionsColumn})
         list << column(QStringLiteral("ProgInit"), QLatin1String(name), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
     return list;
 }

@@ -1,5 +1,6 @@
 #include "records/accessrecorddeletion.h"
 #include "database/readpace.h"
+#include "database/recorddeletions.h"
 
 #include "records/freedpages.h"
 
@@ -219,6 +220,10 @@ public:
                 }
                 if (db::Status s = m_db.exec(QStringLiteral("DELETE FROM AccessDatas"), {}, &deleted); !s)
                     return s;
+                if (deleted > 0) {
+                    if (db::Status s = db::countRecordDeletion(m_db); !s)
+                        return s;
+                }
                 freedPages = freePages(m_db);
                 if (freedPages < 0)
                     return db::Status::failure(QStringLiteral("cannot read the free pages"));
@@ -295,7 +300,13 @@ public:
                                        "WHERE [Kayit No] <= :upTo ORDER BY [Kayit No] LIMIT %1)")
                             .arg(size),
                         {{QStringLiteral(":upTo"), upTo}}, &deleted);
-                    return s ? commit(piece) : s;
+                    if (!s)
+                        return s;
+                    if (deleted > 0) {
+                        if (db::Status counted = db::countRecordDeletion(m_db); !counted)
+                            return counted;
+                    }
+                    return commit(piece);
                 },
                 quit);
             const qint64 heldMs = m_r.longestPieceMs;

@@ -1,5 +1,6 @@
 #include "records/backup.h"
 
+#include "database/recorddeletions.h"
 #include "database/sqlitehandle.h"
 #include "records/freedpages.h"
 #include "records/accessrecorddeletion.h"
@@ -890,6 +891,10 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
         if (!deleted)
             return deleteFailed(deleted.error(), deleted.kind());
         if (!oneByOne) {
+            if (going > 0) {
+                if (const db::Status s = db::countRecordDeletion(db); !s)
+                    return deleteFailed(s.error(), s.kind());
+            }
             if (const db::Status s = stamped(); !s)
                 return deleteFailed(s.error(), s.kind());
             const db::Status committed = transaction.commit();
@@ -947,6 +952,10 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
                                          bindings, &deleted);
             if (!s)
                 return deleteFailed(s.error(), s.kind());
+            if (deleted > 0) {
+                if (const db::Status counted = db::countRecordDeletion(db); !counted)
+                    return deleteFailed(counted.error(), counted.kind());
+            }
         }
         const bool last = found < kDeleteChunk;
         if (last) {

@@ -160,6 +160,7 @@ void frmInOutReport::build()
     // The grid takes the rest of the window and follows its size.
     grdInOut = rowsGrid("grdInOut", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdInOut, 1);
+    outer->addWidget(readAcrossDeletionLabel(this, m_report->ReportRS(), *m_messages));
 
     resize(tw(11400), tw(7200));
 

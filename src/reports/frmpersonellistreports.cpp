@@ -137,6 +137,7 @@ void frmPersonelListReports::build()
 
     grdReports = rowsGrid("grdReports", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdReports, 1);
+    outer->addWidget(readAcrossDeletionLabel(this, m_report->ReportRS(), *m_messages));
 
     // Narrower than the controls (a small screen), the window scrolls them.
     ui::scrollContent(this);

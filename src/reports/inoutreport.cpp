@@ -175,6 +175,7 @@ db::Status readVisitorsInPieces(const db::Database &db, const InOutFilters &f, d
     }
     if (gathered.columnCount() == 0)
         gathered.setRows(inOutVisitorColumns(), {});
+    gathered.setReadAcrossDeletion(watch.gone());
     rows.swapRows(gathered);
     return db::Status::success();
 }
@@ -262,13 +263,13 @@ db::Status readInOutReport(const db::Database &db, const InOutFilters &filters, 
         return indexed.status();
     if (!indexed.value())
         return readReport(db, visitorStatement(filters), rows);
+    const ReportPieces sizes = pieces.value_or(visitorMomentPieces());
     return readWhileNoneGone(
         db, rows,
         [&](RecordsGoneWatch &watch) {
-            return readVisitorsInPieces(db, filters, rows, pieces.value_or(visitorMomentPieces()), visitsPerPiece,
-                                        watch);
+            return readVisitorsInPieces(db, filters, rows, sizes, visitsPerPiece, watch);
         },
-        visitorStatement(filters).statement());
+        sizes.pauseAfterDeletion);
 }
 
 ReportStatement inOutStatement(const InOutFilters &filters)

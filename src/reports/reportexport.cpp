@@ -1,4 +1,5 @@
 #include "reports/reportexport.h"
+#include "reports/reportstatement.h"
 
 #include "database/database.h"
 #include "platform/fileopener.h"
@@ -153,7 +154,9 @@ ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &in
     const db::RowSet *rows = input.rows;
     result.recordCount = rows ? rows->rowCount() : 0;
     // Every record that fits, with the two empty rows and the count line below.
-    result.recordsWritten = std::clamp(input.sheetRows - (kFirstRecordRow + 2), 0, result.recordCount);
+    // Rows read across a deletion say so on the line under the count.
+    const bool note = rows && rows->readAcrossDeletion();
+    result.recordsWritten = std::clamp(input.sheetRows - (kFirstRecordRow + 2 + (note ? 1 : 0)), 0, result.recordCount);
     result.countRow = kFirstRecordRow + result.recordsWritten + 2;
 
     // The columns that go out, side by side from A in table order.
@@ -247,6 +250,8 @@ ExportResult writeReportWorkbook(const ExportTable &table, const ExportInput &in
     put(book.writeText(sheet, result.countRow, 2, tr(translate, QStringLiteral("Kayıt Sayısı")) + QLatin1Char(':'),
                        countStyle));
     put(book.writeNumber(sheet, result.countRow, 4, result.recordCount, countStyle));
+    if (note)
+        put(book.writeText(sheet, result.countRow + 1, 2, readAcrossDeletionNote().render(translate), countStyle));
     result.saved = writing && put(book.save());
     if (!result.saved)
         return result;

@@ -1,4 +1,5 @@
 #include "reports/reportprint.h"
+#include "reports/reportstatement.h"
 
 #include "database/rowset.h"
 #include "platform/reportdesigns.h"
@@ -161,8 +162,26 @@ db::Status ReportPrinter::print(PrintWindow window, const db::RowSet &rows, cons
                           MsgIcon::Warning);
         return db::Status::failure(QStringLiteral("the report on show is of another kind"));
     }
-    if (preview)
-        preview(design(rows), rows);
+    if (!preview)
+        return db::Status::success();
+    print::BandDesign form = design(rows);
+    // Rows read across a deletion say so under the last of them, in a line
+    // as wide as the report.
+    if (rows.readAcrossDeletion()) {
+        print::BandSection &footer = form.section(print::SectionKind::ReportFooter);
+        print::BandControl note;
+        note.name = QStringLiteral("lblReadAcrossDeletion");
+        note.caption = m_messages.render(readAcrossDeletionNote());
+        note.top = footer.height + 60;
+        note.height = 300;
+        note.left = 0;
+        note.width = form.reportWidth;
+        note.font = form.defaultFont;
+        note.font.bold = true;
+        footer.controls.append(note);
+        footer.height = note.top + note.height;
+    }
+    preview(form, rows);
     return db::Status::success();
 }
 

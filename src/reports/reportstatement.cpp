@@ -1,5 +1,7 @@
 #include "reports/reportstatement.h"
 #include "database/readpace.h"
+#include "database/recorddeletions.h"
+#include "platform/pausewait.h"
 #include "reports/reportindexes.h"
 
 #include "panels/paneltable.h"
@@ -551,6 +553,7 @@ db::Status readNewestFirstInPieces(const db::Database &db, const db::Statement &
         return undated;
     if (db::Status kept = watch.afterPiece(db); !kept)
         return kept;
+    gathered.setReadAcrossDeletion(watch.gone());
     rows.swapRows(gathered);
     return db::Status::success();
 }
@@ -601,11 +604,10 @@ db::Status readNewestFirstByArms(const db::Database &db, const ReportStatement &
         return undated;
     if (db::Status kept = watch.afterPiece(db); !kept)
         return kept;
+    gathered.setReadAcrossDeletion(watch.gone());
     rows.swapRows(gathered);
     return db::Status::success();
 }
-
-const QString kLowestRecord = QStringLiteral("SELECT MIN(rowid) FROM AccessDatas");
 
 // DISTINCT over seventeen columns and the newest-first order each build a
 // temporary b-tree; in memory they cost a fraction of a temporary file.
@@ -670,6 +672,7 @@ db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statem
         after = *last.value();
         size = nextPieceSize(pieces, size, held.elapsed());
     }
+    gathered.setReadAcrossDeletion(watch.gone());
     rows.swapRows(gathered);
     return db::Status::success();
 }
@@ -679,42 +682,74 @@ db::Status readInKeyRanges(const db::Database &db, const ReportStatement &statem
 db::Status RecordsGoneWatch::start(const db::Database &db)
 {
     m_gone = false;
-    const db::Result<QVariant> lowest = db.scalar(kLowestRecord);
-    if (!lowest)
-        return lowest.status();
-    m_lowest = lowest.value();
+    // A file without the count (one an earlier build made, whose upgrade
+    // could not add it) has the lowest record alone.
+    m_sql = db::hasRecordDeletions(db)
+        ? QStringLiteral("SELECT (SELECT MIN(rowid) FROM AccessDatas), (SELECT MAX([%1]) FROM ProgInit)")
+              .arg(QLatin1String(db::kRecordDeletionsColumn))
+        : QStringLiteral("SELECT (SELECT MIN(rowid) FROM AccessDatas), NULL");
+    auto q = db.select(m_sql);
+    if (!q)
+        return q.status();
+    if (!q->next())
+        return db::Status::failure(QStringLiteral("cannot read whether records were deleted"));
+    m_lowest = q->value(0);
+    m_count = q->value(1);
+    q->finish();
     return db::Status::success();
 }
 
 db::Status RecordsGoneWatch::afterPiece(const db::Database &db)
 {
-    // An empty table loses nothing; records written since are new.
-    if (m_lowest.isNull() || !m_lowest.isValid())
+    auto q = db.select(m_sql);
+    if (!q)
+        return q.status();
+    if (!q->next())
+        return db::Status::failure(QStringLiteral("cannot read whether records were deleted"));
+    const QVariant lowest = q->value(0);
+    const QVariant count = q->value(1);
+    q->finish();
+    // An empty table loses nothing by its lowest number; records written
+    // since are new.
+    const bool hadRecords = !m_lowest.isNull() && m_lowest.isValid();
+    const bool lowestRose =
+        hadRecords && (lowest.isNull() || !lowest.isValid() || lowest.toLongLong() > m_lowest.toLongLong());
+    const bool counted = !m_count.isNull() && m_count.isValid() && count.toLongLong() != m_count.toLongLong();
+    if (lowestRose || counted)
+        m_gone = true;
+    if (!m_gone || m_readThrough)
         return db::Status::success();
-    const db::Result<QVariant> lowest = db.scalar(kLowestRecord);
-    if (!lowest)
-        return lowest.status();
-    const QVariant &now = lowest.value();
-    m_gone = now.isNull() || !now.isValid() || now.toLongLong() > m_lowest.toLongLong();
-    return m_gone ? db::Status::failure(QStringLiteral("records were deleted while the report read"))
-                  : db::Status::success();
+    return db::Status::failure(QStringLiteral("records were deleted while the report read"));
+}
+
+Msg readAcrossDeletionNote()
+{
+    return Msg("Rapor okunurken eski kayıtlar silindi: satırlar veritabanının tek bir anını göstermiyor.");
 }
 
 db::Status readWhileNoneGone(const db::Database &db, db::RowSet &rows,
                              const std::function<db::Status(RecordsGoneWatch &)> &inPieces,
-                             const db::Statement &whole)
+                             const std::function<bool(int ms)> &pause)
 {
-    for (int attempt = 0; attempt < kPieceReadTries; ++attempt) {
+    for (int attempt = 1;; ++attempt) {
         RecordsGoneWatch watch;
+        const bool last = attempt >= kPieceReadTries;
+        if (last)
+            watch.readThrough();
         if (db::Status started = watch.start(db); !started)
             return started;
         const db::Status read = inPieces(watch);
-        if (!watch.gone())
+        // The pieces hand their rows over marked (the grid's observers
+        // then find the mark with them).
+        if (!watch.gone() || last)
             return read;
+        // A deletion goes on: its next piece comes after its own pause.
+        // Waiting as long lets a deletion that has ended end, and lets the
+        // other stations' writes that waited for it have the file first.
+        const bool paused = pause ? pause(kPauseAfterDeletionMs) : platform::pauseWork(kPauseAfterDeletionMs);
+        if (!paused)
+            attempt = kPieceReadTries - 1; // quitting: one last read, told
     }
-    // Records keep going (a long deletion of old records): one read sees
-    // one state of the file, as the read did before it went in pieces.
-    return rows.query(db, whole);
 }
 
 db::Status readReport(const db::Database &db, const ReportStatement &statement, db::RowSet &rows,
@@ -731,14 +766,15 @@ db::Status readReport(const db::Database &db, const ReportStatement &statement, 
         return indexed.status();
     if (!indexed.value())
         return rows.query(db, statement.statement());
+    const ReportPieces sizes = pieces.value_or(byArms ? ReportPieces{} : statement.keyRanges()->sizes);
     return readWhileNoneGone(
         db, rows,
         [&](RecordsGoneWatch &watch) {
             if (byArms)
-                return readNewestFirstByArms(db, statement, rows, pieces.value_or(ReportPieces{}), watch);
-            return readInKeyRanges(db, statement, rows, pieces.value_or(statement.keyRanges()->sizes), watch);
+                return readNewestFirstByArms(db, statement, rows, sizes, watch);
+            return readInKeyRanges(db, statement, rows, sizes, watch);
         },
-        statement.statement());
+        sizes.pauseAfterDeletion);
 }
 
 db::Status readReport(const db::Database &db, const db::Statement &statement, db::RowSet &rows,
@@ -757,7 +793,7 @@ db::Status readReport(const db::Database &db, const db::Statement &statement, db
             return readWhileNoneGone(
                 db, rows,
                 [&](RecordsGoneWatch &watch) { return readNewestFirstInPieces(db, statement, rows, pieces, watch); },
-                statement);
+                pieces.pauseAfterDeletion);
     }
     return rows.query(db, statement);
 }

@@ -17,6 +17,7 @@
 
 #include "database/database.h"
 #include "database/rowset.h"
+#include "settings/messageservice.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -105,6 +106,10 @@ struct ReportPieces
     // Told the size of each piece as it is read, in the rows it is bounded
     // by (for a measure or a test).
     std::function<void(int rows)> pieceRead;
+    // The pause before a read that met a deletion begins again (false: the
+    // program is quitting, and the read goes on without another pause);
+    // none: platform::pauseWork.
+    std::function<bool(int ms)> pauseAfterDeletion = {};
 };
 // The size of the piece after one of `read` rows that held the file heldMs.
 int nextPieceSize(const ReportPieces &pieces, int read, qint64 heldMs);
@@ -312,32 +317,49 @@ ReportStatement initialCardHolderReport(const ConfigRecord &config);
 // Whether records went from AccessDatas while a read in pieces read it:
 // each piece is its own read, so pieces read before "Yedekle" deletes the
 // old records and pieces read after it would show a state the file never
-// held. The deletion of old records (and delete-all) takes the lowest
-// record numbers, so the table's lowest number rises. A reader asks after
-// each piece: a piece read while the lowest number stood saw the state the
-// read began on.
+// held. Every deleting transaction of the program raises ProgInit's
+// deletion count (db::countRecordDeletion), whichever records it keeps; a
+// deletion by an earlier build, which raises no count, takes the lowest
+// record numbers, so the table's lowest number rises (unless the lowest
+// record is one it keeps). A reader asks after each piece, in one short
+// read of both: a piece read while both stood saw the state the read
+// began on.
 class RecordsGoneWatch
 {
 public:
-    // The lowest record number as the read begins.
+    // The count and the lowest record number as the read begins.
     db::Status start(const db::Database &db);
     // After a piece: a failure when records went since start() (gone()
-    // then tells it) or when the number cannot be read.
+    // then tells it) or when the watch cannot be read. A watch that reads
+    // through takes a deletion as no failure: gone() tells it, and the
+    // read goes on in its pieces.
     db::Status afterPiece(const db::Database &db);
     bool gone() const { return m_gone; }
+    void readThrough() { m_readThrough = true; }
 
 private:
+    QString m_sql;
     QVariant m_lowest;
+    QVariant m_count;
     bool m_gone = false;
+    bool m_readThrough = false;
 };
 // A read in pieces (inPieces, which gives its rows to `rows` only when it
-// succeeds) begun again from the start when records went while it read;
-// after kPieceReadTries such tries, one read of `whole`, which sees one
-// state of the file.
+// succeeds) begun again from the start, after a pause at least as long as
+// a deletion's own pause between two of its pieces, when records went
+// while it read. The last of kPieceReadTries tries reads on through the
+// deletions, still in its pieces (one read of the whole would hold every
+// other station past its busy time), and marks the rows
+// (readAcrossDeletion), so the report says they are no one state of the
+// file.
+// The line a report shows under its rows, in the window, the print and
+// the export, when they were read across a deletion.
+Msg readAcrossDeletionNote();
 inline constexpr int kPieceReadTries = 3;
+inline constexpr int kPauseAfterDeletionMs = 600;
 db::Status readWhileNoneGone(const db::Database &db, db::RowSet &rows,
                              const std::function<db::Status(RecordsGoneWatch &)> &inPieces,
-                             const db::Statement &whole);
+                             const std::function<bool(int ms)> &pause = {});
 
 // Reads a report whole with SQLite's temporary tables (DISTINCT, ORDER BY)
 // in memory; the connection keeps that setting. A newest-first report

@@ -49,6 +49,22 @@ void PassageReportWindow::placeGrid(const QRect &geometry, int bottom, std::opti
     m_gridRight = right;
     m_model = new grid::GridModel(&passageReport().mReportRS(), this);
     grdReports->setModel(m_model);
+    // Under the grid, which gives up the room while it shows.
+    lblReadAcrossDeletion = readAcrossDeletionLabel(this, passageReport().mReportRS(), *m_messages);
+    connect(&passageReport().mReportRS(), &db::RowSet::reset, this, [this] { fitGrid(); });
+}
+
+bool PassageReportWindow::fitGrid()
+{
+    const bool followed = growGrid(this, grdReports, m_gridBottom, m_gridRight);
+    if (lblReadAcrossDeletion && !lblReadAcrossDeletion->isHidden()) {
+        const QRect grid = grdReports->geometry();
+        const int line = lblReadAcrossDeletion->heightForWidth(grid.width());
+        const int least = grdReports->minimumSizeHint().expandedTo(grdReports->minimumSize()).height();
+        grdReports->resize(grid.width(), qMax(least, grid.height() - line - 4));
+        lblReadAcrossDeletion->setGeometry(grid.left(), grdReports->geometry().bottom() + 3, grid.width(), line);
+    }
+    return followed;
 }
 
 void PassageReportWindow::scrollControls()
@@ -66,7 +82,7 @@ void PassageReportWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!grdReports)
         return;
-    const bool followed = growGrid(this, grdReports, m_gridBottom, m_gridRight);
+    const bool followed = fitGrid();
     // A grid that keeps a size the window cannot give it stays whole on the
     // page, which scrolls it.
     const QRect grid = grdReports->geometry();

@@ -151,12 +151,16 @@ protected:
     QPushButton *cmdSelectDB = nullptr;
     QLabel *lblCurrentDB = nullptr;
     QTableView *grdReports = nullptr;
+    QLabel *lblReadAcrossDeletion = nullptr;
 
 private:
     // What the controls need: the frames and buttons stand where the
     // design put them and keep their size; the grid, which follows the
     // page, needs its own least size and the room the page keeps beside it.
     QSize controlsNeed() const;
+    // The grid as tall as the window leaves it, less the line under it
+    // while that shows; whether the grid could follow the window.
+    bool fitGrid();
 
     QWidget *m_page = nullptr;
     QSize m_need;

@@ -1,4 +1,5 @@
 #include "reports/reportwindowparts.h"
+#include "reports/reportstatement.h"
 
 #include "cardholders/photos.h"
 #include "database/rowset.h"
@@ -163,6 +164,21 @@ QLabel *countLabel(QWidget *parent)
     bold.setPointSize(12);
     l->setFont(bold);
     setDarkRed(l);
+    return l;
+}
+
+QLabel *readAcrossDeletionLabel(QWidget *parent, const db::RowSet &rows, const MessageService &messages)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("lblReadAcrossDeletion"));
+    l->setWordWrap(true);
+    setDarkRed(l);
+    l->hide();
+    const auto follow = [l, &rows, &messages] {
+        l->setText(messages.render(readAcrossDeletionNote()));
+        l->setVisible(rows.readAcrossDeletion());
+    };
+    QObject::connect(&rows, &db::RowSet::reset, l, follow);
     return l;
 }
 

@@ -105,6 +105,11 @@ void setTextColour(QWidget *w, std::uint32_t bgr, bool greyWhenDisabled = false)
 void setDarkRed(QWidget *w);
 // "lblRecordCount": the count, large, bold and dark red; zero at first.
 QLabel *countLabel(QWidget *parent);
+// "lblReadAcrossDeletion": under a report's grid, dark red, the line that
+// says the rows were read across a deletion of old records, in the
+// operator's language; shown while the rows are such rows (it follows
+// every new set of them), hidden otherwise.
+QLabel *readAcrossDeletionLabel(QWidget *parent, const db::RowSet &rows, const MessageService &messages);
 // A date picker in the language's date form; an hour picker to the second.
 QDateEdit *datePicker(const char *name, QWidget *parent);
 QTimeEdit *hourPicker(const char *name, QWidget *parent);

@@ -40,7 +40,7 @@ QMap<QString, QStringList> expectedColumns()
         progInit << QStringLiteral("User Name %1").arg(n) << QStringLiteral("Password %1").arg(n)
                  << QStringLiteral("User Type %1").arg(n);
     progInit << "LastBackupDate" << "BackupPeriode" << "BackupDay" << "UpdateAccessFile" << "LiveAPBInvalid"
-             << "LiveDeniedInvalid" << "LiveUnknownInvalid";
+             << "LiveDeniedInvalid" << "LiveUnknownInvalid" << "RecordDeletions";
     t["ProgInit"] = progInit;
     t["Sirketler"] = {"Sirket No", "Adi"};
     t["Departmanlar"] = {"Departman No", "Adi"};

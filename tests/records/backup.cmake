@@ -12,3 +12,6 @@ target_link_libraries(vt_test_backupstation PRIVATE vt_records_backup Qt6::Core)
 target_include_directories(vt_test_backupstation PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(test_records_backup PRIVATE VT_BACKUPSTATION="$<TARGET_FILE:vt_test_backupstation>")
 add_dependencies(test_records_backup vt_test_backupstation)
+# Another station reading the card-holder report in a loop beside a deletion.
+target_compile_definitions(test_records_backup PRIVATE VT_REPORTSTATION="$<TARGET_FILE:vt_test_reportstation>")
+add_dependencies(test_records_backup vt_test_reportstation)

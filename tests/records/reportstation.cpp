@@ -22,6 +22,21 @@
 // save (its wait for the file, mostly) and read_max_ms the longest read of
 // the schema (its wait for the file, mostly). Exit status 0 when it could
 // tell, 1 otherwise (the reason on stderr).
+//
+//   vt_test_reportstation <file> <day yyyy-MM-dd> cardholders
+//
+// reads only the card-holder report as its window opens, again and again,
+// with the saves beside it, and looks at each report: its records dated
+// before the day must be a state the file held, every record of the table
+// OldMoments (the moments of the records before the day as the run began,
+// each moment one record's) up to the newest it shows, unless the report
+// says it was read across a deletion. At the end one line
+//
+//   reads <n> failed <f> across <a> mixed <m> restarts <r> save_max_ms <x>
+//   report_max_ms <y> saves <s>
+//
+// where mixed counts the reports that showed no state of the file and did
+// not say so, and restarts the reads begun again after a deletion.
 
 #include "database/database.h"
 #include "panels/paneltable.h"
@@ -29,6 +44,8 @@
 #include "reports/cardholderreport.h"
 #include "reports/inoutreport.h"
 #include "reports/reportdata.h"
+#include "reports/reportstatement.h"
+#include "platform/pausewait.h"
 #include "settings/configrecord.h"
 #include "settings/messageservice.h"
 
@@ -159,6 +176,67 @@ void report(const db::Database &db, Figures &f, const char *name, Run run)
     checkIndexes(db, f);
 }
 
+// The card-holder report in a loop (see the head of the file).
+int cardHolderReports(const db::Database &db, const QString &path, const QDate &day, const ConfigRecord &config)
+{
+    Saves saves;
+    std::thread saver(saveEvery100Ms, path, day, std::ref(saves));
+    long reads = 0, failed = 0, across = 0, mixed = 0, restarts = 0;
+    double reportMaxMs = 0;
+    const QString before = day.toString(Qt::ISODate);
+    do {
+        reports::ReportPieces pieces;
+        pieces.pauseAfterDeletion = [&restarts](int ms) {
+            ++restarts;
+            return platform::pauseWork(ms);
+        };
+        db::RowSet rows;
+        QElapsedTimer t;
+        t.start();
+        const db::Status read = reports::readReport(db, reports::initialCardHolderReport(config), rows, pieces);
+        reportMaxMs = qMax(reportMaxMs, t.nsecsElapsed() / 1e6);
+        if (++reads == 1) {
+            std::printf("working\n");
+            std::fflush(stdout);
+        }
+        if (!read) {
+            ++failed;
+            std::fprintf(stderr, "report: %s\n", qPrintable(read.error()));
+            continue;
+        }
+        if (rows.readAcrossDeletion()) {
+            ++across;
+            continue;
+        }
+        const int moment = rows.column(QStringLiteral("Tarih"));
+        long old = 0;
+        QString newest;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString at = rows.value(r, moment).toString();
+            if (at.isEmpty() || at >= before)
+                continue;
+            ++old;
+            newest = qMax(newest, at);
+        }
+        auto held = db.scalar(QStringLiteral("SELECT COUNT(*) FROM OldMoments WHERE Tarih <= :t"),
+                                    {{QStringLiteral(":t"), newest}});
+        if (!held) {
+            ++failed;
+            std::fprintf(stderr, "OldMoments: %s\n", qPrintable(held.error()));
+        } else if (held->toLongLong() != old) {
+            ++mixed;
+            std::fprintf(stderr, "mixed: %ld records before the day shown, the newest %s; the file held %lld up to it\n",
+                         old, qPrintable(newest), held->toLongLong());
+        }
+    } while (!inputClosed());
+    saves.stop = true;
+    saver.join();
+    failed += saves.failed.load();
+    std::printf("reads %ld failed %ld across %ld mixed %ld restarts %ld save_max_ms %.1f report_max_ms %.1f saves %ld\n",
+                reads, failed, across, mixed, restarts, saves.maxMs, reportMaxMs, saves.saves.load());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -182,6 +260,9 @@ int main(int argc, char **argv)
     ScriptedMessages messages;
     ReportDataEnvironment environment(path);
     const reports::CardHolderReportServices services{db, config, panels, nullptr, messages, environment, path, QString()};
+
+    if (argc > 3 && QByteArray(argv[3]) == "cardholders")
+        return cardHolderReports(db, path, day, config);
 
     Figures f;
     Saves saves;

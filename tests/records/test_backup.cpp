@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -659,6 +660,76 @@ TEST_F(Backup, ADeletionInStepsThatFailsPartWayKeepsTheRestAndTheDate)
     EXPECT_EQ(left(), 0);
     EXPECT_EQ(count(db), kToday);
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 3, 17));
+}
+
+// "Yedekle" deleting a large file's old records one by one (more stay
+// than go), a station reading the card-holder report again and again
+// beside it and saving every 100 ms, and a third station saving every
+// 100 ms. The file's lowest record is one of today's, which stays: the
+// lowest record number stands through the deletion. The old records were
+// stored newest first, so each chunk takes the newest of them, the ones a
+// newest-first report reads first: a report that read across a chunk
+// without telling would show a hole in them.
+TEST_F(Backup, ADeletionOneByOneBesideAStationReadingReportsAndOthersSaving)
+{
+    freshFolder();
+    db = makeDatabase();
+    constexpr int kOld = 8000, kToday = 9000;
+    const QString insert = QStringLiteral(
+        "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod], [Kullanici Tipi]) "
+        "VALUES (1, 1, 7, 107, :t, 1, 0)");
+    const QDateTime lastOld(QDate(2025, 3, 16), QTime(23, 0));
+    ASSERT_TRUE(db.beginTransaction());
+    ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-17 06:00:00")}}));
+    for (int i = 0; i < kOld; ++i)
+        ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), lastOld.addSecs(-60LL * i).toString(
+                                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"))}}));
+    for (int i = 0; i < kToday; ++i)
+        ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QDateTime(QDate(2025, 3, 17), QTime(0, 0)).addSecs(i + 1)
+                                                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}}));
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE OldMoments AS SELECT Tarih FROM AccessDatas "
+                                       "WHERE Tarih < '2025-03-17'")));
+    ASSERT_TRUE(db.commit());
+    ASSERT_TRUE(QDir().mkpath(folder().backupFolder()));
+
+    QProcess station;
+    station.start(QStringLiteral(VT_REPORTSTATION), {db.path(), QStringLiteral("2025-03-17"), QStringLiteral("cardholders")});
+    ASSERT_TRUE(station.waitForReadyRead(120000)) << station.readAllStandardError().toStdString();
+    ASSERT_EQ(station.readLine().trimmed(), QByteArray("working")) << station.readAllStandardError().toStdString();
+    test::SteadyWriter saver(QStringLiteral(VT_DBPEER), db.path(), 100,
+                             QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                            "VALUES (2, 1, 8, '2025-03-17 12:00:00', 1)"));
+    ASSERT_TRUE(saver.waitWriting());
+
+    const BackupResult r = runBackup(db, folder().backupFolder(), now);
+    const test::SteadyWriter::Outcome saves = saver.stop();
+    station.closeWriteChannel();
+    if (!station.waitForFinished(120000)) {
+        station.kill();
+        station.waitForFinished();
+    }
+    const QString told = QString::fromUtf8(station.readAllStandardOutput() + station.readAllStandardError());
+
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.deletedRecords, kOld);
+    ASSERT_TRUE(saves.ok) << saves.error.toStdString();
+    EXPECT_EQ(saves.failures, 0);
+    EXPECT_LE(saves.longestMs, 2500) << "a save waited past a quarter of the busy time";
+    const QRegularExpressionMatch m = QRegularExpression(
+        QStringLiteral("reads (\\d+) failed (\\d+) across (\\d+) mixed (\\d+) restarts (\\d+) save_max_ms ([\\d.]+)"))
+                                          .match(told);
+    ASSERT_EQ(station.exitCode(), 0) << told.toStdString();
+    ASSERT_TRUE(m.hasMatch()) << told.toStdString();
+    // What the stations saw, for the XML output (--gtest_output).
+    RecordProperty("report_station", told.section(QLatin1Char('\n'), -2, -2).toStdString());
+    RecordProperty("saving_station", QStringLiteral("%1 commits, %2 failed, longest %3 ms")
+                                         .arg(saves.commits).arg(saves.failures).arg(saves.longestMs)
+                                         .toStdString());
+    EXPECT_GE(m.captured(1).toLong(), 2) << told.toStdString();
+    EXPECT_EQ(m.captured(2).toLong(), 0) << "no report and no save failed: " << told.toStdString();
+    EXPECT_EQ(m.captured(4).toLong(), 0) << "every report one state or says so: " << told.toStdString();
+    EXPECT_GE(m.captured(5).toLong(), 1) << "the deletion seen: " << told.toStdString();
+    EXPECT_LE(m.captured(6).toDouble(), 2500) << "a save waited past a quarter of the busy time";
 }
 
 // The copy runs on a thread of its own: while it is held, the window's

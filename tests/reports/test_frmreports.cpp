@@ -106,6 +106,37 @@ TEST_F(ReportWindow, OpensOnEveryGrantedStaffRecordNewestFirst)
     w->close();
 }
 
+// Rows read across a deletion of old records (handed over marked, as the
+// read in pieces hands them) say so in a line under the grid, whole; the
+// next report, read in one state, takes the line away.
+TEST_F(ReportWindow, RowsReadAcrossADeletionSaySoUnderTheGrid)
+{
+    open();
+    frmReports *w = openReports();
+    ASSERT_TRUE(w && w->isVisible());
+    auto *note = child<QLabel>(*w, "lblReadAcrossDeletion");
+    auto *grid = child<QTableView>(*w, "grdReports");
+    ASSERT_TRUE(note && grid);
+    EXPECT_FALSE(note->isVisible());
+
+    db::RowSet &rows = w->report().mReportRS();
+    db::RowSet marked;
+    marked.setRows(rows.columns(), rows.rows());
+    marked.setReadAcrossDeletion(true);
+    rows.swapRows(marked);
+    test::settleEvents();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("eski kayıtlar silindi"))) << note->text().toStdString();
+    EXPECT_GT(note->y(), grid->geometry().bottom()) << "under the grid";
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the whole line shows";
+    EXPECT_LE(note->geometry().bottom(), note->parentWidget()->height());
+
+    child<QPushButton>(*w, "cmdMakeReport")->click();
+    test::settleEvents();
+    EXPECT_FALSE(note->isVisible());
+    w->close();
+}
+
 TEST_F(ReportWindow, OneWindowBroughtForwardAndFreshAtEachOpening)
 {
     open();

@@ -267,15 +267,21 @@ TEST_F(ReportExport, EmptyAndLargeReportsPlaceTheCountLine)
         int sheetRows;
         int written;
         int countRow;
+        // Rows read across a deletion of old records: a line under the
+        // count says so, and still fits the sheet.
+        bool acrossDeletion = false;
     };
     const Case cases[] = {
         {"empty report", 0, workbook::MaxRows, 0, 6},
         {"40,000 rows", 40000, workbook::MaxRows, 40000, 40006},
         {"more than a sheet holds", 30, 20, 14, 20},
+        {"read across a deletion", 3, workbook::MaxRows, 3, 9, true},
+        {"read across a deletion, more than a sheet holds", 30, 20, 13, 19, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const auto rows = makeRows(kOtherColumns, QList<QVariant>(c.records, 1));
+        rows->setReadAcrossDeletion(c.acrossDeletion);
         ExportInput in;
         in.rows = rows.get();
         in.fieldNames = fieldNames(kOtherColumns);
@@ -284,8 +290,10 @@ TEST_F(ReportExport, EmptyAndLargeReportsPlaceTheCountLine)
         const Sheet s = write(otherEventsExportTable(), in, &r);
         EXPECT_EQ(r.recordsWritten, c.written);
         EXPECT_EQ(r.countRow, c.countRow);
-        EXPECT_EQ(s.book.lastRow(0), c.countRow);
+        EXPECT_EQ(s.book.lastRow(0), c.countRow + (c.acrossDeletion ? 1 : 0));
+        EXPECT_LE(s.book.lastRow(0), c.sheetRows);
         EXPECT_EQ(s.text(c.countRow, 2), QStringLiteral("Kayıt Sayısı:"));
+        EXPECT_EQ(s.text(c.countRow + 1, 2).contains(QStringLiteral("eski kayıtlar silindi")), c.acrossDeletion);
         // The count is the report's, also when not all of it fits.
         EXPECT_EQ(s.book.cell(0, c.countRow, 4).value.toDouble(), double(c.records));
         EXPECT_EQ(s.type(c.countRow - 1, 1), CellType::Empty);

@@ -6,6 +6,7 @@
 #include "widgets/bandprint.h"
 #include "platform/reportdesigns.h"
 #include "reports/reportprint.h"
+#include "settings/messageservice.h"
 #include "settings/translator.h"
 
 #include "../platform/pdftext.h"
@@ -177,6 +178,67 @@ TEST(ReportPrintForm, ZoneFormPrintsTheZoneNameOnEveryRowAndNeverColumnsEightToT
     EXPECT_EQ(page.count(QStringLiteral("Otopark")), 1 + 3) << "the title, then once on every row";
     for (const char *never : {"PLK9", "BLKX", "D77"})
         EXPECT_FALSE(page.contains(QLatin1String(never))) << never;
+}
+
+// Rows read across a deletion of old records say so under the last of
+// them, in the operator's language; other rows print no such line.
+TEST(ReportPrintForm, RowsReadAcrossADeletionSaySoUnderTheLastRow)
+{
+    QTemporaryDir langFolder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB),
+                            langFolder.filePath(QString::fromLatin1(Translator::kFileName))));
+    ConfigRecord config;
+    config.Language = 1;
+    Translator english{config};
+    ASSERT_TRUE(english.open(langFolder.path()));
+
+    QList<db::Row> data;
+    for (int i = 0; i < 60; ++i)
+        data.append({i + 1, 1, 2, 1, QStringLiteral("Operatör Açma"), QStringLiteral("2026-03-15 08:05:09")});
+    const struct
+    {
+        const char *what;
+        bool across;
+        const Translator *translator;
+        const char *line;
+    } cases[] = {
+        {"Turkish", true, nullptr, "eski kayıtlar silindi"},
+        {"English", true, &english, "Old records were deleted while the report was read"},
+        {"one state", false, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db::RowSet rows;
+        rows.setRows({QStringLiteral("ID"), QStringLiteral("Panel ID"), QStringLiteral("Kapi ID"),
+                      QStringLiteral("Gecis"), QStringLiteral("Operasyon"), QStringLiteral("Tarih")},
+                     data);
+        rows.setReadAcrossDeletion(c.across);
+        ScriptedMessages messages;
+        messages.setTranslator(c.translator);
+        ReportPrinter printer(messages);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("other.pdf"));
+        bool written = false;
+        ASSERT_TRUE(printer
+                        .print(PrintWindow::OtherEvents, rows, QString(), PrintOptions{}, {},
+                               [&](const print::BandDesign &d, const db::RowSet &r) {
+                                   written = print::writePdf(d, r, pdf).ok;
+                               })
+                        .ok());
+        ASSERT_TRUE(written);
+        const QStringList pages = test::pdfPages(pdf);
+        const QString all = pages.join(QLatin1Char('\n'));
+        if (!c.line) {
+            EXPECT_FALSE(all.contains(QStringLiteral("silindi")));
+            EXPECT_FALSE(all.contains(QStringLiteral("deleted")));
+            continue;
+        }
+        const QString last = pages.value(pages.size() - 1);
+        const qsizetype note = last.indexOf(QString::fromUtf8(c.line));
+        ASSERT_GE(note, 0) << last.toStdString();
+        EXPECT_GT(note, last.lastIndexOf(QStringLiteral("Operatör Açma"))) << "under the last row";
+        EXPECT_EQ(all.count(QString::fromUtf8(c.line)), 1);
+    }
 }
 
 } // namespace

@@ -45,7 +45,10 @@ CREATE TABLE [ProgInit] (
     [UpdateAccessFile] INTEGER NOT NULL DEFAULT 0,
     [LiveAPBInvalid] INTEGER NOT NULL DEFAULT 0,
     [LiveDeniedInvalid] INTEGER NOT NULL DEFAULT 0,
-    [LiveUnknownInvalid] INTEGER NOT NULL DEFAULT 0
+    [LiveUnknownInvalid] INTEGER NOT NULL DEFAULT 0,
+    -- Raised by every transaction that deletes access records: a report
+    -- read in pieces sees a deletion between two of its pieces by it.
+    [RecordDeletions] INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE TABLE [Sirketler] (

@@ -1,0 +1,27 @@
+#include "platform/pausewait.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace vt::platform {
+
+bool pauseWork(int ms)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        QThread::msleep(ulong(qMax(0, ms)));
+        return true;
+    }
+    QEventLoop loop;
+    bool waited = false;
+    QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, [&waited, &loop] {
+        waited = true;
+        loop.quit();
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return waited;
+}
+
+} // namespace vt::platform
