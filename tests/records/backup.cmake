@@ -12,3 +12,7 @@ target_link_libraries(vt_test_backupstation PRIVATE vt_records_backup Qt6::Core)
 target_include_directories(vt_test_backupstation PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(test_records_backup PRIVATE VT_BACKUPSTATION="$<TARGET_FILE:vt_test_backupstation>")
 add_dependencies(test_records_backup vt_test_backupstation)
+# A station deleting every record, or finishing an owed zeroing, in a
+# process of its own (module.cmake builds it).
+target_compile_definitions(test_records_backup PRIVATE VT_DELETESTATION="$<TARGET_FILE:vt_test_deletestation>")
+add_dependencies(test_records_backup vt_test_deletestation)
