@@ -1194,8 +1194,9 @@ TEST_F(DeleteAll, TheFilesOwnUserVersionIsBackWhenTheZeroingEnds)
         if (c.then == Then::Finish) {
             const DeletionResult rest = finishOwedZeroing(db, {}, zeroingPieces(10, 0));
             ASSERT_TRUE(rest.ok) << rest.error.toStdString();
-            if (c.quitWhileEmptyingAtPause > 0)
+            if (c.quitWhileEmptyingAtPause > 0) {
                 EXPECT_EQ(rest.zeroedPages, 0) << "nothing is taken up again once the scratch table is being emptied";
+            }
         }
         if (c.then == Then::DeleteAgain) {
             ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "

@@ -537,17 +537,19 @@ TEST_F(RecordsWindow, TheStartFinishesTheZeroingOfADeleteAllThatWasKilled)
         const records::DeletionResult &zeroing = module<RecordsModule>(*w).lastOwedZeroing();
         EXPECT_TRUE(zeroing.ok) << zeroing.error.toStdString();
         EXPECT_GT(zeroing.emptyingPieces, 0);
-        if (c.mark == records::kZeroingEmptying)
+        if (c.mark == records::kZeroingEmptying) {
             EXPECT_EQ(zeroing.zeroedPages, 0) << "pages taken up again once the scratch table was being emptied";
-        else
+        } else {
             EXPECT_GT(zeroing.zeroedPages, 0);
+        }
         ASSERT_GE(shares.size(), 3);
         EXPECT_EQ(shares.first(), 0);
         EXPECT_EQ(shares.last(), -1) << "the splash's note taken away";
         EXPECT_EQ(shares.at(shares.size() - 2), 100);
         EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end() - 1)) << "the share only grows";
-        if (c.mark == records::kZeroingEmptying)
+        if (c.mark == records::kZeroingEmptying) {
             EXPECT_GE(shares.at(1), 50) << "the emptying is the second half";
+        }
         EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(u'|').toStdString();
         EXPECT_FALSE(records::zeroingOwed(s->context.db));
         EXPECT_FALSE(s->context.db.hasTable(QString::fromLatin1(records::kZeroingTable)));
