@@ -11,7 +11,9 @@
 //
 // delete_all_cold and owed_zeroing add op_pieces (their transactions after
 // the emptying), op_emptying_pieces (those that emptied the scratch table
-// of zeros) and op_zeroed_pages.
+// of zeros) and op_zeroed_pages; delete_all_cold op_emptying_ms (from its
+// call until the one DELETE that empties the table has committed, its
+// waits for the others' locks included).
 //
 // The operations, each run through the program's own code on a fresh copy
 // of one starting file (stationfile.h) of 1,000,000 or 2,000,000 access
@@ -136,6 +138,7 @@ struct Done
     double longestPartMs = 0;
     double lockWaitMs = 0;
     int pieces = 0, emptyingPieces = 0, zeroedPages = 0;
+    double emptyingMs = -1; // delete_all_cold: from its call until the table was emptied (committed)
 };
 
 // ---- The operations: one call of the program's code each. ----
@@ -202,9 +205,15 @@ Done ofDeletion(const records::DeletionResult &d, qint64 rows)
 Done deleteAllCold(Run &r)
 {
     uncache(r.path);
+    QElapsedTimer t;
+    t.start();
+    double emptyingMs = -1;
     const records::DeletionResult d = records::deleteAllAccessRecords(
-        r.db, [&r](int ms) { return coldPause(r.path, ms); }, records::AccessDataProcServices().deletionPace);
-    return ofDeletion(d, d.deleted);
+        r.db, [&r](int ms) { return coldPause(r.path, ms); }, records::AccessDataProcServices().deletionPace, {},
+        [&] { emptyingMs = t.nsecsElapsed() / 1e6; });
+    Done done = ofDeletion(d, d.deleted);
+    done.emptyingMs = emptyingMs;
+    return done;
 }
 
 // The zeroing a delete-all stopped once the table was emptied left owed.
@@ -475,6 +484,7 @@ struct Figures
     double opPartMaxMs = 0, opLockWaitMaxMs = 0;
     int opFailed = 0;
     int pieces = 0, emptyingPieces = 0, zeroedPages = 0;
+    double emptyingMs = -1;
     double commitMaxMs = 0, readMaxMs = 0;
     long commitFailures = 0, readFailures = 0, commits = 0, reads = 0;
     int peerFailures = 0;
@@ -549,6 +559,7 @@ void BM_StationWaits(benchmark::State &state)
             f.pieces = done.pieces;
             f.emptyingPieces = done.emptyingPieces;
             f.zeroedPages = done.zeroedPages;
+            f.emptyingMs = done.emptyingMs;
         } while (isRead(op) && t.elapsed() < kReadForMs);
         f.opMs += t.nsecsElapsed() / 1e6;
         f.load1 = loadAverage();
@@ -578,6 +589,8 @@ void BM_StationWaits(benchmark::State &state)
         state.counters["op_pieces"] = f.pieces;
         state.counters["op_emptying_pieces"] = f.emptyingPieces;
         state.counters["op_zeroed_pages"] = f.zeroedPages;
+        if (op == DeleteAllCold)
+            state.counters["op_emptying_ms"] = f.emptyingMs;
     }
     state.counters["op_failed"] = f.opFailed;
     state.counters["commit_wait_max_ms"] = f.commitMaxMs;
