@@ -5,11 +5,14 @@
 //
 // First the table is emptied in one short transaction: one DELETE without
 // WHERE, with the connection's secure_delete set to FAST. SQLite then frees
-// the pages of the table and of its indexes whole, without visiting a row
-// or writing the pages it frees, and clears the first page of each that it
-// keeps. The schema, every index, sqlite_sequence (Kayit No goes on from
-// where it was) and any statistics stay as they were, so no other
-// station's statement meets a changed schema. The records that exist at
+// the pages of the table and of its indexes whole, without writing the
+// pages it frees (it still reads each of them: with the file out of the OS
+// cache this transaction reads the whole table and its indexes), and
+// clears the first page of each that it keeps. The table's schema, every
+// index, sqlite_sequence (Kayit No goes on from where it was) and any
+// statistics stay as they were; the only change to the schema is the
+// scratch table below, which other stations' statements meet as SQLite's
+// usual prepare-again. The records that exist at
 // that moment are the ones deleted; records another station adds later
 // stay. The access view can be read again as soon as this commits.
 //
