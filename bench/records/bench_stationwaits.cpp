@@ -9,6 +9,12 @@
 // file's lock included, and how many failed ("database is locked" once the
 // busy time has passed).
 //
+// delete_all_cold and owed_zeroing add op_pieces (their transactions after
+// the emptying), op_emptying_pieces (those that emptied the scratch table
+// of zeros) and op_zeroed_pages; delete_all_cold op_emptying_ms (from its
+// call until the one DELETE that empties the table has committed, its
+// waits for the others' locks included).
+//
 // The operations, each run through the program's own code on a fresh copy
 // of one starting file (stationfile.h) of 1,000,000 or 2,000,000 access
 // records, 20,000 card holders and 20,000 staged ones; each call sits in one
@@ -26,6 +32,16 @@
 //   13 delete_all_floor  the floor of delete_all: one DELETE FROM AccessDatas
 //                        with secure_delete on, every freed page zeroed in
 //                        its one transaction
+//   14 delete_all_cold   delete_all's deletion (the call the dialog makes,
+//                        with its pace) with the file's pages dropped from
+//                        the OS cache before it and at every pause, by
+//                        another process (vt_test_dbpeer uncache), as a
+//                        station whose file is larger than its memory, or
+//                        on a share, meets it
+//   15 owed_zeroing      the start-up's zeroing of the pages a delete-all
+//                        left owed (stopped once the table was emptied),
+//                        the file out of the cache as in 14; op_ms is the
+//                        time the splash shows its share
 //
 // Beside delete_all (2) and its floor (13), a third station makes its reports and saves, round
 // after round (the test helper vt_test_reportstation: the four attendance
@@ -47,8 +63,8 @@
 // Counters per case: op_ms (the operation's time, the mean of its rounds),
 // op_rounds (how many times it ran), op_rows (the rows it wrote, copied or
 // deleted, or the rows a read gave), op_part_max_ms (the monitoring lists:
-// the longest list; delete_all: its longest transaction, the hold of the
-// file; its floor: the DELETE's), op_lock_wait_max_ms (delete_all: its
+// the longest list; delete_all, delete_all_cold, owed_zeroing: its longest
+// transaction, the hold of the file; its floor: the DELETE's), op_lock_wait_max_ms (delete_all: its
 // longest wait for another station's lock), op_failed (the rounds
 // that did not do all their work),
 // commit_wait_max_ms, commit_failures, commits, read_wait_max_ms,
@@ -56,6 +72,7 @@
 // as the operation ended).
 //
 //   build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
+//   build/bench/records/bench_stationwaits --benchmark_filter='op:1[45]/'
 //   VT_BUSY=6 build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
 
 #include "busyprocesses.h"
@@ -68,6 +85,7 @@
 #include "panels/panelstation.h"
 #include "panels/paneltable.h"
 #include "records/accessdataproc.h"
+#include "records/accessrecorddeletion.h"
 #include "records/backup.h"
 #include "records/recordstore.h"
 #include "reports/attendancereport.h"
@@ -119,6 +137,8 @@ struct Done
     qint64 rows = 0;
     double longestPartMs = 0;
     double lockWaitMs = 0;
+    int pieces = 0, emptyingPieces = 0, zeroedPages = 0;
+    double emptyingMs = -1; // delete_all_cold: from its call until the table was emptied (committed)
 };
 
 // ---- The operations: one call of the program's code each. ----
@@ -154,6 +174,62 @@ Done deleteAll(Run &r)
     records::AccessDataProc proc(s);
     const bool ok = proc.cmdDeleteLogs_Click() == records::AccessDataProc::Outcome::Done;
     return {ok, before, double(proc.lastDeletion().longestPieceMs), double(proc.lastDeletion().longestLockWaitMs)};
+}
+
+// The file's pages (and its journal's) out of the OS cache, dropped by
+// another process: this one holds the file open through SQLite.
+bool uncache(const QString &path)
+{
+    return QProcess::execute(QStringLiteral(VT_DBPEER), {QStringLiteral("uncache"), path, path + QStringLiteral("-journal")})
+           == 0;
+}
+
+// A pause of the deletion's pace with the file dropped from the cache
+// first.
+bool coldPause(const QString &path, int ms)
+{
+    uncache(path);
+    QThread::msleep(ulong(qMax(0, ms)));
+    return true;
+}
+
+Done ofDeletion(const records::DeletionResult &d, qint64 rows)
+{
+    Done done{d.ok, rows, double(d.longestPieceMs), double(d.longestLockWaitMs)};
+    done.pieces = d.pieces;
+    done.emptyingPieces = d.emptyingPieces;
+    done.zeroedPages = d.zeroedPages;
+    return done;
+}
+
+Done deleteAllCold(Run &r)
+{
+    uncache(r.path);
+    QElapsedTimer t;
+    t.start();
+    double emptyingMs = -1;
+    const records::DeletionResult d = records::deleteAllAccessRecords(
+        r.db, [&r](int ms) { return coldPause(r.path, ms); }, records::AccessDataProcServices().deletionPace, {},
+        [&] { emptyingMs = t.nsecsElapsed() / 1e6; });
+    Done done = ofDeletion(d, d.deleted);
+    done.emptyingMs = emptyingMs;
+    return done;
+}
+
+// The zeroing a delete-all stopped once the table was emptied left owed.
+bool leaveZeroingOwed(Run &r)
+{
+    const records::DeletionResult d = records::deleteAllAccessRecords(r.db, [](int) { return false; });
+    return d.zeroingOwed && records::zeroingOwed(r.db);
+}
+
+Done owedZeroing(Run &r)
+{
+    uncache(r.path);
+    const qint64 owed = count(r.db, QStringLiteral("PRAGMA freelist_count"));
+    const records::DeletionResult d =
+        records::finishOwedZeroing(r.db, [&r](int ms) { return coldPause(r.path, ms); });
+    return ofDeletion(d, owed);
 }
 
 // The same records gone in one zeroing DELETE: the least work that leaves
@@ -282,7 +358,8 @@ Done importSave(Run &r)
 
 enum Op {
     BackupCopy, BackupDeletion, DeleteAll, Download, CardHolderReport, AttendancePresent, AttendanceAbsent,
-    AttendanceFirstLast, AttendancePassive, InsideReport, MonitorLists, ImportStaging, ImportSave, DeleteAllFloor, OpCount
+    AttendanceFirstLast, AttendancePassive, InsideReport, MonitorLists, ImportStaging, ImportSave, DeleteAllFloor,
+    DeleteAllCold, OwedZeroing, OpCount
 };
 
 // The third station beside delete_all: its figures at its end; nullopt when
@@ -340,7 +417,7 @@ private:
 const char *const kOpNames[OpCount] = {
     "backup_copy", "backup_deletion", "delete_all", "download", "cardholder_report", "attendance_present",
     "attendance_absent", "attendance_first_last", "attendance_passive_45", "inside_report", "monitor_lists",
-    "import_staging", "import_save", "delete_all_floor"};
+    "import_staging", "import_save", "delete_all_floor", "delete_all_cold", "owed_zeroing"};
 
 // Before the other stations start: what an operation needs done first
 // (the rows "Kaydet" saves are staged). False when that failed.
@@ -348,6 +425,8 @@ bool prepareOp(Op op, Run &r)
 {
     if (op == ImportSave)
         return importStaging(r).ok;
+    if (op == OwedZeroing)
+        return leaveZeroingOwed(r);
     return true;
 }
 
@@ -368,6 +447,8 @@ Done runOp(Op op, Run &r)
     case ImportStaging: return importStaging(r);
     case ImportSave: return importSave(r);
     case DeleteAllFloor: return deleteAllFloor(r);
+    case DeleteAllCold: return deleteAllCold(r);
+    case OwedZeroing: return owedZeroing(r);
     case OpCount: break;
     }
     return {};
@@ -402,6 +483,8 @@ struct Figures
     qint64 opRows = 0;
     double opPartMaxMs = 0, opLockWaitMaxMs = 0;
     int opFailed = 0;
+    int pieces = 0, emptyingPieces = 0, zeroedPages = 0;
+    double emptyingMs = -1;
     double commitMaxMs = 0, readMaxMs = 0;
     long commitFailures = 0, readFailures = 0, commits = 0, reads = 0;
     int peerFailures = 0;
@@ -473,6 +556,10 @@ void BM_StationWaits(benchmark::State &state)
             f.opPartMaxMs = qMax(f.opPartMaxMs, done.longestPartMs);
             f.opLockWaitMaxMs = qMax(f.opLockWaitMaxMs, done.lockWaitMs);
             f.opFailed += done.ok ? 0 : 1;
+            f.pieces = done.pieces;
+            f.emptyingPieces = done.emptyingPieces;
+            f.zeroedPages = done.zeroedPages;
+            f.emptyingMs = done.emptyingMs;
         } while (isRead(op) && t.elapsed() < kReadForMs);
         f.opMs += t.nsecsElapsed() / 1e6;
         f.load1 = loadAverage();
@@ -496,8 +583,15 @@ void BM_StationWaits(benchmark::State &state)
     state.counters["op_rows"] = double(f.opRows);
     if (f.opPartMaxMs > 0)
         state.counters["op_part_max_ms"] = f.opPartMaxMs;
-    if (op == DeleteAll)
+    if (op == DeleteAll || op == DeleteAllCold || op == OwedZeroing)
         state.counters["op_lock_wait_max_ms"] = f.opLockWaitMaxMs;
+    if (op == DeleteAllCold || op == OwedZeroing) {
+        state.counters["op_pieces"] = f.pieces;
+        state.counters["op_emptying_pieces"] = f.emptyingPieces;
+        state.counters["op_zeroed_pages"] = f.zeroedPages;
+        if (op == DeleteAllCold)
+            state.counters["op_emptying_ms"] = f.emptyingMs;
+    }
     state.counters["op_failed"] = f.opFailed;
     state.counters["commit_wait_max_ms"] = f.commitMaxMs;
     state.counters["commit_failures"] = double(f.commitFailures);

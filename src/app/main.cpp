@@ -148,6 +148,8 @@ int main(int argc, char **argv)
             else
                 splash.endDatabaseUpdate();
         };
+        // So does the overwriting of the space of deleted records.
+        context.owedZeroingShown = [&](int percent) { splash.showOwedZeroing(percent); };
         window->logIn = [&](const QString &) {
             showLogin(services(), nullptr);
             return context.session.loggedIn() == 1 || context.session.supervisor() == 1;

@@ -28,6 +28,7 @@
 
 #include <QString>
 #include <memory>
+#include <functional>
 #include <optional>
 
 namespace vt {
@@ -115,6 +116,12 @@ public:
     panels::RunProgress *progress = nullptr;
     protocol::BusyIndicator *busy = nullptr;
     SupervisorGate *gate = nullptr;
+
+    // While the start-up overwrites the space of records a deletion left
+    // (it holds the start until done): the share so far, 0 to 100, and -1
+    // once it is done. The program shows it on the splash; none in tests
+    // unless they watch it.
+    std::function<void(int zeroedPercent)> owedZeroingShown;
 
     // What a panel run from the window goes with: the database, the
     // channel, the selection, the messages, the gate, the progress and the

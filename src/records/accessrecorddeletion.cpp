@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <optional>
 
 namespace vt::records {
 
@@ -94,6 +95,59 @@ qint64 zeroBlobBytes(qint64 pageSize, qint64 pages)
 // The pages a row of the scratch table fills beyond its cell: a few rows
 // fill a piece, and the last row of the free list fills what is left.
 constexpr qint64 kPagesPerRow = 16;
+
+bool isMark(qint64 userVersion)
+{
+    return userVersion == kZeroingOwed || userVersion == kZeroingEmptying;
+}
+
+// What the file says of its zeroing, read inside the piece's transaction.
+struct Mark
+{
+    qint64 userVersion = 0;
+    bool scratch = false; // the scratch table stands
+};
+
+std::optional<Mark> readMark(const db::Database &db, db::Status &why)
+{
+    auto q = db.select(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
+                                      "(SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :name)"),
+                       {{QStringLiteral(":name"), QString::fromLatin1(kZeroingTable)}});
+    if (!q) {
+        why = q.status();
+        return std::nullopt;
+    }
+    if (!q->next()) {
+        why = db::Status::failure(QStringLiteral("cannot read the zeroing's mark"));
+        return std::nullopt;
+    }
+    return Mark{q->value(0).toLongLong(), q->value(1).toLongLong() > 0};
+}
+
+// The scratch table's rows of zeros, rowid 1 up (row 0 keeps the file's
+// own user_version): the lowest and the highest, 0 for none.
+struct ZeroRows
+{
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 count() const { return last >= first && first > 0 ? last - first + 1 : 0; }
+};
+
+std::optional<ZeroRows> zeroRows(const db::Database &db, db::Status &why)
+{
+    auto q = db.select(QStringLiteral("SELECT (SELECT MIN(rowid) FROM ") + kScratch
+                       + QStringLiteral(" WHERE rowid > 0), (SELECT MAX(rowid) FROM ") + kScratch
+                       + QStringLiteral(")"));
+    if (!q) {
+        why = q.status();
+        return std::nullopt;
+    }
+    if (!q->next()) {
+        why = db::Status::failure(QStringLiteral("cannot read the scratch table"));
+        return std::nullopt;
+    }
+    return ZeroRows{q->value(0).toLongLong(), q->value(1).toLongLong()};
+}
 
 class Run
 {
@@ -188,6 +242,30 @@ public:
         return t.commit();
     }
 
+    // Inside a transaction: zeroing is owed, the free pages to be taken up
+    // first. The scratch table stands from here on; where the file held no
+    // mark, its own user_version is kept as the table's row 0 (a deletion
+    // made while zeroing is owed keeps the value kept then).
+    db::Status markFilling()
+    {
+        db::Status why = db::Status::success();
+        const std::optional<Mark> mark = readMark(m_db, why);
+        if (!mark)
+            return why;
+        if (db::Status s = m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kScratch
+                                     + QStringLiteral(" (z BLOB)"));
+            !s)
+            return s;
+        if (!isMark(mark->userVersion)) {
+            if (db::Status s = m_db.exec(QStringLiteral("INSERT OR REPLACE INTO ") + kScratch
+                                             + QStringLiteral(" (rowid, z) VALUES (0, :kept)"),
+                                         {{QStringLiteral(":kept"), mark->userVersion}});
+                !s)
+                return s;
+        }
+        return m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kZeroingOwed));
+    }
+
     // The table emptied in one transaction. byRows comes back set, with
     // nothing done, where a trigger watches the table; marked, when the
     // mark was set that zeroing is owed.
@@ -231,7 +309,7 @@ public:
                 // no earlier zeroing is owed.
                 marked = freedPages > 0 || zeroingOwed(m_db);
                 if (marked) {
-                    if (db::Status s = m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kZeroingOwed)); !s)
+                    if (db::Status s = markFilling(); !s)
                         return s;
                 }
                 return commit(t);
@@ -331,9 +409,10 @@ public:
         }
     }
 
-    // The free list overwritten with zeros in pieces, then the scratch table
-    // dropped and the mark cleared. total: the free pages when the zeroing
-    // began (-1: read at the first piece).
+    // The zeroing in pieces, from the phase the file's mark names: the free
+    // list taken up by rows of zeros, then the scratch table emptied and
+    // dropped, the file's own user_version put back. total: the free pages
+    // when the zeroing began (-1: read at the first piece).
     bool zero(qint64 total)
     {
         const FreedPages on(m_db, FreedPages::Mode::Zeroed);
@@ -347,6 +426,11 @@ public:
             failed(db::Status::failure(QStringLiteral("cannot read the page size")));
             return false;
         }
+        // A piece of the emptying frees about as many pages as a piece of
+        // the filling took.
+        const qint64 rowsPerPiece = qMax<qint64>(1, (qMax(1, m_pace.zeroPages) + kPagesPerRow - 1) / kPagesPerRow);
+        // The rows of zeros when this run met the emptying (for its share).
+        qint64 rowsToEmpty = -1;
         for (;;) {
             // No piece without its pause before it.
             if (!wait(m_pace.pauseMs)) {
@@ -355,75 +439,168 @@ public:
                 return false;
             }
             bool finished = false;
+            bool emptying = false;
             int zeroedNow = 0;
             qint64 left = 0;
+            qint64 rowsLeft = 0;
             bool quit = false;
             const db::Status done = withLockTries(
                 [&] {
                     finished = false;
+                    emptying = false;
                     zeroedNow = 0;
                     db::Transaction t(m_db);
                     if (!t.begun())
                         return t.begun();
-                    qint64 free = freePages(m_db);
-                    if (free < 0)
-                        return db::Status::failure(QStringLiteral("cannot read the free pages"));
-                    if (total < 0)
-                        total = free;
-                    if (free == 0) {
-                        // The scratch table's pages hold zeros alone: they
-                        // are freed as they are.
-                        if (db::Status s = m_db.exec(QStringLiteral("PRAGMA secure_delete = 0")); !s)
-                            return s;
-                        db::Status s = m_db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kScratch);
-                        if (s)
-                            s = m_db.exec(QStringLiteral("PRAGMA user_version = 0"));
-                        if (s)
-                            s = commit(t);
-                        m_db.exec(QStringLiteral("PRAGMA secure_delete = 1"));
-                        finished = s.ok();
-                        return s;
+                    db::Status why = db::Status::success();
+                    const std::optional<Mark> mark = readMark(m_db, why);
+                    if (!mark)
+                        return why;
+                    if (!isMark(mark->userVersion) && !mark->scratch) {
+                        // Another station finished it meanwhile.
+                        finished = true;
+                        return db::Status::success(); // rolled back: nothing done
                     }
-                    if (db::Status s = m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kScratch
-                                                 + QStringLiteral(" (z BLOB)"));
-                        !s)
-                        return s;
-                    auto insert = m_db.prepare({QStringLiteral("INSERT INTO ") + kScratch
-                                                    + QStringLiteral(" (z) VALUES (zeroblob(:bytes))"),
-                                                {{QStringLiteral(":bytes"), 0}}});
-                    if (!insert)
-                        return insert.status();
-                    qint64 budget = qMax(1, m_pace.zeroPages);
-                    while (budget > 0 && free > 0) {
-                        const qint64 pages = qMin(qMin(kPagesPerRow, free), budget);
-                        insert->bindValue(QStringLiteral(":bytes"), zeroBlobBytes(pageSize, pages));
-                        if (!insert->exec())
-                            return db::Status::failure(insert->lastError());
-                        const qint64 now = freePages(m_db);
-                        if (now < 0)
-                            return db::Status::failure(QStringLiteral("cannot read the free pages"));
-                        budget -= pages;
-                        zeroedNow += int(qMax<qint64>(0, free - now));
-                        free = now;
+                    if (mark->userVersion != kZeroingEmptying) {
+                        const db::Status filled = fillPiece(t, *mark, pageSize, total, zeroedNow, left);
+                        if (!filled || zeroedNow > 0)
+                            return filled;
+                        // The free list is used up: from here on the scratch
+                        // table is emptied, in this piece already.
                     }
-                    insert->finish();
-                    left = free;
-                    if (zeroedNow == 0)
-                        return db::Status::failure(QStringLiteral("the free pages cannot be taken up"));
-                    return commit(t);
+                    emptying = true;
+                    return emptyPiece(t, mark->scratch, rowsPerPiece, rowsLeft, finished);
                 },
                 quit);
             if (!goesOn(done, quit)) {
                 m_r.zeroingOwed = true;
                 return false;
             }
-            if (finished)
-                return true;
+            if (finished && !emptying && zeroedNow == 0)
+                return true; // ended by another station
             ++m_r.pieces;
             m_r.zeroedPages += zeroedNow;
-            const qint64 share = total > 0 ? (total - left) * 100 / total : 100;
-            tell(int(qBound(qint64(0), share, qint64(100))));
+            int share = 0;
+            if (emptying) {
+                ++m_r.emptyingPieces;
+                if (rowsToEmpty < 0)
+                    rowsToEmpty = rowsLeft + rowsPerPiece;
+                share = 50 + int(50 * (rowsToEmpty - qMin(rowsLeft, rowsToEmpty)) / qMax<qint64>(1, rowsToEmpty));
+            } else {
+                share = total > 0 ? int(50 * (total - qBound(qint64(0), left, total)) / total) : 50;
+            }
+            tell(finished ? 100 : qBound(0, share, 100));
+            if (finished)
+                return true;
         }
+    }
+
+    // One piece of the filling, inside t: rows of zero blobs take up free
+    // pages, up to the pace's pages. The piece that takes the last one marks
+    // that the scratch table holds only zeros. Nothing done (zeroedNow 0)
+    // when no free page is left.
+    db::Status fillPiece(db::Transaction &t, const Mark &mark, qint64 pageSize, qint64 &total, int &zeroedNow,
+                         qint64 &left)
+    {
+        // A scratch table without the mark (a file mended by hand): the
+        // file's own value is the one it holds.
+        if (!isMark(mark.userVersion)) {
+            if (db::Status s = m_db.exec(QStringLiteral("INSERT OR IGNORE INTO ") + kScratch
+                                             + QStringLiteral(" (rowid, z) VALUES (0, :kept)"),
+                                         {{QStringLiteral(":kept"), mark.userVersion}});
+                !s)
+                return s;
+        }
+        qint64 free = freePages(m_db);
+        if (free < 0)
+            return db::Status::failure(QStringLiteral("cannot read the free pages"));
+        if (total < 0)
+            total = free;
+        left = free;
+        if (free == 0)
+            return db::Status::success();
+        if (db::Status s = m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kScratch
+                                     + QStringLiteral(" (z BLOB)"));
+            !s)
+            return s;
+        auto insert = m_db.prepare({QStringLiteral("INSERT INTO ") + kScratch
+                                        + QStringLiteral(" (z) VALUES (zeroblob(:bytes))"),
+                                    {{QStringLiteral(":bytes"), 0}}});
+        if (!insert)
+            return insert.status();
+        qint64 budget = qMax(1, m_pace.zeroPages);
+        while (budget > 0 && free > 0) {
+            const qint64 pages = qMin(qMin(kPagesPerRow, free), budget);
+            insert->bindValue(QStringLiteral(":bytes"), zeroBlobBytes(pageSize, pages));
+            if (!insert->exec())
+                return db::Status::failure(insert->lastError());
+            const qint64 now = freePages(m_db);
+            if (now < 0)
+                return db::Status::failure(QStringLiteral("cannot read the free pages"));
+            budget -= pages;
+            zeroedNow += int(qMax<qint64>(0, free - now));
+            free = now;
+        }
+        insert->finish();
+        left = free;
+        if (zeroedNow == 0)
+            return db::Status::failure(QStringLiteral("the free pages cannot be taken up"));
+        const int next = free == 0 ? kZeroingEmptying : kZeroingOwed;
+        if (db::Status s = m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(next)); !s)
+            return s;
+        return commit(t);
+    }
+
+    // One piece of the emptying, inside t: the lowest rows of zeros freed as
+    // they are (secure_delete off: they hold nothing else), about a piece of
+    // the filling's pages. When none is left, the same short transaction
+    // drops the empty table and puts the file's own user_version back.
+    db::Status emptyPiece(db::Transaction &t, bool scratch, qint64 rowsPerPiece, qint64 &rowsLeft, bool &finished)
+    {
+        finished = false;
+        rowsLeft = 0;
+        db::Status s = m_db.exec(QStringLiteral("PRAGMA secure_delete = 0"));
+        const auto piece = [&]() -> db::Status {
+            qint64 kept = 0;
+            if (scratch) {
+                db::Status why = db::Status::success();
+                std::optional<ZeroRows> rows = zeroRows(m_db, why);
+                if (!rows)
+                    return why;
+                if (rows->count() > 0) {
+                    const qint64 upTo = rows->first + rowsPerPiece - 1;
+                    if (db::Status d = m_db.exec(QStringLiteral("DELETE FROM ") + kScratch
+                                                     + QStringLiteral(" WHERE rowid BETWEEN :first AND :upTo"),
+                                                 {{QStringLiteral(":first"), rows->first},
+                                                  {QStringLiteral(":upTo"), upTo}});
+                        !d)
+                        return d;
+                    rowsLeft = qMax<qint64>(0, rows->last - upTo);
+                }
+                if (rowsLeft > 0) {
+                    if (db::Status m = m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kZeroingEmptying));
+                        !m)
+                        return m;
+                    return commit(t);
+                }
+                auto value = m_db.scalar(QStringLiteral("SELECT z FROM ") + kScratch
+                                         + QStringLiteral(" WHERE rowid = 0 AND typeof(z) = 'integer'"));
+                if (!value)
+                    return value.status();
+                kept = value->isValid() && !value->isNull() ? value->toLongLong() : 0;
+                if (db::Status d = m_db.exec(QStringLiteral("DROP TABLE ") + kScratch); !d)
+                    return d;
+            }
+            if (db::Status v = m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kept)); !v)
+                return v;
+            const db::Status c = commit(t);
+            finished = c.ok();
+            return c;
+        };
+        if (s)
+            s = piece();
+        m_db.exec(QStringLiteral("PRAGMA secure_delete = 1"));
+        return s;
     }
 
 private:
@@ -458,7 +635,7 @@ bool zeroingOwed(const db::Database &db)
                        {{QStringLiteral(":name"), QString::fromLatin1(kZeroingTable)}});
     if (!q || !q->next())
         return false;
-    return q->value(0).toLongLong() == kZeroingOwed || q->value(1).toLongLong() > 0;
+    return isMark(q->value(0).toLongLong()) || q->value(1).toLongLong() > 0;
 }
 
 DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces &pause, const DeletionPace &pace,
@@ -505,14 +682,30 @@ DeletionResult finishOwedZeroing(db::Database &db, const PauseBetweenPieces &pau
     DeletionResult result;
     if (!startable(db, result))
         return result;
-    if (db.isReadOnly() || !zeroingOwed(db)) {
-        result.ok = !zeroingOwed(db);
-        result.zeroingOwed = !result.ok;
+    // Whether any is owed is read, not taken for none when the read fails.
+    db::Status why = db::Status::success();
+    const std::optional<Mark> mark = readMark(db, why);
+    if (!mark) {
+        result.error = why.error();
+        result.errorKind = why.kind();
+        return result;
+    }
+    if (!isMark(mark->userVersion) && !mark->scratch) {
+        result.ok = true;
+        return result;
+    }
+    if (db.isReadOnly()) {
+        result.zeroingOwed = true;
+        result.error = QStringLiteral("the connection cannot write");
+        result.errorKind = db::ErrorKind::ReadOnly;
         return result;
     }
     Run run(db, pause, pace, count, result);
-    if (!run.zero(-1))
+    if (!run.zero(-1)) {
+        // It was owed when this began and did not end.
+        result.zeroingOwed = true;
         return result;
+    }
     result.ok = true;
     return result;
 }

@@ -5,26 +5,42 @@
 //
 // First the table is emptied in one short transaction: one DELETE without
 // WHERE, with the connection's secure_delete set to FAST. SQLite then frees
-// the pages of the table and of its indexes whole, without visiting a row
-// or writing the pages it frees, and clears the first page of each that it
-// keeps. The schema, every index, sqlite_sequence (Kayit No goes on from
-// where it was) and any statistics stay as they were, so no other
-// station's statement meets a changed schema. The records that exist at
+// the pages of the table and of its indexes whole, without writing the
+// pages it frees (it still reads each of them: with the file out of the OS
+// cache this transaction reads the whole table and its indexes), and
+// clears the first page of each that it keeps. The table's schema, every
+// index, sqlite_sequence (Kayit No goes on from where it was) and any
+// statistics stay as they were; the only change to the schema is the
+// scratch table below, which other stations' statements meet as SQLite's
+// usual prepare-again. The records that exist at
 // that moment are the ones deleted; records another station adds later
 // stay. The access view can be read again as soon as this commits.
 //
 // The freed pages still hold the records' bytes, so the same transaction
 // marks in the file's header that zeroing them is owed: PRAGMA user_version
-// is set to kZeroingOwed (0x56545A30, "VTZ0"; neither the program nor the
-// file's schema uses user_version otherwise, and every file starts at 0).
-// Then the free list is overwritten in bounded pieces, each its own short
-// transaction: rows of zero blobs go into a scratch table (kZeroingTable),
-// a couple of thousand pages a piece, with secure_delete on, until no free
-// page is left. The transaction that drops the scratch table (secure_delete
-// off: its pages hold nothing but zeros) clears the mark. A stop or a kill
-// in between leaves the mark and the scratch table: the next start of the
-// program (finishOwedZeroing) and the next deletion finish the zeroing. A
-// backup made meanwhile leaves the scratch table out.
+// is set to kZeroingOwed (0x56545A30, "VTZ0"). The value the file held
+// before is kept in the scratch table (kZeroingTable), made in that same
+// transaction, as its row 0; the last transaction of the zeroing puts it
+// back. Then the free list is overwritten in bounded pieces, each its own
+// short transaction: rows of zero blobs go into the scratch table, a couple
+// of thousand pages a piece, with secure_delete on, until no free page is
+// left. The piece that takes the last free page sets the mark to
+// kZeroingEmptying ("VTZ1"): the scratch table holds nothing but zeros.
+// From then on each piece frees about as many of its rows as a piece put
+// in (secure_delete off: freeing a row reads its chain of pages, so the
+// table goes in pieces, not in one DROP), and the last, short one drops
+// the empty table and puts the file's own user_version back.
+//
+// Every piece reads the mark in its own transaction and does what it
+// says, whoever moved it on: fills while it says VTZ0, empties while it
+// says VTZ1 (and never fills again), stops when it is gone. So a start
+// (finishOwedZeroing) and another station can finish the same zeroing
+// side by side, each piece once. A stop or a kill in between leaves the
+// mark and the scratch table: the next start of the program and the next
+// deletion go on from the phase the mark names. Pages another station
+// frees while the scratch table is being emptied are left as that
+// station's own deletion leaves them. A backup made meanwhile leaves the
+// scratch table out.
 //
 // Where a trigger watches the table, a DELETE without WHERE would run row
 // by row in one long transaction; the deletion then goes oldest first in
@@ -45,9 +61,13 @@
 
 namespace vt::records {
 
-// The value of the file's user_version while zeroing of freed pages is owed.
+// The file's user_version while zeroing of freed pages is owed: while the
+// free pages are being taken up, and once they all are, while the scratch
+// table (zeros alone) is being emptied.
 inline constexpr int kZeroingOwed = 0x56545A30;
-// The scratch table whose rows of zero blobs take up the freed pages.
+inline constexpr int kZeroingEmptying = 0x56545A31;
+// The scratch table whose rows of zero blobs take up the freed pages; its
+// row 0 keeps the user_version the file held before the mark.
 inline constexpr const char *kZeroingTable = "AccessDatas Zeroing";
 
 struct DeletionPace
@@ -82,6 +102,7 @@ struct DeletionResult
     bool emptied = false;      // the table was emptied in one transaction
     bool zeroingOwed = false;  // stopped with freed pages left to overwrite (the mark stands)
     int pieces = 0;            // pieces of rows, or of the zeroing
+    int emptyingPieces = 0;    // of those, the pieces that emptied the scratch table
     int largestPiece = 0;      // rows
     qint64 longestPieceMs = 0; // the longest transaction, from its begin to its commit
     qint64 longestLockWaitMs = 0; // the longest wait for another station's lock
@@ -90,7 +111,8 @@ struct DeletionResult
 
 // Where a deletion stands, told after each piece before the pause: how many
 // records went so far of how many there were, and, once the records are
-// gone, the share of the freed pages overwritten so far (-1 before).
+// gone, the share of the zeroing done so far (-1 before): taking up the
+// free pages is its first half, emptying the scratch table its second.
 struct DeletionProgress
 {
     qint64 deleted = 0;
@@ -118,8 +140,8 @@ DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces
 bool zeroingOwed(const db::Database &db);
 
 // Finishes the zeroing an earlier deletion left owed, in pieces as the
-// deletion does (nothing when none is owed, or on a connection that cannot
-// write). ok when nothing is owed any more.
+// deletion does, from the phase the mark names (nothing when none is owed,
+// or on a connection that cannot write). ok when nothing is owed any more.
 DeletionResult finishOwedZeroing(db::Database &db, const PauseBetweenPieces &pause = {}, const DeletionPace &pace = {},
                                  const DeletionCount &count = {});
 

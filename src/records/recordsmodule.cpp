@@ -13,8 +13,6 @@
 #include "settings/translator.h"
 
 #include <QBoxLayout>
-#include <QEventLoop>
-#include <QTimer>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -143,11 +141,27 @@ void RecordsModule::finishOwedZeroing()
 {
     if (!m_ctx.db.isOpen() || m_ctx.db.isReadOnly() || !zeroingOwed(m_ctx.db))
         return;
+    // The splash says what the start waits for, with its share.
+    const auto shown = [this](int percent) {
+        if (m_ctx.owedZeroingShown)
+            m_ctx.owedZeroingShown(percent);
+    };
+    shown(0);
+    const auto progress = [&shown](const DeletionProgress &p) { shown(qBound(0, p.zeroedPercent, 100)); };
     // In pieces with the deletion's pauses, so the other stations work
     // meanwhile; a quit asked meanwhile leaves the rest to the next start.
-    const DeletionResult r = records::finishOwedZeroing(m_ctx.db, [](int ms) { return waitPainting(ms); });
-    if (!r.ok && !r.quitting)
-        qWarning("the pages of deleted access records could not be overwritten: %s", qPrintable(r.error));
+    const DeletionResult r = records::finishOwedZeroing(
+        m_ctx.db, [](int ms) { return waitPainting(ms); }, {}, progress);
+    m_lastOwedZeroing = r;
+    shown(-1);
+    if (r.ok || r.quitting)
+        return;
+    qWarning("the pages of deleted access records could not be overwritten: %s", qPrintable(r.error));
+    // Told at every start that cannot finish it: why, and that the space
+    // is still to be overwritten (it was owed when the start began).
+    DeletionResult told = r;
+    told.zeroingOwed = true;
+    m_ctx.messages().inform(deletionFailure(told), MsgIcon::Warning);
 }
 
 void RecordsModule::buildAccessDataPage()

@@ -26,6 +26,7 @@
 #include "panels/paneloperationrun.h"
 #include "platform/fileopener.h"
 #include "protocol/offlinerecords.h"
+#include "records/accessrecorddeletion.h"
 #include "records/automaticbackup.h"
 #include "records/logmemorypanel.h"
 
@@ -67,6 +68,10 @@ public:
 
     AutomaticBackup &automaticBackup() { return *m_automaticBackup; }
 
+    // What the last start-up's zeroing of a deletion's freed pages did
+    // (nothing run: not ok, no piece).
+    const DeletionResult &lastOwedZeroing() const { return m_lastOwedZeroing; }
+
 private:
     void placePage();
     void finishOwedZeroing();
@@ -92,6 +97,7 @@ private:
     const protocol::CommandChannel *m_logMemoryChannel = nullptr;
     AutomaticBackup *m_automaticBackup = nullptr;
     bool m_dialogOperationRuns = false;       // frmAccessDataProc's backup or deletion
+    DeletionResult m_lastOwedZeroing;
 };
 
 RecordsModule *install(mainwindow::MainWindowShell &shell, mainwindow::MainContext &context);

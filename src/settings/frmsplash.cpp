@@ -135,6 +135,23 @@ void frmSplash::showDatabaseUpdate()
         repaint();
 }
 
+void frmSplash::showOwedZeroing(int percent)
+{
+    if (percent < 0) {
+        endDatabaseUpdate();
+        return;
+    }
+    if (!m_updating) {
+        m_updating = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    m_lblStatus->setText(Msg("Silinen kayıtların yeri sıfırlanıyor: %%1", {QString::number(qMin(percent, 100))})
+                             .render([this](const QString &key) { return m_translator.Translate(key); }));
+    // The work goes on between the pauses: paint now.
+    if (isVisible())
+        repaint();
+}
+
 void frmSplash::endDatabaseUpdate()
 {
     if (!m_updating)

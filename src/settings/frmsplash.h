@@ -51,6 +51,11 @@ public:
     // the product ("Veritabanı güncelleniyor..." in the station's language)
     // and the wait cursor, until endDatabaseUpdate.
     void showDatabaseUpdate();
+    // While the start-up overwrites the space of records a deletion left:
+    // the same place says so with its share ("Silinen kayıtların yeri
+    // sıfırlanıyor: %40"), under the wait cursor, until endDatabaseUpdate
+    // (or a share below 0).
+    void showOwedZeroing(int percent);
     void endDatabaseUpdate();
     bool showsDatabaseUpdate() const { return m_updating; }
 

@@ -15,3 +15,7 @@ add_dependencies(test_records_backup vt_test_backupstation)
 # Another station reading the card-holder report in a loop beside a deletion.
 target_compile_definitions(test_records_backup PRIVATE VT_REPORTSTATION="$<TARGET_FILE:vt_test_reportstation>")
 add_dependencies(test_records_backup vt_test_reportstation)
+# A station deleting every record, or finishing an owed zeroing, in a
+# process of its own (module.cmake builds it).
+target_compile_definitions(test_records_backup PRIVATE VT_DELETESTATION="$<TARGET_FILE:vt_test_deletestation>")
+add_dependencies(test_records_backup vt_test_deletestation)

@@ -1084,6 +1084,207 @@ TEST_F(DeleteAll, ABackupWhileTheZeroingIsOwedLeavesTheScratchTableOut)
     EXPECT_FALSE(bytesOf(path).contains("marker-picture-"));
 }
 
+// With the file's pages dropped from the OS cache at every pause (by
+// another process, as a station whose file is larger than its memory meets
+// them) and another station committing every 100 ms: the scratch table of
+// zeros goes in pieces about as large as those that filled it, the last
+// transaction drops no more than one piece of it, no transaction holds the
+// file past a quarter of the busy time and none of the other station's
+// commits fails.
+TEST_F(DeleteAll, TheScratchTableGoesInPiecesWithTheFileOutOfTheCache)
+{
+    constexpr int kBusyMs = 2000;
+    db::Database db = withRecords(0, kBusyMs);
+    {
+        // Records of about a kilobyte each: some 6,000 freed pages.
+        db::Transaction t(db);
+        ASSERT_TRUE(db.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod], [Canli Resim]) "
+            "SELECT 1, 1, i % 300, 5000 + i % 300, '2011-11-11 11:00:00', 1, "
+            "'marker-picture-' || i || hex(randomblob(500)) FROM n")));
+        ASSERT_TRUE(t.commit());
+    }
+    const QString path = db.path();
+    test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, 100,
+                              QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                             "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)"));
+    ASSERT_TRUE(writer.waitWriting());
+    const DeletionPace pace = zeroingPieces(500, 100);
+    const qint64 rowsPerPiece = (pace.zeroPages + 15) / 16;
+    // The scratch table's rows of zeros at each pause, 0 once it is gone.
+    QList<qint64> scratchRows;
+    int uncached = 0;
+    const DeletionResult r = deleteAllAccessRecords(db, [&](int ms) {
+        if (hasScratch(db))
+            scratchRows << db.scalar(QStringLiteral("SELECT COUNT(*) FROM [AccessDatas Zeroing] WHERE rowid > 0"))
+                               ->toLongLong();
+        else if (!scratchRows.isEmpty())
+            scratchRows << 0;
+        if (QProcess::execute(QStringLiteral(VT_DBPEER), {QStringLiteral("uncache"), path, path + "-journal"}) == 0)
+            ++uncached;
+        QThread::msleep(ulong(ms));
+        return true;
+    }, pace);
+    const test::SteadyWriter::Outcome wrote = writer.stop();
+
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_GT(uncached, 10);
+    EXPECT_GT(r.zeroedPages, 4000);
+    EXPECT_GE(r.emptyingPieces, 5) << "the scratch table is emptied in pieces";
+    ASSERT_GE(scratchRows.size(), 3);
+    scratchRows << 0; // gone at the end
+    const qint64 most = *std::max_element(scratchRows.begin(), scratchRows.end());
+    EXPECT_GT(most, 4 * rowsPerPiece);
+    qint64 largestStep = 0;
+    for (int i = 1; i < scratchRows.size(); ++i)
+        largestStep = qMax(largestStep, scratchRows.at(i - 1) - scratchRows.at(i));
+    EXPECT_LE(largestStep, rowsPerPiece) << "no transaction frees more of the scratch table than a piece";
+    EXPECT_LE(r.longestPieceMs, kBusyMs / 4);
+    ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
+    EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+    EXPECT_GT(wrote.commits, 5);
+    EXPECT_LE(wrote.longestMs, kBusyMs / 4) << "the other station's commit waited past a quarter of the busy time";
+    EXPECT_FALSE(zeroingOwed(db));
+    EXPECT_FALSE(hasScratch(db));
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+    db = db::Database();
+    EXPECT_FALSE(bytesOf(path).contains("marker-picture-"));
+}
+
+// Two stations finishing one owed zeroing side by side, a piece of each in
+// turn: every piece does what the file's mark says as it runs, so the free
+// pages are taken up once in all, the scratch table is emptied and dropped
+// once, and neither fills it again once the other has moved on.
+TEST_F(DeleteAll, TwoStationsFinishingOneOwedZeroingTakeUpItsPagesOnce)
+{
+    db::Database db = withRecords(3000, 10000);
+    // Owed: the deletion stopped (a quit) once the table was emptied.
+    const DeletionResult stopped = deleteAllAccessRecords(db, [](int) { return false; }, zeroingPieces(10, 0));
+    ASSERT_TRUE(stopped.zeroingOwed);
+    const qint64 owed = db.scalar(QStringLiteral("PRAGMA freelist_count"))->toLongLong();
+    ASSERT_GT(owed, 50);
+    const QString path = db.path();
+    db = db::Database();
+
+    struct Peer
+    {
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        QByteArray done;
+        int pieces = 0;
+    };
+    Peer peers[2];
+    for (Peer &p : peers)
+        p.process->start(QStringLiteral(VT_DELETESTATION), {QStringLiteral("finish"), path});
+    const auto nextLine = [](QProcess &p) {
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(60000))
+                return QByteArray();
+        return p.readLine().trimmed();
+    };
+    // One piece of each in turn, until both have ended.
+    while (peers[0].done.isEmpty() || peers[1].done.isEmpty()) {
+        for (Peer &p : peers) {
+            if (!p.done.isEmpty())
+                continue;
+            const QByteArray line = nextLine(*p.process);
+            ASSERT_FALSE(line.isEmpty()) << p.process->readAllStandardError().toStdString();
+            if (line.startsWith("done")) {
+                p.done = line;
+                continue;
+            }
+            ASSERT_TRUE(line.startsWith("pause")) << line.toStdString();
+            ++p.pieces;
+            p.process->write("\n");
+        }
+    }
+    qint64 zeroed = 0;
+    int emptying = 0;
+    for (Peer &p : peers) {
+        ASSERT_TRUE(p.process->waitForFinished(20000));
+        const QList<QByteArray> words = p.done.split(' ');
+        ASSERT_EQ(words.size(), 4) << p.done.toStdString();
+        EXPECT_EQ(words[1], "1") << p.process->readAllStandardError().toStdString();
+        EXPECT_GT(p.pieces, 2) << "both took part";
+        zeroed += words[2].toLongLong();
+        emptying += words[3].toInt();
+    }
+    EXPECT_GE(zeroed, owed);
+    EXPECT_LE(zeroed, owed + 10) << "pages taken up again after the other station had moved on";
+    EXPECT_GT(emptying, 1);
+    auto reopened = db::Database::open(path);
+    ASSERT_TRUE(reopened.ok()) << reopened.error().toStdString();
+    EXPECT_FALSE(zeroingOwed(reopened.value()));
+    EXPECT_EQ(userVersion(reopened.value()), 0);
+    EXPECT_EQ(reopened->scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+    reopened = db::Database();
+    EXPECT_FALSE(bytesOf(path).contains("marker-picture-"));
+}
+
+// The file's own user_version is back once the deletion's zeroing ends,
+// whether it ended in one run, after a stop while the free pages were taken
+// up or while the scratch table was emptied (finished as a start finishes
+// it), or by a later deletion made while it was owed.
+TEST_F(DeleteAll, TheFilesOwnUserVersionIsBackWhenTheZeroingEnds)
+{
+    const auto emptyingPauses = [](db::Database &db, int n) {
+        return [&db, n, seen = 0](int) mutable {
+            return !(userVersion(db) == kZeroingEmptying && ++seen == n);
+        };
+    };
+    enum class Then { Nothing, Finish, DeleteAgain };
+    const struct
+    {
+        const char *name;
+        qint64 own;
+        int quitAtPause;     // 0: none
+        int quitWhileEmptyingAtPause; // 0: none
+        Then then;
+    } cases[] = {
+        {"in one run", 7, 0, 0, Then::Nothing},
+        {"stopped while the free pages are taken up, then finished", 123456, 3, 0, Then::Finish},
+        {"stopped while the scratch table is emptied, then finished", -2, 0, 2, Then::Finish},
+        {"stopped, then another deletion", 7, 3, 0, Then::DeleteAgain},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db::Database db = withRecords(1500, 10000);
+        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA user_version = %1").arg(c.own)));
+        PauseBetweenPieces pause = [](int) { return true; };
+        if (c.quitAtPause > 0)
+            pause = [n = c.quitAtPause, seen = 0](int) mutable { return ++seen < n; };
+        if (c.quitWhileEmptyingAtPause > 0)
+            pause = emptyingPauses(db, c.quitWhileEmptyingAtPause);
+        const DeletionResult r = deleteAllAccessRecords(db, pause, zeroingPieces(10, 0));
+        EXPECT_EQ(r.ok, c.then == Then::Nothing) << r.error.toStdString();
+        if (c.then != Then::Nothing) {
+            ASSERT_TRUE(zeroingOwed(db));
+            EXPECT_EQ(userVersion(db), c.quitWhileEmptyingAtPause > 0 ? kZeroingEmptying : kZeroingOwed);
+        }
+        if (c.then == Then::Finish) {
+            const DeletionResult rest = finishOwedZeroing(db, {}, zeroingPieces(10, 0));
+            ASSERT_TRUE(rest.ok) << rest.error.toStdString();
+            if (c.quitWhileEmptyingAtPause > 0) {
+                EXPECT_EQ(rest.zeroedPages, 0) << "nothing is taken up again once the scratch table is being emptied";
+            }
+        }
+        if (c.then == Then::DeleteAgain) {
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                               "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)")));
+            const DeletionResult again = deleteAllAccessRecords(db, {}, zeroingPieces(2000, 0));
+            ASSERT_TRUE(again.ok) << again.error.toStdString();
+        }
+        EXPECT_FALSE(zeroingOwed(db));
+        EXPECT_FALSE(hasScratch(db));
+        EXPECT_EQ(userVersion(db), c.own);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+        const QString path = db.path();
+        db = db::Database();
+        EXPECT_FALSE(bytesOf(path).contains("marker-picture-"));
+    }
+}
+
 // The automatic backup as the clock ticks, with the services the records
 // module gives it on a started station.
 AutomaticBackupServices servicesOf(test::StationFolder::Station &s, int *requeried)

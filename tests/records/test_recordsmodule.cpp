@@ -4,6 +4,7 @@
 // page with its database operations and backup dialog.
 
 #include "fileheldbypeer.h"
+#include "filesizelimit.h"
 #include "fitcheck.h"
 #include "testsupport.h"
 #include "windowfixture.h"
@@ -37,7 +38,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <qpa/qwindowsysteminterface.h>
 
 using namespace vt;
@@ -88,6 +91,8 @@ protected:
     std::unique_ptr<frmMain> start(bool administrator = true, const Clock &clock = systemClock())
     {
         s = station(clock);
+        if (beforeLoad)
+            beforeLoad(*s);
         StartupResult result;
         auto w = loadWindow(administrator, result);
         EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
@@ -161,6 +166,9 @@ protected:
         return w;
     }
 
+
+    // What a test sets on the station before its start-up runs.
+    std::function<void(Station &)> beforeLoad;
     std::map<int, std::unique_ptr<fake::FakePanel>> fakes;
 };
 
@@ -620,12 +628,31 @@ TEST_F(RecordsWindow, TheAccessDataPageShowsTheRecordsAndOpensTheDatabaseDialog)
     w->close();
 }
 
-// A delete-all killed (SIGKILL) once the table is emptied, or part way
-// through overwriting the freed pages, leaves the mark that zeroing is
-// owed and the records' bytes in the free pages; the next start of the
-// program overwrites them: nothing of the records is left in the file,
-// the mark and the scratch table are gone, and the table and its indexes
-// are whole.
+// A folder whose main file holds 2,000 access records with a marked text
+// and the file's own user_version 7.
+static void writeMarkedRecords(const QString &path)
+{
+    auto db = db::Database::open(path);
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    db::Transaction t(db.value());
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
+                                            "Kod, [Canli Resim]) VALUES (1, 1, :i, 5000 + :i, "
+                                            "'2025-03-01 08:00:00', 1, 'marker-picture-' || :i)"),
+                             {{QStringLiteral(":i"), i}}));
+    ASSERT_TRUE(db->exec(QStringLiteral("PRAGMA user_version = 7")));
+    ASSERT_TRUE(t.commit());
+}
+
+// A delete-all killed (SIGKILL) once the table is emptied, part way through
+// taking up the freed pages, or part way through emptying the scratch
+// table of zeros, leaves the mark that zeroing is owed and the records'
+// bytes in the free pages; the next start of the program goes on from
+// where the mark says, the splash showing its share meanwhile (from the
+// second half once the scratch table is being emptied), and takes up no
+// page again once it was emptying: nothing of the records is left in the
+// file, the mark and the scratch table are gone, the file's own
+// user_version is back, and the table and its indexes are whole.
 TEST_F(RecordsWindow, TheStartFinishesTheZeroingOfADeleteAllThatWasKilled)
 {
     const QByteArray marker = "marker-picture-";
@@ -636,26 +663,21 @@ TEST_F(RecordsWindow, TheStartFinishesTheZeroingOfADeleteAllThatWasKilled)
     const struct
     {
         const char *name;
-        int killedAtPause; // 1: once the table is emptied
-    } cases[] = {{"killed once the table is emptied", 1}, {"killed during the zeroing", 4}};
+        const char *killedAt; // a pause's number (1: once the table is emptied), or "emptying"
+        int mark;
+    } cases[] = {{"killed once the table is emptied", "1", records::kZeroingOwed},
+                 {"killed while the free pages are taken up", "4", records::kZeroingOwed},
+                 {"killed while the scratch table is emptied", "emptying", records::kZeroingEmptying}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         freshFolder();
         writeFolder({});
-        {
-            auto db = db::Database::open(folder().mainDatabase());
-            ASSERT_TRUE(db.ok()) << db.error().toStdString();
-            db::Transaction t(db.value());
-            for (int i = 0; i < 2000; ++i)
-                ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, "
-                                                    "Kod, [Canli Resim]) VALUES (1, 1, :i, 5000 + :i, "
-                                                    "'2025-03-01 08:00:00', 1, 'marker-picture-' || :i)"),
-                                     {{QStringLiteral(":i"), i}}));
-            ASSERT_TRUE(t.commit());
-        }
+        writeMarkedRecords(folder().mainDatabase());
         QProcess deleting;
-        deleting.start(QStringLiteral(VT_DELETESTATION), {folder().mainDatabase(), QString::number(c.killedAtPause)});
-        const QByteArray awaited = QByteArrayLiteral("pause ") + QByteArray::number(c.killedAtPause);
+        deleting.start(QStringLiteral(VT_DELETESTATION), {folder().mainDatabase(), QString::fromLatin1(c.killedAt)});
+        const QByteArray awaited = qstrcmp(c.killedAt, "emptying") == 0
+                                       ? QByteArrayLiteral("emptying")
+                                       : QByteArrayLiteral("pause ") + QByteArray(c.killedAt);
         QByteArray line;
         while (line != awaited && deleting.waitForReadyRead(60000))
             while (deleting.canReadLine() && line != awaited)
@@ -666,14 +688,39 @@ TEST_F(RecordsWindow, TheStartFinishesTheZeroingOfADeleteAllThatWasKilled)
         {
             auto db = db::Database::open(folder().mainDatabase());
             ASSERT_TRUE(db.ok()) << db.error().toStdString();
-            EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA user_version"))->toInt(), records::kZeroingOwed);
+            EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA user_version"))->toInt(), c.mark);
             EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas"))->toInt(), 0);
         }
-        ASSERT_TRUE(fileBytes().contains(marker)) << "the kill left the records' bytes in the free pages";
+        ASSERT_TRUE(fileBytes().contains(marker) || c.mark == records::kZeroingEmptying)
+            << "the kill left the records' bytes in the free pages";
 
+        QList<int> shares;
+        beforeLoad = [&shares](Station &station) {
+            station.context.owedZeroingShown = [&shares](int percent) { shares << percent; };
+        };
         auto w = start();
+        beforeLoad = {};
+        const records::DeletionResult &zeroing = module<RecordsModule>(*w).lastOwedZeroing();
+        EXPECT_TRUE(zeroing.ok) << zeroing.error.toStdString();
+        EXPECT_GT(zeroing.emptyingPieces, 0);
+        if (c.mark == records::kZeroingEmptying) {
+            EXPECT_EQ(zeroing.zeroedPages, 0) << "pages taken up again once the scratch table was being emptied";
+        } else {
+            EXPECT_GT(zeroing.zeroedPages, 0);
+        }
+        ASSERT_GE(shares.size(), 3);
+        EXPECT_EQ(shares.first(), 0);
+        EXPECT_EQ(shares.last(), -1) << "the splash's note taken away";
+        EXPECT_EQ(shares.at(shares.size() - 2), 100);
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end() - 1)) << "the share only grows";
+        if (c.mark == records::kZeroingEmptying) {
+            EXPECT_GE(shares.at(1), 50) << "the emptying is the second half";
+        }
+        EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(u'|').toStdString();
         EXPECT_FALSE(records::zeroingOwed(s->context.db));
         EXPECT_FALSE(s->context.db.hasTable(QString::fromLatin1(records::kZeroingTable)));
+        EXPECT_EQ(s->context.db.scalar(QStringLiteral("PRAGMA user_version"))->toInt(), 7)
+            << "the file's own user_version is back";
         EXPECT_EQ(s->context.db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
         EXPECT_EQ(s->context.db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
                                                       "AND tbl_name = 'AccessDatas'"))
@@ -683,6 +730,97 @@ TEST_F(RecordsWindow, TheStartFinishesTheZeroingOfADeleteAllThatWasKilled)
         w.reset();
         s.reset();
         EXPECT_FALSE(fileBytes().contains(marker)) << "a deleted record is still in the file after the start";
+    }
+}
+
+// A start that cannot finish an owed zeroing, its folder full or another
+// station holding the file past the busy time, says so in one message at
+// that start, and again at the next start that also cannot: why, and that
+// the space of the deleted records is still to be overwritten. A start
+// that can then finishes it and says nothing.
+TEST_F(RecordsWindow, AStartThatCannotFinishAnOwedZeroingSaysWhyEachTime)
+{
+    const QString owed = QStringLiteral("\r\nSilinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak.");
+    enum class Fault { FolderFull, FileHeld };
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        QString told;
+    } cases[] = {
+        // A write past the process's file size limit fails as SQLite's
+        // I/O error, not as its full disk.
+        {"the folder is full", Fault::FolderFull, "Silinen kayıtların yeri sıfırlanamadı, veritabanı hatası oluştu!" + owed},
+        {"another station holds the file", Fault::FileHeld,
+         "Silinen kayıtların yeri sıfırlanamadı, veritabanı başka bir istasyonda kullanılıyor." + owed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        writeFolder({});
+        writeMarkedRecords(folder().mainDatabase());
+        {
+            // Owed: the deletion stopped (a quit) once the table was emptied.
+            auto db = db::Database::open(folder().mainDatabase());
+            ASSERT_TRUE(db.ok()) << db.error().toStdString();
+            ASSERT_TRUE(records::deleteAllAccessRecords(db.value(), [](int) { return false; }).zeroingOwed);
+        }
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE(attempt);
+            const bool faulty = attempt < 3;
+            // The fault comes once the start has read what it needs, just
+            // before the zeroing, and goes when the start tells it.
+            std::optional<test::FileSizeLimit> full;
+            QProcess holder;
+            QObject anchor;
+            const auto release = [&] {
+                full.reset();
+                if (holder.state() != QProcess::NotRunning) {
+                    holder.write("\n");
+                    holder.closeWriteChannel();
+                    holder.waitForFinished(20000);
+                }
+            };
+            beforeLoad = [&](Station &station) {
+                station.context.databaseBusyTimeoutMs = 400;
+                station.messages.onShown = [&](const ScriptedMessages::Shown &) { release(); };
+                if (!faulty)
+                    return;
+                station.context.events.startup.join(&anchor, StartupStep::Visitors, [&] {
+                    if (c.fault == Fault::FolderFull) {
+                        full.emplace(4096);
+                        return;
+                    }
+                    holder.start(QStringLiteral(VT_DBPEER),
+                                 {QStringLiteral("hold-writing"), folder().mainDatabase(),
+                                  QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (1, '2025-03-17')")});
+                    EXPECT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+                    EXPECT_EQ(holder.readLine().trimmed(), QByteArray("held"));
+                });
+            };
+            StartupResult result;
+            s = station();
+            beforeLoad(*s);
+            beforeLoad = {};
+            auto w = loadWindow(true, result);
+            release();
+            EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+            const records::DeletionResult &zeroing = module<RecordsModule>(*w).lastOwedZeroing();
+            if (faulty) {
+                EXPECT_FALSE(zeroing.ok);
+                EXPECT_EQ(s->messages.texts(), QStringList{c.told});
+                EXPECT_EQ(s->messages.shown().value(0).icon, MsgIcon::Warning);
+                EXPECT_TRUE(records::zeroingOwed(s->context.db));
+            } else {
+                EXPECT_TRUE(zeroing.ok) << zeroing.error.toStdString();
+                EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+                EXPECT_FALSE(records::zeroingOwed(s->context.db));
+                EXPECT_EQ(s->context.db.scalar(QStringLiteral("PRAGMA user_version"))->toInt(), 7);
+            }
+            w->close();
+            w.reset();
+            s.reset();
+        }
     }
 }
 

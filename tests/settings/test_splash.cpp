@@ -138,6 +138,41 @@ TEST_F(SplashTest, DatabaseUpdateNoteInTheStationsLanguageUnderTheWaitCursor)
     }
 }
 
+// While the start-up overwrites the space of records a deletion left, the
+// same place says so with its share in the station's language, whole in
+// the splash, under the wait cursor; both go when it is done.
+TEST_F(SplashTest, OwedZeroingNoteWithItsShareInTheStationsLanguage)
+{
+    message(QStringLiteral("Silinen kayıtların yeri sıfırlanıyor: %%1"), QStringLiteral("English"),
+            QStringLiteral("Overwriting the space of the deleted records: %1%"));
+    struct Case { int language; const char *at0; const char *at100; };
+    for (const Case &c : {Case{0, "Silinen kayıtların yeri sıfırlanıyor: %0", "Silinen kayıtların yeri sıfırlanıyor: %100"},
+                          Case{1, "Overwriting the space of the deleted records: 0%",
+                               "Overwriting the space of the deleted records: 100%"}}) {
+        SCOPED_TRACE(c.at0);
+        saveLanguage(c.language);
+        splash = std::make_unique<frmSplash>(store, lang, messages, guard);
+        ASSERT_TRUE(splash->Form_Load());
+        splash->show();
+        auto *note = splash->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        ASSERT_NE(note, nullptr);
+
+        splash->showOwedZeroing(0);
+        EXPECT_EQ(note->text(), QString::fromUtf8(c.at0));
+        splash->showOwedZeroing(100);
+        EXPECT_EQ(note->text(), QString::fromUtf8(c.at100));
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_GE(note->width(), note->sizeHint().width()) << "the note is cut";
+        EXPECT_GE(splash->width(), splash->sizeHint().width());
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+        splash->showOwedZeroing(-1);
+        EXPECT_TRUE(note->text().isEmpty());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "one cursor taken back for every share shown";
+    }
+}
+
 TEST_F(SplashTest, HandsOverOnTheSixthTickOnce)
 {
     ASSERT_TRUE(splash->Form_Load());

@@ -24,6 +24,15 @@
 //                                       write: begins a transaction, runs
 //                                       sql and ends without a commit,
 //                                       leaving the file's journal behind
+//   vt_test_dbpeer hold-writing <file> <sql>
+//                                       the same in a write that has not
+//                                       come to its commit yet (a reserved
+//                                       lock): others read, no other writes
+//   vt_test_dbpeer uncache <file>...    drops the files' pages from the
+//                                       OS cache (as a station whose file
+//                                       is larger than its memory meets
+//                                       it); in a process of its own, so the
+//                                       program's locks on them stay whole
 //   vt_test_dbpeer hold <file> <sql>    a long write: begins an exclusive
 //                                       transaction, runs sql in it, prints
 //                                       "held" and commits only once a line
@@ -164,13 +173,13 @@ int diesWriting(const char *file, const char *sql)
     std::_Exit(0);
 }
 
-int hold(const char *file, const char *sql)
+int hold(const char *file, const char *sql, const char *begin = "BEGIN EXCLUSIVE")
 {
     sqlite3 *db = openForWriting(file);
     if (!db)
         return 1;
     char *error = nullptr;
-    if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, &error) != SQLITE_OK
+    if (sqlite3_exec(db, begin, nullptr, nullptr, &error) != SQLITE_OK
         || sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", error ? error : sqlite3_errmsg(db));
         sqlite3_free(error);
@@ -190,8 +199,26 @@ int hold(const char *file, const char *sql)
 
 } // namespace
 
+int uncache(int count, char **files)
+{
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::open(files[i], O_RDONLY);
+        if (fd < 0)
+            continue; // a journal that is not there holds no page
+        if (::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) {
+            std::fprintf(stderr, "fadvise: %s\n", files[i]);
+            failed = 1;
+        }
+        ::close(fd);
+    }
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "uncache") == 0)
+        return uncache(argc - 2, argv + 2);
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "query") == 0)
         return query(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 10000);
     if (argc == 3 && std::strcmp(argv[1], "holder") == 0)
@@ -202,7 +229,9 @@ int main(int argc, char **argv)
         return diesWriting(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "hold") == 0)
         return hold(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "hold-writing") == 0)
+        return hold(argv[2], argv[3], "BEGIN IMMEDIATE");
     std::fprintf(stderr, "usage: %s query <file> <sql> [busy-ms] | holder <file> | writer <file> <ms> <sql> | "
-                 "dies-writing <file> <sql> | hold <file> <sql>\n", argv[0]);
+                 "dies-writing <file> <sql> | hold <file> <sql> | hold-writing <file> <sql> | uncache <file>...\n", argv[0]);
     return 2;
 }
