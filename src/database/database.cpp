@@ -352,10 +352,11 @@ QString T(const char *turkish)
 
 QString journalLeftBehindMessage(const QString &path, bool backupCopy)
 {
+    // Whose the journal beside a copy is, nobody here knows: rolled into
+    // the copy, a stranger's journal would spoil it. Only what was found,
+    // and that the copy is not read.
     if (backupCopy && !isFileWrittenHere(path))
-        return T("%1 okunamıyor: bir program bu dosyaya yazarken durdu ve günlüğünü dosyanın yanında bıraktı. "
-                 "Program yedekleri yalnızca okur ve bu dosyayı düzeltemez; dosya, günlüğüyle birlikte yazmak için "
-                 "açıldığında düzelir.");
+        return T("%1 yanında bir günlük dosyası (-journal) bulundu; bu yedek kopya reddedildi.");
     if (isFileWrittenHere(path))
         return T("%1 henüz okunamıyor: bir istasyon dosyaya yazarken durdu ve günlüğünü dosyanın yanında bıraktı. "
                  "Bu istasyonun dosyaya yazan bağlantısı dosyayı bir sonraki okumasında düzeltir; tekrar deneyiniz.");

@@ -350,7 +350,8 @@ Status journalLeftBehindFailure(const QString &path);
 // own that may write the file rolls the journal back at its next read, so
 // trying again is enough; otherwise a station that writes the file must
 // open it. backupCopy: the file is a backup copy, which no station opens to
-// write, so nothing of the program puts it back.
+// write; the text says only what was found beside it and that the copy is
+// refused (whose journal it is nobody knows).
 QString journalLeftBehindMessage(const QString &path, bool backupCopy = false);
 
 // Stored forms of dates and times: ISO text, never regional text.

@@ -47,17 +47,39 @@ const char *stagingTable(ImportKind kind)
 // tells that the staged rows are not a whole run.
 constexpr qint64 RunMark = qint64(1) << 32;
 
-// The mark's own condition. A card holders' mark is told by its card
-// number, which the mark of earlier versions (at key 0) carries as well.
-QString markedRow(ImportKind kind)
+// The mark of a run of this version.
+QString ownMark(ImportKind kind)
 {
     return QStringLiteral("%1 = %2")
         .arg(QLatin1String(kind == ImportKind::Users ? "[Kart ID]" : "[Grup No]"))
         .arg(RunMark);
 }
 
+// Any mark's condition. A card holders' mark is told by its card number,
+// which the mark of earlier versions (at key 0) carries as well. Earlier
+// versions marked a groups' run by a group 0 without a name, which took
+// its record number from the table as every row does; a group 0 without a
+// name that a run of this version stages takes record number 0, which the
+// table never gives (stagedRecordNumber), so it is told from that mark.
+QString markedRow(ImportKind kind)
+{
+    if (kind == ImportKind::Users)
+        return ownMark(kind);
+    return QStringLiteral("(%1 OR ([Grup No] = 0 AND [Grup Adi] IS NULL AND [Kayit No] <> 0))").arg(ownMark(kind));
+}
+
+// The record number a staged row is given: none (the table's next), but 0
+// for a group 0 without a name (markedRow).
+QVariant stagedRecordNumber(ImportKind kind, const QVariantList &values)
+{
+    const bool namelessGroupZero = kind == ImportKind::Groups && values.size() >= 2 && !values.at(0).isNull()
+                                   && values.at(0).toLongLong() == 0 && values.at(1).isNull();
+    return namelessGroupZero ? QVariant(0) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
 // Marks the run as begun. Only a mark can stand on the mark's key or card,
-// so a mark an earlier version left is what the replace removes.
+// so a card holders' mark an earlier version left is what the replace
+// removes; an earlier groups' mark goes as the table is emptied.
 QString markRun(ImportKind kind)
 {
     return kind == ImportKind::Users
@@ -67,7 +89,7 @@ QString markRun(ImportKind kind)
 
 QString insertStaged(ImportKind kind)
 {
-    QStringList names, marks;
+    QStringList names{QStringLiteral("[Kayit No]")}, marks{QStringLiteral(":record")};
     int i = 0;
     for (const StagedColumn &c : stagedColumns(kind)) {
         names << QStringLiteral("[%1]").arg(QLatin1String(c.name));
@@ -250,7 +272,7 @@ StageOutcome Importer::stage(ImportKind kind, const QString &fileBox, bool skipF
     if (!outcome.failed) {
         pauseAfterWrite();
         m_writeFailure = m_s.db.exec(QStringLiteral("DELETE FROM %1 WHERE %2")
-                                         .arg(QLatin1String(stagingTable(kind)), markedRow(kind)));
+                                         .arg(QLatin1String(stagingTable(kind)), ownMark(kind)));
         m_sinceWrite.start();
         outcome.failed = !m_writeFailure.ok();
     }
@@ -374,7 +396,13 @@ StageOutcome Importer::readRows(ImportKind kind, const QString &path, bool skipF
         // start already reads as none.
         const WorkbookCell key = reader.cell(sheet, row, keyColumn);
         const QString keyText = cellText(key).trimmed();
-        if (key.cut ? legacy::ValIsZeroWhateverFollows(keyText) : keyText.isEmpty() || legacy::Val(keyText) == 0)
+        const bool readsZero =
+            key.cut ? legacy::ValIsZeroWhateverFollows(keyText) : keyText.isEmpty() || legacy::Val(keyText) == 0;
+        // A key that is no number (a heading, a note) or the number 0
+        // passes the row over. One whose number stops short of its end
+        // ("0,4": the comma ends it at 0) was a key all the same: the row
+        // goes on, to be refused and named as a number that cannot be read.
+        if (readsZero && (keyText.isEmpty() || !legacy::ValReadsDigits(keyText) || (!key.cut && legacy::IsNumeric(keyText))))
             continue;
         QVariantList values;
         QStringList longTexts;
@@ -428,9 +456,11 @@ bool Importer::emptyStaging(ImportKind kind, qint64 &deleted)
         QElapsedTimer took;
         took.start();
         int changed = 0;
+        // Every row but this run's mark: an earlier version's mark goes
+        // with the earlier run's rows.
         m_writeFailure = m_s.db.exec(QStringLiteral("DELETE FROM %1 WHERE [Kayit No] IN (SELECT [Kayit No] FROM %1 "
-                                                    "WHERE %2 ORDER BY [Kayit No] LIMIT %3)")
-                                         .arg(QLatin1String(stagingTable(kind)), stagedRowsFilter(kind))
+                                                    "WHERE NOT (%2) ORDER BY [Kayit No] LIMIT %3)")
+                                         .arg(QLatin1String(stagingTable(kind)), ownMark(kind))
                                          .arg(piece),
                                      {}, &changed);
         m_sinceWrite.start();
@@ -476,6 +506,7 @@ bool Importer::flush(ImportKind kind, QList<PendingRow> &pending, StageOutcome &
             status = insert.status();
         if (status.ok()) {
             for (const PendingRow &row : std::as_const(pending)) {
+                insert->bindValue(QStringLiteral(":record"), stagedRecordNumber(kind, row.values));
                 for (int i = 0; i < row.values.size(); ++i)
                     insert->bindValue(QStringLiteral(":v%1").arg(i), row.values.at(i));
                 if (insert->exec()) {

@@ -166,6 +166,23 @@ bool ValIsZeroWhateverFollows(const QString &text)
     return stop < text.size() && v == 0;
 }
 
+bool ValReadsDigits(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    if (i < text.size() && text.at(i) == u'&') {
+        double v = 0;
+        return parseRadixLiteral(text, i, v);
+    }
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
+        ++i;
+    while (i < text.size() && isBlank(text.at(i)))
+        ++i;
+    QString num;
+    return scanDecimal(text, i, true, num) > 0;
+}
+
 bool IsNumeric(const QString &text)
 {
     const QString t = text.trimmed();

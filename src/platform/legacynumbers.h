@@ -24,6 +24,11 @@ double Val(const QString &text);
 // start of a text whose rest was not kept.
 bool ValIsZeroWhateverFollows(const QString &text);
 
+// True when Val's reading of text takes at least one digit: the text
+// begins with a number (after blanks and a sign), whatever follows it
+// ("0,4", "12abc", "&H1F"; not "", "abc", "-x", ".").
+bool ValReadsDigits(const QString &text);
+
 // True when the whole text, blanks around it aside, is one number: optional
 // sign, digits with at most one decimal point, optional exponent, or a
 // "&H"/"&O" literal. Empty and blank texts are not numeric.

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -952,9 +953,9 @@ bool noLinks(int error)
 class Reservation
 {
 public:
-    explicit Reservation(const QByteArray &name) : m_name(name)
+    Reservation(const QByteArray &name, CreateNew create) : m_name(name)
     {
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = create(name.constData());
         if (fd < 0)
             return;
         m_made = ::fstat(fd, &m_own) == 0;
@@ -995,14 +996,26 @@ private:
 
 } // namespace
 
+int createNew(const char *name)
+{
+    return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
 QString moveToFreeName(const QString &from, const QString &path, const FreeNameMove &how)
 {
     const QByteArray source = QFile::encodeName(from);
     enum class Way { Move, Link, Reserve };
     Way way = Way::Move;
     const auto [base, first] = placeInSeries(path);
-    for (int n = first;; ++n) {
-        const QString name = WorkbookWriter::numberedName(base, n);
+    for (int tried = 0;; ++tried) {
+        // Every name of the series taken, or taken again as soon as it is
+        // reserved: no name will come.
+        const qint64 n = qint64(first) + tried;
+        if (tried >= kFreeNameTries || n > std::numeric_limits<int>::max()) {
+            errno = EEXIST;
+            return {};
+        }
+        const QString name = WorkbookWriter::numberedName(base, int(n));
         const auto companionStands = [&] {
             return std::any_of(how.takenBeside.cbegin(), how.takenBeside.cend(), [&name](const QString &ending) {
                 return WorkbookWriter::nameTaken(name + ending);
@@ -1033,7 +1046,7 @@ QString moveToFreeName(const QString &from, const QString &path, const FreeNameM
                 return {};
             way = Way::Reserve;
         }
-        Reservation reserved(target);
+        Reservation reserved(target, how.create);
         if (!reserved.made()) {
             if (errno == EEXIST)
                 continue;

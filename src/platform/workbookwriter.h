@@ -184,12 +184,24 @@ const QStringList &databaseCompanions();
 // (WorkbookWriter::nameTaken of each).
 bool nameTaken(const QString &path, const QStringList &takenBeside);
 
-// How moveToFreeName takes a name. move and link are the system's calls;
-// tests put refusals in their place.
+// Makes a new empty file at a name that must be free (open() with O_CREAT |
+// O_EXCL): its descriptor, or -1 with errno (EEXIST when the name is taken).
+using CreateNew = int (*)(const char *name);
+int createNew(const char *name);
+
+// How many names of a series moveToFreeName tries before it gives up: a
+// folder whose names are all taken, or another program that takes every
+// name as it is reserved, ends the move with EEXIST instead of holding the
+// caller for ever.
+inline constexpr int kFreeNameTries = 5000;
+
+// How moveToFreeName takes a name. move, link and create are the system's
+// calls; tests put refusals (or another program's doings) in their place.
 struct FreeNameMove
 {
     MoveWithoutReplacing move = renameNoReplace;
     MoveWithoutReplacing link = hardLink;
+    CreateNew create = createNew;
     // Files beside a name that take it too (databaseCompanions for a
     // database); none for a workbook.
     QStringList takenBeside;
@@ -208,7 +220,7 @@ struct FreeNameMove
 // call made; a move that then fails removes the reservation. Never a plain
 // rename onto a name this call did not reserve, which would replace
 // whatever took the name meanwhile. The name taken, or empty with errno
-// set.
+// set: EEXIST after kFreeNameTries names that were all taken.
 QString moveToFreeName(const QString &from, const QString &path, const FreeNameMove &how);
 QString moveToFreeName(const QString &from, const QString &path, MoveWithoutReplacing move = renameNoReplace);
 

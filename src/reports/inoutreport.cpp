@@ -102,6 +102,74 @@ ReportStatement visitorStatement(const InOutFilters &f)
     return st;
 }
 
+// The same reports for a file without the program's indexes on AccessDatas.
+// There the statements above would walk the whole table once for every
+// holder or visit, each being a join whose inner side only an index makes
+// cheap. Here AccessDatas is walked once: the latest moments are gathered
+// first, in one walk, into a list SQLite keys by holder (or visit) and
+// moment, and each record is looked up in it. No join order is left to
+// the planner's guess of how many holders there are. A record kept has
+// the holder's latest moment itself, so its own moment and holder number
+// stand for the list's; the rows and their order are those of the
+// statements above.
+ReportStatement staffStatementWithoutIndexes(const InOutFilters &f)
+{
+    ReportStatement st(QStringLiteral(
+        "SELECT Users.ID AS [ID], AccessDatas.[Kart ID] AS [Kart ID], Users.Adi AS Adi, Users.Soyadi AS Soyadi, "
+        "Sirketler.Adi AS Sirket, Departmanlar.Adi AS Departman, AccessDatas.Tarih AS Tarih, "
+        "AccessDatas.[Gecis Tipi] AS [Gecis Tipi] "
+        "FROM AccessDatas "
+        "INNER JOIN Users ON Users.ID = AccessDatas.ID"));
+    st << keyClause(QStringLiteral("Users.[Grup No]"), QStringLiteral(":group"), f.group)
+       << keyClause(QStringLiteral("Users.[Sirket No]"), QStringLiteral(":company"), f.company)
+       << keyClause(QStringLiteral("Users.[Departman No]"), QStringLiteral(":department"), f.department);
+    st.append(QStringLiteral(
+        " LEFT OUTER JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No]"
+        " LEFT OUTER JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]"
+        " WHERE AccessDatas.[Gecis Tipi] = :direction"
+        " AND (AccessDatas.ID, AccessDatas.Tarih) IN (SELECT AccessDatas.ID, MAX(AccessDatas.Tarih) "
+        "FROM AccessDatas "
+        "WHERE AccessDatas.[Global Bolge No] = :zone "
+        "AND AccessDatas.[Kullanici Tipi] = :kind "
+        "AND AccessDatas.ID > 0 "
+        "AND AccessDatas.Kod = 1 "
+        "GROUP BY AccessDatas.ID)"
+        " ORDER BY AccessDatas.ID, AccessDatas.[Kart ID], AccessDatas.[Kayit No]"));
+    st << ReportClause{QString(),
+                       {{QStringLiteral(":zone"), f.zone},
+                        {QStringLiteral(":kind"), 0},
+                        {QStringLiteral(":direction"), int(f.direction)}}};
+    return st;
+}
+
+// A visit's number leads to one row of Visitors (its key), so the names
+// the grouped statement carries are that row's.
+ReportStatement visitorStatementWithoutIndexes(const InOutFilters &f)
+{
+    ReportStatement st(QStringLiteral(
+        "SELECT AccessDatas.[Kart ID] AS [Kart ID], Visitors.Adi AS Adi, Visitors.Soyadi AS Soyadi, "
+        "Visitors.[Ziyaret Sebebi] AS [Ziyaret Sebebi], AccessDatas.Tarih AS Tarih, "
+        "AccessDatas.[Gecis Tipi] AS [Gecis Tipi] "
+        "FROM AccessDatas "
+        "LEFT OUTER JOIN Visitors ON AccessDatas.[Visitor No] = Visitors.[Kayit No] "
+        "WHERE AccessDatas.[Gecis Tipi] = :direction "
+        "AND (AccessDatas.[Visitor No], AccessDatas.Tarih) IN (SELECT AccessDatas.[Visitor No], "
+        "MAX(AccessDatas.Tarih) "
+        "FROM Visitors "
+        "INNER JOIN AccessDatas ON Visitors.[Kayit No] = AccessDatas.[Visitor No] "
+        "WHERE AccessDatas.[Global Bolge No] = :zone "
+        "AND AccessDatas.[Kullanici Tipi] = :kind "
+        "AND AccessDatas.[Visitor No] > 0 "
+        "AND AccessDatas.Kod = 1 "
+        "GROUP BY AccessDatas.[Visitor No]) "
+        "ORDER BY AccessDatas.[Visitor No], AccessDatas.[Kayit No]"));
+    st << ReportClause{QString(),
+                       {{QStringLiteral(":zone"), f.zone},
+                        {QStringLiteral(":kind"), 1},
+                        {QStringLiteral(":direction"), int(f.direction)}}};
+    return st;
+}
+
 // The visitors' report in pieces (readInOutReport). No index leads by visit
 // number, so one read groups every approved visitor record of the zone in
 // one go and holds the file for all of it. Here the zone's records come off
@@ -255,14 +323,14 @@ db::Statement visitorRowsPiece(const InOutFilters &f, const QList<VisitMoment> &
 db::Status readInOutReport(const db::Database &db, const InOutFilters &filters, db::RowSet &rows,
                            const std::optional<ReportPieces> &pieces, int visitsPerPiece)
 {
-    if (filters.userType == InOutUserType::Staff)
-        return readReport(db, inOutStatement(filters), rows, pieces);
-    // The visitors' pieces walk the zone's index and the moment index.
+    // The pieces walk the zone's index and the moment index.
     const db::Result<bool> indexed = hasRecordIndexes(db);
     if (!indexed)
         return indexed.status();
     if (!indexed.value())
-        return readReport(db, visitorStatement(filters), rows);
+        return readReport(db, inOutStatementWithoutIndexes(filters).statement(), rows);
+    if (filters.userType == InOutUserType::Staff)
+        return readReport(db, inOutStatement(filters), rows, pieces);
     const ReportPieces sizes = pieces.value_or(visitorMomentPieces());
     return readWhileNoneGone(
         db, rows,
@@ -275,6 +343,12 @@ db::Status readInOutReport(const db::Database &db, const InOutFilters &filters, 
 ReportStatement inOutStatement(const InOutFilters &filters)
 {
     return filters.userType == InOutUserType::Staff ? staffStatement(filters) : visitorStatement(filters);
+}
+
+ReportStatement inOutStatementWithoutIndexes(const InOutFilters &filters)
+{
+    return filters.userType == InOutUserType::Staff ? staffStatementWithoutIndexes(filters)
+                                                    : visitorStatementWithoutIndexes(filters);
 }
 
 const QStringList &inOutStaffColumns()

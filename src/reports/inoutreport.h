@@ -49,6 +49,10 @@ struct InOutFilters
 // order, each visit's records as stored; readInOutReport reads it in pieces
 // of its own (below). The text is what printing and a whole read run.
 ReportStatement inOutStatement(const InOutFilters &filters);
+// The same rows in the same order for a file without the program's indexes
+// on AccessDatas (hasRecordIndexes), at the cost of about one walk of the
+// table; readInOutReport reads it there in one read.
+ReportStatement inOutStatementWithoutIndexes(const InOutFilters &filters);
 
 // Reads a report into rows as the window does, each piece its own short
 // read of the file, with the rows and order of one read of inOutStatement.
@@ -57,6 +61,8 @@ ReportStatement inOutStatement(const InOutFilters &filters);
 // taken in the order of their index (holder number, moment, record number;
 // `pieces` sizes them), kept per visit in memory; then that moment's
 // records of the visits, visitsPerPiece visits a piece, in visit order.
+// A file without the program's indexes: one read of
+// inOutStatementWithoutIndexes.
 inline constexpr int kVisitsPerPiece = 400;
 db::Status readInOutReport(const db::Database &db, const InOutFilters &filters, db::RowSet &rows,
                            const std::optional<ReportPieces> &pieces = std::nullopt,

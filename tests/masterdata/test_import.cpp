@@ -194,21 +194,24 @@ TEST_F(ImportTest, StagingReadsTheRowsColumnOneAllowsAndStagesGoodKeysOnce)
 
 // A key whose number is not 0 but rounds to 0 (half to even, either sign)
 // is staged as key 0 and transferred as such, as any other key is; a key
-// that reads 0 is passed over. A second row rounding to 0 is a repeated
-// key. Neither kind's run-in-progress mark takes a key a row can have.
+// that reads 0 is passed over, and one whose number stops at 0 before its
+// end ("0,4") is not taken. A second row rounding to 0 is a repeated key.
+// Neither kind's run-in-progress mark takes a key a row can have.
 TEST_F(ImportTest, AKeyThatRoundsToZeroIsStagedAndTransferredAsKeyZero)
 {
     struct Case
     {
         QVariant key;     // the key cell of the first row
-        bool staged;      // staged as key 0; otherwise passed over
+        bool staged;      // staged as key 0; otherwise passed over or not taken
         QVariant second;  // a second row's key (Null: none)
         int refused;
     };
     const Case cases[] = {
         {0.4, true, {}, 0},
         {QStringLiteral("0.4"), true, {}, 0},
-        {QStringLiteral(" 0,4 "), false, {}, 0},   // the number stops at the comma: 0
+        {QStringLiteral(" 0,4 "), false, {}, 1},   // the number stops at the comma: 0
+        {QStringLiteral("0x"), false, {}, 1},
+        {QStringLiteral("0.0.4"), false, {}, 1},
         {-0.4, true, {}, 0},
         {QStringLiteral("-0.4"), true, {}, 0},
         {0.5, true, {}, 0},
@@ -269,6 +272,70 @@ TEST_F(ImportTest, AnEarlierVersionsMarkIsToldAndGivesWayToTheNextRun)
     EXPECT_EQ(o.refused, 0);
     EXPECT_EQ(table(QStringLiteral("SELECT ID, [Kart ID] FROM RawUsers ORDER BY ID")), QStringLiteral("0|400\n6|600"));
     EXPECT_FALSE(importer->runLeftUnended(ImportKind::Users).value());
+}
+
+// Every row with a key is counted, taken or not: one whose key is a
+// number cut short at 0 is named with the numbers that cannot be read.
+TEST_F(ImportTest, AKeyCutShortAtZeroIsCountedAsNotTaken)
+{
+    workbook(QStringLiteral("k.xlsx"), {Heading,
+                                        {QStringLiteral("0,4"), 400},
+                                        {QStringLiteral("abc"), 401},
+                                        {5, 500},
+                                        {QStringLiteral("0;7"), 402},
+                                        {0, 403},
+                                        {6, 600}});
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Users, QStringLiteral("k.xlsx"), true);
+    EXPECT_EQ(o.staged, 2);
+    EXPECT_EQ(o.refused, 2);
+    EXPECT_EQ(o.notNumbers, (QStringList{QStringLiteral("2 (ID)"), QStringLiteral("5 (ID)")}));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("Alınan kayıt sayısı: 2\nAlınmayan kayıt sayısı: 2")))
+        << lastMessage().toStdString();
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM RawUsers ORDER BY ID")), (QList<int>{5, 6}));
+}
+
+// A groups' run an earlier version marked by a group 0 without a name and
+// left unended is told at "Kaydet", and its mark is no group: the transfer
+// adds the staged groups only, and the next run takes the mark away. A
+// group 0 without a name that a run of this version stages (a key that
+// rounds to 0) is a group like any other.
+TEST_F(ImportTest, AnEarlierVersionsGroupsMarkIsToldAndNeverTransferred)
+{
+    const QString warning = QStringLiteral(
+        "Geçici kayıtları alan son işlem yarıda kaldı: geçici tablodaki kayıtlar bir Excel dosyasının tamamı değil.");
+    exec(QStringLiteral("INSERT INTO RawGroups ([Grup No]) VALUES (0)"));
+    exec(QStringLiteral("INSERT INTO RawGroups ([Grup No], [Grup Adi]) VALUES (5, 'Bes')"));
+    EXPECT_EQ(importer->stagedCount(ImportKind::Groups), 1);
+    ASSERT_TRUE(importer->runLeftUnended(ImportKind::Groups).ok());
+    EXPECT_TRUE(importer->runLeftUnended(ImportKind::Groups).value());
+    messages.answerNext(true);
+    TransferOutcome t = importer->transfer(ImportKind::Groups, true);
+    EXPECT_TRUE(t.done);
+    EXPECT_EQ(t.added, 1);
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_TRUE(messages.shown().first().text.startsWith(warning)) << messages.shown().first().text.toStdString();
+    EXPECT_EQ(table(QStringLiteral("SELECT [Grup No], [Grup Adi] FROM GroupsMaster ORDER BY [Grup No]")),
+              QStringLiteral("5|Bes"));
+
+    // A run of this version, whose first group has no name.
+    workbook(QStringLiteral("g.xlsx"), {Heading, {QStringLiteral("0.4")}, {6, QStringLiteral("Alti")}});
+    messages.clear();
+    messages.answerNext(true);
+    const StageOutcome o = importer->stage(ImportKind::Groups, QStringLiteral("g.xlsx"), true);
+    EXPECT_EQ(o.staged, 2);
+    EXPECT_EQ(o.refused, 0);
+    EXPECT_EQ(importer->stagedCount(ImportKind::Groups), 2);
+    EXPECT_FALSE(importer->runLeftUnended(ImportKind::Groups).value());
+    messages.clear();
+    messages.answerNext(true);
+    t = importer->transfer(ImportKind::Groups, true);
+    EXPECT_TRUE(t.done);
+    EXPECT_EQ(t.added, 2);
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_FALSE(messages.shown().first().text.contains(warning));
+    EXPECT_EQ(table(QStringLiteral("SELECT [Grup No], [Grup Adi] FROM GroupsMaster ORDER BY [Grup No]")),
+              QStringLiteral("0|-\n6|Alti"));
 }
 
 TEST_F(ImportTest, EachStagedValueIsKeptAsItsColumnHoldsItOrLeftEmpty)
@@ -417,7 +484,8 @@ QByteArray textCell(const QByteArray &text)
 // row can do without, the row is staged with the column empty and named on
 // a line of its own; in ID or Kart ID it refuses the row, named with the
 // refused ones. A key that reads as no number is no row at all (as a
-// heading is), also past the 255 characters read when its start says so.
+// heading is), also past the 255 characters read when its start says so;
+// one that begins with a number is a row, refused when it cannot be read.
 TEST_F(ImportTest, AnOptionalNumberThatCannotBeReadIsLeftEmptyAndNamedApart)
 {
     const struct
@@ -435,7 +503,7 @@ TEST_F(ImportTest, AnOptionalNumberThatCannotBeReadIsLeftEmptyAndNamedApart)
         {"a word past what is read", textCell(QByteArray(300, 'x')), true},
         {"a sign before a word past what is read", textCell("-" + QByteArray(300, 'x')), true},
         {"a point before a word past what is read", textCell("." + QByteArray(300, 'x')), true},
-        {"a zero before a word past what is read", textCell("0 " + QByteArray(300, 'x')), true},
+        {"a zero before a word past what is read", textCell("0 " + QByteArray(300, 'x')), false},
     };
     // Each value in a row of its own in ID, in Kart ID, and in the three
     // optional number columns at once; every other cell good.

@@ -50,6 +50,20 @@ TEST(LegacyNumbers, ValIsZeroWhateverFollowsOnlyWhereNothingCanMakeANumber)
     }
 }
 
+// Whether the reading takes a digit, whatever stops it: a number cut short
+// ("0,4", "0x") is told from a text that holds none.
+TEST(LegacyNumbers, ValReadsDigitsWhereAnyNumberBegins)
+{
+    struct Case { const char *text; bool digits; };
+    const Case cases[] = {
+        {"0", true},   {"0,4", true},  {" 0x", true},  {"-0;7", true}, {"- 1", true}, {".5", true},
+        {"&H0", true}, {"&O7z", true}, {"12abc", true}, {"", false},   {"  ", false}, {"abc", false},
+        {"-x", false}, {".", false},   {"+.y", false}, {"&Hg", false}, {"e5", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ValReadsDigits(QString::fromUtf8(c.text)), c.digits) << c.text;
+}
+
 TEST(LegacyNumbers, IsNumericWholeText)
 {
     struct Case { const char *text; bool numeric; };

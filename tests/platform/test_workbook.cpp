@@ -20,7 +20,9 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -769,6 +771,127 @@ TEST(Workbook, AFreeNameIsTakenWithoutARenameThatReplacesNothing)
     EXPECT_EQ(workbook::moveToFreeName(shared.filePath(QStringLiteral(".gone.tmp")), path, how), QString());
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(WorkbookWriter::nameTaken(path));
+}
+
+// Where the name is reserved by an exclusive create, another program may
+// take the reservation before the file is renamed onto it: put a file of
+// its own there (as empty as the reservation), write into the reservation,
+// or put a link there. The name is then left to it, and the file goes on
+// to the next name. A program that takes every name as it is reserved ends
+// the move after kFreeNameTries names, told as a taken name, the file
+// still at its first name.
+TEST(Workbook, AReservationAnotherProgramTookIsLeftToIt)
+{
+    enum class Doing { Nothing, PutsItsOwnFile, WritesIntoIt, PutsALink };
+    static Doing doing = Doing::Nothing;
+    static bool everyName = false;
+    static int reserved = 0;
+    static QByteArray operatorsFile;
+    const workbook::MoveWithoutReplacing refused = [](const char *, const char *) {
+        errno = EINVAL;
+        return -1;
+    };
+    const workbook::MoveWithoutReplacing noLinks = [](const char *, const char *) {
+        errno = EPERM;
+        return -1;
+    };
+    const workbook::CreateNew takenOnceMade = [](const char *name) {
+        const int fd = workbook::createNew(name);
+        if (fd < 0 || (reserved++ > 0 && !everyName))
+            return fd;
+        const QByteArray own = QByteArray(name) + ".other";
+        switch (doing) {
+        case Doing::Nothing:
+            break;
+        case Doing::PutsItsOwnFile:
+            if (const int other = ::open(own.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600); other >= 0) {
+                ::close(other);
+                ::rename(own.constData(), name);
+            }
+            break;
+        case Doing::WritesIntoIt:
+            if (const int other = ::open(name, O_WRONLY | O_APPEND); other >= 0) {
+                [[maybe_unused]] const ssize_t written = ::write(other, "other", 5);
+                ::close(other);
+            }
+            break;
+        case Doing::PutsALink:
+            ::unlink(name);
+            [[maybe_unused]] const int linked = ::symlink(operatorsFile.constData(), name);
+            break;
+        }
+        return fd;
+    };
+    const struct
+    {
+        const char *what;
+        Doing doing;
+    } cases[] = {
+        {"nobody takes it", Doing::Nothing},
+        {"a file of its own, as empty, renamed onto it", Doing::PutsItsOwnFile},
+        {"a write into it", Doing::WritesIntoIt},
+        {"a link to the operator's file", Doing::PutsALink},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnFile own;
+        ASSERT_TRUE(own.make());
+        operatorsFile = QFile::encodeName(own.path);
+        const QString from = own.shared.filePath(QStringLiteral(".rapor.xlsx.tmp"));
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("new") == 3);
+        f.close();
+        const QString path = own.shared.filePath(QStringLiteral("rapor.xlsx"));
+        doing = c.doing;
+        everyName = false;
+        reserved = 0;
+        workbook::FreeNameMove how;
+        how.move = refused;
+        how.link = noLinks;
+        how.create = takenOnceMade;
+        const QString taken = workbook::moveToFreeName(from, path, how);
+        const bool left = c.doing != Doing::Nothing;
+        EXPECT_EQ(taken, left ? WorkbookWriter::numberedName(path, 2) : path);
+        EXPECT_EQ(readAll(taken), QByteArray("new"));
+        EXPECT_FALSE(WorkbookWriter::nameTaken(from));
+        struct stat st = {};
+        switch (c.doing) {
+        case Doing::Nothing:
+            break;
+        case Doing::PutsItsOwnFile:
+            ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_size, 0) << "the other program's file replaced";
+            break;
+        case Doing::WritesIntoIt:
+            EXPECT_EQ(readAll(path), QByteArray("other"));
+            break;
+        case Doing::PutsALink:
+            EXPECT_EQ(test::linkTarget(path), own.path);
+            break;
+        }
+        EXPECT_EQ(own.changed(), QString());
+    }
+
+    // Every name taken as soon as it is reserved.
+    test::StickyFolder shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString from = shared.filePath(QStringLiteral(".rapor.xlsx.tmp"));
+    QFile f(from);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("new") == 3);
+    f.close();
+    doing = Doing::WritesIntoIt;
+    everyName = true;
+    reserved = 0;
+    workbook::FreeNameMove how;
+    how.move = refused;
+    how.link = noLinks;
+    how.create = takenOnceMade;
+    errno = 0;
+    EXPECT_EQ(workbook::moveToFreeName(from, shared.filePath(QStringLiteral("rapor.xlsx")), how), QString());
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(reserved, workbook::kFreeNameTries);
+    EXPECT_EQ(readAll(from), QByteArray("new"));
 }
 
 // A name counts as taken, for a database, while its journal, log or index

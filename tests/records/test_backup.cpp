@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include "mainwindow/startup.h"
+#include "platform/workbookwriter.h"
 #include "records/automaticbackup.h"
 #include "records/accessrecorddeletion.h"
 #include "records/backup.h"
@@ -470,6 +471,33 @@ TEST_F(Backup, UnwritableBackupFolderKeepsEveryRecord)
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(count(db), 4);
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
+}
+
+// A folder where every name the copy could take is taken (each a file of
+// the series, made by hand or by a program that takes every name it
+// sees): the copy tries a bounded number of names, then fails as a folder
+// it cannot write to, keeps every record and leaves nothing behind.
+TEST_F(Backup, ASeriesWithEveryNameTakenEndsTheCopyAndIsTold)
+{
+    const QDir yedek(folder().backupFolder());
+    ASSERT_TRUE(QDir().mkpath(yedek.path()));
+    const QString base = yedek.filePath(backupFileName(now));
+    QStringList taken;
+    for (int n = 1; n <= workbook::kFreeNameTries; ++n) {
+        QFile f(WorkbookWriter::numberedName(base, n));
+        ASSERT_TRUE(f.open(QIODevice::NewOnly));
+        taken << QFileInfo(f.fileName()).fileName();
+    }
+    const BackupResult r = runBackup(db, yedek.path(), now);
+    EXPECT_EQ(r.status, BackupResult::Status::CopyFailed);
+    EXPECT_EQ(backupFailureReason(r).keys(), QStringList{QStringLiteral("Yedekleme klasörüne yazılamıyor!")})
+        << r.error.toStdString();
+    EXPECT_EQ(count(db), 4);
+    EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2025, 2, 10));
+    QStringList left = yedek.entryList(QDir::Files);
+    left.sort();
+    taken.sort();
+    EXPECT_EQ(left, taken) << "only the names that stood before";
 }
 
 // A copy killed half way left its scratch file and the file's journal;

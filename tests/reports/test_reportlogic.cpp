@@ -500,7 +500,11 @@ TEST_F(DatabaseChoice, ABackupWithAHalfMadeChangeBesideItIsRefusedAndTold)
                       QStringLiteral("Seçilen veritabanına bağlantı sağlanamadı, Ana veritabanı kullanılacak."));
             EXPECT_EQ(told.keys.at(1), db::journalLeftBehindMessage(copy, true));
             EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(copy))) << told.text.toStdString();
-            EXPECT_FALSE(told.text.contains(QStringLiteral("SERVER"))) << "no station puts a backup back";
+            // What was found and that the copy is refused, nothing more:
+            // whose journal it is nobody knows, and opened with it to
+            // write, the copy would take a stranger's pages.
+            EXPECT_EQ(told.keys.at(1),
+                      QStringLiteral("%1 yanında bir günlük dosyası (-journal) bulundu; bu yedek kopya reddedildi."));
             EXPECT_EQ(env->dataSource(), path());
             // The window names the main database the rows came from, as
             // chosen; the backup is picked again from the backup option.
