@@ -201,8 +201,10 @@ ErrorKind errorKindOf(const QSqlError &error)
         case 5: // SQLITE_BUSY
         case 6: // SQLITE_LOCKED
             return ErrorKind::BusyOrLocked;
-        case 8: // SQLITE_READONLY
-            return ErrorKind::ReadOnly;
+        case 8: // SQLITE_READONLY; SQLITE_READONLY_DIRECTORY: its folder is
+            return code == 1544 ? ErrorKind::FolderUnwritable : ErrorKind::ReadOnly;
+        case 14: // SQLITE_CANTOPEN: a file beside it could not be made
+            return ErrorKind::FolderUnwritable;
         case 13: // SQLITE_FULL
             return ErrorKind::DiskFull;
         case 19: // SQLITE_CONSTRAINT: only a unique or primary key is a duplicate
@@ -222,6 +224,8 @@ ErrorKind errorKindOf(const QSqlError &error)
         return ErrorKind::ReadOnly;
     if (text.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive))
         return ErrorKind::DiskFull;
+    if (text.contains(QLatin1String("unable to open database file"), Qt::CaseInsensitive))
+        return ErrorKind::FolderUnwritable;
     if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
         return ErrorKind::DuplicateKey;
     return ErrorKind::Other;

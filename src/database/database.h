@@ -32,8 +32,22 @@ namespace vt::db {
 // JournalLeftBehind: a read-only open met the journal of a writer that was
 // killed, and no connection that may write rolled it back within its busy
 // time (journalLeftBehindMessage() tells the operator). DiskFull: the file
-// or its journal could not grow (SQLITE_FULL).
-enum class ErrorKind { None, DuplicateKey, BusyOrLocked, ReadOnly, StuckInWal, JournalLeftBehind, DiskFull, Other };
+// or its journal could not grow (SQLITE_FULL). FolderUnwritable: the file
+// takes writes but its folder takes no new file, so a write cannot make its
+// journal beside it (a folder without write permission: SQLite's
+// SQLITE_READONLY_DIRECTORY; a read-only mount or share: SQLITE_CANTOPEN,
+// "unable to open database file", met by a connection that is open).
+enum class ErrorKind {
+    None,
+    DuplicateKey,
+    BusyOrLocked,
+    ReadOnly,
+    StuckInWal,
+    JournalLeftBehind,
+    DiskFull,
+    FolderUnwritable,
+    Other
+};
 
 // The kind of a Qt SQL error from the SQLite driver (its native code, with
 // the message as a fall-back for drivers that report the primary code only).

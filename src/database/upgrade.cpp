@@ -24,7 +24,7 @@ void run(db::Database &db, const QString &statement, const db::Bindings &binding
     if (s)
         report.executed << statement;
     else
-        report.failed << statement + QStringLiteral(": ") + s.error();
+        noteRefusal(report, statement + QStringLiteral(": ") + s.error(), s.kind());
 }
 
 bool containsColumn(const QStringList &columns, const QString &name)
@@ -95,6 +95,13 @@ void addMissingIndexes(db::Database &db, UpgradeReport &report)
 }
 
 } // namespace
+
+void noteRefusal(UpgradeReport &report, const QString &line, db::ErrorKind kind)
+{
+    report.failed << line;
+    if (report.failureKind == db::ErrorKind::None)
+        report.failureKind = kind == db::ErrorKind::None ? db::ErrorKind::Other : kind;
+}
 
 void AddMissingColumn(db::Database &db, const QString &table, const QString &column, const QString &statement,
                       UpgradeReport &report)
@@ -272,7 +279,7 @@ UpgradeReport upgradeSchema(db::Database &db, StationMode mode, const std::funct
     UpgradeReport report;
     db::Transaction transaction(db);
     if (!transaction.begun()) {
-        report.failed << QStringLiteral("BEGIN: ") + transaction.begun().error();
+        noteRefusal(report, QStringLiteral("BEGIN: ") + transaction.begun().error(), transaction.begun().kind());
         return report;
     }
     report.beforeFirstChange = beforeFirstChange;
@@ -308,7 +315,7 @@ UpgradeReport upgradeSchema(db::Database &db, StationMode mode, const std::funct
         for (const QString &statement : std::as_const(report.executed))
             report.failed << statement + QStringLiteral(": rolled back");
         report.executed.clear();
-        report.failed << QStringLiteral("COMMIT: ") + committed.error();
+        noteRefusal(report, QStringLiteral("COMMIT: ") + committed.error(), committed.kind());
     }
     return report;
 }

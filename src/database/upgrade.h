@@ -19,10 +19,17 @@ struct UpgradeReport
 {
     QStringList executed;   // statements that succeeded and were committed, in order
     QStringList failed;     // statements the database refused, each with its reason
+    // The kind of the first refusal (None while nothing was refused): why,
+    // for the operator; the statements and SQLite's texts are for the log.
+    db::ErrorKind failureKind = db::ErrorKind::None;
     bool committed = false;
     // Called, and cleared, before the first statement the upgrade runs.
     std::function<void()> beforeFirstChange;
 };
+
+// Notes a refusal in report: its line, and its kind unless an earlier one
+// was noted.
+void noteRefusal(UpgradeReport &report, const QString &line, db::ErrorKind kind);
 
 // One column that the upgrade adds when it is missing.
 struct ColumnUpgrade

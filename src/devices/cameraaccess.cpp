@@ -3,6 +3,7 @@
 #include "settings/stationsettings.h"
 #include "settings/translator.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -43,14 +44,26 @@ std::optional<CameraKind> CameraRow::cameraKind() const
 
 std::optional<CameraRow> readCamera(const db::Database &db, int cameraNo)
 {
+    db::Result<std::optional<CameraRow>> row = readCameraRow(db, cameraNo);
+    return row ? *row : std::nullopt;
+}
+
+db::Result<std::optional<CameraRow>> readCameraRow(const db::Database &db, int cameraNo)
+{
     auto q = db.select(QStringLiteral("SELECT [Kamera No], [Kamera Adi], [Kamera Tipi], [IP Adres], [TCP Port], "
                                       "[Kamera Admin], [Kamera Password], [Panel ID], [Kapi ID], "
                                       "[Geciste Resim Kayit], [Antipassback Resim Kayit], "
                                       "[Engellenen Resim Kayit], [Tanimsiz Resim Kayit] "
                                       "FROM Cameras WHERE [Kamera No] = :n ORDER BY [Kayit No] LIMIT 1"),
                        {{QStringLiteral(":n"), cameraNo}});
-    if (!q || !q->next())
-        return std::nullopt;
+    if (!q)
+        return db::Result<std::optional<CameraRow>>::failure(q.status());
+    if (!q->next()) {
+        // No row, or a step that failed.
+        if (q->lastError().isValid())
+            return db::Result<std::optional<CameraRow>>::failure(db::Status::failure(q->lastError()));
+        return std::optional<CameraRow>();
+    }
     const QSqlQuery &r = *q;
     CameraRow c;
     c.number = number(r.value(0));
@@ -69,7 +82,7 @@ std::optional<CameraRow> readCamera(const db::Database &db, int cameraNo)
     c.snapshotOnAntipassback = flagSet(r.value(10));
     c.snapshotOnDenied = flagSet(r.value(11));
     c.snapshotOnUnknown = flagSet(r.value(12));
-    return c;
+    return std::optional<CameraRow>(c);
 }
 
 CameraDefaults CameraDefaults::from(const StationSettings &settings)

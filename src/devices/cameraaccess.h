@@ -47,6 +47,8 @@ struct CameraRow
 // The row whose [Kamera No] is cameraNo; none when there is no such row or
 // the query fails. Reads only.
 std::optional<CameraRow> readCamera(const db::Database &db, int cameraNo);
+// The same, with a query that fails told as a failure, not as no row.
+db::Result<std::optional<CameraRow>> readCameraRow(const db::Database &db, int cameraNo);
 
 // The built-in log-in of each kind, from the station's settings.
 struct CameraDefaults

@@ -9,17 +9,25 @@ db::Statement cameraOfDoor(int panelNo, int readerNo)
             {{QStringLiteral(":panel"), panelNo}, {QStringLiteral(":door"), readerNo}}};
 }
 
-int CheckCamera(const db::Database &db, int TPanelNo, int TReaderNo)
+db::Result<int> cameraNumberOfDoor(const db::Database &db, int panelNo, int readerNo)
 {
-    const db::Statement s = cameraOfDoor(TPanelNo, TReaderNo);
+    const db::Statement s = cameraOfDoor(panelNo, readerNo);
     auto v = db.scalar(s.sql, s.bindings);
-    if (!v || !v->isValid() || v->isNull())
+    if (!v)
+        return db::Result<int>::failure(v.status());
+    if (!v->isValid() || v->isNull())
         return 0;
     bool ok = false;
     const qlonglong n = v->toLongLong(&ok);
     if (!ok || n < -32768 || n > 32767)
         return 0;
     return int(n);
+}
+
+int CheckCamera(const db::Database &db, int TPanelNo, int TReaderNo)
+{
+    const db::Result<int> n = cameraNumberOfDoor(db, TPanelNo, TReaderNo);
+    return n ? n.value() : 0;
 }
 
 } // namespace vt::devices

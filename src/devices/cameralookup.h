@@ -13,5 +13,7 @@ db::Statement cameraOfDoor(int panelNo, int readerNo);
 // [Kamera No] of the first camera bound to door readerNo of panel panelNo;
 // 0 when there is none or the query fails. Reads only.
 int CheckCamera(const db::Database &db, int TPanelNo, int TReaderNo);
+// The same, with a query that fails told as a failure, not as no camera.
+db::Result<int> cameraNumberOfDoor(const db::Database &db, int panelNo, int readerNo);
 
 } // namespace vt::devices

@@ -837,7 +837,8 @@ void AccessGroupEditor::walk(bool asButton)
                 m_s.db.exec(QString::fromLatin1(kRelease));
                 // A file another station holds or that cannot be written
                 // would refuse every group alike: the walk ends here.
-                if (s.kind() == db::ErrorKind::BusyOrLocked || s.kind() == db::ErrorKind::ReadOnly)
+                if (s.kind() == db::ErrorKind::BusyOrLocked || s.kind() == db::ErrorKind::ReadOnly
+                    || s.kind() == db::ErrorKind::FolderUnwritable)
                     return s;
                 if (s.kind() == db::ErrorKind::DuplicateKey)
                     refusals << Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!");

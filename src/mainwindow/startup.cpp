@@ -11,9 +11,32 @@
 #include "database/sqlitehandle.h"
 
 #include <QDir>
-
+#include <QLoggingCategory>
 
 namespace vt::mainwindow {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStartup, "vt.startup")
+
+// Why the schema upgrade failed, in the operator's language.
+Msg upgradeFailureReason(db::ErrorKind kind)
+{
+    switch (kind) {
+    case db::ErrorKind::BusyOrLocked:
+        return Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+    case db::ErrorKind::ReadOnly:
+        return Msg("Veritabanına yazılamıyor!");
+    case db::ErrorKind::DiskFull:
+        return Msg("Disk dolu!");
+    case db::ErrorKind::FolderUnwritable:
+        return Msg("Veritabanının klasörüne yazılamıyor!");
+    default:
+        return Msg("Veritabanı hatası oluştu!");
+    }
+}
+
+} // namespace
 
 StartupSequence::StartupSequence(MainContext &context, StartupDialogs dialogs)
     : m_ctx(context), m_dialogs(std::move(dialogs))
@@ -154,13 +177,18 @@ void StartupSequence::upgradeSchema()
         m_dialogs.databaseUpdate(false);
     m_upgrade.executed << report.executed;
     m_upgrade.failed << report.failed;
+    if (m_upgrade.failureKind == db::ErrorKind::None)
+        m_upgrade.failureKind = report.failureKind;
     m_upgrade.committed = report.committed;
     // A column or table the upgrade could not add makes every later use of
-    // it fail; the operator learns why once, here, instead of never.
-    if (!m_upgrade.failed.isEmpty())
-        m_ctx.messages().inform(Msg("Veritabanı yapısı güncellenemedi:")
-                                    + Msg::raw(QStringLiteral("\n") + m_upgrade.failed.join(u'\n')),
+    // it fail; the operator learns why once, here, instead of never. What
+    // SQLite said of each statement goes to the log.
+    if (!m_upgrade.failed.isEmpty()) {
+        qCWarning(lcStartup).noquote() << "schema upgrade failed:\n" + m_upgrade.failed.join(u'\n');
+        m_ctx.messages().inform(Msg("Veritabanı yapısı güncellenemedi:") + "\n"
+                                    + upgradeFailureReason(m_upgrade.failureKind),
                                 MsgIcon::Warning);
+    }
 }
 
 bool StartupSequence::openMainDatabase(QString &error, db::ErrorKind &refusal)

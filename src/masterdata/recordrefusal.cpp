@@ -10,6 +10,7 @@ Msg storeRefusal(const db::Status &why)
     case db::ErrorKind::BusyOrLocked:
         return Msg("Kayıt kaydedilemedi, veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
     case db::ErrorKind::ReadOnly:
+    case db::ErrorKind::FolderUnwritable:
         return Msg("Kayıt kaydedilemedi, veritabanına yazılamıyor!");
     default:
         return Msg("Kayıt kaydedilemedi:") + "\r\n" + Msg::raw(why.error());
@@ -22,6 +23,7 @@ Msg deleteRefusal(const db::Status &why)
     case db::ErrorKind::BusyOrLocked:
         return Msg("Kayıt silinemedi, veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
     case db::ErrorKind::ReadOnly:
+    case db::ErrorKind::FolderUnwritable:
         return Msg("Kayıt silinemedi, veritabanına yazılamıyor!");
     default:
         return Msg("Kayıt silinemedi:") + "\r\n" + Msg::raw(why.error());

@@ -22,6 +22,11 @@ namespace {
 
 const QString kDateTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+int doorKey(int panel, int door)
+{
+    return panel * 8 + door;
+}
+
 } // namespace
 
 LiveEventStore::LiveEventStore(Setup setup, QObject *parent)
@@ -100,15 +105,19 @@ void LiveEventStore::takeArrival(const QList<LiveAccessEvent> &events)
         if (lookups && !held)
             held = !lookUpCard(row, *lookups);
         row.lookUpLater = held;
-        const int doorKey = e.panel * 8 + e.door;
-        auto known = cameras.constFind(doorKey);
+        const int key = doorKey(e.panel, e.door);
+        auto known = cameras.constFind(key);
         if (known == cameras.cend()) {
-            std::optional<SnapshotCameraRow> camera = m_lastCameras.value(doorKey);
+            std::optional<SnapshotCameraRow> camera = m_lastCameras.value(key);
             if (!held && m_setup.db.isOpen()) {
-                camera = snapshotCamera(m_setup.db, e.panel, e.door);
-                m_lastCameras.insert(doorKey, camera);
+                // A read that fails leaves the camera last read.
+                db::Result<std::optional<SnapshotCameraRow>> read = readSnapshotCamera(m_setup.db, e.panel, e.door);
+                if (read) {
+                    camera = *read;
+                    m_lastCameras.insert(key, camera);
+                }
             }
-            known = cameras.insert(doorKey, camera);
+            known = cameras.insert(key, camera);
         }
         const std::optional<SnapshotCameraRow> &camera = *known;
         if (camera && camera->wants(e.code) && startSnapshot(row, *camera))
@@ -210,6 +219,26 @@ void LiveEventStore::pictureArrived(quint64 id, const std::optional<QByteArray> 
 bool LiveEventStore::flush()
 {
     return writeAndSchedule(true) && m_held.isEmpty();
+}
+
+bool LiveEventStore::readDoorCameras()
+{
+    if (!m_setup.db.isOpen())
+        return false;
+    std::optional<db::BusyWaitLimit> shortWait;
+    if (m_setup.busyWaitMs >= 0)
+        shortWait.emplace(m_setup.db, m_setup.busyWaitMs);
+    const db::Result<QList<DoorCamera>> doors = monitoring::readDoorCameras(m_setup.db);
+    if (shortWait && shortWait->locksMet() > 0)
+        m_sinceContention.start();
+    m_doorCamerasOwed = !doors.ok();
+    if (!doors)
+        return false;
+    // A door no row names any more has no camera.
+    m_lastCameras.clear();
+    for (const DoorCamera &d : doors.value())
+        m_lastCameras.insert(doorKey(d.panel, d.door), d.camera);
+    return true;
 }
 
 void LiveEventStore::retry()

@@ -34,7 +34,11 @@
 // An arrival's reads wait as briefly: in the rollback journal another
 // station's long write keeps readers out too, so an event that finds the
 // file held keeps its card's look-ups for its write, which makes them
-// inside its own piece, and its door's camera is the one last read. A
+// inside its own piece, and its door's camera is the one last read: every
+// door's camera is read whenever the file is free for it (readDoorCameras:
+// at start-up and after the cameras were edited, and again at the clock's
+// tick while that read found the file held), and each arrival that finds
+// the file free reads its doors' again. A
 // look-up that fails for any other cause (a damaged page, an I/O error on
 // the share) is no answer either: only the rows of that card wait for it,
 // set apart and tried again every kLiveHeldRetryMs (and at each flush, and
@@ -153,6 +157,12 @@ public:
     // set apart for their look-ups, are tried again, unless a piece is due
     // anyway.
     void retry();
+    // Reads the camera of every door, waiting for another connection's
+    // lock no longer than a write does, for the arrivals that find the file
+    // held. True when read; false when the read failed: the cameras known
+    // stay, and doorCamerasOwed() until a later read succeeds.
+    bool readDoorCameras();
+    bool doorCamerasOwed() const { return m_doorCamerasOwed; }
     // One row made elsewhere (a pass granted by hand): queued and a piece
     // written at once; false when the database refused it.
     bool append(const LiveEventRow &row);
@@ -224,6 +234,7 @@ private:
     QHash<quint64, Waiting> m_pending;
     // Each door's camera as last read, for arrivals that find the file held.
     QHash<int, std::optional<SnapshotCameraRow>> m_lastCameras;
+    bool m_doorCamerasOwed = false;
     quint64 m_nextId = 1;
     int m_waiting = 0;
     // The newest picture written under each file name, by request order,

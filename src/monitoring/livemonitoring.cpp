@@ -84,6 +84,7 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
         m_dropped = total;
         showStatusLine();
     });
+    connect(m_socket, &LiveSocket::bindRefusedChanged, this, [this] { showStatusLine(); });
 
     mainwindow::MainEvents &events = context.events;
     events.ensureLiveEventSocket.join(this, [this] {
@@ -93,6 +94,16 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
         // time).
         if (m_store->queuedRows() > 0 && m_ctx.isServer())
             m_store->retry();
+        // So is the read of the doors' cameras that found the file held.
+        if (m_store->doorCamerasOwed() && m_ctx.isServer())
+            m_store->readDoorCameras();
+    });
+    // Each door's camera is known before any event comes, and again after
+    // the cameras were edited (the board is built again then): an event
+    // that finds the file held still takes its door's picture.
+    events.initFlexMonitor.join(this, panels::MonitorBoardStep::InitFlexMonitor, [this] {
+        if (m_ctx.isServer())
+            m_store->readDoorCameras();
     });
     events.Form_Activate.join(this, mainwindow::ActivationStep::activateMonitoring,
                               [this] { cmdRefreshStatus_Click(); });
@@ -112,10 +123,11 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
 
 LiveMonitoring::~LiveMonitoring() = default;
 
-void LiveMonitoring::setStatusLine(QLabel *unwritten, QLabel *dropped)
+void LiveMonitoring::setStatusLine(QLabel *unwritten, QLabel *dropped, QLabel *port)
 {
     m_unwrittenLine = unwritten;
     m_droppedLine = dropped;
+    m_portLine = port;
     showStatusLine();
 }
 
@@ -149,9 +161,22 @@ void LiveMonitoring::showStatusLine()
         m_droppedLine->setText(parts.join(QStringLiteral("   ")));
         m_droppedLine->setVisible(!parts.isEmpty());
     }
-    QLabel *line = m_unwrittenLine ? m_unwrittenLine.data() : m_droppedLine.data();
+    // Told while the socket's bind fails; it is tried again meanwhile.
+    const bool portRefused = m_socket->bindRefused();
+    if (m_portLine) {
+        const QString port = QString::number(m_socket->liveEventPort());
+        m_portLine->setText(
+            !portRefused ? QString()
+            : m_socket->portTaken()
+                ? t.Translate(QStringLiteral("Canlı olay portu %1 başka bir program tarafından kullanılıyor, canlı "
+                                             "olaylar alınamıyor."))
+                      .arg(port)
+                : t.Translate(QStringLiteral("Canlı olay portu %1 açılamıyor, canlı olaylar alınamıyor.")).arg(port));
+        m_portLine->setVisible(portRefused);
+    }
+    QLabel *line = m_unwrittenLine ? m_unwrittenLine.data() : m_droppedLine ? m_droppedLine.data() : m_portLine.data();
     if (QWidget *bar = line ? line->parentWidget() : nullptr)
-        bar->setVisible(m_unwritten > 0 || m_dropped > 0 || m_droppedRows > 0);
+        bar->setVisible(m_unwritten > 0 || m_dropped > 0 || m_droppedRows > 0 || (m_portLine && portRefused));
 }
 
 void LiveMonitoring::shutdown()

@@ -4,7 +4,8 @@
 // the live socket (made by the clock's tick, by the status refresh and
 // after errors, closed at shut-down), the intake of its datagrams, the
 // status messages on the board, the access events (on a SERVER, their
-// rows and snapshots), the mark on the event list's tab of each event's
+// rows and snapshots; every door's camera read with each build of the
+// board, so at start-up and after the camera editor), the mark on the event list's tab of each event's
 // kind and, on the shown monitoring page with "Anlık Güncelle" ticked, one
 // list refresh per arrival (read with the rows' short wait for another
 // station's lock; a list that cannot be read then stays and is read again
@@ -16,7 +17,8 @@
 // unwritten at shut-down are told as lost. Datagrams the socket had to drop
 // (more came while the window's thread was held than its queue keeps), and
 // rows dropped because as many as the store keeps were waiting already,
-// are counted on the status line too.
+// are counted on the status line too, and so is a live-event port that
+// cannot be bound (another program holds it), for as long as it cannot.
 
 #include "mainwindow/maincontext.h"
 #include "monitoring/liveevents.h"
@@ -70,10 +72,10 @@ public:
     std::function<void()> openMonitorSetup;
 
     // The labels of the window's status line that tell the rows waiting
-    // unwritten and the datagrams (and rows) dropped; each is shown only
-    // while it has a count to tell, their parent (the status bar) while one
-    // of them is.
-    void setStatusLine(QLabel *unwritten, QLabel *dropped);
+    // unwritten, the datagrams (and rows) dropped, and a live-event port
+    // that cannot be bound; each is shown only while it has something to
+    // tell, their parent (the status bar) while one of them is.
+    void setStatusLine(QLabel *unwritten, QLabel *dropped, QLabel *port = nullptr);
     // How long the shut-down keeps trying to write them.
     void setClosingWaitMs(int ms) { m_closingWaitMs = ms; }
 
@@ -99,6 +101,7 @@ private:
     QTimer *m_refreshRetry = nullptr;
     QPointer<QLabel> m_unwrittenLine;
     QPointer<QLabel> m_droppedLine;
+    QPointer<QLabel> m_portLine;
     int m_unwritten = 0;
     int m_dropped = 0;
     int m_droppedRows = 0;

@@ -4,6 +4,8 @@
 #include "devices/cameralookup.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace vt::monitoring {
 
@@ -21,25 +23,69 @@ bool SnapshotCameraRow::wants(int code) const
 
 std::optional<SnapshotCameraRow> snapshotCamera(const db::Database &db, int panel, int door)
 {
+    db::Result<std::optional<SnapshotCameraRow>> camera = readSnapshotCamera(db, panel, door);
+    return camera ? *camera : std::nullopt;
+}
+
+db::Result<std::optional<SnapshotCameraRow>> readSnapshotCamera(const db::Database &db, int panel, int door)
+{
+    using Read = db::Result<std::optional<SnapshotCameraRow>>;
     // The door's camera by number, then its row as the camera access reads it.
-    const int number = devices::CheckCamera(db, panel, door);
-    if (number == 0)
-        return std::nullopt;
-    const std::optional<devices::CameraRow> row = devices::readCamera(db, number);
+    db::Result<int> number = devices::cameraNumberOfDoor(db, panel, door);
+    if (!number)
+        return Read::failure(number.status());
+    if (*number == 0)
+        return std::optional<SnapshotCameraRow>();
+    db::Result<std::optional<devices::CameraRow>> row = devices::readCameraRow(db, *number);
     if (!row)
-        return std::nullopt;
+        return Read::failure(row.status());
+    if (!*row)
+        return std::optional<SnapshotCameraRow>();
+    const devices::CameraRow &r = **row;
     SnapshotCameraRow c;
-    c.number = row->number;
-    c.type = row->kind;
-    c.address = row->address;
-    c.tcpPort = row->tcpPort.value_or(0);
-    c.admin = row->user;
-    c.password = row->password;
-    c.onGranted = row->snapshotOnAccess;
-    c.onApb = row->snapshotOnAntipassback;
-    c.onDenied = row->snapshotOnDenied;
-    c.onUnknown = row->snapshotOnUnknown;
-    return c;
+    c.number = r.number;
+    c.type = r.kind;
+    c.address = r.address;
+    c.tcpPort = r.tcpPort.value_or(0);
+    c.admin = r.user;
+    c.password = r.password;
+    c.onGranted = r.snapshotOnAccess;
+    c.onApb = r.snapshotOnAntipassback;
+    c.onDenied = r.snapshotOnDenied;
+    c.onUnknown = r.snapshotOnUnknown;
+    return std::optional<SnapshotCameraRow>(c);
+}
+
+db::Result<QList<DoorCamera>> readDoorCameras(const db::Database &db)
+{
+    using Read = db::Result<QList<DoorCamera>>;
+    QList<DoorCamera> doors;
+    {
+        // Read whole and let go before the cameras are read.
+        auto q = db.select(QStringLiteral("SELECT DISTINCT [Panel ID], [Kapi ID] FROM Cameras"));
+        if (!q)
+            return Read::failure(q.status());
+        while (q->next()) {
+            // A door is asked for by whole numbers: a row that names no
+            // such door is no door's camera.
+            bool panelOk = false, doorOk = false;
+            const qlonglong panel = q->value(0).toLongLong(&panelOk);
+            const qlonglong door = q->value(1).toLongLong(&doorOk);
+            if (q->value(0).typeId() == QMetaType::Double || q->value(1).typeId() == QMetaType::Double)
+                continue;
+            if (panelOk && doorOk && panel == int(panel) && door == int(door))
+                doors.append(DoorCamera{int(panel), int(door), std::nullopt});
+        }
+        if (q->lastError().isValid())
+            return Read::failure(db::Status::failure(q->lastError()));
+    }
+    for (DoorCamera &d : doors) {
+        db::Result<std::optional<SnapshotCameraRow>> camera = readSnapshotCamera(db, d.panel, d.door);
+        if (!camera)
+            return Read::failure(camera.status());
+        d.camera = *camera;
+    }
+    return doors;
 }
 
 QString snapshotFileName(qint64 card, const QDateTime &when)

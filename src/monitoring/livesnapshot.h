@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -37,6 +38,20 @@ struct SnapshotCameraRow
 // The first camera of a panel's door by [Kamera No]; none when there is
 // none or the read fails.
 std::optional<SnapshotCameraRow> snapshotCamera(const db::Database &db, int panel, int door);
+// The same, with a read that fails told as a failure, not as no camera.
+db::Result<std::optional<SnapshotCameraRow>> readSnapshotCamera(const db::Database &db, int panel, int door);
+
+// One door that a row of Cameras names, and its camera as snapshotCamera
+// finds it.
+struct DoorCamera
+{
+    int panel = 0;
+    int door = 0;
+    std::optional<SnapshotCameraRow> camera;
+};
+// Every door that a row of Cameras names, with its camera; a failure when
+// any of the reads fails.
+db::Result<QList<DoorCamera>> readDoorCameras(const db::Database &db);
 
 // "A" + the card as ten digits + "-" + DDMMYYYY + "-" + hhmmss + ".jpg",
 // from the panel's time stamp. A card longer than ten digits keeps all of them.

@@ -124,9 +124,20 @@ private:
         m_making = true;
         const bool isBound = m_socket->bind(local, m_targets.liveEventPort, QUdpSocket::DontShareAddress);
         m_making = false;
+        publishBind(!isBound, !isBound && m_socket->error() == QAbstractSocket::AddressInUseError);
         publish();
         if (!isBound)
             onError();
+    }
+
+    // Whether the last bind failed, told on the window's thread when it
+    // changed.
+    void publishBind(bool refused, bool taken)
+    {
+        m_owner.m_portTaken = taken;
+        if (m_owner.m_bindRefused.exchange(refused) != refused)
+            QMetaObject::invokeMethod(
+                &m_owner, [owner = &m_owner] { owner->tellBindState(); }, Qt::QueuedConnection);
     }
 
     void send(QByteArrayView bytes)
@@ -281,6 +292,15 @@ void LiveSocket::setQueueBytes(qsizetype bytes)
 {
     QMutexLocker lock(&m_queue->mutex);
     m_queue->capacity = bytes;
+}
+
+void LiveSocket::tellBindState()
+{
+    const bool refused = m_bindRefused.load();
+    if (refused == m_toldBindRefused)
+        return;
+    m_toldBindRefused = refused;
+    emit bindRefusedChanged(refused);
 }
 
 void LiveSocket::handOn(int limit)

@@ -19,7 +19,10 @@
 // dropped and counted, and the count is told on the window's thread.
 //
 // An error re-makes the socket at most once a second: a socket that fails
-// at once again (its port taken, a probe refused) cannot spin.
+// at once again (its port taken, a probe refused) cannot spin. A port that
+// cannot be bound (another program holds it) is tried again so for as long
+// as it fails, and told: bindRefusedChanged() when the socket's last bind
+// failed and when a bind takes the port again.
 
 #include "platform/networktargets.h"
 
@@ -65,6 +68,11 @@ public:
     bool hasPending() const;
     int pendingCount() const;
     bool isBound() const { return m_bound.load(); }
+    // The last bind of the live-event port failed, and no bind took it
+    // since; portTaken(): because another socket holds the port.
+    bool bindRefused() const { return m_bindRefused.load(); }
+    bool portTaken() const { return m_portTaken.load(); }
+    quint16 liveEventPort() const { return m_targets.liveEventPort; }
     quint16 localPort() const { return m_port.load(); }
     // Sockets made so far (the first one included).
     int madeCount() const { return m_made.load(); }
@@ -83,6 +91,8 @@ signals:
     void arrivalEnded();
     // The count of dropped datagrams grew.
     void datagramsDropped(int total);
+    // bindRefused() changed (on the window's thread).
+    void bindRefusedChanged(bool refused);
 
 private:
     friend class LiveSocketReader;
@@ -92,6 +102,7 @@ private:
     void onReader(F f);
     void handOn(int limit);
     void stopReader();
+    void tellBindState();
 
     NetworkTargets m_targets;
     int m_remakeGapMs = kLiveRemakeGapMs;
@@ -102,7 +113,10 @@ private:
     std::atomic<bool> m_bound{false};
     std::atomic<quint16> m_port{0};
     std::atomic<int> m_made{0};
+    std::atomic<bool> m_bindRefused{false};
+    std::atomic<bool> m_portTaken{false};
     int m_toldDropped = 0;
+    bool m_toldBindRefused = false;
     bool m_closed = false;
 };
 

@@ -94,7 +94,8 @@ MonitoringModule::MonitoringModule(mainwindow::MainWindowShell &shell, mainwindo
     // The live intake joins after the board's first rows are drawn.
     auto *live = new LiveMonitoring(context, m_state, *m_page, shell.frame(QStringLiteral("frMainWindow(0)")), this);
     live->setStatusLine(liveStatusLine(shell.window(), QStringLiteral("lblLiveUnwritten")),
-                        liveStatusLine(shell.window(), QStringLiteral("lblLiveDropped")));
+                        liveStatusLine(shell.window(), QStringLiteral("lblLiveDropped")),
+                        liveStatusLine(shell.window(), QStringLiteral("lblLivePort")));
 }
 
 MonitoringModule::~MonitoringModule() = default;

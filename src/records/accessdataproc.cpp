@@ -373,6 +373,9 @@ Msg deletionFailure(const DeletionResult &result, DeletionStop stop)
         case db::ErrorKind::DiskFull:
             why = Msg("Silinen kayıtların yeri sıfırlanamadı, diskte yer kalmadı!");
             break;
+        case db::ErrorKind::FolderUnwritable:
+            why = Msg("Silinen kayıtların yeri sıfırlanamadı, veritabanının klasörüne yazılamıyor!");
+            break;
         default:
             why = Msg("Silinen kayıtların yeri sıfırlanamadı, veritabanı hatası oluştu!");
             break;
@@ -387,6 +390,9 @@ Msg deletionFailure(const DeletionResult &result, DeletionStop stop)
             break;
         case db::ErrorKind::DiskFull:
             why = Msg("Geçiş verileri silinemedi, diskte yer kalmadı!");
+            break;
+        case db::ErrorKind::FolderUnwritable:
+            why = Msg("Geçiş verileri silinemedi, veritabanının klasörüne yazılamıyor!");
             break;
         default:
             why = Msg("Geçiş verileri silinemedi, veritabanı hatası oluştu!");

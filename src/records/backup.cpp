@@ -213,6 +213,8 @@ BackupFailure deletionFailureOf(const QString &error, db::ErrorKind kind)
         return BackupFailure::Busy;
     if (kind == db::ErrorKind::ReadOnly)
         return BackupFailure::ReadOnly;
+    if (kind == db::ErrorKind::FolderUnwritable)
+        return BackupFailure::DatabaseFolderUnwritable;
     if (error.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive))
         return BackupFailure::DiskFull;
     return BackupFailure::Other;
@@ -807,6 +809,8 @@ Msg backupFailureReason(const BackupResult &result)
         return Msg("Disk dolu!");
     case BackupFailure::FolderUnwritable:
         return Msg("Yedekleme klasörüne yazılamıyor!");
+    case BackupFailure::DatabaseFolderUnwritable:
+        return Msg("Veritabanının klasörüne yazılamıyor!");
     case BackupFailure::Stopped:
         return result.status == BackupResult::Status::DeleteFailed
                    ? Msg("Program kapatılmak istendiği için eski kayıtların silinmesi durduruldu.")

@@ -84,6 +84,7 @@ enum class BackupFailure {
     ReadOnly,         // the database cannot be written
     DiskFull,
     FolderUnwritable, // the backup folder cannot be made or written
+    DatabaseFolderUnwritable, // the database's folder takes no new file (its journal)
     Stopped,          // the program is quitting
     WindowClosed,     // the window it ran from was asked to close
     Other,

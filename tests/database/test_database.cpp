@@ -1,4 +1,5 @@
 #include "database/database.h"
+#include "unwritablefolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -545,6 +546,43 @@ TEST_F(DatabaseTest, FailuresCarryTheirKind)
     EXPECT_EQ(refused.kind(), ErrorKind::ReadOnly) << refused.error().toStdString();
     const auto missing = readOnly->scalar(QStringLiteral("SELECT x FROM Nowhere"));
     EXPECT_EQ(missing.kind(), ErrorKind::Other);
+}
+
+// A file that takes writes in a folder that takes no new file (no write
+// permission, a read-only mount): a write cannot make its journal, and says
+// the folder is why, not a broken statement nor a read-only file. A read
+// still reads, and the file is written again once the folder takes files.
+TEST_F(DatabaseTest, AWriteWhoseFolderTakesNoNewFileSaysTheFolderIsWhy)
+{
+    const QString file = makeDb();
+    OpenOptions rollback;
+    rollback.journal = JournalMode::Rollback;
+    auto db = Database::open(file, rollback);
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    const struct
+    {
+        const char *name;
+        int error;
+    } cases[] = {{"no write permission", EACCES}, {"a read-only mount", EROFS}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            vt::test::UnwritableFolder folder(dir.path(), c.error);
+            const Status refused = db->exec(QStringLiteral("UPDATE [Access Datas] SET [Aktif] = 0"));
+            EXPECT_EQ(refused.kind(), ErrorKind::FolderUnwritable) << refused.error().toStdString();
+            EXPECT_GE(folder.refused(), 1) << "the journal was not asked for";
+            Transaction t(*db);
+            ASSERT_TRUE(t.begun().ok()) << t.begun().error().toStdString();
+            const Status inTransaction = db->exec(QStringLiteral("DELETE FROM [Access Datas]"));
+            EXPECT_EQ(inTransaction.kind(), ErrorKind::FolderUnwritable) << inTransaction.error().toStdString();
+            auto read = db->scalar(QStringLiteral("SELECT COUNT(*) FROM [Access Datas]"));
+            ASSERT_TRUE(read.ok()) << read.error().toStdString();
+            EXPECT_EQ(read->toInt(), 1);
+        }
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_TRUE(db->exec(QStringLiteral("UPDATE [Access Datas] SET [Aktif] = -1")).ok());
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal")));
+    }
 }
 
 // A write that must not stand still waits only briefly for another

@@ -5,6 +5,7 @@
 #include "childprocess.h"
 #include "stationfixture.h"
 #include "testsupport.h"
+#include "unwritablefolder.h"
 
 #include "database/sqlitehandle.h"
 #include "mainwindow/startup.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlRecord>
+#include <optional>
 #include <unistd.h>
 
 using namespace vt;
@@ -265,27 +267,89 @@ TEST_F(Startup, AFileLeftInWalIsTakenBackAndOneHeldInWalEndsTheStart)
     }
 }
 
-// A file the upgrade cannot bring up to date (here an index sits where the
-// camera table belongs) still starts, and the operator is told what failed
-// instead of meeting the missing table later without a word.
+// Warnings of one logging category, kept while it lives.
+class LogCapture
+{
+public:
+    explicit LogCapture(const char *category)
+    {
+        s_category = category;
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (context.category && s_category == context.category)
+                s_lines << text;
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+    QString text() const { return s_lines.join(u'\n'); }
+
+private:
+    static inline QByteArray s_category;
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A file the upgrade cannot bring up to date still starts, and the operator
+// is told once, in the operator's language, why: another station holds the
+// file, its folder takes no new file (so no journal), or anything else
+// (here an index sits where the camera table belongs); SQLite's own text
+// and the statement go to the log, not into the message.
 TEST_F(Startup, AnUpgradeThatFailsIsShownAndTheStartGoesOn)
 {
-    writeGoodServerFolder();
+    enum class Fault { IndexWhereATableBelongs, AnotherConnectionWrites, FolderTakesNoNewFile };
+    const struct
     {
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        ASSERT_TRUE(opened->exec(QStringLiteral("DROP TABLE Cameras")));
-        ASSERT_TRUE(opened->exec(QStringLiteral("CREATE INDEX Cameras ON Users ([Adi])")));
+        const char *name;
+        Fault fault;
+        const char *failed;   // the start of the refused statement
+        const char *why;
+    } cases[] = {
+        {"an index where the camera table belongs", Fault::IndexWhereATableBelongs, "CREATE TABLE Cameras",
+         "Veritabanı hatası oluştu!"},
+        {"another station holds the file", Fault::AnotherConnectionWrites, "BEGIN",
+         "Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!"},
+        {"the folder takes no new file", Fault::FolderTakesNoNewFile, "CREATE TABLE Cameras",
+         "Veritabanının klasörüne yazılamıyor!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        writeGoodServerFolder();
+        {
+            auto opened = db::Database::open(folder().mainDatabase());
+            ASSERT_TRUE(opened.ok());
+            ASSERT_TRUE(opened->exec(QStringLiteral("DROP TABLE Cameras")));
+            if (c.fault == Fault::IndexWhereATableBelongs)
+                ASSERT_TRUE(opened->exec(QStringLiteral("CREATE INDEX Cameras ON Users ([Adi])")));
+        }
+        std::optional<db::Database> other;
+        if (c.fault == Fault::AnotherConnectionWrites) {
+            auto opened = db::Database::open(folder().mainDatabase());
+            ASSERT_TRUE(opened.ok());
+            other = std::move(opened.value());
+            ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        std::optional<test::UnwritableFolder> unwritable;
+        if (c.fault == Fault::FolderTakesNoNewFile)
+            unwritable.emplace(QFileInfo(folder().mainDatabase()).path());
+        auto s = station();
+        s->context.databaseBusyTimeoutMs = 300;
+        LogCapture log("vt.startup");
+        const StartupResult r = start(*s);
+        unwritable.reset();
+        if (other)
+            other->exec(QStringLiteral("ROLLBACK"));
+        ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+        ASSERT_FALSE(r.upgrade.failed.isEmpty());
+        EXPECT_TRUE(r.upgrade.failed.first().startsWith(QLatin1String(c.failed))) << r.upgrade.failed.first().toStdString();
+        EXPECT_EQ(s->messages.texts(),
+                  QStringList{QStringLiteral("Veritabanı yapısı güncellenemedi:\n") + QString::fromUtf8(c.why)});
+        EXPECT_TRUE(log.text().contains(r.upgrade.failed.first())) << log.text().toStdString();
+        EXPECT_EQ(timerStarted, 1);
+        timerStarted = 0;
     }
-    auto s = station();
-    const StartupResult r = start(*s);
-    ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
-    ASSERT_EQ(r.upgrade.failed.size(), 1);
-    EXPECT_TRUE(r.upgrade.failed.first().contains(QStringLiteral("CREATE TABLE Cameras")));
-    ASSERT_EQ(s->messages.texts().size(), 1);
-    EXPECT_TRUE(s->messages.texts().first().startsWith(QStringLiteral("Veritabanı yapısı güncellenemedi:\n")));
-    EXPECT_TRUE(s->messages.texts().first().contains(r.upgrade.failed.first()));
-    EXPECT_EQ(timerStarted, 1);
 }
 
 // An older file's upgrade (new indexes over a large record table take

@@ -878,4 +878,65 @@ TEST_F(LiveEvents, TheCameraLibraryThroughTheCameraAccess)
     EXPECT_EQ(sdk.lastPassword, "80761");
 }
 
+// Another station's process holds the file when events come for doors
+// that had no event yet: each still takes its door's picture at once,
+// because every door's camera was read while the file was free, at the
+// start and again after the cameras were edited (a camera moved to another
+// door, one added). A read of the cameras that finds the file held keeps
+// what was known, and is owed until one succeeds.
+TEST_F(LiveEvents, AnEventWhileAnotherStationHoldsTheFileTakesTheCameraItsDoorHadWhenTheFileWasFree)
+{
+    reopenForStations(db);
+    exec(QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (12, 1047211, 0)"));
+    Cam first("JPEG-1"), second("JPEG-2");
+    addCamera(1, 1, first.address());
+    store = std::make_unique<LiveEventStore>(LiveEventStore::Setup{db, panels, snapshots, &camera,
+                                                                   CameraCredentialDefaults{}, kSnapshotDeadlineMs,
+                                                                   kLiveBusyWaitMs});
+    ASSERT_TRUE(store->readDoorCameras());
+    EXPECT_FALSE(store->doorCamerasOwed());
+
+    const auto at = [](int minute) { return QDateTime(QDate(2026, 12, 9), QTime(15, minute, 0)); };
+    const auto name = [](int minute) { return QStringLiteral("A0001047211-09122026-15%1").arg(minute, 2, 10, QChar(u'0')) + QStringLiteral("00.jpg"); };
+    // While held: the arrivals' pictures are taken, their rows wait.
+    const auto whileHeld = [&](const QList<LiveAccessEvent> &events, const std::function<void()> &meanwhile) {
+        test::FileHeldByPeer hold(db.path(), kPeersRow);
+        ASSERT_TRUE(hold.held());
+        store->takeArrival(events);
+        ASSERT_TRUE(waitFor([this] { return store->waitingForPicture() == 0; }, 20000));
+        EXPECT_EQ(store->queuedRows(), events.size()) << "written while the file was held";
+        meanwhile();
+    };
+    whileHeld({event(1, 1, 1047211, 12, at(1))}, [&] {
+        // The cameras cannot be read now: what was read stays.
+        EXPECT_FALSE(store->readDoorCameras());
+        EXPECT_TRUE(store->doorCamerasOwed());
+        store->takeArrival({event(1, 1, 1047211, 12, at(2))});
+        ASSERT_TRUE(waitFor([this] { return store->waitingForPicture() == 0; }, 20000));
+    });
+    ASSERT_TRUE(waitFor([this] { return store->queuedRows() == 0; }, 20000));
+    EXPECT_EQ(first.picturesServed(), 2);
+
+    // The cameras edited: the first moves to door 2, the second comes to door 1.
+    exec(QStringLiteral("UPDATE Cameras SET [Kapi ID] = 2 WHERE [Kamera No] = 1"));
+    addCamera(2, 1, second.address());
+    ASSERT_TRUE(store->readDoorCameras());
+    EXPECT_FALSE(store->doorCamerasOwed());
+    whileHeld({event(1, 1, 1047211, 12, at(3)), event(2, 1, 1047211, 12, at(4))}, [] {});
+    ASSERT_TRUE(waitFor([this] { return store->queuedRows() == 0; }, 20000));
+    EXPECT_EQ(second.picturesServed(), 1);
+    EXPECT_EQ(first.picturesServed(), 3);
+
+    // Each row as its picture came.
+    QStringList named;
+    for (const Row &r : rows())
+        if (r.panel == 7)
+            named << r.snapshot;
+    named.sort();
+    EXPECT_EQ(named, (QStringList{name(1), name(2), name(3), name(4)}));
+    EXPECT_EQ(file(name(2)), jpeg("JPEG-1"));
+    EXPECT_EQ(file(name(3)), jpeg("JPEG-2"));
+    EXPECT_EQ(file(name(4)), jpeg("JPEG-1"));
+}
+
 } // namespace

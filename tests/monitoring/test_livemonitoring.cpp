@@ -675,6 +675,48 @@ TEST_F(LiveWindow, DatagramsBeyondTheQueueAreDroppedAndCountedOnTheStatusLine)
     w->close();
 }
 
+// Another socket holds the live-event port when the window opens: no
+// event can come in, and the status line says so, for as long as the port
+// stays taken (the socket is made again and again meanwhile). Once the
+// port is free the socket takes it, the line goes, and events come in.
+TEST_F(LiveWindow, ALiveEventPortHeldByAnotherSocketIsToldOnTheStatusLineUntilItIsFree)
+{
+    auto occupant = std::make_unique<QUdpSocket>();
+    ASSERT_TRUE(occupant->bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    const quint16 taken = occupant->localPort();
+    NetworkTargets t = test::loopbackTargetsOnFreePorts();
+    t.liveEventPort = taken;
+    t.liveProbePort = fake.port();
+    folder().writeNetworkTargets(t);
+    fake.setLiveTarget(QHostAddress::LocalHost, taken);
+
+    auto w = open();
+    auto *line = w->findChild<QLabel *>(QStringLiteral("lblLivePort"));
+    ASSERT_NE(line, nullptr);
+    LiveSocket &socket = live(*w).socket();
+    socket.setRemakeGapMs(50);
+    const QString told = QStringLiteral("Canlı olay portu %1 başka bir program tarafından kullanılıyor, canlı olaylar "
+                                        "alınamıyor.")
+                             .arg(taken);
+    ASSERT_TRUE(waitFor([&] { return line->isVisibleTo(w.get()); }));
+    EXPECT_EQ(line->text(), told);
+    EXPECT_TRUE(line->parentWidget()->isVisibleTo(w.get())) << "the status bar stays hidden";
+    // Tried again and again, and told all the while.
+    const int made = socket.madeCount();
+    ASSERT_TRUE(waitFor([&] { return socket.madeCount() >= made + 3; }));
+    EXPECT_FALSE(socket.isBound());
+    EXPECT_TRUE(line->isVisibleTo(w.get()));
+    EXPECT_EQ(line->text(), told);
+    EXPECT_EQ(accessRows(), 0);
+
+    occupant.reset();
+    ASSERT_TRUE(waitFor([&] { return socket.isBound() && !line->isVisibleTo(w.get()); }));
+    EXPECT_FALSE(line->parentWidget()->isVisibleTo(w.get()));
+    send(1);
+    ASSERT_TRUE(waitFor([this] { return accessRows() == 1; }));
+    w->close();
+}
+
 // An event the intake took before the closing began is written, whether
 // its arrival ends during the closing's quiet period or not before the
 // shut-down itself.
@@ -729,6 +771,78 @@ TEST_F(LiveWindow, AServerMakesItsSnapshotsFolderAndKeepsTheFirstPicture)
     ASSERT_TRUE(waitFor([this] { return accessRows() == 1; }));
     auto named = s->context.db.scalar(QStringLiteral("SELECT [Canli Resim] FROM AccessDatas"));
     EXPECT_EQ(named ? named->toString() : QString(), QStringLiteral("A0001047211-09122026-140507.jpg"));
+    w->close();
+}
+
+// Another station's process holds the file when the first event of a door
+// comes: its picture is taken all the same, because the window read every
+// door's camera while the file was free, at its start and again when the
+// camera editor closed (here the camera moved to another door meanwhile).
+// (The clock's tick is stopped during the holds: the automatic backup's
+// check of its schedule reads with the busy time, which is not the live
+// intake's.)
+TEST_F(LiveWindow, AnEventWhileAnotherStationHoldsTheFileTakesItsDoorsPicture)
+{
+    fake::FakeCamera camera;
+    ASSERT_TRUE(camera.listen());
+    camera.setCredentials(QStringLiteral("kamera"), QStringLiteral("gizli"));
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened.value().exec(
+            QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [Kamera Admin], "
+                           "[Kamera Password], [Panel ID], [Kapi ID], [Geciste Resim Kayit]) "
+                           "VALUES (1, 1, '%1', 'kamera', 'gizli', 1, 1, -1)")
+                .arg(camera.address())));
+    }
+    auto w = open();
+    ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
+    auto *clock = w->findChild<QTimer *>(QStringLiteral("ClockTimer"));
+    ASSERT_NE(clock, nullptr);
+    auto *opener = w->findChild<devices::CameraEditorOpener *>();
+    ASSERT_NE(opener, nullptr);
+    opener->runDialog = [](QDialog &d) { d.reject(); };
+    const QString snapshots = folder().filePath(QStringLiteral("Snapshots"));
+    const struct
+    {
+        const char *name;
+        int door;
+        std::function<void()> before;
+    } cases[] = {
+        {"read at the start", 1, [] {}},
+        {"read again when the camera editor closed", 2,
+         [&] {
+             ASSERT_TRUE(s->context.db.exec(QStringLiteral("UPDATE Cameras SET [Kapi ID] = 2")));
+             w->openMenuWindow(mainwindow::MenuWindow::Cameras);
+         }},
+    };
+    int served = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const int before = accessRows();
+        clock->stop();
+        {
+            test::FileHeldByPeer hold(folder().mainDatabase(),
+                                      QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, Tarih, Kod) "
+                                                     "VALUES (9, 1, 40, '2026-12-09 14:00:30', 1)"));
+            ASSERT_TRUE(hold.held());
+            send(1, c.door);
+            ASSERT_TRUE(waitFor([&] { return camera.picturesServed() == served + 1; }))
+                << "no picture while the file was held";
+            ASSERT_TRUE(waitFor([&] { return live(*w).store().queuedRows() == 1; }));
+        }
+        clock->start();
+        ++served;
+        ASSERT_TRUE(waitFor([&] { return accessRows() == before + 2; }));
+        auto named = s->context.db.scalar(
+            QStringLiteral("SELECT [Canli Resim] FROM AccessDatas WHERE [Panel ID] = 1 AND [Kapi ID] = :door "
+                           "ORDER BY [Kayit No] DESC LIMIT 1"),
+            {{QStringLiteral(":door"), c.door}});
+        ASSERT_TRUE(named.ok());
+        EXPECT_EQ(named->toString(), QStringLiteral("A0001047211-09122026-140507.jpg"));
+        EXPECT_TRUE(QFileInfo::exists(QDir(snapshots).filePath(QStringLiteral("A0001047211-09122026-140507.jpg"))));
+    }
     w->close();
 }
 

@@ -56,6 +56,7 @@
 #include <QStringList>
 #include <QThread>
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -237,10 +238,25 @@ int cardHolderReports(const db::Database &db, const QString &path, const QDate &
     return 0;
 }
 
+// With TZ unset, glibc's tzset() (which Qt's and the C library's local
+// time conversions call) reads the zone file anew on every call, freeing
+// and copying its name under a lock of glibc's own that the thread
+// sanitizer does not see: the saver's thread and the reports' then make it
+// report a race that is none, and the station end with its status. Named
+// once before any thread starts (as the default names it), the zone is
+// read once and every later call only compares the name.
+void nameTheTimeZoneOnce()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    nameTheTimeZoneOnce();
     QCoreApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <file> <day yyyy-MM-dd>\n", argv[0]);

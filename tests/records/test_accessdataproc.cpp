@@ -19,6 +19,7 @@
 #include "settings/translator.h"
 #include "steadywriter.h"
 #include "testsupport.h"
+#include "unwritablefolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1422,4 +1423,96 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
         EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
         messages.onShown = nullptr;
     }
+}
+
+// Where the main file's folder takes no new file (no write permission, a
+// read-only mount), no deletion can make its journal: delete-all, a folder
+// that stops taking files during delete-all's overwriting, and "Yedekle"'s
+// deletion (its copy goes to a folder of its own, which takes files) each
+// say that the database's folder cannot be written, in the operator's
+// language; SQLite's text is kept for the log.
+TEST_F(BackupNow, EachDeletionInAFolderThatTakesNoNewFileSaysTheFolderCannotBeWritten)
+{
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(english.open(dir.path()));
+
+    enum class Run { DeleteAll, FolderStopsDuringTheOverwriting, Backup };
+    const QString owedTr = QStringLiteral("\r\nSilinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak.");
+    const QString owedEn =
+        QStringLiteral("\r\nThe space of the deleted records will be overwritten the next time the program starts.");
+    const QString notDeleted = QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n%1\r\n");
+    const QString notDeletedEn =
+        QStringLiteral("The backup file was written, but the older records could not be deleted:\r\n%1\r\n");
+    const struct
+    {
+        const char *name;
+        Run run;
+        int error;
+        const Translator *translator;
+        QString told; // %1: the records there were, or the backup's copy
+    } cases[] = {
+        {"delete-all, no write permission", Run::DeleteAll, EACCES, nullptr,
+         "Geçiş verileri silinemedi, veritabanının klasörüne yazılamıyor!"},
+        {"delete-all, a read-only mount, in English", Run::DeleteAll, EROFS, &english,
+         "The access records could not be deleted: the database's folder cannot be written!"},
+        {"delete-all's overwriting, a read-only mount", Run::FolderStopsDuringTheOverwriting, EROFS, nullptr,
+         "Silinen kayıtların yeri sıfırlanamadı, veritabanının klasörüne yazılamıyor!\r\n%1 / %1 silindi" + owedTr},
+        {"delete-all's overwriting, no write permission, in English", Run::FolderStopsDuringTheOverwriting, EACCES,
+         &english,
+         "The space of the deleted records could not be overwritten: the database's folder cannot be written!\r\n"
+         "%1 / %1 deleted" + owedEn},
+        {"the backup's deletion, a read-only mount", Run::Backup, EROFS, nullptr,
+         notDeleted + "Veritabanının klasörüne yazılamıyor!\r\nSilinen kayıt sayısı: 0"},
+        {"the backup's deletion, no write permission, in English", Run::Backup, EACCES, &english,
+         notDeletedEn + "The database's folder cannot be written!\r\nRecords deleted: 0"},
+    };
+    const QString copy = QDir::toNativeSeparators(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(backupFolder()).removeRecursively();
+        addMarkedRecords(db, 996 - int(rows(db)));
+        const qint64 before = rows(db);
+        messages.clear();
+        messages.setTranslator(c.translator);
+        messages.answerNext({true, true});
+        counts.clear();
+        std::optional<test::UnwritableFolder> unwritable;
+        if (c.run != Run::FolderStopsDuringTheOverwriting)
+            unwritable.emplace(dir.path(), c.error);
+        AccessDataProcServices s = services();
+        s.deletionPace.firstRows = 100;
+        s.deletionPace.holdMs = 0;
+        s.deletionPace.zeroPages = 5;
+        s.deletionPace.pauseMs = 0;
+        // The folder stops taking files at the second count, in the
+        // overwriting of the freed pages.
+        s.showDeletionCount = [&](const QString &text) {
+            counts << text;
+            if (counts.size() == 2 && c.run == Run::FolderStopsDuringTheOverwriting)
+                unwritable.emplace(dir.path(), c.error);
+        };
+        AccessDataProc proc(s);
+        const Outcome outcome = c.run == Run::Backup ? proc.cmdBackup_Click() : proc.cmdDeleteLogs_Click();
+        ASSERT_TRUE(unwritable.has_value());
+        EXPECT_GE(unwritable->refused(), 1);
+        unwritable.reset();
+        EXPECT_EQ(outcome, Outcome::Failed);
+        ASSERT_EQ(messages.texts().size(), 3);
+        const QString told = c.run == Run::Backup           ? c.told.arg(copy)
+                             : c.told.contains(QLatin1Char('%')) ? c.told.arg(before)
+                                                                  : c.told;
+        EXPECT_EQ(messages.texts().value(2), told);
+        const QString detail = c.run == Run::Backup ? proc.lastBackup().error : proc.lastDeletion().error;
+        EXPECT_FALSE(detail.isEmpty()) << "the detail is kept for the log";
+        EXPECT_EQ(rows(db), c.run == Run::FolderStopsDuringTheOverwriting ? 0 : before);
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+        // What is owed is finished before the next case.
+        ASSERT_TRUE(finishOwedZeroing(db).ok);
+    }
+    messages.setTranslator(nullptr);
+    QDir(backupFolder()).removeRecursively();
 }
