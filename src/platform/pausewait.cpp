@@ -14,13 +14,18 @@ bool pauseWork(int ms)
         QThread::msleep(ulong(qMax(0, ms)));
         return true;
     }
+    return runTimedLoop(ms, [](QEventLoop &loop) { loop.exec(QEventLoop::ExcludeUserInputEvents); });
+}
+
+bool runTimedLoop(int ms, const std::function<void(QEventLoop &)> &run)
+{
     QEventLoop loop;
     bool waited = false;
     QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, [&waited, &loop] {
         waited = true;
         loop.quit();
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    run(loop);
     return waited;
 }
 

@@ -11,8 +11,16 @@
 // nested loop then returns at once, so a caller that went on would run
 // the rest of its work with no pause at all.
 
+#include <functional>
+
+class QEventLoop;
+
 namespace vt::platform {
 
 bool pauseWork(int ms);
+
+// Runs `run` with a loop that quits once ms have passed. True when they
+// have: a loop that returned earlier was cut short (a quit of the program).
+bool runTimedLoop(int ms, const std::function<void(QEventLoop &)> &run);
 
 } // namespace vt::platform

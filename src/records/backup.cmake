@@ -11,4 +11,4 @@ add_library(vt_records_backup STATIC
 set_target_properties(vt_records_backup PROPERTIES AUTOMOC ON)
 target_include_directories(vt_records_backup PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The workbooks' numbered names and their rename that never replaces.
-target_link_libraries(vt_records_backup PUBLIC vt_database vt_settings Qt6::Core Qt6::Sql PRIVATE vt_workbook)
+target_link_libraries(vt_records_backup PUBLIC vt_database vt_settings vt_platform Qt6::Core Qt6::Sql PRIVATE vt_workbook)

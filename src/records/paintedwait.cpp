@@ -1,9 +1,10 @@
 #include "records/paintedwait.h"
 
+#include "platform/pausewait.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
-#include <QTimer>
 
 namespace vt::records {
 
@@ -70,13 +71,7 @@ bool waitPainting(int ms)
 {
     if (g_dropped && g_dropped->closeAsked())
         return false;
-    QEventLoop loop;
-    bool waited = false;
-    QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &loop, [&waited, &loop] {
-        waited = true;
-        loop.quit();
-    });
-    waitPainting(loop);
+    const bool waited = platform::runTimedLoop(ms, [](QEventLoop &loop) { waitPainting(loop); });
     return waited && !(g_dropped && g_dropped->closeAsked());
 }
 
