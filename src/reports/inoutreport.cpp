@@ -333,7 +333,7 @@ db::Status readInOutReport(const db::Database &db, const InOutFilters &filters, 
         return readReport(db, inOutStatement(filters), rows, pieces);
     const ReportPieces sizes = pieces.value_or(visitorMomentPieces());
     return readWhileNoneGone(
-        db, rows,
+        db,
         [&](RecordsGoneWatch &watch) {
             return readVisitorsInPieces(db, filters, rows, sizes, visitsPerPiece, watch);
         },

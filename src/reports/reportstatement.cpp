@@ -688,27 +688,28 @@ db::Status RecordsGoneWatch::start(const db::Database &db)
         ? QStringLiteral("SELECT (SELECT MIN(rowid) FROM AccessDatas), (SELECT MAX([%1]) FROM ProgInit)")
               .arg(QLatin1String(db::kRecordDeletionsColumn))
         : QStringLiteral("SELECT (SELECT MIN(rowid) FROM AccessDatas), NULL");
-    auto q = db.select(m_sql);
-    if (!q)
-        return q.status();
-    if (!q->next())
-        return db::Status::failure(QStringLiteral("cannot read whether records were deleted"));
-    m_lowest = q->value(0);
-    m_count = q->value(1);
-    q->finish();
-    return db::Status::success();
+    return readNow(db, m_lowest, m_count);
 }
 
-db::Status RecordsGoneWatch::afterPiece(const db::Database &db)
+db::Status RecordsGoneWatch::readNow(const db::Database &db, QVariant &lowest, QVariant &count) const
 {
     auto q = db.select(m_sql);
     if (!q)
         return q.status();
     if (!q->next())
         return db::Status::failure(QStringLiteral("cannot read whether records were deleted"));
-    const QVariant lowest = q->value(0);
-    const QVariant count = q->value(1);
+    lowest = q->value(0);
+    count = q->value(1);
     q->finish();
+    return db::Status::success();
+}
+
+db::Status RecordsGoneWatch::afterPiece(const db::Database &db)
+{
+    QVariant lowest;
+    QVariant count;
+    if (db::Status read = readNow(db, lowest, count); !read)
+        return read;
     // An empty table loses nothing by its lowest number; records written
     // since are new.
     const bool hadRecords = !m_lowest.isNull() && m_lowest.isValid();
@@ -727,8 +728,7 @@ Msg readAcrossDeletionNote()
     return Msg("Rapor okunurken eski kayıtlar silindi: satırlar veritabanının tek bir anını göstermiyor.");
 }
 
-db::Status readWhileNoneGone(const db::Database &db, db::RowSet &rows,
-                             const std::function<db::Status(RecordsGoneWatch &)> &inPieces,
+db::Status readWhileNoneGone(const db::Database &db, const std::function<db::Status(RecordsGoneWatch &)> &inPieces,
                              const std::function<bool(int ms)> &pause)
 {
     for (int attempt = 1;; ++attempt) {
@@ -768,7 +768,7 @@ db::Status readReport(const db::Database &db, const ReportStatement &statement, 
         return rows.query(db, statement.statement());
     const ReportPieces sizes = pieces.value_or(byArms ? ReportPieces{} : statement.keyRanges()->sizes);
     return readWhileNoneGone(
-        db, rows,
+        db,
         [&](RecordsGoneWatch &watch) {
             if (byArms)
                 return readNewestFirstByArms(db, statement, rows, sizes, watch);
@@ -791,7 +791,7 @@ db::Status readReport(const db::Database &db, const db::Statement &statement, db
             return indexed.status();
         if (indexed.value())
             return readWhileNoneGone(
-                db, rows,
+                db,
                 [&](RecordsGoneWatch &watch) { return readNewestFirstInPieces(db, statement, rows, pieces, watch); },
                 pieces.pauseAfterDeletion);
     }

@@ -338,6 +338,9 @@ public:
     void readThrough() { m_readThrough = true; }
 
 private:
+    // The lowest record number and the count, as they stand now.
+    db::Status readNow(const db::Database &db, QVariant &lowest, QVariant &count) const;
+
     QString m_sql;
     QVariant m_lowest;
     QVariant m_count;
@@ -357,8 +360,7 @@ private:
 Msg readAcrossDeletionNote();
 inline constexpr int kPieceReadTries = 3;
 inline constexpr int kPauseAfterDeletionMs = 600;
-db::Status readWhileNoneGone(const db::Database &db, db::RowSet &rows,
-                             const std::function<db::Status(RecordsGoneWatch &)> &inPieces,
+db::Status readWhileNoneGone(const db::Database &db, const std::function<db::Status(RecordsGoneWatch &)> &inPieces,
                              const std::function<bool(int ms)> &pause = {});
 
 // Reads a report whole with SQLite's temporary tables (DISTINCT, ORDER BY)
