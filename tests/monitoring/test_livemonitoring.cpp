@@ -744,6 +744,23 @@ TEST_F(LiveWindow, EventsTakenBeforeTheClosingAreWritten)
     }
 }
 
+namespace {
+
+// Camera 1 (kamera / gizli at address) on panel 1's door 1, taking a
+// picture at every pass.
+void addDoorOneCamera(const QString &mainDatabase, const QString &address)
+{
+    auto opened = db::Database::open(mainDatabase);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE(opened.value().exec(
+        QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [Kamera Admin], "
+                       "[Kamera Password], [Panel ID], [Kapi ID], [Geciste Resim Kayit]) "
+                       "VALUES (1, 1, :address, 'kamera', 'gizli', 1, 1, -1)"),
+        {{QStringLiteral(":address"), address}}));
+}
+
+} // namespace
+
 // A real site's folder has no Snapshots: a SERVER makes it beside Resimler,
 // and the first event's picture is kept there.
 TEST_F(LiveWindow, AServerMakesItsSnapshotsFolderAndKeepsTheFirstPicture)
@@ -753,15 +770,7 @@ TEST_F(LiveWindow, AServerMakesItsSnapshotsFolderAndKeepsTheFirstPicture)
     fake::FakeCamera camera;
     ASSERT_TRUE(camera.listen());
     camera.setCredentials(QStringLiteral("kamera"), QStringLiteral("gizli"));
-    {
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        ASSERT_TRUE(opened.value().exec(
-            QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [Kamera Admin], "
-                           "[Kamera Password], [Panel ID], [Kapi ID], [Geciste Resim Kayit]) "
-                           "VALUES (1, 1, '%1', 'kamera', 'gizli', 1, 1, -1)")
-                .arg(camera.address())));
-    }
+    addDoorOneCamera(folder().mainDatabase(), camera.address());
     auto w = open();
     EXPECT_TRUE(QDir(folder().filePath(QStringLiteral("Resimler"))).exists());
     EXPECT_TRUE(QDir(snapshots).exists());
@@ -786,15 +795,7 @@ TEST_F(LiveWindow, AnEventWhileAnotherStationHoldsTheFileTakesItsDoorsPicture)
     fake::FakeCamera camera;
     ASSERT_TRUE(camera.listen());
     camera.setCredentials(QStringLiteral("kamera"), QStringLiteral("gizli"));
-    {
-        auto opened = db::Database::open(folder().mainDatabase());
-        ASSERT_TRUE(opened.ok());
-        ASSERT_TRUE(opened.value().exec(
-            QStringLiteral("INSERT INTO Cameras ([Kamera No], [Kamera Tipi], [IP Adres], [Kamera Admin], "
-                           "[Kamera Password], [Panel ID], [Kapi ID], [Geciste Resim Kayit]) "
-                           "VALUES (1, 1, '%1', 'kamera', 'gizli', 1, 1, -1)")
-                .arg(camera.address())));
-    }
+    addDoorOneCamera(folder().mainDatabase(), camera.address());
     auto w = open();
     ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
     auto *clock = w->findChild<QTimer *>(QStringLiteral("ClockTimer"));
