@@ -829,8 +829,12 @@ Msg backupFailureReason(const BackupResult &result)
 Msg deletionFailedMessage(const BackupResult &result, const Msg &file)
 {
     const QString crLf = QStringLiteral("\r\n");
-    return Msg("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:") + crLf + file + crLf
-           + backupFailureReason(result) + crLf + Msg("Silinen kayıt sayısı:") + " "
+    // A deletion stopped on purpose (a close, a quit) did not fail: the
+    // operator must not read that the records could not be deleted.
+    const bool stopped = result.failure == BackupFailure::Stopped || result.failure == BackupFailure::WindowClosed;
+    const Msg first = stopped ? Msg("Yedekleme dosyası oluşturuldu, ancak eski kayıtların silinmesi durduruldu:")
+                              : Msg("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:");
+    return first + crLf + file + crLf + backupFailureReason(result) + crLf + Msg("Silinen kayıt sayısı:") + " "
            + QString::number(result.deletedRecords);
 }
 

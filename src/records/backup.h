@@ -176,9 +176,10 @@ BackupCopy copyForBackup(const QString &sourcePath, const QString &backupFolder,
 Msg backupFailureReason(const BackupResult &result);
 
 // What the operator is told when the copy was made but the older records
-// it holds could not all be deleted: file (the copy's name, with whatever
+// it holds could not all be deleted, or their deletion was stopped (a
+// close, a quit): which of the two, file (the copy's name, with whatever
 // note goes with it), why (backupFailureReason), and how many records went
-// before the failure. "Yedekle" and the automatic backup say the same.
+// before it ended. "Yedekle" and the automatic backup say the same.
 Msg deletionFailedMessage(const BackupResult &result, const Msg &file);
 
 // The second half, on the main connection: the access records dated before

@@ -1114,7 +1114,7 @@ TEST_F(BackupNow, AQuitDuringTheBackupsDeletionStopsItBetweenTwoPiecesAndTellsWh
     EXPECT_EQ(countShownWhileBusy.value(0), true);
     ASSERT_EQ(messages.texts().size(), 3);
     EXPECT_EQ(messages.texts().value(2),
-              "Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n"
+              "Yedekleme dosyası oluşturuldu, ancak eski kayıtların silinmesi durduruldu:\r\n"
                   + QDir::toNativeSeparators(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db"))
                   + "\r\nProgram kapatılmak istendiği için eski kayıtların silinmesi durduruldu.\r\nSilinen kayıt sayısı: 1000");
     EXPECT_EQ(messages.shown().value(2).icon, MsgIcon::Warning);
@@ -1316,7 +1316,7 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
          "Pencere kapatılmak istendiği için geçiş verilerinin silinmesi durduruldu.\r\n%1 / %1 silindi\r\n"
          "Silinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak."},
         {"the backup's deletion", Run::BackupDeletion, 1000,
-         "Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n" + file
+         "Yedekleme dosyası oluşturuldu, ancak eski kayıtların silinmesi durduruldu:\r\n" + file
              + "\r\nPencere kapatılmak istendiği için eski kayıtların silinmesi durduruldu.\r\nSilinen kayıt sayısı: 1000"},
         {"the backup's copy", Run::BackupCopy, 0,
          "Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:\r\n" + file

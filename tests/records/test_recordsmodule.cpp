@@ -474,7 +474,8 @@ TEST_F(RecordsWindow, TheAutomaticBackupsDeletionPausesPaintedAndTheMainWindowsC
     EXPECT_EQ(backup.lastBackup().deletedRecords, 1000) << "the first piece went whole, and no other";
     EXPECT_EQ(storedRecords(), kOld + kToday - 1000);
     const QString told = s->messages.texts().value(s->messages.texts().size() - 1);
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n")))
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtların silinmesi durduruldu:\r\n")))
         << told.toStdString();
     EXPECT_TRUE(told.endsWith(QStringLiteral("\r\nProgram kapatılmak istendiği için eski kayıtların silinmesi durduruldu."
                                              "\r\nSilinen kayıt sayısı: 1000")))
