@@ -207,7 +207,7 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
         return Outcome::NoRights;
     Busy busy(m_s.busy);
     std::optional<Running> running(std::in_place, m_s.running);
-    std::optional<DroppedUserInput> dropped(std::in_place);
+    std::optional<DroppedUserInput> dropped(std::in_place, m_s.window ? m_s.window() : nullptr);
     const QString asked = QDir(m_s.backupFolder).filePath(fileName);
     m_lastBackup = {};
     m_lastBackup.status = BackupResult::Status::CopyFailed;
@@ -237,7 +237,9 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
         if (m_s.refreshMonitorGrid)
             m_s.refreshMonitorGrid();
     }
-    // Input is taken again before anything is told.
+    // Input is taken again before anything is told; a close asked after
+    // the deletion's last pause is held with the others.
+    dropped->end();
     const bool closeAsked = dropped->closeAsked();
     const QList<QPointer<QObject>> closed = dropped->closedWindows();
     dropped.reset();
@@ -248,7 +250,9 @@ AccessDataProc::Outcome AccessDataProc::cmdBackup_Click()
     running.reset();
     busy.end();
     const Outcome outcome = tellBackup(asked);
-    // The window whose close stopped it closes once it has been told.
+    // The windows whose close was asked meanwhile close once it has been
+    // told: the window's own, which stopped it, and any other, which
+    // waited for its end.
     closeWindows(closed);
     return outcome;
 }
@@ -294,7 +298,7 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
     QList<QPointer<QObject>> closed;
     {
         const Running running(m_s.running);
-        DroppedUserInput dropped;
+        DroppedUserInput dropped(m_s.window ? m_s.window() : nullptr);
         // A deletion that ends in its first transaction ends before anyone
         // could see it; a longer one makes the window busy at its first
         // pause (a wait for another station's lock included) and shows the
@@ -330,9 +334,11 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
             m_s.refreshAccessView();
         if (busy && m_s.showDeletionCount)
             m_s.showDeletionCount(QString());
+        // Input is taken again before anything is told; a close asked
+        // after the deletion's last pause is held with the others.
+        dropped.end();
         closeAsked = dropped.closeAsked();
         closed = dropped.closedWindows();
-        // Input is taken again before anything is told.
     }
     Outcome outcome = Outcome::Done;
     if (!m_lastDeletion.ok) {
@@ -342,7 +348,8 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
                              MsgIcon::Warning);
         outcome = Outcome::Failed;
     }
-    // The window whose close stopped it closes once it has been told.
+    // The windows whose close was asked meanwhile close once it has been
+    // told (see cmdBackup_Click).
     closeWindows(closed);
     return outcome;
 }

@@ -44,7 +44,10 @@
 // window the operation runs from (the dialog; the main window behind it is
 // blocked): the close is taken at the pause it comes in, the operator is
 // told how many records went, and then the window closes. A close during
-// the backup's copy stops the copy, and nothing is deleted.
+// the backup's copy stops the copy, and nothing is deleted. The close of
+// any other window stops nothing: it is carried out once the operation
+// has ended and told its end, as is the dialog's own close asked after
+// the last pause.
 //
 // Both operations work only on a SERVER station, ask twice (the first
 // question in English or Turkish by the user-interface language) and pass
@@ -94,6 +97,9 @@ struct AccessDataProcServices
     // The count of a deletion that takes more than one piece, translated;
     // an empty text when it has ended.
     std::function<void(const QString &text)> showDeletionCount;
+    // The QWindow of the window the operation runs from: its close stops
+    // the operation. None: no window's close does.
+    std::function<QObject *()> window;
     DeletionPace deletionPace;
 };
 

@@ -12,7 +12,7 @@ AutomaticBackup::AutomaticBackup(AutomaticBackupServices services, QObject *pare
     connect(&m_runner, &BackupRunner::finished, this, &AutomaticBackup::done);
     m_runner.pauseBetweenDeletes = [this](int ms) {
         if (!m_dropped)
-            m_dropped = std::make_unique<DroppedUserInput>();
+            m_dropped = std::make_unique<DroppedUserInput>(m_s.mainWindow ? m_s.mainWindow() : nullptr);
         return waitPainting(ms);
     };
 }
@@ -64,6 +64,8 @@ void AutomaticBackup::done(const BackupResult &result)
     // anything is told.
     QList<QPointer<QObject>> closed;
     if (m_dropped) {
+        // A close asked after the last pause is among them.
+        m_dropped->end();
         closed = m_dropped->closedWindows();
         m_dropped.reset();
     }
@@ -86,7 +88,9 @@ void AutomaticBackup::done(const BackupResult &result)
                                  MsgIcon::Warning);
     }
     emit finished();
-    // A window whose close stopped the deletion closes once it was told.
+    // The windows whose close was asked meanwhile close once it was told:
+    // the main window, whose close stopped the deletion, and any other,
+    // whose close waited for its end.
     closeWindows(closed);
 }
 

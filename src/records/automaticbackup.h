@@ -9,9 +9,11 @@
 // A deletion that goes in pieces pauses between two as the operator's
 // backup does (paintedwait.h): the window paints and stays busy, the clock
 // ticks (no other daily job starts while the backup runs), live events are
-// stored, and the operator's input is dropped. A close of a window asked
-// meanwhile (the main window's: no modal window stands here) stops the
-// deletion at that pause; what went is told, and then the window closes.
+// stored, and the operator's input is dropped. The main window's close
+// asked meanwhile (the program's end) stops the deletion at that pause;
+// what went is told, and then the window closes. A close of any other
+// window (a report window left open) stops nothing: that window closes
+// once the deletion has ended.
 
 #include "records/backup.h"
 #include "records/paintedwait.h"
@@ -46,6 +48,8 @@ struct AutomaticBackupServices
     std::function<void(bool busy)> setBusy;
     // Every writer of AccessDatas refreshes the view after it.
     std::function<void()> refreshAccessView;
+    // The main window's QWindow: its close stops the deletion.
+    std::function<QObject *()> mainWindow;
 };
 
 class AutomaticBackup : public QObject

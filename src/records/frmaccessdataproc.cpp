@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vt::records {
 
@@ -28,10 +29,13 @@ void choose(QComboBox *list, const std::optional<int> &value)
     list->setCurrentIndex(value ? list->findData(*value) : -1);
 }
 
-// The services with the deletion's count shown by show.
-AccessDataProcServices withCountShown(AccessDataProcServices services, std::function<void(const QString &)> show)
+// The services with the deletion's count shown by show, run from window
+// (whose close stops an operation).
+AccessDataProcServices withDialog(AccessDataProcServices services, std::function<void(const QString &)> show,
+                                  QWidget *window)
 {
     services.showDeletionCount = std::move(show);
+    services.window = [window]() -> QObject * { return window->windowHandle(); };
     return services;
 }
 
@@ -46,7 +50,7 @@ std::optional<int> chosen(const QComboBox *list)
 
 frmAccessDataProc::frmAccessDataProc(const AccessDataProcServices &services, const Translator *translator,
                                      QWidget *parent)
-    : QDialog(parent), m_proc(withCountShown(services, [this](const QString &text) { showDeletionCount(text); }))
+    : QDialog(parent), m_proc(withDialog(services, [this](const QString &text) { showDeletionCount(text); }, this))
 {
     setObjectName(QStringLiteral("frmAccessDataProc"));
     setWindowTitle(QStringLiteral("Veritabanı İşlemleri ve Yedekleme"));

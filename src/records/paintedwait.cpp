@@ -75,7 +75,7 @@ bool waitPainting(int ms)
     return waited && !(g_dropped && g_dropped->closeAsked());
 }
 
-DroppedUserInput::DroppedUserInput() : m_outer(g_dropped)
+DroppedUserInput::DroppedUserInput(QObject *ownerWindow) : m_outer(g_dropped), m_owner(ownerWindow)
 {
     g_dropped = this;
     QCoreApplication::instance()->installEventFilter(this);
@@ -83,26 +83,49 @@ DroppedUserInput::DroppedUserInput() : m_outer(g_dropped)
 
 DroppedUserInput::~DroppedUserInput()
 {
+    end();
+}
+
+void DroppedUserInput::end()
+{
+    if (m_ended)
+        return;
+    // The work is over: a close that comes now is held, but stops nothing.
+    m_ended = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::instance()->removeEventFilter(this);
     g_dropped = m_outer;
-    // A close held by an inner one is the outer's to close.
-    if (m_outer)
-        m_outer->m_closed += m_closed;
+    // While an outer one stands, its run goes on and its pauses still drop
+    // the input: the closes held here are its to carry out.
+    if (m_outer) {
+        for (const QPointer<QObject> &window : std::as_const(m_closed))
+            if (window)
+                m_outer->hold(window);
+        m_closed.clear();
+    }
+}
+
+void DroppedUserInput::hold(QObject *window)
+{
+    if (!m_closed.contains(window))
+        m_closed.append(window);
+    // Only the owner's close stops the work; any other window's waits for
+    // the run's end.
+    if (m_ended || !m_owner || window != m_owner)
+        return;
+    m_stopAsked = true;
+    if (m_pause)
+        m_pause->quit();
 }
 
 bool DroppedUserInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (isUserInput(event->type()))
         return true;
-    // The close the window system asks of a window: held, and the pause
-    // ends so the operation stops there.
+    // The close the window system asks of a window: held.
     if (event->type() == QEvent::Close && event->spontaneous() && watched->isWindowType()) {
         event->ignore();
-        if (!m_closed.contains(watched))
-            m_closed.append(watched);
-        if (m_pause)
-            m_pause->quit();
+        hold(watched);
         return true;
     }
     return false;

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimeEdit>
+#include <QWindow>
 
 namespace vt::records {
 
@@ -82,6 +83,10 @@ void RecordsModule::joinAutomaticBackup()
             m_ctx.channel->EndBusy();
     };
     services.refreshAccessView = [this] { m_ctx.events.requeryAccessDatas.raise(); };
+    services.mainWindow = [this]() -> QObject * {
+        QWidget *main = m_shell.window();
+        return main ? main->windowHandle() : nullptr;
+    };
     m_automaticBackup = new AutomaticBackup(std::move(services), this);
 
     mainwindow::MainEvents &events = m_ctx.events;

@@ -1248,22 +1248,27 @@ protected:
     }
 };
 
-// Runs a function when a widget is shown.
+// Runs a function when a widget is shown (or hidden, or takes another
+// event of the type given).
 class OnShow : public QObject
 {
 public:
-    OnShow(QWidget *w, std::function<void()> f) : m_f(std::move(f)) { w->installEventFilter(this); }
+    OnShow(QWidget *w, std::function<void()> f, QEvent::Type type = QEvent::Show) : m_f(std::move(f)), m_type(type)
+    {
+        w->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == m_type)
             m_f();
         return false;
     }
 
 private:
     std::function<void()> m_f;
+    QEvent::Type m_type;
 };
 
 // Counts the keys that reach it.
@@ -1422,6 +1427,121 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
         EXPECT_FALSE(db.inTransaction());
         EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
         messages.onShown = nullptr;
+    }
+}
+
+// Only the close of the dialog the run goes from stops it. Another
+// window's close box (a window of the dialog's own, which the modal dialog
+// leaves open to the window system), asked as the deletion's count first
+// shows, before its first pause, stops nothing: deleting every record and
+// "Yedekle"'s deletion go on to their end and tell it, that window closes
+// only after, and the dialog stays. The dialog's own close box asked after
+// the last pause, as the count goes, is not lost: the run ended whole and
+// says so, and then the dialog closes.
+TEST_F(BackupNow, AnotherWindowsCloseWaitsForTheRunsEndAndTheDialogsCloseAfterItsLastPauseIsCarriedOut)
+{
+    constexpr int kOld = 2500, kToday = 2600;
+    enum class Run { DeleteAll, BackupDeletion };
+    enum class Closing { AnotherWindowAtTheFirstCount, TheDialogAsTheCountGoes };
+    const QString done = QStringLiteral("Yedekleme işlemi tamamlandı, Mevcut veritabanında sadece bugüne ilişkin kayıtlar "
+                                        "bırakıldı\r\n")
+                         + QDir::toNativeSeparators(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db"));
+    const struct
+    {
+        const char *name;
+        Run run;
+        Closing closing;
+    } cases[] = {
+        {"another window during deleting every record", Run::DeleteAll, Closing::AnotherWindowAtTheFirstCount},
+        {"another window during the backup's deletion", Run::BackupDeletion, Closing::AnotherWindowAtTheFirstCount},
+        {"the dialog after deleting every record's last pause", Run::DeleteAll, Closing::TheDialogAsTheCountGoes},
+        {"the dialog after the backup deletion's last pause", Run::BackupDeletion, Closing::TheDialogAsTheCountGoes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        ASSERT_TRUE(finishOwedZeroing(db).ok);
+        {
+            db::Transaction t(db);
+            for (int i = 0; i < kOld + kToday; ++i)
+                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                                   "VALUES (2, 1, :i, :t, 1)"),
+                                    {{QStringLiteral(":i"), i},
+                                     {QStringLiteral(":t"), i % 2 == 0 && i / 2 < kOld
+                                                                ? QStringLiteral("2025-03-10 10:00:00")
+                                                                : QStringLiteral("2025-03-17 10:00:00")}}));
+            ASSERT_TRUE(t.commit());
+        }
+        QDir(backupFolder()).removeRecursively();
+        const qint64 before = rows(db);
+        messages.clear();
+        messages.answerNext({true, true});
+
+        MainWindowStandIn main;
+        main.resize(400, 300);
+        main.show();
+        AccessDataProcServices s = services();
+        s.deletionPace.zeroPages = 40;
+        s.deletionPace.pauseMs = 5;
+        frmAccessDataProc dialog(s, nullptr, &main);
+        int rejected = 0;
+        QObject::connect(&dialog, &QDialog::rejected, [&rejected] { ++rejected; });
+        QWidget other(&dialog, Qt::Window);
+        other.resize(200, 100);
+        dialog.show();
+        other.show();
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return dialog.windowHandle()->isExposed() && other.windowHandle() && other.windowHandle()->isExposed(); },
+            10000));
+        QWidget *closing = c.closing == Closing::AnotherWindowAtTheFirstCount ? &other : &dialog;
+        bool asked = false;
+        const auto askToClose = [&] {
+            if (asked)
+                return;
+            asked = true;
+            QWindowSystemInterface::handleCloseEvent(closing->windowHandle());
+        };
+        OnShow countShown(dialog.lblDeleteLogsCount, [&] {
+            if (c.closing == Closing::AnotherWindowAtTheFirstCount)
+                askToClose();
+        });
+        std::optional<bool> openAsTheCountWent;
+        OnShow countGone(
+            dialog.lblDeleteLogsCount,
+            [&] {
+                if (!openAsTheCountWent)
+                    openAsTheCountWent = closing->isVisible();
+                if (c.closing == Closing::TheDialogAsTheCountGoes)
+                    askToClose();
+            },
+            QEvent::Hide);
+        (c.run == Run::DeleteAll ? dialog.cmdDeleteLogs : dialog.cmdBackup)->click();
+        ASSERT_TRUE(asked);
+
+        AccessDataProc &proc = dialog.proc();
+        if (c.run == Run::DeleteAll) {
+            EXPECT_TRUE(proc.lastDeletion().ok) << proc.lastDeletion().error.toStdString();
+            EXPECT_EQ(proc.lastDeletion().deleted, before);
+            EXPECT_EQ(rows(db), 0);
+            EXPECT_EQ(messages.texts().size(), 2) << "nothing told after the questions: "
+                                                  << messages.texts().value(2).toStdString();
+        } else {
+            EXPECT_TRUE(proc.lastBackup().ok()) << proc.lastBackup().error.toStdString();
+            EXPECT_EQ(proc.lastBackup().deletedRecords, kOld);
+            EXPECT_EQ(rows(db), before - kOld);
+            EXPECT_EQ(messages.texts().size(), 3);
+            EXPECT_EQ(messages.texts().value(2), done);
+        }
+        EXPECT_EQ(openAsTheCountWent, std::optional<bool>(true)) << "the window stayed open while the run went";
+        EXPECT_TRUE(test::waitUntil([&] { return !closing->isVisible(); }, 10000)) << "the close was carried out";
+        if (c.closing == Closing::AnotherWindowAtTheFirstCount) {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(rejected, 0);
+        } else {
+            EXPECT_EQ(rejected, 1);
+        }
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_FALSE(db.inTransaction());
     }
 }
 

@@ -23,6 +23,7 @@
 #include "records/frmaccessdataproc.h"
 #include "records/logmemorypanel.h"
 #include "records/recordsmodule.h"
+#include "reports/reportsmodule.h"
 #include "settings/languagemenu.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
@@ -482,6 +484,95 @@ TEST_F(RecordsWindow, TheAutomaticBackupsDeletionPausesPaintedAndTheMainWindowsC
         << told.toStdString();
     EXPECT_TRUE(test::waitUntil([&w] { return !w->isVisible(); }, 10000)) << "the main window closes once it was told";
     EXPECT_EQ(frames(1, "RC"), 0) << "no daily job ran";
+}
+
+// Only the main window's close (the program's end) stops the automatic
+// backup's deletion. A report window's close box, as the window system
+// asks it at a pause between two pieces, stops nothing: the deletion goes
+// on to its end, nobody is told that the program is closing, and the
+// report window closes only after the deletion has ended (its own close
+// handling never runs inside a pause, where input is dropped); the main
+// window stays.
+TEST_F(RecordsWindow, AReportWindowsCloseDuringTheAutomaticBackupsDeletionWaitsForItsEndAndStopsNothing)
+{
+    constexpr int kOld = 1500, kToday = 1600; // two pieces: one pause
+    const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
+    // Outlives the station, which the fixture ends after the test.
+    static ManualClock clock(now);
+    clock.set(now);
+    auto w = startDueForAPiecewiseBackup(clock, kOld, kToday);
+    ASSERT_FALSE(HasFailure());
+    w->openMenuWindow(MenuWindow::EmployeeList);
+    QPointer<QWidget> staffList = module<reports::ReportsModule>(*w).employeeList();
+    ASSERT_TRUE(staffList);
+    ASSERT_TRUE(test::waitUntil([&] { return staffList->windowHandle() && staffList->windowHandle()->isExposed(); },
+                                10000));
+    s->messages.clear();
+
+    records::AutomaticBackup &backup = module<RecordsModule>(*w).automaticBackup();
+    int counts = 0;
+    backup.runner().deletionCount = [&](qint64, qint64) {
+        if (++counts == 1)
+            QTimer::singleShot(0, [&] { QWindowSystemInterface::handleCloseEvent(staffList->windowHandle()); });
+    };
+    std::optional<bool> openAtTheEnd;
+    QObject scope;
+    QObject::connect(&backup, &records::AutomaticBackup::finished, &scope,
+                     [&] { openAtTheEnd = staffList && staffList->isVisible(); });
+    w->clockTimer()->ClockTimer_Timer();
+    ASSERT_TRUE(backup.isRunning());
+    ASSERT_TRUE(test::waitUntil([&backup] { return !backup.isRunning(); }, 60000));
+
+    EXPECT_EQ(counts, 1);
+    ASSERT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
+    EXPECT_EQ(backup.lastBackup().deletedRecords, kOld) << "the deletion went on to its end";
+    EXPECT_EQ(storedRecords(), kToday);
+    EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(openAtTheEnd, std::optional<bool>(true)) << "the report window stayed open while the deletion ran";
+    EXPECT_TRUE(test::waitUntil([&] { return !staffList || !staffList->isVisible(); }, 10000))
+        << "the report window closes once the deletion has ended";
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+}
+
+// The main window's close box asked after the automatic backup's last
+// pause, as the deletion's last piece goes, is not lost: the deletion ends
+// whole, nothing is told, and then the main window closes.
+TEST_F(RecordsWindow, TheMainWindowsCloseAskedAfterTheAutomaticBackupsLastPauseClosesItOnceTheDeletionEnds)
+{
+    constexpr int kOld = 1500, kToday = 1600; // two pieces: one pause
+    const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
+    // Outlives the station, which the fixture ends after the test.
+    static ManualClock clock(now);
+    clock.set(now);
+    auto w = startDueForAPiecewiseBackup(clock, kOld, kToday);
+    ASSERT_FALSE(HasFailure());
+
+    records::AutomaticBackup &backup = module<RecordsModule>(*w).automaticBackup();
+    int pauses = 0;
+    const records::PauseBetweenDeletes pause = backup.runner().pauseBetweenDeletes;
+    backup.runner().pauseBetweenDeletes = [&](int ms) {
+        const bool waited = pause(ms);
+        ++pauses;
+        // Queued as the window system queues it; the last piece and the
+        // end of the run come before the window's loop turns again.
+        QWindowSystemInterface::handleCloseEvent(w->windowHandle());
+        return waited;
+    };
+    std::optional<bool> openAtTheEnd;
+    QObject scope;
+    QObject::connect(&backup, &records::AutomaticBackup::finished, &scope, [&] { openAtTheEnd = w->isVisible(); });
+    w->clockTimer()->ClockTimer_Timer();
+    ASSERT_TRUE(backup.isRunning());
+    ASSERT_TRUE(test::waitUntil([&backup] { return !backup.isRunning(); }, 60000));
+
+    EXPECT_EQ(pauses, 1);
+    ASSERT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
+    EXPECT_EQ(backup.lastBackup().deletedRecords, kOld);
+    EXPECT_EQ(storedRecords(), kToday);
+    EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(openAtTheEnd, std::optional<bool>(true));
+    EXPECT_TRUE(test::waitUntil([&w] { return !w->isVisible(); }, 10000)) << "the close was lost";
 }
 
 // Live access events that come while the automatic backup deletes its older
