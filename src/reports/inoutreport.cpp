@@ -428,7 +428,7 @@ InOutReport::Outcome InOutReport::makeReport(const InOutChoices &choices)
     out.status = readInOutReport(m_s.mainDb, *filters, m_report);
     if (!out.status) {
         m_report.setRows(columns, {});
-        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+        tellReportNotMade(m_s.messages, out.status);
         return out;
     }
     out.count = m_report.rowCount();

@@ -101,9 +101,14 @@ db::Status ReportDatabaseChoice::readChosen(const ReportStatement &sql, db::RowS
         releaseBackup();
     if (!status) {
         rows.clear();
-        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(status.error()), MsgIcon::Warning);
+        tellReportNotMade(m_s.messages, status);
     }
     return status;
+}
+
+void tellReportNotMade(MessageService &messages, const db::Status &failed)
+{
+    messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(failed.error()), MsgIcon::Warning);
 }
 
 } // namespace vt::reports

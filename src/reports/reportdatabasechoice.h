@@ -100,4 +100,9 @@ private:
     std::optional<db::Database> m_backup;
 };
 
+// Tells the operator that a report could not be read, and why: the one
+// wording of every report window, for the report made with the button and
+// for the one a window opens on alike.
+void tellReportNotMade(MessageService &messages, const db::Status &failed);
+
 } // namespace vt::reports
