@@ -39,7 +39,7 @@ db::Status PassageReport::readOpening(std::initializer_list<OpeningLookup> looku
             return read;
         }
     }
-    return m_choice.readChosen(m_statement, m_report, m_reportSource);
+    return m_choice.readOpening(m_statement, m_report, m_reportSource);
 }
 
 bool PassageReport::cmbSearchCriter_Click(const QString &text)

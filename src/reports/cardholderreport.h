@@ -73,7 +73,8 @@ protected:
 
     // The window's opening reads, all from the main database: the lookup
     // lists in order, then the report set last, through the database
-    // choice as a report made with the button is read. The first read that
+    // choice as a report made with the button is read (after its opening
+    // step, which must have run). The first read that
     // fails ends the opening there and is told once, in the same words: the
     // file another station holds would keep each further read waiting its
     // busy time for nothing. Every list and the grid not read stay empty.

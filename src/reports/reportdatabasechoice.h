@@ -88,8 +88,15 @@ public:
     // backup is closed once the rows are read. A read that fails leaves no
     // rows and is told to the operator.
     db::Status readChosen(const ReportStatement &sql, db::RowSet &rows, QString &source, bool release = false);
+    // The window's opening report, read as readChosen reads it, from the
+    // main database the opening step has just pointed ConZOZI at: pointing
+    // it again would wait a second busy time while another station holds
+    // the file.
+    db::Status readOpening(const ReportStatement &sql, db::RowSet &rows, QString &source);
 
 private:
+    db::Status readFrom(const db::Database &from, const ReportStatement &sql, db::RowSet &rows, QString &source,
+                        bool release);
     QString translate(const QString &text) const;
     void notify();
 
