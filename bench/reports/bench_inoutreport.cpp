@@ -15,9 +15,11 @@
 // 20,000 card holders, every tenth a visitor card with a visit of its own
 // every four weeks, over four zones. Beside it, in the same run and on the
 // same file, each in turn (the order alternates every iteration), its
-// floor: one full read of AccessDatas, every column of every record walked
-// forward-only on a connection of its own. Counters: report_s, floor_s
-// (best), x_floor (report over floor), rows.
+// floor: the grouping the report cannot do without there, the latest
+// approved moment of each holder (or visit) in the zone in one walk of the
+// table (inOutLatestPassagesWithoutIndexes), walked bare forward-only on a
+// connection of its own. Counters: report_s, floor_s (best), x_floor
+// (report over floor), rows, floor_rows (the holders or visits grouped).
 //
 //   build/bench/reports/bench_inoutreport --benchmark_filter=WithoutIndexes
 
@@ -232,7 +234,9 @@ void BM_InOutWithoutIndexes(benchmark::State &state)
     InOutFilters filters;
     filters.zone = kZone;
     filters.userType = state.range(1) == 0 ? InOutUserType::Staff : InOutUserType::Visitors;
-    const db::Statement everyRecord{QStringLiteral("SELECT * FROM AccessDatas"), {}};
+    const db::Statement grouped = inOutLatestPassagesWithoutIndexes(filters);
+    // The grouping's scratch in memory, as the report's reads keep theirs.
+    QSqlQuery(f->bare.connection()).exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     double best[2] = {1e9, 1e9};
     int rows = 0;
     int floorRows = 0;
@@ -252,7 +256,7 @@ void BM_InOutWithoutIndexes(benchmark::State &state)
                 secs[0] = t.nsecsElapsed() / 1e9;
                 rows = set.rowCount();
             } else {
-                benchmark::DoNotOptimize(bench::bareWalk(f->bare, everyRecord, 13, &floorRows));
+                benchmark::DoNotOptimize(bench::bareWalk(f->bare, grouped, 2, &floorRows));
                 secs[1] = t.nsecsElapsed() / 1e9;
             }
         }

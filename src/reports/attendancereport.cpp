@@ -109,7 +109,7 @@ AttendanceReport::Outcome AttendanceReport::makeReport(const AttendanceWindowCho
     if (!out.status) {
         m_report.clear();
         m_columns.fill({}, {});
-        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+        tellReportNotMade(m_s.messages, out.status);
         return out;
     }
 

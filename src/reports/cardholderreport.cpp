@@ -27,6 +27,21 @@ QString PassageReport::reverseTranslate(const QString &text) const
     return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
 }
 
+db::Status PassageReport::readOpening(std::initializer_list<OpeningLookup> lookups)
+{
+    for (const OpeningLookup &l : lookups)
+        l.rows->clear();
+    m_report.clear();
+    m_reportSource = m_s.environment.mainDatabasePath();
+    for (const OpeningLookup &l : lookups) {
+        if (const db::Status read = l.rows->query(m_s.mainDb, {l.sql, {}}); !read) {
+            tellReportNotMade(m_s.messages, read);
+            return read;
+        }
+    }
+    return m_choice.readOpening(m_statement, m_report, m_reportSource);
+}
+
 bool PassageReport::cmbSearchCriter_Click(const QString &text)
 {
     return sortByCaption(m_report, text, [this](const QString &t) { return reverseTranslate(t); });
@@ -47,21 +62,22 @@ QStringList CardHolderReport::panelItems() const
 void CardHolderReport::load()
 {
     m_choice.openingStep();
-    m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
-    m_departments.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]"), {}});
-    m_companies.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]"), {}});
-    m_blocks.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Bloklar ORDER BY [Blok No]"), {}});
-    m_groups.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GroupsMaster"), {}});
-    m_users.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Users P ORDER BY P.[Kayit No]"), {}});
     m_groupRow = 0;
     m_userRow = 0;
     m_pickedPerson.reset();
     m_zoneName.clear();
 
     setReport(initialCardHolderReport(m_s.config));
-    m_reportSource = m_s.environment.mainDatabasePath();
     m_columns.fill({}, {});
-    if (readReport(m_s.mainDb, m_statement, m_report))
+    const db::Status read = readOpening({
+        {&m_zones, QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]")},
+        {&m_departments, QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]")},
+        {&m_companies, QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]")},
+        {&m_blocks, QStringLiteral("SELECT * FROM Bloklar ORDER BY [Blok No]")},
+        {&m_groups, QStringLiteral("SELECT * FROM GroupsMaster")},
+        {&m_users, QStringLiteral("SELECT * FROM Users P ORDER BY P.[Kayit No]")},
+    });
+    if (read)
         m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
 }
 

@@ -71,6 +71,20 @@ protected:
         m_sql = m_statement.statement();
     }
 
+    // The window's opening reads, all from the main database: the lookup
+    // lists in order, then the report set last, through the database
+    // choice as a report made with the button is read (after its opening
+    // step, which must have run). The first read that
+    // fails ends the opening there and is told once, in the same words: the
+    // file another station holds would keep each further read waiting its
+    // busy time for nothing. Every list and the grid not read stay empty.
+    struct OpeningLookup
+    {
+        db::RowSet *rows;
+        QString sql;
+    };
+    db::Status readOpening(std::initializer_list<OpeningLookup> lookups);
+
     CardHolderReportServices m_s;
     ReportDatabaseChoice m_choice;
     db::RowSet m_report;
@@ -156,7 +170,8 @@ public:
 
     // The lists of the window's opening: the six lookup lists, the report
     // connection back on the main database, the initial report and the
-    // column lists. A list that cannot be read stays empty.
+    // column lists. A read that fails is told (readOpening); what it did
+    // not read stays empty.
     void load();
 
     QStringList panelItems() const;

@@ -102,6 +102,28 @@ ReportStatement visitorStatement(const InOutFilters &f)
     return st;
 }
 
+// The latest approved passage of each person in the zone, grouped in one
+// walk of the zone's records (:zone and :kind bound by the caller).
+QString latestPassagesWithoutIndexes(InOutUserType type)
+{
+    if (type == InOutUserType::Staff)
+        return QStringLiteral("SELECT AccessDatas.ID, MAX(AccessDatas.Tarih) "
+                              "FROM AccessDatas "
+                              "WHERE AccessDatas.[Global Bolge No] = :zone "
+                              "AND AccessDatas.[Kullanici Tipi] = :kind "
+                              "AND AccessDatas.ID > 0 "
+                              "AND AccessDatas.Kod = 1 "
+                              "GROUP BY AccessDatas.ID");
+    return QStringLiteral("SELECT AccessDatas.[Visitor No], MAX(AccessDatas.Tarih) "
+                          "FROM Visitors "
+                          "INNER JOIN AccessDatas ON Visitors.[Kayit No] = AccessDatas.[Visitor No] "
+                          "WHERE AccessDatas.[Global Bolge No] = :zone "
+                          "AND AccessDatas.[Kullanici Tipi] = :kind "
+                          "AND AccessDatas.[Visitor No] > 0 "
+                          "AND AccessDatas.Kod = 1 "
+                          "GROUP BY AccessDatas.[Visitor No]");
+}
+
 // The same reports for a file without the program's indexes on AccessDatas.
 // There the statements above would walk the whole table once for every
 // holder or visit, each being a join whose inner side only an index makes
@@ -127,14 +149,9 @@ ReportStatement staffStatementWithoutIndexes(const InOutFilters &f)
         " LEFT OUTER JOIN Sirketler ON Users.[Sirket No] = Sirketler.[Sirket No]"
         " LEFT OUTER JOIN Departmanlar ON Users.[Departman No] = Departmanlar.[Departman No]"
         " WHERE AccessDatas.[Gecis Tipi] = :direction"
-        " AND (AccessDatas.ID, AccessDatas.Tarih) IN (SELECT AccessDatas.ID, MAX(AccessDatas.Tarih) "
-        "FROM AccessDatas "
-        "WHERE AccessDatas.[Global Bolge No] = :zone "
-        "AND AccessDatas.[Kullanici Tipi] = :kind "
-        "AND AccessDatas.ID > 0 "
-        "AND AccessDatas.Kod = 1 "
-        "GROUP BY AccessDatas.ID)"
-        " ORDER BY AccessDatas.ID, AccessDatas.[Kart ID], AccessDatas.[Kayit No]"));
+        " AND (AccessDatas.ID, AccessDatas.Tarih) IN (")
+              + latestPassagesWithoutIndexes(InOutUserType::Staff)
+              + QStringLiteral(") ORDER BY AccessDatas.ID, AccessDatas.[Kart ID], AccessDatas.[Kayit No]"));
     st << ReportClause{QString(),
                        {{QStringLiteral(":zone"), f.zone},
                         {QStringLiteral(":kind"), 0},
@@ -153,16 +170,9 @@ ReportStatement visitorStatementWithoutIndexes(const InOutFilters &f)
         "FROM AccessDatas "
         "LEFT OUTER JOIN Visitors ON AccessDatas.[Visitor No] = Visitors.[Kayit No] "
         "WHERE AccessDatas.[Gecis Tipi] = :direction "
-        "AND (AccessDatas.[Visitor No], AccessDatas.Tarih) IN (SELECT AccessDatas.[Visitor No], "
-        "MAX(AccessDatas.Tarih) "
-        "FROM Visitors "
-        "INNER JOIN AccessDatas ON Visitors.[Kayit No] = AccessDatas.[Visitor No] "
-        "WHERE AccessDatas.[Global Bolge No] = :zone "
-        "AND AccessDatas.[Kullanici Tipi] = :kind "
-        "AND AccessDatas.[Visitor No] > 0 "
-        "AND AccessDatas.Kod = 1 "
-        "GROUP BY AccessDatas.[Visitor No]) "
-        "ORDER BY AccessDatas.[Visitor No], AccessDatas.[Kayit No]"));
+        "AND (AccessDatas.[Visitor No], AccessDatas.Tarih) IN (")
+        + latestPassagesWithoutIndexes(InOutUserType::Visitors)
+        + QStringLiteral(") ORDER BY AccessDatas.[Visitor No], AccessDatas.[Kayit No]"));
     st << ReportClause{QString(),
                        {{QStringLiteral(":zone"), f.zone},
                         {QStringLiteral(":kind"), 1},
@@ -351,6 +361,13 @@ ReportStatement inOutStatementWithoutIndexes(const InOutFilters &filters)
                                                     : visitorStatementWithoutIndexes(filters);
 }
 
+db::Statement inOutLatestPassagesWithoutIndexes(const InOutFilters &filters)
+{
+    return {latestPassagesWithoutIndexes(filters.userType),
+            {{QStringLiteral(":zone"), filters.zone},
+             {QStringLiteral(":kind"), filters.userType == InOutUserType::Staff ? 0 : 1}}};
+}
+
 const QStringList &inOutStaffColumns()
 {
     static const QStringList columns{QStringLiteral("ID"),      QStringLiteral("Kart ID"),   QStringLiteral("Adi"),
@@ -428,7 +445,7 @@ InOutReport::Outcome InOutReport::makeReport(const InOutChoices &choices)
     out.status = readInOutReport(m_s.mainDb, *filters, m_report);
     if (!out.status) {
         m_report.setRows(columns, {});
-        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+        tellReportNotMade(m_s.messages, out.status);
         return out;
     }
     out.count = m_report.rowCount();

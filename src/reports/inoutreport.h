@@ -53,6 +53,10 @@ ReportStatement inOutStatement(const InOutFilters &filters);
 // on AccessDatas (hasRecordIndexes), at the cost of about one walk of the
 // table; readInOutReport reads it there in one read.
 ReportStatement inOutStatementWithoutIndexes(const InOutFilters &filters);
+// The grouping that statement does: the latest approved moment of each
+// person (staff by ID, visitors by visit number) in the zone, one walk of
+// the zone's records. What a read of such a file cannot do without.
+db::Statement inOutLatestPassagesWithoutIndexes(const InOutFilters &filters);
 
 // Reads a report into rows as the window does, each piece its own short
 // read of the file, with the rows and order of one read of inOutStatement.

@@ -189,9 +189,7 @@ void OtherEventsReport::load()
     m_operationCode = kFirstOperationCode;
     m_choice.openingStep();
     setReport(initialOtherEventsReport());
-    m_reportSource = m_s.environment.mainDatabasePath();
-    if (!readReport(m_s.mainDb, m_statement, m_report))
-        m_report.clear();
+    readOpening({});
 }
 
 void OtherEventsReport::opsAccessResult_Click(int index)

@@ -106,7 +106,8 @@ public:
     ~OtherEventsReport();
 
     // The opening: the first operation kind, the report connection back on
-    // the main database and the initial report.
+    // the main database and the initial report; a read that fails is told
+    // (readOpening) and leaves the grid empty.
     void load();
 
     QStringList panelItems() const;

@@ -94,16 +94,31 @@ const db::Database &ReportDatabaseChoice::connectionStep()
 
 db::Status ReportDatabaseChoice::readChosen(const ReportStatement &sql, db::RowSet &rows, QString &source, bool release)
 {
-    const db::Database &from = connectionStep();
+    return readFrom(connectionStep(), sql, rows, source, release);
+}
+
+db::Status ReportDatabaseChoice::readOpening(const ReportStatement &sql, db::RowSet &rows, QString &source)
+{
+    return readFrom(m_s.mainDb, sql, rows, source, false);
+}
+
+db::Status ReportDatabaseChoice::readFrom(const db::Database &from, const ReportStatement &sql, db::RowSet &rows,
+                                          QString &source, bool release)
+{
     source = m_backup && &from == &*m_backup ? m_backup->path() : m_s.environment.mainDatabasePath();
     db::Status status = readReport(from, sql, rows);
     if (release)
         releaseBackup();
     if (!status) {
         rows.clear();
-        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(status.error()), MsgIcon::Warning);
+        tellReportNotMade(m_s.messages, status);
     }
     return status;
+}
+
+void tellReportNotMade(MessageService &messages, const db::Status &failed)
+{
+    messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(failed.error()), MsgIcon::Warning);
 }
 
 } // namespace vt::reports

@@ -88,8 +88,15 @@ public:
     // backup is closed once the rows are read. A read that fails leaves no
     // rows and is told to the operator.
     db::Status readChosen(const ReportStatement &sql, db::RowSet &rows, QString &source, bool release = false);
+    // The window's opening report, read as readChosen reads it, from the
+    // main database the opening step has just pointed ConZOZI at: pointing
+    // it again would wait a second busy time while another station holds
+    // the file.
+    db::Status readOpening(const ReportStatement &sql, db::RowSet &rows, QString &source);
 
 private:
+    db::Status readFrom(const db::Database &from, const ReportStatement &sql, db::RowSet &rows, QString &source,
+                        bool release);
     QString translate(const QString &text) const;
     void notify();
 
@@ -99,5 +106,10 @@ private:
     QString m_current;
     std::optional<db::Database> m_backup;
 };
+
+// Tells the operator that a report could not be read, and why: the one
+// wording of every report window, for the report made with the button and
+// for the one a window opens on alike.
+void tellReportNotMade(MessageService &messages, const db::Status &failed);
 
 } // namespace vt::reports

@@ -140,7 +140,7 @@ const ExportTable &otherEventsExportTable()
                                    {"ID", false, 6, "ID", V},
                                    {"Panel ID", false, 10, "Panel ID", V},
                                    {"Geçiş", true, 6, "Gecis", D},
-                                   {"Operasyon", false, 15, "Operasyon", V},
+                                   {"Operasyon", true, 15, "Operasyon", V},
                                    {"Tarih", true, 15, "Tarih", V},
                                }};
     return t;

@@ -200,7 +200,7 @@ StaffListReport::Outcome StaffListReport::makeReport(const StaffListChoices &cho
     m_s.environment.pointAtMainDatabase();
     const Outcome out = show(staffListStatement(f));
     if (!out.status)
-        m_s.messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(out.status.error()), MsgIcon::Warning);
+        tellReportNotMade(m_s.messages, out.status);
     return out;
 }
 

@@ -156,10 +156,6 @@ QStringList VisitorReport::panelItems() const
 void VisitorReport::load()
 {
     m_choice.openingStep();
-    m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
-    m_groups.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GroupsMaster"), {}});
-    m_users.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Users"), {}});
-    m_visitors.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Visitors ORDER BY [Kayit No]"), {}});
     m_groupRow = 0;
     m_visitorRow = 0;
     m_userRow = 0;
@@ -168,12 +164,15 @@ void VisitorReport::load()
     m_zoneName.clear();
 
     setReport(initialVisitorReport(m_s.config));
-    m_reportSource = m_s.environment.mainDatabasePath();
     m_columns.fill({}, {});
-    if (readReport(m_s.mainDb, m_statement, m_report))
+    const db::Status read = readOpening({
+        {&m_zones, QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]")},
+        {&m_groups, QStringLiteral("SELECT * FROM GroupsMaster")},
+        {&m_users, QStringLiteral("SELECT * FROM Users")},
+        {&m_visitors, QStringLiteral("SELECT * FROM Visitors ORDER BY [Kayit No]")},
+    });
+    if (read)
         m_columns.fill(m_report.columns(), [this](const QString &t) { return translate(t); });
-    else
-        m_report.clear();
 }
 
 void VisitorReport::cmbGroups_Click(int index)

@@ -99,7 +99,8 @@ public:
     ~VisitorReport();
 
     // The opening: the lookup lists, the report connection back on the main
-    // database, the opening report and the column lists.
+    // database, the opening report and the column lists. A read that fails
+    // is told (readOpening); what it did not read stays empty.
     void load();
     QStringList panelItems() const;
 

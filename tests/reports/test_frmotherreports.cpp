@@ -362,6 +362,46 @@ TEST_F(OtherReportWindow, ExportWritesFiveColumnsAndThePrintTheReportOnShow)
     w->close();
 }
 
+// In English, after a report the operation's column is "Operation" in the
+// sort box, where it sorts by the operation's name, and at the head of its
+// exported column, as the direction's and the moment's are; the two number
+// columns keep their stored names in the export.
+TEST_F(OtherReportWindow, InEnglishTheOperationColumnIsNamedInEnglishInTheSortBoxAndTheExport)
+{
+    open(1);
+    frmOtherReports *w = openReports();
+    ASSERT_TRUE(w);
+    make(*w);
+    auto *sort = child<QComboBox>(*w, "cmbSearchCriter");
+    EXPECT_EQ(comboItems(sort), (QStringList{QStringLiteral("ID"), QStringLiteral("Panel ID"), QStringLiteral("Door ID"),
+                                             QStringLiteral("Passage"), QStringLiteral("Operation"),
+                                             QStringLiteral("Date")}));
+    sort->setCurrentIndex(sort->findText(QStringLiteral("Operation")));
+    w->cmbSearchCriter_Click();
+    QStringList names;
+    const db::RowSet &rows = w->report().mReportRS();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.value(r, QStringLiteral("Operasyon")).toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Buton Tetikleme"), QStringLiteral("Buton Tetikleme"),
+                                  QStringLiteral("Operatör Tetikleme"), QStringLiteral("Programlı Açma")}));
+
+    QTemporaryDir out;
+    ScriptedOpener opener;
+    w->setExportTarget(out.path(), &opener);
+    child<QPushButton>(*w, "cmdExportExcel")->click();
+    ASSERT_EQ(opener.opened.size(), 1);
+    WorkbookReader book;
+    ASSERT_TRUE(book.open(opener.opened.at(0))) << book.errorString().toStdString();
+    QStringList headers;
+    for (int c = 1; c <= 5; ++c)
+        headers << book.cell(0, 3, c).value.toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("ID"), QStringLiteral("Panel ID"), QStringLiteral("Passage"),
+                                    QStringLiteral("Operation"), QStringLiteral("Date")}));
+    EXPECT_EQ(book.cell(0, 4, 4).value.toString(), QStringLiteral("Buton Tetikleme")) << "the names as stored";
+    EXPECT_TRUE(s->messages.shown().isEmpty());
+    w->close();
+}
+
 // A CLIENT station's window, made over the program's objects directly.
 class ClientOtherReportWindow : public test::ReportDatabase
 {

@@ -172,8 +172,9 @@ TEST_F(ReportExport, ColumnTablesDecideTheSheet)
          {"ID", "Kart ID", "Adı", "Soyadı", "TCKimlik", "Ziyaret Sebebi", "Grup Adı", "Panel", "Kapı", "Geçiş",
           "Tarih", "Personel Adı", "Personel Soyadı"},
          11, "Personel Soyadi0"},
-        {"other events: five columns, no zone", otherEventsExportTable, kOtherColumns, false, "Bina A", {}, true,
-         "Other Events", "Other Events", 5, {"ID", "Panel ID", "Dir", "Operasyon", "Date"}, 5, "2026-03-01"},
+        {"other events: five columns, no zone, the operation translated", otherEventsExportTable, kOtherColumns, false,
+         "Bina A", {}, true, "Other Events", "Other Events", 5, {"ID", "Panel ID", "Dir", "Op", "Date"}, 5,
+         "2026-03-01"},
     };
     for (const LayoutCase &c : cases) {
         SCOPED_TRACE(c.what);
