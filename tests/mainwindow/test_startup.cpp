@@ -485,6 +485,11 @@ TEST_F(Startup, AnotherStationsWriteHoldsTheUpgradeOnlyWhereSomethingIsToChange)
         SCOPED_TRACE(c.name);
         freshFolder();
         writeGoodServerFolder();
+        {
+            // Up to date in every respect: a start has brought it there.
+            auto first = station();
+            ASSERT_EQ(startLoggedIn(*first).outcome, StartupOutcome::Ready);
+        }
         if (c.lacksIndex) {
             auto db = db::Database::open(folder().mainDatabase());
             ASSERT_TRUE(db.ok()) << db.error().toStdString();
