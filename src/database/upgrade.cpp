@@ -1,6 +1,8 @@
 #include "database/upgrade.h"
 #include "database/recorddeletions.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <utility>
 
 namespace vt::schema {
@@ -18,6 +20,10 @@ ColumnUpgrade column(const QString &table, const QString &name, const QString &d
 
 void run(db::Database &db, const QString &statement, const db::Bindings &bindings, UpgradeReport &report)
 {
+    if (report.readingOnly) {
+        report.lockNeeded = true;
+        return;
+    }
     if (report.beforeFirstChange)
         std::exchange(report.beforeFirstChange, {})();
     const db::Status s = db.exec(statement, bindings);
@@ -25,6 +31,45 @@ void run(db::Database &db, const QString &statement, const db::Bindings &binding
         report.executed << statement;
     else
         noteRefusal(report, statement + QStringLiteral(": ") + s.error(), s.kind());
+}
+
+// A probe's read failed. Under the lock the probe goes on as it always
+// did; the check made with reads alone decides nothing on it: the check is
+// made again under the lock.
+void readFailed(UpgradeReport &report)
+{
+    if (report.readingOnly)
+        report.lockNeeded = true;
+}
+
+// The table's column names in their order; empty for no such table (and
+// for a read that failed, which is noted).
+QStringList columnsOf(const db::Database &db, const QString &table, UpgradeReport &report)
+{
+    QStringList names;
+    auto q = db.select(QStringLiteral("SELECT name FROM pragma_table_info(:table) ORDER BY cid"),
+                       {{QStringLiteral(":table"), table}});
+    if (!q) {
+        readFailed(report);
+        return names;
+    }
+    while (q->next())
+        names << q->value(0).toString();
+    return names;
+}
+
+// Whether the schema holds a table or an index of that name; none when the
+// read failed (noted).
+bool inSchema(const db::Database &db, const QString &type, const QString &name, UpgradeReport &report)
+{
+    auto v = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = :type AND name = :name "
+                                      "COLLATE NOCASE"),
+                       {{QStringLiteral(":type"), type}, {QStringLiteral(":name"), name}});
+    if (!v) {
+        readFailed(report);
+        return false;
+    }
+    return v->toInt() > 0;
 }
 
 bool containsColumn(const QStringList &columns, const QString &name)
@@ -35,10 +80,12 @@ bool containsColumn(const QStringList &columns, const QString &name)
     return false;
 }
 
-qint64 rowCount(const db::Database &db, const QString &table, bool *ok)
+qint64 rowCount(const db::Database &db, const QString &table, bool *ok, UpgradeReport &report)
 {
     auto v = db.scalar(QStringLiteral("SELECT count(*) FROM [%1]").arg(table));
     *ok = v.ok();
+    if (!v)
+        readFailed(report);
     return v ? v->toLongLong() : 0;
 }
 
@@ -47,7 +94,7 @@ void seedCameraTypes(db::Database &db, StationMode mode, UpgradeReport &report)
     if (mode != StationMode::Server)
         return;
     bool ok = false;
-    if (rowCount(db, QStringLiteral("CameraTypes"), &ok) > 0 || !ok)
+    if (rowCount(db, QStringLiteral("CameraTypes"), &ok, report) > 0 || !ok)
         return;
     const QString insert = QStringLiteral(
         "INSERT INTO CameraTypes ([Kamera Tipi], [Adi], [Marka], [Model]) VALUES (:tip, :adi, :marka, :model)");
@@ -70,7 +117,7 @@ void seedCameraTypes(db::Database &db, StationMode mode, UpgradeReport &report)
 void addTimeZoneIds(db::Database &db, UpgradeReport &report)
 {
     bool ok = false;
-    if (rowCount(db, QStringLiteral("TimeZoneIDs"), &ok) <= 0 || !ok)
+    if (rowCount(db, QStringLiteral("TimeZoneIDs"), &ok, report) <= 0 || !ok)
         return;
     const QList<QPair<int, QString>> rows{{10, QStringLiteral("Çoklu Saat Geçiş - Yemekhane")},
                                           {11, QStringLiteral("Altılı Saat Geçiş")},
@@ -78,6 +125,8 @@ void addTimeZoneIds(db::Database &db, UpgradeReport &report)
     for (const auto &[type, name] : rows) {
         auto found = db.scalar(QStringLiteral("SELECT count(*) FROM TimeZoneIDs WHERE [Gecis Sinirlama Tipi] = :t"),
                                {{QStringLiteral(":t"), type}});
+        if (!found)
+            readFailed(report);
         if (!found || found->toInt() > 0)
             continue;
         run(db, QStringLiteral("INSERT INTO TimeZoneIDs ([Gecis Sinirlama Tipi], [Adi]) VALUES (:t, :adi)"),
@@ -87,11 +136,60 @@ void addTimeZoneIds(db::Database &db, UpgradeReport &report)
 
 void addMissingIndexes(db::Database &db, UpgradeReport &report)
 {
-    if (!db.hasTable(QStringLiteral("AccessDatas")))
+    if (!inSchema(db, QStringLiteral("table"), QStringLiteral("AccessDatas"), report))
         return;
     for (const IndexUpgrade &index : accessDatasIndexes())
-        if (!db.hasIndex(index.name))
+        if (!inSchema(db, QStringLiteral("index"), index.name, report))
             run(db, index.statement, {}, report);
+}
+
+// The probes in start-up order, each adding what is missing.
+void upgradeSteps(db::Database &db, StationMode mode, UpgradeReport &report)
+{
+    // Program options.
+    AddMissingColumns(db, progInitColumns(), report);
+
+    // Panel, camera, zone and time-group tables.
+    AddMissingColumns(db, panelSettingsColumns(), report);
+    OpenOrCreateTable(db, QStringLiteral("CameraTypes"), cameraTypesCreateStatement(), report);
+    seedCameraTypes(db, mode, report);
+    OpenOrCreateTable(db, QStringLiteral("Cameras"), camerasCreateStatement(), report);
+    addTimeZoneIds(db, report);
+    AddMissingColumns(db, timeGroupsColumns(), report);
+
+    // Import staging tables: a freshly created RawUsers already has every column.
+    OpenOrCreateTable(db, QStringLiteral("RawGroups"), rawGroupsCreateStatement(), report);
+    if (!OpenOrCreateTable(db, QStringLiteral("RawUsers"), rawUsersCreateStatement(), report))
+        AddMissingColumns(db, rawUsersColumns(), report);
+
+    // Visitors and access records.
+    AddMissingColumns(db, visitorsColumns(), report);
+    AddMissingColumns(db, accessDatasColumns(), report);
+    addMissingIndexes(db, report);
+}
+
+// Whether the upgrade has anything to change, found with the probes alone
+// in one read transaction: its first read takes the file's shared lock,
+// which another station's write lets through until it commits, and keeps
+// it to the end, so every probe reads one state of the file. True also
+// when a probe's read failed. A failure when the file could not be read.
+db::Result<bool> needsTheLock(db::Database &db, StationMode mode)
+{
+    QSqlQuery begin(db.connection());
+    if (!begin.exec(QStringLiteral("BEGIN")))
+        return db::Result<bool>::failure(db::Status::failure(begin.lastError()));
+    UpgradeReport probe;
+    probe.readingOnly = true;
+    auto schema = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (schema)
+        upgradeSteps(db, mode, probe);
+    // Only read: the end lets the file go.
+    QSqlQuery end(db.connection());
+    if (!end.exec(QStringLiteral("COMMIT")))
+        QSqlQuery(db.connection()).exec(QStringLiteral("ROLLBACK"));
+    if (!schema)
+        return db::Result<bool>::failure(schema.status());
+    return probe.lockNeeded;
 }
 
 } // namespace
@@ -106,7 +204,7 @@ void noteRefusal(UpgradeReport &report, const QString &line, db::ErrorKind kind)
 void AddMissingColumn(db::Database &db, const QString &table, const QString &column, const QString &statement,
                       UpgradeReport &report)
 {
-    QStringList columns = db.columnNames(table);
+    QStringList columns = columnsOf(db, table, report);
     AddMissingColumn(db, columns, column, statement, report);
 }
 
@@ -131,7 +229,7 @@ void AddMissingColumns(db::Database &db, const QList<ColumnUpgrade> &list, Upgra
     for (const ColumnUpgrade &c : list) {
         if (c.table != table) {
             table = c.table;
-            columns = db.columnNames(table);
+            columns = columnsOf(db, table, report);
         }
         AddMissingColumn(db, columns, c.column, c.statement, report);
     }
@@ -277,33 +375,29 @@ QList<IndexUpgrade> accessDatasIndexes()
 UpgradeReport upgradeSchema(db::Database &db, StationMode mode, const std::function<void()> &beforeFirstChange)
 {
     UpgradeReport report;
+    // Nearly every start finds the file up to date. Taking the write lock
+    // first would make such a start wait for another station's write and
+    // fail when it lasts past the busy time, with nothing to upgrade.
+    if (!db.inTransaction()) {
+        const db::Result<bool> needed = needsTheLock(db, mode);
+        if (!needed) {
+            noteRefusal(report, QStringLiteral("reading the schema: ") + needed.error(), needed.kind());
+            return report;
+        }
+        if (!needed.value()) {
+            report.committed = true; // nothing to commit
+            return report;
+        }
+    }
+    // Everything is probed again under the lock: what the reads found
+    // missing may have been added by another station in between.
     db::Transaction transaction(db);
     if (!transaction.begun()) {
         noteRefusal(report, QStringLiteral("BEGIN: ") + transaction.begun().error(), transaction.begun().kind());
         return report;
     }
     report.beforeFirstChange = beforeFirstChange;
-
-    // Program options.
-    AddMissingColumns(db, progInitColumns(), report);
-
-    // Panel, camera, zone and time-group tables.
-    AddMissingColumns(db, panelSettingsColumns(), report);
-    OpenOrCreateTable(db, QStringLiteral("CameraTypes"), cameraTypesCreateStatement(), report);
-    seedCameraTypes(db, mode, report);
-    OpenOrCreateTable(db, QStringLiteral("Cameras"), camerasCreateStatement(), report);
-    addTimeZoneIds(db, report);
-    AddMissingColumns(db, timeGroupsColumns(), report);
-
-    // Import staging tables: a freshly created RawUsers already has every column.
-    OpenOrCreateTable(db, QStringLiteral("RawGroups"), rawGroupsCreateStatement(), report);
-    if (!OpenOrCreateTable(db, QStringLiteral("RawUsers"), rawUsersCreateStatement(), report))
-        AddMissingColumns(db, rawUsersColumns(), report);
-
-    // Visitors and access records.
-    AddMissingColumns(db, visitorsColumns(), report);
-    AddMissingColumns(db, accessDatasColumns(), report);
-    addMissingIndexes(db, report);
+    upgradeSteps(db, mode, report);
 
     report.beforeFirstChange = {};
     const db::Status committed = transaction.commit();

@@ -25,6 +25,12 @@ struct UpgradeReport
     bool committed = false;
     // Called, and cleared, before the first statement the upgrade runs.
     std::function<void()> beforeFirstChange;
+    // The check made with reads alone, before the write lock is taken: while
+    // readingOnly is set nothing is run, and a statement the upgrade would
+    // run, or a read that failed, sets lockNeeded (the check is then made
+    // again under the lock).
+    bool readingOnly = false;
+    bool lockNeeded = false;
 };
 
 // Notes a refusal in report: its line, and its kind unless an earlier one
@@ -88,6 +94,12 @@ QList<IndexUpgrade> accessDatasIndexes();
 // called once, just before the first statement that would change the file
 // (an older file's indexes take seconds over a large table); an
 // up-to-date file never calls it.
+//
+// Whether anything is to change is read first, without the write lock;
+// only then is the lock taken, and every probe made again under it (another
+// station may have upgraded the file in between). An up-to-date file is
+// left without waiting for another station's write. Inside a transaction
+// of the caller's the probes and changes run in it.
 UpgradeReport upgradeSchema(db::Database &db, StationMode mode,
                             const std::function<void()> &beforeFirstChange = {});
 

@@ -11,6 +11,9 @@
 // startup                  StartupSequence, each step at  StartupStep: the load's steps, each raised at
 //                          its place in the load          its place (raiseAt), between the sequence's own
 //                                                         work; within a step, in the order modules joined
+// mainDatabaseReadOnly     StartupSequence, when the main  join order: each handler adds to the one
+//                          file opened read-only, before   warning what the file's being read-only
+//                          it warns of it                  keeps undone (a line of its own)
 // languageChanged          the language menu, after the   LanguageStep (settings/languagechanged.h)
 //                          window's captions
 // PanelTableFollowUps      the panel search               PanelTableFollowUp: UpdateGroupsDetailTable
@@ -95,6 +98,7 @@
 #include "panels/paneltableevents.h"
 #include "platform/event.h"
 #include "settings/languagechanged.h"
+#include "settings/messageservice.h"
 
 #include <QDateTime>
 #include <QString>
@@ -163,6 +167,7 @@ enum class ShutdownStep {
 struct MainEvents
 {
     EventList<StartupStep> startup;
+    Event<Msg &> mainDatabaseReadOnly;
     LanguageChanged languageChanged;
     panels::PanelTableFollowUps PanelTableFollowUps;
     panels::MonitorBoardRebuild initFlexMonitor;

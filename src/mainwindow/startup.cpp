@@ -106,10 +106,14 @@ StartupResult StartupSequence::run()
     }
     // The station still shows what the file holds, but whatever it would
     // store (settings, records, the schema's upgrade) would be lost quietly.
-    if (isReadOnlyDatabase(ctx.db))
-        ctx.messages().inform(Msg("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:") + "\n"
-                                  + QDir::toNativeSeparators(ctx.db.path()),
-                              MsgIcon::Warning);
+    // What the subsystems cannot do on it for that reason goes into the
+    // same warning: one message, not one per subsystem.
+    if (isReadOnlyDatabase(ctx.db)) {
+        Msg warning = Msg("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:") + "\n"
+                      + QDir::toNativeSeparators(ctx.db.path());
+        ctx.events.mainDatabaseReadOnly.raise(warning);
+        ctx.messages().inform(warning, MsgIcon::Warning);
+    }
     if (!openProgramOptions(error))
         return fatal(StartupCheck::ProgramOptions, Msg("Veritabanına hatası."), error);
 

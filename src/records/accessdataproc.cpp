@@ -377,6 +377,9 @@ Msg deletionFailure(const DeletionResult &result, DeletionStop stop)
         case db::ErrorKind::BusyOrLocked:
             why = Msg("Silinen kayıtların yeri sıfırlanamadı, veritabanı başka bir istasyonda kullanılıyor.");
             break;
+        case db::ErrorKind::ReadOnly:
+            why = Msg("Silinen kayıtların yeri sıfırlanamadı, veritabanına yazılamıyor!");
+            break;
         case db::ErrorKind::DiskFull:
             why = Msg("Silinen kayıtların yeri sıfırlanamadı, diskte yer kalmadı!");
             break;
@@ -413,6 +416,20 @@ Msg deletionFailure(const DeletionResult &result, DeletionStop stop)
     if (result.zeroingOwed)
         told += kCrLf + Msg("Silinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak.");
     return told;
+}
+
+Msg owedZeroingUnread(const db::Status &why)
+{
+    if (why.kind() == db::ErrorKind::BusyOrLocked)
+        return Msg("Silinen kayıtların yerinin sıfırlanması gerekip gerekmediği okunamadı, veritabanı başka bir "
+                   "istasyonda kullanılıyor.");
+    return Msg("Silinen kayıtların yerinin sıfırlanması gerekip gerekmediği okunamadı, veritabanı hatası oluştu:")
+           + kCrLf + Msg::raw(why.error());
+}
+
+Msg owedZeroingKeptByReadOnlyFile()
+{
+    return Msg("Silinen kayıtların yeri henüz sıfırlanmadı; veritabanı yazılabilir açıldığında sıfırlanacak.");
 }
 
 } // namespace vt::records

@@ -132,6 +132,12 @@ Msg zeroingShare(int percent);
 // it stopped because a window was asked to close.
 enum class DeletionStop { AsItFailed, WindowClosed };
 Msg deletionFailure(const DeletionResult &result, DeletionStop stop = DeletionStop::AsItFailed);
+// What a start tells when it cannot read whether the space of deleted
+// records is still to be overwritten: that, and why.
+Msg owedZeroingUnread(const db::Status &why);
+// The line a start on a file opened read-only adds to its warning when
+// the space of deleted records is still to be overwritten.
+Msg owedZeroingKeptByReadOnlyFile();
 
 class AccessDataProc
 {

@@ -1,6 +1,7 @@
 #include "records/accessrecorddeletion.h"
 #include "database/readpace.h"
 #include "database/recorddeletions.h"
+#include "database/sqlitehandle.h"
 
 #include "records/freedpages.h"
 
@@ -106,12 +107,15 @@ struct Mark
 {
     qint64 userVersion = 0;
     bool scratch = false; // the scratch table stands
+    qint64 freePages = 0;
 };
 
+// The three in one statement: one state of the file.
 std::optional<Mark> readMark(const db::Database &db, db::Status &why)
 {
     auto q = db.select(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
-                                      "(SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :name)"),
+                                      "(SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :name), "
+                                      "(SELECT freelist_count FROM pragma_freelist_count)"),
                        {{QStringLiteral(":name"), QString::fromLatin1(kZeroingTable)}});
     if (!q) {
         why = q.status();
@@ -121,7 +125,23 @@ std::optional<Mark> readMark(const db::Database &db, db::Status &why)
         why = db::Status::failure(QStringLiteral("cannot read the zeroing's mark"));
         return std::nullopt;
     }
-    return Mark{q->value(0).toLongLong(), q->value(1).toLongLong() > 0};
+    return Mark{q->value(0).toLongLong(), q->value(1).toLongLong() > 0, q->value(2).toLongLong()};
+}
+
+// Whether the file owes a zeroing. The scratch table stands from the
+// transaction that sets the mark to the one that drops it and puts the
+// file's own user_version back, so while it stands zeroing is owed
+// whatever the value. Without it the value alone proves nothing: it may
+// be the file's own. An earlier build set the first mark without the
+// table, which its first piece of the filling made; so a first mark
+// without the table is owed only while the free list holds pages (the
+// deleted records' pages), and with none left the value is the file's own
+// and stays. The second mark was never set without the table (the
+// transaction that drops the table puts the value back): alone it is
+// always the file's own.
+bool owes(const Mark &mark)
+{
+    return mark.scratch || (mark.userVersion == kZeroingOwed && mark.freePages > 0);
 }
 
 // The scratch table's rows of zeros, rowid 1 up (row 0 keeps the file's
@@ -628,14 +648,27 @@ bool startable(db::Database &db, DeletionResult &result)
 
 } // namespace
 
+db::Result<bool> readZeroingOwed(const db::Database &db)
+{
+    db::Status why = db::Status::success();
+    const std::optional<Mark> mark = readMark(db, why);
+    if (!mark)
+        return db::Result<bool>::failure(why);
+    return owes(*mark);
+}
+
 bool zeroingOwed(const db::Database &db)
 {
-    auto q = db.select(QStringLiteral("SELECT (SELECT user_version FROM pragma_user_version), "
-                                      "(SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = :name)"),
-                       {{QStringLiteral(":name"), QString::fromLatin1(kZeroingTable)}});
-    if (!q || !q->next())
+    const db::Result<bool> owed = readZeroingOwed(db);
+    return owed.ok() && owed.value();
+}
+
+bool canWrite(const db::Database &db)
+{
+    if (!db.isOpen() || db.isReadOnly())
         return false;
-    return isMark(q->value(0).toLongLong()) || q->value(1).toLongLong() > 0;
+    sqlite3 *handle = db::sqliteHandle(db);
+    return handle && sqlite3_db_readonly(handle, "main") == 0;
 }
 
 DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces &pause, const DeletionPace &pace,
@@ -690,11 +723,14 @@ DeletionResult finishOwedZeroing(db::Database &db, const PauseBetweenPieces &pau
         result.errorKind = why.kind();
         return result;
     }
-    if (!isMark(mark->userVersion) && !mark->scratch) {
+    if (!owes(*mark)) {
         result.ok = true;
         return result;
     }
-    if (db.isReadOnly()) {
+    // Not tried where it cannot be done: SQLite opened the file read-only
+    // (no write permission, a read-only medium or share) although it was
+    // asked to write.
+    if (!canWrite(db)) {
         result.zeroingOwed = true;
         result.error = QStringLiteral("the connection cannot write");
         result.errorKind = db::ErrorKind::ReadOnly;

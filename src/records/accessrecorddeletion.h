@@ -134,14 +134,24 @@ DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces
                                       const DeletionPace &pace = {}, const DeletionCount &count = {},
                                       const std::function<void()> &emptied = {});
 
-// True when the file's header carries the mark or the scratch table stands:
-// an earlier deletion stopped before its freed pages were all zeros. False
-// also when that cannot be read.
+// Whether an earlier deletion stopped before its freed pages were all
+// zeros, or why that could not be read: while the scratch table stands,
+// and while the file's header carries the first mark without it and the
+// free list holds pages (an earlier build made the table only at the
+// filling's first piece). A file whose own user_version equals a mark owes
+// nothing by that alone.
+db::Result<bool> readZeroingOwed(const db::Database &db);
+// The same, false also when it cannot be read.
 bool zeroingOwed(const db::Database &db);
 
+// False where nothing can be saved: a connection opened read-only, or a
+// file SQLite could open only for reading.
+bool canWrite(const db::Database &db);
+
 // Finishes the zeroing an earlier deletion left owed, in pieces as the
-// deletion does, from the phase the mark names (nothing when none is owed,
-// or on a connection that cannot write). ok when nothing is owed any more.
+// deletion does, from the phase the mark names. ok when nothing is owed
+// any more. Nothing is tried on a connection that cannot write (canWrite):
+// zeroingOwed is set, with ErrorKind::ReadOnly.
 DeletionResult finishOwedZeroing(db::Database &db, const PauseBetweenPieces &pause = {}, const DeletionPace &pace = {},
                                  const DeletionCount &count = {});
 

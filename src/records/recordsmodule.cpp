@@ -37,6 +37,11 @@ RecordsModule::RecordsModule(mainwindow::MainWindowShell &shell, mainwindow::Mai
     // The pages of deleted records that a deletion stopped (a kill, a quit)
     // before it had overwritten are overwritten first.
     events.startup.join(this, StartupStep::AccessDatas, [this] { finishOwedZeroing(); });
+    // A file opened read-only keeps them as they are: its warning says so.
+    events.mainDatabaseReadOnly.join(this, [this](Msg &warning) {
+        if (const std::optional<Msg> kept = owedZeroingNote())
+            warning += QStringLiteral("\n") + *kept;
+    });
     // A view that cannot be read shows empty; the start-up goes on.
     events.startup.join(this, StartupStep::AccessDatas, [this] { buildAccessDataPage(); });
     events.startup.join(this, StartupStep::PanelListHeaders, [this] { buildLogMemoryPanel(); });
@@ -142,9 +147,31 @@ void RecordsModule::placePage()
     m_column->addLayout(bottom);
 }
 
+std::optional<Msg> RecordsModule::owedZeroingNote() const
+{
+    const db::Result<bool> owed = readZeroingOwed(m_ctx.db);
+    if (!owed)
+        return owedZeroingUnread(owed.status());
+    if (owed.value())
+        return owedZeroingKeptByReadOnlyFile();
+    return std::nullopt;
+}
+
 void RecordsModule::finishOwedZeroing()
 {
-    if (!m_ctx.db.isOpen() || m_ctx.db.isReadOnly() || !zeroingOwed(m_ctx.db))
+    // On a file that cannot be written the start's read-only warning told
+    // what is owed (owedZeroingNote); nothing is tried.
+    if (!m_ctx.db.isOpen() || !canWrite(m_ctx.db))
+        return;
+    // Whether any is owed is read, not taken for none when the read fails.
+    const db::Result<bool> owed = readZeroingOwed(m_ctx.db);
+    if (!owed) {
+        qWarning("whether the pages of deleted access records are to be overwritten could not be read: %s",
+                 qPrintable(owed.error()));
+        m_ctx.messages().inform(owedZeroingUnread(owed.status()), MsgIcon::Warning);
+        return;
+    }
+    if (!owed.value())
         return;
     // The splash says what the start waits for, with its share.
     const auto shown = [this](int percent) {

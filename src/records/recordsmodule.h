@@ -75,6 +75,10 @@ public:
 private:
     void placePage();
     void finishOwedZeroing();
+    // What the start's read-only warning adds: that the space of deleted
+    // records is still to be overwritten, or that whether it is could not
+    // be read; none when nothing is owed.
+    std::optional<Msg> owedZeroingNote() const;
     void buildAccessDataPage();
     void buildLogMemoryPanel();
     void joinAutomaticBackup();

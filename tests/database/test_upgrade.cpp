@@ -1,3 +1,5 @@
+#include "fileheldbypeer.h"
+
 #include "database/schema.h"
 #include "database/sqlitehandle.h"
 #include "database/upgrade.h"
@@ -287,21 +289,30 @@ private:
 };
 
 // The probes of one table share one reading of its column list, on an
-// up-to-date file and on one that lacks columns alike.
+// up-to-date file and on one that lacks columns alike: in the check made
+// with reads alone, and in the one made again under the write lock, which
+// only a file that lacks something comes to.
 TEST_F(Upgrade, EachTablesColumnListIsReadOnce)
 {
-    for (const QString &file : {fresh(), older()}) {
-        auto db = openFile(file);
+    for (const bool upToDate : {true, false}) {
+        SCOPED_TRACE(upToDate ? "up to date" : "older");
+        auto db = openFile(upToDate ? fresh() : older());
         StatementTrace trace(db);
         const UpgradeReport report = upgradeSchema(db, StationMode::Server);
         EXPECT_TRUE(report.failed.isEmpty()) << report.failed.join('\n').toStdString();
-        QMap<QString, int> reads;
-        for (const QString &sql : trace.statements())
-            if (sql.contains(QStringLiteral("pragma_table_info")))
-                ++reads[sql.section(u'(', 1).section(u')', 0, 0)];
-        EXPECT_FALSE(reads.isEmpty());
-        for (auto it = reads.cbegin(); it != reads.cend(); ++it)
-            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        QList<QMap<QString, int>> passes{{}};
+        for (const QString &sql : trace.statements()) {
+            if (sql == QLatin1String("BEGIN IMMEDIATE"))
+                passes.append(QMap<QString, int>());
+            else if (sql.contains(QStringLiteral("pragma_table_info")))
+                ++passes.last()[sql.section(u'(', 1).section(u')', 0, 0)];
+        }
+        EXPECT_EQ(passes.size(), upToDate ? 1 : 2);
+        for (const QMap<QString, int> &reads : std::as_const(passes)) {
+            EXPECT_FALSE(reads.isEmpty());
+            for (auto it = reads.cbegin(); it != reads.cend(); ++it)
+                EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        }
     }
 }
 
@@ -321,6 +332,87 @@ TEST_F(Upgrade, AReadOnlyFileIsLeftAsItIsAndUpgradedLater)
     const UpgradeReport report = upgradeSchema(db, StationMode::Server);
     EXPECT_TRUE(report.failed.isEmpty());
     EXPECT_TRUE(db.columnNames("AccessDatas").contains("Canli Resim"));
+}
+
+// In place of the connection's busy time while it lives: counts the times
+// a statement met another connection's lock, and tries again at once when
+// meet() says so (the wait is over), else gives up at once.
+class LockMeetings
+{
+public:
+    explicit LockMeetings(const db::Database &db) : m_db(db), m_handle(db::sqliteHandle(db))
+    {
+        sqlite3_busy_handler(m_handle, &LockMeetings::busy, this);
+    }
+    ~LockMeetings() { sqlite3_busy_timeout(m_handle, m_db.busyTimeoutMs()); }
+    LockMeetings(const LockMeetings &) = delete;
+    LockMeetings &operator=(const LockMeetings &) = delete;
+
+    int met = 0;
+    std::function<bool()> meet;
+
+private:
+    static int busy(void *self, int)
+    {
+        auto *m = static_cast<LockMeetings *>(self);
+        ++m->met;
+        return m->meet && m->meet() ? 1 : 0;
+    }
+    const db::Database &m_db;
+    sqlite3 *m_handle;
+};
+
+// Another station in the middle of a write (its write lock taken, its
+// commit not come yet: others read, no other connection writes) while this
+// station's start upgrades the schema. An up-to-date file is found so with
+// reads and left without meeting the lock. A file that lacks a column
+// meets it and is refused as ever when the other station keeps it. Where
+// the other station's write is that very change, committed while this
+// upgrade waits for the lock, the probes are made again under the lock:
+// nothing is run twice, nothing refused.
+TEST_F(Upgrade, AnotherStationsWriteIsMetOnlyWhereSomethingIsToChange)
+{
+    const ColumnUpgrade lacked = accessDatasColumns().value(2);
+    ASSERT_EQ(lacked.column, QStringLiteral("Canli Resim"));
+    const QString unrelatedWrite = QStringLiteral("INSERT INTO Visitors ([Kart ID], Adi) VALUES (1, 'another')");
+    const struct
+    {
+        const char *name;
+        bool lacksColumn;
+        QString peersWrite;
+        bool peerCommitsWhileWaitedFor;
+        bool lockMet;
+        bool refused;
+    } cases[] = {
+        {"an up-to-date file", false, unrelatedWrite, false, false, false},
+        {"a file that lacks a column", true, unrelatedWrite, false, true, true},
+        {"the other station adds the column meanwhile", true, lacked.statement, true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = fresh();
+        auto db = openFile(file);
+        if (c.lacksColumn)
+            run(db, QStringLiteral("ALTER TABLE %1 DROP COLUMN [%2]").arg(lacked.table, lacked.column));
+        test::FileHeldByPeer peer(file, c.peersWrite, test::PeerLock::Writing);
+        ASSERT_TRUE(peer.held());
+        UpgradeReport report;
+        int meetings = 0;
+        {
+            LockMeetings lock(db);
+            if (c.peerCommitsWhileWaitedFor)
+                lock.meet = [&peer] { return peer.release(); };
+            report = upgradeSchema(db, StationMode::Server);
+            meetings = lock.met;
+        }
+        EXPECT_EQ(meetings > 0, c.lockMet) << meetings;
+        EXPECT_TRUE(report.executed.isEmpty()) << report.executed.join('\n').toStdString();
+        EXPECT_EQ(!report.failed.isEmpty(), c.refused) << report.failed.join('\n').toStdString();
+        EXPECT_EQ(report.failureKind, c.refused ? db::ErrorKind::BusyOrLocked : db::ErrorKind::None);
+        EXPECT_EQ(report.committed, !c.refused);
+        ASSERT_TRUE(peer.release());
+        EXPECT_EQ(db.columnNames(lacked.table).count(lacked.column), c.lacksColumn && c.refused ? 0 : 1);
+    }
 }
 
 TEST_F(Upgrade, EveryAddedColumnGivesStoredRowsItsOwnDefault)

@@ -3,6 +3,9 @@
 vt_add_test(test_mainwindow_startup
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_startup.cpp
   LIBS vt_mainwindow vt_test_schema)
+# Another station's process holding the file in a write.
+target_compile_definitions(test_mainwindow_startup PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_mainwindow_startup vt_test_dbpeer)
 vt_add_test(test_mainwindow_dailyjobs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dailyjobs.cpp LIBS vt_mainwindow)
 vt_add_test(test_mainwindow_clocktimer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_clocktimer.cpp

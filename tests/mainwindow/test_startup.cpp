@@ -3,6 +3,7 @@
 // a CLIENT's watch flags are pruned in memory only.
 
 #include "childprocess.h"
+#include "fileheldbypeer.h"
 #include "stationfixture.h"
 #include "testsupport.h"
 #include "unwritablefolder.h"
@@ -458,6 +459,69 @@ TEST_F(Startup, AReadOnlyMainDatabaseIsSaidAndTheStartGoesOn)
     EXPECT_EQ(said, QStringList{QStringLiteral("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:\n")
                                 + QDir::toNativeSeparators(folder().mainDatabase())});
     EXPECT_EQ(timerStarted, 1);
+}
+
+// Another station in the middle of a write (its write lock taken, its
+// commit not come yet) while this station starts. On an up-to-date file
+// the schema upgrade meets no lock and nothing is said; on a file that
+// lacks an index of the access records the upgrade needs the lock and,
+// not getting it, tells so as ever. From the log-in, which comes right
+// before the upgrade, to the next step, a lock met is counted and given
+// up at once instead of waiting the busy time.
+TEST_F(Startup, AnotherStationsWriteHoldsTheUpgradeOnlyWhereSomethingIsToChange)
+{
+    const struct
+    {
+        const char *name;
+        bool lacksIndex;
+        QStringList told;
+    } cases[] = {
+        {"an up-to-date file", false, {}},
+        {"a file that lacks an index", true,
+         {QStringLiteral("Veritabanı yapısı güncellenemedi:\nVeritabanı başka bir istasyonda kullanılıyor. Tekrar "
+                         "deneyiniz!")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        writeGoodServerFolder();
+        {
+            // Up to date in every respect: a start has brought it there.
+            auto first = station();
+            ASSERT_EQ(startLoggedIn(*first).outcome, StartupOutcome::Ready);
+        }
+        if (c.lacksIndex) {
+            auto db = db::Database::open(folder().mainDatabase());
+            ASSERT_TRUE(db.ok()) << db.error().toStdString();
+            ASSERT_TRUE(db->exec(QStringLiteral("DROP INDEX AccessDatas_Tarih")));
+        }
+        test::FileHeldByPeer peer(folder().mainDatabase(),
+                                  QStringLiteral("INSERT INTO Visitors ([Kart ID], Adi) VALUES (1, 'another')"),
+                                  test::PeerLock::Writing);
+        ASSERT_TRUE(peer.held());
+        auto s = station();
+        int met = 0;
+        const auto counted = [](void *met, int) {
+            ++*static_cast<int *>(met);
+            return 0;
+        };
+        StartupDialogs dialogs;
+        dialogs.logIn = [&](const QString &) {
+            s->context.session.loggedInAs(QStringLiteral("operator"), false);
+            sqlite3_busy_handler(db::sqliteHandle(s->context.db), counted, &met);
+            return true;
+        };
+        QObject upgraded;
+        s->context.events.startup.join(&upgraded, StartupStep::Lookups, [&] {
+            sqlite3_busy_timeout(db::sqliteHandle(s->context.db), s->context.databaseBusyTimeoutMs);
+            EXPECT_TRUE(peer.release());
+        });
+        const StartupResult r = StartupSequence(s->context, dialogs).run();
+        ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+        EXPECT_EQ(met > 0, c.lacksIndex) << met;
+        EXPECT_EQ(s->messages.texts(), c.told);
+        EXPECT_EQ(r.upgrade.failed.isEmpty(), !c.lacksIndex) << r.upgrade.failed.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(Startup, ClosedLogInEndsWithoutMessageOrViews)

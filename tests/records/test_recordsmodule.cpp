@@ -38,12 +38,14 @@
 #include <QTimer>
 #include <QWindow>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <optional>
 #include <qpa/qwindowsysteminterface.h>
+#include <unistd.h>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -914,6 +916,225 @@ TEST_F(RecordsWindow, AStartThatCannotFinishAnOwedZeroingSaysWhyEachTime)
             s.reset();
         }
     }
+}
+
+// A main file in one of the states a start may meet as to the zeroing:
+// its user_version, whether the scratch table stands (keeping the file's
+// own value 7 as its row 0 where the value is a mark, as a deletion of
+// this build keeps it; with rows of zeros too once it is being emptied),
+// and whether the free list holds the pages of 2,000 deleted records with
+// their bytes (freed without being overwritten).
+static void writeZeroingState(const QString &path, qint64 userVersion, bool scratch, bool freedRecords)
+{
+    auto db = db::Database::open(path);
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    ASSERT_EQ(db->scalar(QStringLiteral("PRAGMA freelist_count"))->toInt(), 0);
+    if (freedRecords) {
+        db::Transaction t(db.value());
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], "
+                                                "Tarih, Kod, [Canli Resim]) VALUES (1, 1, :i, 5000 + :i, "
+                                                "'2025-03-01 08:00:00', 1, 'marker-picture-' || :i)"),
+                                 {{QStringLiteral(":i"), i}}));
+        ASSERT_TRUE(t.commit());
+        ASSERT_TRUE(db->exec(QStringLiteral("PRAGMA secure_delete = 0")));
+        ASSERT_TRUE(db->exec(QStringLiteral("DELETE FROM AccessDatas")));
+    }
+    const bool mark = userVersion == records::kZeroingOwed || userVersion == records::kZeroingEmptying;
+    if (scratch) {
+        const QString table = QLatin1Char('[') + QLatin1String(records::kZeroingTable) + QLatin1Char(']');
+        ASSERT_TRUE(db->exec(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (z BLOB)")));
+        if (mark) {
+            ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (rowid, z) VALUES (0, 7)")));
+        }
+        if (userVersion == records::kZeroingEmptying) {
+            ASSERT_TRUE(db->exec(QStringLiteral("INSERT INTO ") + table
+                                 + QStringLiteral(" (rowid, z) VALUES (1, zeroblob(20000)), (2, zeroblob(20000))")));
+        }
+    }
+    ASSERT_TRUE(db->exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)));
+    ASSERT_EQ(db->scalar(QStringLiteral("PRAGMA freelist_count"))->toInt() > 0, freedRecords);
+}
+
+// What a start does to the file as to the zeroing, for a file's own
+// user_version (7) and the two marks, with and without the scratch table,
+// with and without the pages of deleted records in the free list. While the
+// scratch table stands zeroing is owed, and finished: the file's own value
+// is back (7; none kept, as an earlier build left it: 0). Without the table
+// only the first mark with free pages is owed (an earlier build set it
+// before it made the table): they are overwritten and the value is 0, as
+// that build ended. Every other file owes nothing: its value stays as it
+// is and nothing is written.
+TEST_F(RecordsWindow, TheStartZeroesWhatTheFileOwesAndLeavesAMarksValueThatOwesNothing)
+{
+    const QByteArray marker = "marker-picture-";
+    const auto fileBytes = [this] {
+        QFile f(folder().mainDatabase());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const qint64 first = records::kZeroingOwed;
+    const qint64 second = records::kZeroingEmptying;
+    enum class Bytes { Gone, Kept, Either };
+    const struct
+    {
+        qint64 userVersion;
+        bool scratch;
+        bool freedRecords;
+        bool owed;
+        qint64 after;
+        Bytes bytes;
+    } cases[] = {
+        {first, false, false, false, first, Bytes::Gone},
+        {first, false, true, true, 0, Bytes::Gone},
+        {first, true, false, true, 7, Bytes::Gone},
+        {first, true, true, true, 7, Bytes::Gone},
+        // The second mark was never set without the scratch table.
+        {second, false, false, false, second, Bytes::Gone},
+        {second, false, true, false, second, Bytes::Kept},
+        {second, true, false, true, 7, Bytes::Gone},
+        // Pages freed while the scratch table is emptied are not taken up.
+        {second, true, true, true, 7, Bytes::Either},
+        {7, false, false, false, 7, Bytes::Gone},
+        {7, false, true, false, 7, Bytes::Kept},
+        {7, true, false, true, 7, Bytes::Gone},
+        {7, true, true, true, 7, Bytes::Gone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("user_version %1, %2 the scratch table, %3 freed records")
+                         .arg(QString::number(c.userVersion, 16), c.scratch ? "with" : "without",
+                              c.freedRecords ? "with" : "without")
+                         .toStdString());
+        freshFolder();
+        writeFolder({});
+        writeZeroingState(folder().mainDatabase(), c.userVersion, c.scratch, c.freedRecords);
+        ASSERT_EQ(fileBytes().contains(marker), c.freedRecords);
+        int shown = 0;
+        beforeLoad = [&shown](Station &station) {
+            station.context.owedZeroingShown = [&shown](int) { ++shown; };
+        };
+        StartupResult result;
+        s = station();
+        beforeLoad(*s);
+        beforeLoad = {};
+        auto w = loadWindow(true, result);
+        ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+        EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(shown > 0, c.owed) << "the splash tells a zeroing";
+        EXPECT_EQ(s->context.db.scalar(QStringLiteral("PRAGMA user_version"))->toLongLong(), c.after);
+        EXPECT_EQ(s->context.db.hasTable(QString::fromLatin1(records::kZeroingTable)), false);
+        EXPECT_FALSE(records::zeroingOwed(s->context.db));
+        EXPECT_EQ(s->context.db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+        w->close();
+        w.reset();
+        s.reset();
+        if (c.bytes != Bytes::Either) {
+            EXPECT_EQ(fileBytes().contains(marker), c.bytes == Bytes::Kept);
+        }
+    }
+}
+
+// A start on a file it can only read (no write permission), while the
+// space of a stopped deletion's records is still to be overwritten: nothing
+// is tried (the splash tells no zeroing), and the start's one warning that
+// the file is read-only says that this space is still to be overwritten.
+// The next start that can write overwrites it.
+TEST_F(RecordsWindow, AReadOnlyStartTellsTheOwedZeroingInItsOneWarningAndTriesNothing)
+{
+    writeFolder({});
+    writeMarkedRecords(folder().mainDatabase());
+    {
+        auto db = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(records::deleteAllAccessRecords(db.value(), [](int) { return false; }).zeroingOwed);
+    }
+    const QFileDevice::Permissions writable = QFile::permissions(folder().mainDatabase());
+    ASSERT_TRUE(QFile::setPermissions(folder().mainDatabase(),
+                                      QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path()).constData(), 65534, 65534), 0);
+    }
+    int shown = 0;
+    QList<ScriptedMessages::Shown> told;
+    qint64 markAfter = 0;
+    {
+        test::WithoutRootRights asAnOperator;
+        s = station();
+        s->context.owedZeroingShown = [&shown](int) { ++shown; };
+        StartupResult result;
+        auto w = loadWindow(true, result);
+        EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+        told = s->messages.shown();
+        markAfter = s->context.db.scalar(QStringLiteral("PRAGMA user_version"))->toLongLong();
+        EXPECT_TRUE(s->context.db.hasTable(QString::fromLatin1(records::kZeroingTable)));
+        w->close();
+        w.reset();
+        s.reset();
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().text,
+              QStringLiteral("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:\n")
+                  + QDir::toNativeSeparators(folder().mainDatabase())
+                  + QStringLiteral("\nSilinen kayıtların yeri henüz sıfırlanmadı; veritabanı yazılabilir açıldığında "
+                                   "sıfırlanacak."));
+    EXPECT_EQ(told.first().icon, MsgIcon::Warning);
+    EXPECT_EQ(shown, 0) << "a zeroing was tried";
+    EXPECT_EQ(markAfter, records::kZeroingOwed);
+
+    ASSERT_TRUE(QFile::setPermissions(folder().mainDatabase(), writable));
+    s = station();
+    StartupResult result;
+    auto w = loadWindow(true, result);
+    EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+    EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(module<RecordsModule>(*w).lastOwedZeroing().ok);
+    EXPECT_EQ(s->context.db.scalar(QStringLiteral("PRAGMA user_version"))->toInt(), 7);
+    w->close();
+}
+
+// A start that cannot read whether the space of deleted records is still
+// to be overwritten (another station holds the file past the busy time)
+// says so and why, and takes nothing for the answer: what was owed is still
+// owed, and nothing was tried.
+TEST_F(RecordsWindow, AStartThatCannotReadWhetherAZeroingIsOwedSaysSo)
+{
+    writeFolder({});
+    writeMarkedRecords(folder().mainDatabase());
+    {
+        auto db = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        ASSERT_TRUE(records::deleteAllAccessRecords(db.value(), [](int) { return false; }).zeroingOwed);
+    }
+    // The other station takes the file once the start has read what comes
+    // before, and lets it go when the start tells something.
+    std::optional<test::FileHeldByPeer> holder;
+    QObject anchor;
+    s = station();
+    s->context.databaseBusyTimeoutMs = 400;
+    int shown = 0;
+    s->context.owedZeroingShown = [&shown](int) { ++shown; };
+    s->messages.onShown = [&holder](const ScriptedMessages::Shown &) {
+        if (holder)
+            holder->release();
+    };
+    s->context.events.startup.join(&anchor, StartupStep::Visitors, [&] {
+        holder.emplace(folder().mainDatabase(),
+                       QStringLiteral("INSERT INTO Visitors ([Kart ID], Tarih) VALUES (1, '2025-03-17')"));
+        EXPECT_TRUE(holder->held());
+    });
+    StartupResult result;
+    auto w = loadWindow(true, result);
+    ASSERT_TRUE(holder && holder->release());
+    EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
+    ASSERT_EQ(s->messages.shown().size(), 1) << s->messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(s->messages.shown().first().text,
+              QStringLiteral("Silinen kayıtların yerinin sıfırlanması gerekip gerekmediği okunamadı, veritabanı başka "
+                             "bir istasyonda kullanılıyor."));
+    EXPECT_EQ(s->messages.shown().first().icon, MsgIcon::Warning);
+    EXPECT_EQ(shown, 0) << "a zeroing was tried";
+    EXPECT_TRUE(records::zeroingOwed(s->context.db));
+    EXPECT_EQ(s->context.db.scalar(QStringLiteral("PRAGMA user_version"))->toLongLong(), records::kZeroingOwed);
+    w->close();
 }
 
 // A language change takes the day tabs round over the third to the first,

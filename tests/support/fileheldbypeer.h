@@ -3,8 +3,10 @@
 // Another station's process that holds a database file in a long write
 // (vt_test_dbpeer hold): from the moment it is made until release(), no
 // other connection reads or writes the file (rollback journal); a read
-// waits its busy time and fails. A target that uses it defines VT_DBPEER as
-// the peer program's path and depends on vt_test_dbpeer.
+// waits its busy time and fails. Made with PeerLock::Writing it holds the
+// write before its commit (vt_test_dbpeer hold-writing): others still
+// read, no other connection writes. A target that uses it defines VT_DBPEER
+// as the peer program's path and depends on vt_test_dbpeer.
 
 #include <QProcess>
 #include <QString>
@@ -12,13 +14,16 @@
 
 namespace vt::test {
 
+enum class PeerLock { Exclusive, Writing };
+
 class FileHeldByPeer
 {
 public:
     // sql: the write the peer holds uncommitted.
-    FileHeldByPeer(const QString &path, const QString &sql)
+    FileHeldByPeer(const QString &path, const QString &sql, PeerLock lock = PeerLock::Exclusive)
     {
-        m_peer.start(QStringLiteral(VT_DBPEER), {QStringLiteral("hold"), path, sql});
+        m_peer.start(QStringLiteral(VT_DBPEER),
+                     {lock == PeerLock::Writing ? QStringLiteral("hold-writing") : QStringLiteral("hold"), path, sql});
         if (!m_peer.waitForReadyRead(20000)) {
             ADD_FAILURE() << "the peer did not take the file: " << m_peer.readAllStandardError().toStdString();
             return;
