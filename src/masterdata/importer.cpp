@@ -669,7 +669,7 @@ TransferOutcome Importer::transfer(ImportKind kind, bool clearFirst)
     m_s.messages.inform((users ? Msg("Geçici kullanıcılar ana Kullanıcılar tablosuna aktarıldı")
                                : Msg("Geçici gruplar ana Gruplar tablosuna aktarıldı"))
                         + "\n" + Msg("Eklenen kayıt sayısı:") + " " + QString::number(outcome.added) + "\n"
-                        + Msg("Eklenmeyen kayıt sayısı:") + " " + QString::number(outcome.refused));
+                        + Msg("Eklenmeyen kayıt sayısı:") + " " + QString::number(outcome.notAdded()));
     if (liveTableChanged)
         liveTableChanged(kind);
     return outcome;

@@ -30,9 +30,9 @@
 // The transfer adds the staged rows that the live table (Users or
 // GroupsMaster) lacks, in one transaction with the clearing it was asked
 // for: a failure leaves the live table as it was. Each key is tested
-// against the table itself. Rows the table's own constraints refuse are
-// counted and told; any other refused write fails the transfer, with its
-// reason.
+// against the table itself. Rows whose key the table has already and rows
+// its own constraints refuse are counted together as not added and told;
+// any other refused write fails the transfer, with its reason.
 
 #include "database/database.h"
 #include "platform/workbookcommon.h"
@@ -103,6 +103,10 @@ struct TransferOutcome
     int added = 0;
     int kept = 0;          // keys the live table had already
     int refused = 0;       // rows the live table refused
+    // What the closing message counts as not added: a row whose key the
+    // table kept is not added either, so the two counts make the rows
+    // staged.
+    int notAdded() const { return kept + refused; }
 };
 
 class Importer

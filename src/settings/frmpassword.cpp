@@ -101,8 +101,12 @@ void frmPassword::showEvent(QShowEvent *event)
     focusFirstEmptyBox();
     if (!m_firstShowDone) {
         m_firstShowDone = true;
-        if (m_check.needsAdministratorPassword())
-            QTimer::singleShot(0, this, [this] { askForFirstAdministratorPassword(); });
+        // Read once the dialog is up: a read that waits for another station
+        // waits with the dialog shown, and what it tells comes over it.
+        QTimer::singleShot(0, this, [this] {
+            if (m_check.administratorPassword() == AdministratorPassword::Missing)
+                askForFirstAdministratorPassword();
+        });
     }
 }
 
@@ -114,7 +118,7 @@ void frmPassword::askForFirstAdministratorPassword()
         m_runAccountsEditor(this);
     // The administrator logs in next: with the name in place only the new
     // password is left to type.
-    if (!m_check.needsAdministratorPassword() && trimBlanks(txtUserName->text()).isEmpty())
+    if (trimBlanks(txtUserName->text()).isEmpty() && m_check.administratorPassword() == AdministratorPassword::Set)
         txtUserName->setText(m_services.admin.name());
     focusFirstEmptyBox();
 }

@@ -7,6 +7,14 @@
 
 namespace vt {
 
+Msg administratorPasswordUnreadable(const db::Status &why)
+{
+    Msg text = Msg("Yönetici şifresi okunamadı:") + "\n";
+    if (why.kind() == db::ErrorKind::BusyOrLocked)
+        return text + Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+    return text + Msg::raw(why.error());
+}
+
 LoginCheck::LoginCheck(OperatorSession &session, OperatorAccounts &accounts, const AdministratorName &admin,
                        MessageService &messages)
     : m_session(session),
@@ -17,16 +25,26 @@ LoginCheck::LoginCheck(OperatorSession &session, OperatorAccounts &accounts, con
     m_session.loginDialogCreated();
 }
 
-bool LoginCheck::needsAdministratorPassword() const
+AdministratorPassword LoginCheck::administratorPassword() const
 {
-    return !m_accounts.hasAdministratorPassword();
+    const db::Result<bool> stored = m_accounts.administratorPasswordStored();
+    if (!stored) {
+        m_messages.inform(administratorPasswordUnreadable(stored.status()), MsgIcon::Warning);
+        return AdministratorPassword::Unreadable;
+    }
+    return stored.value() ? AdministratorPassword::Set : AdministratorPassword::Missing;
 }
 
 LoginResult LoginCheck::check(const QString &userName, const QString &password)
 {
-    if (needsAdministratorPassword()) {
+    switch (administratorPassword()) {
+    case AdministratorPassword::Unreadable:
+        return {LoginOutcome::Unreadable};
+    case AdministratorPassword::Missing:
         m_messages.inform(Msg("Yönetici şifresi henüz belirlenmedi. Lütfen önce yönetici şifresini belirleyiniz."));
         return {LoginOutcome::NoAdministratorPassword};
+    case AdministratorPassword::Set:
+        break;
     }
 
     if (!legacy::IsNumeric(password)) {

@@ -4,6 +4,7 @@
 #include "settings/passwordhash.h"
 #include "settings/stationsettings.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace vt {
@@ -131,14 +132,21 @@ bool OperatorAccounts::hasRow() const
     return rowId().has_value();
 }
 
-std::optional<OperatorAccounts::Secret> OperatorAccounts::readSecret(const QString &clearColumn,
-                                                                     const QString &hashColumn) const
+db::Result<std::optional<OperatorAccounts::Secret>> OperatorAccounts::readSecret(const QString &clearColumn,
+                                                                                 const QString &hashColumn) const
 {
+    using Read = db::Result<std::optional<Secret>>;
     auto q = m_db.select(QStringLiteral("SELECT %1, %2 FROM [ProgInit] ORDER BY rowid LIMIT 1")
                              .arg(bracket(clearColumn), bracket(hashColumn)));
-    if (!q || !q->next())
-        return std::nullopt;
-    return Secret{q->value(0), q->value(1)};
+    if (!q)
+        return Read::failure(q.status());
+    if (!q->next()) {
+        // No row, or a step that failed: only the error tells them apart.
+        if (q->lastError().isValid())
+            return Read::failure(db::Status::failure(q->lastError()));
+        return Read(std::optional<Secret>());
+    }
+    return Read(std::optional<Secret>(Secret{q->value(0), q->value(1)}));
 }
 
 QString OperatorAccounts::hashOf(std::int32_t password) const
@@ -168,9 +176,10 @@ db::Status OperatorAccounts::updateRow(const QString &assignments, const db::Bin
 bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColumn, std::int32_t password,
                              bool upgradeStored)
 {
-    const auto secret = readSecret(clearColumn, hashColumn);
-    if (!secret)
+    const auto read = readSecret(clearColumn, hashColumn);
+    if (!read || !read.value())
         return false;
+    const auto &secret = read.value();
     if (!isEmptyValue(secret->hash)) {
         const QString stored = secret->hash.toString();
         if (!PasswordHash::verify(QString::number(password), stored))
@@ -209,10 +218,13 @@ bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColu
     return true;
 }
 
-bool OperatorAccounts::hasAdministratorPassword() const
+db::Result<bool> OperatorAccounts::administratorPasswordStored() const
 {
-    const auto secret = readSecret(QString::fromLatin1(kAdminPasswordColumn),
-                                   QString::fromLatin1(kAdminPasswordHashColumn));
+    const auto read = readSecret(QString::fromLatin1(kAdminPasswordColumn),
+                                 QString::fromLatin1(kAdminPasswordHashColumn));
+    if (!read)
+        return db::Result<bool>::failure(read.status());
+    const auto &secret = read.value();
     return secret && (!isEmptyValue(secret->hash) || !isEmptyValue(secret->clear));
 }
 

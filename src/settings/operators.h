@@ -83,9 +83,12 @@ public:
     // False when ProgInit has no row or cannot be read.
     bool hasRow() const;
 
-    // A new database has none; nothing can log in with administrator rights
-    // until one is set.
-    bool hasAdministratorPassword() const;
+    // Whether the row holds an administrator password. A new database has
+    // none; nothing can log in with administrator rights until one is set.
+    // A read that fails (another station holds the file past the busy time,
+    // a damaged table) is a failure with its reason, never "none": a first
+    // password is set without the current one.
+    db::Result<bool> administratorPasswordStored() const;
     // upgradeStored (a log-in): a matching clear value is replaced by its
     // hash, a matching hash of another iteration count is made again.
     bool checkAdministratorPassword(std::int32_t password, bool upgradeStored);
@@ -110,7 +113,8 @@ private:
         QVariant clear;
         QVariant hash;
     };
-    std::optional<Secret> readSecret(const QString &clearColumn, const QString &hashColumn) const;
+    // nullopt when the table has no row; a failure when it cannot be read.
+    db::Result<std::optional<Secret>> readSecret(const QString &clearColumn, const QString &hashColumn) const;
     bool check(const QString &clearColumn, const QString &hashColumn, std::int32_t password, bool upgradeStored);
     std::optional<qint64> rowId() const;
     // Runs an UPDATE of the row with deleted cell contents overwritten, so

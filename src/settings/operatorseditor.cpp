@@ -2,6 +2,7 @@
 
 #include "platform/legacynumbers.h"
 #include "settings/messageservice.h"
+#include "settings/operatorlogin.h"
 #include "settings/translator.h"
 
 #include <cmath>
@@ -48,13 +49,21 @@ AccountsEditor::SlotView AccountsEditor::showSlot(int n) const
 
 bool AccountsEditor::administratorPasswordSet() const
 {
-    return m_accounts.hasAdministratorPassword();
+    const db::Result<bool> stored = m_accounts.administratorPasswordStored();
+    return !stored || stored.value();
 }
 
 AccountsEditor::Result AccountsEditor::changeAdministratorPassword(const QString &oldText, const QString &newText,
                                                                    const QString &repeatText)
 {
-    const bool firstPassword = !m_accounts.hasAdministratorPassword();
+    const db::Result<bool> stored = m_accounts.administratorPasswordStored();
+    if (!stored) {
+        // Taken for "none", it would let anybody set a new one without the
+        // current one.
+        m_messages.inform(administratorPasswordUnreadable(stored.status()), MsgIcon::Warning);
+        return {};
+    }
+    const bool firstPassword = !stored.value();
     const auto oldValue = wholePassword(oldText);
     const auto newValue = wholePassword(newText);
     const auto repeatValue = wholePassword(repeatText);

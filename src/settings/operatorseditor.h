@@ -44,7 +44,8 @@ public:
     SlotView showSlot(int n) const;
 
     // False on a new database: the first administrator password needs no
-    // current one.
+    // current one. Only a read that finds no password says so; one that
+    // fails counts as set, so the current password is still asked for.
     bool administratorPasswordSet() const;
 
     Result changeAdministratorPassword(const QString &oldText, const QString &newText, const QString &repeatText);

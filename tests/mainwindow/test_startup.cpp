@@ -322,8 +322,9 @@ TEST_F(Startup, AnUpgradeThatFailsIsShownAndTheStartGoesOn)
             auto opened = db::Database::open(folder().mainDatabase());
             ASSERT_TRUE(opened.ok());
             ASSERT_TRUE(opened->exec(QStringLiteral("DROP TABLE Cameras")));
-            if (c.fault == Fault::IndexWhereATableBelongs)
+            if (c.fault == Fault::IndexWhereATableBelongs) {
                 ASSERT_TRUE(opened->exec(QStringLiteral("CREATE INDEX Cameras ON Users ([Adi])")));
+            }
         }
         std::optional<db::Database> other;
         if (c.fault == Fault::AnotherConnectionWrites) {

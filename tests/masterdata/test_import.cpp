@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -1369,6 +1370,67 @@ TEST_F(TransferTest, ARowTheTableRefusesIsSkippedAndCounted)
     EXPECT_EQ(o.refused, 1);
     EXPECT_EQ(ids(QStringLiteral("SELECT ID FROM Users ORDER BY ID")), (QList<int>{1, 2, 3, 4, 6, 7, 8}));
     EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("Eklenmeyen kayıt sayısı: 1")));
+}
+
+// The closing message of "Kaydet" tells how many staged rows were added and
+// how many were not; the two make the rows staged, whether a row was left
+// out because the table kept its key or because the table refused it.
+TEST_F(TransferTest, TheToldCountsAddUpToTheRowsStaged)
+{
+    struct Case
+    {
+        const char *what;
+        ImportKind kind;
+        bool clearFirst;
+        QList<int> present; // keys the live table has
+        QList<int> staged;  // keys staged
+        int refusedKey;     // a key the live table refuses (0: none)
+        int added;
+        int notAdded;
+    };
+    const Case cases[] = {
+        {"a new and a kept card holder", ImportKind::Users, false, {1}, {1, 2}, 0, 1, 1},
+        {"only kept card holders", ImportKind::Users, false, {1, 2}, {1, 2}, 0, 0, 2},
+        {"new, kept and refused card holders", ImportKind::Users, false, {3}, {1, 2, 3, 4}, 4, 2, 2},
+        {"the table cleared first keeps nothing", ImportKind::Users, true, {1, 2}, {1, 2, 3}, 3, 2, 1},
+        {"a new and a kept group", ImportKind::Groups, false, {1}, {1, 2}, 0, 1, 1},
+        {"new, kept and refused groups", ImportKind::Groups, false, {5}, {5, 6, 7}, 7, 1, 2},
+    };
+    const auto told = [this](const char *line) {
+        const QRegularExpression count(QStringLiteral("^%1 (\\d+)$").arg(QString::fromUtf8(line)),
+                                       QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = count.match(lastMessage());
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool users = c.kind == ImportKind::Users;
+        for (const char *sql : {"DROP TRIGGER IF EXISTS refuse_one", "DELETE FROM Users", "DELETE FROM GroupsMaster",
+                                "DELETE FROM RawUsers", "DELETE FROM RawGroups"})
+            exec(QString::fromLatin1(sql));
+        for (const int key : c.present)
+            exec(users ? QStringLiteral("INSERT INTO Users (ID, [Kart ID], [Kullanici Tipi]) VALUES (%1, %2, 0)")
+                             .arg(key)
+                             .arg(900 + key)
+                       : QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (%1, 'Eski')").arg(key));
+        for (const int key : c.staged)
+            exec(users ? QStringLiteral("INSERT INTO RawUsers (ID, [Kart ID]) VALUES (%1, %2)").arg(key).arg(100 + key)
+                       : QStringLiteral("INSERT INTO RawGroups ([Grup No], [Grup Adi]) VALUES (%1, 'Yeni')").arg(key));
+        if (c.refusedKey)
+            exec(QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON %1 WHEN NEW.%2 = %3 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(users ? QStringLiteral("Users") : QStringLiteral("GroupsMaster"),
+                          users ? QStringLiteral("ID") : QStringLiteral("[Grup No]"))
+                     .arg(c.refusedKey));
+        messages.clear();
+        messages.answerNext(true);
+        const TransferOutcome o = importer->transfer(c.kind, c.clearFirst);
+        ASSERT_TRUE(o.done);
+        EXPECT_EQ(o.added, c.added);
+        EXPECT_EQ(told("Eklenen kayıt sayısı:"), c.added) << lastMessage().toStdString();
+        EXPECT_EQ(told("Eklenmeyen kayıt sayısı:"), c.notAdded) << lastMessage().toStdString();
+        EXPECT_EQ(told("Eklenen kayıt sayısı:") + told("Eklenmeyen kayıt sayısı:"), c.staged.size());
+    }
 }
 
 // On a database that cannot be written the transfer does not pass the

@@ -9,3 +9,8 @@ vt_add_test(test_frmoperators GUI
 get_property(VT_LANG_DB_FOR_OPERATORS GLOBAL PROPERTY VT_LANG_DB_FILE)
 target_compile_definitions(test_frmoperators PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_OPERATORS}")
 add_dependencies(test_frmoperators vt_langdb)
+# Another station's process that holds the database file.
+foreach(t test_operators test_frmoperators)
+  target_compile_definitions(${t} PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+  add_dependencies(${t} vt_test_dbpeer)
+endforeach()

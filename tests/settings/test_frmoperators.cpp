@@ -149,6 +149,71 @@ TEST_F(WindowsTest, ANewDatabaseGoesStraightToTheAdministratorPassword)
     EXPECT_EQ(session.supervisor(), 1);
 }
 
+// The dialog opens the editor of the first administrator password, which
+// asks for no current one, only when a read finds no password. A read that
+// fails is told, the editor stays shut and the dialog waits for a log-in,
+// which goes through once the row reads again.
+TEST_F(WindowsTest, AnAdministratorPasswordThatCannotBeReadKeepsTheLogIn)
+{
+    using Fault = vt::test::UnreadableAccounts::Fault;
+    struct Case
+    {
+        std::optional<Fault> fault; // none: the file is free
+        bool passwordStored;
+    };
+    // The damaged table last: it stays a view nothing writes.
+    const Case cases[] = {{std::nullopt, false}, {Fault::FileHeld, true}, {Fault::BrokenTable, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault ? vt::test::faultName(*c.fault) : "the file is free, no password stored");
+        if (c.passwordStored) {
+            ASSERT_TRUE(accounts->setAdministratorPassword(4711).ok());
+        } else {
+            ASSERT_TRUE(db->exec(QStringLiteral("UPDATE ProgInit SET AdminPasswordHash = NULL, AdminPassword = NULL")).ok());
+        }
+        std::optional<vt::test::UnreadableAccounts> unreadable;
+        if (c.fault) {
+            unreadable.emplace(*c.fault, *db);
+            ASSERT_TRUE(unreadable->made());
+        }
+        messages.clear();
+        frmPassword dlg(*services);
+        int editors = 0;
+        dlg.setAccountsEditorRunner([&](QWidget *) { ++editors; });
+        dlg.show();
+        // Whatever the dialog does first after showing itself: it tells, or
+        // it opens the editor. The deadline only keeps a fault from hanging.
+        ASSERT_TRUE(vt::test::waitUntil([&] { return editors > 0 || !messages.shown().isEmpty(); }, 60000));
+        if (!c.fault) {
+            EXPECT_EQ(editors, 1);
+            EXPECT_TRUE(messages.shown().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(editors, 0);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().keys, unreadable->toldKeys());
+        EXPECT_TRUE(dlg.isVisible());
+
+        // A log-in meanwhile is told the same, and the dialog stays.
+        messages.clear();
+        dlg.userNameBox()->setText(QStringLiteral("david"));
+        dlg.passwordBox()->setText(QStringLiteral("4711"));
+        child<QPushButton>(&dlg, "cmdOK")->click();
+        EXPECT_EQ(editors, 0);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().keys, unreadable->toldKeys());
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(session.loggedIn(), 0);
+
+        unreadable->end();
+        messages.clear();
+        emit dlg.passwordBox()->returnPressed();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(session.supervisor(), 1);
+        EXPECT_EQ(editors, 0);
+    }
+}
+
 TEST_F(WindowsTest, TheAccountsEditorOfANewDatabaseStartsInTheNewAdministratorPassword)
 {
     ASSERT_TRUE(db->exec(QStringLiteral("UPDATE ProgInit SET AdminPasswordHash = NULL, AdminPassword = NULL")).ok());

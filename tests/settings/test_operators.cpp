@@ -193,7 +193,7 @@ TEST(AdministratorNameTest, IsASettingWithTheOldDefault)
 TEST_F(OperatorsFixture, ANewDatabaseLetsNobodyInUntilAnAdministratorPasswordIsSet)
 {
     LoginCheck check(session, *accounts, admin, messages);
-    EXPECT_TRUE(check.needsAdministratorPassword());
+    EXPECT_EQ(check.administratorPassword(), AdministratorPassword::Missing);
     // Neither an empty nor a guessed password passes.
     for (const char *guess : {"0", "", "1234"}) {
         messages.clear();
@@ -207,12 +207,63 @@ TEST_F(OperatorsFixture, ANewDatabaseLetsNobodyInUntilAnAdministratorPasswordIsS
     AccountsEditor editor(*accounts, admin, messages);
     EXPECT_FALSE(editor.administratorPasswordSet());
     EXPECT_TRUE(editor.changeAdministratorPassword(QString(), QStringLiteral("2468"), QStringLiteral("2468")).changed);
-    EXPECT_FALSE(check.needsAdministratorPassword());
+    EXPECT_EQ(check.administratorPassword(), AdministratorPassword::Set);
     EXPECT_TRUE(check.check(QStringLiteral("David"), QStringLiteral("2468")).succeeded());
     // From then on the current one is asked for.
     messages.clear();
     EXPECT_FALSE(editor.changeAdministratorPassword(QString(), QStringLiteral("1"), QStringLiteral("1")).changed);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Yönetici şifresi olarak sadece sayısal değer giriniz")});
+}
+
+// A read of the administrator's password that fails is no missing
+// password: the log-in tells it and lets nobody in, and the accounts editor
+// tells it and sets no password without the current one. Once the row reads
+// again, all is as before.
+TEST_F(OperatorsFixture, AnAdministratorPasswordThatCannotBeReadIsToldAndIsNoMissingOne)
+{
+    using Fault = test::UnreadableAccounts::Fault;
+    ASSERT_TRUE(accounts->setAdministratorPassword(4711).ok());
+    const QVariantList stored = row();
+    for (const Fault fault : {Fault::FileHeld, Fault::BrokenTable}) {
+        SCOPED_TRACE(test::faultName(fault));
+        test::UnreadableAccounts unreadable(fault, *db);
+        ASSERT_TRUE(unreadable.made());
+        const auto toldOnce = [&] {
+            EXPECT_EQ(messages.shown().size(), 1);
+            if (messages.shown().isEmpty())
+                return;
+            EXPECT_EQ(messages.shown().first().keys, unreadable.toldKeys()) << messages.texts().join(u'|').toStdString();
+            // The reason follows: SQLite's own words where there are no others.
+            EXPECT_GT(messages.shown().first().text.size(), QStringLiteral("Yönetici şifresi okunamadı:\n").size());
+            messages.clear();
+        };
+
+        messages.clear();
+        LoginCheck check(session, *accounts, admin, messages);
+        EXPECT_EQ(check.administratorPassword(), AdministratorPassword::Unreadable);
+        toldOnce();
+        for (const char *typed : {"4711", "0", ""}) {
+            EXPECT_EQ(check.check(QStringLiteral("david"), QString::fromLatin1(typed)).outcome,
+                      LoginOutcome::Unreadable);
+            toldOnce();
+        }
+        EXPECT_EQ(session.loggedIn(), 0);
+        EXPECT_EQ(session.supervisor(), 0);
+
+        AccountsEditor editor(*accounts, admin, messages);
+        EXPECT_TRUE(editor.administratorPasswordSet()) << "the current password is still asked for";
+        EXPECT_FALSE(editor.changeAdministratorPassword(QString(), QStringLiteral("1"), QStringLiteral("1")).changed);
+        toldOnce();
+
+        unreadable.end();
+        EXPECT_EQ(row(), stored);
+        EXPECT_EQ(check.administratorPassword(), AdministratorPassword::Set);
+        EXPECT_TRUE(messages.shown().isEmpty());
+        EXPECT_FALSE(editor.changeAdministratorPassword(QString(), QStringLiteral("1"), QStringLiteral("1")).changed);
+        EXPECT_TRUE(check.check(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+        session.loginDialogCreated();
+        messages.clear();
+    }
 }
 
 // --- the gate -----------------------------------------------------------------------

@@ -4,7 +4,9 @@
 // operator session and scripted messages. Hashes use few iterations so a
 // table of log-ins stays quick; the stored form is the same.
 
+#include "brokentable.h"
 #include "database/schema.h"
+#include "fileheldbypeer.h"
 #include "schemafixture.h"
 #include "settings/messageservice.h"
 #include "settings/operatorlogin.h"
@@ -18,6 +20,70 @@
 #include <optional>
 
 namespace vt::test {
+
+// A read of the ProgInit row that fails while this lives: another station's
+// process holds the file past a short busy time, or the administrator's
+// password column cannot be read (a damaged table). end() makes the row
+// readable again, as the other station's commit or a repaired file does.
+class UnreadableAccounts
+{
+public:
+    enum class Fault { FileHeld, BrokenTable };
+
+    UnreadableAccounts(Fault fault, db::Database &db) : m_fault(fault), m_db(db)
+    {
+        if (fault == Fault::FileHeld) {
+            // The file's own busy time is ten seconds; a tenth of one is
+            // enough to show that the read waited and gave up.
+            m_wait.emplace(db, 100);
+            m_peer = std::make_unique<FileHeldByPeer>(db.path(),
+                                                      QStringLiteral("UPDATE ProgInit SET [User Name 10] = [User Name 10]"));
+        } else {
+            breakColumn(db.connection(), QStringLiteral("ProgInit"), QStringLiteral("AdminPasswordHash"),
+                        QStringLiteral("1"));
+        }
+    }
+    ~UnreadableAccounts() { end(); }
+    UnreadableAccounts(const UnreadableAccounts &) = delete;
+    UnreadableAccounts &operator=(const UnreadableAccounts &) = delete;
+
+    bool made() const { return m_fault == Fault::BrokenTable || (m_peer && m_peer->held()); }
+
+    void end()
+    {
+        if (m_peer) {
+            m_peer->release();
+            m_peer.reset();
+            m_wait.reset();
+        } else if (m_fault == Fault::BrokenTable && !m_ended) {
+            mendColumn(m_db.connection(), QStringLiteral("ProgInit"));
+        }
+        m_ended = true;
+    }
+
+    // The Turkish keys of what is told about the failed read: the reason
+    // of a file held by another station is said in the operator's words,
+    // any other as SQLite gives it.
+    QStringList toldKeys() const
+    {
+        QStringList keys{QStringLiteral("Yönetici şifresi okunamadı:")};
+        if (m_fault == Fault::FileHeld)
+            keys << QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+        return keys;
+    }
+
+private:
+    Fault m_fault;
+    db::Database &m_db;
+    std::optional<db::BusyWaitLimit> m_wait;
+    std::unique_ptr<FileHeldByPeer> m_peer;
+    bool m_ended = false;
+};
+
+inline const char *faultName(UnreadableAccounts::Fault f)
+{
+    return f == UnreadableAccounts::Fault::FileHeld ? "another station holds the file" : "the table cannot be read";
+}
 
 class OperatorsFixture : public ::testing::Test
 {
