@@ -17,7 +17,9 @@
 // delete_all_cold and delete_all_cold_after_read add op_read_ms (the read of
 // the file before the emptying, its pauses included) and
 // op_emptying_hold_ms (the emptying's one transaction, from its begin to
-// its commit).
+// its commit); the cold ones op_emptying_fetched_mb (what this process had
+// the kernel fetch from storage from the read's end, or its start, to the
+// emptying's commit: read_bytes of /proc/self/io).
 //
 // The operations, each run through the program's own code on a fresh copy
 // of one starting file (stationfile.h) of 1,000,000 or 2,000,000 access
@@ -153,6 +155,7 @@ struct Done
     double emptyingMs = -1; // delete_all_cold: from its call until the table was emptied (committed)
     double readMs = -1;     // the read of the file before the emptying
     double emptyingHoldMs = -1; // the emptying's transaction
+    double emptyingFetchedMb = -1; // what the emptying had fetched from storage
 };
 
 // ---- The operations: one call of the program's code each. ----
@@ -221,6 +224,19 @@ Done ofDeletion(const records::DeletionResult &d, qint64 rows)
     return done;
 }
 
+// The bytes this process has had the kernel fetch from storage so far
+// (read_bytes of /proc/self/io), -1 where that cannot be read.
+qint64 bytesFromStorage()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("read_bytes:"))
+            return line.mid(11).trimmed().toLongLong();
+    return -1;
+}
+
 // afterRead: the file dropped once more as the read before the emptying
 // has ended. The pauses before the emptying (the read's, the tries for
 // another station's lock) keep what was read.
@@ -230,28 +246,41 @@ Done deleteAllCold(Run &r, bool afterRead)
     QElapsedTimer t;
     t.start();
     double emptyingMs = -1;
+    // From the read's end (or the start) to the emptying's commit.
+    qint64 fetchedBefore = bytesFromStorage(), fetchedAfter = -1;
     const auto pause = [&r, &emptyingMs](int ms) {
         if (emptyingMs >= 0)
             return coldPause(r.path, ms);
         QThread::msleep(ulong(qMax(0, ms)));
         return true;
     };
-    const auto count = [&r, afterRead](const records::DeletionProgress &p) {
-        if (afterRead && p.readPercent == 100)
+    const auto count = [&r, afterRead, &fetchedBefore](const records::DeletionProgress &p) {
+        if (p.readPercent != 100)
+            return;
+        if (afterRead)
             uncache(r.path);
+        fetchedBefore = bytesFromStorage();
     };
     const records::DeletionResult d =
-        records::deleteAllAccessRecords(r.db, pause, records::AccessDataProcServices().deletionPace, count,
-                                        [&] { emptyingMs = t.nsecsElapsed() / 1e6; });
+        records::deleteAllAccessRecords(r.db, pause, records::AccessDataProcServices().deletionPace, count, [&] {
+            emptyingMs = t.nsecsElapsed() / 1e6;
+            fetchedAfter = bytesFromStorage();
+        });
     Done done = ofDeletion(d, d.deleted);
+    if (fetchedBefore >= 0 && fetchedAfter >= 0)
+        done.emptyingFetchedMb = double(fetchedAfter - fetchedBefore) / (1 << 20);
     done.emptyingMs = emptyingMs;
     return done;
 }
 
-// The zeroing a delete-all stopped once the table was emptied left owed.
+// The zeroing a delete-all stopped once the table was emptied left owed:
+// the pauses before the emptying (the read's) go on, the first after it
+// stops the run.
 bool leaveZeroingOwed(Run &r)
 {
-    const records::DeletionResult d = records::deleteAllAccessRecords(r.db, [](int) { return false; });
+    bool emptied = false;
+    const records::DeletionResult d = records::deleteAllAccessRecords(
+        r.db, [&emptied](int) { return !emptied; }, {}, {}, [&emptied] { emptied = true; });
     return d.zeroingOwed && records::zeroingOwed(r.db);
 }
 
@@ -518,7 +547,7 @@ struct Figures
     double opPartMaxMs = 0, opLockWaitMaxMs = 0;
     int opFailed = 0;
     int pieces = 0, emptyingPieces = 0, zeroedPages = 0;
-    double emptyingMs = -1, readMs = -1, emptyingHoldMs = -1;
+    double emptyingMs = -1, readMs = -1, emptyingHoldMs = -1, emptyingFetchedMb = -1;
     double commitMaxMs = 0, readMaxMs = 0;
     long commitFailures = 0, readFailures = 0, commits = 0, reads = 0;
     int peerFailures = 0;
@@ -596,6 +625,7 @@ void BM_StationWaits(benchmark::State &state)
             f.emptyingMs = done.emptyingMs;
             f.readMs = done.readMs;
             f.emptyingHoldMs = done.emptyingHoldMs;
+            f.emptyingFetchedMb = done.emptyingFetchedMb;
         } while (isRead(op) && t.elapsed() < kReadForMs);
         f.opMs += t.nsecsElapsed() / 1e6;
         f.load1 = loadAverage();
@@ -626,8 +656,10 @@ void BM_StationWaits(benchmark::State &state)
         state.counters["op_pieces"] = f.pieces;
         state.counters["op_emptying_pieces"] = f.emptyingPieces;
         state.counters["op_zeroed_pages"] = f.zeroedPages;
-        if (op != OwedZeroing)
+        if (op != OwedZeroing) {
             state.counters["op_emptying_ms"] = f.emptyingMs;
+            state.counters["op_emptying_fetched_mb"] = f.emptyingFetchedMb;
+        }
     }
     if (deletesAll) {
         state.counters["op_read_ms"] = f.readMs;
