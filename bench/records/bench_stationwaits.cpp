@@ -13,7 +13,13 @@
 // the emptying), op_emptying_pieces (those that emptied the scratch table
 // of zeros) and op_zeroed_pages; delete_all_cold op_emptying_ms (from its
 // call until the one DELETE that empties the table has committed, its
-// waits for the others' locks included).
+// waits for the others' locks and the read before it included). delete_all,
+// delete_all_cold and delete_all_cold_after_read add op_read_ms (the read of
+// the file before the emptying, its pauses included) and
+// op_emptying_hold_ms (the emptying's one transaction, from its begin to
+// its commit); the cold ones op_emptying_fetched_mb (what this process had
+// the kernel fetch from storage from the read's end, or its start, to the
+// emptying's commit: read_bytes of /proc/self/io).
 //
 // The operations, each run through the program's own code on a fresh copy
 // of one starting file (stationfile.h) of 1,000,000 or 2,000,000 access
@@ -34,7 +40,8 @@
 //                        its one transaction
 //   14 delete_all_cold   delete_all's deletion (the call the dialog makes,
 //                        with its pace) with the file's pages dropped from
-//                        the OS cache before it and at every pause, by
+//                        the OS cache before it and at every pause after
+//                        the table was emptied, by
 //                        another process (vt_test_dbpeer uncache), as a
 //                        station whose file is larger than its memory, or
 //                        on a share, meets it
@@ -42,6 +49,12 @@
 //                        left owed (stopped once the table was emptied),
 //                        the file out of the cache as in 14; op_ms is the
 //                        time the splash shows its share
+//   16 delete_all_cold_after_read
+//                        as 14, and the file dropped from the cache once
+//                        more right after the read before the emptying: a
+//                        station whose cache cannot keep the file until
+//                        the emptying (less free memory than the file, a
+//                        share whose client keeps no cache)
 //
 // Beside delete_all (2) and its floor (13), a third station makes its reports and saves, round
 // after round (the test helper vt_test_reportstation: the four attendance
@@ -63,7 +76,7 @@
 // Counters per case: op_ms (the operation's time, the mean of its rounds),
 // op_rounds (how many times it ran), op_rows (the rows it wrote, copied or
 // deleted, or the rows a read gave), op_part_max_ms (the monitoring lists:
-// the longest list; delete_all, delete_all_cold, owed_zeroing: its longest
+// the longest list; delete_all, delete_all_cold(_after_read), owed_zeroing: its longest
 // transaction, the hold of the file; its floor: the DELETE's), op_lock_wait_max_ms (delete_all: its
 // longest wait for another station's lock), op_failed (the rounds
 // that did not do all their work),
@@ -73,6 +86,7 @@
 //
 //   build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
 //   build/bench/records/bench_stationwaits --benchmark_filter='op:1[45]/'
+//   build/bench/records/bench_stationwaits --benchmark_filter='op:(2|14|16)/'
 //   VT_BUSY=6 build/bench/records/bench_stationwaits --benchmark_filter='rows:1000000'
 
 #include "busyprocesses.h"
@@ -139,6 +153,9 @@ struct Done
     double lockWaitMs = 0;
     int pieces = 0, emptyingPieces = 0, zeroedPages = 0;
     double emptyingMs = -1; // delete_all_cold: from its call until the table was emptied (committed)
+    double readMs = -1;     // the read of the file before the emptying
+    double emptyingHoldMs = -1; // the emptying's transaction
+    double emptyingFetchedMb = -1; // what the emptying had fetched from storage
 };
 
 // ---- The operations: one call of the program's code each. ----
@@ -173,7 +190,10 @@ Done deleteAll(Run &r)
     const qint64 before = count(r.db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"));
     records::AccessDataProc proc(s);
     const bool ok = proc.cmdDeleteLogs_Click() == records::AccessDataProc::Outcome::Done;
-    return {ok, before, double(proc.lastDeletion().longestPieceMs), double(proc.lastDeletion().longestLockWaitMs)};
+    Done done{ok, before, double(proc.lastDeletion().longestPieceMs), double(proc.lastDeletion().longestLockWaitMs)};
+    done.readMs = double(proc.lastDeletion().readMs);
+    done.emptyingHoldMs = double(proc.lastDeletion().emptyingMs);
+    return done;
 }
 
 // The file's pages (and its journal's) out of the OS cache, dropped by
@@ -196,30 +216,71 @@ bool coldPause(const QString &path, int ms)
 Done ofDeletion(const records::DeletionResult &d, qint64 rows)
 {
     Done done{d.ok, rows, double(d.longestPieceMs), double(d.longestLockWaitMs)};
+    done.readMs = double(d.readMs);
+    done.emptyingHoldMs = double(d.emptyingMs);
     done.pieces = d.pieces;
     done.emptyingPieces = d.emptyingPieces;
     done.zeroedPages = d.zeroedPages;
     return done;
 }
 
-Done deleteAllCold(Run &r)
+// The bytes this process has had the kernel fetch from storage so far
+// (read_bytes of /proc/self/io), -1 where that cannot be read.
+qint64 bytesFromStorage()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("read_bytes:"))
+            return line.mid(11).trimmed().toLongLong();
+    return -1;
+}
+
+// afterRead: the file dropped once more as the read before the emptying
+// has ended. The pauses before the emptying (the read's, the tries for
+// another station's lock) keep what was read.
+Done deleteAllCold(Run &r, bool afterRead)
 {
     uncache(r.path);
     QElapsedTimer t;
     t.start();
     double emptyingMs = -1;
-    const records::DeletionResult d = records::deleteAllAccessRecords(
-        r.db, [&r](int ms) { return coldPause(r.path, ms); }, records::AccessDataProcServices().deletionPace, {},
-        [&] { emptyingMs = t.nsecsElapsed() / 1e6; });
+    // From the read's end (or the start) to the emptying's commit.
+    qint64 fetchedBefore = bytesFromStorage(), fetchedAfter = -1;
+    const auto pause = [&r, &emptyingMs](int ms) {
+        if (emptyingMs >= 0)
+            return coldPause(r.path, ms);
+        QThread::msleep(ulong(qMax(0, ms)));
+        return true;
+    };
+    const auto count = [&r, afterRead, &fetchedBefore](const records::DeletionProgress &p) {
+        if (p.readPercent != 100)
+            return;
+        if (afterRead)
+            uncache(r.path);
+        fetchedBefore = bytesFromStorage();
+    };
+    const records::DeletionResult d =
+        records::deleteAllAccessRecords(r.db, pause, records::AccessDataProcServices().deletionPace, count, [&] {
+            emptyingMs = t.nsecsElapsed() / 1e6;
+            fetchedAfter = bytesFromStorage();
+        });
     Done done = ofDeletion(d, d.deleted);
+    if (fetchedBefore >= 0 && fetchedAfter >= 0)
+        done.emptyingFetchedMb = double(fetchedAfter - fetchedBefore) / (1 << 20);
     done.emptyingMs = emptyingMs;
     return done;
 }
 
-// The zeroing a delete-all stopped once the table was emptied left owed.
+// The zeroing a delete-all stopped once the table was emptied left owed:
+// the pauses before the emptying (the read's) go on, the first after it
+// stops the run.
 bool leaveZeroingOwed(Run &r)
 {
-    const records::DeletionResult d = records::deleteAllAccessRecords(r.db, [](int) { return false; });
+    bool emptied = false;
+    const records::DeletionResult d = records::deleteAllAccessRecords(
+        r.db, [&emptied](int) { return !emptied; }, {}, {}, [&emptied] { emptied = true; });
     return d.zeroingOwed && records::zeroingOwed(r.db);
 }
 
@@ -359,7 +420,7 @@ Done importSave(Run &r)
 enum Op {
     BackupCopy, BackupDeletion, DeleteAll, Download, CardHolderReport, AttendancePresent, AttendanceAbsent,
     AttendanceFirstLast, AttendancePassive, InsideReport, MonitorLists, ImportStaging, ImportSave, DeleteAllFloor,
-    DeleteAllCold, OwedZeroing, OpCount
+    DeleteAllCold, OwedZeroing, DeleteAllColdAfterRead, OpCount
 };
 
 // The third station beside delete_all: its figures at its end; nullopt when
@@ -417,7 +478,8 @@ private:
 const char *const kOpNames[OpCount] = {
     "backup_copy", "backup_deletion", "delete_all", "download", "cardholder_report", "attendance_present",
     "attendance_absent", "attendance_first_last", "attendance_passive_45", "inside_report", "monitor_lists",
-    "import_staging", "import_save", "delete_all_floor", "delete_all_cold", "owed_zeroing"};
+    "import_staging", "import_save", "delete_all_floor", "delete_all_cold", "owed_zeroing",
+    "delete_all_cold_after_read"};
 
 // Before the other stations start: what an operation needs done first
 // (the rows "Kaydet" saves are staged). False when that failed.
@@ -447,7 +509,8 @@ Done runOp(Op op, Run &r)
     case ImportStaging: return importStaging(r);
     case ImportSave: return importSave(r);
     case DeleteAllFloor: return deleteAllFloor(r);
-    case DeleteAllCold: return deleteAllCold(r);
+    case DeleteAllCold: return deleteAllCold(r, false);
+    case DeleteAllColdAfterRead: return deleteAllCold(r, true);
     case OwedZeroing: return owedZeroing(r);
     case OpCount: break;
     }
@@ -484,7 +547,7 @@ struct Figures
     double opPartMaxMs = 0, opLockWaitMaxMs = 0;
     int opFailed = 0;
     int pieces = 0, emptyingPieces = 0, zeroedPages = 0;
-    double emptyingMs = -1;
+    double emptyingMs = -1, readMs = -1, emptyingHoldMs = -1, emptyingFetchedMb = -1;
     double commitMaxMs = 0, readMaxMs = 0;
     long commitFailures = 0, readFailures = 0, commits = 0, reads = 0;
     int peerFailures = 0;
@@ -560,6 +623,9 @@ void BM_StationWaits(benchmark::State &state)
             f.emptyingPieces = done.emptyingPieces;
             f.zeroedPages = done.zeroedPages;
             f.emptyingMs = done.emptyingMs;
+            f.readMs = done.readMs;
+            f.emptyingHoldMs = done.emptyingHoldMs;
+            f.emptyingFetchedMb = done.emptyingFetchedMb;
         } while (isRead(op) && t.elapsed() < kReadForMs);
         f.opMs += t.nsecsElapsed() / 1e6;
         f.load1 = loadAverage();
@@ -583,14 +649,21 @@ void BM_StationWaits(benchmark::State &state)
     state.counters["op_rows"] = double(f.opRows);
     if (f.opPartMaxMs > 0)
         state.counters["op_part_max_ms"] = f.opPartMaxMs;
-    if (op == DeleteAll || op == DeleteAllCold || op == OwedZeroing)
+    const bool deletesAll = op == DeleteAll || op == DeleteAllCold || op == DeleteAllColdAfterRead;
+    if (deletesAll || op == OwedZeroing)
         state.counters["op_lock_wait_max_ms"] = f.opLockWaitMaxMs;
-    if (op == DeleteAllCold || op == OwedZeroing) {
+    if (op == DeleteAllCold || op == DeleteAllColdAfterRead || op == OwedZeroing) {
         state.counters["op_pieces"] = f.pieces;
         state.counters["op_emptying_pieces"] = f.emptyingPieces;
         state.counters["op_zeroed_pages"] = f.zeroedPages;
-        if (op == DeleteAllCold)
+        if (op != OwedZeroing) {
             state.counters["op_emptying_ms"] = f.emptyingMs;
+            state.counters["op_emptying_fetched_mb"] = f.emptyingFetchedMb;
+        }
+    }
+    if (deletesAll) {
+        state.counters["op_read_ms"] = f.readMs;
+        state.counters["op_emptying_hold_ms"] = f.emptyingHoldMs;
     }
     state.counters["op_failed"] = f.opFailed;
     state.counters["commit_wait_max_ms"] = f.commitMaxMs;

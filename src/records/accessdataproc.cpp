@@ -302,8 +302,9 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
         // A deletion that ends in its first transaction ends before anyone
         // could see it; a longer one makes the window busy at its first
         // pause (a wait for another station's lock included) and shows the
-        // count from its first piece on: the records, then the share of
-        // their pages overwritten.
+        // count from its first piece on: the share of the file read before
+        // the emptying, the records, then the share of their pages
+        // overwritten.
         std::optional<Busy> busy;
         const auto paused = [this, &busy](int ms) {
             if (!busy)
@@ -315,7 +316,9 @@ AccessDataProc::Outcome AccessDataProc::cmdDeleteLogs_Click()
                 busy.emplace(m_s.busy);
             if (m_s.showDeletionCount)
                 m_s.showDeletionCount(m_s.messages->render(
-                    p.zeroedPercent < 0 ? deletionCount(p.deleted, p.records) : zeroingShare(p.zeroedPercent)));
+                    p.readPercent >= 0     ? readingShare(p.readPercent)
+                    : p.zeroedPercent < 0 ? deletionCount(p.deleted, p.records)
+                                          : zeroingShare(p.zeroedPercent)));
         };
         // The access view shows the emptied table as soon as it is.
         bool refreshed = false;
@@ -362,6 +365,11 @@ Msg deletionCount(qint64 deleted, qint64 records)
 Msg zeroingShare(int percent)
 {
     return Msg("Silinen kayıtların yeri sıfırlanıyor: %%1", {QString::number(percent)});
+}
+
+Msg readingShare(int percent)
+{
+    return Msg("Silinecek kayıtlar okunuyor: %%1", {QString::number(percent)});
 }
 
 Msg deletionFailure(const DeletionResult &result, DeletionStop stop)
@@ -413,6 +421,8 @@ Msg deletionFailure(const DeletionResult &result, DeletionStop stop)
     Msg told = why;
     if (result.deleted > 0 || result.records > 0)
         told += kCrLf + deletionCount(result.deleted, qMax(result.records, result.deleted));
+    else if (result.quitting && !result.emptied)
+        told += kCrLf + Msg("Hiçbir geçiş verisi silinmedi.");
     if (result.zeroingOwed)
         told += kCrLf + Msg("Silinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak.");
     return told;

@@ -24,9 +24,11 @@
 // overwrites the pages it freed in pieces (accessrecorddeletion.h). The
 // access view is refreshed as soon as the records are gone. Once it takes
 // more than its first transaction, the main window is busy (disabled, the
-// hourglass) and the dialog shows the count ("N / M silindi"), then the
-// share of the freed pages overwritten ("Silinen kayıtların yeri
-// sıfırlanıyor: %40"), until it ends. A failure or a quit part way says,
+// hourglass) and the dialog shows the share of the file read before the
+// emptying ("Silinecek kayıtlar okunuyor: %40", where that read takes more
+// than one step), the count ("N / M silindi"), then the share of the freed
+// pages overwritten ("Silinen kayıtların yeri sıfırlanıyor: %40"), until it
+// ends. A failure or a quit part way says,
 // in the operator's language, why (a full disk as a full disk) and how
 // many records went, and when the freed pages are not all overwritten yet,
 // that the next start of the program finishes them.
@@ -126,10 +128,15 @@ Msg deletionCount(qint64 deleted, qint64 records);
 // "Silinen kayıtların yeri sıfırlanıyor: %N": the share of the freed pages
 // overwritten so far.
 Msg zeroingShare(int percent);
+// "Silinecek kayıtlar okunuyor: %N": the share of the file read before the
+// table is emptied.
+Msg readingShare(int percent);
 // What the operator is told of a deletion that stopped part way: why, in
 // the operator's language, and the count; and, when the freed pages are
-// not all overwritten, that the next start finishes them. WindowClosed:
-// it stopped because a window was asked to close.
+// not all overwritten, that the next start finishes them; when it stopped
+// before anything was deleted (during the read before the emptying), that
+// nothing was. WindowClosed: it stopped because a window was asked to
+// close.
 enum class DeletionStop { AsItFailed, WindowClosed };
 Msg deletionFailure(const DeletionResult &result, DeletionStop stop = DeletionStop::AsItFailed);
 // What a start tells when it cannot read whether the space of deleted

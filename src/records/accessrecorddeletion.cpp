@@ -169,6 +169,19 @@ std::optional<ZeroRows> zeroRows(const db::Database &db, db::Status &why)
     return ZeroRows{q->value(0).toLongLong(), q->value(1).toLongLong()};
 }
 
+// The triggers that watch AccessDatas, in the file's schema and in the
+// connection's own temporary one.
+db::Result<qint64> triggersOnTable(const db::Database &db)
+{
+    auto n = db.scalar(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'AccessDatas' "
+        "COLLATE NOCASE) + (SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' "
+        "AND tbl_name = 'AccessDatas' COLLATE NOCASE)"));
+    if (!n)
+        return db::Result<qint64>::failure(n.status());
+    return n->toLongLong();
+}
+
 class Run
 {
 public:
@@ -286,6 +299,73 @@ public:
         return m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kZeroingOwed));
     }
 
+    void tellRead(int percent)
+    {
+        if (m_count)
+            m_count(DeletionProgress{0, 0, -1, percent});
+    }
+
+    // Before the emptying takes the file: the file read through the
+    // connection's own handle, with no lock held, so that the emptying's
+    // DELETE, which reads every page it frees, finds them in the OS cache
+    // and holds the file for its work alone. In steps sized by the time the
+    // last one took, with a short pause between them (the window paints; a
+    // close is taken there, and then nothing has been deleted). Where a
+    // trigger watches the table the records go in pieces of rows instead,
+    // each reading only its own pages: nothing is read then. A step that
+    // cannot read ends the read, not the deletion: the emptying then meets
+    // the disk as it would have.
+    bool readFileFirst()
+    {
+        bool quit = false;
+        bool triggers = false;
+        const db::Status checked = withLockTries(
+            [&] {
+                auto n = triggersOnTable(m_db);
+                if (!n)
+                    return n.status();
+                triggers = *n > 0;
+                return db::Status::success();
+            },
+            quit);
+        if (!goesOn(checked, quit))
+            return false;
+        if (triggers)
+            return true;
+        const db::FileReadPace &pace = m_pace.fileRead;
+        db::ConnectionFileRead file(m_db);
+        QElapsedTimer all;
+        all.start();
+        bool told = false;
+        qint64 step = qMax<qint64>(1, pace.firstBytes);
+        while (!file.finished()) {
+            QElapsedTimer took;
+            took.start();
+            const qint64 before = file.done();
+            const db::Status read = file.readNext(step);
+            m_r.readBytes = file.done();
+            if (!read) {
+                qWarning("the database file could not be read ahead of the deletion: %s", qPrintable(read.error()));
+                break;
+            }
+            if (file.finished())
+                break;
+            step = db::ConnectionFileRead::nextStep(file.done() - before, took.elapsed(), pace);
+            tellRead(file.percent());
+            told = true;
+            if (!wait(pace.pauseMs)) {
+                m_r.readMs = all.elapsed();
+                quitting();
+                return false;
+            }
+        }
+        m_r.readMs = all.elapsed();
+        // A read that showed its share shows it whole before the emptying.
+        if (told)
+            tellRead(100);
+        return true;
+    }
+
     // The table emptied in one transaction. byRows comes back set, with
     // nothing done, where a trigger watches the table; marked, when the
     // mark was set that zeroing is owed.
@@ -300,19 +380,18 @@ public:
         }
         bool quit = false;
         int deleted = 0;
+        const qint64 longestBefore = m_r.longestPieceMs;
+        m_r.longestPieceMs = 0;
         const db::Status done = withLockTries(
             [&] {
                 deleted = 0;
                 db::Transaction t(m_db);
                 if (!t.begun())
                     return t.begun();
-                auto triggers = m_db.scalar(QStringLiteral(
-                    "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'AccessDatas' "
-                    "COLLATE NOCASE) + (SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' "
-                    "AND tbl_name = 'AccessDatas' COLLATE NOCASE)"));
+                auto triggers = triggersOnTable(m_db);
                 if (!triggers)
                     return triggers.status();
-                if (triggers->toLongLong() > 0) {
+                if (*triggers > 0) {
                     byRows = true;
                     return db::Status::success(); // rolled back: nothing done
                 }
@@ -335,6 +414,9 @@ public:
                 return commit(t);
             },
             quit);
+        if (!byRows)
+            m_r.emptyingMs = m_r.longestPieceMs;
+        m_r.longestPieceMs = qMax(longestBefore, m_r.longestPieceMs);
         if (!goesOn(done, quit))
             return false;
         if (byRows)
@@ -678,6 +760,8 @@ DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces
     if (!startable(db, result))
         return result;
     Run run(db, pause, pace, count, result);
+    if (!run.readFileFirst())
+        return result;
     bool byRows = false;
     qint64 freed = 0;
     bool marked = false;

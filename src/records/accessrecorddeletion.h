@@ -6,9 +6,15 @@
 // First the table is emptied in one short transaction: one DELETE without
 // WHERE, with the connection's secure_delete set to FAST. SQLite then frees
 // the pages of the table and of its indexes whole, without writing the
-// pages it frees (it still reads each of them: with the file out of the OS
-// cache this transaction reads the whole table and its indexes), and
-// clears the first page of each that it keeps. The table's schema, every
+// pages it frees, and clears the first page of each that it keeps. It
+// still reads every page it frees: with the file out of the OS cache (a
+// file larger than the station's free memory, a file on a share, one not
+// read since the morning) that transaction would read the whole table and
+// its indexes from the disk while it holds the file, for many seconds. So
+// before it takes any lock the file is read through the connection's own
+// file handle (database/fileread.h), in steps with a short pause between
+// them, and the emptying finds its pages in the OS cache. A station whose
+// cache cannot keep the file until then still meets the long hold. The table's schema, every
 // index, sqlite_sequence (Kayit No goes on from where it was) and any
 // statistics stay as they were; the only change to the schema is the
 // scratch table below, which other stations' statements meet as SQLite's
@@ -55,6 +61,7 @@
 // stops the deletion between two pieces, each whole.
 
 #include "database/database.h"
+#include "database/fileread.h"
 
 #include <QString>
 #include <functional>
@@ -72,6 +79,8 @@ inline constexpr const char *kZeroingTable = "AccessDatas Zeroing";
 
 struct DeletionPace
 {
+    // The read of the file before the emptying, in steps sized by time.
+    db::FileReadPace fileRead;
     // Pieces of rows, where a trigger watches the table:
     int firstRows = 1'000;    // the first piece
     int holdMs = 250;         // each later piece is sized to hold the file about this long ...
@@ -100,6 +109,9 @@ struct DeletionResult
     db::ErrorKind errorKind = db::ErrorKind::None;
     bool quitting = false;     // stopped because the program is quitting
     bool emptied = false;      // the table was emptied in one transaction
+    qint64 readMs = 0;         // the read of the file before the emptying, its pauses included
+    qint64 readBytes = 0;      // the bytes of the file it read
+    qint64 emptyingMs = 0;     // the emptying's transaction, from its begin to its commit
     bool zeroingOwed = false;  // stopped with freed pages left to overwrite (the mark stands)
     int pieces = 0;            // pieces of rows, or of the zeroing
     int emptyingPieces = 0;    // of those, the pieces that emptied the scratch table
@@ -113,11 +125,14 @@ struct DeletionResult
 // records went so far of how many there were, and, once the records are
 // gone, the share of the zeroing done so far (-1 before): taking up the
 // free pages is its first half, emptying the scratch table its second.
+// Before the emptying, the share of the file read so far (-1 otherwise),
+// told between the read's steps and once more when it has ended.
 struct DeletionProgress
 {
     qint64 deleted = 0;
     qint64 records = 0;
     int zeroedPercent = -1;
+    int readPercent = -1;
 };
 
 // How the caller waits between two pieces (on the window's thread: with the
@@ -127,7 +142,9 @@ using PauseBetweenPieces = std::function<bool(int ms)>;
 using DeletionCount = std::function<void(const DeletionProgress &)>;
 
 // Deletes every record of AccessDatas on db's connection. Refused while a
-// transaction of the connection is open (the pieces must each commit).
+// transaction of the connection is open (the pieces must each commit). A
+// pause that says the program is quitting during the read before the
+// emptying stops it with nothing deleted.
 // emptied, when given, is called once the records are gone (committed),
 // before the freed pages are zeroed.
 DeletionResult deleteAllAccessRecords(db::Database &db, const PauseBetweenPieces &pause = {},

@@ -6,6 +6,7 @@
 // commit under its read; either way rows are lost or the file is damaged.
 
 #include "database/database.h"
+#include "database/fileread.h"
 #include "database/schema.h"
 #include "records/backup.h"
 #include "reports/reportdata.h"
@@ -59,6 +60,19 @@ const Opening kOpenings[] = {
          auto opened = db::Database::openReadOnly(s.mainPath, {QStringLiteral("AccessDatas")});
          EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
          return opened ? std::make_shared<db::Database>(std::move(opened.value())) : nullptr;
+     }},
+    {"the read of the whole file ahead of emptying a table",
+     [](SharedStation &s) -> std::shared_ptr<void> {
+         db::ConnectionFileRead read(*s.main);
+         EXPECT_TRUE(read.usable());
+         while (!read.finished()) {
+             const db::Status step = read.readNext(4096);
+             EXPECT_TRUE(step.ok()) << step.error().toStdString();
+             if (!step)
+                 break;
+         }
+         EXPECT_EQ(read.done(), QFileInfo(s.mainPath).size());
+         return nullptr;
      }},
     {"the backup copy",
      [](SharedStation &s) -> std::shared_ptr<void> {

@@ -1183,6 +1183,104 @@ TEST_F(DeleteAll, TheScratchTableGoesInPiecesWithTheFileOutOfTheCache)
     EXPECT_FALSE(bytesOf(path).contains("marker-picture-"));
 }
 
+namespace {
+
+// The bytes this process has had the kernel fetch from storage so far
+// (read_bytes of /proc/self/io: a page found in the OS cache is not
+// counted), -1 where that cannot be read.
+qint64 bytesFromStorage()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("read_bytes:"))
+            return line.mid(11).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// The file dropped from the OS cache right before the deletion begins (as
+// a station whose file is larger than its memory, or on a share, meets it)
+// and another station committing every 100 ms: the file is read in steps
+// before the emptying takes the lock, so the one transaction that empties
+// the table, which reads every page it frees, fetches next to nothing from
+// the disk while it holds the file; none of the other station's commits
+// fails. The bytes are counted from the read's last share (told just
+// before the emptying begins), or from the start where no read was told,
+// to the emptying's commit.
+TEST_F(DeleteAll, TheEmptyingFindsTheFileReadAheadWhenItWasOutOfTheCache)
+{
+    db::Database db = withRecords(0, 10000);
+    {
+        // Some 30 MB: records of about 700 bytes.
+        db::Transaction t(db);
+        ASSERT_TRUE(db.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+            "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod], [Canli Resim]) "
+            "SELECT 1, 1, i % 300, 5000 + i % 300, '2011-11-11 11:00:00', 1, "
+            "'marker-picture-' || i || hex(randomblob(300)) FROM n")));
+        ASSERT_TRUE(t.commit());
+    }
+    const QString path = db.path();
+    const qint64 fileBytes = QFileInfo(path).size();
+    const QString theirs = QStringLiteral("[Panel ID] = 7");
+    test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, 100,
+                              QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                             "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)"));
+    ASSERT_TRUE(writer.waitWriting());
+    DeletionPace pace = zeroingPieces(4000, 0);
+    // Steps of one size, so that this small file takes several.
+    pace.fileRead.firstBytes = pace.fileRead.fewestBytes = pace.fileRead.mostBytes = 2 << 20;
+    QList<int> shares;
+    qint64 beforeEmptying = -1, afterEmptying = -1;
+    ASSERT_EQ(QProcess::execute(QStringLiteral(VT_DBPEER), {QStringLiteral("uncache"), path, path + "-journal"}), 0);
+    const qint64 atStart = bytesFromStorage();
+    ASSERT_GE(atStart, 0) << "/proc/self/io cannot be read";
+    const DeletionResult r = deleteAllAccessRecords(
+        db,
+        [](int ms) {
+            QThread::msleep(ulong(ms));
+            return true;
+        },
+        pace,
+        [&](const DeletionProgress &p) {
+            if (p.readPercent < 0)
+                return;
+            shares << p.readPercent;
+            beforeEmptying = bytesFromStorage();
+        },
+        [&] { afterEmptying = bytesFromStorage(); });
+    const test::SteadyWriter::Outcome wrote = writer.stop();
+
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_GE(afterEmptying, 0);
+    // A file system in memory keeps the pages whatever is dropped: the
+    // whole run then fetched next to nothing.
+    if (afterEmptying - atStart < fileBytes / 2)
+        GTEST_SKIP() << "the file did not leave the OS cache here (a file system in memory?): "
+                     << afterEmptying - atStart << " bytes fetched of its " << fileBytes;
+    if (beforeEmptying < 0)
+        beforeEmptying = atStart;
+    const qint64 inEmptying = afterEmptying - beforeEmptying;
+    RecordProperty("file_bytes", QString::number(fileBytes).toStdString());
+    RecordProperty("fetched_in_emptying_bytes", QString::number(inEmptying).toStdString());
+    RecordProperty("emptying_ms", int(r.emptyingMs));
+    RecordProperty("read_ms", int(r.readMs));
+    EXPECT_LT(inEmptying, fileBytes / 10)
+        << "the emptying fetched " << inEmptying << " bytes of the file's " << fileBytes << " from the disk";
+    EXPECT_GE(r.readBytes, fileBytes);
+    ASSERT_GE(shares.size(), 3) << "the file is read in steps";
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(shares.last(), 100);
+    ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
+    EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+    EXPECT_GT(wrote.commits, 1);
+    EXPECT_EQ(count(db, QStringLiteral("NOT ") + theirs), 0);
+    EXPECT_FALSE(zeroingOwed(db));
+}
+
 // Two stations finishing one owed zeroing side by side, a piece of each in
 // turn: every piece does what the file's mark says as it runs, so the free
 // pages are taken up once in all, the scratch table is emptied and dropped
