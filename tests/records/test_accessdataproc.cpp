@@ -420,6 +420,7 @@ TEST_F(BackupNow, DeleteAllEmptiesTheTableAtOnceThenOverwritesItsPagesInPieces)
     messages.answerNext({true, true});
     AccessDataProcServices s = services();
     s.deletionPace.zeroPages = 40;
+    s.deletionPace.holdMs = 0; // every piece of the same size, not sized by time
     s.deletionPace.pauseMs = 5;
     // When the view is refreshed: the rows the table has then, and the
     // counts shown before.
@@ -676,6 +677,7 @@ TEST_F(BackupNow, InputMadeDuringADeleteAllIsDropped)
     messages.answerNext({true, true});
     AccessDataProcServices s = services();
     s.deletionPace.zeroPages = 10;
+    s.deletionPace.holdMs = 0; // every piece of the same size, not sized by time
     s.deletionPace.pauseMs = 5;
     s.showDeletionCount = [&](const QString &text) {
         if (!text.isEmpty())
@@ -842,6 +844,7 @@ TEST_F(BackupNow, TheDeletionCountFitsTheDialogInBothLanguages)
         messages.answerNext({true, true});
         AccessDataProcServices s = services();
         s.deletionPace.zeroPages = 4;
+        s.deletionPace.holdMs = 0; // every piece of the same size, not sized by time
         s.deletionPace.pauseMs = 20;
         frmAccessDataProc dialog(s, c.translator);
         dialog.show();
@@ -1360,6 +1363,7 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
         };
         AccessDataProcServices s = services();
         s.deletionPace.zeroPages = 5;
+        s.deletionPace.holdMs = 0; // every piece of the same size, not sized by time
         s.deletionPace.pauseMs = 5;
         // Both close boxes, a click and a key, as the window system gives
         // them, once the run is under way (as the copy begins, or as the
