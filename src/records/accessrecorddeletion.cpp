@@ -515,10 +515,10 @@ public:
     }
 
     // One piece of the filling, inside t: rows of zero blobs take up free
-    // pages, up to `pages`. The piece that takes the last one marks that the
+    // pages, up to `most`. The piece that takes the last one marks that the
     // scratch table holds only zeros. Nothing done (zeroedNow 0) when no
     // free page is left.
-    db::Status fillPiece(db::Transaction &t, const Mark &mark, qint64 pageSize, qint64 pages, qint64 &total,
+    db::Status fillPiece(db::Transaction &t, const Mark &mark, qint64 pageSize, qint64 most, qint64 &total,
                          int &zeroedNow, qint64 &left)
     {
         // A scratch table without the mark (a file mended by hand): the
@@ -547,7 +547,7 @@ public:
                                     {{QStringLiteral(":bytes"), 0}}});
         if (!insert)
             return insert.status();
-        qint64 budget = qMax<qint64>(1, pages);
+        qint64 budget = qMax<qint64>(1, most);
         while (budget > 0 && free > 0) {
             const qint64 pages = qMin(qMin(kPagesPerRow, free), budget);
             insert->bindValue(QStringLiteral(":bytes"), zeroBlobBytes(pageSize, pages));

@@ -87,10 +87,11 @@ struct DeletionPace
     int zeroPages = 2'000;
     int fewestZeroPages = 16;
     int mostZeroPages = 4'000;
-    // The emptying frees, in its first piece, the rows that took up about
-    // the filling's first piece of pages; later pieces at least one row,
-    // by time alone (it writes little: the freed pages are left as they
-    // are).
+    // (The emptying has no bounds of its own: its first piece frees the
+    // rows that took up about the filling's first piece of pages, each
+    // later one at least one row, sized by time alone: it writes little,
+    // the pages it frees are left as they are.)
+
     // The pause between two pieces is longer than the live intake's period
     // of trying its waiting rows again (a quarter of a second) and its short
     // wait, so another station's intake always meets one.
