@@ -29,7 +29,15 @@
 //     zeroing the freed pages, while another station commits a record every
 //     100 ms and a third reads the day's records every 100 ms: the longest
 //     commit and read of each and their failures (a wait past the busy time,
-//     10 s, fails), at 1,000,000 and 2,000,000 records.
+//     10 s, fails), at 1,000,000 and 2,000,000 records;
+//   - delete-all as the records window runs it, its pieces sized by time,
+//     with the file cached and dropped from the OS cache, beside the same
+//     statements in the same pieces through a bare connection
+//     (DeleteAllPaced...), and "Yedekle"'s deletion one by one beside its
+//     bare statements, on a quick and on a slow disk
+//     (BackupDeletionOneByOne...): their pauses, their work's time and CPU
+//     (user and kernel), another station's longest commit; the commands
+//     stand above each.
 
 #include "busyprocesses.h"
 #include "runtempdir.h"
@@ -43,6 +51,7 @@
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/supervisorgate.h"
+#include "slowdisk.h"
 #include "steadywriter.h"
 #include "alternate.h"
 
@@ -52,10 +61,17 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <numeric>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace vt;
@@ -390,3 +406,618 @@ static void BM_DeleteAllBesideLiveStations(benchmark::State &state)
     QFile::remove(work);
 }
 BENCHMARK(BM_DeleteAllBesideLiveStations)->Arg(1'000'000)->Arg(2'000'000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- Paced deletions against their bare statements ----
+
+namespace {
+
+struct CpuTimes
+{
+    double userMs = 0, systemMs = 0;
+    CpuTimes operator-(const CpuTimes &o) const { return {userMs - o.userMs, systemMs - o.systemMs}; }
+    CpuTimes &operator+=(const CpuTimes &o)
+    {
+        userMs += o.userMs;
+        systemMs += o.systemMs;
+        return *this;
+    }
+};
+
+// This thread's CPU time so far, in user space and in the kernel.
+CpuTimes threadCpu()
+{
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {ms(r.ru_utime), ms(r.ru_stime)};
+}
+
+// The process's resident memory, in MB; -1 when it cannot be read.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> pages = f.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
+}
+
+// The file's pages (and its journal's) out of the OS cache, dropped by
+// another process: this one holds the file open through SQLite.
+void uncache(const QString &path)
+{
+    QProcess::execute(QStringLiteral(VT_DBPEER), {QStringLiteral("uncache"), path, path + QStringLiteral("-journal")});
+}
+
+// A connection of SQLite's own, as a program that runs the statements
+// alone opens one: no setting of the program's but the busy time.
+class BareConnection
+{
+public:
+    explicit BareConnection(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toLocal8Bit().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            m_ok = false;
+        sqlite3_busy_timeout(m_db, 10000);
+    }
+    ~BareConnection() { sqlite3_close(m_db); }
+    BareConnection(const BareConnection &) = delete;
+    BareConnection &operator=(const BareConnection &) = delete;
+
+    bool exec(const QString &sql)
+    {
+        char *error = nullptr;
+        const bool done = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+        if (!done && m_error.isEmpty())
+            m_error = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+        sqlite3_free(error);
+        m_ok = m_ok && done;
+        return done;
+    }
+    qint64 number(const QString &sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        qint64 v = -1;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            v = sqlite3_column_int64(s, 0);
+        else
+            m_ok = false;
+        sqlite3_finalize(s);
+        return v;
+    }
+    sqlite3 *handle() const { return m_db; }
+    bool ok() const { return m_ok; }
+    const QString &error() const { return m_error; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_ok = true;
+    QString m_error;
+};
+
+// Where a paced deletion stands at a pause between two pieces.
+struct PieceMark
+{
+    bool emptying = false;  // the scratch table is being emptied
+    qint64 freePages = 0;   // the free list
+    qint64 scratchRows = 0; // the rows of zeros left, -1 before the scratch table is made
+    double pausesMs = 0;    // the pauses so far
+    CpuTimes pausesCpu;     // their CPU time so far (the marks and the cache drops among it)
+};
+
+// What one side of a turn did.
+struct SideFigures
+{
+    double wholeMs = 0, pausesMs = 0, longestPieceMs = 0;
+    CpuTimes cpu, pausesCpu;
+    int pauses = 0;
+    double commitMaxMs = 0;
+    long commitFailures = 0, commits = 0;
+    bool ok = false;
+    QString error;
+    double rssBeforeMb = -1, rssAfterMb = -1;
+    QList<double> piecesMs; // each piece's time, in order
+};
+
+// The pieces of delete-all's zeroing as its pauses saw them: the pages
+// each piece of the filling took up, the rows each of the emptying freed.
+struct ZeroingPieces
+{
+    QList<qint64> fillPages, emptyRows;
+};
+
+ZeroingPieces piecesOf(const QList<PieceMark> &marks)
+{
+    ZeroingPieces p;
+    for (int i = 1; i < marks.size(); ++i) {
+        const PieceMark &a = marks[i - 1], &b = marks[i];
+        if (!a.emptying)
+            p.fillPages << a.freePages - (b.emptying ? 0 : b.freePages);
+        else
+            p.emptyRows << a.scratchRows - qMax<qint64>(0, b.scratchRows);
+    }
+    return p;
+}
+
+const char *const kScratchTable = "[AccessDatas Zeroing]";
+
+// The rows of zeros left, -1 when there is no scratch table.
+qint64 scratchRowsOf(const db::Database &db)
+{
+    if (!db.hasTable(QString::fromLatin1(records::kZeroingTable)))
+        return -1;
+    auto n = db.scalar(QStringLiteral("SELECT COALESCE(MAX(rowid) - MIN(rowid) + 1, 0) FROM %1 WHERE rowid > 0")
+                           .arg(QLatin1String(kScratchTable)));
+    return n ? n->toLongLong() : -1;
+}
+
+// The size of a zero blob whose row fills `pages` overflow pages of a
+// file of pageSize, as the program's zeroing writes it.
+qint64 zeroBlobBytes(qint64 pageSize, qint64 pages)
+{
+    const qint64 minLocal = (pageSize - 12) * 32 / 255 - 23;
+    return minLocal + pages * (pageSize - 4) - 4;
+}
+
+// The pauses of a paced side: the time and CPU they take are kept apart
+// (with the cache drop of a cold turn), and so is whatever the side notes
+// in them. A pause between two pieces (not one between two tries for
+// another station's lock) ends a piece: its time, from the end of the last
+// such pause, the pauses between excepted, is kept.
+class Pauses
+{
+public:
+    Pauses(const QString &path, bool cold) : m_path(path), m_cold(cold) { m_sincePiece.start(); }
+    template<typename Note>
+    bool pause(int ms, bool betweenPieces, Note note)
+    {
+        if (betweenPieces)
+            pieceEnds();
+        QElapsedTimer t;
+        t.start();
+        const CpuTimes cpu0 = threadCpu();
+        note();
+        if (m_cold)
+            uncache(m_path);
+        QThread::msleep(ulong(qMax(0, ms)));
+        m_cpu += threadCpu() - cpu0;
+        m_ms += t.nsecsElapsed() / 1e6;
+        ++m_count;
+        if (betweenPieces) {
+            m_sincePiece.start();
+            m_msAtPiece = m_ms;
+        }
+        return true;
+    }
+    // The last piece ends with the run.
+    void pieceEnds() { m_pieces << m_sincePiece.nsecsElapsed() / 1e6 - (m_ms - m_msAtPiece); }
+    double ms() const { return m_ms; }
+    const CpuTimes &cpu() const { return m_cpu; }
+    int count() const { return m_count; }
+    // How long each piece took, in order.
+    const QList<double> &pieces() const { return m_pieces; }
+
+private:
+    QString m_path;
+    bool m_cold;
+    double m_ms = 0;
+    CpuTimes m_cpu;
+    int m_count = 0;
+    QElapsedTimer m_sincePiece;
+    double m_msAtPiece = 0;
+    QList<double> m_pieces;
+};
+
+double largestOf(const QList<double> &values, int from = 0)
+{
+    double most = 0;
+    for (int i = from; i < values.size(); ++i)
+        most = qMax(most, values[i]);
+    return most;
+}
+
+// The program's delete-all as the records window runs it (its pace), with
+// its pauses; marks notes where each piece left the file.
+SideFigures programDeleteAll(db::Database &db, const QString &path, bool cold, QList<PieceMark> &marks)
+{
+    SideFigures f;
+    const records::DeletionPace pace = records::AccessDataProcServices().deletionPace;
+    Pauses pauses(path, cold);
+    const auto note = [&] {
+        auto free = db.scalar(QStringLiteral("PRAGMA freelist_count"));
+        auto mark = db.scalar(QStringLiteral("PRAGMA user_version"));
+        marks << PieceMark{mark && mark->toLongLong() == records::kZeroingEmptying, free ? free->toLongLong() : -1,
+                           scratchRowsOf(db), pauses.ms(), pauses.cpu()};
+    };
+    f.rssBeforeMb = residentMb();
+    QElapsedTimer t;
+    const CpuTimes cpu0 = threadCpu();
+    t.start();
+    const records::DeletionResult r = records::deleteAllAccessRecords(db, [&](int ms) {
+        return pauses.pause(ms, ms == pace.pauseMs, [&] {
+            if (ms == pace.pauseMs)
+                note();
+        });
+    }, pace);
+    pauses.pieceEnds();
+    f.wholeMs = t.nsecsElapsed() / 1e6;
+    f.cpu = threadCpu() - cpu0;
+    marks << PieceMark{true, 0, r.ok ? -1 : scratchRowsOf(db), pauses.ms(), pauses.cpu()};
+    f.rssAfterMb = residentMb();
+    f.pausesMs = pauses.ms();
+    f.pausesCpu = pauses.cpu();
+    f.pauses = pauses.count();
+    f.longestPieceMs = double(r.longestPieceMs);
+    f.piecesMs = pauses.pieces();
+    f.ok = r.ok;
+    f.error = r.error;
+    return f;
+}
+
+// The same work in the same pieces through a bare connection: the table
+// emptied in one DELETE (its freed pages left), then the free pages taken
+// up by rows of zero blobs with secure_delete on, piece by piece, then the
+// rows freed with it off, piece by piece, then the table dropped; the same
+// pauses between them.
+SideFigures bareDeleteAll(const QString &path, bool cold, const ZeroingPieces &pieces)
+{
+    SideFigures f;
+    Pauses pauses(path, cold);
+    const auto nothing = [] {};
+    f.rssBeforeMb = residentMb();
+    QElapsedTimer t;
+    const CpuTimes cpu0 = threadCpu();
+    t.start();
+    {
+        BareConnection bare(path);
+        const qint64 pageSize = bare.number(QStringLiteral("PRAGMA page_size"));
+        bare.exec(QStringLiteral("PRAGMA secure_delete = FAST"));
+        bare.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        bare.exec(QStringLiteral("DELETE FROM AccessDatas"));
+        bare.exec(QStringLiteral("CREATE TABLE %1 (z BLOB)").arg(QLatin1String(kScratchTable)));
+        bare.exec(QStringLiteral("COMMIT"));
+        bare.exec(QStringLiteral("PRAGMA secure_delete = 1"));
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(bare.handle(),
+                           QStringLiteral("INSERT INTO %1 (z) VALUES (zeroblob(?))").arg(QLatin1String(kScratchTable))
+                               .toUtf8()
+                               .constData(),
+                           -1, &insert, nullptr);
+        for (const qint64 piece : pieces.fillPages) {
+            pauses.pause(400, true, nothing);
+            bare.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            qint64 left = qMin(piece, bare.number(QStringLiteral("PRAGMA freelist_count")));
+            while (left > 0) {
+                const qint64 pages = qMin<qint64>(16, left);
+                sqlite3_bind_int64(insert, 1, zeroBlobBytes(pageSize, pages));
+                if (sqlite3_step(insert) != SQLITE_DONE)
+                    bare.exec(QStringLiteral("SELECT RAISE(ABORT, 'the insert failed')"));
+                sqlite3_reset(insert);
+                left -= pages;
+            }
+            bare.exec(QStringLiteral("COMMIT"));
+        }
+        sqlite3_finalize(insert);
+        bare.exec(QStringLiteral("PRAGMA secure_delete = 0"));
+        for (const qint64 rows : pieces.emptyRows) {
+            pauses.pause(400, true, nothing);
+            bare.exec(QStringLiteral("DELETE FROM %1 WHERE rowid BETWEEN (SELECT MIN(rowid) FROM %1) "
+                                     "AND (SELECT MIN(rowid) FROM %1) + %2 - 1")
+                          .arg(QLatin1String(kScratchTable))
+                          .arg(rows));
+        }
+        pauses.pause(400, true, nothing);
+        bare.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(kScratchTable)));
+        f.ok = bare.ok();
+        f.error = bare.error();
+    }
+    f.wholeMs = t.nsecsElapsed() / 1e6;
+    f.cpu = threadCpu() - cpu0;
+    f.rssAfterMb = residentMb();
+    f.pausesMs = pauses.ms();
+    f.pausesCpu = pauses.cpu();
+    f.pauses = pauses.count();
+    return f;
+}
+
+const QString kStationCommit = QStringLiteral(
+    "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
+    "VALUES (1, 1, 1, 3000000001, strftime('%Y-%m-%d %H:%M:%S', 'now'), 0)");
+
+void noteStation(SideFigures &f, const test::SteadyWriter::Outcome &wrote)
+{
+    f.commitMaxMs = wrote.longestMs;
+    f.commitFailures = wrote.failures;
+    f.commits = wrote.commits;
+    if (!wrote.ok)
+        f.ok = false;
+}
+
+void reportSides(benchmark::State &state, const SideFigures (&sides)[2], int turns, double units,
+                 const char *unit)
+{
+    const std::string names[2] = {"program", "bare"};
+    for (int s = 0; s < 2; ++s) {
+        const SideFigures &f = sides[s];
+        const std::string n = names[s];
+        const double workMs = (f.wholeMs - f.pausesMs) / turns;
+        const CpuTimes work = f.cpu - f.pausesCpu;
+        state.counters[n + "_whole_ms"] = f.wholeMs / turns;
+        state.counters[n + "_pauses_ms"] = f.pausesMs / turns;
+        state.counters[n + "_pauses"] = double(f.pauses) / turns;
+        state.counters[n + "_work_ms"] = workMs;
+        state.counters[n + "_cpu_user_ms"] = work.userMs / turns;
+        state.counters[n + "_cpu_system_ms"] = work.systemMs / turns;
+        if (units > 0)
+            state.counters[n + "_cpu_us_per_" + unit] = 1000.0 * (work.userMs + work.systemMs) / (turns * units);
+        state.counters[n + "_station_commit_max_ms"] = f.commitMaxMs;
+        state.counters[n + "_station_commit_failures"] = double(f.commitFailures);
+        state.counters[n + "_rss_before_mb"] = f.rssBeforeMb;
+        state.counters[n + "_rss_after_mb"] = f.rssAfterMb;
+    }
+    const CpuTimes program = sides[0].cpu - sides[0].pausesCpu, bare = sides[1].cpu - sides[1].pausesCpu;
+    state.counters["program_vs_bare_cpu"] =
+        (program.userMs + program.systemMs) / qMax(1e-9, bare.userMs + bare.systemMs);
+    state.counters["program_vs_bare_work"] =
+        (sides[0].wholeMs - sides[0].pausesMs) / qMax(1e-9, sides[1].wholeMs - sides[1].pausesMs);
+}
+
+} // namespace
+
+// Delete-all as the records window runs it (deleteAllAccessRecords with the
+// window's pace and real pauses), at 1,000,000 and 2,000,000 records, with
+// the file in the OS cache (cold 0) or dropped from it before the deletion
+// and at every pause (cold 1), another station committing a record every
+// 100 ms; against the same statements in the same pieces through a bare
+// SQLite connection with the same pauses, sides alternated (the program
+// first in the first turn: its pieces size the bare side's). Reported for
+// each side: the whole time, the pauses (time, count), the work between
+// them (time, CPU in user space and in the kernel, CPU per record), the
+// other station's longest commit and its failures, the resident memory
+// before and after; for the program its pieces (the filling's and the
+// emptying's, the largest of each) and its longest transaction.
+//   build/bench/records/bench_backupnow --benchmark_filter=DeleteAllPaced
+//   build/bench/records/bench_backupnow --benchmark_filter='DeleteAllPaced.*rows:2000000/cold:0'
+static void BM_DeleteAllPacedAgainstBareStatements(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const bool cold = state.range(1) != 0;
+    const std::optional<TurnFiles> files = turnFilesOrSkip(state, rows);
+    if (!files)
+        return;
+    const QString &work = files->work;
+    const BusyProcesses busy(busyWanted());
+    SideFigures sides[2];
+    ZeroingPieces pieces;
+    bool sized = false;
+    int turns = 0, failures = 0;
+    QString error;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            // The program goes first in the first turn: its pieces size the
+            // bare side's.
+            const int side = (k == 0) == (turns % 2 == 0) ? 0 : 1;
+            SideFigures f;
+            {
+                db::Database db = bench::freshCopyOf(prepared(rows).templatePath, work, error, bench::rollbackJournal());
+                if (!db.isOpen()) {
+                    state.SkipWithError(error.toStdString().c_str());
+                    return;
+                }
+                test::SteadyWriter station(QStringLiteral(VT_DBPEER), work, kLiveEveryMs, kStationCommit);
+                if (!station.waitWriting()) {
+                    state.SkipWithError("the other station does not run");
+                    return;
+                }
+                if (cold)
+                    uncache(work);
+                if (side == 0) {
+                    QList<PieceMark> marks;
+                    f = programDeleteAll(db, work, cold, marks);
+                    const ZeroingPieces seen = piecesOf(marks);
+                    if (!sized) {
+                        pieces = seen;
+                        sized = true;
+                    }
+                    state.counters["program_fill_pieces"] = double(seen.fillPages.size());
+                    state.counters["program_emptying_pieces"] = double(seen.emptyRows.size());
+                    state.counters["program_largest_fill_pages"] =
+                        seen.fillPages.isEmpty() ? 0 : double(*std::max_element(seen.fillPages.begin(), seen.fillPages.end()));
+                    state.counters["program_largest_emptying_rows"] =
+                        seen.emptyRows.isEmpty() ? 0 : double(*std::max_element(seen.emptyRows.begin(), seen.emptyRows.end()));
+                    // The first piece empties the table; each mark ends the
+                    // next (the filling's, then the emptying's).
+                    const QList<double> &ms = f.piecesMs;
+                    const int fills = int(seen.fillPages.size());
+                    state.counters["program_table_emptying_ms"] = ms.value(0);
+                    state.counters["program_longest_fill_piece_ms"] = largestOf(ms.mid(1, fills));
+                    state.counters["program_longest_emptying_piece_ms"] = largestOf(ms.mid(1 + fills));
+                } else {
+                    db = db::Database(); // the bare connection is the only one
+                    f = bareDeleteAll(work, cold, pieces);
+                }
+                noteStation(f, station.stop());
+            }
+            if (!f.ok) {
+                ++failures;
+                std::fprintf(stderr, "%s side failed: %s\n", side == 0 ? "program" : "bare", qPrintable(f.error));
+            }
+            SideFigures &sum = sides[side];
+            sum.wholeMs += f.wholeMs;
+            sum.pausesMs += f.pausesMs;
+            sum.pauses += f.pauses;
+            sum.cpu += f.cpu;
+            sum.pausesCpu += f.pausesCpu;
+            sum.longestPieceMs = qMax(sum.longestPieceMs, f.longestPieceMs);
+            sum.commitMaxMs = qMax(sum.commitMaxMs, f.commitMaxMs);
+            sum.commitFailures += f.commitFailures;
+            sum.rssBeforeMb = f.rssBeforeMb;
+            sum.rssAfterMb = f.rssAfterMb;
+        }
+        ++turns;
+    }
+    reportSides(state, sides, turns, rows, "record");
+    state.counters["program_longest_piece_ms"] = sides[0].longestPieceMs;
+    state.counters["failures"] = failures;
+    state.counters["busy_processes"] = busy.count();
+    state.counters["load1"] = loadAverage();
+    for (const char *suffix : {"", "-journal"})
+        QFile::remove(work + QLatin1String(suffix));
+}
+BENCHMARK(BM_DeleteAllPacedAgainstBareStatements)
+    ->ArgNames({"rows", "cold"})
+    ->ArgsProduct({{1'000'000, 2'000'000}, {0, 1}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// "Yedekle"'s deletion one by one (more records stay than go: the first
+// week of the year's 1,000,000, some 19,000 records, go), as the records
+// window runs it (finishBackup after a checked copy, with its pauses),
+// another station committing a record every 100 ms; against the same
+// statements in the same chunks through a bare SQLite connection with the
+// same pauses, sides alternated (the program first in the first turn: its
+// chunks size the bare side's). slow 1: a disk that takes 150 ms to sync
+// each MiB written, for both sides (the benchmark's own pwrite64 and
+// fdatasync). Reported as for delete-all, with the chunks (how many, the
+// largest) and the longest chunk of each side (from a pause's end to the
+// next pause).
+//   build/bench/records/bench_backupnow --benchmark_filter=BackupDeletionOneByOne
+static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &state)
+{
+    const bool slow = state.range(0) != 0;
+    const std::optional<TurnFiles> files = turnFilesOrSkip(state);
+    if (!files)
+        return;
+    const QString &work = files->work;
+    // The records of the first week of the year go.
+    const QDate today = kNow.date().addDays(-365 + 7);
+    const QString older = QStringLiteral("[Tarih] < '%1'").arg(today.toString(Qt::ISODate));
+    const BusyProcesses busy(busyWanted());
+    SideFigures sides[2];
+    double longestChunkMs[2] = {0, 0}, longestLaterChunkMs[2] = {0, 0}, meanChunkMs = 0;
+    QList<qint64> chunks;
+    int turns = 0, failures = 0;
+    qint64 going = 0;
+    QString error;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const int side = (k == 0) == (turns % 2 == 0) ? 0 : 1;
+            SideFigures f;
+            db::Database db = bench::freshCopyOf(prepared().templatePath, work, error, bench::rollbackJournal());
+            if (!db.isOpen()) {
+                state.SkipWithError(error.toStdString().c_str());
+                return;
+            }
+            const qint64 last = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
+            going = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + older)->toLongLong();
+            test::SteadyWriter station(QStringLiteral(VT_DBPEER), work, kLiveEveryMs, kStationCommit);
+            if (!station.waitWriting()) {
+                state.SkipWithError("the other station does not run");
+                return;
+            }
+            std::optional<test::SlowDisk> disk;
+            if (slow)
+                disk.emplace(work, 150, 1'000'000);
+            Pauses pauses(work, false);
+            f.rssBeforeMb = residentMb();
+            QElapsedTimer t;
+            const CpuTimes cpu0 = threadCpu();
+            t.start();
+            if (side == 0) {
+                records::BackupCopy copy;
+                copy.ok = true;
+                copy.file = files->bareCopy;
+                copy.lastCopied = last;
+                QList<qint64> counts{0};
+                const records::BackupResult r = records::finishBackup(
+                    db, copy, today, records::BackupStamp::KeepLastBackupDate,
+                    [&](int ms) { return pauses.pause(ms, true, [] {}); },
+                    [&](qint64 deleted, qint64) { counts << deleted; });
+                counts << r.deletedRecords;
+                f.ok = r.ok() && r.deletedRecords == going;
+                f.error = r.error;
+                if (chunks.isEmpty())
+                    for (int i = 1; i < counts.size(); ++i)
+                        if (counts[i] > counts[i - 1])
+                            chunks << counts[i] - counts[i - 1];
+                state.counters["program_chunks"] = double(counts.size() - 1);
+            } else {
+                db = db::Database(); // the bare connection is the only one
+                BareConnection bare(work);
+                bare.exec(QStringLiteral("PRAGMA secure_delete = 0"));
+                qint64 after = 0;
+                for (int i = 0; i < chunks.size(); ++i) {
+                    if (i > 0)
+                        pauses.pause(600, true, [] {});
+                    const QString these = QStringLiteral("%1 AND [Kayit No] <= %2 AND [Kayit No] > %3")
+                                              .arg(older)
+                                              .arg(last)
+                                              .arg(after);
+                    bare.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                    const qint64 upTo = bare.number(
+                        QStringLiteral("SELECT MAX(k) FROM (SELECT [Kayit No] AS k FROM AccessDatas WHERE %1 "
+                                       "ORDER BY [Kayit No] LIMIT %2)")
+                            .arg(these)
+                            .arg(chunks[i]));
+                    bare.exec(QStringLiteral("DELETE FROM AccessDatas WHERE %1 AND [Kayit No] <= %2").arg(these).arg(upTo));
+                    bare.exec(QStringLiteral("COMMIT"));
+                    after = upTo;
+                }
+                f.ok = bare.ok()
+                       && bare.number(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + older) == 0;
+                f.error = bare.error();
+            }
+            pauses.pieceEnds();
+            f.wholeMs = t.nsecsElapsed() / 1e6;
+            f.cpu = threadCpu() - cpu0;
+            f.rssAfterMb = residentMb();
+            f.pausesMs = pauses.ms();
+            f.pausesCpu = pauses.cpu();
+            f.pauses = pauses.count();
+            f.piecesMs = pauses.pieces();
+            disk.reset();
+            noteStation(f, station.stop());
+            if (!f.ok)
+                ++failures;
+            SideFigures &sum = sides[side];
+            sum.wholeMs += f.wholeMs;
+            sum.pausesMs += f.pausesMs;
+            sum.pauses += f.pauses;
+            sum.cpu += f.cpu;
+            sum.pausesCpu += f.pausesCpu;
+            sum.commitMaxMs = qMax(sum.commitMaxMs, f.commitMaxMs);
+            sum.commitFailures += f.commitFailures;
+            sum.rssBeforeMb = f.rssBeforeMb;
+            sum.rssAfterMb = f.rssAfterMb;
+            // The first chunk also counts the records that go.
+            longestChunkMs[side] = qMax(longestChunkMs[side], largestOf(f.piecesMs));
+            longestLaterChunkMs[side] = qMax(longestLaterChunkMs[side], largestOf(f.piecesMs, 1));
+            if (side == 0 && !f.piecesMs.isEmpty())
+                meanChunkMs = std::accumulate(f.piecesMs.begin(), f.piecesMs.end(), 0.0) / f.piecesMs.size();
+            if (!f.ok)
+                std::fprintf(stderr, "%s side failed: %s\n", side == 0 ? "program" : "bare", qPrintable(f.error));
+        }
+        ++turns;
+    }
+    reportSides(state, sides, turns, double(going), "record");
+    state.counters["records"] = double(going);
+    state.counters["program_largest_chunk"] = chunks.isEmpty() ? 0 : double(*std::max_element(chunks.begin(), chunks.end()));
+    state.counters["program_longest_chunk_ms"] = longestChunkMs[0];
+    state.counters["program_longest_later_chunk_ms"] = longestLaterChunkMs[0];
+    state.counters["program_mean_chunk_ms"] = meanChunkMs;
+    state.counters["bare_longest_chunk_ms"] = longestChunkMs[1];
+    state.counters["bare_longest_later_chunk_ms"] = longestLaterChunkMs[1];
+    state.counters["failures"] = failures;
+    state.counters["busy_processes"] = busy.count();
+    state.counters["load1"] = loadAverage();
+    for (const char *suffix : {"", "-journal"})
+        QFile::remove(work + QLatin1String(suffix));
+}
+BENCHMARK(BM_BackupDeletionOneByOneAgainstBareStatements)
+    ->ArgName("slow")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -773,6 +776,40 @@ void Database::rollback()
     m_transactionDepth = 0;
     m_transactionDoomed = false;
     m_transactionLost = false;
+}
+
+namespace {
+
+QMutex keptMemoryMutex;
+int keptMemoryHolders = 0;
+#ifdef __GLIBC__
+// The C library's own default: the free top of the heap beyond this goes
+// back to the system.
+constexpr int kTrimThresholdBytes = 128 * 1024;
+#endif
+
+} // namespace
+
+KeptWriteMemory::KeptWriteMemory()
+{
+    const QMutexLocker lock(&keptMemoryMutex);
+#ifdef __GLIBC__
+    if (keptMemoryHolders == 0)
+        mallopt(M_TRIM_THRESHOLD, -1); // never trimmed
+#endif
+    ++keptMemoryHolders;
+}
+
+KeptWriteMemory::~KeptWriteMemory()
+{
+    const QMutexLocker lock(&keptMemoryMutex);
+    if (--keptMemoryHolders > 0)
+        return;
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
+    // What the pieces kept goes back now, not at some later free.
+    malloc_trim(0);
+#endif
 }
 
 BusyWaitLimit::BusyWaitLimit(Database &db, int ms) : m_db(db), m_ms(qMax(0, ms))

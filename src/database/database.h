@@ -313,6 +313,25 @@ private:
     bool m_lowered = false;
 };
 
+// For as long as one lives, the heap a writer's pieces take is kept between
+// them. A piece's changed pages stay in memory until it commits (the
+// connections' cache_spill: readers are kept out for the commit alone);
+// then SQLite gives them back, the page cache shrinking to its size (and
+// dropped whole where another station wrote meanwhile), and the C library
+// hands the freed top of the heap back to the system, only to take it
+// again, page by page, in the next piece. That round trip cost the
+// deletions more than their own work. So the heap is not trimmed while a
+// KeptWriteMemory lives (one is enough: they nest), and what it kept is
+// handed back when the last one ends.
+class KeptWriteMemory
+{
+public:
+    KeptWriteMemory();
+    ~KeptWriteMemory();
+    KeptWriteMemory(const KeptWriteMemory &) = delete;
+    KeptWriteMemory &operator=(const KeptWriteMemory &) = delete;
+};
+
 // Whether path may be handed to SQLite as an existing database, told from
 // its folder entry alone: a missing path, a folder and an empty file (which
 // SQLite would take for a new database, and make one of at the first write)

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <limits>
 #include <optional>
 
 namespace vt::records {
@@ -242,8 +243,10 @@ public:
                 QElapsedTimer held;
                 held.start();
                 s = piece();
-                if (s)
-                    m_r.longestPieceMs = qMax(m_r.longestPieceMs, held.elapsed());
+                if (s) {
+                    m_lastHeldMs = held.elapsed();
+                    m_r.longestPieceMs = qMax(m_r.longestPieceMs, m_lastHeldMs);
+                }
             }
             if (s || s.kind() != db::ErrorKind::BusyOrLocked) {
                 m_r.longestLockWaitMs = qMax(m_r.longestLockWaitMs, waited);
@@ -438,6 +441,7 @@ public:
             return false;
         }
         const LargerPageCache cache(m_db);
+        const db::KeptWriteMemory kept;
 
         // One read gives the last record to delete and how many there are.
         qint64 upTo = 0;
@@ -528,9 +532,16 @@ public:
             failed(db::Status::failure(QStringLiteral("cannot read the page size")));
             return false;
         }
-        // A piece of the emptying frees about as many pages as a piece of
-        // the filling took.
-        const qint64 rowsPerPiece = qMax<qint64>(1, (qMax(1, m_pace.zeroPages) + kPagesPerRow - 1) / kPagesPerRow);
+        // The pieces' memory is kept from one to the next.
+        const db::KeptWriteMemory kept;
+        // The first piece of the filling overwrites zeroPages; the first of
+        // the emptying frees about as many pages. Each later one is sized by
+        // the time the last one of its kind held the file.
+        const qint64 firstPages = qMax(1, m_pace.zeroPages);
+        qint64 fillPages = firstPages;
+        qint64 emptyRows = qMax<qint64>(1, (firstPages + kPagesPerRow - 1) / kPagesPerRow);
+        const qint64 fewestPages = qBound<qint64>(1, qint64(m_pace.fewestZeroPages), firstPages);
+        const qint64 mostPages = qMax<qint64>(firstPages, m_pace.mostZeroPages);
         // The rows of zeros when this run met the emptying (for its share).
         qint64 rowsToEmpty = -1;
         for (;;) {
@@ -545,12 +556,14 @@ public:
             int zeroedNow = 0;
             qint64 left = 0;
             qint64 rowsLeft = 0;
+            qint64 rowsFreed = 0;
             bool quit = false;
             const db::Status done = withLockTries(
                 [&] {
                     finished = false;
                     emptying = false;
                     zeroedNow = 0;
+                    rowsFreed = 0;
                     db::Transaction t(m_db);
                     if (!t.begun())
                         return t.begun();
@@ -564,14 +577,15 @@ public:
                         return db::Status::success(); // rolled back: nothing done
                     }
                     if (mark->userVersion != kZeroingEmptying) {
-                        const db::Status filled = fillPiece(t, *mark, pageSize, total, zeroedNow, left);
+                        const db::Status filled =
+                            fillPiece(t, *mark, pageSize, fillPages, total, zeroedNow, left);
                         if (!filled || zeroedNow > 0)
                             return filled;
                         // The free list is used up: from here on the scratch
                         // table is emptied, in this piece already.
                     }
                     emptying = true;
-                    return emptyPiece(t, mark->scratch, rowsPerPiece, rowsLeft, finished);
+                    return emptyPiece(t, mark->scratch, emptyRows, rowsLeft, rowsFreed, finished);
                 },
                 quit);
             if (!goesOn(done, quit)) {
@@ -586,10 +600,15 @@ public:
             if (emptying) {
                 ++m_r.emptyingPieces;
                 if (rowsToEmpty < 0)
-                    rowsToEmpty = rowsLeft + rowsPerPiece;
+                    rowsToEmpty = rowsLeft + rowsFreed;
                 share = 50 + int(50 * (rowsToEmpty - qMin(rowsLeft, rowsToEmpty)) / qMax<qint64>(1, rowsToEmpty));
+                if (m_pace.holdMs > 0 && rowsFreed > 0)
+                    emptyRows = db::pacedPieceRows(rowsFreed, m_lastHeldMs, m_pace.holdMs, 1,
+                                                   std::numeric_limits<int>::max());
             } else {
                 share = total > 0 ? int(50 * (total - qBound(qint64(0), left, total)) / total) : 50;
+                if (m_pace.holdMs > 0 && zeroedNow > 0)
+                    fillPages = db::pacedPieceRows(zeroedNow, m_lastHeldMs, m_pace.holdMs, fewestPages, mostPages);
             }
             tell(finished ? 100 : qBound(0, share, 100));
             if (finished)
@@ -598,11 +617,11 @@ public:
     }
 
     // One piece of the filling, inside t: rows of zero blobs take up free
-    // pages, up to the pace's pages. The piece that takes the last one marks
-    // that the scratch table holds only zeros. Nothing done (zeroedNow 0)
-    // when no free page is left.
-    db::Status fillPiece(db::Transaction &t, const Mark &mark, qint64 pageSize, qint64 &total, int &zeroedNow,
-                         qint64 &left)
+    // pages, up to `most`. The piece that takes the last one marks that the
+    // scratch table holds only zeros. Nothing done (zeroedNow 0) when no
+    // free page is left.
+    db::Status fillPiece(db::Transaction &t, const Mark &mark, qint64 pageSize, qint64 most, qint64 &total,
+                         int &zeroedNow, qint64 &left)
     {
         // A scratch table without the mark (a file mended by hand): the
         // file's own value is the one it holds.
@@ -630,7 +649,7 @@ public:
                                     {{QStringLiteral(":bytes"), 0}}});
         if (!insert)
             return insert.status();
-        qint64 budget = qMax(1, m_pace.zeroPages);
+        qint64 budget = qMax<qint64>(1, most);
         while (budget > 0 && free > 0) {
             const qint64 pages = qMin(qMin(kPagesPerRow, free), budget);
             insert->bindValue(QStringLiteral(":bytes"), zeroBlobBytes(pageSize, pages));
@@ -653,31 +672,36 @@ public:
         return commit(t);
     }
 
-    // One piece of the emptying, inside t: the lowest rows of zeros freed as
-    // they are (secure_delete off: they hold nothing else), about a piece of
-    // the filling's pages. When none is left, the same short transaction
-    // drops the empty table and puts the file's own user_version back.
-    db::Status emptyPiece(db::Transaction &t, bool scratch, qint64 rowsPerPiece, qint64 &rowsLeft, bool &finished)
+    // One piece of the emptying, inside t: the lowest `rows` rows of zeros
+    // freed as they are (secure_delete off: they hold nothing else). When
+    // none is left, the same short transaction drops the empty table and
+    // puts the file's own user_version back.
+    db::Status emptyPiece(db::Transaction &t, bool scratch, qint64 rows, qint64 &rowsLeft, qint64 &freed,
+                          bool &finished)
     {
         finished = false;
         rowsLeft = 0;
+        freed = 0;
         db::Status s = m_db.exec(QStringLiteral("PRAGMA secure_delete = 0"));
         const auto piece = [&]() -> db::Status {
             qint64 kept = 0;
             if (scratch) {
                 db::Status why = db::Status::success();
-                std::optional<ZeroRows> rows = zeroRows(m_db, why);
-                if (!rows)
+                std::optional<ZeroRows> zeros = zeroRows(m_db, why);
+                if (!zeros)
                     return why;
-                if (rows->count() > 0) {
-                    const qint64 upTo = rows->first + rowsPerPiece - 1;
+                if (zeros->count() > 0) {
+                    const qint64 upTo = zeros->first + qMax<qint64>(1, rows) - 1;
+                    int deleted = 0;
                     if (db::Status d = m_db.exec(QStringLiteral("DELETE FROM ") + kScratch
                                                      + QStringLiteral(" WHERE rowid BETWEEN :first AND :upTo"),
-                                                 {{QStringLiteral(":first"), rows->first},
-                                                  {QStringLiteral(":upTo"), upTo}});
+                                                 {{QStringLiteral(":first"), zeros->first},
+                                                  {QStringLiteral(":upTo"), upTo}},
+                                                 &deleted);
                         !d)
                         return d;
-                    rowsLeft = qMax<qint64>(0, rows->last - upTo);
+                    freed = deleted;
+                    rowsLeft = qMax<qint64>(0, zeros->last - upTo);
                 }
                 if (rowsLeft > 0) {
                     if (db::Status m = m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kZeroingEmptying));
@@ -711,6 +735,8 @@ private:
     const DeletionPace &m_pace;
     const DeletionCount &m_count;
     DeletionResult &m_r;
+    // How long the last piece that went through held the file.
+    qint64 m_lastHeldMs = 0;
 };
 
 bool startable(db::Database &db, DeletionResult &result)

@@ -28,14 +28,16 @@
 // before is kept in the scratch table (kZeroingTable), made in that same
 // transaction, as its row 0; the last transaction of the zeroing puts it
 // back. Then the free list is overwritten in bounded pieces, each its own
-// short transaction: rows of zero blobs go into the scratch table, a couple
-// of thousand pages a piece, with secure_delete on, until no free page is
-// left. The piece that takes the last free page sets the mark to
-// kZeroingEmptying ("VTZ1"): the scratch table holds nothing but zeros.
-// From then on each piece frees about as many of its rows as a piece put
-// in (secure_delete off: freeing a row reads its chain of pages, so the
+// short transaction: rows of zero blobs go into the scratch table, with
+// secure_delete on, until no free page is left. The piece that takes the
+// last free page sets the mark to kZeroingEmptying ("VTZ1"): the scratch
+// table holds nothing but zeros. From then on each piece frees some of its
+// rows (secure_delete off: freeing a row reads its chain of pages, so the
 // table goes in pieces, not in one DROP), and the last, short one drops
-// the empty table and puts the file's own user_version back.
+// the empty table and puts the file's own user_version back. Each piece is
+// sized by the time the last one held the file (DeletionPace): the same
+// count of pages holds a quick disk a few milliseconds and a slow one
+// seconds.
 //
 // Every piece reads the mark in its own transaction and does what it
 // says, whoever moved it on: fills while it says VTZ0, empties while it
@@ -86,8 +88,19 @@ struct DeletionPace
     int holdMs = 250;         // each later piece is sized to hold the file about this long ...
     int mostTimesFirst = 4;   // ... but never more rows than this many first pieces
     int fewestRows = 100;
-    // The free pages one piece of the zeroing overwrites.
+    // Pieces of the zeroing, sized by the time the last one held the file as
+    // the pieces of rows are (holdMs; holdMs 0: every piece as the first).
+    // The filling: the free pages its first piece overwrites, and the
+    // fewest and the most of any later one; the most bounds the piece that
+    // meets a disk slowing at once.
     int zeroPages = 2'000;
+    int fewestZeroPages = 16;
+    int mostZeroPages = 4'000;
+    // (The emptying has no bounds of its own: its first piece frees the
+    // rows that took up about the filling's first piece of pages, each
+    // later one at least one row, sized by time alone: it writes little,
+    // the pages it frees are left as they are.)
+
     // The pause between two pieces is longer than the live intake's period
     // of trying its waiting rows again (a quarter of a second) and its short
     // wait, so another station's intake always meets one.

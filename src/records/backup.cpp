@@ -1,5 +1,6 @@
 #include "records/backup.h"
 
+#include "database/readpace.h"
 #include "database/recorddeletions.h"
 #include "database/sqlitehandle.h"
 #include "records/freedpages.h"
@@ -722,13 +723,19 @@ const QString kKeptTable = QStringLiteral("temp.[AccessDatas Kept]");
 // The most records that are set aside and put back (through every index of
 // the table) in the one transaction of a deletion.
 constexpr qint64 kSetAsideAtMost = 50'000;
-// Records deleted one by one go in transactions of at most this many
-// (each visits a page of every index of the table: about a second's work
-// on a large table), with a pause between two in which other stations'
-// writes, waiting for the lock, get their turn. The pause is longer than
-// the period in which the live intake tries its waiting rows again (a
-// quarter of a second and its short wait), so it always meets one.
+// Records deleted one by one go in transactions (chunks), each record
+// visiting a page of every index of the table, with a pause between two in
+// which other stations' writes, waiting for the lock, get their turn. The
+// pause is longer than the period in which the live intake tries its
+// waiting rows again (a quarter of a second and its short wait), so it
+// always meets one. The first chunk takes kDeleteChunk records; each later
+// one as many as hold the file about as long as a deletion's piece
+// (DeletionPace::holdMs) at the pace the last one went, never fewer than
+// kFewestInChunk and never more than kDeleteChunk, which bounds the chunk
+// that meets a disk slowing at once: the same count holds a quick disk a
+// few milliseconds and a slow one seconds.
 constexpr int kDeleteChunk = 1'000;
+constexpr int kFewestInChunk = 100;
 constexpr int kChunkPauseMs = 600;
 
 qint64 countOf(const db::Database &db, const QString &sql, const db::Bindings &bindings, bool &ok)
@@ -921,6 +928,11 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
     // the program ends the deletion there, so no piece goes without its
     // pause.
     qint64 after = 0;
+    int chunkSize = kDeleteChunk;
+    // Every chunk's changed pages are in memory until it commits: that
+    // memory is kept from one to the next.
+    const db::KeptWriteMemory kept;
+    QElapsedTimer held;
     for (bool first = true;; first = false) {
         if (!first) {
             if (deletionCount)
@@ -936,6 +948,7 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
                 QThread::msleep(kChunkPauseMs);
             }
         }
+        held.start();
         db::Transaction chunk(db);
         if (!chunk.begun())
             return deleteFailed(chunk.begun().error(), chunk.begun().kind());
@@ -944,7 +957,7 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
         auto next = db.select(QStringLiteral("SELECT COUNT(*), MAX(k) FROM (SELECT [Kayit No] AS k FROM AccessDatas "
                                              "WHERE %1 AND [Kayit No] > :after ORDER BY [Kayit No] LIMIT %2)")
                                   .arg(kOlder)
-                                  .arg(kDeleteChunk),
+                                  .arg(chunkSize),
                               bindings);
         if (!next || !next->next())
             return deleteFailed(next ? QStringLiteral("cannot read the records to delete") : next.error(),
@@ -965,7 +978,7 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
                     return deleteFailed(counted.error(), counted.kind());
             }
         }
-        const bool last = found < kDeleteChunk;
+        const bool last = found < chunkSize;
         if (last) {
             if (const db::Status s = stamped(); !s)
                 return deleteFailed(s.error(), s.kind());
@@ -976,6 +989,7 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
         after = upTo;
         if (last)
             return result;
+        chunkSize = db::pacedPieceRows(found, held.elapsed(), DeletionPace().holdMs, kFewestInChunk, kDeleteChunk);
     }
 }
 

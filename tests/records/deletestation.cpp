@@ -62,8 +62,11 @@ int main(int argc, char **argv)
         return 1;
     }
     db::Database &db = opened.value();
+    // Small pieces, each of the same size (not sized by time), so that two
+    // stations finishing one zeroing take turns many times.
     records::DeletionPace pace;
     pace.zeroPages = 10;
+    pace.holdMs = 0;
     int pauses = 0;
     if (finishing) {
         const records::DeletionResult r = records::finishOwedZeroing(db, [&](int) {

@@ -421,6 +421,7 @@ TEST_F(BackupNow, DeleteAllEmptiesTheTableAtOnceThenOverwritesItsPagesInPieces)
     messages.answerNext({true, true});
     AccessDataProcServices s = services();
     s.deletionPace.zeroPages = 40;
+    s.deletionPace.holdMs = 0; // every piece of the same size, not sized by time
     s.deletionPace.pauseMs = 5;
     // When the view is refreshed: the rows the table has then, and the
     // counts shown before.
@@ -702,6 +703,7 @@ TEST_F(BackupNow, InputMadeDuringADeleteAllIsDropped)
     messages.answerNext({true, true});
     AccessDataProcServices s = services();
     s.deletionPace.zeroPages = 10;
+    s.deletionPace.holdMs = 0; // every piece of the same size, not sized by time
     s.deletionPace.pauseMs = 5;
     s.showDeletionCount = [&](const QString &text) {
         if (!text.isEmpty())
@@ -890,6 +892,7 @@ TEST_F(BackupNow, TheDeletionCountFitsTheDialogInBothLanguages)
         messages.answerNext({true, true});
         AccessDataProcServices s = services();
         s.deletionPace.zeroPages = 4;
+        s.deletionPace.holdMs = 0; // every piece of the same size, not sized by time
         s.deletionPace.pauseMs = 20;
         // The file read in steps of 16 KiB, so its share shows too.
         s.deletionPace.fileRead.firstBytes = s.deletionPace.fileRead.fewestBytes = s.deletionPace.fileRead.mostBytes =
@@ -1425,6 +1428,7 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
         };
         AccessDataProcServices s = services();
         s.deletionPace.zeroPages = 5;
+        s.deletionPace.holdMs = 0; // every piece of the same size, not sized by time
         s.deletionPace.pauseMs = 5;
         // The file read before the emptying in steps of 16 KiB: several.
         if (c.run == Run::DeleteAllReading)

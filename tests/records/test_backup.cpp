@@ -3,6 +3,7 @@
 
 #include "accessrows.h"
 #include "fileheldbypeer.h"
+#include "slowdisk.h"
 #include "stationfixture.h"
 #include "steadywriter.h"
 #include "testsupport.h"
@@ -28,9 +29,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -934,14 +939,29 @@ protected:
         return db;
     }
 
-    // Small pieces of the zeroing, so that a few thousand records take
-    // several.
+    // Small pieces of the zeroing, each of the same size (not sized by
+    // time), so that a few thousand records take several.
     static DeletionPace zeroingPieces(int pages, int pauseMs)
     {
         DeletionPace pace;
         pace.zeroPages = pages;
+        pace.holdMs = 0;
         pace.pauseMs = pauseMs;
         return pace;
+    }
+
+    // Records of about a kilobyte each: a few thousand freed pages, beside
+    // the records withRecords makes.
+    static void addLargeRecords(db::Database &db, int records)
+    {
+        db::Transaction t(db);
+        ASSERT_TRUE(db.exec(QStringLiteral(
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :records) "
+                                "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod], "
+                                "[Canli Resim]) SELECT 1, 1, i % 300, 5000 + i % 300, '2011-11-11 11:00:00', 1, "
+                                "'marker-picture-' || i || hex(randomblob(500)) FROM n"),
+                            {{QStringLiteral(":records"), records}}));
+        ASSERT_TRUE(t.commit());
     }
 
     static qint64 count(const db::Database &db, const QString &where = QStringLiteral("1"))
@@ -953,6 +973,11 @@ protected:
         return db.scalar(QStringLiteral("PRAGMA user_version"))->toLongLong();
     }
     static bool hasScratch(const db::Database &db) { return db.hasTable(QString::fromLatin1(kZeroingTable)); }
+
+    // A busy time for the deletion's connection in tests that check other
+    // things than its waits: it waits for another station's lock as long as
+    // that takes on a loaded machine.
+    static constexpr int kWaitsAsLongAsItTakesMs = 120'000;
 
     // The file's bytes: read once the connection is gone.
     static QByteArray bytesOf(const QString &path)
@@ -1115,23 +1140,16 @@ TEST_F(DeleteAll, ABackupWhileTheZeroingIsOwedLeavesTheScratchTableOut)
 // With the file's pages dropped from the OS cache at every pause (by
 // another process, as a station whose file is larger than its memory meets
 // them) and another station committing every 100 ms: the scratch table of
-// zeros goes in pieces about as large as those that filled it, the last
-// transaction drops no more than one piece of it, and none of the other
-// station's commits fails (with a busy time of 2 s).
+// zeros goes in pieces of the size asked (here the size of the filling's
+// pieces, the pace not sized by time), the last transaction drops no more
+// than one piece of it, and none of the other station's commits fails.
 TEST_F(DeleteAll, TheScratchTableGoesInPiecesWithTheFileOutOfTheCache)
 {
-    constexpr int kBusyMs = 2000;
-    db::Database db = withRecords(0, kBusyMs);
-    {
-        // Records of about a kilobyte each: some 6,000 freed pages.
-        db::Transaction t(db);
-        ASSERT_TRUE(db.exec(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-            "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod], [Canli Resim]) "
-            "SELECT 1, 1, i % 300, 5000 + i % 300, '2011-11-11 11:00:00', 1, "
-            "'marker-picture-' || i || hex(randomblob(500)) FROM n")));
-        ASSERT_TRUE(t.commit());
-    }
+    // The deletion waits for the other station's lock as long as it takes
+    // (a loaded machine stretches the other station's commits): what is
+    // checked is the size of its pieces and the other station's commits.
+    db::Database db = withRecords(0, kWaitsAsLongAsItTakesMs);
+    addLargeRecords(db, 20000); // some 6,000 freed pages
     const QString path = db.path();
     test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, 100,
                               QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
@@ -1279,6 +1297,236 @@ TEST_F(DeleteAll, TheEmptyingFindsTheFileReadAheadWhenItWasOutOfTheCache)
     EXPECT_GT(wrote.commits, 1);
     EXPECT_EQ(count(db, QStringLiteral("NOT ") + theirs), 0);
     EXPECT_FALSE(zeroingOwed(db));
+}
+
+// A disk that slows at once, while another station commits every 100 ms:
+// every MiB written to the file and its journal takes long to sync (the
+// test program's own pwrite64 and fdatasync), from the first piece of the
+// filling, from the first piece of the emptying, or from the first chunk of
+// "Yedekle"'s one-by-one deletion. The piece that meets it holds the file
+// past the target; the next is sized from that time and is smaller, and no
+// later one holds the file past the target by more than the pace's own
+// step (half the target: a piece sized from the last one's time holds
+// about as long, plus what every commit writes whatever its size). How long
+// the disk held each piece is what the slow disk added, so a loaded machine,
+// which only makes the pieces smaller, does not change the verdict. No
+// commit of the other station fails.
+TEST_F(DeleteAll, EachPieceIsSizedByTheTimeTheLastHeldTheFileWhenTheDiskSlows)
+{
+    // A piece as the test saw it between two pauses: its size (free pages
+    // taken up, rows of zeros freed, records deleted) and how long the slow
+    // disk held it.
+    struct Seen
+    {
+        qint64 size = 0;
+        double slowedMs = 0;
+    };
+    // Where the test stands at a pause: what is left, and what the slow
+    // disk added so far.
+    struct Mark
+    {
+        qint64 left = 0;
+        double slowedMs = 0;
+    };
+    const auto piecesOf = [](const QList<Mark> &marks) {
+        QList<Seen> pieces;
+        for (int i = 1; i < marks.size(); ++i)
+            pieces << Seen{marks[i - 1].left - marks[i].left, marks[i].slowedMs - marks[i - 1].slowedMs};
+        return pieces;
+    };
+    const int targetMs = DeletionPace().holdMs;
+    const QString theirs = QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                          "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)");
+    enum class Work { Filling, Emptying, BackupDeletion };
+    const struct
+    {
+        const char *name;
+        Work work;
+        // The slow disk: how long each MiB written takes to sync, and each
+        // MiB read to come. The emptying writes little: freeing a row of
+        // zeros reads its chain of pages, and that is what holds it.
+        double writeMsPerMiB, readMsPerMiB;
+    } cases[] = {
+        {"the filling", Work::Filling, 100, 0},
+        {"the emptying", Work::Emptying, 100, 100},
+        {"\"Yedekle\"'s one-by-one deletion", Work::BackupDeletion, 300, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db::Database db = withRecords(0, kWaitsAsLongAsItTakesMs);
+        const QString path = db.path();
+        std::optional<test::SlowDisk> disk;
+        // The slow disk stands aside after this many syncs and reads: a run
+        // that went wrong is not slowed for good.
+        constexpr int kSlowedCalls = 20'000;
+        QList<Mark> marks;
+        if (c.work == Work::BackupDeletion) {
+            // More records stay than go: they go one by one.
+            constexpr int kOld = 3000, kToday = 3500;
+            const QString insert = QStringLiteral(
+                "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod], [Canli Resim]) "
+                "SELECT 1, 1, i, 5000 + i, :t, 1, 'picture-' || hex(randomblob(300)) FROM "
+                "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) SELECT i FROM n)");
+            ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-10 10:00:00")},
+                                         {QStringLiteral(":n"), kOld}}));
+            ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-17 10:00:00")},
+                                         {QStringLiteral(":n"), kToday}}));
+            ASSERT_TRUE(QDir().mkpath(folder().backupFolder()));
+            const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
+            const BackupCopy copy = copyForBackup(path, folder().backupFolder(), now);
+            ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+            test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, 100, theirs);
+            ASSERT_TRUE(writer.waitWriting());
+            disk.emplace(path, c.writeMsPerMiB, kSlowedCalls, c.readMsPerMiB);
+            qint64 deleted = 0;
+            marks << Mark{kOld, 0};
+            const BackupResult r = finishBackup(
+                db, copy, now.date(), BackupStamp::KeepLastBackupDate,
+                [&](int) {
+                    marks << Mark{kOld - deleted, test::SlowDisk::delayedMs()};
+                    QThread::msleep(150);
+                    return true;
+                },
+                [&](qint64 went, qint64) { deleted = went; });
+            marks << Mark{kOld - r.deletedRecords, test::SlowDisk::delayedMs()};
+            disk.reset();
+            const test::SteadyWriter::Outcome wrote = writer.stop();
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_EQ(r.deletedRecords, kOld);
+            ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
+            EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+        } else {
+            addLargeRecords(db, 12000);
+            test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, 100, theirs);
+            ASSERT_TRUE(writer.waitWriting());
+            DeletionPace pace;
+            pace.pauseMs = 150; // the other station's commits come between the pieces
+            const auto scratchRows = [&db] {
+                return db.scalar(QStringLiteral("SELECT COUNT(*) FROM [AccessDatas Zeroing] WHERE rowid > 0"))
+                    ->toLongLong();
+            };
+            // What is left of the work the slow disk meets: the free pages,
+            // or the rows of zeros.
+            const auto left = [&] {
+                if (c.work == Work::Filling)
+                    return db.scalar(QStringLiteral("PRAGMA freelist_count"))->toLongLong();
+                return hasScratch(db) ? scratchRows() : 0;
+            };
+            if (c.work == Work::Filling)
+                disk.emplace(path, c.writeMsPerMiB, kSlowedCalls, c.readMsPerMiB);
+            bool filled = false;
+            const DeletionResult r = deleteAllAccessRecords(db, [&](int ms) {
+                // A piece's pause, not a pause between two tries for the
+                // other station's lock.
+                if (ms == pace.pauseMs) {
+                    const bool emptying = userVersion(db) == kZeroingEmptying;
+                    if (c.work == Work::Emptying && emptying && !disk)
+                        disk.emplace(path, c.writeMsPerMiB, kSlowedCalls, c.readMsPerMiB);
+                    if (c.work == Work::Filling && !filled) {
+                        // The last piece of the filling ends where the
+                        // emptying begins.
+                        marks << Mark{emptying ? 0 : left(), test::SlowDisk::delayedMs()};
+                        filled = emptying;
+                    }
+                    if (c.work == Work::Emptying && emptying)
+                        marks << Mark{left(), test::SlowDisk::delayedMs()};
+                }
+                QThread::msleep(ulong(ms));
+                return true;
+            }, pace);
+            if (c.work == Work::Emptying)
+                marks << Mark{0, test::SlowDisk::delayedMs()}; // its last piece dropped the table
+            disk.reset();
+            const test::SteadyWriter::Outcome wrote = writer.stop();
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
+            EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+        }
+
+        const QList<Seen> pieces = piecesOf(marks);
+        QStringList seen;
+        for (const Seen &p : pieces)
+            seen << QStringLiteral("%1 in %2 ms").arg(p.size).arg(p.slowedMs, 0, 'f', 0);
+        SCOPED_TRACE(seen.join(QStringLiteral(", ")).toStdString());
+        // The pieces, for the XML output (--gtest_output).
+        RecordProperty(c.name, seen.join(QStringLiteral(", ")).toStdString());
+        ASSERT_GE(pieces.size(), 3);
+        EXPECT_GT(pieces.first().slowedMs, targetMs) << "the disk slowed at once: the piece that met it held long";
+        EXPECT_LT(pieces[1].size, pieces[0].size) << "the next piece is smaller";
+        for (int i = 1; i < pieces.size(); ++i)
+            EXPECT_LE(pieces[i].slowedMs, 1.5 * targetMs) << "piece " << i;
+    }
+}
+
+// The heap the zeroing's pieces take (each piece's changed pages are held
+// in memory until it commits) is kept from one piece to the next, not
+// handed back to the system after every commit and taken again, page by
+// page, in the next piece: after the first piece the others find their
+// memory in place (the system's page faults, counted between the pauses,
+// are few). Once the deletion ends it is handed back, so the process does
+// not stay larger for good.
+TEST_F(DeleteAll, TheHeapIsKeptBetweenThePiecesAndHandedBackAtTheEnd)
+{
+    // Whether the C library's allocator is the one in use (a sanitizer
+    // brings its own): what it hands out shows in its figures.
+    {
+        const size_t inUse = mallinfo2().uordblks;
+        std::vector<void *> blocks;
+        for (int i = 0; i < 64; ++i)
+            blocks.push_back(std::malloc(16 * 1024));
+        const bool itsOwn = mallinfo2().uordblks >= inUse + 64 * 16 * 1024;
+        for (void *b : blocks)
+            std::free(b);
+        if (!itsOwn)
+            GTEST_SKIP() << "another allocator than the C library's is in use";
+    }
+    db::Database db = withRecords(0, kWaitsAsLongAsItTakesMs);
+    addLargeRecords(db, 12000); // some 3,600 freed pages: pieces of 1,500
+    const auto faults = [] {
+        rusage r{};
+        getrusage(RUSAGE_THREAD, &r);
+        return qint64(r.ru_minflt);
+    };
+    const auto residentKiB = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        return statm.readAll().split(' ').value(1).toLongLong() * qint64(sysconf(_SC_PAGESIZE)) / 1024;
+    };
+    // The heap as small as it gets: the first piece takes its memory from
+    // the system.
+    malloc_trim(0);
+    const qint64 residentBefore = residentKiB();
+    QList<qint64> faultsAtPauses;
+    qint64 residentMost = residentBefore;
+    int fillingPauses = 0;
+    const DeletionResult r = deleteAllAccessRecords(db, [&](int) {
+        if (userVersion(db) == kZeroingOwed) {
+            faultsAtPauses << faults();
+            ++fillingPauses;
+        }
+        residentMost = qMax(residentMost, residentKiB());
+        return true;
+    }, zeroingPieces(1500, 0));
+    const qint64 residentAfter = residentKiB();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_GE(faultsAtPauses.size(), 3) << "pieces of the filling with a pause after them";
+    QStringList seen;
+    for (int i = 1; i < faultsAtPauses.size(); ++i)
+        seen << QString::number(faultsAtPauses[i] - faultsAtPauses[i - 1]);
+    SCOPED_TRACE(("page faults in the filling's pieces: " + seen.join(QStringLiteral(", "))).toStdString());
+    RecordProperty("page_faults_in_the_fillings_pieces", seen.join(QStringLiteral(", ")).toStdString());
+    RecordProperty("resident_kib_before_most_after", QStringLiteral("%1 %2 %3").arg(residentBefore).arg(residentMost)
+                                                         .arg(residentAfter).toStdString());
+    // 1,500 changed pages of 4 KiB each are in memory in every piece.
+    const qint64 first = faultsAtPauses[1] - faultsAtPauses[0];
+    ASSERT_GT(first, 500) << "the first piece took its memory from the system";
+    for (int i = 2; i < faultsAtPauses.size(); ++i)
+        EXPECT_LT(faultsAtPauses[i] - faultsAtPauses[i - 1], first / 4) << "piece " << i << " took its memory again";
+    ASSERT_GT(residentMost - residentBefore, 4 * 1024) << "the pieces took memory";
+    EXPECT_LT(residentAfter - residentBefore, (residentMost - residentBefore) / 2)
+        << "resident KiB before " << residentBefore << ", at most " << residentMost << ", after " << residentAfter;
 }
 
 // Two stations finishing one owed zeroing side by side, a piece of each in

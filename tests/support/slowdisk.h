@@ -1,0 +1,135 @@
+#pragma once
+
+// A disk that writes (and, if asked, reads) one database slowly, as a busy
+// or failing disk, or a share over a slow link, does. While a SlowDisk
+// lives, a sync (fdatasync(), with which SQLite makes a commit durable) of
+// the database file or of its journal first waits in proportion to the
+// bytes written to that descriptor (pwrite64(), SQLite's only way of
+// writing) since its last sync, and a read of the database file
+// (pread64()) in proportion to the bytes it reads; every other file is
+// written, synced and read as the C library does it. A run that goes on
+// longer than the test meant is not slowed for good: after a given number
+// of slowed calls the disk keeps up again.
+//
+// It stands in for the C library's pwrite64, fdatasync and pread64 in the
+// whole test program (the program's code and SQLite among it), so include
+// this header in exactly one source file of a test program.
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QString>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace vt::test {
+
+namespace slowdisk {
+inline std::atomic<bool> active{false};
+inline std::atomic<long long> nsPerKiB{0};
+inline std::atomic<long long> readNsPerKiB{0};
+inline std::atomic<int> callsLeft{0};
+inline std::atomic<long long> delayedNs{0};
+// The bytes written to each descriptor of the file since its last sync.
+inline constexpr int kDescriptors = 4096;
+inline std::atomic<long long> unsynced[kDescriptors];
+inline char file[4096];
+
+// Whether fd is the database file or (journal) its journal.
+inline bool isTheFile(int fd, bool journal = true)
+{
+    if (fd < 0 || fd >= kDescriptors)
+        return false;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char path[4096];
+    const ssize_t n = ::readlink(link, path, sizeof path - 1);
+    if (n <= 0)
+        return false;
+    path[n] = '\0';
+    const size_t length = std::strlen(file);
+    return std::strncmp(path, file, length) == 0
+           && (path[length] == '\0' || (journal && std::strcmp(path + length, "-journal") == 0));
+}
+
+// Waits ns, counted, unless the disk keeps up again.
+inline void slowedBy(long long ns)
+{
+    if (ns <= 0 || callsLeft.load() <= 0)
+        return;
+    --callsLeft;
+    timespec wait{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+    delayedNs += ns;
+}
+} // namespace slowdisk
+
+class SlowDisk
+{
+public:
+    // path: the database file (its journal's writes are slowed too);
+    // msPerMiB: how long a sync waits for each MiB written since the last;
+    // readMsPerMiB: how long a read of the file waits for each MiB it reads;
+    // at most maxCalls syncs and reads are slowed.
+    SlowDisk(const QString &path, double msPerMiB, int maxCalls, double readMsPerMiB = 0)
+    {
+        const QByteArray canonical = QFileInfo(path).canonicalFilePath().toLocal8Bit();
+        std::strncpy(slowdisk::file, canonical.constData(), sizeof slowdisk::file - 1);
+        for (auto &bytes : slowdisk::unsynced)
+            bytes = 0;
+        slowdisk::nsPerKiB = static_cast<long long>(msPerMiB * 1e6 / 1024);
+        slowdisk::readNsPerKiB = static_cast<long long>(readMsPerMiB * 1e6 / 1024);
+        slowdisk::callsLeft = maxCalls;
+        slowdisk::delayedNs = 0;
+        slowdisk::active = true;
+    }
+    ~SlowDisk() { slowdisk::active = false; }
+    SlowDisk(const SlowDisk &) = delete;
+    SlowDisk &operator=(const SlowDisk &) = delete;
+
+    // The time the syncs and reads waited so far, in all.
+    static double delayedMs() { return double(slowdisk::delayedNs.load()) / 1e6; }
+    // Whether it still slows them (it stands aside after maxCalls).
+    static bool slowing() { return slowdisk::active.load() && slowdisk::callsLeft.load() > 0; }
+};
+
+} // namespace vt::test
+
+extern "C" ssize_t pwrite64(int fd, const void *buffer, size_t count, off64_t offset)
+{
+    using Real = ssize_t (*)(int, const void *, size_t, off64_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pwrite64"));
+    const ssize_t written = real(fd, buffer, count, offset);
+    if (written > 0 && vt::test::slowdisk::active.load() && vt::test::slowdisk::isTheFile(fd))
+        vt::test::slowdisk::unsynced[fd] += written;
+    return written;
+}
+
+extern "C" int fdatasync(int fd)
+{
+    namespace slow = vt::test::slowdisk;
+    if (slow::active.load() && fd >= 0 && fd < slow::kDescriptors) {
+        const long long bytes = slow::unsynced[fd].exchange(0);
+        slow::slowedBy(bytes * slow::nsPerKiB.load() / 1024);
+    }
+    using Real = int (*)(int);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
+
+extern "C" ssize_t pread64(int fd, void *buffer, size_t count, off64_t offset)
+{
+    using Real = ssize_t (*)(int, void *, size_t, off64_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pread64"));
+    const ssize_t read = real(fd, buffer, count, offset);
+    namespace slow = vt::test::slowdisk;
+    if (read > 0 && slow::active.load() && slow::readNsPerKiB.load() > 0 && slow::isTheFile(fd, false))
+        slow::slowedBy(read * slow::readNsPerKiB.load() / 1024);
+    return read;
+}
