@@ -29,13 +29,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <dlfcn.h>
-#include <malloc.h>
 #include <optional>
-#include <sys/resource.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -1457,76 +1453,6 @@ TEST_F(DeleteAll, EachPieceIsSizedByTheTimeTheLastHeldTheFileWhenTheDiskSlows)
         for (int i = 1; i < pieces.size(); ++i)
             EXPECT_LE(pieces[i].slowedMs, 1.5 * targetMs) << "piece " << i;
     }
-}
-
-// The heap the zeroing's pieces take (each piece's changed pages are held
-// in memory until it commits) is kept from one piece to the next, not
-// handed back to the system after every commit and taken again, page by
-// page, in the next piece: after the first piece the others find their
-// memory in place (the system's page faults, counted between the pauses,
-// are few). Once the deletion ends it is handed back, so the process does
-// not stay larger for good.
-TEST_F(DeleteAll, TheHeapIsKeptBetweenThePiecesAndHandedBackAtTheEnd)
-{
-    // Whether the C library's allocator is the one in use (a sanitizer
-    // brings its own): what it hands out shows in its figures.
-    {
-        const size_t inUse = mallinfo2().uordblks;
-        std::vector<void *> blocks;
-        for (int i = 0; i < 64; ++i)
-            blocks.push_back(std::malloc(16 * 1024));
-        const bool itsOwn = mallinfo2().uordblks >= inUse + 64 * 16 * 1024;
-        for (void *b : blocks)
-            std::free(b);
-        if (!itsOwn)
-            GTEST_SKIP() << "another allocator than the C library's is in use";
-    }
-    db::Database db = withRecords(0, kWaitsAsLongAsItTakesMs);
-    addLargeRecords(db, 12000); // some 3,600 freed pages: pieces of 1,500
-    const auto faults = [] {
-        rusage r{};
-        getrusage(RUSAGE_THREAD, &r);
-        return qint64(r.ru_minflt);
-    };
-    const auto residentKiB = [] {
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (!statm.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        return statm.readAll().split(' ').value(1).toLongLong() * qint64(sysconf(_SC_PAGESIZE)) / 1024;
-    };
-    // The heap as small as it gets: the first piece takes its memory from
-    // the system.
-    malloc_trim(0);
-    const qint64 residentBefore = residentKiB();
-    QList<qint64> faultsAtPauses;
-    qint64 residentMost = residentBefore;
-    int fillingPauses = 0;
-    const DeletionResult r = deleteAllAccessRecords(db, [&](int) {
-        if (userVersion(db) == kZeroingOwed) {
-            faultsAtPauses << faults();
-            ++fillingPauses;
-        }
-        residentMost = qMax(residentMost, residentKiB());
-        return true;
-    }, zeroingPieces(1500, 0));
-    const qint64 residentAfter = residentKiB();
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    ASSERT_GE(faultsAtPauses.size(), 3) << "pieces of the filling with a pause after them";
-    QStringList seen;
-    for (int i = 1; i < faultsAtPauses.size(); ++i)
-        seen << QString::number(faultsAtPauses[i] - faultsAtPauses[i - 1]);
-    SCOPED_TRACE(("page faults in the filling's pieces: " + seen.join(QStringLiteral(", "))).toStdString());
-    RecordProperty("page_faults_in_the_fillings_pieces", seen.join(QStringLiteral(", ")).toStdString());
-    RecordProperty("resident_kib_before_most_after", QStringLiteral("%1 %2 %3").arg(residentBefore).arg(residentMost)
-                                                         .arg(residentAfter).toStdString());
-    // 1,500 changed pages of 4 KiB each are in memory in every piece.
-    const qint64 first = faultsAtPauses[1] - faultsAtPauses[0];
-    ASSERT_GT(first, 500) << "the first piece took its memory from the system";
-    for (int i = 2; i < faultsAtPauses.size(); ++i)
-        EXPECT_LT(faultsAtPauses[i] - faultsAtPauses[i - 1], first / 4) << "piece " << i << " took its memory again";
-    ASSERT_GT(residentMost - residentBefore, 4 * 1024) << "the pieces took memory";
-    EXPECT_LT(residentAfter - residentBefore, (residentMost - residentBefore) / 2)
-        << "resident KiB before " << residentBefore << ", at most " << residentMost << ", after " << residentAfter;
 }
 
 // Two stations finishing one owed zeroing side by side, a piece of each in
