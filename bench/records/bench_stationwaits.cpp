@@ -113,6 +113,7 @@
 #include "settings/supervisorgate.h"
 #include "stationfile.h"
 #include "steadywriter.h"
+#include "storagereads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -224,18 +225,6 @@ Done ofDeletion(const records::DeletionResult &d, qint64 rows)
     return done;
 }
 
-// The bytes this process has had the kernel fetch from storage so far
-// (read_bytes of /proc/self/io), -1 where that cannot be read.
-qint64 bytesFromStorage()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n'))
-        if (line.startsWith("read_bytes:"))
-            return line.mid(11).trimmed().toLongLong();
-    return -1;
-}
 
 // afterRead: the file dropped once more as the read before the emptying
 // has ended. The pauses before the emptying (the read's, the tries for
@@ -247,7 +236,7 @@ Done deleteAllCold(Run &r, bool afterRead)
     t.start();
     double emptyingMs = -1;
     // From the read's end (or the start) to the emptying's commit.
-    qint64 fetchedBefore = bytesFromStorage(), fetchedAfter = -1;
+    qint64 fetchedBefore = test::bytesFromStorage(), fetchedAfter = -1;
     const auto pause = [&r, &emptyingMs](int ms) {
         if (emptyingMs >= 0)
             return coldPause(r.path, ms);
@@ -259,12 +248,12 @@ Done deleteAllCold(Run &r, bool afterRead)
             return;
         if (afterRead)
             uncache(r.path);
-        fetchedBefore = bytesFromStorage();
+        fetchedBefore = test::bytesFromStorage();
     };
     const records::DeletionResult d =
         records::deleteAllAccessRecords(r.db, pause, records::AccessDataProcServices().deletionPace, count, [&] {
             emptyingMs = t.nsecsElapsed() / 1e6;
-            fetchedAfter = bytesFromStorage();
+            fetchedAfter = test::bytesFromStorage();
         });
     Done done = ofDeletion(d, d.deleted);
     if (fetchedBefore >= 0 && fetchedAfter >= 0)

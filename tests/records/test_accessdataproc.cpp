@@ -96,6 +96,20 @@ protected:
         return s;
     }
 
+    // Old records of a week ago interleaved with today's (every other one
+    // old while old ones are left), in one transaction.
+    void addOldAndToday(int old, int today)
+    {
+        db::Transaction t(db);
+        for (int i = 0; i < old + today; ++i)
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                               "VALUES (2, 1, :i, :t, 1)"),
+                                {{QStringLiteral(":i"), i},
+                                 {QStringLiteral(":t"), i % 2 == 0 && i / 2 < old ? QStringLiteral("2025-03-10 10:00:00")
+                                                                                  : QStringLiteral("2025-03-17 10:00:00")}}));
+        ASSERT_TRUE(t.commit());
+    }
+
     QString backupFolder() const { return dir.filePath(QStringLiteral("Yedek")); }
     QStringList backups() const { return QDir(backupFolder()).entryList(QDir::Files); }
     qint64 rows(const db::Database &on) const
@@ -1135,16 +1149,7 @@ TEST_F(BackupNow, AQuitDuringTheCopySaysNoBackupWasMade)
 TEST_F(BackupNow, AQuitDuringTheBackupsDeletionStopsItBetweenTwoPiecesAndTellsWhatWent)
 {
     constexpr int kOld = 2500, kToday = 2600;
-    {
-        db::Transaction t(db);
-        for (int i = 0; i < kOld + kToday; ++i)
-            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
-                                               "VALUES (2, 1, :i, :t, 1)"),
-                                {{QStringLiteral(":i"), i},
-                                 {QStringLiteral(":t"), i % 2 == 0 && i / 2 < kOld ? QStringLiteral("2025-03-10 10:00:00")
-                                                                                     : QStringLiteral("2025-03-17 10:00:00")}}));
-        ASSERT_TRUE(t.commit());
-    }
+    ASSERT_NO_FATAL_FAILURE(addOldAndToday(kOld, kToday));
     QStringList every = test::rowsOf(db);
     const qint64 going = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE [Tarih] < '2025-03-17'"))->toLongLong();
     const qint64 all = rows(db);
@@ -1396,17 +1401,7 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
         // thousand at a time.
         ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
         ASSERT_TRUE(finishOwedZeroing(db).ok);
-        {
-            db::Transaction t(db);
-            for (int i = 0; i < kOld + kToday; ++i)
-                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
-                                                   "VALUES (2, 1, :i, :t, 1)"),
-                                    {{QStringLiteral(":i"), i},
-                                     {QStringLiteral(":t"), i % 2 == 0 && i / 2 < kOld
-                                                                ? QStringLiteral("2025-03-10 10:00:00")
-                                                                : QStringLiteral("2025-03-17 10:00:00")}}));
-            ASSERT_TRUE(t.commit());
-        }
+        ASSERT_NO_FATAL_FAILURE(addOldAndToday(kOld, kToday));
         QDir(backupFolder()).removeRecursively();
         const qint64 before = rows(db);
         messages.clear();
@@ -1544,17 +1539,7 @@ TEST_F(BackupNow, AnotherWindowsCloseWaitsForTheRunsEndAndTheDialogsCloseAfterIt
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
         ASSERT_TRUE(finishOwedZeroing(db).ok);
-        {
-            db::Transaction t(db);
-            for (int i = 0; i < kOld + kToday; ++i)
-                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
-                                                   "VALUES (2, 1, :i, :t, 1)"),
-                                    {{QStringLiteral(":i"), i},
-                                     {QStringLiteral(":t"), i % 2 == 0 && i / 2 < kOld
-                                                                ? QStringLiteral("2025-03-10 10:00:00")
-                                                                : QStringLiteral("2025-03-17 10:00:00")}}));
-            ASSERT_TRUE(t.commit());
-        }
+        ASSERT_NO_FATAL_FAILURE(addOldAndToday(kOld, kToday));
         QDir(backupFolder()).removeRecursively();
         const qint64 before = rows(db);
         messages.clear();

@@ -6,6 +6,7 @@
 #include "slowdisk.h"
 #include "stationfixture.h"
 #include "steadywriter.h"
+#include "storagereads.h"
 #include "testsupport.h"
 
 #include "mainwindow/startup.h"
@@ -1197,23 +1198,6 @@ TEST_F(DeleteAll, TheScratchTableGoesInPiecesWithTheFileOutOfTheCache)
     EXPECT_FALSE(bytesOf(path).contains("marker-picture-"));
 }
 
-namespace {
-
-// The bytes this process has had the kernel fetch from storage so far
-// (read_bytes of /proc/self/io: a page found in the OS cache is not
-// counted), -1 where that cannot be read.
-qint64 bytesFromStorage()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n'))
-        if (line.startsWith("read_bytes:"))
-            return line.mid(11).trimmed().toLongLong();
-    return -1;
-}
-
-} // namespace
 
 // The file dropped from the OS cache right before the deletion begins (as
 // a station whose file is larger than its memory, or on a share, meets it)
@@ -1250,7 +1234,7 @@ TEST_F(DeleteAll, TheEmptyingFindsTheFileReadAheadWhenItWasOutOfTheCache)
     QList<int> shares;
     qint64 beforeEmptying = -1, afterEmptying = -1;
     ASSERT_EQ(QProcess::execute(QStringLiteral(VT_DBPEER), {QStringLiteral("uncache"), path, path + "-journal"}), 0);
-    const qint64 atStart = bytesFromStorage();
+    const qint64 atStart = test::bytesFromStorage();
     ASSERT_GE(atStart, 0) << "/proc/self/io cannot be read";
     const DeletionResult r = deleteAllAccessRecords(
         db,
@@ -1263,9 +1247,9 @@ TEST_F(DeleteAll, TheEmptyingFindsTheFileReadAheadWhenItWasOutOfTheCache)
             if (p.readPercent < 0)
                 return;
             shares << p.readPercent;
-            beforeEmptying = bytesFromStorage();
+            beforeEmptying = test::bytesFromStorage();
         },
-        [&] { afterEmptying = bytesFromStorage(); });
+        [&] { afterEmptying = test::bytesFromStorage(); });
     const test::SteadyWriter::Outcome wrote = writer.stop();
 
     ASSERT_TRUE(r.ok) << r.error.toStdString();
