@@ -871,9 +871,8 @@ BENCHMARK(BM_DeleteAllPacedAgainstBareStatements)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// "Yedekle"'s deletion one by one (all 0: more records stay than go, the
-// first week of the year's 1,000,000, some 19,000 records, go; all 1: the
-// whole year goes, today's 2,000 stay), as the records
+// "Yedekle"'s deletion one by one (more records stay than go: the first
+// week of the year's 1,000,000, some 19,000 records, go), as the records
 // window runs it (finishBackup after a checked copy, with its pauses),
 // another station committing a record every 100 ms; against the same
 // statements in the same chunks through a bare SQLite connection with the
@@ -887,13 +886,12 @@ BENCHMARK(BM_DeleteAllPacedAgainstBareStatements)
 static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &state)
 {
     const bool slow = state.range(0) != 0;
-    const bool all = state.range(1) != 0;
     const std::optional<TurnFiles> files = turnFilesOrSkip(state);
     if (!files)
         return;
     const QString &work = files->work;
-    // The records of the first week of the year go, or all before today.
-    const QDate today = all ? kNow.date() : kNow.date().addDays(-365 + 7);
+    // The records of the first week of the year go.
+    const QDate today = kNow.date().addDays(-365 + 7);
     const QString older = QStringLiteral("[Tarih] < '%1'").arg(today.toString(Qt::ISODate));
     const BusyProcesses busy(busyWanted());
     SideFigures sides[2];
@@ -1017,16 +1015,9 @@ static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &sta
         QFile::remove(work + QLatin1String(suffix));
 }
 BENCHMARK(BM_BackupDeletionOneByOneAgainstBareStatements)
-    ->ArgNames({"slow", "all"})
-    ->Args({0, 0})
-    ->Args({1, 0})
+    ->ArgName("slow")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-// The whole year takes some thousand chunks, each with its pause: one turn.
-BENCHMARK(BM_BackupDeletionOneByOneAgainstBareStatements)
-    ->ArgNames({"slow", "all"})
-    ->Args({0, 1})
-    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
