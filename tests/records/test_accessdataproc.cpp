@@ -110,6 +110,18 @@ protected:
         ASSERT_TRUE(t.commit());
     }
 
+    // Every case from the same start: only these records, no backup yet,
+    // and both questions of "Yedekle" answered yes.
+    void startAgainWith(int old, int today)
+    {
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
+        ASSERT_TRUE(finishOwedZeroing(db).ok);
+        ASSERT_NO_FATAL_FAILURE(addOldAndToday(old, today));
+        QDir(backupFolder()).removeRecursively();
+        messages.clear();
+        messages.answerNext({true, true});
+    }
+
     QString backupFolder() const { return dir.filePath(QStringLiteral("Yedek")); }
     QStringList backups() const { return QDir(backupFolder()).entryList(QDir::Files); }
     qint64 rows(const db::Database &on) const
@@ -1399,13 +1411,8 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
         SCOPED_TRACE(c.name);
         // Older records and more of today, so "Yedekle" deletes one
         // thousand at a time.
-        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
-        ASSERT_TRUE(finishOwedZeroing(db).ok);
-        ASSERT_NO_FATAL_FAILURE(addOldAndToday(kOld, kToday));
-        QDir(backupFolder()).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(startAgainWith(kOld, kToday));
         const qint64 before = rows(db);
-        messages.clear();
-        messages.answerNext({true, true});
         counts.clear();
         busy.changes.clear();
 
@@ -1537,13 +1544,8 @@ TEST_F(BackupNow, AnotherWindowsCloseWaitsForTheRunsEndAndTheDialogsCloseAfterIt
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM AccessDatas")));
-        ASSERT_TRUE(finishOwedZeroing(db).ok);
-        ASSERT_NO_FATAL_FAILURE(addOldAndToday(kOld, kToday));
-        QDir(backupFolder()).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(startAgainWith(kOld, kToday));
         const qint64 before = rows(db);
-        messages.clear();
-        messages.answerNext({true, true});
 
         MainWindowStandIn main;
         main.resize(400, 300);

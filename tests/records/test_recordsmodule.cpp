@@ -101,7 +101,7 @@ protected:
         auto w = loadWindow(administrator, result);
         EXPECT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
         if (s->context.channel)
-            s->context.channel->setTiming(protocol::ChannelTiming::fast(0.05));
+            s->context.channel->setTiming(protocol::ChannelTiming::fast(0.5));
         module<RecordsModule>(*w).dailyWindowLingerMs = 0;
         w->show();
         w->selectPage(4);

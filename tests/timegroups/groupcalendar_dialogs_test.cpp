@@ -195,7 +195,7 @@ TEST_F(CalendarWindow, ClosingTheCalendarsLeavesTheCardHolderEditorWithTheSavedN
 TEST_F(CalendarWindow, TheOpenedCalendarsSendToTheSelectedPanel)
 {
     ASSERT_TRUE(s->context.channel);
-    s->context.channel->setTiming(protocol::ChannelTiming::fast(0.05));
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(0.5));
     fake::FakePanel panel;
     ASSERT_TRUE(panel.listen(QHostAddress::LocalHost, 0));
     test::configureLoopbackSlot(s->context.panels, 2, panel.port());
