@@ -1,5 +1,8 @@
 #include "database/fileread.h"
+#include "database/readpace.h"
 #include "database/sqlitehandle.h"
+
+#include <limits>
 
 namespace vt::db {
 
@@ -80,8 +83,8 @@ Status ConnectionFileRead::readNext(qint64 bytes)
 qint64 ConnectionFileRead::nextStep(qint64 lastBytes, qint64 tookMs, const FileReadPace &pace)
 {
     const qint64 fewest = qMax<qint64>(1, pace.fewestBytes);
-    const qint64 most = qMax(fewest, pace.mostBytes);
-    return qBound(fewest, qMax<qint64>(1, lastBytes) * qMax(1, pace.holdMs) / qMax<qint64>(1, tookMs), most);
+    const qint64 most = qMax(fewest, qMin<qint64>(pace.mostBytes, std::numeric_limits<int>::max()));
+    return pacedPieceRows(qMax<qint64>(1, lastBytes), tookMs, qMax(1, pace.holdMs), fewest, most);
 }
 
 } // namespace vt::db

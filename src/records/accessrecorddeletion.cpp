@@ -383,8 +383,7 @@ public:
         }
         bool quit = false;
         int deleted = 0;
-        const qint64 longestBefore = m_r.longestPieceMs;
-        m_r.longestPieceMs = 0;
+        m_lastHeldMs = 0;
         const db::Status done = withLockTries(
             [&] {
                 deleted = 0;
@@ -418,8 +417,7 @@ public:
             },
             quit);
         if (!byRows)
-            m_r.emptyingMs = m_r.longestPieceMs;
-        m_r.longestPieceMs = qMax(longestBefore, m_r.longestPieceMs);
+            m_r.emptyingMs = m_lastHeldMs;
         if (!goesOn(done, quit))
             return false;
         if (byRows)
