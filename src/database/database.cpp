@@ -780,23 +780,30 @@ void Database::rollback()
 
 namespace {
 
+#ifdef __GLIBC__
+// The heap's thresholds for the whole process (see KeptWriteMemory): the
+// largest that the C library's own raising reaches on a 64-bit system, so
+// that a deletion's pieces (thousands of pages each) and a camera frame's
+// buffers (a few MiB) are kept between uses.
+constexpr int kMmapThresholdBytes = 32 << 20;
+constexpr int kTrimThresholdBytes = 64 << 20;
+
+// Set as the program is loaded, before main and so before any thread.
+[[maybe_unused]] const bool heapThresholdsSet = [] {
+    const bool mmapSet = mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes) == 1;
+    const bool trimSet = mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes) == 1;
+    return mmapSet && trimSet;
+}();
+#endif
+
 QMutex keptMemoryMutex;
 int keptMemoryHolders = 0;
-#ifdef __GLIBC__
-// The C library's own default: the free top of the heap beyond this goes
-// back to the system.
-constexpr int kTrimThresholdBytes = 128 * 1024;
-#endif
 
 } // namespace
 
 KeptWriteMemory::KeptWriteMemory()
 {
     const QMutexLocker lock(&keptMemoryMutex);
-#ifdef __GLIBC__
-    if (keptMemoryHolders == 0)
-        mallopt(M_TRIM_THRESHOLD, -1); // never trimmed
-#endif
     ++keptMemoryHolders;
 }
 
@@ -806,8 +813,7 @@ KeptWriteMemory::~KeptWriteMemory()
     if (--keptMemoryHolders > 0)
         return;
 #ifdef __GLIBC__
-    mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
-    // What the pieces kept goes back now, not at some later free.
+    // What the pieces left free goes back now, not at some later free.
     malloc_trim(0);
 #endif
 }

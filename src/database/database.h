@@ -313,16 +313,26 @@ private:
     bool m_lowered = false;
 };
 
-// For as long as one lives, the heap a writer's pieces take is kept between
-// them. A piece's changed pages stay in memory until it commits (the
-// connections' cache_spill: readers are kept out for the commit alone);
-// then SQLite gives them back, the page cache shrinking to its size (and
-// dropped whole where another station wrote meanwhile), and the C library
-// hands the freed top of the heap back to the system, only to take it
-// again, page by page, in the next piece. That round trip cost the
-// deletions more than their own work. So the heap is not trimmed while a
-// KeptWriteMemory lives (one is enough: they nest), and what it kept is
-// handed back when the last one ends.
+// The C library's heap keeps what a writer's pieces take between them. A
+// piece's changed pages stay in memory until it commits (the connections'
+// cache_spill: readers are kept out for the commit alone); then SQLite
+// gives them back, the page cache shrinking to its size (and dropped whole
+// where another station wrote meanwhile). Were the freed top of the heap
+// handed back to the system, the next piece would take it again, page by
+// page: that round trip cost the deletions more than their own work.
+//
+// So the heap's thresholds are set once, as any program that links this
+// layer starts (before main, before any thread), to values the whole
+// process keeps: blocks below 32 MiB come from the heap, and its free top
+// goes back to the system only beyond 64 MiB. Nothing changes them later:
+// any setting made while the program runs holds for the whole process,
+// and an explicit one also ends the C library's own raising of them after
+// a large block is freed, so every large buffer of any window (a camera
+// frame) would be given back and taken again at each use.
+//
+// A KeptWriteMemory marks a run of pieces (one is enough: they nest).
+// It changes no setting: when the last one ends, the free memory the
+// pieces left is handed back to the system, once.
 class KeptWriteMemory
 {
 public:
