@@ -66,7 +66,12 @@ Status ConnectionFileRead::readNext(qint64 bytes)
         const int rc = file->pMethods->xRead(file, m_buffer.data(), amount, m_done);
         if (rc == SQLITE_IOERR_SHORT_READ) {
             // The file is shorter than it was (another station's vacuum):
-            // there is no more to read.
+            // there is no more to read. SQLite filled the part it could not
+            // read with zeros, so what it did read is told by the size the
+            // file has now.
+            sqlite3_int64 now = 0;
+            if (file->pMethods->xFileSize(file, &now) == SQLITE_OK)
+                m_done = qBound(m_done, qint64(now), m_done + amount);
             m_size = m_done;
             return Status::success();
         }
