@@ -587,9 +587,12 @@ TEST_F(BackupNow, ADeleteAllStoppedPartWayKeepsEveryIndexAndTellsTheCountInTheOp
             EXPECT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
             EXPECT_EQ(holder.readLine().trimmed(), QByteArray("held"));
         };
+        // Read before another station may hold the file: a read under its
+        // hold fails.
+        auto freeBefore = db.scalar(QStringLiteral("PRAGMA freelist_count"));
+        ASSERT_TRUE(freeBefore.ok()) << freeBefore.error().toStdString();
         if (c.stop == Stop::HeldBeforeItBegins)
             hold();
-        const qint64 freeBefore = db.scalar(QStringLiteral("PRAGMA freelist_count"))->toLongLong();
         AccessDataProcServices s = services();
         s.deletionPace.firstRows = 100;
         s.deletionPace.holdMs = 0;
@@ -647,14 +650,17 @@ TEST_F(BackupNow, ADeleteAllStoppedPartWayKeepsEveryIndexAndTellsTheCountInTheOp
                 readShown = readShown || counts.value(1) == messages.render(readingShare(share));
             EXPECT_TRUE(readShown) << "the read's share: " << counts.value(1).toStdString();
             EXPECT_FALSE(proc.lastDeletion().emptied);
-            EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA freelist_count"))->toLongLong(), freeBefore)
-                << "no page was freed";
+            auto freeAfter = db.scalar(QStringLiteral("PRAGMA freelist_count"));
+            ASSERT_TRUE(freeAfter.ok()) << freeAfter.error().toStdString();
+            EXPECT_EQ(freeAfter->toLongLong(), freeBefore->toLongLong()) << "no page was freed";
         }
         ASSERT_EQ(messages.texts().size(), 3);
         EXPECT_EQ(messages.texts().value(2), c.told.arg(before));
         EXPECT_EQ(messages.shown().value(2).icon, MsgIcon::Warning);
         EXPECT_EQ(indexDefinitions(db), indexes) << "every index stays";
-        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"))->toString(), "ok");
+        auto integrity = db.scalar(QStringLiteral("PRAGMA integrity_check"));
+        ASSERT_TRUE(integrity.ok()) << integrity.error().toStdString();
+        EXPECT_EQ(integrity->toString(), "ok");
         EXPECT_FALSE(db.inTransaction());
         // Busy from the first wait, for another station's lock too, and
         // back before the message.
