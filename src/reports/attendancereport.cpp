@@ -59,11 +59,15 @@ void AttendanceReport::load()
 {
     m_choice.openingStep();
     m_reportSource = m_s.environment.mainDatabasePath();
-    m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
-    m_departments.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]"), {}});
-    m_companies.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]"), {}});
-    m_groups.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GroupsMaster"), {}});
     m_groupRow = 0;
+    const db::Status read = m_lists.read(
+        m_s.mainDb, m_s.messages,
+        {{&m_zones, QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]")},
+         {&m_departments, QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]")},
+         {&m_companies, QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]")},
+         {&m_groups, QStringLiteral("SELECT * FROM GroupsMaster")}});
+    if (read)
+        m_choice.openingRead();
 }
 
 void AttendanceReport::cmbGroups_Click(int index)
@@ -93,23 +97,24 @@ AttendanceChoices AttendanceReport::resolve(const AttendanceWindowChoices &c) co
 AttendanceReport::Outcome AttendanceReport::makeReport(const AttendanceWindowChoices &choices)
 {
     Outcome out;
-    const AttendanceChoices a = resolve(choices);
-    AttendanceStatement st = attendanceStatement(a, m_s.config, m_s.panels,
-                                                 [this](const QString &t) { return translate(t); });
-    m_type = a.type;
-    m_allZones = choices.chkAllZones;
-    m_filterText = st.filterText;
-    m_zoneName = st.zoneName;
-    m_sql = st.statement.statement();
-
-    const db::Database &source = m_choice.connectionStep();
-    const auto &backup = m_choice.mBackupDb();
-    m_reportSource = backup && &source == &*backup ? backup->path() : m_s.environment.mainDatabasePath();
-    out.status = readReport(source, st.statement, m_report);
+    out.status = m_lists.refuseUnread(m_s.messages, {{&m_groups, !choices.chkAllGroups},
+                                                     {&m_companies, !choices.chkAllSirket},
+                                                     {&m_departments, !choices.chkAllDepartman},
+                                                     {&m_zones, !choices.chkAllZones}});
+    if (out.status) {
+        const AttendanceChoices a = resolve(choices);
+        AttendanceStatement st = attendanceStatement(a, m_s.config, m_s.panels,
+                                                     [this](const QString &t) { return translate(t); });
+        m_type = a.type;
+        m_allZones = choices.chkAllZones;
+        m_filterText = st.filterText;
+        m_zoneName = st.zoneName;
+        m_sql = st.statement.statement();
+        out.status = m_choice.readChosen(st.statement, m_report, m_reportSource);
+    }
     if (!out.status) {
         m_report.clear();
         m_columns.fill({}, {});
-        tellReportNotMade(m_s.messages, out.status);
         return out;
     }
 

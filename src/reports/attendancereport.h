@@ -10,6 +10,7 @@
 #include "database/rowset.h"
 #include "reports/attendancequery.h"
 #include "reports/cardholderreport.h"
+#include "reports/openinglists.h"
 #include "reports/reportcolumns.h"
 #include "reports/reportdatabasechoice.h"
 
@@ -43,8 +44,9 @@ public:
     explicit AttendanceReport(CardHolderReportServices services);
     ~AttendanceReport();
 
-    // The window opens: the print's connection back on the main database,
-    // the four lookup lists (a list that cannot be read stays empty).
+    // The window opens: the four lookup lists, then the print's connection
+    // back on the main database. The first read that fails ends the
+    // opening and is told; the lists it did not read stay empty.
     void load();
 
     struct Outcome
@@ -52,8 +54,9 @@ public:
         db::Status status = db::Status::success();
         int count = 0;
     };
-    // The report the choices ask for. A report the database refuses is
-    // told with its reason and leaves an empty grid and empty lists.
+    // The report the choices ask for. A report the database refuses, or
+    // one that needs a list the opening could not read, is told with its
+    // reason and leaves an empty grid and empty lists.
     Outcome makeReport(const AttendanceWindowChoices &choices);
     AttendanceChoices resolve(const AttendanceWindowChoices &choices) const;
 
@@ -92,6 +95,7 @@ public:
 private:
     CardHolderReportServices m_s;
     ReportDatabaseChoice m_choice;
+    OpeningLists m_lists;
     db::RowSet m_zones, m_departments, m_companies, m_groups;
     int m_groupRow = 0;
     db::RowSet m_report;

@@ -27,18 +27,12 @@ QString PassageReport::reverseTranslate(const QString &text) const
     return m_s.translator ? m_s.translator->ReverseTranslate(text) : text;
 }
 
-db::Status PassageReport::readOpening(std::initializer_list<OpeningLookup> lookups)
+db::Status PassageReport::readOpening(std::initializer_list<OpeningLists::Lookup> lookups)
 {
-    for (const OpeningLookup &l : lookups)
-        l.rows->clear();
     m_report.clear();
     m_reportSource = m_s.environment.mainDatabasePath();
-    for (const OpeningLookup &l : lookups) {
-        if (const db::Status read = l.rows->query(m_s.mainDb, {l.sql, {}}); !read) {
-            tellReportNotMade(m_s.messages, read);
-            return read;
-        }
-    }
+    if (const db::Status read = m_lists.read(m_s.mainDb, m_s.messages, lookups); !read)
+        return read;
     return m_choice.readOpening(m_statement, m_report, m_reportSource);
 }
 
@@ -121,10 +115,16 @@ CardHolderFilters CardHolderReport::resolve(const CardHolderChoices &c)
     return f;
 }
 
-ColumnReport::Outcome ColumnReport::readColumnReport(int resultKind, bool release)
+ColumnReport::Outcome ColumnReport::readColumnReport(int resultKind, bool release,
+                                                    std::initializer_list<OpeningLists::Need> needs)
 {
     Outcome out;
     out.gridColour = resultKindColour(resultKind);
+    out.status = m_lists.refuseUnread(m_s.messages, needs);
+    if (!out.status) {
+        m_report.clear();
+        return out;
+    }
     out.status = m_choice.readChosen(m_statement, m_report, m_reportSource, release);
     if (!out.status)
         return out;
@@ -149,7 +149,13 @@ CardHolderReport::Outcome CardHolderReport::makeReport(const CardHolderChoices &
 {
     const CardHolderFilters filters = resolve(choices);
     setReport(cardHolderReportStatement(filters, m_s.config, m_s.panels));
-    return readColumnReport(filters.resultKind, false);
+    return readColumnReport(filters.resultKind, false,
+                            {{&m_zones, !choices.chkAllZones},
+                             {&m_users, !choices.chkAllPersonel && !m_pickedPerson},
+                             {&m_groups, !choices.chkAllGroups},
+                             {&m_companies, !choices.chkAllSirket},
+                             {&m_departments, !choices.chkAllDepartman},
+                             {&m_blocks, !choices.chkAllBlocks}});
 }
 
 QString CardHolderReport::pickPerson(const QVariant &id)

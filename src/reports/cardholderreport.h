@@ -9,6 +9,7 @@
 
 #include "database/rowset.h"
 #include "reports/reportcolumns.h"
+#include "reports/openinglists.h"
 #include "reports/reportdatabasechoice.h"
 #include "reports/reportstatement.h"
 
@@ -78,15 +79,11 @@ protected:
     // fails ends the opening there and is told once, in the same words: the
     // file another station holds would keep each further read waiting its
     // busy time for nothing. Every list and the grid not read stay empty.
-    struct OpeningLookup
-    {
-        db::RowSet *rows;
-        QString sql;
-    };
-    db::Status readOpening(std::initializer_list<OpeningLookup> lookups);
+    db::Status readOpening(std::initializer_list<OpeningLists::Lookup> lookups);
 
     CardHolderReportServices m_s;
     ReportDatabaseChoice m_choice;
+    OpeningLists m_lists;
     db::RowSet m_report;
     ReportStatement m_statement{QString()};
     db::Statement m_sql;
@@ -121,8 +118,9 @@ protected:
 
     // m_sql read from the chosen database (released afterwards when asked),
     // in the colour of its result kind; the column list filled on the first
-    // report that reads.
-    Outcome readColumnReport(int resultKind, bool release);
+    // report that reads. A report that needs a lookup list the opening
+    // could not read is not made (OpeningLists::refuseUnread): no rows.
+    Outcome readColumnReport(int resultKind, bool release, std::initializer_list<OpeningLists::Need> needs);
 
     QString m_zoneName;
     ReportColumns m_columns;

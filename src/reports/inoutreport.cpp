@@ -395,10 +395,18 @@ QString InOutReport::translate(const QString &text) const
 
 void InOutReport::load()
 {
-    m_companies.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]"), {}});
-    m_departments.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]"), {}});
-    m_groups.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GroupsMaster"), {}});
-    m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
+    m_lists.read(m_s.mainDb, m_s.messages,
+                 {{&m_companies, QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]")},
+                  {&m_departments, QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]")},
+                  {&m_groups, QStringLiteral("SELECT * FROM GroupsMaster")},
+                  {&m_zones, QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]")}});
+}
+
+void InOutReport::showNothing(const QStringList &columns)
+{
+    m_zoneName.clear();
+    m_sql = {};
+    m_report.setRows(columns, {});
 }
 
 std::optional<InOutFilters> InOutReport::resolve(const InOutChoices &c) const
@@ -427,17 +435,24 @@ std::optional<InOutFilters> InOutReport::resolve(const InOutChoices &c) const
 InOutReport::Outcome InOutReport::makeReport(const InOutChoices &choices)
 {
     Outcome out;
-    const std::optional<InOutFilters> filters = resolve(choices);
     m_userType = choices.opsUserType == 0 ? InOutUserType::Staff : InOutUserType::Visitors;
     m_direction = choices.opsInOut == 0 ? InOutDirection::Inside : InOutDirection::Outside;
     const QStringList &columns =
         m_userType == InOutUserType::Staff ? inOutStaffColumns() : inOutVisitorColumns();
+    // Visitors are filtered by the zone alone.
+    const bool staff = m_userType == InOutUserType::Staff;
+    out.status = m_lists.refuseUnread(m_s.messages, {{&m_zones, true},
+                                                     {&m_groups, staff && !choices.chkAllGroups},
+                                                     {&m_companies, staff && !choices.chkAllSirket},
+                                                     {&m_departments, staff && !choices.chkAllDepartman}});
+    if (!out.status) {
+        showNothing(columns);
+        return out;
+    }
+    const std::optional<InOutFilters> filters = resolve(choices);
     if (!filters) {
-        // No zone to ask about: nobody is in it, and the last report must
-        // not stay on show as if it were this one's answer.
-        m_zoneName.clear();
-        m_sql = {};
-        m_report.setRows(columns, {});
+        // No zone to ask about: nobody is in it.
+        showNothing(columns);
         return out;
     }
     m_zoneName = m_zones.value(choices.cmbGlobalBolgeAdi, QStringLiteral("Global Bolge Adi")).toString();

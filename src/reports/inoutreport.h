@@ -20,6 +20,7 @@
 #include "database/rowset.h"
 #include "widgets/gridlayout.h"
 #include "reports/cardholderreport.h"
+#include "reports/openinglists.h"
 #include "reports/reportstatement.h"
 
 #include <QStringList>
@@ -121,7 +122,9 @@ public:
     explicit InOutReport(CardHolderReportServices services);
     ~InOutReport();
 
-    // The four lookup lists, read once per opening of the window.
+    // The four lookup lists, read once per opening of the window. The
+    // first read that fails ends the opening and is told; the lists it did
+    // not read stay empty.
     void load();
 
     struct Outcome
@@ -130,8 +133,9 @@ public:
         int count = 0;
     };
     // Runs the report the choices ask for. With no zone to read the report
-    // lists nobody; a statement the database refuses is told with its
-    // reason and leaves an empty grid.
+    // lists nobody; a statement the database refuses, or a report that
+    // needs a list the opening could not read (the zones, always), is told
+    // with its reason and leaves an empty grid.
     Outcome makeReport(const InOutChoices &choices);
     // The choices resolved to keys; none when no zone can be read.
     std::optional<InOutFilters> resolve(const InOutChoices &choices) const;
@@ -154,7 +158,12 @@ public:
     QString translate(const QString &text) const;
 
 private:
+    // Nothing on show: the last report must not stay as if it were this
+    // one's answer.
+    void showNothing(const QStringList &columns);
+
     CardHolderReportServices m_s;
+    OpeningLists m_lists;
     db::RowSet m_zones, m_groups, m_companies, m_departments;
     db::RowSet m_report;
     db::Statement m_sql;

@@ -6,6 +6,7 @@
 #include "settings/translator.h"
 
 #include <QDir>
+#include <QSqlError>
 
 namespace vt::reports {
 
@@ -32,9 +33,24 @@ void ReportDatabaseChoice::openingStep()
     m_type = 0;
     m_selectEnabled = false;
     m_current = m_s.mainDbPath;
-    // A report of any window may have left ConZOZI on a backup.
-    m_s.environment.pointAtMainDatabase();
     notify();
+}
+
+void ReportDatabaseChoice::openingRead()
+{
+    // A report of any window may have left ConZOZI on a backup.
+    follow(m_s.mainDb);
+}
+
+void ReportDatabaseChoice::follow(const db::Database &from)
+{
+    if (m_backup && &from == &*m_backup) {
+        // A backup ConZOZI cannot read is no report to print; the print
+        // finds its connection closed then.
+        m_s.environment.pointAtBackup(m_backupPath);
+    } else {
+        m_s.environment.pointAtMainDatabase();
+    }
 }
 
 void ReportDatabaseChoice::opsDBType_Click(int index)
@@ -59,18 +75,14 @@ void ReportDatabaseChoice::cmdSelectDB_Click(BackupFileDialog &dialog)
 const db::Database &ReportDatabaseChoice::connectionStep()
 {
     const QString path = trimBlanks(m_current);
-    if (m_type != 1 || path.isEmpty()) {
-        m_s.environment.pointAtMainDatabase();
+    if (m_type != 1 || path.isEmpty())
         return m_s.mainDb;
-    }
     m_backup.reset();
     auto opened = db::Database::openBackupCopy(path, ReportDataEnvironment::requiredTables(),
                                                m_s.mainDb.path());
     if (opened) {
         m_backup.emplace(std::move(opened.value()));
-        // A backup ConZOZI cannot read is no report to print; the print
-        // finds its connection closed then.
-        m_s.environment.pointAtBackup(path);
+        m_backupPath = path;
         return *m_backup;
     }
     // A journal a killed writer left is told in the operator's language,
@@ -88,7 +100,6 @@ const db::Database &ReportDatabaseChoice::connectionStep()
     m_selectEnabled = false;
     m_current = m_s.mainDbPath;
     notify();
-    m_s.environment.pointAtMainDatabase();
     return m_s.mainDb;
 }
 
@@ -107,6 +118,8 @@ db::Status ReportDatabaseChoice::readFrom(const db::Database &from, const Report
 {
     source = m_backup && &from == &*m_backup ? m_backup->path() : m_s.environment.mainDatabasePath();
     db::Status status = readReport(from, sql, rows);
+    if (status)
+        follow(from);
     if (release)
         releaseBackup();
     if (!status) {
@@ -116,9 +129,30 @@ db::Status ReportDatabaseChoice::readFrom(const db::Database &from, const Report
     return status;
 }
 
+namespace {
+
+// Another station holds the file. A read through a row set keeps only the
+// driver's text ("database is locked" and the driver's own words in the
+// station's language), so its kind is asked of that text too.
+bool heldByAnotherStation(const db::Status &failed)
+{
+    return failed.kind() == db::ErrorKind::BusyOrLocked
+        || db::errorKindOf(QSqlError(QString(), failed.error(), QSqlError::StatementError))
+        == db::ErrorKind::BusyOrLocked;
+}
+
+} // namespace
+
 void tellReportNotMade(MessageService &messages, const db::Status &failed)
 {
-    messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + Msg::raw(failed.error()), MsgIcon::Warning);
+    tellReportNotMade(messages, heldByAnotherStation(failed)
+                                    ? Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!")
+                                    : Msg::raw(failed.error()));
+}
+
+void tellReportNotMade(MessageService &messages, const Msg &why)
+{
+    messages.inform(Msg("Rapor oluşturulamadı:") + "\n" + why, MsgIcon::Warning);
 }
 
 } // namespace vt::reports

@@ -139,15 +139,18 @@ QString StaffListReport::translate(const QString &text) const
 
 StaffListReport::Outcome StaffListReport::load()
 {
-    m_s.environment.pointAtMainDatabase();
-    m_zones.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"), {}});
-    m_departments.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]"), {}});
-    m_companies.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]"), {}});
-    m_blocks.query(m_s.mainDb, {QStringLiteral("SELECT * FROM Bloklar ORDER BY [Blok No]"), {}});
-    m_groups.query(m_s.mainDb, {QStringLiteral("SELECT * FROM GroupsMaster"), {}});
     m_zoneRow = m_departmentRow = m_companyRow = m_blockRow = m_groupRow = 0;
     m_zoneName.clear();
     m_allZones = true;
+    const db::Status read = m_lists.read(
+        m_s.mainDb, m_s.messages,
+        {{&m_zones, QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]")},
+         {&m_departments, QStringLiteral("SELECT * FROM Departmanlar ORDER BY [Departman No]")},
+         {&m_companies, QStringLiteral("SELECT * FROM Sirketler ORDER BY [Sirket No]")},
+         {&m_blocks, QStringLiteral("SELECT * FROM Bloklar ORDER BY [Blok No]")},
+         {&m_groups, QStringLiteral("SELECT * FROM GroupsMaster")}});
+    if (!read)
+        return showNothing(read);
     return show(staffOpeningStatement());
 }
 
@@ -190,6 +193,13 @@ StaffListFilters StaffListReport::resolve(const StaffListChoices &c)
 
 StaffListReport::Outcome StaffListReport::makeReport(const StaffListChoices &choices)
 {
+    const db::Status lists = m_lists.refuseUnread(m_s.messages, {{&m_zones, !choices.chkAllZones},
+                                                                 {&m_groups, !choices.chkAllGroups},
+                                                                 {&m_companies, !choices.chkAllSirket},
+                                                                 {&m_departments, !choices.chkAllDepartman},
+                                                                 {&m_blocks, !choices.chkAllBlocks}});
+    if (!lists)
+        return showNothing(lists);
     const StaffListFilters f = resolve(choices);
     m_allZones = f.allZones;
     // The name of the zone this list is about; none when the list covers
@@ -197,24 +207,30 @@ StaffListReport::Outcome StaffListReport::makeReport(const StaffListChoices &cho
     m_zoneName = f.allZones || !f.zone
                      ? QString()
                      : m_zones.value(m_zoneRow, QStringLiteral("Global Bolge Adi")).toString();
-    m_s.environment.pointAtMainDatabase();
-    const Outcome out = show(staffListStatement(f));
-    if (!out.status)
-        tellReportNotMade(m_s.messages, out.status);
+    return show(staffListStatement(f));
+}
+
+StaffListReport::Outcome StaffListReport::showNothing(db::Status why)
+{
+    m_sortColumn.clear();
+    m_report.clear();
+    m_columns.fill({}, {});
+    Outcome out;
+    out.status = std::move(why);
     return out;
 }
 
 StaffListReport::Outcome StaffListReport::show(const db::Statement &statement)
 {
-    Outcome out;
     m_sql = statement;
-    m_sortColumn.clear();
-    out.status = readReport(m_s.mainDb, m_sql, m_report);
-    if (!out.status) {
-        m_report.clear();
-        m_columns.fill({}, {});
-        return out;
+    const db::Status read = readReport(m_s.mainDb, m_sql, m_report);
+    if (!read) {
+        tellReportNotMade(m_s.messages, read);
+        return showNothing(read);
     }
+    m_sortColumn.clear();
+    m_s.environment.pointAtMainDatabase();
+    Outcome out;
 
     // Every line names the zone: in the rows on show only, the placeholder
     // column in the database is never written.

@@ -23,6 +23,7 @@
 
 #include "database/rowset.h"
 #include "reports/cardholderreport.h"
+#include "reports/openinglists.h"
 #include "reports/reportcolumns.h"
 
 #include <QStringList>
@@ -82,11 +83,14 @@ public:
         int count = 0;
     };
 
-    // The window opens: the print's connection on the main database, the
-    // five lookups on their first rows, the opening list with its fields.
+    // The window opens: the five lookups on their first rows, the opening
+    // list with its fields, then the print's connection on the main
+    // database. The first read that fails ends the opening and is told;
+    // what it did not read stays empty.
     Outcome load();
     // "Rapor Oluştur": the list the choices ask for. A list the database
-    // refuses is told with its reason and leaves no rows and no fields.
+    // refuses, or one that needs a lookup the opening could not read, is
+    // told with its reason and leaves no rows and no fields.
     Outcome makeReport(const StaffListChoices &choices);
     StaffListFilters resolve(const StaffListChoices &choices);
 
@@ -117,9 +121,14 @@ public:
     QString translate(const QString &text) const;
 
 private:
+    // The statement's rows on show; a read that fails is told, and one
+    // that succeeds takes the print's connection to the main database.
     Outcome show(const db::Statement &statement);
+    // No list on show (a list not read or not made).
+    Outcome showNothing(db::Status why);
 
     CardHolderReportServices m_s;
+    OpeningLists m_lists;
     db::RowSet m_zones, m_departments, m_companies, m_blocks, m_groups;
     int m_zoneRow = 0, m_departmentRow = 0, m_companyRow = 0, m_blockRow = 0, m_groupRow = 0;
     db::RowSet m_report;

@@ -213,7 +213,11 @@ VisitorReport::Outcome VisitorReport::makeReport(const VisitorChoices &choices)
     setReport(visitorReportStatement(filters, m_s.config, m_s.panels));
     // The rows are in memory: the backup file is not held open while they
     // are shown (the print opens it again by its path).
-    return readColumnReport(filters.resultKind, true);
+    return readColumnReport(filters.resultKind, true,
+                            {{&m_zones, !choices.chkAllZones},
+                             {&m_visitors, !choices.chkAllVisitors && !m_pickedVisit},
+                             {&m_groups, !choices.chkAllGroups},
+                             {&m_users, !choices.chkAllUsers && !m_pickedHost}});
 }
 
 QString VisitorReport::pickVisitor(const QVariant &visitNo)

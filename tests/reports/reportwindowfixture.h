@@ -79,13 +79,13 @@ protected:
         }
     }
 
-    // Closes a report window with its "cmdClose" and waits until the window
-    // (deleted on close) is gone, so that the next opening makes a new one
-    // instead of bringing the closed one forward.
-    static bool closeAndWaitGone(QWidget &w)
+    // Closes a report window with its close button and waits until the
+    // window (deleted on close) is gone, so that the next opening makes a
+    // new one instead of bringing the closed one forward.
+    static bool closeAndWaitGone(QWidget &w, const char *closeButton = "cmdClose")
     {
         const QPointer<QWidget> closed(&w);
-        child<QPushButton>(w, "cmdClose")->click();
+        child<QPushButton>(w, closeButton)->click();
         return waitUntil([&closed] { return closed.isNull(); }, 10000);
     }
 

@@ -583,4 +583,94 @@ TEST_F(DatabaseChoice, ChosenLookupRowsBecomeTheKeys)
     EXPECT_FALSE(r->mZoneName().isEmpty());
 }
 
+// An opening whose third lookup list could not be read (its table gone for
+// the while): the lists read before it serve their filters; a filter over
+// that list or one after it makes no report, told and why, also once the
+// table is back (the lists are read again when the window opens again).
+TEST_F(DatabaseChoice, AReportNeedingAListTheOpeningCouldNotReadIsNotMade)
+{
+    exec(QStringLiteral("ALTER TABLE Sirketler RENAME TO SirketlerGone"));
+    auto r = report();
+    r->load();
+    ASSERT_EQ(messages.shown().size(), 1) << "the opening tells its failed read";
+    exec(QStringLiteral("ALTER TABLE SirketlerGone RENAME TO Sirketler"));
+
+    const QStringList refused{QStringLiteral("Rapor oluşturulamadı:"),
+                              QStringLiteral("Listeler pencere açılırken okunamadı; pencereyi kapatıp yeniden açınız.")};
+    const struct
+    {
+        const char *cleared;
+        bool CardHolderChoices::*box;
+        bool made;
+    } cases[] = {
+        {"none", nullptr, true},
+        {"zones, read before", &CardHolderChoices::chkAllZones, true},
+        {"departments, read before", &CardHolderChoices::chkAllDepartman, true},
+        {"companies, the failed read", &CardHolderChoices::chkAllSirket, false},
+        {"blocks, after it", &CardHolderChoices::chkAllBlocks, false},
+        {"groups, after it", &CardHolderChoices::chkAllGroups, false},
+        {"card holders, after it", &CardHolderChoices::chkAllPersonel, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cleared);
+        messages.clear();
+        CardHolderChoices choices;
+        choices.opsAccessResult = 0;
+        if (c.box)
+            choices.*c.box = false;
+        const ColumnReport::Outcome out = r->makeReport(choices);
+        EXPECT_EQ(out.status.ok(), c.made) << out.status.error().toStdString();
+        if (c.made) {
+            EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join("|").toStdString();
+            continue;
+        }
+        EXPECT_EQ(out.count, 0);
+        EXPECT_EQ(r->mReportRS().rowCount(), 0) << "the last report does not stay as this one's answer";
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().keys, refused);
+    }
+
+    // A card holder picked in the pick dialog needs no list.
+    messages.clear();
+    r->pickPerson(1);
+    CardHolderChoices picked;
+    picked.opsAccessResult = 0;
+    picked.chkAllPersonel = false;
+    const ColumnReport::Outcome out = r->makeReport(picked);
+    EXPECT_TRUE(out.status.ok());
+    EXPECT_GT(out.count, 0);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join("|").toStdString();
+}
+
+// A report that could not be made because another station holds the file is
+// told in the operator's words, as the rest of the program tells it, whether
+// the failure kept its kind or only the driver's text (a read through a row
+// set); any other failure with the driver's reason.
+TEST(ReportNotMade, AFileHeldByAnotherStationIsToldInTheOperatorsWords)
+{
+    const QString notMade = QStringLiteral("Rapor oluşturulamadı:");
+    const QString held = QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+    const QString other = QStringLiteral("no such table: Bloklar Unable to execute statement");
+    const struct
+    {
+        const char *name;
+        db::Status failed;
+        QString text;
+    } cases[] = {
+        {"kind kept", db::Status::failure(QStringLiteral("database is locked"), db::ErrorKind::BusyOrLocked), held},
+        {"text in English", db::Status::failure(QStringLiteral("database is locked Unable to fetch row")), held},
+        {"text in Turkish", db::Status::failure(QStringLiteral("database is locked Satır getirilemedi")), held},
+        {"a table locked", db::Status::failure(QStringLiteral("database table is locked Unable to fetch row")), held},
+        {"another failure", db::Status::failure(other), other},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessages messages;
+        tellReportNotMade(messages, c.failed);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().text.toStdString(), (notMade + u'\n' + c.text).toStdString());
+        EXPECT_EQ(messages.shown().first().keys.contains(held), c.text == held);
+    }
+}
+
 } // namespace

@@ -1,11 +1,21 @@
-// The card-holder, visitor and other-events report windows opened on the
-// real main window while another station's process holds the main file in
-// a long write (an exclusive transaction: with the rollback journal a
-// write that has not come to its commit yet still lets readers in). Each
-// window opens usable with its empty grid and "0", and tells once, in the
-// operator's language, that its report could not be read and why; once the
-// other station lets go, the next report fills the grid, the count, the
-// column list and the sort box as an undisturbed opening does.
+// The six report windows opened on the real main window while another
+// station's process holds the main file in a long write (an exclusive
+// transaction: with the rollback journal a write that has not come to its
+// commit yet still lets readers in). Each window opens usable with its
+// empty grid and "0", after one meeting with the other station's lock, and
+// tells once, in the operator's language and words, that its report could
+// not be made because another station uses the database; a report made
+// while the file is still held is told the same way after one meeting.
+// The print's connection is left as it was meanwhile (pointing it reads the
+// file too). Once the other station lets go, a report that needs no lookup
+// list fills the grid as an undisturbed window does; one whose filter needs
+// a list the opening could not read (the inside/outside report's zone, a
+// cleared "all" box) is not made, and says why, rather than showing nobody
+// or everybody.
+//
+// Every statement that meets the other station's lock gives up at once and
+// is counted (db::BusyWaitLimit with no wait): one meeting is one wait for
+// the file, whatever the machine's speed.
 //
 // The figures of the same opening with the connection's own busy time (as
 // a station meets it) come from the disabled case at the end:
@@ -15,21 +25,26 @@
 #include "fileheldbypeer.h"
 #include "reportwindowfixture.h"
 
+#include "reports/frmgelmeyenfirstlastreports.h"
+#include "reports/frminoutreport.h"
 #include "reports/frmotherreports.h"
+#include "reports/frmpersonellistreports.h"
 #include "reports/frmreports.h"
 #include "reports/frmvreports.h"
 #include "reports/reportsmodule.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QSqlQuery>
+#include <QRadioButton>
 #include <QTableView>
 
 #include <cstdio>
+#include <tuple>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -55,21 +70,72 @@ struct WindowCase
     const char *name;
     MenuWindow menu;
     QWidget *(*window)(const ReportsModule &);
+    const char *makeButton;
+    const char *closeButton;
+    const char *countLabel;
+    const char *grid;
+    // An option chosen before each report, so the report has rows to show
+    // (none: the window's own).
+    const char *option;
+    // An "all" box over a lookup list (none: the window has no list).
+    const char *listBox;
+    // Every report of the window needs a lookup list.
+    bool everyReportNeedsAList;
 };
 
 const WindowCase kWindows[] = {
-    {"CardHolders", MenuWindow::EmployeeReports, [](const ReportsModule &m) -> QWidget * { return m.employeeReports(); }},
-    {"Visitors", MenuWindow::VisitorReports, [](const ReportsModule &m) -> QWidget * { return m.visitorReports(); }},
-    {"OtherEvents", MenuWindow::OtherReports, [](const ReportsModule &m) -> QWidget * { return m.otherReports(); }},
+    {"CardHolders", MenuWindow::EmployeeReports,
+     [](const ReportsModule &m) -> QWidget * { return m.employeeReports(); }, "cmdMakeReport", "cmdClose",
+     "lblRecordCount", "grdReports", nullptr, "chkAllGroups", false},
+    {"Visitors", MenuWindow::VisitorReports, [](const ReportsModule &m) -> QWidget * { return m.visitorReports(); },
+     "cmdMakeReport", "cmdClose", "lblRecordCount", "grdReports", nullptr, "chkAllGroups", false},
+    {"OtherEvents", MenuWindow::OtherReports, [](const ReportsModule &m) -> QWidget * { return m.otherReports(); },
+     "cmdMakeReport", "cmdClose", "lblRecordCount", "grdReports", nullptr, nullptr, false},
+    // Who did not come today: every card holder.
+    {"Attendance", MenuWindow::GelmeyenFirstLast,
+     [](const ReportsModule &m) -> QWidget * { return m.attendanceReports(); }, "cmdMakeReport", "cmdClose",
+     "lblRecordCount", "grdReports", "opsReportType(1)", "chkAllGroups", false},
+    {"StaffList", MenuWindow::EmployeeList, [](const ReportsModule &m) -> QWidget * { return m.employeeList(); },
+     "cmdMakeReport", "cmdClose", "lblRecordCount", "grdReports", nullptr, "chkAllGroups", false},
+    {"InsideOutside", MenuWindow::InOutReports, [](const ReportsModule &m) -> QWidget * { return m.inOutReports(); },
+     "cmdReport", "cmdExit", "lblRCNT", "grdInOut", nullptr, "chkAllGroups", true},
 };
+
+struct Language
+{
+    const char *name;
+    int menuIndex;
+    QString notMade;
+    QString heldElsewhere;
+    QString listsNotRead;
+};
+
+const Language kLanguages[] = {
+    {"Turkish", 0, QStringLiteral("Rapor oluşturulamadı:"),
+     QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!"),
+     QStringLiteral("Listeler pencere açılırken okunamadı; pencereyi kapatıp yeniden açınız.")},
+    {"English", 1, QStringLiteral("The report could not be made:"),
+     QStringLiteral("Another station is using the database. Please try again!"),
+     QStringLiteral("The lists could not be read when the window opened; close the window and open it again.")},
+};
+
+void PrintTo(const WindowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+void PrintTo(const Language &l, std::ostream *os)
+{
+    *os << l.name;
+}
 
 // What a window shows of its report.
 struct Shown
 {
     QString count;
     int gridRows = 0;
-    int sortEntries = 0;
-    int fields = 0;   // the column list's entries; the other-events window has none
+    int sortEntries = 0;   // the inside/outside window has no sort box
+    int fields = 0;        // nor a column list, nor has the other-events window
 
     bool operator==(const Shown &) const = default;
 };
@@ -78,17 +144,6 @@ void PrintTo(const Shown &s, std::ostream *os)
 {
     *os << "count " << s.count.toStdString() << ", " << s.gridRows << " grid rows, " << s.sortEntries
         << " sort entries, " << s.fields << " fields";
-}
-
-Shown shownOf(QWidget &w)
-{
-    Shown s;
-    s.count = child<QLabel>(w, "lblRecordCount")->text();
-    s.gridRows = child<QTableView>(w, "grdReports")->model()->rowCount();
-    s.sortEntries = child<QComboBox>(w, "cmbSearchCriter")->count();
-    if (auto *fields = w.findChild<QListWidget *>(QStringLiteral("lstFields")))
-        s.fields = fields->count();
-    return s;
 }
 
 // An opening while the file is held, as it went.
@@ -101,22 +156,76 @@ struct HeldOpening
     bool shownWhenTold = false;  // whether the window stood on screen when told
 };
 
-class ReportWindowOpening : public test::ReportMainWindow, public ::testing::WithParamInterface<WindowCase>
+class ReportWindowOpening : public test::ReportMainWindow,
+                            public ::testing::WithParamInterface<std::tuple<WindowCase, Language>>
 {
 protected:
+    const WindowCase &windowCase() const { return std::get<0>(GetParam()); }
+    const Language &language() const { return std::get<1>(GetParam()); }
+
     void seed(db::Database &db) override
     {
         for (const test::TaggedRecord &r : test::reportRecords())
             test::insertTaggedRecord(db, r);
         for (const test::TaggedRecord &r : operations())
             test::insertTaggedRecord(db, r);
+        // The two card holders of the passages, in a group with door rights
+        // in the first zone, where every passage was recorded.
+        for (const char *sql :
+             {"INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (1, 'Genel')",
+              "INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], Kapi1, [Kapi1 Global Bolge No]) "
+              "VALUES (1, 'Genel', 1, -1, 1)",
+              "INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, [Grup No]) VALUES (1, 101, 'Mehmet', 'Yilmaz', 1), "
+              "(2, 103, 'Ayse', 'Demir', 1)",
+              "UPDATE AccessDatas SET [Global Bolge No] = 1"})
+            ASSERT_TRUE(db.exec(QString::fromUtf8(sql)).ok()) << sql;
     }
+
+    QWidget *shownWindow() const { return windowCase().window(module<ReportsModule>(*window)); }
 
     QWidget *openWindow()
     {
-        window->openMenuWindow(GetParam().menu);
+        window->openMenuWindow(windowCase().menu);
         test::settleEvents();
-        return GetParam().window(module<ReportsModule>(*window));
+        return shownWindow();
+    }
+
+    Shown shownOf(QWidget &w) const
+    {
+        Shown s;
+        s.count = child<QLabel>(w, windowCase().countLabel)->text();
+        s.gridRows = child<QTableView>(w, windowCase().grid)->model()->rowCount();
+        if (auto *sort = w.findChild<QComboBox *>(QStringLiteral("cmbSearchCriter")))
+            s.sortEntries = sort->count();
+        if (auto *fields = w.findChild<QListWidget *>(QStringLiteral("lstFields")))
+            s.fields = fields->count();
+        return s;
+    }
+
+    // The window's report button clicked; the statements that met another
+    // station's lock meanwhile counted into waits, each given up at once.
+    Shown makeReport(QWidget &w, int *waits = nullptr)
+    {
+        if (const char *option = windowCase().option)
+            child<QRadioButton>(w, option)->click();
+        {
+            db::BusyWaitLimit counted(s->context.db, 0);
+            child<QPushButton>(w, windowCase().makeButton)->click();
+            if (waits)
+                *waits = counted.locksMet();
+        }
+        test::settleEvents();
+        return shownOf(w);
+    }
+
+    // Exactly one message since the last clear, saying the report was not
+    // made and why, in the station's language.
+    void expectToldOnce(const QString &why) const
+    {
+        ASSERT_EQ(s->messages.shown().size(), 1) << s->messages.texts().join(u'|').toStdString();
+        const ScriptedMessages::Shown &told = s->messages.shown().first();
+        EXPECT_EQ(told.kind, ScriptedMessages::Kind::Message);
+        EXPECT_EQ(told.text.toStdString(), (language().notMade + u'\n' + why).toStdString());
     }
 
     // The window opened while another station's process holds the file,
@@ -131,12 +240,12 @@ protected:
         s->messages.onShown = [&](const ScriptedMessages::Shown &) {
             if (o.toldAfterMs < 0)
                 o.toldAfterMs = clock.elapsed();
-            const QWidget *w = GetParam().window(module<ReportsModule>(*window));
+            const QWidget *w = shownWindow();
             o.shownWhenTold = w && w->isVisible();
         };
         clock.start();
-        window->openMenuWindow(GetParam().menu);
-        o.window = GetParam().window(module<ReportsModule>(*window));
+        window->openMenuWindow(windowCase().menu);
+        o.window = shownWindow();
         if (o.window && o.window->isVisible())
             o.shownAfterMs = clock.elapsed();
         s->messages.onShown = nullptr;
@@ -149,43 +258,85 @@ protected:
 
 TEST_P(ReportWindowOpening, WhileAnotherStationHoldsTheFileItOpensUsableAndTellsOnce)
 {
-    open(1);
-    // What the window shows of the report when nothing stands in the way.
+    const WindowCase &c = windowCase();
+    const Language &l = language();
+    open(l.menuIndex);
+    // What the window shows of a report when nothing stands in the way.
     QWidget *undisturbed = openWindow();
     ASSERT_TRUE(undisturbed && undisturbed->isVisible());
-    const Shown full = shownOf(*undisturbed);
+    const Shown full = makeReport(*undisturbed);
     ASSERT_NE(full.count, QStringLiteral("0")) << "the fixture gives every window rows";
-    ASSERT_TRUE(closeAndWaitGone(*undisturbed));
+    ASSERT_TRUE(s->messages.shown().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+    ASSERT_TRUE(closeAndWaitGone(*undisturbed, c.closeButton));
 
-    // A short busy time: the opening's reads fail after it rather than
-    // after the program's 10 s.
-    ASSERT_TRUE(QSqlQuery(s->context.db.connection()).exec(QStringLiteral("PRAGMA busy_timeout = 300")));
-    const HeldOpening held = openWhileHeld();
-    ASSERT_TRUE(held.window);
-    QWidget &w = *held.window;
+    // The print's connection on the main database: nothing moves it while
+    // the file is held.
+    ReportDataEnvironment &env = module<ReportsModule>(*window).dataEnvironment();
+    ASSERT_TRUE(env.pointAtMainDatabase().ok());
+    const auto expectConnectionLeft = [&env] {
+        EXPECT_TRUE(env.isOpen()) << "the print's connection was pointed while the file was held";
+        EXPECT_EQ(env.dataSource(), env.mainDatabasePath());
+    };
+
+    s->messages.clear();
+    test::FileHeldByPeer peer(s->context.db.path(), QStringLiteral("UPDATE Users SET Adi = 'another station'"));
+    ASSERT_TRUE(peer.held());
+    int waits = 0;
+    {
+        db::BusyWaitLimit counted(s->context.db, 0);
+        window->openMenuWindow(c.menu);
+        waits = counted.locksMet();
+    }
+    test::settleEvents();
+    const QPointer<QWidget> opened = shownWindow();
+    ASSERT_TRUE(opened);
+    QWidget &w = *opened;
     EXPECT_TRUE(w.isVisible());
-
-    ASSERT_EQ(held.told.size(), 1) << s->messages.texts().join(u'|').toStdString();
-    const ScriptedMessages::Shown &told = held.told.first();
-    EXPECT_EQ(told.kind, ScriptedMessages::Kind::Message);
-    EXPECT_EQ(told.keys.value(0), QStringLiteral("Rapor oluşturulamadı:"));
-    const QString lead = QStringLiteral("The report could not be made:\n");
-    EXPECT_TRUE(told.text.startsWith(lead)) << told.text.toStdString();
-    EXPECT_FALSE(told.text.mid(lead.size()).trimmed().isEmpty()) << "and why";
+    EXPECT_EQ(waits, 1) << "the opening stops at its first read the other station keeps waiting";
+    expectToldOnce(l.heldElsewhere);
+    expectConnectionLeft();
 
     // Empty, "0", and usable.
-    EXPECT_EQ(child<QLabel>(w, "lblRecordCount")->text(), QStringLiteral("0"));
-    EXPECT_EQ(child<QTableView>(w, "grdReports")->model()->rowCount(), 0);
-    auto *make = child<QPushButton>(w, "cmdMakeReport");
+    const Shown empty{QStringLiteral("0"), 0, 0, 0};
+    EXPECT_EQ(shownOf(w), empty);
+    auto *make = child<QPushButton>(w, c.makeButton);
     EXPECT_TRUE(w.isEnabled() && make->isEnabled());
 
-    // The other station has let go: the next report fills everything, with
-    // nothing more told.
+    // A report made while the file is still held: told after one wait. A
+    // report that needs a list the opening could not read waits for
+    // nothing.
     s->messages.clear();
-    make->click();
-    test::settleEvents();
-    EXPECT_EQ(shownOf(w), full);
-    EXPECT_TRUE(s->messages.shown().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(makeReport(w, &waits), empty);
+    EXPECT_EQ(waits, c.everyReportNeedsAList ? 0 : 1);
+    expectToldOnce(c.everyReportNeedsAList ? l.listsNotRead : l.heldElsewhere);
+    expectConnectionLeft();
+
+    // The other station has let go: a report that needs no list the
+    // opening missed fills everything, with nothing told.
+    ASSERT_TRUE(peer.release());
+    s->messages.clear();
+    const Shown after = makeReport(w);
+    if (c.everyReportNeedsAList) {
+        EXPECT_EQ(after, empty);
+        expectToldOnce(l.listsNotRead);
+    } else {
+        EXPECT_EQ(after, full);
+        EXPECT_TRUE(s->messages.shown().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+    }
+
+    // One whose filter needs such a list is not made, and says why: an
+    // empty list would list nobody, or everybody.
+    if (c.listBox) {
+        auto *box = child<QCheckBox>(w, c.listBox);
+        ASSERT_TRUE(box->isChecked() && box->isEnabled());
+        box->click();
+        s->messages.clear();
+        // The column list stays, as after any report that could not be read.
+        const Shown refused = makeReport(w);
+        EXPECT_EQ(refused.count, QStringLiteral("0"));
+        EXPECT_EQ(refused.gridRows, 0);
+        expectToldOnce(l.listsNotRead);
+    }
     w.close();
 }
 
@@ -193,17 +344,17 @@ TEST_P(ReportWindowOpening, WhileAnotherStationHoldsTheFileItOpensUsableAndTells
 // as a station meets another station's long write, printed.
 TEST_P(ReportWindowOpening, DISABLED_FiguresWithTheStationsBusyTime)
 {
-    open(1);
+    open(language().menuIndex);
     ASSERT_EQ(s->context.db.busyTimeoutMs(), 10000);
     const HeldOpening held = openWhileHeld();
     ASSERT_TRUE(held.window);
     QWidget &w = *held.window;
-    child<QPushButton>(w, "cmdMakeReport")->click();
+    child<QPushButton>(w, windowCase().makeButton)->click();
     test::settleEvents();
     const Shown after = shownOf(w);
-    std::printf("%-12s told %lld time(s), %lld ms after the click, the window %s; on screen after %lld ms; "
+    std::printf("%-14s told %lld time(s), %lld ms after the click, the window %s; on screen after %lld ms; "
                 "the next report after the hold: %s rows, %d in the grid\n",
-                GetParam().name, static_cast<long long>(held.told.size()), static_cast<long long>(held.toldAfterMs),
+                windowCase().name, static_cast<long long>(held.told.size()), static_cast<long long>(held.toldAfterMs),
                 held.shownWhenTold ? "already on screen" : "not yet on screen",
                 static_cast<long long>(held.shownAfterMs), qPrintable(after.count), after.gridRows);
     std::fflush(stdout);
@@ -211,7 +362,10 @@ TEST_P(ReportWindowOpening, DISABLED_FiguresWithTheStationsBusyTime)
     w.close();
 }
 
-INSTANTIATE_TEST_SUITE_P(PassageReports, ReportWindowOpening, ::testing::ValuesIn(kWindows),
-                         [](const ::testing::TestParamInfo<WindowCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReportWindows, ReportWindowOpening,
+                         ::testing::Combine(::testing::ValuesIn(kWindows), ::testing::ValuesIn(kLanguages)),
+                         [](const ::testing::TestParamInfo<std::tuple<WindowCase, Language>> &info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 } // namespace
