@@ -168,12 +168,14 @@ void upgradeSteps(db::Database &db, StationMode mode, UpgradeReport &report)
     addMissingIndexes(db, report);
 }
 
-// Whether the upgrade has anything to change, found with the probes alone
-// in one read transaction: its first read takes the file's shared lock,
-// which another station's write lets through until it commits, and keeps
-// it to the end, so every probe reads one state of the file. True also
-// when a probe's read failed. A failure when the file could not be read.
-db::Result<bool> needsTheLock(db::Database &db, StationMode mode)
+using Steps = std::function<void(UpgradeReport &)>;
+
+// Whether steps have anything to change, found with their probes alone in
+// one read transaction: its first read takes the file's shared lock, which
+// another station's write lets through until it commits, and keeps it to
+// the end, so every probe reads one state of the file. True also when a
+// probe's read failed. A failure when the file could not be read.
+db::Result<bool> needsTheLock(db::Database &db, const Steps &steps)
 {
     QSqlQuery begin(db.connection());
     if (!begin.exec(QStringLiteral("BEGIN")))
@@ -182,7 +184,7 @@ db::Result<bool> needsTheLock(db::Database &db, StationMode mode)
     probe.readingOnly = true;
     auto schema = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (schema)
-        upgradeSteps(db, mode, probe);
+        steps(probe);
     // Only read: the end lets the file go.
     QSqlQuery end(db.connection());
     if (!end.exec(QStringLiteral("COMMIT")))
@@ -190,6 +192,51 @@ db::Result<bool> needsTheLock(db::Database &db, StationMode mode)
     if (!schema)
         return db::Result<bool>::failure(schema.status());
     return probe.lockNeeded;
+}
+
+// Runs steps as the start-up upgrade runs them: checked with reads alone,
+// and only where something is to change made again under the write lock,
+// in one transaction.
+UpgradeReport upgradeUnderLock(db::Database &db, const Steps &steps, const std::function<void()> &beforeFirstChange)
+{
+    UpgradeReport report;
+    // Nearly every start finds the file up to date. Taking the write lock
+    // first would make such a start wait for another station's write and
+    // fail when it lasts past the busy time, with nothing to upgrade.
+    if (!db.inTransaction()) {
+        const db::Result<bool> needed = needsTheLock(db, steps);
+        if (!needed) {
+            noteRefusal(report, QStringLiteral("reading the schema: ") + needed.error(), needed.kind());
+            return report;
+        }
+        if (!needed.value()) {
+            report.committed = true; // nothing to commit
+            return report;
+        }
+    }
+    // Everything is probed again under the lock: what the reads found
+    // missing may have been added by another station in between.
+    db::Transaction transaction(db);
+    if (!transaction.begun()) {
+        noteRefusal(report, QStringLiteral("BEGIN: ") + transaction.begun().error(), transaction.begun().kind());
+        return report;
+    }
+    report.beforeFirstChange = beforeFirstChange;
+    steps(report);
+
+    report.beforeFirstChange = {};
+    const db::Status committed = transaction.commit();
+    report.committed = committed.ok();
+    if (!committed) {
+        // Whatever ran was taken back with the transaction (SQLite may have
+        // rolled it back by itself half way, and refused the rest): no step
+        // counts as done, and the next start-up probes them all again.
+        for (const QString &statement : std::as_const(report.executed))
+            report.failed << statement + QStringLiteral(": rolled back");
+        report.executed.clear();
+        noteRefusal(report, QStringLiteral("COMMIT: ") + committed.error(), committed.kind());
+    }
+    return report;
 }
 
 } // namespace
@@ -251,9 +298,14 @@ bool OpenOrCreateTable(db::Database &db, const QString &table, const QString &cr
 QList<ColumnUpgrade> progInitColumns()
 {
     QList<ColumnUpgrade> list;
+    const QString t = QStringLiteral("ProgInit");
     for (const char *name :
          {"LiveAPBInvalid", "LiveDeniedInvalid", "LiveUnknownInvalid", "UpdateAccessFile", db::kRecordDeletionsColumn})
-        list << column(QStringLiteral("ProgInit"), QLatin1String(name), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+        list << column(t, QLatin1String(name), QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+    // The password hashes; a missing one reads as no hash.
+    list << column(t, QStringLiteral("AdminPasswordHash"), QStringLiteral("TEXT"));
+    for (int n = 1; n <= 10; ++n)
+        list << column(t, QStringLiteral("Password Hash %1").arg(n), QStringLiteral("TEXT"));
     return list;
 }
 
@@ -374,44 +426,13 @@ QList<IndexUpgrade> accessDatasIndexes()
 
 UpgradeReport upgradeSchema(db::Database &db, StationMode mode, const std::function<void()> &beforeFirstChange)
 {
-    UpgradeReport report;
-    // Nearly every start finds the file up to date. Taking the write lock
-    // first would make such a start wait for another station's write and
-    // fail when it lasts past the busy time, with nothing to upgrade.
-    if (!db.inTransaction()) {
-        const db::Result<bool> needed = needsTheLock(db, mode);
-        if (!needed) {
-            noteRefusal(report, QStringLiteral("reading the schema: ") + needed.error(), needed.kind());
-            return report;
-        }
-        if (!needed.value()) {
-            report.committed = true; // nothing to commit
-            return report;
-        }
-    }
-    // Everything is probed again under the lock: what the reads found
-    // missing may have been added by another station in between.
-    db::Transaction transaction(db);
-    if (!transaction.begun()) {
-        noteRefusal(report, QStringLiteral("BEGIN: ") + transaction.begun().error(), transaction.begun().kind());
-        return report;
-    }
-    report.beforeFirstChange = beforeFirstChange;
-    upgradeSteps(db, mode, report);
+    return upgradeUnderLock(
+        db, [&db, mode](UpgradeReport &report) { upgradeSteps(db, mode, report); }, beforeFirstChange);
+}
 
-    report.beforeFirstChange = {};
-    const db::Status committed = transaction.commit();
-    report.committed = committed.ok();
-    if (!committed) {
-        // Whatever ran was taken back with the transaction (SQLite may have
-        // rolled it back by itself half way, and refused the rest): no step
-        // counts as done, and the next start-up probes them all again.
-        for (const QString &statement : std::as_const(report.executed))
-            report.failed << statement + QStringLiteral(": rolled back");
-        report.executed.clear();
-        noteRefusal(report, QStringLiteral("COMMIT: ") + committed.error(), committed.kind());
-    }
-    return report;
+UpgradeReport upgradeColumns(db::Database &db, const QList<ColumnUpgrade> &list)
+{
+    return upgradeUnderLock(db, [&db, &list](UpgradeReport &report) { AddMissingColumns(db, list, report); }, {});
 }
 
 } // namespace vt::schema

@@ -67,7 +67,8 @@ void AddMissingColumns(db::Database &db, const QList<ColumnUpgrade> &list, Upgra
 bool OpenOrCreateTable(db::Database &db, const QString &table, const QString &createStatement,
                        UpgradeReport &report);
 
-// The column lists, in probe order.
+// The column lists, in probe order. ProgInit's holds the program options
+// and the password hashes.
 QList<ColumnUpgrade> progInitColumns();
 QList<ColumnUpgrade> panelSettingsColumns();
 QList<ColumnUpgrade> timeGroupsColumns();
@@ -102,5 +103,12 @@ QList<IndexUpgrade> accessDatasIndexes();
 // of the caller's the probes and changes run in it.
 UpgradeReport upgradeSchema(db::Database &db, StationMode mode,
                             const std::function<void()> &beforeFirstChange = {});
+
+// The columns of list that the file lacks, added as upgradeSchema adds
+// them: found missing with reads alone, then added together in one
+// transaction under the write lock, each probe made again under it. A file
+// that has them all is left without waiting for another station's write.
+// Inside a transaction of the caller's the probes and changes run in it.
+UpgradeReport upgradeColumns(db::Database &db, const QList<ColumnUpgrade> &list);
 
 } // namespace vt::schema

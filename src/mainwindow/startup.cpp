@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QLoggingCategory>
+#include <QSqlError>
 
 namespace vt::mainwindow {
 
@@ -102,6 +103,11 @@ StartupResult StartupSequence::run()
                          Msg("Veritabanı WAL kipinde ve bu kipten çıkarılamadı; dosyayı WAL kipinde açık tutan "
                              "program kapatılmalı."),
                          error, Msg::raw(QDir::toNativeSeparators(ctx.gDbPath)));
+        // A file another station holds past the busy time: said so, as the
+        // other refusals of a held file are.
+        if (refusal == db::ErrorKind::BusyOrLocked)
+            return fatal(StartupCheck::MainDatabase, Msg("Veritabanına bağlantı sağlanamadı."), error,
+                         Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!"));
         return fatal(StartupCheck::MainDatabase, Msg("Veritabanına bağlantı sağlanamadı."), error);
     }
     // The station still shows what the file holds, but whatever it would
@@ -179,11 +185,15 @@ void StartupSequence::upgradeSchema()
     });
     if (updating)
         m_dialogs.databaseUpdate(false);
-    m_upgrade.executed << report.executed;
-    m_upgrade.failed << report.failed;
-    if (m_upgrade.failureKind == db::ErrorKind::None)
-        m_upgrade.failureKind = report.failureKind;
-    m_upgrade.committed = report.committed;
+    // The upgrade probes ProgInit's columns again: where it found or made
+    // the file whole, what the start could not add before the log-in (the
+    // other station's write has ended meanwhile) is there now.
+    if (report.committed && report.failed.isEmpty() && !m_upgrade.failed.isEmpty()) {
+        qCInfo(lcStartup).noquote() << "added after the log-in:\n" + m_upgrade.failed.join(u'\n');
+        m_upgrade.failed.clear();
+        m_upgrade.failureKind = db::ErrorKind::None;
+    }
+    note(report);
     // A column or table the upgrade could not add makes every later use of
     // it fail; the operator learns why once, here, instead of never. What
     // SQLite said of each statement goes to the log.
@@ -193,6 +203,15 @@ void StartupSequence::upgradeSchema()
                                     + upgradeFailureReason(m_upgrade.failureKind),
                                 MsgIcon::Warning);
     }
+}
+
+void StartupSequence::note(const schema::UpgradeReport &report)
+{
+    m_upgrade.executed << report.executed;
+    m_upgrade.failed << report.failed;
+    if (m_upgrade.failureKind == db::ErrorKind::None)
+        m_upgrade.failureKind = report.failureKind;
+    m_upgrade.committed = report.committed;
 }
 
 bool StartupSequence::openMainDatabase(QString &error, db::ErrorKind &refusal)
@@ -212,6 +231,10 @@ bool StartupSequence::openMainDatabase(QString &error, db::ErrorKind &refusal)
     if (!opened) {
         error = opened.error();
         refusal = opened.kind();
+        // The open's first read gives its refusal as SQLite's text only;
+        // the layer's reading of that text tells a held file.
+        if (refusal == db::ErrorKind::Other)
+            refusal = db::errorKindOf(QSqlError(QString(), error, QSqlError::UnknownError));
         return false;
     }
     m_ctx.db = std::move(opened.value());
@@ -233,9 +256,12 @@ bool StartupSequence::openProgramOptions(QString &error)
             return false;
         }
     }
-    schema::AddMissingColumns(m_ctx.db, schema::progInitColumns(), m_upgrade);
+    // The option and password-hash columns an older file lacks, all in one
+    // write: another station's write is waited for once, not per column.
+    // A refusal is told with the upgrade's after the log-in, which reads
+    // from the columns the file has.
+    note(schema::upgradeColumns(m_ctx.db, schema::progInitColumns()));
     m_ctx.accounts = std::make_unique<OperatorAccounts>(m_ctx.db);
-    m_ctx.accounts->ensureColumns();
     auto value = m_ctx.db.scalar(QStringLiteral("SELECT [UpdateAccessFile] FROM ProgInit LIMIT 1"));
     m_ctx.updateAccessFile = value && db::readYesNo(value.value());
     return true;

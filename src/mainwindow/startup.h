@@ -81,6 +81,8 @@ private:
     bool openMainDatabase(QString &error, db::ErrorKind &refusal);
     bool openProgramOptions(QString &error);
     void upgradeSchema();
+    // Adds what an upgrade did and refused to m_upgrade.
+    void note(const schema::UpgradeReport &report);
     // Loads the panel table; the rows it skips are shown the first time.
     void loadPanelTable();
     void step(StartupStep step);

@@ -14,7 +14,7 @@ set_target_properties(vt_operators PROPERTIES AUTOMOC ON)
 target_include_directories(vt_operators PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # Password hashes: PBKDF2-HMAC-SHA256 from OpenSSL's libcrypto.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
-target_link_libraries(vt_operators PUBLIC vt_settings vt_platform vt_database Qt6::Core Qt6::Network Qt6::Sql
+target_link_libraries(vt_operators PUBLIC vt_settings vt_platform vt_database vt_schema Qt6::Core Qt6::Network Qt6::Sql
   PRIVATE OpenSSL::Crypto)
 
 # vt_operators_ui: frmPassword, frmSetPassword, frmParameter.

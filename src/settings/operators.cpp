@@ -1,5 +1,6 @@
 #include "settings/operators.h"
 
+#include "database/upgrade.h"
 #include "platform/legacynumbers.h"
 #include "settings/passwordhash.h"
 #include "settings/stationsettings.h"
@@ -105,18 +106,28 @@ db::Status OperatorAccounts::ensureColumns()
 {
     if (!m_db.hasTable(kTable))
         return db::Status::failure(QStringLiteral("ProgInit is missing"));
-    QStringList wanted{QString::fromLatin1(kAdminPasswordHashColumn)};
-    for (int n = 1; n <= kSlots; ++n)
-        wanted << passwordHashColumn(n);
-    const QStringList present = m_db.columnNames(kTable);
-    for (const QString &column : wanted) {
-        if (present.contains(column, Qt::CaseInsensitive))
-            continue;
-        const db::Status s = m_db.exec(QStringLiteral("ALTER TABLE [ProgInit] ADD COLUMN %1 TEXT").arg(bracket(column)));
-        if (!s)
-            return s;
-    }
+    const schema::UpgradeReport report = schema::upgradeColumns(m_db, schema::progInitColumns());
+    if (!report.failed.isEmpty())
+        return db::Status::failure(report.failed.join(u'\n'), report.failureKind);
     return db::Status::success();
+}
+
+db::Result<bool> OperatorAccounts::hasColumn(const QString &column) const
+{
+    auto count = m_db.scalar(
+        QStringLiteral("SELECT count(*) FROM pragma_table_info(:table) WHERE name = :column COLLATE NOCASE"),
+        {{QStringLiteral(":table"), kTable}, {QStringLiteral(":column"), column}});
+    if (!count)
+        return db::Result<bool>::failure(count.status());
+    return count->toInt() > 0;
+}
+
+db::Status OperatorAccounts::makeHashColumn(const QString &hashColumn)
+{
+    const db::Result<bool> present = hasColumn(hashColumn);
+    if (!present)
+        return present.status();
+    return present.value() ? db::Status::success() : ensureColumns();
 }
 
 std::optional<qint64> OperatorAccounts::rowId() const
@@ -136,8 +147,13 @@ db::Result<std::optional<OperatorAccounts::Secret>> OperatorAccounts::readSecret
                                                                                  const QString &hashColumn) const
 {
     using Read = db::Result<std::optional<Secret>>;
-    auto q = m_db.select(QStringLiteral("SELECT %1, %2 FROM [ProgInit] ORDER BY rowid LIMIT 1")
-                             .arg(bracket(clearColumn), bracket(hashColumn)));
+    const db::Result<bool> hashed = hasColumn(hashColumn);
+    if (!hashed)
+        return Read::failure(hashed.status());
+    QString columns = bracket(clearColumn);
+    if (hashed.value())
+        columns += QStringLiteral(", ") + bracket(hashColumn);
+    auto q = m_db.select(QStringLiteral("SELECT %1 FROM [ProgInit] ORDER BY rowid LIMIT 1").arg(columns));
     if (!q)
         return Read::failure(q.status());
     if (!q->next()) {
@@ -146,7 +162,8 @@ db::Result<std::optional<OperatorAccounts::Secret>> OperatorAccounts::readSecret
             return Read::failure(db::Status::failure(q->lastError()));
         return Read(std::optional<Secret>());
     }
-    return Read(std::optional<Secret>(Secret{q->value(0), q->value(1)}));
+    Secret secret{q->value(0), hashed.value() ? q->value(1) : QVariant(), hashed.value()};
+    return Read(std::optional<Secret>(std::move(secret)));
 }
 
 QString OperatorAccounts::hashOf(std::int32_t password) const
@@ -209,7 +226,9 @@ bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColu
     // never matches, as before.
     if (secret->clear.toDouble() != double(password))
         return false;
-    if (upgradeStored) {
+    // Without the hash column the clear value stays: it goes only with the
+    // write of its hash.
+    if (upgradeStored && secret->hashColumn) {
         const QString hash = hashOf(password);
         if (!hash.isEmpty())
             updateRow(QStringLiteral("%1 = :hash, %2 = NULL").arg(bracket(hashColumn), bracket(clearColumn)),
@@ -239,6 +258,8 @@ db::Status OperatorAccounts::setAdministratorPassword(std::int32_t password)
     const QString hash = hashOf(password);
     if (hash.isEmpty())
         return db::Status::failure(QStringLiteral("The password could not be hashed"));
+    if (const db::Status made = makeHashColumn(QString::fromLatin1(kAdminPasswordHashColumn)); !made)
+        return made;
     return updateRow(QStringLiteral("%1 = :hash, %2 = NULL")
                          .arg(bracket(QString::fromLatin1(kAdminPasswordHashColumn)),
                               bracket(QString::fromLatin1(kAdminPasswordColumn))),
@@ -250,14 +271,19 @@ OperatorAccounts::Slot OperatorAccounts::slot(int n) const
     Slot s;
     if (!validSlot(n))
         return s;
-    auto q = m_db.select(QStringLiteral("SELECT %1, %2, %3, %4 FROM [ProgInit] ORDER BY rowid LIMIT 1")
-                             .arg(bracket(nameColumn(n)), bracket(typeColumn(n)), bracket(passwordColumn(n)),
-                                  bracket(passwordHashColumn(n))));
+    const db::Result<bool> hashed = hasColumn(passwordHashColumn(n));
+    if (!hashed)
+        return s;
+    QString columns = QStringList{bracket(nameColumn(n)), bracket(typeColumn(n)), bracket(passwordColumn(n))}.join(
+        QStringLiteral(", "));
+    if (hashed.value())
+        columns += QStringLiteral(", ") + bracket(passwordHashColumn(n));
+    auto q = m_db.select(QStringLiteral("SELECT %1 FROM [ProgInit] ORDER BY rowid LIMIT 1").arg(columns));
     if (!q || !q->next())
         return s;
     s.name = q->value(0).isNull() ? QVariant() : q->value(0);
     s.type = q->value(1);
-    s.hasPassword = !isEmptyValue(q->value(2)) || !isEmptyValue(q->value(3));
+    s.hasPassword = !isEmptyValue(q->value(2)) || (hashed.value() && !isEmptyValue(q->value(3)));
     return s;
 }
 
@@ -275,6 +301,8 @@ db::Status OperatorAccounts::writeSlot(int n, const QString &name, std::int32_t 
     const QString hash = hashOf(password);
     if (hash.isEmpty())
         return db::Status::failure(QStringLiteral("The password could not be hashed"));
+    if (const db::Status made = makeHashColumn(passwordHashColumn(n)); !made)
+        return made;
     return updateRow(QStringLiteral("%1 = :name, %2 = :hash, %3 = NULL, %4 = :type")
                          .arg(bracket(nameColumn(n)), bracket(passwordHashColumn(n)), bracket(passwordColumn(n)),
                               bracket(typeColumn(n))),

@@ -12,6 +12,12 @@
 // the clear in AdminPassword / "Password " + n; such a value still logs in,
 // and is replaced by its hash and erased at the first successful log-in. A
 // hash made with another iteration count is made again the same way.
+//
+// A file may lack the hash columns (the start could not add them: another
+// station held the file, a read-only file). Every read then works from the
+// clear column alone, a missing hash reading as none, and a clear value that
+// logs in is left as it is: it is erased only by the write of its hash. A
+// password saved on such a file adds the columns first.
 
 #include "database/database.h"
 #include "settings/passwordhash.h"
@@ -76,8 +82,10 @@ public:
     static constexpr const char *kAdminPasswordColumn = "AdminPassword";
     static constexpr const char *kAdminPasswordHashColumn = "AdminPasswordHash";
 
-    // Adds the hash columns that an older file lacks. The start-up calls it
-    // once after opening the database.
+    // Adds the columns of ProgInit that the file lacks, the hash columns
+    // among them, as the start's upgrade of that table adds them (found with
+    // reads, then added together under the write lock). A failure carries
+    // the refusals and the first one's kind.
     db::Status ensureColumns();
 
     // False when ProgInit has no row or cannot be read.
@@ -112,7 +120,12 @@ private:
     {
         QVariant clear;
         QVariant hash;
+        bool hashColumn = true;   // false: the file lacks the hash column
     };
+    // Whether ProgInit has column; a failure when its columns cannot be read.
+    db::Result<bool> hasColumn(const QString &column) const;
+    // Adds the hash columns where hashColumn is missing.
+    db::Status makeHashColumn(const QString &hashColumn);
     // nullopt when the table has no row; a failure when it cannot be read.
     db::Result<std::optional<Secret>> readSecret(const QString &clearColumn, const QString &hashColumn) const;
     bool check(const QString &clearColumn, const QString &hashColumn, std::int32_t password, bool upgradeStored);

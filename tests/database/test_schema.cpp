@@ -40,7 +40,9 @@ QMap<QString, QStringList> expectedColumns()
         progInit << QStringLiteral("User Name %1").arg(n) << QStringLiteral("Password %1").arg(n)
                  << QStringLiteral("User Type %1").arg(n);
     progInit << "LastBackupDate" << "BackupPeriode" << "BackupDay" << "UpdateAccessFile" << "LiveAPBInvalid"
-             << "LiveDeniedInvalid" << "LiveUnknownInvalid" << "RecordDeletions";
+             << "LiveDeniedInvalid" << "LiveUnknownInvalid" << "RecordDeletions" << "AdminPasswordHash";
+    for (int n = 1; n <= 10; ++n)
+        progInit << QStringLiteral("Password Hash %1").arg(n);
     t["ProgInit"] = progInit;
     t["Sirketler"] = {"Sirket No", "Adi"};
     t["Departmanlar"] = {"Departman No", "Adi"};

@@ -12,8 +12,10 @@
 #include "mainwindow/startup.h"
 #include "panels/paneltable.h"
 #include "protocol/commandchannel.h"
+#include "settings/operatorlogin.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlRecord>
@@ -523,6 +525,140 @@ TEST_F(Startup, AnotherStationsWriteHoldsTheUpgradeOnlyWhereSomethingIsToChange)
         EXPECT_EQ(s->messages.texts(), c.told);
         EXPECT_EQ(r.upgrade.failed.isEmpty(), !c.lacksIndex) << r.upgrade.failed.join(u'\n').toStdString();
     }
+}
+
+// A file without the password hashes (a site's installed file) whose first
+// start cannot add them: another station's process is in the middle of a
+// write throughout, or the file is read-only. The upgrade's message tells
+// it once; the log-in reads the clear values: the administrator's right
+// password passes, a wrong one is refused, an account logs in, and every
+// clear value stays. The next start that may write adds the columns, and
+// its log-in replaces the administrator's clear value by its hash.
+TEST_F(Startup, AFirstStartThatCannotAddThePasswordHashesLogsInFromTheClearValues)
+{
+    enum class Fault { AnotherStationWrites, ReadOnlyFile };
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        const char *why;
+    } cases[] = {
+        {"another station writes", Fault::AnotherStationWrites,
+         "Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!"},
+        {"a read-only file", Fault::ReadOnlyFile, "Veritabanına yazılamıyor!"},
+    };
+    const auto hashColumns = [](const db::Database &db) {
+        return db.columnNames(QStringLiteral("ProgInit")).filter(QStringLiteral("Hash"));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        writeGoodServerFolder();
+        {
+            auto db = db::Database::open(folder().mainDatabase());
+            ASSERT_TRUE(db.ok()) << db.error().toStdString();
+            for (const QString &column : hashColumns(*db))
+                ASSERT_TRUE(db->exec(QStringLiteral("ALTER TABLE ProgInit DROP COLUMN [%1]").arg(column)));
+            ASSERT_TRUE(db->exec(QStringLiteral("UPDATE ProgInit SET AdminPassword = 4711, [User Name 2] = 'veli', "
+                                                "[Password 2] = 73914, [User Type 2] = 0")));
+        }
+        std::unique_ptr<test::FileHeldByPeer> peer;
+        std::optional<test::WithoutRootRights> asAnOperator;
+        const QFileDevice::Permissions writable = QFile::permissions(folder().mainDatabase());
+        if (c.fault == Fault::AnotherStationWrites) {
+            peer = std::make_unique<test::FileHeldByPeer>(folder().mainDatabase(),
+                                                          QStringLiteral("UPDATE ProgInit SET [BackupDay] = 3"),
+                                                          test::PeerLock::Writing);
+            ASSERT_TRUE(peer->held());
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(folder().mainDatabase(), QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                                           | QFileDevice::ReadOther));
+            QFile::setPermissions(dir.path(),
+                                  QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(path()).constData(), 65534, 65534), 0);
+            }
+            asAnOperator.emplace();
+        }
+
+        QList<LoginOutcome> outcomes;
+        QVariant clearDuringStart;
+        auto s = station();
+        s->context.databaseBusyTimeoutMs = 300;
+        QElapsedTimer sinceStart;
+        qint64 toldAfterMs = -1;
+        s->messages.onShown = [&](const ScriptedMessages::Shown &shown) {
+            if (shown.text.startsWith(QLatin1String("Veritabanı yapısı")))
+                toldAfterMs = sinceStart.elapsed();
+        };
+        StartupDialogs dialogs;
+        dialogs.logIn = [&](const QString &) {
+            LoginCheck check(s->context.session, *s->context.accounts, s->context.administrator, s->context.messages());
+            const char *const typed[][2] = {{"david", "4712"}, {"veli", "73914"}, {"david", "4711"}};
+            for (const auto &t : typed)
+                outcomes << check.check(QString::fromLatin1(t[0]), QString::fromLatin1(t[1])).outcome;
+            const auto clear = s->context.db.scalar(QStringLiteral("SELECT AdminPassword FROM ProgInit"));
+            clearDuringStart = clear ? clear.value() : QVariant();
+            return s->context.session.supervisor() != 0;
+        };
+        sinceStart.start();
+        const StartupResult r = StartupSequence(s->context, dialogs).run();
+        const QStringList told = s->messages.texts();
+        const QStringList columnsAfter = hashColumns(s->context.db);
+        s.reset();
+        asAnOperator.reset();
+        if (peer) {
+            ASSERT_TRUE(peer->release());
+        }
+        QFile::setPermissions(folder().mainDatabase(), writable | QFileDevice::WriteOwner);
+
+        ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
+        EXPECT_EQ(outcomes, (QList<LoginOutcome>{LoginOutcome::Refused, LoginOutcome::Account,
+                                                 LoginOutcome::Administrator}));
+        QStringList expected{QStringLiteral("Geçersiz şifre."),
+                             QStringLiteral("Veritabanı yapısı güncellenemedi:\n") + QString::fromUtf8(c.why)};
+        if (c.fault == Fault::ReadOnlyFile)
+            expected.prepend(QStringLiteral("Veritabanı salt okunur açıldı, hiçbir değişiklik kaydedilemeyecek:\n")
+                             + QDir::toNativeSeparators(folder().mainDatabase()));
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(clearDuringStart, QVariant(4711));
+        EXPECT_TRUE(columnsAfter.isEmpty()) << columnsAfter.join(u',').toStdString();
+        RecordProperty(c.fault == Fault::ReadOnlyFile ? "read_only_told_after_ms" : "held_told_after_ms",
+                       int(toldAfterMs));
+
+        // The next start, with nobody writing, adds them.
+        auto next = station();
+        StartupDialogs again;
+        again.logIn = [&](const QString &) {
+            LoginCheck check(next->context.session, *next->context.accounts, next->context.administrator,
+                             next->context.messages());
+            return check.check(QStringLiteral("david"), QStringLiteral("4711")).succeeded();
+        };
+        ASSERT_EQ(StartupSequence(next->context, again).run().outcome, StartupOutcome::Ready);
+        EXPECT_TRUE(next->messages.texts().isEmpty()) << next->messages.texts().join(u'\n').toStdString();
+        EXPECT_EQ(hashColumns(next->context.db).size(), 11);
+        EXPECT_TRUE(next->context.db.scalar(QStringLiteral("SELECT AdminPassword FROM ProgInit"))->isNull());
+        EXPECT_EQ(next->context.db.scalar(QStringLiteral("SELECT [Password 2] FROM ProgInit"))->toInt(), 73914);
+    }
+}
+
+// A main database another station holds past the busy time ends the start
+// with the reason in the operator's words.
+TEST_F(Startup, AMainDatabaseHeldPastTheBusyTimeEndsTheStartWithTheReason)
+{
+    writeGoodServerFolder();
+    test::FileHeldByPeer peer(folder().mainDatabase(), QStringLiteral("UPDATE ProgInit SET [BackupDay] = 3"));
+    ASSERT_TRUE(peer.held());
+    auto s = station();
+    s->context.databaseBusyTimeoutMs = 300;
+    const StartupResult r = start(*s);
+    EXPECT_TRUE(peer.release());
+    EXPECT_EQ(r.outcome, StartupOutcome::Fatal) << r.detail.toStdString();
+    EXPECT_EQ(r.failedCheck, StartupCheck::MainDatabase) << r.detail.toStdString();
+    EXPECT_EQ(s->messages.texts(),
+              QStringList{QStringLiteral("Veritabanına bağlantı sağlanamadı.Program kapatılacak!\n"
+                                         "Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!")});
+    EXPECT_TRUE(nameInDialog.isNull()) << "the log-in must not be reached";
 }
 
 TEST_F(Startup, ClosedLogInEndsWithoutMessageOrViews)

@@ -577,6 +577,123 @@ TEST_F(OperatorsFixture, TheHashColumnsAreAddedToAnOlderFile)
     EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("5")).succeeded());
 }
 
+// A file without the hash columns: the start could not add them (another
+// station held the file, a read-only file), or an earlier build made it.
+class WithoutHashColumns : public OperatorsFixture
+{
+protected:
+    void SetUp() override
+    {
+        OperatorsFixture::SetUp();
+        dropHashColumns();
+        exec(QStringLiteral("UPDATE ProgInit SET AdminPassword = 4711, [User Name 2] = 'veli', "
+                            "[Password 2] = 73914, [User Type 2] = 0"));
+    }
+
+    void dropHashColumns()
+    {
+        for (const QString &c : db->columnNames(QStringLiteral("ProgInit")))
+            if (c.contains(QLatin1String("Hash")))
+                exec(QStringLiteral("ALTER TABLE ProgInit DROP COLUMN [%1]").arg(c));
+    }
+    QStringList hashColumns() const
+    {
+        return db->columnNames(QStringLiteral("ProgInit")).filter(QStringLiteral("Hash"));
+    }
+};
+
+// Every log-in reads the clear values: the right password passes, a wrong
+// one is refused, and each clear value stays where it is, for only the
+// write of its hash erases it.
+TEST_F(WithoutHashColumns, LogInsReadTheClearValuesAndKeepThem)
+{
+    using O = LoginOutcome;
+    const struct
+    {
+        const char *name;
+        const char *password;
+        LoginOutcome outcome;
+    } cases[] = {
+        {"david", "4711", O::Administrator}, {"david", "4712", O::Refused}, {"veli", "73914", O::Account},
+        {"veli", "73915", O::Refused},       {"ali", "0", O::Refused},
+    };
+    const QVariantList stored = row();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.password);
+        messages.clear();
+        session.loginDialogCreated();
+        EXPECT_EQ(logIn(QString::fromUtf8(c.name), QString::fromUtf8(c.password)).outcome, c.outcome);
+        EXPECT_EQ(messages.texts(), c.outcome == O::Refused ? QStringList{kInvalid} : QStringList{});
+        EXPECT_EQ(row(), stored);
+    }
+    EXPECT_TRUE(accounts->slot(2).hasPassword);
+    EXPECT_FALSE(accounts->slot(1).hasPassword);
+    EXPECT_TRUE(hashColumns().isEmpty());
+}
+
+// A password saved there adds the columns first and is stored as its hash,
+// its clear value erased. Where the columns cannot be added (another
+// station holds the write lock) nothing is written and the editor says
+// "Şifre kaydedilemedi!".
+TEST_F(WithoutHashColumns, ASavedPasswordAddsTheColumnsFirst)
+{
+    const struct
+    {
+        const char *what;
+        bool account;   // else the administrator's first password
+        bool held;
+        const char *told;
+        const char *hashColumn;
+        const char *clearColumn;
+    } cases[] = {
+        {"the administrator's", false, false, "Yönetici şifresi değiştirildi!", "AdminPasswordHash", "AdminPassword"},
+        {"the administrator's, file held", false, true, "Şifre kaydedilemedi!", "AdminPasswordHash", "AdminPassword"},
+        {"an account's", true, false, "Kullanıcı 2 şifresi değiştirildi!", "Password Hash 2", "Password 2"},
+        {"an account's, file held", true, true, "Şifre kaydedilemedi!", "Password Hash 2", "Password 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dropHashColumns();
+        exec(QStringLiteral("UPDATE ProgInit SET AdminPassword = :admin, [Password 2] = 73914"),
+             {{QStringLiteral(":admin"), c.account ? QVariant(4711) : QVariant()}});
+        const QVariantList stored = row();
+        std::optional<db::BusyWaitLimit> shortWait;
+        std::unique_ptr<test::FileHeldByPeer> peer;
+        if (c.held) {
+            shortWait.emplace(*db, 100);
+            peer = std::make_unique<test::FileHeldByPeer>(
+                path, QStringLiteral("UPDATE ProgInit SET [BackupDay] = [BackupDay]"), test::PeerLock::Writing);
+            ASSERT_TRUE(peer->held());
+        }
+        messages.clear();
+        AccountsEditor editor(*accounts, admin, messages);
+        const bool changed =
+            c.account ? editor.changeAccount(2, QStringLiteral("veli"), QStringLiteral("73914"),
+                                             QStringLiteral("50607"), QStringLiteral("50607"),
+                                             QStringLiteral("4711"), 0)
+                            .changed
+                      : editor.changeAdministratorPassword({}, QStringLiteral("2468"), QStringLiteral("2468")).changed;
+        if (peer) {
+            ASSERT_TRUE(peer->release());
+        }
+        shortWait.reset();
+        EXPECT_EQ(changed, !c.held);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.told)});
+        if (c.held) {
+            EXPECT_EQ(row(), stored);
+            EXPECT_TRUE(hashColumns().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(hashColumns().size(), 11);
+        EXPECT_TRUE(PasswordHash::isHash(column(QString::fromUtf8(c.hashColumn)).toString()));
+        EXPECT_TRUE(column(QString::fromUtf8(c.clearColumn)).isNull());
+        EXPECT_EQ(logIn(c.account ? QStringLiteral("veli") : QStringLiteral("david"),
+                        c.account ? QStringLiteral("50607") : QStringLiteral("2468"))
+                      .succeeded(),
+                  true);
+    }
+}
+
 // --- accounts editor ------------------------------------------------------------------
 
 class EditorTest : public LoginTest

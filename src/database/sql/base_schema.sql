@@ -48,7 +48,21 @@ CREATE TABLE [ProgInit] (
     [LiveUnknownInvalid] INTEGER NOT NULL DEFAULT 0,
     -- Raised by every transaction that deletes access records: a report
     -- read in pieces sees a deletion between two of its pieces by it.
-    [RecordDeletions] INTEGER NOT NULL DEFAULT 0
+    [RecordDeletions] INTEGER NOT NULL DEFAULT 0,
+    -- Salted hashes of the administrator's and the accounts' passwords. A
+    -- clear value in the password columns above comes from an older file
+    -- and is erased at its first log-in.
+    [AdminPasswordHash] TEXT,
+    [Password Hash 1] TEXT,
+    [Password Hash 2] TEXT,
+    [Password Hash 3] TEXT,
+    [Password Hash 4] TEXT,
+    [Password Hash 5] TEXT,
+    [Password Hash 6] TEXT,
+    [Password Hash 7] TEXT,
+    [Password Hash 8] TEXT,
+    [Password Hash 9] TEXT,
+    [Password Hash 10] TEXT
 );
 
 CREATE TABLE [Sirketler] (
