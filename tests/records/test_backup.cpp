@@ -645,6 +645,61 @@ TEST_F(Backup, ADeletionThatFailsKeepsTheRecordsAndTheDate)
     }
 }
 
+// "Yedekle"'s deletion one by one (more records stay than go) counts the
+// records that go in a read, not under a write lock of its own: while
+// another station holds its write uncommitted, the count still goes
+// through and the deletion comes to its first pause; the first chunk comes
+// after that pause, with the fewest records, and the rest follow.
+TEST_F(Backup, TheOneByOneDeletionCountsBesideAnotherStationsWriteAndBeginsSmallAfterAPause)
+{
+    freshFolder();
+    db = makeDatabase();
+    constexpr int kOld = 300, kToday = 400, kFirstPiece = 100;
+    ASSERT_TRUE(db.beginTransaction());
+    for (int i = 0; i < kOld + kToday; ++i)
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                           "VALUES (1, 1, 7, :t, 1)"),
+                            {{QStringLiteral(":t"), i < kOld ? QStringLiteral("2025-03-10 10:00:00")
+                                                              : QStringLiteral("2025-03-17 10:00:00")}}));
+    ASSERT_TRUE(db.commit());
+    ASSERT_TRUE(QDir().mkpath(folder().backupFolder()));
+    const BackupCopy copy = copyForBackup(db.path(), folder().backupFolder(), now);
+    ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+
+    // A write lock waited for would fail soon instead of when the busy time ends.
+    const db::BusyWaitLimit shortWait(db, 500);
+    std::optional<test::FileHeldByPeer> peer;
+    peer.emplace(db.path(), QStringLiteral("UPDATE ProgInit SET [BackupDay] = 20"), test::PeerLock::Writing);
+    ASSERT_TRUE(peer->held());
+    qint64 deleted = 0, going = -1;
+    bool heldAtFirstPause = false;
+    QList<qint64> deletedAtPauses;
+    const BackupResult r = finishBackup(
+        db, copy, now.date(), BackupStamp::KeepLastBackupDate,
+        [&](int) {
+            if (deletedAtPauses.isEmpty()) {
+                heldAtFirstPause = peer->held();
+                peer->release();
+            }
+            deletedAtPauses << deleted;
+            return true;
+        },
+        [&](qint64 went, qint64 all) {
+            deleted = went;
+            if (going < 0)
+                going = all;
+        });
+
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(heldAtFirstPause) << "the deletion came to its first pause while the other station held its write";
+    EXPECT_EQ(going, kOld);
+    ASSERT_GE(deletedAtPauses.size(), 2);
+    EXPECT_EQ(deletedAtPauses[0], 0) << "nothing went before the first pause";
+    EXPECT_EQ(deletedAtPauses[1], kFirstPiece);
+    EXPECT_EQ(r.deletedRecords, kOld);
+    EXPECT_EQ(count(db), kToday);
+}
+
 // Many records go one by one (more stay than go), in transactions one after
 // the other. One that fails part way (a record that cannot be deleted) ends
 // the deletion: what went is in the copy, the rest stays and so does the
@@ -1845,7 +1900,10 @@ TEST_F(Backup, TwoAutomaticBackupsOfOneStampKeepBothCopiesAndEveryRecord)
     ASSERT_TRUE(db.commit());
     ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2026-11-01', [BackupPeriode] = 1, "
                                        "[BackupDay] = 15")));
-    const qint64 stuck = db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas ORDER BY [Kayit No] LIMIT 1 OFFSET 1200"))
+    // The first piece takes the fewest records, a hundred; the second at
+    // least as many, so it meets the stuck one.
+    constexpr int kFirstPiece = 100;
+    const qint64 stuck = db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas ORDER BY [Kayit No] LIMIT 1 OFFSET 150"))
                              ->toLongLong();
     ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON AccessDatas WHEN old.[Kayit No] = %1 "
                                        "BEGIN SELECT RAISE(ABORT, 'stuck'); END")
@@ -1869,14 +1927,14 @@ TEST_F(Backup, TwoAutomaticBackupsOfOneStampKeepBothCopiesAndEveryRecord)
     runTick();
     EXPECT_EQ(backup.lastBackup().status, BackupResult::Status::DeleteFailed);
     const qint64 went = backup.lastBackup().deletedRecords;
-    EXPECT_EQ(went, 1000) << "one piece went whole, the next not at all";
+    EXPECT_EQ(went, kFirstPiece) << "one piece went whole, the next not at all";
     const QString first = QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_12_2026 - 000000.db"));
     EXPECT_EQ(backup.lastBackup().file, first);
     ASSERT_EQ(messages.texts().size(), 1);
     // The reason in the operator's language; SQLite's text goes to the log.
     EXPECT_EQ(messages.texts().value(0),
               QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n") + QDir::toNativeSeparators(first)
-                  + QStringLiteral("\r\nVeritabanı hatası oluştu!\r\nSilinen kayıt sayısı: 1000"));
+                  + QStringLiteral("\r\nVeritabanı hatası oluştu!\r\nSilinen kayıt sayısı: 100"));
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2026, 11, 1));
 
     ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER stuck")));
