@@ -720,6 +720,22 @@ SideFigures bareDeleteAll(const QString &path, bool cold, const ZeroingPieces &p
     return f;
 }
 
+// The same pages and rows in pieces at the program's ceilings: the
+// filling's most pages, the emptying's most rows (those pages' rows).
+ZeroingPieces fixedPieces(const ZeroingPieces &seen)
+{
+    const records::DeletionPace pace;
+    const qint64 mostPages = pace.mostZeroPages, mostRows = pace.mostZeroPages / 16;
+    ZeroingPieces fixed;
+    const auto cut = [](qint64 all, qint64 most, QList<qint64> &into) {
+        for (; all > 0; all -= most)
+            into << qMin(most, all);
+    };
+    cut(std::accumulate(seen.fillPages.begin(), seen.fillPages.end(), qint64(0)), mostPages, fixed.fillPages);
+    cut(std::accumulate(seen.emptyRows.begin(), seen.emptyRows.end(), qint64(0)), mostRows, fixed.emptyRows);
+    return fixed;
+}
+
 const QString kStationCommit = QStringLiteral(
     "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod) "
     "VALUES (1, 1, 1, 3000000001, strftime('%Y-%m-%d %H:%M:%S', 'now'), 0)");
@@ -770,7 +786,10 @@ void reportSides(benchmark::State &state, const SideFigures (&sides)[2], int tur
 // and at every pause (cold 1), another station committing a record every
 // 100 ms; against the same statements in the same pieces through a bare
 // SQLite connection with the same pauses, sides alternated (the program
-// first in the first turn: its pieces size the bare side's). Reported for
+// first in the first turn: its pieces size the bare side's; fixed 1: the
+// bare side's pieces are fixed at the program's ceilings instead, 4,000
+// pages of the filling and 250 rows of the emptying, the pieces a quiet
+// machine's pacing comes to). Reported for
 // each side: the whole time, the pauses (time, count), the work between
 // them (time, CPU in user space and in the kernel, CPU per record), the
 // other station's longest commit and its failures, the resident memory
@@ -778,10 +797,13 @@ void reportSides(benchmark::State &state, const SideFigures (&sides)[2], int tur
 // emptying's, the largest of each) and its longest transaction.
 //   build/bench/records/bench_backupnow --benchmark_filter=DeleteAllPaced
 //   build/bench/records/bench_backupnow --benchmark_filter='DeleteAllPaced.*rows:2000000/cold:0'
+// Beside six busy processes (a busy station), against fixed pieces:
+//   VT_BUSY=6 build/bench/records/bench_backupnow --benchmark_filter='DeleteAllPaced.*rows:1000000/cold:0/fixed:1'
 static void BM_DeleteAllPacedAgainstBareStatements(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     const bool cold = state.range(1) != 0;
+    const bool fixed = state.range(2) != 0;
     const std::optional<TurnFiles> files = turnFilesOrSkip(state, rows);
     if (!files)
         return;
@@ -816,7 +838,7 @@ static void BM_DeleteAllPacedAgainstBareStatements(benchmark::State &state)
                     f = programDeleteAll(db, work, cold, marks);
                     const ZeroingPieces seen = piecesOf(marks);
                     if (!sized) {
-                        pieces = seen;
+                        pieces = fixed ? fixedPieces(seen) : seen;
                         sized = true;
                     }
                     state.counters["program_fill_pieces"] = double(seen.fillPages.size());
@@ -857,6 +879,10 @@ static void BM_DeleteAllPacedAgainstBareStatements(benchmark::State &state)
         ++turns;
     }
     reportSides(state, sides, turns, rows, "record");
+    for (int side = 0; side < 2; ++side)
+        state.counters[side == 0 ? "program_records_per_s" : "bare_records_per_s"] =
+            double(rows) * turns / qMax(1e-9, sides[side].wholeMs / 1000.0);
+    state.counters["bare_emptying_pieces"] = double(pieces.emptyRows.size());
     state.counters["program_longest_piece_ms"] = sides[0].longestPieceMs;
     state.counters["failures"] = failures;
     state.counters["busy_processes"] = busy.count();
@@ -865,8 +891,8 @@ static void BM_DeleteAllPacedAgainstBareStatements(benchmark::State &state)
         QFile::remove(work + QLatin1String(suffix));
 }
 BENCHMARK(BM_DeleteAllPacedAgainstBareStatements)
-    ->ArgNames({"rows", "cold"})
-    ->ArgsProduct({{1'000'000, 2'000'000}, {0, 1}})
+    ->ArgNames({"rows", "cold", "fixed"})
+    ->ArgsProduct({{1'000'000, 2'000'000}, {0, 1}, {0, 1}})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -877,15 +903,21 @@ BENCHMARK(BM_DeleteAllPacedAgainstBareStatements)
 // another station committing a record every 100 ms; against the same
 // statements in the same chunks through a bare SQLite connection with the
 // same pauses, sides alternated (the program first in the first turn: its
-// chunks size the bare side's). slow 1: a disk that takes 150 ms to sync
-// each MiB written, for both sides (the benchmark's own pwrite64 and
-// fdatasync). Reported as for delete-all, with the chunks (how many, the
-// largest) and the longest chunk of each side (from a pause's end to the
-// next pause).
+// chunks size the bare side's; fixed 1: the bare side's chunks are a fixed
+// 1,000 records each instead, the way the deletion went before its chunks
+// were sized by time). slow 1: a disk that takes 150 ms to sync each MiB
+// written, for both sides (the benchmark's own pwrite64 and fdatasync).
+// Reported as for delete-all, with the chunks (how many, the largest), the
+// longest chunk of each side (from a pause's end to the next pause) and
+// the records each side deleted a second, its pauses included. Beside six
+// busy processes (a busy station):
 //   build/bench/records/bench_backupnow --benchmark_filter=BackupDeletionOneByOne
+//   VT_BUSY=6 build/bench/records/bench_backupnow --benchmark_filter='BackupDeletionOneByOne.*slow:0/fixed:1'
+
 static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &state)
 {
     const bool slow = state.range(0) != 0;
+    const bool fixed = state.range(1) != 0;
     const std::optional<TurnFiles> files = turnFilesOrSkip(state);
     if (!files)
         return;
@@ -947,9 +979,16 @@ static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &sta
                 BareConnection bare(work);
                 bare.exec(QStringLiteral("PRAGMA secure_delete = 0"));
                 qint64 after = 0;
-                for (int i = 0; i < chunks.size(); ++i) {
-                    if (i > 0)
-                        pauses.pause(600, true, [] {});
+                QList<qint64> bareChunks = chunks;
+                if (fixed) {
+                    bareChunks.clear();
+                    for (qint64 left = going; left > 0; left -= 1000)
+                        bareChunks << qMin<qint64>(1000, left);
+                }
+                state.counters["bare_chunks"] = double(bareChunks.size());
+                // Each chunk after its pause, as the program's.
+                for (int i = 0; i < bareChunks.size(); ++i) {
+                    pauses.pause(600, true, [] {});
                     const QString these = QStringLiteral("%1 AND [Kayit No] <= %2 AND [Kayit No] > %3")
                                               .arg(older)
                                               .arg(last)
@@ -959,7 +998,7 @@ static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &sta
                         QStringLiteral("SELECT MAX(k) FROM (SELECT [Kayit No] AS k FROM AccessDatas WHERE %1 "
                                        "ORDER BY [Kayit No] LIMIT %2)")
                             .arg(these)
-                            .arg(chunks[i]));
+                            .arg(bareChunks[i]));
                     bare.exec(QStringLiteral("DELETE FROM AccessDatas WHERE %1 AND [Kayit No] <= %2").arg(these).arg(upTo));
                     bare.exec(QStringLiteral("COMMIT"));
                     after = upTo;
@@ -990,7 +1029,8 @@ static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &sta
             sum.commitFailures += f.commitFailures;
             sum.rssBeforeMb = f.rssBeforeMb;
             sum.rssAfterMb = f.rssAfterMb;
-            // The first chunk also counts the records that go.
+            // Before the first pause the program counts the records that
+            // go; the chunks come after it.
             longestChunkMs[side] = qMax(longestChunkMs[side], largestOf(f.piecesMs));
             longestLaterChunkMs[side] = qMax(longestLaterChunkMs[side], largestOf(f.piecesMs, 1));
             if (side == 0 && !f.piecesMs.isEmpty())
@@ -1008,6 +1048,11 @@ static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &sta
     state.counters["program_mean_chunk_ms"] = meanChunkMs;
     state.counters["bare_longest_chunk_ms"] = longestChunkMs[1];
     state.counters["bare_longest_later_chunk_ms"] = longestLaterChunkMs[1];
+    for (int side = 0; side < 2; ++side)
+        state.counters[side == 0 ? "program_records_per_s" : "bare_records_per_s"] =
+            double(going) * turns / qMax(1e-9, sides[side].wholeMs / 1000.0);
+    state.counters["bare_vs_program_records_per_s"] =
+        sides[0].wholeMs > 0 ? sides[0].wholeMs / qMax(1e-9, sides[1].wholeMs) : 0;
     state.counters["failures"] = failures;
     state.counters["busy_processes"] = busy.count();
     state.counters["load1"] = loadAverage();
@@ -1015,9 +1060,8 @@ static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &sta
         QFile::remove(work + QLatin1String(suffix));
 }
 BENCHMARK(BM_BackupDeletionOneByOneAgainstBareStatements)
-    ->ArgName("slow")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"slow", "fixed"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -9,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
-#include <limits>
 #include <optional>
 
 namespace vt::records {
@@ -279,23 +278,24 @@ public:
     }
 
     // Inside a transaction: zeroing is owed, the free pages to be taken up
-    // first. The scratch table stands from here on; where the file held no
-    // mark, its own user_version is kept as the table's row 0 (a deletion
-    // made while zeroing is owed keeps the value kept then).
-    db::Status markFilling()
+    // first. The scratch table stands from here on; where the file owed
+    // nothing, its own user_version is kept as the table's row 0, also a
+    // value that equals a mark (a deletion made while zeroing is owed
+    // keeps the value kept then). before: the file's mark as it stood
+    // before the records went (the free list they leave would make a first
+    // mark look owed).
+    db::Status markFilling(const Mark &before)
     {
-        db::Status why = db::Status::success();
-        const std::optional<Mark> mark = readMark(m_db, why);
-        if (!mark)
-            return why;
         if (db::Status s = m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kScratch
                                      + QStringLiteral(" (z BLOB)"));
             !s)
             return s;
-        if (!isMark(mark->userVersion)) {
+        // A value equal to a mark in a file that owes nothing is the
+        // file's own, as the start takes it.
+        if (!owes(before)) {
             if (db::Status s = m_db.exec(QStringLiteral("INSERT OR REPLACE INTO ") + kScratch
                                              + QStringLiteral(" (rowid, z) VALUES (0, :kept)"),
-                                         {{QStringLiteral(":kept"), mark->userVersion}});
+                                         {{QStringLiteral(":kept"), before.userVersion}});
                 !s)
                 return s;
         }
@@ -397,6 +397,10 @@ public:
                     byRows = true;
                     return db::Status::success(); // rolled back: nothing done
                 }
+                db::Status why = db::Status::success();
+                const std::optional<Mark> before = readMark(m_db, why);
+                if (!before)
+                    return why;
                 if (db::Status s = m_db.exec(QStringLiteral("DELETE FROM AccessDatas"), {}, &deleted); !s)
                     return s;
                 if (deleted > 0) {
@@ -410,7 +414,7 @@ public:
                 // no earlier zeroing is owed.
                 marked = freedPages > 0 || zeroingOwed(m_db);
                 if (marked) {
-                    if (db::Status s = markFilling(); !s)
+                    if (db::Status s = markFilling(*before); !s)
                         return s;
                 }
                 return commit(t);
@@ -467,6 +471,7 @@ public:
         const int first = qMax(1, m_pace.firstRows);
         const int most = qMax(first, first * qMax(1, m_pace.mostTimesFirst));
         int size = first;
+        db::PieceSizer sizer(m_pace.holdMs, qBound(1, m_pace.fewestRows, first), most);
         for (;;) {
             int deleted = 0;
             const qint64 longestBefore = m_r.longestPieceMs;
@@ -500,11 +505,12 @@ public:
             m_r.largestPiece = qMax(m_r.largestPiece, deleted);
             if (deleted < size)
                 return true;
-            // Pieces of about holdMs each on this machine as it runs now, but
-            // no more rows than a few first pieces: a process that loses the
-            // CPU holds the file no longer in rows than one that has it.
+            // Pieces of about holdMs each of the work that grows with them,
+            // on this machine as it runs now, but no more rows than a few
+            // first pieces: a process that loses the CPU holds the file no
+            // longer in rows than one that has it.
             if (m_pace.holdMs > 0)
-                size = db::pacedPieceRows(deleted, heldMs, m_pace.holdMs, qBound(1, m_pace.fewestRows, first), most);
+                size = int(sizer.next(deleted, heldMs));
             tell(-1);
             if (!wait(m_pace.pauseMs)) {
                 quitting();
@@ -534,12 +540,18 @@ public:
         const db::KeptWriteMemory kept;
         // The first piece of the filling overwrites zeroPages; the first of
         // the emptying frees about as many pages. Each later one is sized by
-        // the time the last one of its kind held the file.
+        // the time the last ones of its kind held the file, and frees or
+        // takes up no more than the filling's most pages: the piece after
+        // quick ones may meet a cache that lost the file, and freeing a row
+        // reads its chain of pages.
         const qint64 firstPages = qMax(1, m_pace.zeroPages);
         qint64 fillPages = firstPages;
         qint64 emptyRows = qMax<qint64>(1, (firstPages + kPagesPerRow - 1) / kPagesPerRow);
         const qint64 fewestPages = qBound<qint64>(1, qint64(m_pace.fewestZeroPages), firstPages);
         const qint64 mostPages = qMax<qint64>(firstPages, m_pace.mostZeroPages);
+        const qint64 mostRows = qMax<qint64>(1, mostPages / kPagesPerRow);
+        db::PieceSizer fillSizer(m_pace.holdMs, fewestPages, mostPages);
+        db::PieceSizer emptySizer(m_pace.holdMs, 1, mostRows);
         // The rows of zeros when this run met the emptying (for its share).
         qint64 rowsToEmpty = -1;
         for (;;) {
@@ -601,12 +613,11 @@ public:
                     rowsToEmpty = rowsLeft + rowsFreed;
                 share = 50 + int(50 * (rowsToEmpty - qMin(rowsLeft, rowsToEmpty)) / qMax<qint64>(1, rowsToEmpty));
                 if (m_pace.holdMs > 0 && rowsFreed > 0)
-                    emptyRows = db::pacedPieceRows(rowsFreed, m_lastHeldMs, m_pace.holdMs, 1,
-                                                   std::numeric_limits<int>::max());
+                    emptyRows = emptySizer.next(rowsFreed, m_lastHeldMs);
             } else {
                 share = total > 0 ? int(50 * (total - qBound(qint64(0), left, total)) / total) : 50;
                 if (m_pace.holdMs > 0 && zeroedNow > 0)
-                    fillPages = db::pacedPieceRows(zeroedNow, m_lastHeldMs, m_pace.holdMs, fewestPages, mostPages);
+                    fillPages = fillSizer.next(zeroedNow, m_lastHeldMs);
             }
             tell(finished ? 100 : qBound(0, share, 100));
             if (finished)

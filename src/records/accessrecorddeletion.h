@@ -35,9 +35,11 @@
 // rows (secure_delete off: freeing a row reads its chain of pages, so the
 // table goes in pieces, not in one DROP), and the last, short one drops
 // the empty table and puts the file's own user_version back. Each piece is
-// sized by the time the last one held the file (DeletionPace): the same
-// count of pages holds a quick disk a few milliseconds and a slow one
-// seconds.
+// sized by the time the last ones held the file (DeletionPace), by the part
+// of it that grows with their size (db::PieceSizer): the same count of
+// pages holds a quick disk a few milliseconds and a slow one seconds, and
+// on a busy station a piece waits for a processor and for its commit
+// whatever its size.
 //
 // Every piece reads the mark in its own transaction and does what it
 // says, whoever moved it on: fills while it says VTZ0, empties while it
@@ -98,8 +100,9 @@ struct DeletionPace
     int mostZeroPages = 4'000;
     // (The emptying has no bounds of its own: its first piece frees the
     // rows that took up about the filling's first piece of pages, each
-    // later one at least one row, sized by time alone: it writes little,
-    // the pages it frees are left as they are.)
+    // later one at least one row and no more than the rows that took up
+    // mostZeroPages: it writes little, but freeing a row reads its pages,
+    // and the piece after quick ones may meet a cache that lost the file.)
 
     // The pause between two pieces is longer than the live intake's period
     // of trying its waiting rows again (a quarter of a second) and its short

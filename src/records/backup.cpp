@@ -728,15 +728,35 @@ constexpr qint64 kSetAsideAtMost = 50'000;
 // which other stations' writes, waiting for the lock, get their turn. The
 // pause is longer than the period in which the live intake tries its
 // waiting rows again (a quarter of a second and its short wait), so it
-// always meets one. The first chunk takes kDeleteChunk records; each later
-// one as many as hold the file about as long as a deletion's piece
-// (DeletionPace::holdMs) at the pace the last one went, never fewer than
+// always meets one; the first chunk comes after one too. The first chunk
+// takes kFewestInChunk records; each later one as many as hold the file
+// about as long as a deletion's piece (DeletionPace::holdMs) by the part of
+// the last chunks' holds that grows with their size (db::PieceSizer: on a
+// busy station most of a chunk's hold is waiting for a processor and for
+// the commit, which a smaller chunk does not shorten), never fewer than
 // kFewestInChunk and never more than kDeleteChunk, which bounds the chunk
 // that meets a disk slowing at once: the same count holds a quick disk a
 // few milliseconds and a slow one seconds.
 constexpr int kDeleteChunk = 1'000;
 constexpr int kFewestInChunk = 100;
 constexpr int kChunkPauseMs = 600;
+
+// The triggers that watch AccessDatas, in the file's schema and in the
+// connection's own temporary one (an expression).
+const QString kTriggersOnTable = QStringLiteral(
+    "(SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'AccessDatas' COLLATE NOCASE) + "
+    "(SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = 'AccessDatas' COLLATE NOCASE)");
+
+// Whether the records that stay are set aside and the table emptied whole
+// (see deleteOlderRecords), from the records that go, all of them, and the
+// triggers on the table; nothing going is done in that one transaction too.
+bool setAside(qint64 going, qint64 total, qint64 triggers)
+{
+    if (going <= 0)
+        return true;
+    const qint64 kept = total - going;
+    return triggers == 0 && kept < going && kept <= kSetAsideAtMost;
+}
 
 qint64 countOf(const db::Database &db, const QString &sql, const db::Bindings &bindings, bool &ok)
 {
@@ -767,16 +787,11 @@ db::Status deleteOlderRecords(db::Database &db, const db::Bindings &older, qint6
     const FreedPages fast(db, FreedPages::Mode::Left);
     bool ok = true;
     const qint64 total = countOf(db, QStringLiteral("SELECT COUNT(*) FROM AccessDatas"), {}, ok);
-    const qint64 triggers =
-        countOf(db,
-                QStringLiteral("SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
-                               "AND tbl_name = 'AccessDatas' COLLATE NOCASE) + (SELECT COUNT(*) FROM "
-                               "sqlite_temp_master WHERE type = 'trigger' AND tbl_name = 'AccessDatas' COLLATE NOCASE)"),
-                {}, ok);
+    const qint64 triggers = countOf(db, QStringLiteral("SELECT ") + kTriggersOnTable, {}, ok);
     if (!ok)
         return db::Status::failure(QStringLiteral("cannot count the access records"));
     const qint64 kept = total - olderCount;
-    if (triggers > 0 || kept >= olderCount || kept > kSetAsideAtMost) {
+    if (!setAside(olderCount, total, triggers)) {
         oneByOne = true;
         return db::Status::success();
     }
@@ -892,9 +907,25 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
         return db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = :today"),
                        {{QStringLiteral(":today"), db::dateValue(today)}});
     };
+    // The counts that choose the way are read before the write lock is
+    // taken, in a read of their own: counting the table holds every other
+    // station's write back for as long as it reads, and on the one-by-one
+    // way nothing else of that transaction would be used. The way that
+    // sets the records aside counts again under its lock.
     bool oneByOne = false;
     qint64 going = 0; // the records that go, counted as the deletion begins
     {
+        auto counts = db.select(QStringLiteral("SELECT (SELECT COUNT(*) FROM AccessDatas WHERE ") + kOlder
+                                    + QStringLiteral("), (SELECT COUNT(*) FROM AccessDatas), ") + kTriggersOnTable,
+                                older);
+        if (!counts)
+            return deleteFailed(counts.error(), counts.kind());
+        if (!counts->next())
+            return deleteFailed(QStringLiteral("cannot count the access records"), db::ErrorKind::Other);
+        going = counts->value(0).toLongLong();
+        oneByOne = !setAside(going, counts->value(1).toLongLong(), counts->value(2).toLongLong());
+    }
+    if (!oneByOne) {
         db::Transaction transaction(db);
         if (!transaction.begun())
             return deleteFailed(transaction.begun().error(), transaction.begun().kind());
@@ -918,6 +949,8 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
             result.deletedRecords = olderCount->toLongLong();
             return result;
         }
+        // Another station changed the file between the read and the lock:
+        // nothing was done here, and the records go one by one.
     }
     // One by one, in the order they were stored, each chunk its own
     // transaction: every chunk that commits leaves the file whole (its
@@ -928,25 +961,24 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
     // the program ends the deletion there, so no piece goes without its
     // pause.
     qint64 after = 0;
-    int chunkSize = kDeleteChunk;
+    int chunkSize = kFewestInChunk;
+    db::PieceSizer sizer(DeletionPace().holdMs, kFewestInChunk, kDeleteChunk);
     // Every chunk's changed pages are in memory until it commits: that
     // memory is kept from one to the next.
     const db::KeptWriteMemory kept;
     QElapsedTimer held;
-    for (bool first = true;; first = false) {
-        if (!first) {
-            if (deletionCount)
-                deletionCount(result.deletedRecords, qMax(going, result.deletedRecords));
-            if (pauseBetweenDeletes) {
-                if (!pauseBetweenDeletes(kChunkPauseMs)) {
-                    result.status = BackupResult::Status::DeleteFailed;
-                    result.error = QStringLiteral("stopped: the pause was cut short");
-                    result.failure = BackupFailure::Stopped;
-                    return logged(result);
-                }
-            } else {
-                QThread::msleep(kChunkPauseMs);
+    for (;;) {
+        if (deletionCount)
+            deletionCount(result.deletedRecords, qMax(going, result.deletedRecords));
+        if (pauseBetweenDeletes) {
+            if (!pauseBetweenDeletes(kChunkPauseMs)) {
+                result.status = BackupResult::Status::DeleteFailed;
+                result.error = QStringLiteral("stopped: the pause was cut short");
+                result.failure = BackupFailure::Stopped;
+                return logged(result);
             }
+        } else {
+            QThread::msleep(kChunkPauseMs);
         }
         held.start();
         db::Transaction chunk(db);
@@ -989,7 +1021,7 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
         after = upTo;
         if (last)
             return result;
-        chunkSize = db::pacedPieceRows(found, held.elapsed(), DeletionPace().holdMs, kFewestInChunk, kDeleteChunk);
+        chunkSize = int(sizer.next(found, held.elapsed()));
     }
 }
 

@@ -192,11 +192,13 @@ Msg deletionFailedMessage(const BackupResult &result, const Msg &file);
 // only the automatic backup moves the schedule.
 // pauseBetweenDeletes, when given, is how the caller waits between two
 // such transactions (on the window's thread, with its event loop turning);
-// without it the thread sleeps. Every transaction after the first comes
-// after its pause: when the pause returns false (the program is quitting,
-// or a window was asked to close) the deletion stops there, with every
-// transaction so far committed whole, and the result is DeleteFailed with
-// BackupFailure::Stopped and the count of the records that went.
+// without it the thread sleeps. Each of those transactions comes after its
+// pause, the first too: when the pause returns false (the program is
+// quitting, or a window was asked to close) the deletion stops there, with
+// every transaction so far committed whole, and the result is DeleteFailed
+// with BackupFailure::Stopped and the count of the records that went. The
+// first takes few records, each later one as many as hold the file a
+// short while at the pace the last ones went.
 // deletionCount, when given, is told before each pause how many records
 // went so far of how many that go.
 // A failure is written to the log (category "vt.backup") with its

@@ -645,6 +645,61 @@ TEST_F(Backup, ADeletionThatFailsKeepsTheRecordsAndTheDate)
     }
 }
 
+// "Yedekle"'s deletion one by one (more records stay than go) counts the
+// records that go in a read, not under a write lock of its own: while
+// another station holds its write uncommitted, the count still goes
+// through and the deletion comes to its first pause; the first chunk comes
+// after that pause, with the fewest records, and the rest follow.
+TEST_F(Backup, TheOneByOneDeletionCountsBesideAnotherStationsWriteAndBeginsSmallAfterAPause)
+{
+    freshFolder();
+    db = makeDatabase();
+    constexpr int kOld = 300, kToday = 400, kFirstPiece = 100;
+    ASSERT_TRUE(db.beginTransaction());
+    for (int i = 0; i < kOld + kToday; ++i)
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                           "VALUES (1, 1, 7, :t, 1)"),
+                            {{QStringLiteral(":t"), i < kOld ? QStringLiteral("2025-03-10 10:00:00")
+                                                              : QStringLiteral("2025-03-17 10:00:00")}}));
+    ASSERT_TRUE(db.commit());
+    ASSERT_TRUE(QDir().mkpath(folder().backupFolder()));
+    const BackupCopy copy = copyForBackup(db.path(), folder().backupFolder(), now);
+    ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+
+    // A write lock waited for would fail soon instead of when the busy time ends.
+    const db::BusyWaitLimit shortWait(db, 500);
+    std::optional<test::FileHeldByPeer> peer;
+    peer.emplace(db.path(), QStringLiteral("UPDATE ProgInit SET [BackupDay] = 20"), test::PeerLock::Writing);
+    ASSERT_TRUE(peer->held());
+    qint64 deleted = 0, going = -1;
+    bool heldAtFirstPause = false;
+    QList<qint64> deletedAtPauses;
+    const BackupResult r = finishBackup(
+        db, copy, now.date(), BackupStamp::KeepLastBackupDate,
+        [&](int) {
+            if (deletedAtPauses.isEmpty()) {
+                heldAtFirstPause = peer->held();
+                peer->release();
+            }
+            deletedAtPauses << deleted;
+            return true;
+        },
+        [&](qint64 went, qint64 all) {
+            deleted = went;
+            if (going < 0)
+                going = all;
+        });
+
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(heldAtFirstPause) << "the deletion came to its first pause while the other station held its write";
+    EXPECT_EQ(going, kOld);
+    ASSERT_GE(deletedAtPauses.size(), 2);
+    EXPECT_EQ(deletedAtPauses[0], 0) << "nothing went before the first pause";
+    EXPECT_EQ(deletedAtPauses[1], kFirstPiece);
+    EXPECT_EQ(r.deletedRecords, kOld);
+    EXPECT_EQ(count(db), kToday);
+}
+
 // Many records go one by one (more stay than go), in transactions one after
 // the other. One that fails part way (a record that cannot be deleted) ends
 // the deletion: what went is in the copy, the rest stays and so does the
@@ -1282,12 +1337,14 @@ TEST_F(DeleteAll, TheEmptyingFindsTheFileReadAheadWhenItWasOutOfTheCache)
 // A disk that slows at once, while another station commits every 100 ms:
 // every MiB written to the file and its journal takes long to sync (the
 // test program's own pwrite64 and fdatasync), from the first piece of the
-// filling, from the first piece of the emptying, or from the first chunk of
+// filling, from the first piece of the emptying, or from a chunk of
 // "Yedekle"'s one-by-one deletion. The piece that meets it holds the file
 // past the target; the next is sized from that time and is smaller, and no
 // later one holds the file past the target by more than the pace's own
 // step (half the target: a piece sized from the last one's time holds
-// about as long, plus what every commit writes whatever its size). How long
+// about as long, plus what every commit writes whatever its size). The
+// chunks of "Yedekle" begin small; there the disk slows after a chunk at
+// their ceiling of a thousand records. How long
 // the disk held each piece is what the slow disk added, so a loaded machine,
 // which only makes the pieces smaller, does not change the verdict. No
 // commit of the other station fails.
@@ -1343,7 +1400,7 @@ TEST_F(DeleteAll, EachPieceIsSizedByTheTimeTheLastHeldTheFileWhenTheDiskSlows)
         QList<Mark> marks;
         if (c.work == Work::BackupDeletion) {
             // More records stay than go: they go one by one.
-            constexpr int kOld = 3000, kToday = 3500;
+            constexpr int kOld = 5000, kToday = 5500;
             const QString insert = QStringLiteral(
                 "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod], [Canli Resim]) "
                 "SELECT 1, 1, i, 5000 + i, :t, 1, 'picture-' || hex(randomblob(300)) FROM "
@@ -1358,13 +1415,17 @@ TEST_F(DeleteAll, EachPieceIsSizedByTheTimeTheLastHeldTheFileWhenTheDiskSlows)
             ASSERT_TRUE(copy.ok) << copy.error.toStdString();
             test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, 100, theirs);
             ASSERT_TRUE(writer.waitWriting());
-            disk.emplace(path, c.writeMsPerMiB, kSlowedCalls, c.readMsPerMiB);
-            qint64 deleted = 0;
-            marks << Mark{kOld, 0};
+            // The chunks begin small: the disk slows once one took the
+            // ceiling's thousand records.
+            qint64 deleted = 0, before = 0;
             const BackupResult r = finishBackup(
                 db, copy, now.date(), BackupStamp::KeepLastBackupDate,
                 [&](int) {
-                    marks << Mark{kOld - deleted, test::SlowDisk::delayedMs()};
+                    if (!disk && deleted - before >= 1000)
+                        disk.emplace(path, c.writeMsPerMiB, kSlowedCalls, c.readMsPerMiB);
+                    before = deleted;
+                    if (disk)
+                        marks << Mark{kOld - deleted, test::SlowDisk::delayedMs()};
                     QThread::msleep(150);
                     return true;
                 },
@@ -1439,6 +1500,178 @@ TEST_F(DeleteAll, EachPieceIsSizedByTheTimeTheLastHeldTheFileWhenTheDiskSlows)
     }
 }
 
+// A station whose processors are busy: every commit waits longer than the
+// pieces' target whatever it wrote (the test program's own fdatasync), as
+// a piece waits for a processor and for its commit however small it is. A
+// smaller piece would hold the file no shorter, so "Yedekle"'s chunks and
+// delete-all's pieces, the filling's and the emptying's, stay near their
+// ceilings instead of going down to their floors: once the first few have
+// told the sizes apart, every whole piece (the last, what was left, aside)
+// takes more than half its ceiling.
+TEST_F(DeleteAll, OnABusyStationThePiecesStayNearTheirCeilings)
+{
+    constexpr int kBusyMs = 300; // each commit: past the 250 ms target alone
+    enum class Work { BackupDeletion, Filling, Emptying };
+    // The filling's and the emptying's bounds made small, so that a small
+    // file takes several pieces at the ceiling.
+    DeletionPace pace;
+    pace.pauseMs = 10;
+    pace.zeroPages = 500;
+    pace.mostZeroPages = 1000;
+    const struct
+    {
+        const char *name;
+        Work work;
+        qint64 ceiling;
+    } cases[] = {
+        {"\"Yedekle\"'s one-by-one deletion", Work::BackupDeletion, 1000},
+        {"the filling", Work::Filling, pace.mostZeroPages},
+        {"the emptying", Work::Emptying, pace.mostZeroPages / 16},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        db::Database db = withRecords(0, kWaitsAsLongAsItTakesMs);
+        const QString path = db.path();
+        // What is left at each piece's pause, and at the end.
+        QList<qint64> left;
+        if (c.work == Work::BackupDeletion) {
+            // More records stay than go: they go one by one.
+            constexpr int kOld = 5000, kToday = 5500;
+            const QString insert = QStringLiteral(
+                "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod]) "
+                "SELECT 1, 1, i, 5000 + i, :t, 1 FROM "
+                "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) SELECT i FROM n)");
+            ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-10 10:00:00")},
+                                         {QStringLiteral(":n"), kOld}}));
+            ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-17 10:00:00")},
+                                         {QStringLiteral(":n"), kToday}}));
+            ASSERT_TRUE(QDir().mkpath(folder().backupFolder()));
+            const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
+            const BackupCopy copy = copyForBackup(path, folder().backupFolder(), now);
+            ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+            const test::BusyProcessor busy(path, kBusyMs);
+            qint64 deleted = 0;
+            const BackupResult r = finishBackup(
+                db, copy, now.date(), BackupStamp::KeepLastBackupDate,
+                [&](int) {
+                    left << kOld - deleted;
+                    return true;
+                },
+                [&](qint64 went, qint64) { deleted = went; });
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            ASSERT_EQ(r.deletedRecords, kOld);
+            left << 0;
+            EXPECT_GT(test::BusyProcessor::syncs(), 0) << "the busy processor held the commits";
+        } else {
+            addLargeRecords(db, 15000);
+            const test::BusyProcessor busy(path, kBusyMs);
+            const DeletionResult r = deleteAllAccessRecords(
+                db,
+                [&](int ms) {
+                    // A piece's pause, not one of the read before the emptying.
+                    if (ms != pace.pauseMs)
+                        return true;
+                    const bool emptying = userVersion(db) == kZeroingEmptying;
+                    if (c.work == Work::Filling && (left.isEmpty() || left.last() > 0))
+                        left << (emptying ? 0 : db.scalar(QStringLiteral("PRAGMA freelist_count"))->toLongLong());
+                    if (c.work == Work::Emptying && emptying)
+                        left << db.scalar(QStringLiteral("SELECT COUNT(*) FROM [AccessDatas Zeroing] WHERE rowid > 0"))
+                                    ->toLongLong();
+                    return true;
+                },
+                pace);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            if (c.work == Work::Emptying)
+                left << 0; // its last piece dropped the table
+        }
+        QList<qint64> sizes;
+        for (int i = 1; i < left.size(); ++i)
+            sizes << left[i - 1] - left[i];
+        QStringList seen;
+        for (qint64 size : sizes)
+            seen << QString::number(size);
+        SCOPED_TRACE(seen.join(QStringLiteral(", ")).toStdString());
+        RecordProperty(c.name, seen.join(QStringLiteral(", ")).toStdString());
+        // The last piece took what was left.
+        sizes.removeLast();
+        ASSERT_GE(sizes.size(), 6);
+        for (int i = 4; i < sizes.size(); ++i)
+            EXPECT_GT(sizes[i], c.ceiling / 2) << "piece " << i;
+    }
+}
+
+// The OS cache loses the file between two pieces of the emptying, after
+// quick ones (a station with less free memory than the file, a share whose
+// client keeps no cache), while another station commits every 100 ms: the
+// file's reads slow from there on (the test program's own pread64). No
+// piece frees more rows of zeros than the rows that took up the filling's
+// most pages, so the piece that meets the cold file waits for no more
+// than those rows' pages; and none of the other station's commits fails.
+TEST_F(DeleteAll, TheEmptyingsPiecesHaveACeilingWhenTheCacheLosesTheFile)
+{
+    constexpr double kReadMsPerMiB = 40;
+    const DeletionPace defaults;
+    const qint64 ceilingRows = defaults.mostZeroPages / 16;
+    db::Database db = withRecords(0, kWaitsAsLongAsItTakesMs);
+    // Some 750 rows of zeros: several pieces at the ceiling.
+    addLargeRecords(db, 30000);
+    const QString path = db.path();
+    const qint64 pageSize = db.scalar(QStringLiteral("PRAGMA page_size"))->toLongLong();
+    test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, 100,
+                              QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                             "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)"));
+    ASSERT_TRUE(writer.waitWriting());
+    DeletionPace pace;
+    pace.pauseMs = 150; // the other station's commits come between the pieces
+    std::optional<test::SlowDisk> disk;
+    // What is left of the scratch table at each pause of the emptying, and
+    // what the slow reads added so far.
+    QList<qint64> left;
+    QList<double> slowed;
+    const DeletionResult r = deleteAllAccessRecords(
+        db,
+        [&](int ms) {
+            if (ms == pace.pauseMs && userVersion(db) == kZeroingEmptying) {
+                left << db.scalar(QStringLiteral("SELECT COUNT(*) FROM [AccessDatas Zeroing] WHERE rowid > 0"))
+                            ->toLongLong();
+                slowed << test::SlowDisk::delayedMs();
+                // Two quick pieces went: the cache loses the file.
+                if (left.size() == 3)
+                    disk.emplace(path, 0, 1'000'000, kReadMsPerMiB);
+            }
+            QThread::msleep(ulong(ms));
+            return true;
+        },
+        pace);
+    left << 0; // its last piece dropped the table
+    slowed << test::SlowDisk::delayedMs();
+    disk.reset();
+    const test::SteadyWriter::Outcome wrote = writer.stop();
+
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    QStringList seen;
+    for (int i = 1; i < left.size(); ++i)
+        seen << QStringLiteral("%1 in %2 ms").arg(left[i - 1] - left[i]).arg(slowed[i] - slowed[i - 1], 0, 'f', 0);
+    SCOPED_TRACE(seen.join(QStringLiteral(", ")).toStdString());
+    RecordProperty("emptying_pieces", seen.join(QStringLiteral(", ")).toStdString());
+    // The pages of the ceiling's rows, and the leaf pages that hold them.
+    const double ceilingCostMs = double(ceilingRows * (16 + 1) * pageSize) / (1 << 20) * kReadMsPerMiB;
+    double coldest = 0;
+    for (int i = 1; i < left.size(); ++i) {
+        EXPECT_LE(left[i - 1] - left[i], ceilingRows) << "piece " << i;
+        EXPECT_LE(slowed[i] - slowed[i - 1], ceilingCostMs) << "piece " << i;
+        coldest = qMax(coldest, slowed[i] - slowed[i - 1]);
+    }
+    EXPECT_GE(left.size(), 5) << "pieces after the cache lost the file";
+    EXPECT_GT(coldest, 0) << "a piece met the cold file";
+    RecordProperty("longest_transaction_ms", int(r.longestPieceMs));
+    RecordProperty("other_station_longest_commit_ms", int(wrote.longestMs));
+    ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
+    EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+    EXPECT_FALSE(zeroingOwed(db));
+}
+
 // Two stations finishing one owed zeroing side by side, a piece of each in
 // turn: every piece does what the file's mark says as it runs, so the free
 // pages are taken up once in all, the scratch table is emptied and dropped
@@ -1511,7 +1744,8 @@ TEST_F(DeleteAll, TwoStationsFinishingOneOwedZeroingTakeUpItsPagesOnce)
 // The file's own user_version is back once the deletion's zeroing ends,
 // whether it ended in one run, after a stop while the free pages were taken
 // up or while the scratch table was emptied (finished as a start finishes
-// it), or by a later deletion made while it was owed.
+// it), or by a later deletion made while it was owed; also a value that
+// equals the second mark, which the start keeps as the file's own.
 TEST_F(DeleteAll, TheFilesOwnUserVersionIsBackWhenTheZeroingEnds)
 {
     const auto emptyingPauses = [](db::Database &db, int n) {
@@ -1532,6 +1766,11 @@ TEST_F(DeleteAll, TheFilesOwnUserVersionIsBackWhenTheZeroingEnds)
         {"stopped while the free pages are taken up, then finished", 123456, 3, 0, Then::Finish},
         {"stopped while the scratch table is emptied, then finished", -2, 0, 2, Then::Finish},
         {"stopped, then another deletion", 7, 3, 0, Then::DeleteAgain},
+        // A file's own value that equals the second mark (alone, never a
+        // mark), in a file that owes nothing.
+        {"the second mark's value, in one run", kZeroingEmptying, 0, 0, Then::Nothing},
+        {"the second mark's value, stopped while the free pages are taken up, then finished", kZeroingEmptying, 3, 0,
+         Then::Finish},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1661,7 +1900,10 @@ TEST_F(Backup, TwoAutomaticBackupsOfOneStampKeepBothCopiesAndEveryRecord)
     ASSERT_TRUE(db.commit());
     ASSERT_TRUE(db.exec(QStringLiteral("UPDATE ProgInit SET [LastBackupDate] = '2026-11-01', [BackupPeriode] = 1, "
                                        "[BackupDay] = 15")));
-    const qint64 stuck = db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas ORDER BY [Kayit No] LIMIT 1 OFFSET 1200"))
+    // The first piece takes the fewest records, a hundred; the second at
+    // least as many, so it meets the stuck one.
+    constexpr int kFirstPiece = 100;
+    const qint64 stuck = db.scalar(QStringLiteral("SELECT [Kayit No] FROM AccessDatas ORDER BY [Kayit No] LIMIT 1 OFFSET 150"))
                              ->toLongLong();
     ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON AccessDatas WHEN old.[Kayit No] = %1 "
                                        "BEGIN SELECT RAISE(ABORT, 'stuck'); END")
@@ -1685,14 +1927,14 @@ TEST_F(Backup, TwoAutomaticBackupsOfOneStampKeepBothCopiesAndEveryRecord)
     runTick();
     EXPECT_EQ(backup.lastBackup().status, BackupResult::Status::DeleteFailed);
     const qint64 went = backup.lastBackup().deletedRecords;
-    EXPECT_EQ(went, 1000) << "one piece went whole, the next not at all";
+    EXPECT_EQ(went, kFirstPiece) << "one piece went whole, the next not at all";
     const QString first = QDir(folder().backupFolder()).filePath(QStringLiteral("Yedek-01_12_2026 - 000000.db"));
     EXPECT_EQ(backup.lastBackup().file, first);
     ASSERT_EQ(messages.texts().size(), 1);
     // The reason in the operator's language; SQLite's text goes to the log.
     EXPECT_EQ(messages.texts().value(0),
               QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtlar silinemedi:\r\n") + QDir::toNativeSeparators(first)
-                  + QStringLiteral("\r\nVeritabanı hatası oluştu!\r\nSilinen kayıt sayısı: 1000"));
+                  + QStringLiteral("\r\nVeritabanı hatası oluştu!\r\nSilinen kayıt sayısı: 100"));
     EXPECT_EQ(readBackupSchedule(db)->lastBackupDate, d(2026, 11, 1));
 
     ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER stuck")));

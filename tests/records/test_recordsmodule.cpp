@@ -150,8 +150,9 @@ protected:
 
     // A SERVER over `clock` (stopped: the test ticks it) whose automatic
     // backup is due, with `old` records of a week before and `today` of
-    // the clock's day: more stay than go, so the older ones are deleted a
-    // thousand at a time.
+    // the clock's day: more stay than go, so the older ones are deleted in
+    // pieces, the first of kFirstPiece records.
+    static constexpr int kFirstPiece = 100;
     std::unique_ptr<frmMain> startDueForAPiecewiseBackup(const Clock &clock, int old, int today)
     {
         writeFolder({1});
@@ -424,9 +425,9 @@ TEST_F(RecordsWindow, TheBackupNowKeepsTheWindowTurningAndHoldsTheClockJobsUntil
     w->close();
 }
 
-// A SERVER whose automatic backup deletes its older records a thousand at a
-// time (more records of today stay than go): between two pieces the window's
-// loop turns (a timer fires) with the window busy, the daily download that
+// A SERVER whose automatic backup deletes its older records in pieces (more
+// records of today stay than go): between two pieces the window's loop
+// turns (a timer fires) with the window busy, the daily download that
 // comes due meanwhile waits, and the main window's close box, as the window
 // system asks it, stops the deletion at that pause: the first piece went
 // whole and no other; the operator is told what went, and then the window
@@ -454,8 +455,10 @@ TEST_F(RecordsWindow, TheAutomaticBackupsDeletionPausesPaintedAndTheMainWindowsC
         int storedAtTimer = -1; // the records the file held when the timer fired
         bool busy = false, dailyHeld = false;
     } during;
+    // Told before the pause ahead of each piece: the second comes after the
+    // first piece.
     backup.runner().deletionCount = [&](qint64, qint64) {
-        if (++during.counts != 1)
+        if (++during.counts != 2)
             return;
         QTimer::singleShot(0, [&] {
             during.storedAtTimer = storedRecords();
@@ -470,19 +473,20 @@ TEST_F(RecordsWindow, TheAutomaticBackupsDeletionPausesPaintedAndTheMainWindowsC
     ASSERT_TRUE(backup.isRunning());
     ASSERT_TRUE(test::waitUntil([&backup] { return !backup.isRunning(); }, 60000));
 
-    EXPECT_EQ(during.storedAtTimer, kOld + kToday - 1000) << "the timer fired between the first piece and the second";
+    EXPECT_EQ(during.storedAtTimer, kOld + kToday - kFirstPiece)
+        << "the timer fired between the first piece and the second";
     EXPECT_TRUE(during.busy);
     EXPECT_TRUE(during.dailyHeld);
-    EXPECT_EQ(during.counts, 1);
+    EXPECT_EQ(during.counts, 2);
     EXPECT_EQ(backup.lastBackup().status, records::BackupResult::Status::DeleteFailed);
-    EXPECT_EQ(backup.lastBackup().deletedRecords, 1000) << "the first piece went whole, and no other";
-    EXPECT_EQ(storedRecords(), kOld + kToday - 1000);
+    EXPECT_EQ(backup.lastBackup().deletedRecords, kFirstPiece) << "the first piece went whole, and no other";
+    EXPECT_EQ(storedRecords(), kOld + kToday - kFirstPiece);
     const QString told = s->messages.texts().value(s->messages.texts().size() - 1);
     EXPECT_TRUE(told.startsWith(
         QStringLiteral("Yedekleme dosyası oluşturuldu, ancak eski kayıtların silinmesi durduruldu:\r\n")))
         << told.toStdString();
     EXPECT_TRUE(told.endsWith(QStringLiteral("\r\nProgram kapatılmak istendiği için eski kayıtların silinmesi durduruldu."
-                                             "\r\nSilinen kayıt sayısı: 1000")))
+                                             "\r\nSilinen kayıt sayısı: 100")))
         << told.toStdString();
     EXPECT_TRUE(test::waitUntil([&w] { return !w->isVisible(); }, 10000)) << "the main window closes once it was told";
     EXPECT_EQ(frames(1, "RC"), 0) << "no daily job ran";
@@ -497,7 +501,7 @@ TEST_F(RecordsWindow, TheAutomaticBackupsDeletionPausesPaintedAndTheMainWindowsC
 // window stays.
 TEST_F(RecordsWindow, AReportWindowsCloseDuringTheAutomaticBackupsDeletionWaitsForItsEndAndStopsNothing)
 {
-    constexpr int kOld = 1500, kToday = 1600; // two pieces: one pause
+    constexpr int kOld = 1500, kToday = 1600; // several pieces
     const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
     // Outlives the station, which the fixture ends after the test.
     static ManualClock clock(now);
@@ -525,7 +529,7 @@ TEST_F(RecordsWindow, AReportWindowsCloseDuringTheAutomaticBackupsDeletionWaitsF
     ASSERT_TRUE(backup.isRunning());
     ASSERT_TRUE(test::waitUntil([&backup] { return !backup.isRunning(); }, 60000));
 
-    EXPECT_EQ(counts, 1);
+    EXPECT_GE(counts, 2) << "the deletion went on after the close";
     ASSERT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
     EXPECT_EQ(backup.lastBackup().deletedRecords, kOld) << "the deletion went on to its end";
     EXPECT_EQ(storedRecords(), kToday);
@@ -542,7 +546,7 @@ TEST_F(RecordsWindow, AReportWindowsCloseDuringTheAutomaticBackupsDeletionWaitsF
 // whole, nothing is told, and then the main window closes.
 TEST_F(RecordsWindow, TheMainWindowsCloseAskedAfterTheAutomaticBackupsLastPauseClosesItOnceTheDeletionEnds)
 {
-    constexpr int kOld = 1500, kToday = 1600; // two pieces: one pause
+    constexpr int kOld = kFirstPiece / 2, kToday = kFirstPiece; // one piece after its pause
     const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
     // Outlives the station, which the fixture ends after the test.
     static ManualClock clock(now);
@@ -578,12 +582,12 @@ TEST_F(RecordsWindow, TheMainWindowsCloseAskedAfterTheAutomaticBackupsLastPauseC
 }
 
 // Live access events that come while the automatic backup deletes its older
-// records a thousand at a time are stored in the pauses between two pieces,
+// records in pieces are stored in the pauses between two pieces,
 // not held until the whole deletion has ended; the deletion goes on to its
 // end around them and leaves the new row.
 TEST_F(RecordsWindow, LiveEventsAreStoredBetweenTheAutomaticBackupsDeletionPieces)
 {
-    constexpr int kOld = 2500, kToday = 2600; // three pieces: two pauses
+    constexpr int kOld = 2500, kToday = 2600; // several pieces
     const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
     // Outlives the station, which the fixture ends after the test.
     static ManualClock clock(now);
@@ -642,9 +646,9 @@ TEST_F(RecordsWindow, LiveEventsAreStoredBetweenTheAutomaticBackupsDeletionPiece
 
     EXPECT_TRUE(during.sent);
     EXPECT_TRUE(during.queued);
-    EXPECT_EQ(during.counts, 2);
+    EXPECT_GE(during.counts, 2);
     EXPECT_GT(during.rowAtSecondCount, lastSeeded) << "the live row was stored in the first pause";
-    EXPECT_EQ(during.storedAtSecondCount, kOld + kToday - 2000 + 1);
+    EXPECT_EQ(during.storedAtSecondCount, kOld + kToday - kFirstPiece + 1);
     ASSERT_TRUE(backup.lastBackup().ok()) << backup.lastBackup().error.toStdString();
     EXPECT_EQ(backup.lastBackup().deletedRecords, kOld) << "the deletion went on to its end after the live row";
     EXPECT_EQ(liveRow(), during.rowAtSecondCount);

@@ -11,6 +11,11 @@
 // longer than the test meant is not slowed for good: after a given number
 // of slowed calls the disk keeps up again.
 //
+// A BusyProcessor stands in for a station whose processors are busy: while
+// it lives, every sync of the database file itself (one a commit) first
+// waits a fixed time, whatever the commit wrote, as a piece of work waits
+// for a processor and for its commit however small it is.
+//
 // It stands in for the C library's pwrite64, fdatasync and pread64 in the
 // whole test program (the program's code and SQLite among it), so include
 // this header in exactly one source file of a test program.
@@ -40,8 +45,14 @@ inline constexpr int kDescriptors = 4096;
 inline std::atomic<long long> unsynced[kDescriptors];
 inline char file[4096];
 
-// Whether fd is the database file or (journal) its journal.
-inline bool isTheFile(int fd, bool journal = true)
+// The busy processor's file and its wait at each of the file's syncs.
+inline std::atomic<bool> busy{false};
+inline std::atomic<long long> busyNsPerSync{0};
+inline std::atomic<long long> busySyncs{0};
+inline char busyFile[4096];
+
+// Whether fd is the database file `of` or (journal) its journal.
+inline bool isTheFile(int fd, bool journal = true, const char *of = file)
 {
     if (fd < 0 || fd >= kDescriptors)
         return false;
@@ -52,8 +63,8 @@ inline bool isTheFile(int fd, bool journal = true)
     if (n <= 0)
         return false;
     path[n] = '\0';
-    const size_t length = std::strlen(file);
-    return std::strncmp(path, file, length) == 0
+    const size_t length = std::strlen(of);
+    return std::strncmp(path, of, length) == 0
            && (path[length] == '\0' || (journal && std::strcmp(path + length, "-journal") == 0));
 }
 
@@ -99,6 +110,26 @@ public:
     static bool slowing() { return slowdisk::active.load() && slowdisk::callsLeft.load() > 0; }
 };
 
+class BusyProcessor
+{
+public:
+    // path: the database file; msPerSync: the wait at each of its syncs.
+    BusyProcessor(const QString &path, int msPerSync)
+    {
+        const QByteArray canonical = QFileInfo(path).canonicalFilePath().toLocal8Bit();
+        std::strncpy(slowdisk::busyFile, canonical.constData(), sizeof slowdisk::busyFile - 1);
+        slowdisk::busyNsPerSync = msPerSync * 1'000'000LL;
+        slowdisk::busySyncs = 0;
+        slowdisk::busy = true;
+    }
+    ~BusyProcessor() { slowdisk::busy = false; }
+    BusyProcessor(const BusyProcessor &) = delete;
+    BusyProcessor &operator=(const BusyProcessor &) = delete;
+
+    // The syncs it held so far.
+    static long long syncs() { return slowdisk::busySyncs.load(); }
+};
+
 } // namespace vt::test
 
 extern "C" ssize_t pwrite64(int fd, const void *buffer, size_t count, off64_t offset)
@@ -117,6 +148,13 @@ extern "C" int fdatasync(int fd)
     if (slow::active.load() && fd >= 0 && fd < slow::kDescriptors) {
         const long long bytes = slow::unsynced[fd].exchange(0);
         slow::slowedBy(bytes * slow::nsPerKiB.load() / 1024);
+    }
+    if (slow::busy.load() && slow::isTheFile(fd, false, slow::busyFile)) {
+        const long long ns = slow::busyNsPerSync.load();
+        timespec wait{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+        while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+        ++slow::busySyncs;
     }
     using Real = int (*)(int);
     static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fdatasync"));
