@@ -584,15 +584,18 @@ TEST_F(Startup, AFirstStartThatCannotAddThePasswordHashesLogsInFromTheClearValue
         QList<LoginOutcome> outcomes;
         QVariant clearDuringStart;
         auto s = station();
-        s->context.databaseBusyTimeoutMs = 300;
+        constexpr int kBusyMs = 300;
+        s->context.databaseBusyTimeoutMs = kBusyMs;
         QElapsedTimer sinceStart;
         qint64 toldAfterMs = -1;
+        qint64 logInAfterMs = -1;
         s->messages.onShown = [&](const ScriptedMessages::Shown &shown) {
-            if (shown.text.startsWith(QLatin1String("Veritabanı yapısı")))
+            if (shown.text.startsWith(QStringLiteral("Veritabanı yapısı")))
                 toldAfterMs = sinceStart.elapsed();
         };
         StartupDialogs dialogs;
         dialogs.logIn = [&](const QString &) {
+            logInAfterMs = sinceStart.elapsed();
             LoginCheck check(s->context.session, *s->context.accounts, s->context.administrator, s->context.messages());
             const char *const typed[][2] = {{"david", "4712"}, {"veli", "73914"}, {"david", "4711"}};
             for (const auto &t : typed)
@@ -623,8 +626,11 @@ TEST_F(Startup, AFirstStartThatCannotAddThePasswordHashesLogsInFromTheClearValue
         EXPECT_EQ(told, expected);
         EXPECT_EQ(clearDuringStart, QVariant(4711));
         EXPECT_TRUE(columnsAfter.isEmpty()) << columnsAfter.join(u',').toStdString();
-        RecordProperty(c.fault == Fault::ReadOnlyFile ? "read_only_told_after_ms" : "held_told_after_ms",
-                       int(toldAfterMs));
+        // The waits, in the test's busy time: to the log-in and to the message.
+        const std::string prefix = c.fault == Fault::ReadOnlyFile ? "read_only_" : "held_";
+        RecordProperty(prefix + "busy_ms", kBusyMs);
+        RecordProperty(prefix + "log_in_after_ms", int(logInAfterMs));
+        RecordProperty(prefix + "told_after_ms", int(toldAfterMs));
 
         // The next start, with nobody writing, adds them.
         auto next = station();
