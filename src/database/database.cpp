@@ -475,7 +475,8 @@ Result<Database> Database::openFile(const QString &path, bool readOnly, const Op
             if (isNotADatabase(error))
                 return Result<Database>::failure(notADatabaseMessage(path));
             if (!isJournalLeftBehind(error))
-                return Result<Database>::failure(QStringLiteral("Cannot read %1: %2").arg(path, error.text()));
+                return Result<Database>::failure(QStringLiteral("Cannot read %1: %2").arg(path, error.text()),
+                                                 errorKindOf(error));
             if (deadline.hasExpired())
                 return Result<Database>::failure(journalLeftBehindFailure(path));
             QThread::msleep(20);

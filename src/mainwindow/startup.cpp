@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QLoggingCategory>
-#include <QSqlError>
 
 namespace vt::mainwindow {
 
@@ -231,10 +230,6 @@ bool StartupSequence::openMainDatabase(QString &error, db::ErrorKind &refusal)
     if (!opened) {
         error = opened.error();
         refusal = opened.kind();
-        // The open's first read gives its refusal as SQLite's text only;
-        // the layer's reading of that text tells a held file.
-        if (refusal == db::ErrorKind::Other)
-            refusal = db::errorKindOf(QSqlError(QString(), error, QSqlError::UnknownError));
         return false;
     }
     m_ctx.db = std::move(opened.value());
