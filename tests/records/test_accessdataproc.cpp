@@ -1158,12 +1158,13 @@ TEST_F(BackupNow, AQuitDuringTheCopySaysNoBackupWasMade)
     EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
 }
 
-// "Yedekle" where more records of today stay than go: the older ones go a
-// thousand a transaction with a pause between two, and the count shows
-// before each pause as deleting all records shows it. A quit of the
-// program at the first pause stops the deletion there: the first piece
-// went whole and no other goes (none without its pause); the operator is
-// told how many went, and every record is in the file or in the copy.
+// "Yedekle" where more records of today stay than go: the older ones go in
+// pieces, each its own transaction after a pause, the first of the fewest
+// records, and the count shows before each pause as deleting all records
+// shows it. A quit of the program at the pause after the first piece stops
+// the deletion there: the first piece went whole and no other goes (none
+// without its pause); the operator is told how many went, and every record
+// is in the file or in the copy.
 TEST_F(BackupNow, AQuitDuringTheBackupsDeletionStopsItBetweenTwoPiecesAndTellsWhatWent)
 {
     constexpr int kOld = 2500, kToday = 2600;
@@ -1176,7 +1177,7 @@ TEST_F(BackupNow, AQuitDuringTheBackupsDeletionStopsItBetweenTwoPiecesAndTellsWh
     s.showDeletionCount = [this](const QString &text) {
         counts << text;
         countShownWhileBusy << busy.busy;
-        if (counts.size() == 1)
+        if (counts.size() == 2)
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     };
     AccessDataProc proc(s);
@@ -1191,15 +1192,17 @@ TEST_F(BackupNow, AQuitDuringTheBackupsDeletionStopsItBetweenTwoPiecesAndTellsWh
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, Outcome::Failed);
     EXPECT_EQ(proc.lastBackup().status, records::BackupResult::Status::DeleteFailed);
-    EXPECT_EQ(proc.lastBackup().deletedRecords, 1000) << "the first piece went whole, and no other";
-    EXPECT_EQ(rows(db), all - 1000);
-    EXPECT_EQ(counts, (QStringList{QStringLiteral("1000 / %1 silindi").arg(going), QString()}));
+    constexpr int kFirstPiece = 100;
+    EXPECT_EQ(proc.lastBackup().deletedRecords, kFirstPiece) << "the first piece went whole, and no other";
+    EXPECT_EQ(rows(db), all - kFirstPiece);
+    EXPECT_EQ(counts, (QStringList{QStringLiteral("0 / %1 silindi").arg(going),
+                                   QStringLiteral("%1 / %2 silindi").arg(kFirstPiece).arg(going), QString()}));
     EXPECT_EQ(countShownWhileBusy.value(0), true);
     ASSERT_EQ(messages.texts().size(), 3);
     EXPECT_EQ(messages.texts().value(2),
               "Yedekleme dosyası oluşturuldu, ancak eski kayıtların silinmesi durduruldu:\r\n"
                   + QDir::toNativeSeparators(QDir(backupFolder()).filePath("Yedek-01_03_2025 - 140509.db"))
-                  + "\r\nProgram kapatılmak istendiği için eski kayıtların silinmesi durduruldu.\r\nSilinen kayıt sayısı: 1000");
+                  + "\r\nProgram kapatılmak istendiği için eski kayıtların silinmesi durduruldu.\r\nSilinen kayıt sayısı: 100");
     EXPECT_EQ(messages.shown().value(2).icon, MsgIcon::Warning);
     every.sort();
     EXPECT_EQ(everyRecordKept(db, backupFolder()), every);
@@ -1384,7 +1387,7 @@ void clickAndEscapeAsTheWindowSystem(QWidget *w)
 // The close box of the dialog, as the window system asks it while the
 // main window is blocked behind the dialog, during deleting every record
 // (while the file is read before the emptying, and after it), during
-// "Yedekle"'s deletion one thousand at a time and during its copy: taken
+// "Yedekle"'s deletion in pieces and during its copy: taken
 // at the pause it comes in, so the deletion stops there, each piece whole
 // and none after; the operator is told why and what went (nothing, when
 // it came during the read), and then the dialog closes. The main window's close, asked at the same time,
@@ -1406,17 +1409,18 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
          "Silinen kayıtların yeri programın bir sonraki açılışında sıfırlanacak."},
         {"reading the file before deleting every record", Run::DeleteAllReading, 0,
          "Pencere kapatılmak istendiği için geçiş verilerinin silinmesi durduruldu.\r\nHiçbir geçiş verisi silinmedi."},
-        {"the backup's deletion", Run::BackupDeletion, 1000,
+        // Its count first shows before the pause ahead of its first piece.
+        {"the backup's deletion", Run::BackupDeletion, 0,
          "Yedekleme dosyası oluşturuldu, ancak eski kayıtların silinmesi durduruldu:\r\n" + file
-             + "\r\nPencere kapatılmak istendiği için eski kayıtların silinmesi durduruldu.\r\nSilinen kayıt sayısı: 1000"},
+             + "\r\nPencere kapatılmak istendiği için eski kayıtların silinmesi durduruldu.\r\nSilinen kayıt sayısı: 0"},
         {"the backup's copy", Run::BackupCopy, 0,
          "Yedekleme dosyası oluşturulamadı, hiçbir kayıt silinmedi:\r\n" + file
              + "\r\nPencere kapatılmak istendiği için yedekleme durduruldu."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // Older records and more of today, so "Yedekle" deletes one
-        // thousand at a time.
+        // Older records and more of today, so "Yedekle" deletes them in
+        // pieces.
         ASSERT_NO_FATAL_FAILURE(startAgainWith(kOld, kToday));
         const qint64 before = rows(db);
         counts.clear();
@@ -1500,7 +1504,7 @@ TEST_F(BackupNow, TheDialogsCloseBoxStopsADeletionAtItsNextPauseAndThenClosesIt)
                 << countAtClose.toStdString();
         } else if (c.run == Run::BackupDeletion) {
             EXPECT_EQ(proc.lastBackup().status, BackupResult::Status::DeleteFailed);
-            EXPECT_EQ(proc.lastBackup().deletedRecords, 1000) << "no piece after the pause the close came in";
+            EXPECT_EQ(proc.lastBackup().deletedRecords, 0) << "no piece after the pause the close came in";
         } else {
             EXPECT_EQ(proc.lastBackup().status, BackupResult::Status::CopyFailed);
             EXPECT_TRUE(QDir(backupFolder()).entryList(QDir::Files).isEmpty()) << "no copy, no scratch file";
