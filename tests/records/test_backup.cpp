@@ -1016,6 +1016,27 @@ protected:
         ASSERT_TRUE(t.commit());
     }
 
+    // "Yedekle" half done: `old` records of a week before `now` and `today`
+    // of its day (more stay than go, so the old ones go one by one), each
+    // old one with a picture's worth of text where asked, and the copy made.
+    void oldAndTodayCopied(db::Database &db, int old, int today, const QDateTime &now, bool pictures,
+                           BackupCopy &copy)
+    {
+        const QString insert =
+            QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod]%1) "
+                           "SELECT 1, 1, i, 5000 + i, :t, 1%2 FROM "
+                           "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) SELECT i FROM n)")
+                .arg(pictures ? QStringLiteral(", [Canli Resim]") : QString(),
+                     pictures ? QStringLiteral(", 'picture-' || hex(randomblob(300))") : QString());
+        ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-10 10:00:00")},
+                                     {QStringLiteral(":n"), old}}));
+        ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-17 10:00:00")},
+                                     {QStringLiteral(":n"), today}}));
+        ASSERT_TRUE(QDir().mkpath(folder().backupFolder()));
+        copy = copyForBackup(db.path(), folder().backupFolder(), now);
+        ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+    }
+
     static qint64 count(const db::Database &db, const QString &where = QStringLiteral("1"))
     {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + where)->toLongLong();
@@ -1401,18 +1422,9 @@ TEST_F(DeleteAll, EachPieceIsSizedByTheTimeTheLastHeldTheFileWhenTheDiskSlows)
         if (c.work == Work::BackupDeletion) {
             // More records stay than go: they go one by one.
             constexpr int kOld = 5000, kToday = 5500;
-            const QString insert = QStringLiteral(
-                "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod], [Canli Resim]) "
-                "SELECT 1, 1, i, 5000 + i, :t, 1, 'picture-' || hex(randomblob(300)) FROM "
-                "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) SELECT i FROM n)");
-            ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-10 10:00:00")},
-                                         {QStringLiteral(":n"), kOld}}));
-            ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-17 10:00:00")},
-                                         {QStringLiteral(":n"), kToday}}));
-            ASSERT_TRUE(QDir().mkpath(folder().backupFolder()));
             const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
-            const BackupCopy copy = copyForBackup(path, folder().backupFolder(), now);
-            ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+            BackupCopy copy;
+            ASSERT_NO_FATAL_FAILURE(oldAndTodayCopied(db, kOld, kToday, now, true, copy));
             test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, 100, theirs);
             ASSERT_TRUE(writer.waitWriting());
             // The chunks begin small: the disk slows once one took the
@@ -1539,18 +1551,9 @@ TEST_F(DeleteAll, OnABusyStationThePiecesStayNearTheirCeilings)
         if (c.work == Work::BackupDeletion) {
             // More records stay than go: they go one by one.
             constexpr int kOld = 5000, kToday = 5500;
-            const QString insert = QStringLiteral(
-                "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Kart ID], [Tarih], [Kod]) "
-                "SELECT 1, 1, i, 5000 + i, :t, 1 FROM "
-                "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :n) SELECT i FROM n)");
-            ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-10 10:00:00")},
-                                         {QStringLiteral(":n"), kOld}}));
-            ASSERT_TRUE(db.exec(insert, {{QStringLiteral(":t"), QStringLiteral("2025-03-17 10:00:00")},
-                                         {QStringLiteral(":n"), kToday}}));
-            ASSERT_TRUE(QDir().mkpath(folder().backupFolder()));
             const QDateTime now(QDate(2025, 3, 17), QTime(14, 5, 9));
-            const BackupCopy copy = copyForBackup(path, folder().backupFolder(), now);
-            ASSERT_TRUE(copy.ok) << copy.error.toStdString();
+            BackupCopy copy;
+            ASSERT_NO_FATAL_FAILURE(oldAndTodayCopied(db, kOld, kToday, now, false, copy));
             const test::BusyProcessor busy(path, kBusyMs);
             qint64 deleted = 0;
             const BackupResult r = finishBackup(
