@@ -980,10 +980,12 @@ BackupResult finishBackup(db::Database &db, const BackupCopy &copy, const QDate 
         } else {
             QThread::msleep(kChunkPauseMs);
         }
-        held.start();
         db::Transaction chunk(db);
         if (!chunk.begun())
             return deleteFailed(chunk.begun().error(), chunk.begun().kind());
+        // The file is held from here: a wait for another station's commit
+        // before it is no part of the chunk's hold.
+        held.start();
         db::Bindings bindings = older;
         bindings.append({QStringLiteral(":after"), after});
         auto next = db.select(QStringLiteral("SELECT COUNT(*), MAX(k) FROM (SELECT [Kayit No] AS k FROM AccessDatas "
