@@ -326,6 +326,61 @@ TEST_F(WindowsTest, AccountsEditorClearsPasswordBoxesAfterAChange)
         EXPECT_TRUE(box(name)->text().isEmpty()) << name;
 }
 
+// A save refused because another station holds the file says so, in the
+// operator's words and language; nothing is written, and the boxes stay
+// for another try.
+TEST_F(WindowsTest, TheAccountsEditorSaysWhenAnotherStationHoldsTheFile)
+{
+    QTemporaryDir langDir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(QString::fromLatin1(Translator::kFileName))));
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(english.open(langDir.path()));
+
+    frmSetPassword dlg(*services);
+    auto box = [&](const char *name) { return child<QLineEdit>(&dlg, name); };
+    dlg.show();
+    messages.setTranslator(&english);
+    const struct
+    {
+        const char *button;
+        QList<std::pair<const char *, const char *>> boxes;
+    } cases[] = {
+        {"cmdChangeAdminPassword", {{"txtOldAdmin", "4711"}, {"txtNewAdmin", "99"}, {"txtNewRAdmin", "99"}}},
+        {"cmdChangePassword",
+         {{"txtOld", "12"}, {"txtNew", "20"}, {"txtNewR", "20"}, {"txtAdminPassword", "4711"}}},
+    };
+    const QStringList keys{QStringLiteral("Şifre kaydedilemedi!"),
+                           QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        for (const auto &[name, text] : c.boxes)
+            box(name)->setText(QString::fromLatin1(text));
+        {
+            // The file's busy time, shortened: the editor's save waits it
+            // out and is refused.
+            const db::BusyWaitLimit shortWait(*db, 100);
+            vt::test::FileHeldByPeer peer(path, QStringLiteral("UPDATE ProgInit SET [BackupDay] = [BackupDay]"),
+                                          vt::test::PeerLock::Writing);
+            ASSERT_TRUE(peer.held());
+            messages.clear();
+            child<QPushButton>(&dlg, c.button)->click();
+            ASSERT_TRUE(peer.release());
+        }
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().keys, keys);
+        EXPECT_EQ(messages.shown().first().text,
+                  QStringLiteral("The password could not be saved!\nAnother station is using the database. Please "
+                                 "try again!"));
+        for (const auto &[name, text] : c.boxes)
+            EXPECT_EQ(box(name)->text(), QString::fromLatin1(text)) << name;
+    }
+    messages.setTranslator(nullptr);
+    EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+    EXPECT_TRUE(logIn(QStringLiteral("ali"), QStringLiteral("12")).succeeded());
+}
+
 class PickWindowTest : public ::testing::Test
 {
 protected:
