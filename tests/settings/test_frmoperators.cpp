@@ -369,10 +369,9 @@ TEST_F(WindowsTest, TheAccountsEditorSaysWhenAnotherStationHoldsTheFile)
             ASSERT_TRUE(peer.release());
         }
         ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_EQ(messages.shown().first().keys, keys);
-        EXPECT_EQ(messages.shown().first().text,
-                  QStringLiteral("The password could not be saved!\nAnother station is using the database. Please "
-                                 "try again!"));
+        EXPECT_EQ(messages.shown().first().keys.join(u'|').toStdString(), keys.join(u'|').toStdString());
+        EXPECT_EQ(messages.shown().first().text.toStdString(),
+                  "The password could not be saved!\nAnother station is using the database. Please try again!");
         for (const auto &[name, text] : c.boxes)
             EXPECT_EQ(box(name)->text(), QString::fromLatin1(text)) << name;
     }

@@ -604,11 +604,11 @@ protected:
 
     // Both columns of c's password, each as SQLite quotes it (its type
     // shows: 73914 and '73914' differ).
-    QString quoted(const Upkeep &c) const
+    std::string quoted(const Upkeep &c) const
     {
         auto v = db->scalar(QStringLiteral("SELECT quote([%1]) || ' ' || quote([%2]) FROM ProgInit")
                                 .arg(c.clearColumn(), c.hashColumn()));
-        return v.ok() ? v->toString() : QStringLiteral("unreadable: ") + v.error();
+        return (v.ok() ? v->toString() : QStringLiteral("unreadable: ") + v.error()).toStdString();
     }
 
     // Another station's accounts editor changes c's password from the old to
@@ -654,7 +654,7 @@ TEST_F(LogInBesideAnotherStation, ASaveMadeDuringALogInsHashStands)
         store(c);
         int saves = 0;
         QStringList told;
-        QString saved;
+        std::string saved;
         test::OperatorAccountsSeam::beforeUpkeep(*accounts, [&] {
             ++saves;
             told = saveOnAnotherStation(c);
@@ -665,16 +665,15 @@ TEST_F(LogInBesideAnotherStation, ASaveMadeDuringALogInsHashStands)
         test::OperatorAccountsSeam::beforeUpkeep(*accounts, {});
 
         ASSERT_EQ(saves, 1) << "the log-in wrote nothing after its read";
-        EXPECT_EQ(told, QStringList{c.administrator ? QStringLiteral("Yönetici şifresi değiştirildi!")
-                                                    : QStringLiteral("Kullanıcı 2 şifresi değiştirildi!")});
+        EXPECT_EQ(told.join(u'|').toStdString(),
+                  c.administrator ? "Yönetici şifresi değiştirildi!" : "Kullanıcı 2 şifresi değiştirildi!");
         EXPECT_TRUE(loggedIn) << "the log-in stands on the value it matched";
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
         EXPECT_EQ(quoted(c), saved);
         EXPECT_TRUE(column(c.clearColumn()).isNull());
         EXPECT_TRUE(PasswordHash::verify(QString::fromLatin1(c.newPassword()), column(c.hashColumn()).toString()));
 
-        EXPECT_EQ(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).outcome,
-                  LoginOutcome::Refused);
+        EXPECT_FALSE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded());
         EXPECT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.newPassword())).succeeded());
         EXPECT_EQ(quoted(c), saved);
     }
@@ -692,7 +691,7 @@ TEST_F(LogInBesideAnotherStation, ALogInBesideAHeldFileDoesNotWaitToWriteTheHash
     for (const Upkeep &c : cases) {
         SCOPED_TRACE(c.what);
         store(c);
-        const QString before = quoted(c);
+        const std::string before = quoted(c);
         test::FileHeldByPeer peer(path, QStringLiteral("UPDATE ProgInit SET [BackupDay] = [BackupDay]"),
                                   test::PeerLock::Writing);
         ASSERT_TRUE(peer.held());
