@@ -31,6 +31,26 @@ using namespace vt;
 
 namespace {
 
+// The English of the language database, opened from a copy of its own.
+class EnglishTexts
+{
+public:
+    EnglishTexts()
+    {
+        m_config.Language = 1;
+        m_opened = QFile::copy(QStringLiteral(VT_LANG_DB), m_dir.filePath(QString::fromLatin1(Translator::kFileName)))
+            && m_translator.open(m_dir.path());
+    }
+    bool opened() const { return m_opened; }
+    Translator &translator() { return m_translator; }
+
+private:
+    QTemporaryDir m_dir;
+    ConfigRecord m_config;
+    Translator m_translator{m_config};
+    bool m_opened = false;
+};
+
 class WindowsTest : public vt::test::OperatorsFixture
 {
 protected:
@@ -331,17 +351,13 @@ TEST_F(WindowsTest, AccountsEditorClearsPasswordBoxesAfterAChange)
 // for another try.
 TEST_F(WindowsTest, TheAccountsEditorSaysWhenAnotherStationHoldsTheFile)
 {
-    QTemporaryDir langDir;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(QString::fromLatin1(Translator::kFileName))));
-    ConfigRecord englishConfig;
-    englishConfig.Language = 1;
-    Translator english(englishConfig);
-    ASSERT_TRUE(english.open(langDir.path()));
+    EnglishTexts english;
+    ASSERT_TRUE(english.opened());
 
     frmSetPassword dlg(*services);
     auto box = [&](const char *name) { return child<QLineEdit>(&dlg, name); };
     dlg.show();
-    messages.setTranslator(&english);
+    messages.setTranslator(&english.translator());
     const struct
     {
         const char *button;
@@ -470,12 +486,8 @@ TEST_F(PickWindowTest, SelectWithNoCurrentRowChoosesNothing)
 // by the stored names.
 TEST(PickWindowLanguage, CaptionsInTheOperatorsLanguageFieldsByTheirStoredNames)
 {
-    QTemporaryDir langDir;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(QString::fromLatin1(Translator::kFileName))));
-    ConfigRecord config;
-    config.Language = 1;
-    Translator english(config);
-    ASSERT_TRUE(english.open(langDir.path()));
+    EnglishTexts english;
+    ASSERT_TRUE(english.opened());
     QStandardItemModel model;
     model.setHorizontalHeaderLabels({QStringLiteral("Global Bolge No"), QStringLiteral("Global Bolge Adi")});
     for (const auto &[no, name] : {std::pair{2, "Otopark"}, std::pair{1, "Bina"}}) {
@@ -484,7 +496,7 @@ TEST(PickWindowLanguage, CaptionsInTheOperatorsLanguageFieldsByTheirStoredNames)
         model.appendRow({number, new QStandardItem(QString::fromLatin1(name))});
     }
     ScriptedMessages messages;
-    frmParameter dlg(messages, english);
+    frmParameter dlg(messages, english.translator());
     dlg.setRecordset(&model);
     dlg.list().ReturnITEMName = QStringLiteral("Global Bolge No");
     dlg.list().ReturnITEMName2 = QStringLiteral("Global Bolge Adi");
