@@ -259,6 +259,12 @@ bool isNotADatabase(const QSqlError &error)
     return numeric && (code & 0xff) == kNotADatabase;
 }
 
+bool heldByAnotherStation(const Status &failed)
+{
+    return failed.kind() == ErrorKind::BusyOrLocked
+        || errorKindOf(QSqlError(QString(), failed.error(), QSqlError::StatementError)) == ErrorKind::BusyOrLocked;
+}
+
 QString notADatabaseMessage(const QString &path)
 {
     return QStringLiteral("Not a database file: %1").arg(path);
@@ -819,9 +825,24 @@ KeptWriteMemory::~KeptWriteMemory()
 #endif
 }
 
+namespace {
+
+// The innermost BusyWaitLimit of each connection, by its SQLite handle.
+QMutex g_limitsMutex;
+QHash<void *, BusyWaitLimit *> g_innermostLimits;
+
+} // namespace
+
 BusyWaitLimit::BusyWaitLimit(Database &db, int ms) : m_db(db), m_ms(qMax(0, ms))
 {
     if (sqlite3 *handle = sqliteHandle(db)) {
+        m_handle = handle;
+        {
+            const QMutexLocker lock(&g_limitsMutex);
+            BusyWaitLimit *&innermost = g_innermostLimits[handle];
+            m_outer = innermost;
+            innermost = this;
+        }
         sqlite3_busy_handler(handle, &BusyWaitLimit::busy, this);
         m_lowered = true;
     }
@@ -832,7 +853,8 @@ BusyWaitLimit::BusyWaitLimit(Database &db, int ms) : m_db(db), m_ms(qMax(0, ms))
 int BusyWaitLimit::busy(void *self, int count)
 {
     auto *limit = static_cast<BusyWaitLimit *>(self);
-    ++limit->m_locksMet;
+    for (BusyWaitLimit *l = limit; l; l = l->m_outer)
+        ++l->m_locksMet;
     static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
     constexpr int kSteps = int(std::size(kDelays));
@@ -842,6 +864,8 @@ int BusyWaitLimit::busy(void *self, int count)
     const qint64 sleep = std::min<qint64>(delay, limit->m_ms - prior);
     if (sleep <= 0)
         return 0;
+    for (BusyWaitLimit *l = limit; l; l = l->m_outer)
+        ++l->m_waits;
     sqlite3_sleep(int(sleep));
     return 1;
 }
@@ -850,8 +874,19 @@ BusyWaitLimit::~BusyWaitLimit()
 {
     if (!m_lowered)
         return;
-    if (sqlite3 *handle = sqliteHandle(m_db))
-        sqlite3_busy_timeout(handle, m_db.busyTimeoutMs());
+    {
+        const QMutexLocker lock(&g_limitsMutex);
+        if (m_outer)
+            g_innermostLimits[m_handle] = m_outer;
+        else
+            g_innermostLimits.remove(m_handle);
+    }
+    if (sqlite3 *handle = sqliteHandle(m_db)) {
+        if (m_outer)
+            sqlite3_busy_handler(handle, &BusyWaitLimit::busy, m_outer);
+        else
+            sqlite3_busy_timeout(handle, m_db.busyTimeoutMs());
+    }
 }
 
 Transaction::Transaction(Database &db) : m_db(db), m_begun(db.beginTransaction())

@@ -292,6 +292,11 @@ private:
 // timeout, then fails as BusyOrLocked: for writes on the window's thread
 // that must not stand still while another station holds the file. The
 // file's own timeout is back when it ends. db must stay open meanwhile.
+//
+// Limits of one connection nest (each ends before the one it was made
+// in): the innermost decides the wait; when it ends, the one around it
+// does again; the counts of every limit around it include what happened
+// under it.
 class BusyWaitLimit
 {
 public:
@@ -303,13 +308,18 @@ public:
     // How often a statement found the file held by another connection
     // meanwhile (each try that had to wait or gave up counts).
     int locksMet() const { return m_locksMet; }
+    // How many of those tries waited for the lock before trying again.
+    int waits() const { return m_waits; }
 
 private:
     static int busy(void *self, int count);
 
     Database &m_db;
+    void *m_handle = nullptr;
+    BusyWaitLimit *m_outer = nullptr;
     int m_ms = 0;
     int m_locksMet = 0;
+    int m_waits = 0;
     bool m_lowered = false;
 };
 
@@ -353,6 +363,12 @@ Status checkDatabaseFile(const QString &path);
 
 // True when SQLite refused the file a statement ran on as no database.
 bool isNotADatabase(const QSqlError &error);
+
+// True when failed is another station holding the file past the busy
+// time: its kind, or, for a failure that kept only the driver's text (a
+// read through a row set: "database is locked" and the driver's own words
+// in the station's language), that text.
+bool heldByAnotherStation(const Status &failed);
 
 // The refusal of a file that is no database: "Not a database file: <path>".
 QString notADatabaseMessage(const QString &path);

@@ -5,6 +5,7 @@
 #include "protocol/commandchannel.h"
 #include "protocol/fieldformat.h"
 #include "settings/configstore.h"
+#include "settings/databasefailure.h"
 #include "settings/qttranslations.h"
 #include "settings/translator.h"
 
@@ -24,7 +25,7 @@ Msg upgradeFailureReason(db::ErrorKind kind)
 {
     switch (kind) {
     case db::ErrorKind::BusyOrLocked:
-        return Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+        return fileHeldByAnotherStation();
     case db::ErrorKind::ReadOnly:
         return Msg("Veritabanına yazılamıyor!");
     case db::ErrorKind::DiskFull:
@@ -106,7 +107,7 @@ StartupResult StartupSequence::run()
         // other refusals of a held file are.
         if (refusal == db::ErrorKind::BusyOrLocked)
             return fatal(StartupCheck::MainDatabase, Msg("Veritabanına bağlantı sağlanamadı."), error,
-                         Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!"));
+                         fileHeldByAnotherStation());
         return fatal(StartupCheck::MainDatabase, Msg("Veritabanına bağlantı sağlanamadı."), error);
     }
     // The station still shows what the file holds, but whatever it would

@@ -2,11 +2,11 @@
 
 #include "reports/reportdata.h"
 #include "reports/reportstatement.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
 #include <QDir>
-#include <QSqlError>
 
 namespace vt::reports {
 
@@ -129,25 +129,9 @@ db::Status ReportDatabaseChoice::readFrom(const db::Database &from, const Report
     return status;
 }
 
-namespace {
-
-// Another station holds the file. A read through a row set keeps only the
-// driver's text ("database is locked" and the driver's own words in the
-// station's language), so its kind is asked of that text too.
-bool heldByAnotherStation(const db::Status &failed)
-{
-    return failed.kind() == db::ErrorKind::BusyOrLocked
-        || db::errorKindOf(QSqlError(QString(), failed.error(), QSqlError::StatementError))
-        == db::ErrorKind::BusyOrLocked;
-}
-
-} // namespace
-
 void tellReportNotMade(MessageService &messages, const db::Status &failed)
 {
-    tellReportNotMade(messages, heldByAnotherStation(failed)
-                                    ? Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!")
-                                    : Msg::raw(failed.error()));
+    tellReportNotMade(messages, databaseFailureReason(failed));
 }
 
 void tellReportNotMade(MessageService &messages, const Msg &why)

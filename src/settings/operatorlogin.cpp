@@ -1,6 +1,7 @@
 #include "settings/operatorlogin.h"
 
 #include "platform/legacynumbers.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
 #include "settings/translator.h"
@@ -9,10 +10,7 @@ namespace vt {
 
 Msg administratorPasswordUnreadable(const db::Status &why)
 {
-    Msg text = Msg("Yönetici şifresi okunamadı:") + "\n";
-    if (why.kind() == db::ErrorKind::BusyOrLocked)
-        return text + Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
-    return text + Msg::raw(why.error());
+    return Msg("Yönetici şifresi okunamadı:") + "\n" + databaseFailureReason(why);
 }
 
 LoginCheck::LoginCheck(OperatorSession &session, OperatorAccounts &accounts, const AdministratorName &admin,

@@ -150,10 +150,9 @@ db::Result<std::optional<OperatorAccounts::Secret>> OperatorAccounts::readSecret
     const db::Result<bool> hashed = hasColumn(hashColumn);
     if (!hashed)
         return Read::failure(hashed.status());
-    QString columns = bracket(clearColumn);
-    if (hashed.value())
-        columns += QStringLiteral(", ") + bracket(hashColumn);
-    auto q = m_db.select(QStringLiteral("SELECT %1 FROM [ProgInit] ORDER BY rowid LIMIT 1").arg(columns));
+    const QString hashRead = hashed.value() ? bracket(hashColumn) : QStringLiteral("NULL");
+    auto q = m_db.select(QStringLiteral("SELECT rowid, %1, quote(%1), %2, quote(%2) FROM [ProgInit] ORDER BY rowid LIMIT 1")
+                             .arg(bracket(clearColumn), hashRead));
     if (!q)
         return Read::failure(q.status());
     if (!q->next()) {
@@ -162,7 +161,7 @@ db::Result<std::optional<OperatorAccounts::Secret>> OperatorAccounts::readSecret
             return Read::failure(db::Status::failure(q->lastError()));
         return Read(std::optional<Secret>());
     }
-    Secret secret{q->value(0), hashed.value() ? q->value(1) : QVariant(), hashed.value()};
+    Secret secret{q->value(1), q->value(3), hashed.value(), q->value(0).toLongLong(), q->value(2), q->value(4)};
     return Read(std::optional<Secret>(std::move(secret)));
 }
 
@@ -176,6 +175,12 @@ db::Status OperatorAccounts::updateRow(const QString &assignments, const db::Bin
     const auto id = rowId();
     if (!id)
         return db::Status::failure(QStringLiteral("ProgInit has no row"));
+    return updateRowAt(*id, assignments, bindings);
+}
+
+db::Status OperatorAccounts::updateRowAt(qint64 rowid, const QString &assignments, const db::Bindings &bindings,
+                                         const QString &condition, bool waitForFile)
+{
     QSqlDatabase conn = m_db.connection();
     QSqlQuery pragma(conn);
     QVariant previous;
@@ -183,11 +188,37 @@ db::Status OperatorAccounts::updateRow(const QString &assignments, const db::Bin
         previous = pragma.value(0);
     pragma.exec(QStringLiteral("PRAGMA secure_delete = 1"));
     db::Bindings all = bindings;
-    all.append({QStringLiteral(":rowid"), *id});
-    const db::Status s = m_db.exec(QStringLiteral("UPDATE [ProgInit] SET %1 WHERE rowid = :rowid").arg(assignments), all);
+    all.append({QStringLiteral(":rowid"), rowid});
+    QString where = QStringLiteral("rowid = :rowid");
+    if (!condition.isEmpty())
+        where += QStringLiteral(" AND ") + condition;
+    db::Status s = db::Status::success();
+    {
+        std::optional<db::BusyWaitLimit> noWait;
+        if (!waitForFile)
+            noWait.emplace(m_db, 0);
+        s = m_db.exec(QStringLiteral("UPDATE [ProgInit] SET %1 WHERE %2").arg(assignments, where), all);
+    }
     if (previous.isValid())
         pragma.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(previous.toInt() ? 1 : 0));
     return s;
+}
+
+void OperatorAccounts::upkeep(const Secret &read, const QString &clearColumn, const QString &hashColumn,
+                              const QStringList &assignments, const db::Bindings &bindings)
+{
+    if (m_beforeUpkeep)
+        m_beforeUpkeep();
+    db::Bindings all = bindings;
+    all.append({QStringLiteral(":clearRead"), read.clearQuoted});
+    all.append({QStringLiteral(":hashRead"), read.hashQuoted});
+    // Neither a row changed since the read nor a file held by another
+    // station is a failure of the log-in: the row keeps what is there, and
+    // the next log-in tries again.
+    updateRowAt(read.rowid, assignments.join(QStringLiteral(", ")), all,
+                QStringLiteral("quote(%1) = :clearRead AND quote(%2) = :hashRead")
+                    .arg(bracket(clearColumn), bracket(hashColumn)),
+                false);
 }
 
 bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColumn, std::int32_t password,
@@ -217,7 +248,7 @@ bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColu
         if (!isEmptyValue(secret->clear))
             assignments << QStringLiteral("%1 = NULL").arg(bracket(clearColumn));
         if (!assignments.isEmpty())
-            updateRow(assignments.join(QStringLiteral(", ")), bindings);
+            upkeep(*secret, clearColumn, hashColumn, assignments, bindings);
         return true;
     }
     if (isEmptyValue(secret->clear) || !legacy::IsNumeric(secret->clear))
@@ -231,8 +262,10 @@ bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColu
     if (upgradeStored && secret->hashColumn) {
         const QString hash = hashOf(password);
         if (!hash.isEmpty())
-            updateRow(QStringLiteral("%1 = :hash, %2 = NULL").arg(bracket(hashColumn), bracket(clearColumn)),
-                      {{QStringLiteral(":hash"), hash}});
+            upkeep(*secret, clearColumn, hashColumn,
+                   {QStringLiteral("%1 = :hash").arg(bracket(hashColumn)),
+                    QStringLiteral("%1 = NULL").arg(bracket(clearColumn))},
+                   {{QStringLiteral(":hash"), hash}});
     }
     return true;
 }

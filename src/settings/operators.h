@@ -18,6 +18,15 @@
 // clear column alone, a missing hash reading as none, and a clear value that
 // logs in is left as it is: it is erased only by the write of its hash. A
 // password saved on such a file adds the columns first.
+//
+// A log-in's own writes (the hash of a clear value, a re-hash, the erasing
+// of a clear value left beside a hash) follow its read of the row, a hash's
+// time later. Another station's accounts editor may have saved the same
+// password meanwhile, and its save stands: such a write changes the row
+// only where both password columns still hold what the log-in read, and it
+// does not wait for a file another station holds. A write that finds the
+// row changed or held is no failure: the log-in stands on the value it
+// matched, and a later log-in tries again.
 
 #include "database/database.h"
 #include "settings/passwordhash.h"
@@ -26,9 +35,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace vt {
+
+namespace test {
+struct OperatorAccountsSeam;
+}
 
 class StationSettings;
 
@@ -116,11 +130,18 @@ public:
     db::Status writeSlot(int n, const QString &name, std::int32_t password, int type);
 
 private:
+    friend struct test::OperatorAccountsSeam;
+
     struct Secret
     {
         QVariant clear;
         QVariant hash;
         bool hashColumn = true;   // false: the file lacks the hash column
+        qint64 rowid = 0;
+        // quote() of each column as read: equal again only to the same
+        // value of the same type (a Null, an empty text, a number, a text).
+        QVariant clearQuoted;
+        QVariant hashQuoted;
     };
     // Whether ProgInit has column; a failure when its columns cannot be read.
     db::Result<bool> hasColumn(const QString &column) const;
@@ -133,10 +154,21 @@ private:
     // Runs an UPDATE of the row with deleted cell contents overwritten, so
     // an erased clear password does not linger in the file's free space.
     db::Status updateRow(const QString &assignments, const db::Bindings &bindings);
+    // The same of the row at rowid, where condition (more terms of the
+    // WHERE) holds; waitForFile false: no busy time for another station's
+    // lock.
+    db::Status updateRowAt(qint64 rowid, const QString &assignments, const db::Bindings &bindings,
+                           const QString &condition = {}, bool waitForFile = true);
+    // A log-in's write of the row it read as read: only where both columns
+    // still hold what they held then, and without waiting for the file.
+    void upkeep(const Secret &read, const QString &clearColumn, const QString &hashColumn,
+                const QStringList &assignments, const db::Bindings &bindings);
     QString hashOf(std::int32_t password) const;
 
     db::Database &m_db;
     int m_iterations;
+    // Runs between a log-in's read and its write of the row (tests only).
+    std::function<void()> m_beforeUpkeep;
 };
 
 } // namespace vt

@@ -1,6 +1,7 @@
 #include "settings/operatorseditor.h"
 
 #include "platform/legacynumbers.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/operatorlogin.h"
 #include "settings/translator.h"
@@ -82,8 +83,8 @@ AccountsEditor::Result AccountsEditor::changeAdministratorPassword(const QString
         m_messages.inform(Msg("Yeni Yönetici şifresini tekrar doğru olarak giriniz!"));
         return {false, Box::txtNewRAdmin, true};
     }
-    if (!m_accounts.setAdministratorPassword(*newValue)) {
-        m_messages.inform(Msg("Şifre kaydedilemedi!"));
+    if (const db::Status saved = m_accounts.setAdministratorPassword(*newValue); !saved) {
+        tellNotSaved(saved);
         return {};
     }
     m_messages.inform(Msg("Yönetici şifresi değiştirildi!"));
@@ -131,12 +132,22 @@ AccountsEditor::Result AccountsEditor::changeAccount(int n, const QString &userT
         m_messages.inform(Msg("Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!"));
         return {false, Box::txtAdminPassword, true};
     }
-    if (!m_accounts.writeSlot(n, name, *newValue, typeOption == 0 ? 0 : 1)) {
-        m_messages.inform(Msg("Şifre kaydedilemedi!"));
+    if (const db::Status saved = m_accounts.writeSlot(n, name, *newValue, typeOption == 0 ? 0 : 1); !saved) {
+        tellNotSaved(saved);
         return {};
     }
     m_messages.inform(Msg("Kullanıcı") + " " + QString::number(n) + " " + Msg("şifresi değiştirildi!"));
     return {true};
+}
+
+void AccountsEditor::tellNotSaved(const db::Status &why)
+{
+    // A file another station holds is said so; any other refusal stays as
+    // it always was told.
+    Msg text = Msg("Şifre kaydedilemedi!");
+    if (db::heldByAnotherStation(why))
+        text = text + "\n" + fileHeldByAnotherStation();
+    m_messages.inform(text);
 }
 
 } // namespace vt

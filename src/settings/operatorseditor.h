@@ -55,6 +55,8 @@ public:
                          const QString &repeatText, const QString &adminText, int typeOption);
 
 private:
+    void tellNotSaved(const db::Status &why);
+
     OperatorAccounts &m_accounts;
     const AdministratorName &m_admin;
     MessageService &m_messages;

@@ -625,6 +625,59 @@ TEST_F(DatabaseTest, ABusyWaitLimitShortensTheWaitForALockWhileItLives)
     }
 }
 
+// A limit made inside another decides the wait while it lives; when it
+// ends, the one around it decides again (not the file's own timeout), and
+// the outer one's counts include what the inner one met.
+TEST_F(DatabaseTest, BusyWaitLimitsNestAndTheOuterOneCountsEveryLockMet)
+{
+    const QString file = makeDb();
+    const QString write = QStringLiteral("UPDATE [Access Datas] SET [Aktif] = 0");
+    OpenOptions patient;
+    patient.busyTimeoutMs = 600;
+    auto opened = Database::open(file, patient);
+    auto holder = Database::open(file, patient);
+    ASSERT_TRUE(opened.ok() && holder.ok());
+    Database &db = opened.value();
+    ASSERT_TRUE(holder->exec(QStringLiteral("BEGIN IMMEDIATE")));
+    {
+        BusyWaitLimit outer(db, 30);
+        {
+            BusyWaitLimit inner(db, 0);
+            EXPECT_EQ(db.exec(write).kind(), ErrorKind::BusyOrLocked);
+            EXPECT_EQ(inner.locksMet(), 1);
+            EXPECT_EQ(inner.waits(), 0) << "a limit of 0 gives up at the first lock";
+            EXPECT_EQ(outer.locksMet(), 1);
+            EXPECT_EQ(outer.waits(), 0);
+        }
+        EXPECT_EQ(db.exec(write).kind(), ErrorKind::BusyOrLocked);
+        EXPECT_GT(outer.waits(), 0) << "the outer limit's wait is back";
+        EXPECT_EQ(outer.locksMet(), outer.waits() + 2) << "one try gave up under each limit";
+    }
+    ASSERT_TRUE(holder->exec(QStringLiteral("COMMIT")));
+    BusyWaitLimit free(db, 0);
+    EXPECT_TRUE(db.exec(write));
+    EXPECT_EQ(free.locksMet(), 0);
+}
+
+// Another station holding the file is told by the failure's kind, or by
+// the driver's text where only that was kept (a read through a row set).
+TEST(DatabaseFailures, AFileHeldByAnotherStationIsToldByItsKindOrItsText)
+{
+    const struct
+    {
+        const char *what;
+        Status failed;
+        bool held;
+    } cases[] = {
+        {"its kind", Status::failure(QStringLiteral("busy"), ErrorKind::BusyOrLocked), true},
+        {"the driver's text", Status::failure(QStringLiteral("database is locked Unable to fetch row")), true},
+        {"another failure", Status::failure(QStringLiteral("no such table: X")), false},
+        {"a success", Status::success(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(heldByAnotherStation(c.failed), c.held) << c.what;
+}
+
 // A transaction takes the write lock when it begins: it waits for another
 // connection's write there, and once begun no other connection can take
 // the lock between its reads and its first write. (Asked for only at that

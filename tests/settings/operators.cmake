@@ -14,3 +14,8 @@ foreach(t test_operators test_frmoperators)
   target_compile_definitions(${t} PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
   add_dependencies(${t} vt_test_dbpeer)
 endforeach()
+# Another station's accounts editor, saving a password beside a log-in.
+add_executable(vt_test_accountseditor ${CMAKE_CURRENT_LIST_DIR}/accountseditorpeer.cpp)
+target_link_libraries(vt_test_accountseditor PRIVATE vt_operators)
+target_compile_definitions(test_operators PRIVATE VT_ACCOUNTSEDITOR="$<TARGET_FILE:vt_test_accountseditor>")
+add_dependencies(test_operators vt_test_accountseditor)

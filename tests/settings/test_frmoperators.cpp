@@ -31,6 +31,26 @@ using namespace vt;
 
 namespace {
 
+// The English of the language database, opened from a copy of its own.
+class EnglishTexts
+{
+public:
+    EnglishTexts()
+    {
+        m_config.Language = 1;
+        m_opened = QFile::copy(QStringLiteral(VT_LANG_DB), m_dir.filePath(QString::fromLatin1(Translator::kFileName)))
+            && m_translator.open(m_dir.path());
+    }
+    bool opened() const { return m_opened; }
+    Translator &translator() { return m_translator; }
+
+private:
+    QTemporaryDir m_dir;
+    ConfigRecord m_config;
+    Translator m_translator{m_config};
+    bool m_opened = false;
+};
+
 class WindowsTest : public vt::test::OperatorsFixture
 {
 protected:
@@ -326,6 +346,56 @@ TEST_F(WindowsTest, AccountsEditorClearsPasswordBoxesAfterAChange)
         EXPECT_TRUE(box(name)->text().isEmpty()) << name;
 }
 
+// A save refused because another station holds the file says so, in the
+// operator's words and language; nothing is written, and the boxes stay
+// for another try.
+TEST_F(WindowsTest, TheAccountsEditorSaysWhenAnotherStationHoldsTheFile)
+{
+    EnglishTexts english;
+    ASSERT_TRUE(english.opened());
+
+    frmSetPassword dlg(*services);
+    auto box = [&](const char *name) { return child<QLineEdit>(&dlg, name); };
+    dlg.show();
+    messages.setTranslator(&english.translator());
+    const struct
+    {
+        const char *button;
+        QList<std::pair<const char *, const char *>> boxes;
+    } cases[] = {
+        {"cmdChangeAdminPassword", {{"txtOldAdmin", "4711"}, {"txtNewAdmin", "99"}, {"txtNewRAdmin", "99"}}},
+        {"cmdChangePassword",
+         {{"txtOld", "12"}, {"txtNew", "20"}, {"txtNewR", "20"}, {"txtAdminPassword", "4711"}}},
+    };
+    const QStringList keys{QStringLiteral("Şifre kaydedilemedi!"),
+                           QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        for (const auto &[name, text] : c.boxes)
+            box(name)->setText(QString::fromLatin1(text));
+        {
+            // The file's busy time, shortened: the editor's save waits it
+            // out and is refused.
+            const db::BusyWaitLimit shortWait(*db, 100);
+            vt::test::FileHeldByPeer peer(path, QStringLiteral("UPDATE ProgInit SET [BackupDay] = [BackupDay]"),
+                                          vt::test::PeerLock::Writing);
+            ASSERT_TRUE(peer.held());
+            messages.clear();
+            child<QPushButton>(&dlg, c.button)->click();
+            ASSERT_TRUE(peer.release());
+        }
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().keys.join(u'|').toStdString(), keys.join(u'|').toStdString());
+        EXPECT_EQ(messages.shown().first().text.toStdString(),
+                  "The password could not be saved!\nAnother station is using the database. Please try again!");
+        for (const auto &[name, text] : c.boxes)
+            EXPECT_EQ(box(name)->text(), QString::fromLatin1(text)) << name;
+    }
+    messages.setTranslator(nullptr);
+    EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+    EXPECT_TRUE(logIn(QStringLiteral("ali"), QStringLiteral("12")).succeeded());
+}
+
 class PickWindowTest : public ::testing::Test
 {
 protected:
@@ -416,12 +486,8 @@ TEST_F(PickWindowTest, SelectWithNoCurrentRowChoosesNothing)
 // by the stored names.
 TEST(PickWindowLanguage, CaptionsInTheOperatorsLanguageFieldsByTheirStoredNames)
 {
-    QTemporaryDir langDir;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), langDir.filePath(QString::fromLatin1(Translator::kFileName))));
-    ConfigRecord config;
-    config.Language = 1;
-    Translator english(config);
-    ASSERT_TRUE(english.open(langDir.path()));
+    EnglishTexts english;
+    ASSERT_TRUE(english.opened());
     QStandardItemModel model;
     model.setHorizontalHeaderLabels({QStringLiteral("Global Bolge No"), QStringLiteral("Global Bolge Adi")});
     for (const auto &[no, name] : {std::pair{2, "Otopark"}, std::pair{1, "Bina"}}) {
@@ -430,7 +496,7 @@ TEST(PickWindowLanguage, CaptionsInTheOperatorsLanguageFieldsByTheirStoredNames)
         model.appendRow({number, new QStandardItem(QString::fromLatin1(name))});
     }
     ScriptedMessages messages;
-    frmParameter dlg(messages, english);
+    frmParameter dlg(messages, english.translator());
     dlg.setRecordset(&model);
     dlg.list().ReturnITEMName = QStringLiteral("Global Bolge No");
     dlg.list().ReturnITEMName2 = QStringLiteral("Global Bolge Adi");

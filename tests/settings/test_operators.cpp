@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPasswordDigestor>
+#include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -24,6 +25,8 @@ namespace {
 
 const QString kInvalid = QStringLiteral("Geçersiz şifre.");
 const QString kNotNumeric = QStringLiteral("Geçersiz şifre.Sadece sayısal ifade giriniz!");
+constexpr const char *kNotSavedHeld =
+    "Şifre kaydedilemedi!\nVeritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!";
 
 // --- log-in ---------------------------------------------------------------------
 
@@ -558,6 +561,164 @@ TEST_F(OperatorsFixture, AClearPasswordOfAnOlderFileIsHashedAndErasedAtItsFirstL
     expectNoClearPassword(path, {73914});
 }
 
+// --- a log-in beside another station ------------------------------------------
+
+// The old password of the administrator (4711) or of account 2, "veli"
+// (73914), and the one another station's accounts editor saves instead.
+struct Upkeep
+{
+    const char *what;
+    bool administrator;
+    QVariant clear;   // the stored clear value, or Null
+    QString hash;     // the stored hash, or empty for Null
+
+    const char *name() const { return administrator ? "david" : "veli"; }
+    const char *oldPassword() const { return administrator ? "4711" : "73914"; }
+    const char *newPassword() const { return administrator ? "2468" : "50607"; }
+    QString clearColumn() const
+    {
+        return administrator ? QString::fromLatin1(OperatorAccounts::kAdminPasswordColumn)
+                             : OperatorAccounts::passwordColumn(2);
+    }
+    QString hashColumn() const
+    {
+        return administrator ? QString::fromLatin1(OperatorAccounts::kAdminPasswordHashColumn)
+                             : OperatorAccounts::passwordHashColumn(2);
+    }
+};
+
+class LogInBesideAnotherStation : public OperatorsFixture
+{
+protected:
+    // Account 2 is "veli"; the password of c is stored as c says, the
+    // administrator's of an account case as a hash of today's count.
+    void store(const Upkeep &c)
+    {
+        exec(QStringLiteral("UPDATE ProgInit SET [User Name 2] = 'veli', [User Type 2] = 0, "
+                            "AdminPassword = NULL, AdminPasswordHash = :admin"),
+             {{QStringLiteral(":admin"), PasswordHash::make(QStringLiteral("4711"), kTestIterations)}});
+        exec(QStringLiteral("UPDATE ProgInit SET [%1] = :clear, [%2] = :hash").arg(c.clearColumn(), c.hashColumn()),
+             {{QStringLiteral(":clear"), c.clear},
+              {QStringLiteral(":hash"), c.hash.isEmpty() ? QVariant() : QVariant(c.hash)}});
+    }
+
+    // Both columns of c's password, each as SQLite quotes it (its type
+    // shows: 73914 and '73914' differ).
+    std::string quoted(const Upkeep &c) const
+    {
+        auto v = db->scalar(QStringLiteral("SELECT quote([%1]) || ' ' || quote([%2]) FROM ProgInit")
+                                .arg(c.clearColumn(), c.hashColumn()));
+        return (v.ok() ? v->toString() : QStringLiteral("unreadable: ") + v.error()).toStdString();
+    }
+
+    // Another station's accounts editor changes c's password from the old to
+    // the new one; what it told.
+    QStringList saveOnAnotherStation(const Upkeep &c)
+    {
+        QStringList change{path, QString::number(kTestIterations)};
+        if (c.administrator)
+            change << QStringLiteral("admin") << QString::fromLatin1(c.oldPassword())
+                   << QString::fromLatin1(c.newPassword());
+        else
+            change << QStringLiteral("account") << QStringLiteral("2") << QStringLiteral("veli")
+                   << QString::fromLatin1(c.oldPassword()) << QString::fromLatin1(c.newPassword())
+                   << QStringLiteral("4711");
+        QProcess editor;
+        editor.start(QStringLiteral(VT_ACCOUNTSEDITOR), change);
+        if (!editor.waitForFinished(60000)) {
+            ADD_FAILURE() << "the other station's editor did not end";
+            editor.kill();
+            editor.waitForFinished();
+            return {};
+        }
+        EXPECT_EQ(editor.exitCode(), 0) << editor.readAllStandardError().toStdString();
+        return QString::fromUtf8(editor.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+};
+
+// Another station's editor saves a new password while a log-in makes the
+// hash of the old one it has just matched: the log-in goes through on the
+// value it matched, says nothing, and leaves both columns as the editor
+// saved them. From then on the new password logs in and the old one is
+// refused, as the editor told.
+TEST_F(LogInBesideAnotherStation, ASaveMadeDuringALogInsHashStands)
+{
+    const Upkeep cases[] = {
+        {"an account's clear password", false, 73914, {}},
+        {"the administrator's clear password", true, 4711, {}},
+        {"an account's hash of another count", false, {}, PasswordHash::make(QStringLiteral("73914"), 20)},
+        {"the administrator's hash of another count", true, {}, PasswordHash::make(QStringLiteral("4711"), 20)},
+    };
+    for (const Upkeep &c : cases) {
+        SCOPED_TRACE(c.what);
+        store(c);
+        int saves = 0;
+        QStringList told;
+        std::string saved;
+        test::OperatorAccountsSeam::beforeUpkeep(*accounts, [&] {
+            ++saves;
+            told = saveOnAnotherStation(c);
+            saved = quoted(c);
+        });
+        messages.clear();
+        const bool loggedIn = logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded();
+        test::OperatorAccountsSeam::beforeUpkeep(*accounts, {});
+
+        ASSERT_EQ(saves, 1) << "the log-in wrote nothing after its read";
+        EXPECT_EQ(told.join(u'|').toStdString(),
+                  c.administrator ? "Yönetici şifresi değiştirildi!" : "Kullanıcı 2 şifresi değiştirildi!");
+        EXPECT_TRUE(loggedIn) << "the log-in stands on the value it matched";
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(quoted(c), saved);
+        EXPECT_TRUE(column(c.clearColumn()).isNull());
+        EXPECT_TRUE(PasswordHash::verify(QString::fromLatin1(c.newPassword()), column(c.hashColumn()).toString()));
+
+        EXPECT_FALSE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded());
+        EXPECT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.newPassword())).succeeded());
+        EXPECT_EQ(quoted(c), saved);
+    }
+}
+
+// Where another station holds the write lock, a log-in that matched a clear
+// value does not wait for it to write the hash: it goes through at once,
+// the clear value stays, and the next log-in on a free file writes it.
+TEST_F(LogInBesideAnotherStation, ALogInBesideAHeldFileDoesNotWaitToWriteTheHash)
+{
+    const Upkeep cases[] = {
+        {"an account", false, 73914, {}},
+        {"the administrator", true, 4711, {}},
+    };
+    for (const Upkeep &c : cases) {
+        SCOPED_TRACE(c.what);
+        store(c);
+        const std::string before = quoted(c);
+        test::FileHeldByPeer peer(path, QStringLiteral("UPDATE ProgInit SET [BackupDay] = [BackupDay]"),
+                                  test::PeerLock::Writing);
+        ASSERT_TRUE(peer.held());
+        messages.clear();
+        bool loggedIn = false;
+        int locksMet = 0;
+        int waits = 0;
+        {
+            // The file's own busy time, counted.
+            const db::BusyWaitLimit fileBusyTime(*db, db->busyTimeoutMs());
+            loggedIn = logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded();
+            locksMet = fileBusyTime.locksMet();
+            waits = fileBusyTime.waits();
+        }
+        EXPECT_TRUE(loggedIn);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_GE(locksMet, 1) << "the write of the hash was not tried";
+        EXPECT_EQ(waits, 0) << "the write waited for the other station";
+        EXPECT_EQ(quoted(c), before);
+        ASSERT_TRUE(peer.release());
+
+        ASSERT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded());
+        EXPECT_TRUE(column(c.clearColumn()).isNull());
+        EXPECT_TRUE(PasswordHash::verify(QString::fromLatin1(c.oldPassword()), column(c.hashColumn()).toString()));
+    }
+}
+
 TEST_F(OperatorsFixture, TheHashColumnsAreAddedToAnOlderFile)
 {
     // A file from before the hash columns: drop them by rebuilding ProgInit.
@@ -634,7 +795,7 @@ TEST_F(WithoutHashColumns, LogInsReadTheClearValuesAndKeepThem)
 // A password saved there adds the columns first and is stored as its hash,
 // its clear value erased. Where the columns cannot be added (another
 // station holds the write lock) nothing is written and the editor says
-// "Şifre kaydedilemedi!".
+// so, the reason in the operator's words.
 TEST_F(WithoutHashColumns, ASavedPasswordAddsTheColumnsFirst)
 {
     const struct
@@ -647,9 +808,9 @@ TEST_F(WithoutHashColumns, ASavedPasswordAddsTheColumnsFirst)
         const char *clearColumn;
     } cases[] = {
         {"the administrator's", false, false, "Yönetici şifresi değiştirildi!", "AdminPasswordHash", "AdminPassword"},
-        {"the administrator's, file held", false, true, "Şifre kaydedilemedi!", "AdminPasswordHash", "AdminPassword"},
+        {"the administrator's, file held", false, true, kNotSavedHeld, "AdminPasswordHash", "AdminPassword"},
         {"an account's", true, false, "Kullanıcı 2 şifresi değiştirildi!", "Password Hash 2", "Password 2"},
-        {"an account's, file held", true, true, "Şifre kaydedilemedi!", "Password Hash 2", "Password 2"},
+        {"an account's, file held", true, true, kNotSavedHeld, "Password Hash 2", "Password 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

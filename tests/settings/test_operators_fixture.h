@@ -15,6 +15,7 @@
 
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -78,6 +79,17 @@ private:
     std::optional<db::BusyWaitLimit> m_wait;
     std::unique_ptr<FileHeldByPeer> m_peer;
     bool m_ended = false;
+};
+
+// Runs work between a log-in's read of a stored password and its write of
+// the row (the hash of a clear value, a re-hash): where another station's
+// save lands when the hash takes its time. An empty work ends it.
+struct OperatorAccountsSeam
+{
+    static void beforeUpkeep(OperatorAccounts &accounts, std::function<void()> work)
+    {
+        accounts.m_beforeUpkeep = std::move(work);
+    }
 };
 
 inline const char *faultName(UnreadableAccounts::Fault f)
