@@ -142,7 +142,7 @@ void frmGelmeyenFirstLastReports::build()
     }
     band->addWidget(fields, 1);
 
-    const ReportButtons buttons = addReportButtons(this, band);
+    const ReportButtons buttons = addReportButtons(this, band, m_report->ReportRS());
 
     auto *database = new QGroupBox(QStringLiteral("Veritabanı Konumu"), this);
     database->setObjectName(QStringLiteral("frBackupDB"));
@@ -238,7 +238,7 @@ void frmGelmeyenFirstLastReports::cmdMakeReport_Click()
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const AttendanceReport::Outcome out = m_report->makeReport(choices());
-    showRead(out.count, out.status.ok(), m_report->columns(), m_report->layout());
+    showRead(out.count, m_report->columns(), m_report->layout());
     QApplication::restoreOverrideCursor();
     setEnabled(true);
 }

@@ -137,8 +137,6 @@ void frmInOutReport::build()
     buttons->addWidget(cmdExportExcel, 1, 0);
     buttons->addWidget(cmdExit, 1, 1);
     buttons->setRowStretch(2, 1);
-    // Printing and the export come with their own work.
-    cmdExportExcel->setEnabled(false);
     band->addLayout(buttons);
 
     auto *countRow = new QHBoxLayout;
@@ -168,6 +166,7 @@ void frmInOutReport::build()
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
+    exportFollowsReport(cmdExportExcel, m_report->ReportRS());
 }
 
 void frmInOutReport::cmdPrint_Click()
@@ -234,8 +233,6 @@ void frmInOutReport::cmdReport_Click()
     lblRCNT->setText(QString::number(out.count));
     m_layout = m_report->layout();
     showGrid(grdInOut);
-    // There is a report to export once one was read.
-    cmdExportExcel->setEnabled(out.status.ok());
     QApplication::restoreOverrideCursor();
 }
 

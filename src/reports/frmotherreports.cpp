@@ -113,6 +113,7 @@ void frmOtherReports::build()
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
+    exportFollowsReport(cmdExportExcel, m_report->mReportRS());
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connectDatabaseAndSort();
 }

@@ -133,7 +133,7 @@ void frmPersonelListReports::build()
     }
     band->addWidget(fields, 1);
 
-    const ReportButtons buttons = addReportButtons(this, band);
+    const ReportButtons buttons = addReportButtons(this, band, m_report->ReportRS());
 
     grdReports = rowsGrid("grdReports", m_report->ReportRS(), this, m_model);
     outer->addWidget(grdReports, 1);
@@ -198,7 +198,7 @@ void frmPersonelListReports::cmdMakeReport_Click()
 
 void frmPersonelListReports::showOutcome(const StaffListReport::Outcome &out)
 {
-    showRead(out.count, out.status.ok(), m_report->columns(), m_report->layout());
+    showRead(out.count, m_report->columns(), m_report->layout());
 }
 
 void frmPersonelListReports::cmdExportExcel_Click()

@@ -156,6 +156,7 @@ void frmReports::build()
     QPushButton *cmdClose = sideButton("cmdClose", QStringLiteral("Kapat"), 2055);
     connect(cmdPrint, &QPushButton::clicked, this, &frmReports::cmdPrint_Click);
     connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
+    exportFollowsReport(cmdExportExcel, m_report->mReportRS());
 
     opsType = directionOptions(kScale.frame(this, "frDirection", 0, 2025, 2460, 2025),
                                QStringLiteral("Tüm Kapı Tipleri"), QStringLiteral("Sadece Giriş"),

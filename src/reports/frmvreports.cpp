@@ -197,6 +197,7 @@ void frmVReports::build()
     connect(cmdMakeReport, &QPushButton::clicked, this, [this] { cmdMakeReport_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdExportExcel, &QPushButton::clicked, this, [this] { cmdExportExcel_Click(); });
+    exportFollowsReport(cmdExportExcel, m_report->mReportRS());
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdAra, &QPushButton::clicked, this, [this] { cmdAra_Click(); });
     connect(cmdAraUsers, &QPushButton::clicked, this, [this] { cmdAraUsers_Click(); });

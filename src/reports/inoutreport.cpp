@@ -402,11 +402,11 @@ void InOutReport::load()
                   {&m_zones, QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]")}});
 }
 
-void InOutReport::showNothing(const QStringList &columns)
+void InOutReport::dropReport()
 {
     m_zoneName.clear();
     m_sql = {};
-    m_report.setRows(columns, {});
+    m_report.clear();
 }
 
 std::optional<InOutFilters> InOutReport::resolve(const InOutChoices &c) const
@@ -446,20 +446,22 @@ InOutReport::Outcome InOutReport::makeReport(const InOutChoices &choices)
                                                      {&m_companies, staff && !choices.chkAllSirket},
                                                      {&m_departments, staff && !choices.chkAllDepartman}});
     if (!out.status) {
-        showNothing(columns);
+        dropReport();
         return out;
     }
     const std::optional<InOutFilters> filters = resolve(choices);
     if (!filters) {
-        // No zone to ask about: nobody is in it.
-        showNothing(columns);
+        // No zone to ask about (the zone list was read and holds none):
+        // nobody is in it, a report of no rows.
+        dropReport();
+        m_report.setRows(columns, {});
         return out;
     }
     m_zoneName = m_zones.value(choices.cmbGlobalBolgeAdi, QStringLiteral("Global Bolge Adi")).toString();
     m_sql = inOutStatement(*filters).statement();
     out.status = readInOutReport(m_s.mainDb, *filters, m_report);
     if (!out.status) {
-        m_report.setRows(columns, {});
+        dropReport();
         tellReportNotMade(m_s.messages, out.status);
         return out;
     }

@@ -135,7 +135,8 @@ public:
     // Runs the report the choices ask for. With no zone to read the report
     // lists nobody; a statement the database refuses, or a report that
     // needs a list the opening could not read (the zones, always), is told
-    // with its reason and leaves an empty grid.
+    // with its reason and leaves no report (holdsReport): an empty grid,
+    // nothing to print or export.
     Outcome makeReport(const InOutChoices &choices);
     // The choices resolved to keys; none when no zone can be read.
     std::optional<InOutFilters> resolve(const InOutChoices &choices) const;
@@ -158,9 +159,9 @@ public:
     QString translate(const QString &text) const;
 
 private:
-    // Nothing on show: the last report must not stay as if it were this
-    // one's answer.
-    void showNothing(const QStringList &columns);
+    // No report: the last one must not stay as if it were this one's
+    // answer, and a report not made leaves nothing to print or export.
+    void dropReport();
 
     CardHolderReportServices m_s;
     OpeningLists m_lists;

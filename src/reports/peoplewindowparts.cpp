@@ -42,7 +42,7 @@ QTableView *rowsGrid(const char *name, db::RowSet &rows, QWidget *window, grid::
     return grid;
 }
 
-ReportButtons addReportButtons(QWidget *window, QBoxLayout *band)
+ReportButtons addReportButtons(QWidget *window, QBoxLayout *band, const db::RowSet &report)
 {
     auto *buttons = new QVBoxLayout;
     ReportButtons b;
@@ -53,8 +53,7 @@ ReportButtons addReportButtons(QWidget *window, QBoxLayout *band)
     for (QPushButton *button : {b.cmdMakeReport, b.cmdPrint, b.cmdExportExcel, cmdClose})
         buttons->addWidget(button);
     buttons->addStretch(1);
-    // Nothing to export before a report is read.
-    b.cmdExportExcel->setEnabled(false);
+    exportFollowsReport(b.cmdExportExcel, report);
     band->addLayout(buttons);
     QObject::connect(cmdClose, &QPushButton::clicked, window, &QWidget::close);
     return b;
@@ -150,15 +149,12 @@ void PeopleReportFrame::translateCaptions()
         TranslateForm(this, *m_translator);
 }
 
-void PeopleReportFrame::showRead(int count, bool ok, const ReportColumns &columns, grid::GridLayout layout)
+void PeopleReportFrame::showRead(int count, const ReportColumns &columns, grid::GridLayout layout)
 {
     lblRecordCount->setText(QString::number(count));
     fillFieldLists(lstFields, cmbSearchCriter, columns);
     m_layout = std::move(layout);
     showGrid(grdReports);
-    // There is a report to export once one was read.
-    if (auto *exportButton = findChild<QPushButton *>(QStringLiteral("cmdExportExcel")))
-        exportButton->setEnabled(ok);
 }
 
 void PeopleReportFrame::fieldClicked(ReportColumns &columns, int item)

@@ -51,14 +51,15 @@ AllBoxRule allBoxRule(const char *box, QStringList disabledWhenTicked);
 QTableView *rowsGrid(const char *name, db::RowSet &rows, QWidget *window, grid::GridModel *&model);
 
 // "Rapor Oluştur", "Yazdır", "Excel'e Aktar", "Kapat" top down in band; the
-// export waits for a report to be read, close closes the window.
+// export follows the window's report (exportFollowsReport), close closes
+// the window.
 struct ReportButtons
 {
     QPushButton *cmdMakeReport = nullptr;
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdExportExcel = nullptr;
 };
-ReportButtons addReportButtons(QWidget *window, QBoxLayout *band);
+ReportButtons addReportButtons(QWidget *window, QBoxLayout *band, const db::RowSet &report);
 
 // The company and department choosers, each under its "all" box.
 QGroupBox *companyDepartmentBox(const char *name, QWidget *parent, QComboBox *&cmbSirket, QComboBox *&cmbDepartman);
@@ -130,10 +131,9 @@ protected:
     void showGrid(QTableView *grid);
     // The captions in the operator's language, when one is set.
     void translateCaptions();
-    // After a report was read: its count, the field list and the sort box
-    // after its columns, the grid in its layout, and the export offered
-    // once a read worked.
-    void showRead(int count, bool ok, const ReportColumns &columns, grid::GridLayout layout);
+    // After a report was made or not: its count, the field list and the
+    // sort box after its columns, the grid in its layout.
+    void showRead(int count, const ReportColumns &columns, grid::GridLayout layout);
     // A field ticked or unticked: the grid shows or hides its column.
     void fieldClicked(ReportColumns &columns, int item);
 

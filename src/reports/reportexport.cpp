@@ -1,4 +1,5 @@
 #include "reports/reportexport.h"
+#include "reports/reportrows.h"
 #include "reports/reportstatement.h"
 
 #include "database/database.h"
@@ -275,6 +276,13 @@ QString exportFilePath(const QString &folder, const QString &sheetName, const QD
 ExportResult exportReport(const ExportTable &table, const ExportInput &input, const QString &folder,
                           const QDateTime &moment, FileOpener &opener, MessageService &messages)
 {
+    // No report, no workbook: a sheet of "0" would read as a list of nobody.
+    // The button waits for a report, so nobody is told here.
+    if (!input.rows || !holdsReport(*input.rows)) {
+        ExportResult none;
+        none.error = QStringLiteral("no report to export");
+        return none;
+    }
     const QString sheetName = tr(input.translate, QString::fromUtf8(table.reportName));
     ExportResult result = writeReportWorkbook(table, input, exportFilePath(folder, sheetName, moment));
     if (!result.saved) {

@@ -103,7 +103,9 @@ QString exportFilePath(const QString &folder, const QString &sheetName, const QD
 // The button: writes a new file in folder, opens it through opener and
 // tells the operator when it cannot be written, cannot be opened, holds
 // only part of a report too large for a sheet, or has texts cut to what a
-// cell holds (naming the cells). Asks nothing.
+// cell holds (naming the cells). Asks nothing. Rows that hold no report
+// (holdsReport: none made, or the last one refused or failed) write no
+// file; the window's button waits for a report meanwhile.
 ExportResult exportReport(const ExportTable &table, const ExportInput &input, const QString &folder,
                           const QDateTime &moment, FileOpener &opener, MessageService &messages);
 

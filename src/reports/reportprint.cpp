@@ -4,6 +4,7 @@
 #include "database/rowset.h"
 #include "platform/reportdesigns.h"
 #include "reports/reportdata.h"
+#include "reports/reportrows.h"
 #include "settings/messageservice.h"
 
 #include <array>
@@ -124,7 +125,7 @@ ReportPrinter::ReportPrinter(MessageService &messages) : m_messages(messages)
 
 ReportPrinter::Fit ReportPrinter::fits(PrintWindow window, const db::RowSet &rows)
 {
-    if (rows.columnCount() == 0)
+    if (!holdsReport(rows))
         return Fit::NoReport;
     const QString command = printCommand(window);
     for (const ReportCommandContract &contract : ReportDataEnvironment::contracts()) {

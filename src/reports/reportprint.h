@@ -9,8 +9,9 @@
 // The three report windows print through one procedure; what differs
 // between them (command, form, title words, column closing-up, zone column)
 // is the table in reportprint.cpp. Rows that are not a report of the
-// window's command (no report made yet, or a report of another kind than
-// the one chosen) are told in the station's language and open no preview.
+// window's command (no report made yet, the last one refused or failed, or
+// a report of another kind than the one chosen) are told in the station's
+// language and open no preview.
 //
 //     ReportPrinter printer(messages);
 //     printer.print(PrintWindow::CardHolder, report.mReportRS(), zone, options,
@@ -71,8 +72,8 @@ public:
 
     explicit ReportPrinter(MessageService &messages);
 
-    // Whether the rows are a report the window's command prints: they
-    // carry every column its form binds to.
+    // Whether the rows are a report the window's command prints: a report
+    // that was read (holdsReport), carrying every column its form binds to.
     enum class Fit { Fits, NoReport, OtherKind };
     static Fit fits(PrintWindow window, const db::RowSet &rows);
 

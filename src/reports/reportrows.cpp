@@ -12,6 +12,11 @@
 
 namespace vt::reports {
 
+bool holdsReport(const db::RowSet &rows)
+{
+    return rows.columnCount() > 0;
+}
+
 namespace {
 
 bool isNumber(const QVariant &v)

@@ -14,6 +14,14 @@
 
 namespace vt::reports {
 
+// Whether the rows are a report that was read: the window's opening read or
+// a report made since, with no report refused or failed after it. A read
+// gives its columns even when it finds no rows (a zone with nobody inside
+// is a report of count 0); a report refused or failed leaves the rows
+// cleared, with no columns. Only such rows are printed or exported: a
+// cleared set is no report, not a list of nobody.
+bool holdsReport(const db::RowSet &rows);
+
 // True when the rows were reordered (column names compare exactly).
 bool Sort(db::RowSet &rows, const QString &column);
 

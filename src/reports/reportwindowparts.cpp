@@ -13,6 +13,7 @@
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 #include "reports/reportpictures.h"
+#include "reports/reportrows.h"
 #include "settings/controlnames.h"
 #include "settings/frmparameter.h"
 
@@ -74,6 +75,13 @@ void fillCombo(QComboBox *combo, const db::RowSet &rows, const char *column)
     for (int r = 0; r < rows.rowCount(); ++r)
         combo->addItem(rows.value(r, QString::fromLatin1(column)).toString());
     combo->setCurrentIndex(rows.rowCount() > 0 ? 0 : -1);
+}
+
+void exportFollowsReport(QPushButton *button, const db::RowSet &rows)
+{
+    const auto follow = [button, &rows] { button->setEnabled(holdsReport(rows)); };
+    follow();
+    QObject::connect(&rows, &db::RowSet::reset, button, follow);
 }
 
 void showDatabaseChoice(const ReportDatabaseChoice &choice, const std::array<QRadioButton *, 2> &opsDBType,

@@ -58,6 +58,11 @@ PickDialog programPickDialog(MessageService &messages, const Translator *transla
 // no rows leave nothing chosen.
 void fillCombo(QComboBox *combo, const db::RowSet &rows, const char *column);
 
+// "Excel'e Aktar" offered while the rows hold a report (holdsReport), now
+// and at every change of the rows: after a report refused or failed, or an
+// opening whose read failed, it waits for the next report that is read.
+void exportFollowsReport(QPushButton *button, const db::RowSet &rows);
+
 // The database choice on screen: its option, whether a backup can be
 // picked, and the database the reports read.
 void showDatabaseChoice(const ReportDatabaseChoice &choice, const std::array<QRadioButton *, 2> &opsDBType,

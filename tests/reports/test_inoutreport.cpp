@@ -8,6 +8,7 @@
 
 #include "panels/paneltable.h"
 #include "reports/reportdata.h"
+#include "reports/reportrows.h"
 #include "reportfixture.h"
 #include "settings/configrecord.h"
 #include "settings/messageservice.h"
@@ -285,6 +286,7 @@ TEST_F(InOutQuery, WithoutAZoneNobodyIsListed)
     EXPECT_EQ(out.count, 0);
     EXPECT_EQ(report->ReportRS().rowCount(), 0);
     EXPECT_EQ(report->ReportRS().columns(), inOutStaffColumns());
+    EXPECT_TRUE(holdsReport(report->ReportRS())) << "nobody in no zone is a report, of count 0";
     EXPECT_TRUE(report->ReportSQL().sql.isEmpty());
     EXPECT_TRUE(report->ReportZoneName().isEmpty());
 }
@@ -309,6 +311,8 @@ TEST_F(InOutQuery, ARefusedStatementIsToldAndEmptiesTheGrid)
     const InOutReport::Outcome out = report->makeReport(c);
     EXPECT_FALSE(out.status.ok());
     EXPECT_EQ(report->ReportRS().rowCount(), 0);
+    EXPECT_FALSE(holdsReport(report->ReportRS())) << "a report not made leaves none to print or export";
+    EXPECT_TRUE(report->ReportSQL().sql.isEmpty());
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().front().keys.value(0), QStringLiteral("Rapor oluşturulamadı:"));
 }

@@ -386,6 +386,49 @@ TEST_F(ReportExport, ButtonWritesANewFileAndTellsWhatFails)
     EXPECT_TRUE(messages.shown().at(0).text.contains(QStringLiteral("4 / 10")));
 }
 
+// The button writes only a report that was read: rows cleared by a report
+// refused or failed (or none handed in) write no file, open nothing and
+// tell nothing, the window's button waiting meanwhile; a report that found
+// no rows is its true answer, written with its count 0.
+TEST_F(ReportExport, ButtonWritesOnlyAReportThatWasRead)
+{
+    const auto noRows = makeRows(kCardColumns, {});
+    auto cleared = makeRows(kCardColumns, {0, 1});
+    cleared->clear();
+    const struct
+    {
+        const char *name;
+        const db::RowSet *rows;
+        bool written;
+    } cases[] = {
+        {"none handed in", nullptr, false},
+        {"cleared", cleared.get(), false},
+        {"a report of no rows", noRows.get(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ExportInput in;
+        in.rows = c.rows;
+        in.fieldNames = fieldNames(kCardColumns);
+        ScriptedOpener opener;
+        ScriptedMessages messages;
+        const ExportResult r = exportReport(cardHolderExportTable(), in, folder.path(), QDateTime::currentDateTime(),
+                                            opener, messages);
+        EXPECT_EQ(r.saved, c.written);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  c.written ? 1 : 0);
+        EXPECT_EQ(opener.opened.size(), c.written ? 1 : 0);
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+        if (c.written) {
+            WorkbookReader book;
+            ASSERT_TRUE(book.open(r.path));
+            EXPECT_EQ(book.cell(0, r.countRow, 4).value.toDouble(), 0.0);
+        }
+    }
+}
+
 TEST_F(ReportExport, ATranslatedNameASheetCannotCarryIsCleaned)
 {
     const auto rows = makeRows(kCardColumns, {0, 1});

@@ -13,6 +13,10 @@
 // cleared "all" box) is not made, and says why, rather than showing nobody
 // or everybody.
 //
+// The same six windows after an opening or a report that failed, a report
+// refused, and a report that found no rows: the print and the export take
+// only a report that was read.
+//
 // Every statement that meets the other station's lock gives up at once and
 // is counted (db::BusyWaitLimit with no wait): one meeting is one wait for
 // the file, whatever the machine's speed.
@@ -32,6 +36,7 @@
 #include "reports/frmreports.h"
 #include "reports/frmvreports.h"
 #include "reports/reportsmodule.h"
+#include "platform/workbookreader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,8 +47,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <sstream>
+#include <vector>
 #include <tuple>
 
 using namespace vt;
@@ -81,24 +89,37 @@ struct WindowCase
     const char *listBox;
     // Every report of the window needs a lookup list.
     bool everyReportNeedsAList;
+    // The window's export handler, called as the button would call it.
+    void (*exportNow)(QWidget &);
 };
+
+template <typename Window>
+void exportThrough(QWidget &w)
+{
+    static_cast<Window &>(w).cmdExportExcel_Click();
+}
 
 const WindowCase kWindows[] = {
     {"CardHolders", MenuWindow::EmployeeReports,
      [](const ReportsModule &m) -> QWidget * { return m.employeeReports(); }, "cmdMakeReport", "cmdClose",
-     "lblRecordCount", "grdReports", nullptr, "chkAllGroups", false},
+     "lblRecordCount", "grdReports", nullptr, "chkAllGroups", false, exportThrough<frmReports>},
     {"Visitors", MenuWindow::VisitorReports, [](const ReportsModule &m) -> QWidget * { return m.visitorReports(); },
-     "cmdMakeReport", "cmdClose", "lblRecordCount", "grdReports", nullptr, "chkAllGroups", false},
+     "cmdMakeReport", "cmdClose", "lblRecordCount", "grdReports", nullptr, "chkAllGroups", false,
+     exportThrough<frmVReports>},
     {"OtherEvents", MenuWindow::OtherReports, [](const ReportsModule &m) -> QWidget * { return m.otherReports(); },
-     "cmdMakeReport", "cmdClose", "lblRecordCount", "grdReports", nullptr, nullptr, false},
+     "cmdMakeReport", "cmdClose", "lblRecordCount", "grdReports", nullptr, nullptr, false,
+     exportThrough<frmOtherReports>},
     // Who did not come today: every card holder.
     {"Attendance", MenuWindow::GelmeyenFirstLast,
      [](const ReportsModule &m) -> QWidget * { return m.attendanceReports(); }, "cmdMakeReport", "cmdClose",
-     "lblRecordCount", "grdReports", "opsReportType(1)", "chkAllGroups", false},
+     "lblRecordCount", "grdReports", "opsReportType(1)", "chkAllGroups", false,
+     exportThrough<frmGelmeyenFirstLastReports>},
     {"StaffList", MenuWindow::EmployeeList, [](const ReportsModule &m) -> QWidget * { return m.employeeList(); },
-     "cmdMakeReport", "cmdClose", "lblRecordCount", "grdReports", nullptr, "chkAllGroups", false},
+     "cmdMakeReport", "cmdClose", "lblRecordCount", "grdReports", nullptr, "chkAllGroups", false,
+     exportThrough<frmPersonelListReports>},
     {"InsideOutside", MenuWindow::InOutReports, [](const ReportsModule &m) -> QWidget * { return m.inOutReports(); },
-     "cmdReport", "cmdExit", "lblRCNT", "grdInOut", nullptr, "chkAllGroups", true},
+     "cmdReport", "cmdExit", "lblRCNT", "grdInOut", nullptr, "chkAllGroups", true,
+     exportThrough<frmInOutReport>},
 };
 
 struct Language
@@ -156,12 +177,11 @@ struct HeldOpening
     bool shownWhenTold = false;  // whether the window stood on screen when told
 };
 
-class ReportWindowOpening : public test::ReportMainWindow,
-                            public ::testing::WithParamInterface<std::tuple<WindowCase, Language>>
+// One of the six windows over the seeded main database.
+class ReportWindows : public test::ReportMainWindow
 {
 protected:
-    const WindowCase &windowCase() const { return std::get<0>(GetParam()); }
-    const Language &language() const { return std::get<1>(GetParam()); }
+    virtual const WindowCase &windowCase() const = 0;
 
     void seed(db::Database &db) override
     {
@@ -217,6 +237,14 @@ protected:
         test::settleEvents();
         return shownOf(w);
     }
+};
+
+class ReportWindowOpening : public ReportWindows,
+                            public ::testing::WithParamInterface<std::tuple<WindowCase, Language>>
+{
+protected:
+    const WindowCase &windowCase() const override { return std::get<0>(GetParam()); }
+    const Language &language() const { return std::get<1>(GetParam()); }
 
     // Exactly one message since the last clear, saying the report was not
     // made and why, in the station's language.
@@ -366,6 +394,188 @@ INSTANTIATE_TEST_SUITE_P(ReportWindows, ReportWindowOpening,
                          ::testing::Combine(::testing::ValuesIn(kWindows), ::testing::ValuesIn(kLanguages)),
                          [](const ::testing::TestParamInfo<std::tuple<WindowCase, Language>> &info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
+
+// What a window holds when "Yazdır" and "Excel'e Aktar" are pressed.
+enum class Held {
+    FailedOpening,   // opened while another station held the file
+    FailedReport,    // a report with rows, then one made while the file was held
+    RefusedReport,   // a failed opening, then a report that needs a list it missed
+    ReportOfNoRows,  // a report read whole that found nothing
+};
+
+struct OutputCase
+{
+    WindowCase window;
+    Held held;
+};
+
+void PrintTo(const OutputCase &c, std::ostream *os)
+{
+    static const char *const held[] = {"FailedOpening", "FailedReport", "RefusedReport", "ReportOfNoRows"};
+    *os << c.window.name << held[int(c.held)];
+}
+
+// Every window after a failed opening, a failed report and a report of no
+// rows; every window with a lookup list after a refused report (the other
+// events have none to refuse on).
+std::vector<OutputCase> outputCases()
+{
+    std::vector<OutputCase> cases;
+    for (const WindowCase &w : kWindows)
+        for (Held held : {Held::FailedOpening, Held::FailedReport, Held::RefusedReport, Held::ReportOfNoRows})
+            if (held != Held::RefusedReport || w.listBox)
+                cases.push_back({w, held});
+    return cases;
+}
+
+// Where a window's print and export go.
+void routeOutput(QWidget &w, const ReportPrinter::Preview &preview, const QString &folder, FileOpener *opener)
+{
+    if (auto *passage = dynamic_cast<PassageReportWindow *>(&w)) {
+        passage->setPreview(preview);
+        passage->setExportTarget(folder, opener);
+    } else if (auto *people = dynamic_cast<PeopleReportFrame *>(&w)) {
+        people->setPreview(preview);
+        people->setExportTarget(folder, opener);
+    } else {
+        ADD_FAILURE() << "no print or export to catch in " << w.objectName().toStdString();
+    }
+}
+
+// The print and the export take only the rows of a read that succeeded,
+// with nothing refused or failed since: without such a report the print
+// says there is none and shows no preview, the export button waits and no
+// workbook is written, however its handler is reached. A report that read
+// no rows prints and exports its count 0.
+class ReportOutputWithoutReport : public ReportWindows, public ::testing::WithParamInterface<OutputCase>
+{
+protected:
+    const WindowCase &windowCase() const override { return GetParam().window; }
+
+    // The window opened while another station's process holds the file,
+    // each statement that meets the lock giving up at once.
+    QWidget *openWhileHeld()
+    {
+        test::FileHeldByPeer peer(s->context.db.path(), QStringLiteral("UPDATE Users SET Adi = 'another station'"));
+        EXPECT_TRUE(peer.held());
+        {
+            db::BusyWaitLimit counted(s->context.db, 0);
+            window->openMenuWindow(windowCase().menu);
+        }
+        test::settleEvents();
+        EXPECT_TRUE(peer.release());
+        return shownWindow();
+    }
+
+    // The window in the state the case names, every report's outcome as it
+    // should be.
+    QWidget *windowHolding(Held held)
+    {
+        const QString none = QStringLiteral("0");
+        switch (held) {
+        case Held::FailedOpening: {
+            QWidget *w = openWhileHeld();
+            EXPECT_EQ(s->messages.shown().size(), 1) << "the opening tells its failed read";
+            return w;
+        }
+        case Held::FailedReport: {
+            QWidget *w = openWindow();
+            EXPECT_NE(makeReport(*w).count, none);
+            test::FileHeldByPeer peer(s->context.db.path(),
+                                      QStringLiteral("UPDATE Users SET Adi = 'another station'"));
+            EXPECT_TRUE(peer.held());
+            int waits = 0;
+            EXPECT_EQ(makeReport(*w, &waits).count, none);
+            EXPECT_EQ(waits, 1);
+            EXPECT_TRUE(peer.release());
+            return w;
+        }
+        case Held::RefusedReport: {
+            QWidget *w = openWhileHeld();
+            // Where a report needs no list, one is made first: the refusal
+            // takes it away.
+            if (!windowCase().everyReportNeedsAList) {
+                EXPECT_NE(makeReport(*w).count, none);
+            }
+            child<QCheckBox>(*w, windowCase().listBox)->click();
+            s->messages.clear();
+            EXPECT_EQ(makeReport(*w).count, none);
+            EXPECT_EQ(s->messages.shown().size(), 1) << "the refusal is told";
+            return w;
+        }
+        case Held::ReportOfNoRows: {
+            QWidget *w = openWindow();
+            for (const char *sql : {"DELETE FROM AccessDatas", "DELETE FROM Users"})
+                EXPECT_TRUE(s->context.db.exec(QString::fromLatin1(sql)).ok()) << sql;
+            EXPECT_EQ(makeReport(*w).count, none);
+            EXPECT_TRUE(s->messages.shown().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+            return w;
+        }
+        }
+        return nullptr;
+    }
+
+    QStringList exportFolderEntries() const
+    {
+        return QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir out;
+    test::ScriptedOpener opener;
+};
+
+TEST_P(ReportOutputWithoutReport, PrintAndExportTakeOnlyAReportThatWasRead)
+{
+    const Held held = GetParam().held;
+    ASSERT_TRUE(out.isValid());
+    open();
+    s->messages.clear();
+    const QPointer<QWidget> w = windowHolding(held);
+    ASSERT_TRUE(w && w->isVisible());
+    ASSERT_FALSE(HasFailure()) << "the window is not in the state the case needs";
+
+    QList<int> previewed;   // the rows of each print that reached the preview
+    routeOutput(*w, [&previewed](const print::BandDesign &, const db::RowSet &rows) { previewed << rows.rowCount(); },
+                out.path(), &opener);
+    s->messages.clear();
+    child<QPushButton>(*w, "cmdPrint")->click();
+    test::settleEvents();
+    auto *exportButton = child<QPushButton>(*w, "cmdExportExcel");
+
+    if (held == Held::ReportOfNoRows) {
+        EXPECT_EQ(previewed, QList<int>{0});
+        EXPECT_TRUE(s->messages.shown().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+        ASSERT_TRUE(exportButton->isEnabled());
+        exportButton->click();
+        test::settleEvents();
+        ASSERT_EQ(opener.opened.size(), 1);
+        WorkbookReader book;
+        ASSERT_TRUE(book.open(opener.opened.first())) << book.errorString().toStdString();
+        // Two empty rows under the headers, then the count.
+        EXPECT_EQ(book.cell(0, 6, 2).value.toString(), QStringLiteral("Kayıt Sayısı:"));
+        EXPECT_EQ(book.cell(0, 6, 4).value.toDouble(), 0.0);
+        EXPECT_TRUE(s->messages.shown().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+    } else {
+        EXPECT_TRUE(previewed.isEmpty()) << "a print of " << previewed.value(0) << " rows reached the preview";
+        EXPECT_EQ(s->messages.texts(),
+                  QStringList{QStringLiteral("Rapor yazdırılamadı.\nYazdırılacak rapor yok. Önce raporu oluşturun.")});
+        EXPECT_FALSE(exportButton->isEnabled());
+        exportButton->click();
+        windowCase().exportNow(*w);
+        test::settleEvents();
+        EXPECT_TRUE(opener.opened.isEmpty()) << opener.opened.join(u'|').toStdString();
+        EXPECT_TRUE(exportFolderEntries().isEmpty()) << exportFolderEntries().join(u'|').toStdString();
+        EXPECT_EQ(s->messages.shown().size(), 1) << s->messages.texts().join(u'|').toStdString();
+    }
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportWindows, ReportOutputWithoutReport, ::testing::ValuesIn(outputCases()),
+                         [](const ::testing::TestParamInfo<OutputCase> &info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
                          });
 
 } // namespace
