@@ -9,12 +9,26 @@
 
 using namespace vt;
 
-TEST(CameraLookup, TheFirstCameraOfTheDoorByNumber)
+namespace {
+
+class CameraLookup : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("m.db")));
+        ASSERT_TRUE(created.ok()) << created.error().toStdString();
+        db = std::move(created.value());
+    }
+
     QTemporaryDir dir;
-    auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("m.db")));
-    ASSERT_TRUE(created.ok()) << created.error().toStdString();
-    db::Database &db = created.value();
+    db::Database db;
+};
+
+} // namespace
+
+TEST_F(CameraLookup, TheFirstCameraOfTheDoorByNumber)
+{
     ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Panel ID], [Kapi ID]) VALUES "
                                        "(9, 3, 2), (4, 3, 2), (5, 3, 1), (6, 12, 2)"))
                     .ok());
@@ -33,12 +47,8 @@ TEST(CameraLookup, TheFirstCameraOfTheDoorByNumber)
 // The whole board's cameras in one read find for every door what the
 // door's own query finds, stored values of odd kinds included; a read that
 // fails is a failure, not a board without cameras.
-TEST(CameraLookup, OneReadForEveryDoorFindsWhatEachDoorsQueryFinds)
+TEST_F(CameraLookup, OneReadForEveryDoorFindsWhatEachDoorsQueryFinds)
 {
-    QTemporaryDir dir;
-    auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("m.db")));
-    ASSERT_TRUE(created.ok()) << created.error().toStdString();
-    db::Database &db = created.value();
     ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Panel ID], [Kapi ID]) VALUES "
                                        // two cameras on a door: the lower number
                                        "(9, 3, 2), (4, 3, 2), (5, 3, 1), (6, 12, 2), "

@@ -9,7 +9,6 @@
 #include "schemafixture.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vt;
@@ -47,33 +46,30 @@ Resident residentAroundReport(const QString &database, const char *heap)
     return r;
 }
 
-TEST(ReportHeap, ALargeReportsRowsLetGoLeaveNoMoreResidentThanTheCLibrarysOwnHeap)
+using ReportHeap = test::SchemaDatabase;
+
+TEST_F(ReportHeap, ALargeReportsRowsLetGoLeaveNoMoreResidentThanTheCLibrarysOwnHeap)
 {
     VT_SKIP_UNLESS_C_LIBRARY_HEAP();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("VT480_DB200.db"));
     {
-        db::Database db = test::copySchemaDatabase(path);
-        ASSERT_TRUE(db.isOpen());
         db::Transaction t(db);
-        ASSERT_TRUE(db.exec(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :holders) "
-            "INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, TCKimlik, Plaka, Daire, [Kullanici Tipi]) "
-            "SELECT i, 1000000 + i, 'Adı ' || i, 'Soyadı ' || i, 10000000000 + i, '34 AB ' || i, i % 90, 0 FROM n"),
-                            {{QStringLiteral(":holders"), kHolders}}));
-        ASSERT_TRUE(db.exec(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :records) "
-            "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod, [Kullanici Tipi], "
-            "[Gecis Tipi]) "
-            "SELECT 1 + i % 8, 1 + i % 4, 1 + i % :holders, 1000001 + i % :holders, "
-            "strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i * 60) || ' seconds'), 1, 0, i % 2 FROM n"),
-                            {{QStringLiteral(":records"), kRecords}, {QStringLiteral(":holders"), kHolders}}));
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :holders) "
+                            "INSERT INTO Users (ID, [Kart ID], Adi, Soyadi, TCKimlik, Plaka, Daire, [Kullanici Tipi]) "
+                            "SELECT i, 1000000 + i, 'Adı ' || i, 'Soyadı ' || i, 10000000000 + i, '34 AB ' || i, "
+                            "i % 90, 0 FROM n"),
+             {{QStringLiteral(":holders"), kHolders}});
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :records) "
+                            "INSERT INTO AccessDatas ([Panel ID], [Kapi ID], ID, [Kart ID], Tarih, Kod, "
+                            "[Kullanici Tipi], [Gecis Tipi]) "
+                            "SELECT 1 + i % 8, 1 + i % 4, 1 + i % :holders, 1000001 + i % :holders, "
+                            "strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i * 60) || ' seconds'), 1, 0, "
+                            "i % 2 FROM n"),
+             {{QStringLiteral(":records"), kRecords}, {QStringLiteral(":holders"), kHolders}});
         ASSERT_TRUE(t.commit());
     }
 
-    const Resident kept = residentAroundReport(path, "kept");
-    const Resident own = residentAroundReport(path, "starting");
+    const Resident kept = residentAroundReport(path(), "kept");
+    const Resident own = residentAroundReport(path(), "starting");
     ASSERT_EQ(kept.rows, kRecords);
     ASSERT_EQ(own.rows, kRecords);
     ASSERT_GT(kept.heldKiB - kept.beforeKiB, 3 * kMarginKiB) << "the rows are large enough to tell";
