@@ -14,8 +14,11 @@
 // the iterations): server_s, client_s, floor_s, client_vs_server (the
 // target: at most 2), client_vs_floor, and the rows of each read.
 // BM_NoIndexOpening: the same on a file without the program's indexes.
+// BM_ResidentAfterClientReport: the memory the CLIENT's largest opening
+// report leaves resident once its rows are let go.
 
 #include "alternate.h"
+#include "peakmeter.h"
 #include "database/rowset.h"
 #include "database/upgrade.h"
 #include "reports/reportstatement.h"
@@ -27,6 +30,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <map>
 
 using namespace vt;
@@ -217,5 +221,50 @@ BENCHMARK(BM_NoIndexOpening)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// What the process keeps resident once the CLIENT's largest opening report
+// (1,000,000 records, the CLIENT whose panels hold a quarter) is let go, as
+// the window lets its rows go at its next report or its close. Counters (in
+// MiB, from /proc/self/status): resident_before_mib as the read starts,
+// resident_with_rows_mib while the rows are held, resident_after_mib once
+// they are let go, and left_mib, the growth the report left behind.
+void BM_ResidentAfterClientReport(benchmark::State &state)
+{
+    bench::SampleDatabase *f = bench::readyOrSkip(state, filled(int(state.range(0))));
+    if (!f)
+        return;
+    const ConfigRecord client = station({1, 2});
+    const ReportStatement st = initialCardHolderReport(client);
+    const auto mib = [] { return double(bench::statusKiB("VmRSS:")) / 1024.0; };
+    for (auto _ : state) {
+        // What making the sample file left free is handed back first: the
+        // figures are the report's alone.
+        malloc_trim(0);
+        const double before = mib();
+        double held = 0;
+        int rows = 0;
+        {
+            db::RowSet report;
+            if (!readReport(f->db, st, report).ok()) {
+                state.SkipWithError("the report read failed");
+                return;
+            }
+            rows = report.rowCount();
+            held = mib();
+        }
+        const double after = mib();
+        state.counters["rows"] = rows;
+        state.counters["resident_before_mib"] = before;
+        state.counters["resident_with_rows_mib"] = held;
+        state.counters["resident_after_mib"] = after;
+        state.counters["left_mib"] = after - before;
+    }
+}
+
+BENCHMARK(BM_ResidentAfterClientReport)
+    ->Arg(1'000'000)
+    ->ArgNames({"records"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "database/database.h"
 
+#include "database/rowsmemory.h"
 #include "database/sqlitehandle.h"
 #include "platform/legacynumbers.h"
 
@@ -821,6 +822,20 @@ KeptWriteMemory::~KeptWriteMemory()
         return;
 #ifdef __GLIBC__
     // What the pieces left free goes back now, not at some later free.
+    malloc_trim(0);
+#endif
+}
+
+void rowsLetGo(qint64 bytes)
+{
+    if (bytes < kLargeRowsBytes)
+        return;
+    {
+        const QMutexLocker lock(&keptMemoryMutex);
+        if (keptMemoryHolders > 0)
+            return;
+    }
+#ifdef __GLIBC__
     malloc_trim(0);
 #endif
 }

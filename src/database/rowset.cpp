@@ -1,5 +1,7 @@
 #include "database/rowset.h"
 
+#include "database/rowsmemory.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -44,11 +46,32 @@ bool sameKey(const QVariant &stored, const QVariant &key)
     return stored == key;
 }
 
+// About what a set's columns take on the heap: their cells, kinds and
+// texts. A value kept whole is counted at its QVariant; what a long text or
+// a blob holds beyond it is rare in a report's rows.
+template <typename Columns>
+qint64 heapBytesOf(const Columns &columns)
+{
+    qint64 bytes = 0;
+    for (const auto &c : columns)
+        bytes += qint64(c.kinds.capacity()) + qint64(c.cells.capacity() * sizeof(qint64))
+                 + qint64(c.text.capacity()) * qint64(sizeof(QChar))
+                 + qint64(c.whole.capacity()) * qint64(sizeof(QVariant));
+    return bytes;
+}
+
 } // namespace
 
 RowSet::RowSet(QObject *parent) : QObject(parent) {}
 
-RowSet::~RowSet() = default;
+// A large set's rows go back to the system as they are let go (a new read
+// or new rows replacing them, clear(), the set's end): see rowsmemory.h.
+RowSet::~RowSet()
+{
+    const qint64 letGo = heapBytesOf(m_values);
+    m_values = {};
+    rowsLetGo(letGo);
+}
 
 Status RowSet::query(const Database &db, const Statement &statement)
 {
@@ -208,6 +231,7 @@ bool RowSet::reorder(const std::vector<int> &order)
 void RowSet::store(QStringList columns, std::vector<Column> values, int rowCount)
 {
     emit aboutToReset();
+    const qint64 letGo = heapBytesOf(m_values);
     m_columns = std::move(columns);
     m_values = std::move(values);
     m_rowCount = rowCount;
@@ -216,6 +240,7 @@ void RowSet::store(QStringList columns, std::vector<Column> values, int rowCount
         c.cells.shrink_to_fit();
         c.text.squeeze();
     }
+    rowsLetGo(letGo);
     emit reset();
 }
 

@@ -3,6 +3,8 @@
 #include "panels/panelstation.h"
 #include "platform/wincolor.h"
 
+#include <optional>
+
 namespace vt::monitoring {
 
 QColor boardColour(BoardColour colour, bool fixedCell, const QPalette &palette)
@@ -26,14 +28,14 @@ QColor boardTextColour(bool fixedCell, const QPalette &palette)
 }
 
 MonitorBoard::MonitorBoard(const PanelTable &panels, const panels::StationAccess &station,
-                           const DoorStates &lineState, const DoorStates &doorState, CameraLookup checkCamera,
+                           const DoorStates &lineState, const DoorStates &doorState, CameraRead readCameras,
                            TranslateFn translate, QObject *parent)
     : QObject(parent),
       m_panels(panels),
       m_station(station),
       m_lineState(lineState),
       m_doorState(doorState),
-      m_checkCamera(std::move(checkCamera)),
+      m_readCameras(std::move(readCameras)),
       m_translate(std::move(translate))
 {
 }
@@ -109,7 +111,15 @@ void MonitorBoard::setCurrentCell(int row, int column)
     emit currentCellChanged(row, column);
 }
 
-void MonitorBoard::InitFlexMonitor()
+Msg camerasNotReadMessage(const db::Status &failed)
+{
+    return Msg("Kapı kameraları okunamadı:") + "\n"
+           + (failed.kind() == db::ErrorKind::BusyOrLocked
+                  ? Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!")
+                  : Msg::raw(failed.error()));
+}
+
+db::Status MonitorBoard::InitFlexMonitor()
 {
     // 1. Everything cleared: texts, pictures and formats.
     for (auto &row : m_cells)
@@ -143,7 +153,11 @@ void MonitorBoard::InitFlexMonitor()
 
     // 3. One row per panel number: the lowest configured slot holding it
     // fills it. An unconfigured slot writes nothing, so it cannot empty
-    // another panel's row; a Panel ID outside 1..64 has no row.
+    // another panel's row; a Panel ID outside 1..64 has no row. The door
+    // cameras are read once, with the first row that shows doors: where
+    // another station holds the file, the build waits for it once, not
+    // once per door.
+    std::optional<db::Result<devices::DoorCameras>> cameras;
     std::array<bool, 65> taken{};
     for (int slot = 1; slot <= PanelTable::kPanelSlots; ++slot) {
         const PanelRecord &p = m_panels.slot(slot);
@@ -160,14 +174,17 @@ void MonitorBoard::InitFlexMonitor()
         BoardCell &name = at(row, 1);
         name.text = p.panelAdi.trimmed();
         name.background = BoardColour::InactiveCaption;
+        if (!cameras && m_readCameras)
+            cameras = m_readCameras();
         for (int d = 1; d <= 4; ++d) {
             at(row, nameColumn(d)).text = p.kapiAdi[size_t(d - 1)].trimmed();
-            const int camera = m_checkCamera ? m_checkCamera(panelId, d) : 0;
+            const int camera = cameras && cameras->ok() ? cameras->value().cameraOf(panelId, d) : 0;
             if (camera >= 1)
                 at(row, cameraColumn(d)).picture = cameraIcon();
         }
     }
     emit cellsChanged(0, kRows - 1);
+    return cameras ? cameras->status() : db::Status::success();
 }
 
 void MonitorBoard::UpdateStatusData(int TP)
@@ -242,7 +259,7 @@ void MonitorBoard::SelectMonitorPanel(int TMPIndex)
     setCurrentCell(TMPIndex, 1);
 }
 
-void MonitorBoard::rebuildKeepingState()
+db::Status MonitorBoard::rebuildKeepingState()
 {
     const std::array<bool, 65> painted = m_painted;
     const int selected = m_selectedRow;
@@ -252,7 +269,7 @@ void MonitorBoard::rebuildKeepingState()
     for (int panel = 1; panel <= 64; ++panel)
         messages[size_t(panel)] = at(rowOfPanel(panel), kMessageColumn).text;
 
-    InitFlexMonitor();
+    const db::Status built = InitFlexMonitor();
     for (int panel = 1; panel <= 64; ++panel) {
         if (painted[size_t(panel)])
             UpdateStatusData(panel);
@@ -262,6 +279,7 @@ void MonitorBoard::rebuildKeepingState()
     if (selected != 0)
         SelectMonitorPanel(selected);
     setCurrentCell(currentRow, currentColumn);
+    return built;
 }
 
 } // namespace vt::monitoring

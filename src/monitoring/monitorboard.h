@@ -10,7 +10,9 @@
 // are the board's public operations; the main window forwards them here.
 // Each emits cellsChanged once, so a view repaints once per operation.
 
+#include "devices/cameralookup.h"
 #include "panels/paneltable.h"
+#include "settings/messageservice.h"
 
 #include <QColor>
 #include <QImage>
@@ -62,6 +64,9 @@ struct BoardSpan
     int columnSpan;
 };
 
+// What the operator is told when a build could not read the door cameras.
+Msg camerasNotReadMessage(const db::Status &failed);
+
 class MonitorBoard : public QObject
 {
     Q_OBJECT
@@ -81,20 +86,23 @@ public:
     static constexpr int rowOfPanel(int panel) { return panel + 1; }
     static constexpr bool isPanelNumber(int n) { return n >= 1 && n <= 64; }
 
-    // The camera number of a panel's door, 0 for none.
-    using CameraLookup = std::function<int(int panelNo, int door)>;
+    // The cameras of every door, read once for each build of the board.
+    using CameraRead = std::function<db::Result<devices::DoorCameras>()>;
     using TranslateFn = std::function<QString(const QString &)>;
 
     MonitorBoard(const PanelTable &panels, const panels::StationAccess &station, const DoorStates &lineState,
-                 const DoorStates &doorState, CameraLookup checkCamera, TranslateFn translate,
+                 const DoorStates &doorState, CameraRead readCameras, TranslateFn translate,
                  QObject *parent = nullptr);
 
     // The camera icon file (Resimler/Cam1.ico of the data folder); read by
     // each build. A missing or unreadable file shows no picture.
     void setCameraIconFile(const QString &path) { m_iconFile = path; }
 
-    // Clears the board and builds it from the panel table.
-    void InitFlexMonitor();
+    // Clears the board and builds it from the panel table, with the camera
+    // marks of one read of the door cameras. A read that fails leaves the
+    // board whole, without camera marks, and is returned for the caller to
+    // tell (camerasNotReadMessage).
+    db::Status InitFlexMonitor();
     // Paints the door cells of panel number TP from the status arrays.
     void UpdateStatusData(int TP);
     // Writes TMesaj into the message cell of panel number TP; "" clears it.
@@ -104,8 +112,9 @@ public:
     // Builds the board again (new captions after a change of language, new
     // rows after the panel table changed) and keeps what it showed: the door
     // states of the panels painted so far, the messages, the selected panel
-    // row and the current cell.
-    void rebuildKeepingState();
+    // row and the current cell. Returns the camera read's failure as
+    // InitFlexMonitor does.
+    db::Status rebuildKeepingState();
 
     const BoardCell &cell(int row, int column) const;
     static bool isFixedCell(int row, int column) { return row < kHeaderRows || column == 0; }
@@ -135,7 +144,7 @@ private:
     const panels::StationAccess &m_station;
     const DoorStates &m_lineState;
     const DoorStates &m_doorState;
-    CameraLookup m_checkCamera;
+    CameraRead m_readCameras;
     TranslateFn m_translate;
     QString m_iconFile;
     QImage m_icon;

@@ -148,7 +148,7 @@ MonitoringPage::MonitoringPage(const MonitoringServices &services, QWidget *pare
     const auto translate = [&translator](const QString &text) { return translator.Translate(text); };
     const db::Database &db = services.db;
     m_board = new MonitorBoard(services.panels, services.station, services.lineState, services.doorState,
-                               [&db](int panel, int door) { return devices::CheckCamera(db, panel, door); },
+                               [&db] { return devices::camerasOfDoors(db); },
                                translate, this);
     m_board->setCameraIconFile(devices::cameraIconFile(services.dataFolder));
     m_lists = new MonitorLists(services.db, services.station, translate, services.monitorMode,
@@ -320,10 +320,17 @@ void MonitoringPage::InitFlexMonitor()
     // A rebuild after a panel search, the camera editor or a settings save
     // changes rows and names, not what the panels last reported: the door
     // states and messages stay until "Durum Bilgisi Güncelle".
-    m_board->rebuildKeepingState();
+    const db::Status built = m_board->rebuildKeepingState();
     // In the language of the moment: the page is built before the start-up
     // reads the station's language, and the board is built after it.
     setBoardToolTip();
+    tellBoardBuilt(built);
+}
+
+void MonitoringPage::tellBoardBuilt(const db::Status &built)
+{
+    if (!built)
+        m_services.messages.inform(camerasNotReadMessage(built), MsgIcon::Warning);
 }
 
 void MonitoringPage::setBoardToolTip()
@@ -334,9 +341,10 @@ void MonitoringPage::setBoardToolTip()
 void MonitoringPage::languageChanged()
 {
     FlexMonitor->hide();
-    m_board->rebuildKeepingState();
+    const db::Status built = m_board->rebuildKeepingState();
     FlexMonitor->show();
     setBoardToolTip();
+    tellBoardBuilt(built);
     m_lists->languageChanged();
 }
 

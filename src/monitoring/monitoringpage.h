@@ -139,6 +139,8 @@ private:
     QString T(const QString &text) const;
     // The board's tooltip in the current language.
     void setBoardToolTip();
+    // A build that could not read the door cameras, told once.
+    void tellBoardBuilt(const db::Status &built);
 
     const MonitoringServices m_services;
     MonitorBoard *m_board;

@@ -8,7 +8,7 @@ add_library(vt_monitorlists STATIC
 set_target_properties(vt_monitorlists PROPERTIES AUTOMOC ON)
 target_include_directories(vt_monitorlists PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_monitorlists PUBLIC
-  vt_schema vt_gridlayout vt_paneltable vt_platform Qt6::Core Qt6::Gui Qt6::Sql)
+  vt_schema vt_gridlayout vt_paneltable vt_cameralookup vt_settings vt_platform Qt6::Core Qt6::Gui Qt6::Sql)
 
 add_library(vt_monitorpage_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/monitorboardview.cpp ${CMAKE_CURRENT_LIST_DIR}/monitorboardview.h

@@ -9,12 +9,26 @@
 
 using namespace vt;
 
-TEST(CameraLookup, TheFirstCameraOfTheDoorByNumber)
+namespace {
+
+class CameraLookup : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("m.db")));
+        ASSERT_TRUE(created.ok()) << created.error().toStdString();
+        db = std::move(created.value());
+    }
+
     QTemporaryDir dir;
-    auto created = schema::createMainDatabase(dir.filePath(QStringLiteral("m.db")));
-    ASSERT_TRUE(created.ok()) << created.error().toStdString();
-    db::Database &db = created.value();
+    db::Database db;
+};
+
+} // namespace
+
+TEST_F(CameraLookup, TheFirstCameraOfTheDoorByNumber)
+{
     ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Panel ID], [Kapi ID]) VALUES "
                                        "(9, 3, 2), (4, 3, 2), (5, 3, 1), (6, 12, 2)"))
                     .ok());
@@ -28,6 +42,35 @@ TEST(CameraLookup, TheFirstCameraOfTheDoorByNumber)
     // A failing query counts as no camera.
     ASSERT_TRUE(db.exec(QStringLiteral("DROP TABLE Cameras")).ok());
     EXPECT_EQ(devices::CheckCamera(db, 3, 2), 0);
+}
+
+// The whole board's cameras in one read find for every door what the
+// door's own query finds, stored values of odd kinds included; a read that
+// fails is a failure, not a board without cameras.
+TEST_F(CameraLookup, OneReadForEveryDoorFindsWhatEachDoorsQueryFinds)
+{
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Cameras ([Kamera No], [Panel ID], [Kapi ID]) VALUES "
+                                       // two cameras on a door: the lower number
+                                       "(9, 3, 2), (4, 3, 2), (5, 3, 1), (6, 12, 2), "
+                                       // the first by number is out of range: no camera
+                                       "(-40000, 7, 1), (8, 7, 1), "
+                                       // numbers before texts; a text is no number
+                                       "('abc', 8, 1), (10, 8, 1), ('def', 9, 1), "
+                                       // keys as texts: digits become numbers, others match no door
+                                       "(12, '4', '3'), (13, 'x', 1), (14, 5, NULL), (15, 2.5, 1)"))
+                    .ok());
+    const db::Result<devices::DoorCameras> read = devices::camerasOfDoors(db);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_EQ(read.value().cameraOf(3, 2), 4);
+    EXPECT_EQ(read.value().cameraOf(8, 1), 10);
+    EXPECT_EQ(read.value().cameraOf(4, 3), 12);
+    for (int panel = -1; panel <= 13; ++panel)
+        for (int door = 0; door <= 4; ++door)
+            EXPECT_EQ(read.value().cameraOf(panel, door), devices::CheckCamera(db, panel, door))
+                << panel << "/" << door;
+
+    ASSERT_TRUE(db.exec(QStringLiteral("DROP TABLE Cameras")).ok());
+    EXPECT_FALSE(devices::camerasOfDoors(db).ok());
 }
 
 TEST(CameraIcon, SeedingWritesAnIconOnceAndKeepsTheSitesOwn)

@@ -13,6 +13,7 @@
 #include "windowfixture.h"
 
 #include "devices/cameraeditoropener.h"
+#include "settings/languagemenu.h"
 #include "monitoring/liveevents.h"
 #include "panellists/panellistsmodule.h"
 #include "panels/panelsearch.h"
@@ -41,7 +42,9 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -993,6 +996,101 @@ TEST(LiveSocketErrors, AnErrorRemakesTheSocketOnceAGap)
     settleFor(450);
     EXPECT_EQ(socket.madeCount(), made);
     EXPECT_EQ(panel.probesReceived(), 1);
+}
+
+// Another station holds the file past the busy time while the board is
+// built again (a change of language with "Dil", the camera editor's close):
+// the build reads the door cameras once, so it waits for the file once and
+// tells so once, in the operator's words, and the board keeps its rows, its
+// door states and messages, only without camera marks. Once the file is
+// free the next build shows them again, with nothing told.
+//
+// Every statement that meets the other station's lock gives up at once and
+// is counted (db::BusyWaitLimit with no wait): one meeting is one wait for
+// the file, whatever the machine's speed. The build's share is the count
+// from its start to its repaint of the whole board.
+TEST_F(LiveWindow, ABoardBuiltAgainWhileAnotherStationHoldsTheFileWaitsOnceAndTellsOnce)
+{
+    {
+        auto opened = db::Database::open(folder().mainDatabase());
+        ASSERT_TRUE(opened.ok());
+        ASSERT_TRUE(opened.value().exec(
+            QStringLiteral("INSERT INTO Cameras ([Kamera No], [Panel ID], [Kapi ID]) VALUES (1, 1, 1), (2, 1, 3)")));
+    }
+    auto w = open();
+    ASSERT_TRUE(waitFor([&] { return doorCell(*w) == QStringLiteral("Giris - On"); }));
+    MonitoringPage &monitoring = page(*w);
+    MonitorBoard &board = monitoring.board();
+    const int row = MonitorBoard::rowOfPanel(1);
+    const auto cameraMarks = [&] {
+        QList<int> doors;
+        for (int d = 1; d <= 4; ++d)
+            if (!board.cell(row, MonitorBoard::cameraColumn(d)).picture.isNull())
+                doors << d;
+        return doors;
+    };
+    ASSERT_EQ(cameraMarks(), (QList<int>{1, 3}));
+    monitoring.UpdateMesajData(QStringLiteral("Yangın"), 1);
+    auto *flex = monitoring.findChild<QWidget *>(QStringLiteral("FlexMonitor"));
+    ASSERT_NE(flex, nullptr);
+
+    // The count as the build starts: the camera editor's own opening reads
+    // come before it.
+    std::optional<db::BusyWaitLimit> counted;
+    int atStart = 0;
+    int atBuilt = -1;
+    QObject::connect(&board, &MonitorBoard::cellsChanged, &board, [&](int first, int last) {
+        if (counted && first == 0 && last == MonitorBoard::kRows - 1 && atBuilt < 0)
+            atBuilt = counted->locksMet();
+    });
+    auto *opener = w->findChild<devices::CameraEditorOpener *>();
+    ASSERT_NE(opener, nullptr);
+    opener->runDialog = [&](QDialog &d) {
+        atStart = counted ? counted->locksMet() : 0;
+        d.reject();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> build;
+        std::function<void()> buildFree;
+    } builds[] = {
+        {"Dil", [&] { w->languageMenu()->mnuChangeLanguage_Click(1); },
+         [&] { w->languageMenu()->mnuChangeLanguage_Click(0); }},
+        {"the camera editor closed", [&] { w->openMenuWindow(mainwindow::MenuWindow::Cameras); },
+         [&] { w->openMenuWindow(mainwindow::MenuWindow::Cameras); }},
+    };
+    for (const auto &b : builds) {
+        SCOPED_TRACE(b.name);
+        test::FileHeldByPeer hold(folder().mainDatabase(), QStringLiteral("UPDATE Users SET Adi = 'another station'"));
+        ASSERT_TRUE(hold.held());
+        s->messages.clear();
+        atStart = 0;
+        atBuilt = -1;
+        counted.emplace(s->context.db, 0);
+        b.build();
+        counted.reset();
+        QApplication::processEvents();
+
+        EXPECT_EQ(atBuilt - atStart, 1) << "the build waited for the file once per door";
+        ASSERT_EQ(s->messages.shown().size(), 1) << s->messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(s->messages.shown().first().text,
+                  QStringLiteral("Kapı kameraları okunamadı:\nVeritabanı başka bir istasyonda kullanılıyor. "
+                                 "Tekrar deneyiniz!"));
+        // Usable: shown, with what the panels reported and the message.
+        EXPECT_TRUE(flex->isVisible() && flex->isEnabled());
+        EXPECT_EQ(doorCell(*w), QStringLiteral("Giris - On"));
+        EXPECT_EQ(board.cell(row, MonitorBoard::stateColumn(1)).background, BoardColour::LightGreen);
+        EXPECT_EQ(board.cell(row, MonitorBoard::kMessageColumn).text, QStringLiteral("Yangın"));
+        EXPECT_EQ(cameraMarks(), QList<int>{}) << "no camera is shown as none";
+
+        ASSERT_TRUE(hold.release());
+        s->messages.clear();
+        b.buildFree();
+        EXPECT_EQ(cameraMarks(), (QList<int>{1, 3}));
+        EXPECT_TRUE(s->messages.shown().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+    }
+    w->close();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "panels/panelstation.h"
 
 #include <QMap>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,9 +44,14 @@ protected:
     {
         board = std::make_unique<MonitorBoard>(
             panels, station, line, door,
-            [this](int panel, int d) {
+            [this]() -> db::Result<devices::DoorCameras> {
                 ++cameraQueries;
-                return cameras.value(panel * 10 + d);
+                if (!cameraReadFails.isEmpty())
+                    return db::Result<devices::DoorCameras>::failure(cameraReadFails, db::ErrorKind::BusyOrLocked);
+                devices::DoorCameras read;
+                for (auto c = cameras.cbegin(); c != cameras.cend(); ++c)
+                    read.add(c.key() / 10, c.key() % 10, c.value());
+                return read;
             },
             [this](const QString &t) { return prefix + t; });
         board->setCameraIconFile(devices::cameraIconFile(dir.path()));
@@ -67,8 +73,9 @@ protected:
 
     QString text(int row, int column) const { return board->cell(row, column).text; }
 
-    // Every cell as text, to see that nothing changed.
-    QStringList dump() const
+    // Every cell as text, to see that nothing changed; pictures: whether
+    // each cell's picture counts.
+    QStringList dump(bool pictures = true) const
     {
         QStringList out;
         for (int r = 0; r < MonitorBoard::kRows; ++r)
@@ -80,7 +87,7 @@ protected:
                            .arg(x.bold)
                            .arg(x.centred)
                            .arg(x.pointSize)
-                           .arg(x.picture.isNull());
+                           .arg(pictures ? int(x.picture.isNull()) : -1);
             }
         return out;
     }
@@ -105,6 +112,7 @@ protected:
     DoorStates door{};
     QMap<int, int> cameras;   // panel * 10 + door -> camera number
     int cameraQueries = 0;
+    QString cameraReadFails;   // not empty: the cameras' read fails so
     QString prefix = QStringLiteral("EN:");
     std::unique_ptr<MonitorBoard> board;
 };
@@ -131,7 +139,56 @@ TEST_F(Board, AConfiguredPanelShowsItsTrimmedNamesAndTheCameraOfItsDoor)
         EXPECT_EQ(board->cell(4, MonitorBoard::cameraColumn(d)).picture.isNull(), d != 2) << d;
     }
     EXPECT_EQ(text(4, MonitorBoard::kMessageColumn), "");
-    EXPECT_EQ(cameraQueries, 4);
+    EXPECT_EQ(cameraQueries, 1) << "one read of the cameras for the whole board";
+}
+
+// The cameras cannot be read (another station holds the file): the board
+// is built whole and keeps what it showed, only without camera marks, after
+// one read; the failure goes back to the caller to tell. The next build
+// reads them again.
+TEST_F(Board, ABuildWhoseCameraReadFailsShowsEverythingElseAfterOneRead)
+{
+    for (int slot = 1; slot <= 20; ++slot)
+        configure(slot, slot);
+    cameras[1 * 10 + 1] = 1;
+    cameras[20 * 10 + 4] = 2;
+    board->InitFlexMonitor();
+    board->UpdateStatusData(2);
+    board->SelectMonitorPanel(3);
+    board->UpdateMesajData(QStringLiteral("Dolu"), 4);
+    const QStringList shown = dump(false);
+    ASSERT_FALSE(board->cell(2, MonitorBoard::cameraColumn(1)).picture.isNull());
+
+    const struct
+    {
+        const char *name;
+        std::function<db::Status()> build;
+        bool keepsState;
+    } builds[] = {
+        {"a rebuild (language, camera editor)", [this] { return board->rebuildKeepingState(); }, true},
+        {"a first build", [this] { return board->InitFlexMonitor(); }, false},
+    };
+    for (const auto &b : builds) {
+        SCOPED_TRACE(b.name);
+        cameraReadFails = QStringLiteral("database is locked");
+        cameraQueries = 0;
+        const db::Status built = b.build();
+        EXPECT_EQ(cameraQueries, 1) << "the build stops reading at the first failure";
+        EXPECT_FALSE(built.ok());
+        EXPECT_EQ(built.kind(), db::ErrorKind::BusyOrLocked);
+        EXPECT_EQ(filledRows().size(), 20);
+        for (int row = 2; row < MonitorBoard::kRows; ++row)
+            for (int d = 1; d <= 4; ++d)
+                EXPECT_TRUE(board->cell(row, MonitorBoard::cameraColumn(d)).picture.isNull()) << row << " " << d;
+        if (b.keepsState) {
+            EXPECT_EQ(dump(false), shown) << "all but the camera marks as before";
+        }
+
+        cameraReadFails.clear();
+        EXPECT_TRUE(board->rebuildKeepingState().ok());
+        EXPECT_FALSE(board->cell(2, MonitorBoard::cameraColumn(1)).picture.isNull()) << "read again";
+        EXPECT_FALSE(board->cell(21, MonitorBoard::cameraColumn(4)).picture.isNull());
+    }
 }
 
 TEST_F(Board, TheHeaderTranslatesItsTitlesAroundTheFixedPieces)

@@ -6,6 +6,7 @@
 //
 // Counted in the thread's own minor page faults, not in time.
 
+#include "replacedheap.h"
 #include "schemafixture.h"
 
 #include "records/accessrecorddeletion.h"
@@ -19,14 +20,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VT_ALLOCATOR_REPLACED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define VT_ALLOCATOR_REPLACED 1
-#endif
-#endif
 
 using namespace vt;
 
@@ -86,9 +79,7 @@ void addRecords(db::Database &db, int old, int today)
 
 TEST(KeptHeap, LargeBuffersCostNoMoreFaultsAfterADeletionsPieces)
 {
-#ifdef VT_ALLOCATOR_REPLACED
-    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's heap";
-#else
+    VT_SKIP_UNLESS_C_LIBRARY_HEAP();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("VT480_DB200.db"));
@@ -135,7 +126,6 @@ TEST(KeptHeap, LargeBuffersCostNoMoreFaultsAfterADeletionsPieces)
             << "minor faults of " << kCountedUses << " uses of " << (kBufferBytes >> 20) << " MiB: " << before
             << " before any deletion, " << after << " after it";
     }
-#endif
 }
 
 } // namespace
