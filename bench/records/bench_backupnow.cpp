@@ -36,8 +36,12 @@
 //     (DeleteAllPaced...), and "Yedekle"'s deletion one by one beside its
 //     bare statements, on a quick and on a slow disk
 //     (BackupDeletionOneByOne...): their pauses, their work's time and CPU
-//     (user and kernel), another station's longest commit; the commands
-//     stand above each.
+//     (user and kernel), another station's longest commit; and "Yedekle"'s
+//     deletion on a disk whose syncs vary and stall, beside the same
+//     statements in chunks sized by db::pacedPieceRows
+//     (BackupDeletionOnAVaryingDisk...): the longest chunk of each and the
+//     other station's longest commit beside it; the commands stand above
+//     each.
 
 #include "busyprocesses.h"
 #include "runtempdir.h"
@@ -46,6 +50,7 @@
 #include "database/schema.h"
 #include "platform/clock.h"
 #include "database/database.h"
+#include "database/readpace.h"
 #include "records/accessdataproc.h"
 #include "startingfile.h"
 #include "settings/messageservice.h"
@@ -65,6 +70,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 #include <map>
 #include <memory>
@@ -608,6 +614,17 @@ private:
     QList<double> m_pieces;
 };
 
+// A side's time, CPU and memory at its end, and its pauses'.
+void measured(SideFigures &f, const QElapsedTimer &t, const CpuTimes &cpu0, const Pauses &pauses)
+{
+    f.wholeMs = t.nsecsElapsed() / 1e6;
+    f.cpu = threadCpu() - cpu0;
+    f.rssAfterMb = residentMb();
+    f.pausesMs = pauses.ms();
+    f.pausesCpu = pauses.cpu();
+    f.pauses = pauses.count();
+}
+
 double largestOf(const QList<double> &values, int from = 0)
 {
     double most = 0;
@@ -711,12 +728,7 @@ SideFigures bareDeleteAll(const QString &path, bool cold, const ZeroingPieces &p
         f.ok = bare.ok();
         f.error = bare.error();
     }
-    f.wholeMs = t.nsecsElapsed() / 1e6;
-    f.cpu = threadCpu() - cpu0;
-    f.rssAfterMb = residentMb();
-    f.pausesMs = pauses.ms();
-    f.pausesCpu = pauses.cpu();
-    f.pauses = pauses.count();
+    measured(f, t, cpu0, pauses);
     return f;
 }
 
@@ -776,6 +788,39 @@ void reportSides(benchmark::State &state, const SideFigures (&sides)[2], int tur
         (program.userMs + program.systemMs) / qMax(1e-9, bare.userMs + bare.systemMs);
     state.counters["program_vs_bare_work"] =
         (sides[0].wholeMs - sides[0].pausesMs) / qMax(1e-9, sides[1].wholeMs - sides[1].pausesMs);
+}
+
+// "Yedekle"'s day in the deletion cases: the records of the first week of
+// the year go, and the condition that selects them.
+const QDate kFirstWeekGoes = kNow.date().addDays(-365 + 7);
+QString olderThan(const QDate &today)
+{
+    return QStringLiteral("[Tarih] < '%1'").arg(today.toString(Qt::ISODate));
+}
+
+// Adds one side's figures of a turn to the sums of its turns.
+void addSide(SideFigures &sum, const SideFigures &f)
+{
+    sum.wholeMs += f.wholeMs;
+    sum.pausesMs += f.pausesMs;
+    sum.pauses += f.pauses;
+    sum.cpu += f.cpu;
+    sum.pausesCpu += f.pausesCpu;
+    sum.longestPieceMs = qMax(sum.longestPieceMs, f.longestPieceMs);
+    sum.commitMaxMs = qMax(sum.commitMaxMs, f.commitMaxMs);
+    sum.commitFailures += f.commitFailures;
+    sum.rssBeforeMb = f.rssBeforeMb;
+    sum.rssAfterMb = f.rssAfterMb;
+}
+
+// The counters every paced case closes with, and its work file gone.
+void closeCase(benchmark::State &state, int failures, const BusyProcesses &busy, const QString &work)
+{
+    state.counters["failures"] = failures;
+    state.counters["busy_processes"] = busy.count();
+    state.counters["load1"] = loadAverage();
+    for (const char *suffix : {"", "-journal"})
+        QFile::remove(work + QLatin1String(suffix));
 }
 
 } // namespace
@@ -864,17 +909,7 @@ static void BM_DeleteAllPacedAgainstBareStatements(benchmark::State &state)
                 ++failures;
                 std::fprintf(stderr, "%s side failed: %s\n", side == 0 ? "program" : "bare", qPrintable(f.error));
             }
-            SideFigures &sum = sides[side];
-            sum.wholeMs += f.wholeMs;
-            sum.pausesMs += f.pausesMs;
-            sum.pauses += f.pauses;
-            sum.cpu += f.cpu;
-            sum.pausesCpu += f.pausesCpu;
-            sum.longestPieceMs = qMax(sum.longestPieceMs, f.longestPieceMs);
-            sum.commitMaxMs = qMax(sum.commitMaxMs, f.commitMaxMs);
-            sum.commitFailures += f.commitFailures;
-            sum.rssBeforeMb = f.rssBeforeMb;
-            sum.rssAfterMb = f.rssAfterMb;
+            addSide(sides[side], f);
         }
         ++turns;
     }
@@ -884,11 +919,7 @@ static void BM_DeleteAllPacedAgainstBareStatements(benchmark::State &state)
             double(rows) * turns / qMax(1e-9, sides[side].wholeMs / 1000.0);
     state.counters["bare_emptying_pieces"] = double(pieces.emptyRows.size());
     state.counters["program_longest_piece_ms"] = sides[0].longestPieceMs;
-    state.counters["failures"] = failures;
-    state.counters["busy_processes"] = busy.count();
-    state.counters["load1"] = loadAverage();
-    for (const char *suffix : {"", "-journal"})
-        QFile::remove(work + QLatin1String(suffix));
+    closeCase(state, failures, busy, work);
 }
 BENCHMARK(BM_DeleteAllPacedAgainstBareStatements)
     ->ArgNames({"rows", "cold", "fixed"})
@@ -896,6 +927,109 @@ BENCHMARK(BM_DeleteAllPacedAgainstBareStatements)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+namespace {
+
+// "Yedekle"'s one-by-one deletion's statements through a bare connection,
+// each chunk after its pause as the program's: chunkSize(i, rows, heldMs)
+// gives chunk i's size from the last chunk's records and how long it held
+// the file (0: no more chunks). Ends after a chunk that found fewer
+// records than it asked for. Returns the chunks.
+int bareDeletionInChunks(BareConnection &bare, const QString &older, qint64 last, Pauses &pauses,
+                         const std::function<qint64(int, qint64, double)> &chunkSize)
+{
+    bare.exec(QStringLiteral("PRAGMA secure_delete = 0"));
+    qint64 after = 0, rows = 0;
+    double heldMs = 0;
+    int i = 0;
+    for (;; ++i) {
+        const qint64 size = chunkSize(i, rows, heldMs);
+        if (size <= 0)
+            break;
+        pauses.pause(600, true, [] {});
+        const QString these =
+            QStringLiteral("%1 AND [Kayit No] <= %2 AND [Kayit No] > %3").arg(older).arg(last).arg(after);
+        bare.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        QElapsedTimer held;
+        held.start();
+        const qint64 upTo = bare.number(QStringLiteral("SELECT MAX(k) FROM (SELECT [Kayit No] AS k FROM AccessDatas "
+                                                       "WHERE %1 ORDER BY [Kayit No] LIMIT %2)")
+                                            .arg(these)
+                                            .arg(size));
+        bare.exec(QStringLiteral("DELETE FROM AccessDatas WHERE %1 AND [Kayit No] <= %2").arg(these).arg(upTo));
+        rows = sqlite3_changes(bare.handle());
+        bare.exec(QStringLiteral("COMMIT"));
+        heldMs = held.nsecsElapsed() / 1e6;
+        after = qMax(after, upTo);
+        if (rows < size || !bare.ok())
+            return i + 1;
+    }
+    return i;
+}
+
+// One side of a turn of "Yedekle"'s deletion of the records `older`
+// selects: a fresh copy of the prepared file, another station committing a
+// record every 100 ms, the disk slowDown sets up (none where it sets none),
+// and `deletion` (given the file, its last record and the pauses) timed
+// with its pauses and CPU. going: the records that go. False: the
+// benchmark was skipped.
+bool deletionSide(benchmark::State &state, const QString &work, const QString &older, qint64 &going,
+                  const std::function<void(std::optional<test::SlowDisk> &)> &slowDown,
+                  const std::function<void(db::Database &, qint64, Pauses &, SideFigures &)> &deletion, SideFigures &f)
+{
+    QString error;
+    db::Database db = bench::freshCopyOf(prepared().templatePath, work, error, bench::rollbackJournal());
+    if (!db.isOpen()) {
+        state.SkipWithError(error.toStdString().c_str());
+        return false;
+    }
+    const qint64 last = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
+    going = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + older)->toLongLong();
+    test::SteadyWriter station(QStringLiteral(VT_DBPEER), work, kLiveEveryMs, kStationCommit);
+    if (!station.waitWriting()) {
+        state.SkipWithError("the other station does not run");
+        return false;
+    }
+    std::optional<test::SlowDisk> disk;
+    slowDown(disk);
+    Pauses pauses(work, false);
+    f.rssBeforeMb = residentMb();
+    QElapsedTimer t;
+    const CpuTimes cpu0 = threadCpu();
+    t.start();
+    deletion(db, last, pauses, f);
+    pauses.pieceEnds();
+    measured(f, t, cpu0, pauses);
+    f.piecesMs = pauses.pieces();
+    disk.reset();
+    noteStation(f, station.stop());
+    return true;
+}
+
+// The program's side: finishBackup after a checked copy up to `last`, with
+// the pauses; count is told the records deleted at each pause.
+void programBackupDeletion(db::Database &db, const QString &copyFile, qint64 last, const QDate &today, qint64 going,
+                           Pauses &pauses, const std::function<void(qint64, qint64)> &count, SideFigures &f)
+{
+    records::BackupCopy copy;
+    copy.ok = true;
+    copy.file = copyFile;
+    copy.lastCopied = last;
+    const records::BackupResult r = records::finishBackup(
+        db, copy, today, records::BackupStamp::KeepLastBackupDate,
+        [&](int ms) { return pauses.pause(ms, true, [] {}); }, count);
+    f.ok = r.ok() && r.deletedRecords == going;
+    f.error = r.error;
+}
+
+// The bare side's verdict: every record that goes went.
+void bareDeletionChecked(BareConnection &bare, const QString &older, SideFigures &f)
+{
+    f.ok = bare.ok() && bare.number(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + older) == 0;
+    f.error = bare.error();
+}
+
+} // namespace
 
 // "Yedekle"'s deletion one by one (more records stay than go: the first
 // week of the year's 1,000,000, some 19,000 records, go), as the records
@@ -922,63 +1056,37 @@ static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &sta
     if (!files)
         return;
     const QString &work = files->work;
-    // The records of the first week of the year go.
-    const QDate today = kNow.date().addDays(-365 + 7);
-    const QString older = QStringLiteral("[Tarih] < '%1'").arg(today.toString(Qt::ISODate));
+    const QDate today = kFirstWeekGoes;
+    const QString older = olderThan(today);
     const BusyProcesses busy(busyWanted());
     SideFigures sides[2];
     double longestChunkMs[2] = {0, 0}, longestLaterChunkMs[2] = {0, 0}, meanChunkMs = 0;
     QList<qint64> chunks;
     int turns = 0, failures = 0;
     qint64 going = 0;
-    QString error;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             const int side = (k == 0) == (turns % 2 == 0) ? 0 : 1;
             SideFigures f;
-            db::Database db = bench::freshCopyOf(prepared().templatePath, work, error, bench::rollbackJournal());
-            if (!db.isOpen()) {
-                state.SkipWithError(error.toStdString().c_str());
-                return;
-            }
-            const qint64 last = db.scalar(QStringLiteral("SELECT MAX([Kayit No]) FROM AccessDatas"))->toLongLong();
-            going = db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + older)->toLongLong();
-            test::SteadyWriter station(QStringLiteral(VT_DBPEER), work, kLiveEveryMs, kStationCommit);
-            if (!station.waitWriting()) {
-                state.SkipWithError("the other station does not run");
-                return;
-            }
-            std::optional<test::SlowDisk> disk;
-            if (slow)
-                disk.emplace(work, 150, 1'000'000);
-            Pauses pauses(work, false);
-            f.rssBeforeMb = residentMb();
-            QElapsedTimer t;
-            const CpuTimes cpu0 = threadCpu();
-            t.start();
-            if (side == 0) {
-                records::BackupCopy copy;
-                copy.ok = true;
-                copy.file = files->bareCopy;
-                copy.lastCopied = last;
-                QList<qint64> counts{0};
-                const records::BackupResult r = records::finishBackup(
-                    db, copy, today, records::BackupStamp::KeepLastBackupDate,
-                    [&](int ms) { return pauses.pause(ms, true, [] {}); },
-                    [&](qint64 deleted, qint64) { counts << deleted; });
-                counts << r.deletedRecords;
-                f.ok = r.ok() && r.deletedRecords == going;
-                f.error = r.error;
-                if (chunks.isEmpty())
-                    for (int i = 1; i < counts.size(); ++i)
-                        if (counts[i] > counts[i - 1])
-                            chunks << counts[i] - counts[i - 1];
-                state.counters["program_chunks"] = double(counts.size() - 1);
-            } else {
+            const auto slowDown = [&](std::optional<test::SlowDisk> &disk) {
+                if (slow)
+                    disk.emplace(work, 150, 1'000'000);
+            };
+            const bool ran = deletionSide(state, work, older, going, slowDown,
+                                          [&](db::Database &db, qint64 last, Pauses &pauses, SideFigures &f) {
+                if (side == 0) {
+                    QList<qint64> counts{0};
+                    programBackupDeletion(db, files->bareCopy, last, today, going, pauses,
+                                          [&](qint64 deleted, qint64) { counts << deleted; }, f);
+                    if (chunks.isEmpty())
+                        for (int i = 1; i < counts.size(); ++i)
+                            if (counts[i] > counts[i - 1])
+                                chunks << counts[i] - counts[i - 1];
+                    state.counters["program_chunks"] = double(counts.size() - 1);
+                    return;
+                }
                 db = db::Database(); // the bare connection is the only one
                 BareConnection bare(work);
-                bare.exec(QStringLiteral("PRAGMA secure_delete = 0"));
-                qint64 after = 0;
                 QList<qint64> bareChunks = chunks;
                 if (fixed) {
                     bareChunks.clear();
@@ -986,49 +1094,15 @@ static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &sta
                         bareChunks << qMin<qint64>(1000, left);
                 }
                 state.counters["bare_chunks"] = double(bareChunks.size());
-                // Each chunk after its pause, as the program's.
-                for (int i = 0; i < bareChunks.size(); ++i) {
-                    pauses.pause(600, true, [] {});
-                    const QString these = QStringLiteral("%1 AND [Kayit No] <= %2 AND [Kayit No] > %3")
-                                              .arg(older)
-                                              .arg(last)
-                                              .arg(after);
-                    bare.exec(QStringLiteral("BEGIN IMMEDIATE"));
-                    const qint64 upTo = bare.number(
-                        QStringLiteral("SELECT MAX(k) FROM (SELECT [Kayit No] AS k FROM AccessDatas WHERE %1 "
-                                       "ORDER BY [Kayit No] LIMIT %2)")
-                            .arg(these)
-                            .arg(bareChunks[i]));
-                    bare.exec(QStringLiteral("DELETE FROM AccessDatas WHERE %1 AND [Kayit No] <= %2").arg(these).arg(upTo));
-                    bare.exec(QStringLiteral("COMMIT"));
-                    after = upTo;
-                }
-                f.ok = bare.ok()
-                       && bare.number(QStringLiteral("SELECT COUNT(*) FROM AccessDatas WHERE ") + older) == 0;
-                f.error = bare.error();
-            }
-            pauses.pieceEnds();
-            f.wholeMs = t.nsecsElapsed() / 1e6;
-            f.cpu = threadCpu() - cpu0;
-            f.rssAfterMb = residentMb();
-            f.pausesMs = pauses.ms();
-            f.pausesCpu = pauses.cpu();
-            f.pauses = pauses.count();
-            f.piecesMs = pauses.pieces();
-            disk.reset();
-            noteStation(f, station.stop());
+                bareDeletionInChunks(bare, older, last, pauses,
+                                     [&](int i, qint64, double) { return bareChunks.value(i, 0); });
+                bareDeletionChecked(bare, older, f);
+            }, f);
+            if (!ran)
+                return;
             if (!f.ok)
                 ++failures;
-            SideFigures &sum = sides[side];
-            sum.wholeMs += f.wholeMs;
-            sum.pausesMs += f.pausesMs;
-            sum.pauses += f.pauses;
-            sum.cpu += f.cpu;
-            sum.pausesCpu += f.pausesCpu;
-            sum.commitMaxMs = qMax(sum.commitMaxMs, f.commitMaxMs);
-            sum.commitFailures += f.commitFailures;
-            sum.rssBeforeMb = f.rssBeforeMb;
-            sum.rssAfterMb = f.rssAfterMb;
+            addSide(sides[side], f);
             // Before the first pause the program counts the records that
             // go; the chunks come after it.
             longestChunkMs[side] = qMax(longestChunkMs[side], largestOf(f.piecesMs));
@@ -1053,15 +1127,95 @@ static void BM_BackupDeletionOneByOneAgainstBareStatements(benchmark::State &sta
             double(going) * turns / qMax(1e-9, sides[side].wholeMs / 1000.0);
     state.counters["bare_vs_program_records_per_s"] =
         sides[0].wholeMs > 0 ? sides[0].wholeMs / qMax(1e-9, sides[1].wholeMs) : 0;
-    state.counters["failures"] = failures;
-    state.counters["busy_processes"] = busy.count();
-    state.counters["load1"] = loadAverage();
-    for (const char *suffix : {"", "-journal"})
-        QFile::remove(work + QLatin1String(suffix));
+    closeCase(state, failures, busy, work);
 }
 BENCHMARK(BM_BackupDeletionOneByOneAgainstBareStatements)
     ->ArgNames({"slow", "fixed"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// "Yedekle"'s deletion one by one, as above, on a disk whose syncs vary:
+// each sync waits 800 ms a MiB written times a factor drawn from the seed
+// (log-normal, sigma 0.4; one sync in ten 8x as long besides), while
+// another station commits a record every 100 ms. The program's chunks,
+// sized over the last chunks' holds, against the same statements through
+// a bare connection in chunks sized by db::pacedPieceRows from the last
+// chunk's hold alone (the same floor, ceiling, target and pauses), each
+// side's disk drawing from the same seed. Reported: the longest chunk of
+// each side (from a pause's end to the next pause) and the other
+// station's longest commit beside it (a commit that waits past its busy
+// time, 10 s, fails), the records each side deleted a second, its chunks.
+// Beside six busy processes too:
+//   build/bench/records/bench_backupnow --benchmark_filter='BackupDeletionOnAVaryingDisk/seed:1$'
+//   VT_BUSY=6 build/bench/records/bench_backupnow --benchmark_filter='BackupDeletionOnAVaryingDisk'
+static void BM_BackupDeletionOnAVaryingDiskAgainstPacedChunks(benchmark::State &state)
+{
+    const auto seed = static_cast<unsigned long long>(state.range(0));
+    const records::DeletionPace pace;
+    constexpr qint64 kFloor = 100, kCeiling = 1000; // as "Yedekle"'s chunks
+    const QString older = olderThan(kFirstWeekGoes);
+    const std::optional<TurnFiles> files = turnFilesOrSkip(state);
+    if (!files)
+        return;
+    const QString &work = files->work;
+    const BusyProcesses busy(busyWanted());
+    SideFigures sides[2];
+    double longestChunkMs[2] = {0, 0};
+    int chunks[2] = {0, 0};
+    int turns = 0, failures = 0;
+    qint64 going = 0;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            SideFigures f;
+            const auto slowDown = [&](std::optional<test::SlowDisk> &disk) {
+                disk.emplace(work, 800, 1'000'000);
+                disk->varySyncs(seed, 0.4, 10, 8);
+            };
+            const bool ran = deletionSide(state, work, older, going, slowDown,
+                                          [&](db::Database &db, qint64 last, Pauses &pauses, SideFigures &f) {
+                if (side == 0) {
+                    programBackupDeletion(db, files->bareCopy, last, kFirstWeekGoes, going, pauses, {}, f);
+                    chunks[0] = pauses.count(); // each chunk after its pause
+                    return;
+                }
+                db = db::Database(); // the bare connection is the only one
+                BareConnection bare(work);
+                chunks[1] = bareDeletionInChunks(bare, older, last, pauses, [&](int i, qint64 rows, double heldMs) {
+                    return i == 0 ? kFloor
+                                  : qint64(db::pacedPieceRows(rows, qint64(heldMs), pace.holdMs, kFloor, kCeiling));
+                });
+                bareDeletionChecked(bare, older, f);
+            }, f);
+            if (!ran)
+                return;
+            if (!f.ok) {
+                ++failures;
+                std::fprintf(stderr, "%s side failed: %s\n", side == 0 ? "program" : "paced", qPrintable(f.error));
+            }
+            addSide(sides[side], f);
+            // The first piece is what came before the first pause.
+            longestChunkMs[side] = qMax(longestChunkMs[side], largestOf(f.piecesMs, 1));
+        }
+        ++turns;
+    }
+    const char *names[2] = {"program", "paced"};
+    for (int side = 0; side < 2; ++side) {
+        const std::string n = names[side];
+        state.counters[n + "_longest_chunk_ms"] = longestChunkMs[side];
+        state.counters[n + "_station_commit_max_ms"] = sides[side].commitMaxMs;
+        state.counters[n + "_station_commit_failures"] = double(sides[side].commitFailures);
+        state.counters[n + "_records_per_s"] = double(going) * turns / qMax(1e-9, sides[side].wholeMs / 1000.0);
+        state.counters[n + "_chunks"] = double(chunks[side]);
+    }
+    state.counters["program_vs_paced_longest_chunk"] = longestChunkMs[0] / qMax(1e-9, longestChunkMs[1]);
+    state.counters["records"] = double(going);
+    closeCase(state, failures, busy, work);
+}
+BENCHMARK(BM_BackupDeletionOnAVaryingDiskAgainstPacedChunks)
+    ->ArgName("seed")
+    ->DenseRange(1, 4)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

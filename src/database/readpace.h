@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 
 namespace vt::db {
@@ -23,21 +24,45 @@ inline int pacedPieceRows(qint64 lastRows, qint64 heldMs, qint64 holdMs, qint64 
 // processor on a busy station, its commit's sync) and for some per row it
 // takes (reading and writing its pages). Only the second shrinks with a
 // smaller piece: sized from the whole hold, a station whose pieces each
-// wait a quarter of a second for a processor drives them to their floor
-// and goes several times slower, with holds no shorter. So the per-row part
-// is told from the last pieces of clearly different sizes (the hold's
-// growth between them per row), never more than the whole hold per row
-// (the part that does not grow is never negative), and the next piece takes
-// about holdMs of it. Where the hold grows with the size (a slow disk, a
-// cache that lost the file) that is the rule pacedPieceRows keeps; where it
-// does not, the pieces go up to their ceiling.
+// wait for a processor drives them to their floor and goes several times
+// slower, with holds no shorter.
 //
-// Where no recent piece differs enough in size to tell the two parts apart
-// and the last one held the file past holdMs, the next piece differs: a
-// third smaller, or twice as large from the floor (the only way to find
-// that a fixed wait holds the floor's pieces). A piece held past holdMs
-// grows at most twofold, so one hold that came out short (a noisy slope)
-// does not take the next piece to its ceiling at once.
+// Single holds are noisy: the wait for a processor varies from piece to
+// piece and a disk stalls now and then, whatever the size. Read from two
+// single holds, such noise cuts a piece to its floor on a busy station, or
+// reads a stall followed by a quick hold as "no cost per row" and lifts
+// the next pieces to their ceiling just before the next stall. So the two
+// parts are fitted over the last kRecent pieces, so that one outlier does
+// not move them:
+//   - the per-row part is the median of the slopes (the hold's growth per
+//     row) between every two of them whose sizes are kApart or more apart,
+//     within [0, the last hold per row] (the part that does not grow is
+//     never negative);
+//   - the fixed part is the lower quartile of each piece's hold less that
+//     per-row part times its rows: the wait a piece meets at the least,
+//     not the one it met by bad luck.
+// The next piece's per-row part holds about the larger of holdMs and the
+// fixed part: where every piece waits longer than holdMs whatever its
+// size, a smaller piece only goes slower, with holds no shorter. Where the
+// hold grows with the size (a slow disk, a cache that lost the file) that
+// is about holdMs of it, the rule pacedPieceRows keeps.
+//
+// The fit is trusted for a step at a time:
+//   - a piece grows at most twofold;
+//   - after one that held past twice that figure (a stall, or a disk that
+//     slowed for good) the next is at most two thirds of it, and after one
+//     whose per-row part held past the figure, no larger: the fit's older
+//     pieces may not yet know that the disk slowed;
+//   - after one that held past twice holdMs while a recent one did not,
+//     the next is no larger whatever the fit says: a stall is not the
+//     station's wait, and the piece after it may meet the next.
+// Where the recent pieces are all of one size, the last fit stands; before
+// any, the whole hold per row sizes the next piece, a third smaller after
+// one past holdMs so that two sizes tell the parts apart. At the floor,
+// pieces held past holdMs kFloorProbe times in a row, with no two larger
+// ones among the recent, are followed by one twice as large: the only way
+// to find that a wait whatever the size holds the floor's pieces, and not
+// after one hold, which may have been a stall.
 class PieceSizer
 {
 public:
@@ -52,25 +77,54 @@ public:
     {
         rows = qMax<qint64>(1, rows);
         heldMs = qMax<qint64>(0, heldMs);
-        const double perRowAtMost = double(heldMs) / double(rows);
-        double perRow = perRowAtMost;
-        const Piece *other = differingFrom(rows);
-        if (other) {
-            const double slope = double(heldMs - other->heldMs) / double(rows - other->rows);
-            perRow = qBound(0.0, slope, perRowAtMost);
-        }
         remember(rows, heldMs);
+        const double perRowAtMost = double(heldMs) / double(rows);
 
-        const double sized = perRow > 0 ? double(m_holdMs) / perRow : double(m_most);
-        qint64 size = qint64(qMin(sized, double(m_most)));
-        if (heldMs > m_holdMs) {
-            // Past the target: no more than twice the last piece, and where
-            // the two parts could not be told apart, a size that tells them.
-            size = qMin(size, 2 * rows);
-            if (!other)
-                size = rows <= m_fewest ? 2 * rows : qMin(size, rows * 2 / 3);
+        std::array<double, kRecent * (kRecent - 1) / 2> slopes{};
+        int pairs = 0;
+        for (int i = 0; i < m_count; ++i) {
+            for (int j = i + 1; j < m_count; ++j) {
+                const Piece &a = m_recent[i];
+                const Piece &b = m_recent[j];
+                if (double(qMax(a.rows, b.rows)) >= kApart * double(qMin(a.rows, b.rows)))
+                    slopes[pairs++] = double(a.heldMs - b.heldMs) / double(a.rows - b.rows);
+            }
         }
-        return qBound(m_fewest, size, m_most);
+
+        qint64 size = 0;
+        if (pairs == 0 && m_perRow < 0) {
+            // One size seen so far: the whole hold per row, and a third
+            // smaller after a hold past the target, which tells the parts.
+            size = sizedAt(perRowAtMost, m_holdMs);
+            if (heldMs > m_holdMs)
+                size = qMin(size, rows * 2 / 3);
+        } else {
+            // Where the recent pieces are all of one size, the last fit.
+            m_perRow = qBound(0.0, pairs > 0 ? middle(slopes.data(), pairs, 2) : m_perRow, perRowAtMost);
+            std::array<double, kRecent> fixedParts{};
+            for (int i = 0; i < m_count; ++i)
+                fixedParts[i] = double(m_recent[i].heldMs) - m_perRow * double(m_recent[i].rows);
+            const double fixedMs = qMax(0.0, middle(fixedParts.data(), m_count, 4));
+            const double figureMs = qMax(double(m_holdMs), fixedMs);
+            size = sizedAt(m_perRow, figureMs);
+            if (double(heldMs) > 2 * figureMs)
+                size = qMin(size, rows * 2 / 3);
+            else if (double(heldMs) - fixedMs > figureMs)
+                // Its own part past the figure: no larger, and where the
+                // recent pieces are all of one size, a third smaller, so
+                // that two sizes tell the parts apart again.
+                size = qMin(size, pairs > 0 ? rows : rows * 2 / 3);
+        }
+        // Pieces at the floor that keep holding past the target, with no
+        // two larger ones to tell the parts: twice as large, the only way
+        // to find that a wait whatever the size holds them.
+        if (size <= rows && slowAtFloor(kFloorProbe) && clearlyLarger(m_fewest) < 2)
+            size = 2 * rows;
+        // One hold past twice the target among quicker ones: no larger,
+        // whatever the fit says. A stall is not the station's wait.
+        if (heldMs > 2 * m_holdMs && !allHeldPast(2 * m_holdMs))
+            size = qMin(size, rows);
+        return qBound(m_fewest, qMin(size, 2 * rows), m_most);
     }
 
 private:
@@ -79,25 +133,58 @@ private:
         qint64 rows = 0;
         qint64 heldMs = 0;
     };
-    // How many of the last pieces are looked at, and how much larger one of
-    // two must be for their holds to tell the per-row part.
-    static constexpr int kRecent = 4;
+    // How many of the last pieces the fit looks at, and how much larger one
+    // of two must be for their holds to tell the per-row part.
+    static constexpr int kRecent = 8;
     static constexpr double kApart = 1.4;
+    static constexpr int kFloorProbe = 3;
 
-    // The latest recent piece whose size differs from rows by kApart.
-    const Piece *differingFrom(qint64 rows) const
+    // The rows whose per-row part holds about figureMs (the ceiling where
+    // none grows with the size).
+    qint64 sizedAt(double perRowMs, double figureMs) const
     {
-        for (int i = 0; i < m_count; ++i) {
-            const Piece &p = m_recent[(m_newest - i + kRecent) % kRecent];
-            if (double(qMax(p.rows, rows)) >= kApart * double(qMin(p.rows, rows)))
-                return &p;
+        return perRowMs > 0 ? qint64(qMin(figureMs / perRowMs, double(m_most))) : m_most;
+    }
+    // The value below which one in `part` of n values lie (2: the median,
+    // 4: the lower quartile); reorders them.
+    static double middle(double *values, int n, int part)
+    {
+        double *at = values + (n - 1) / part;
+        std::nth_element(values, at, values + n);
+        return *at;
+    }
+    // Whether the last n pieces were at the floor and held past holdMs.
+    bool slowAtFloor(int n) const
+    {
+        if (m_count < n)
+            return false;
+        for (int i = 1; i <= n; ++i) {
+            const Piece &p = m_recent[(m_next + kRecent - i) % kRecent];
+            if (p.rows > m_fewest || p.heldMs <= m_holdMs)
+                return false;
         }
-        return nullptr;
+        return true;
+    }
+    // How many recent pieces are kApart larger than rows.
+    int clearlyLarger(qint64 rows) const
+    {
+        int n = 0;
+        for (int i = 0; i < m_count; ++i)
+            n += double(m_recent[i].rows) >= kApart * double(rows) ? 1 : 0;
+        return n;
+    }
+    // Whether every recent piece held the file past ms.
+    bool allHeldPast(qint64 ms) const
+    {
+        for (int i = 0; i < m_count; ++i)
+            if (m_recent[i].heldMs <= ms)
+                return false;
+        return true;
     }
     void remember(qint64 rows, qint64 heldMs)
     {
-        m_newest = (m_newest + 1) % kRecent;
-        m_recent[m_newest] = Piece{rows, heldMs};
+        m_recent[m_next] = Piece{rows, heldMs};
+        m_next = (m_next + 1) % kRecent;
         m_count = qMin(m_count + 1, kRecent);
     }
 
@@ -105,8 +192,10 @@ private:
     qint64 m_fewest;
     qint64 m_most;
     std::array<Piece, kRecent> m_recent{};
-    int m_newest = kRecent - 1;
+    int m_next = 0;
     int m_count = 0;
+    // The per-row part of the last fit; -1: none yet.
+    double m_perRow = -1;
 };
 
 } // namespace vt::db

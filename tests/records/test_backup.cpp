@@ -1359,16 +1359,16 @@ TEST_F(DeleteAll, TheEmptyingFindsTheFileReadAheadWhenItWasOutOfTheCache)
 // every MiB written to the file and its journal takes long to sync (the
 // test program's own pwrite64 and fdatasync), from the first piece of the
 // filling, from the first piece of the emptying, or from a chunk of
-// "Yedekle"'s one-by-one deletion. The piece that meets it holds the file
-// past the target; the next is sized from that time and is smaller, and no
-// later one holds the file past the target by more than the pace's own
-// step (half the target: a piece sized from the last one's time holds
-// about as long, plus what every commit writes whatever its size). The
-// chunks of "Yedekle" begin small; there the disk slows after a chunk at
-// their ceiling of a thousand records. How long
-// the disk held each piece is what the slow disk added, so a loaded machine,
-// which only makes the pieces smaller, does not change the verdict. No
-// commit of the other station fails.
+// "Yedekle"'s one-by-one deletion. The chunks of "Yedekle" begin small;
+// there the disk slows after a chunk at their ceiling of a thousand
+// records. The piece that meets it holds the file past the target (what
+// the slow disk added to it alone); the pieces after it come down from its
+// size, none more than twice the size of the one before; every record
+// goes and no commit of the other station fails. What the slow disk adds
+// to a piece is certain from its size; how long the machine adds is not
+// (a loaded machine, a sanitizer build), and the sizer may rightly read a
+// long wait of the machine as no cost of the rows: so the test checks the
+// sizes, not how long each later piece held the file.
 TEST_F(DeleteAll, EachPieceIsSizedByTheTimeTheLastHeldTheFileWhenTheDiskSlows)
 {
     // A piece as the test saw it between two pauses: its size (free pages
@@ -1506,9 +1506,15 @@ TEST_F(DeleteAll, EachPieceIsSizedByTheTimeTheLastHeldTheFileWhenTheDiskSlows)
         RecordProperty(c.name, seen.join(QStringLiteral(", ")).toStdString());
         ASSERT_GE(pieces.size(), 3);
         EXPECT_GT(pieces.first().slowedMs, targetMs) << "the disk slowed at once: the piece that met it held long";
-        EXPECT_LT(pieces[1].size, pieces[0].size) << "the next piece is smaller";
-        for (int i = 1; i < pieces.size(); ++i)
-            EXPECT_LE(pieces[i].slowedMs, 1.5 * targetMs) << "piece " << i;
+        qint64 smallest = pieces[1].size;
+        for (int i = 1; i < pieces.size(); ++i) {
+            smallest = qMin(smallest, pieces[i].size);
+            // The last piece takes what is left.
+            if (i + 1 < pieces.size()) {
+                EXPECT_LE(pieces[i].size, 2 * pieces[i - 1].size) << "piece " << i;
+            }
+        }
+        EXPECT_LT(smallest, pieces.first().size) << "the pieces after the slow one come down";
     }
 }
 

@@ -1,14 +1,21 @@
 // The size of each next piece from the holds of the last ones, on machines
 // whose holds are made of a part that every piece waits whatever its size
-// (a busy processor, a commit's sync) and a part per row (its pages).
+// (a busy processor, a commit's sync) and a part per row (its pages), and
+// on machines whose holds are noisy, drawn from seeds.
 
 #include "database/readpace.h"
 
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <iomanip>
+#include <random>
 #include <sstream>
+#include <string>
 
 using vt::db::PieceSizer;
 
@@ -63,11 +70,13 @@ std::string shown(const QList<Piece> &pieces)
 // Pieces of a Yedekle-like run (floor 100, ceiling 1,000 rows), a filling
 // (16 to 4,000 pages) and an emptying (1 to 250 rows) against a target of
 // 250 ms: where the hold grows with the size, the pieces take about the
-// target of it, the piece after a slow one is smaller and no later piece
-// holds past one and a half targets; where most of the hold is a wait
-// whatever the size, they stay near their ceiling (from the floor too),
-// and one long wait takes them neither to the floor nor away from the
-// ceiling for good.
+// target of it, the piece after a slow one is smaller and, once the recent
+// pieces have met the slower disk, none holds past one and a half targets;
+// where most of the hold is a wait whatever the size, they stay near their
+// ceiling (from the floor too), or where the wait is longer than the
+// target, at the size whose own part holds as long as the wait; and one
+// long wait takes them neither to the floor nor away from the ceiling for
+// good.
 TEST(PieceSizer, TakesTheTargetOfThePartOfTheHoldThatGrowsWithThePiece)
 {
     const struct
@@ -88,11 +97,11 @@ TEST(PieceSizer, TakesTheTargetOfThePartOfTheHoldThatGrowsWithThePiece)
         {"a slow disk: the hold grows with the size", {0, 2.0}, 1000, 100, 1000, 20, 1, 120, 130, 1, 100},
         {"quick pieces", {1, 0.001}, 1000, 100, 1000, 8, 0, 1000, 1000, 0, 1000},
         {"a busy processor, from the ceiling", {300, 0.02}, 1000, 100, 1000, 30, 2, 600, 1000, -1, 600},
-        {"a busy processor, from the floor", {300, 0.02}, 100, 100, 1000, 30, 4, 600, 1000, -1, 100},
+        {"a busy processor, from the floor", {300, 0.02}, 100, 100, 1000, 30, 6, 600, 1000, -1, 100},
         {"a busy processor filling pages", {300, 0.01}, 2000, 16, 4000, 30, 2, 2600, 4000, -1, 1300},
-        {"a busy processor and a slow disk", {300, 1.0}, 1000, 100, 1000, 30, 2, 110, 260, -1, 110},
+        {"a busy processor and a slow disk", {300, 1.0}, 1000, 100, 1000, 30, 2, 270, 330, -1, 150},
         {"quick pieces, then the cache loses the file",
-         {5, 0.01, 6, 5, 3.0}, 125, 1, 250, 30, 7, 50, 90, 7, 1},
+         {5, 0.01, 6, 5, 3.0}, 125, 1, 250, 30, 14, 50, 90, 8, 1},
         {"a busy processor with one long wait",
          {300, 0.02, 6, 1300, 0.02, true}, 1000, 100, 1000, 40, 20, 600, 1000, -1, 120},
     };
@@ -117,8 +126,12 @@ TEST(PieceSizer, TakesTheTargetOfThePartOfTheHoldThatGrowsWithThePiece)
 }
 
 // A piece held past the target by a slow disk makes the next one smaller,
-// by as much as the hold says, whatever came before; one held past it by a
-// wait whatever its size makes the next one no more than twice as large.
+// by as much as the hold says where nothing before tells otherwise; one
+// hold far past the target among quick ones (a stall, or the disk slowing)
+// makes it a third smaller, not what that one hold says; one held past it
+// by a wait whatever its size makes the next one no more than twice as
+// large; and at the floor, only holds past the target one after another
+// (a wait, not one stall) make it larger.
 TEST(PieceSizer, APieceHeldPastTheTargetIsFollowedByASmallerOrAtMostTwiceAsLargeOne)
 {
     const struct
@@ -131,16 +144,26 @@ TEST(PieceSizer, APieceHeldPastTheTargetIsFollowedByASmallerOrAtMostTwiceAsLarge
     } cases[] = {
         // The hold grew in proportion: 250 ms of it are 100 rows.
         {"slow from the first piece", 10, {}, {1000, 2500}, 100, 100},
-        // Whatever quick pieces of other sizes said before.
-        {"quick pieces, then a slow one", 10, {{125, 5}, {250, 8}, {250, 8}}, {250, 2500}, 25, 25},
+        // The recent pieces say the hold hardly grows with the size: the
+        // one slow hold shrinks the next by a third, not to 25 rows.
+        {"quick pieces, then a slow one", 10, {{125, 5}, {250, 8}, {250, 8}}, {250, 2500}, 100, 166},
         // The hold hardly grew from 100 to 400 rows: the wait is not theirs.
         {"a wait whatever the size", 10, {{100, 400}}, {400, 410}, 800, 800},
-        // Only one size seen, held past the target at the floor: a larger
-        // one tells whether the hold grows with it.
-        {"past the target at the floor", 100, {}, {100, 400}, 200, 200},
-        // Only one size seen past the target above the floor: smaller, by a
-        // third at least.
+        // A wait of 800 ms whatever the size, told over pieces of several
+        // sizes: one more piece as long makes the next twice as large.
+        {"a long wait whatever the size", 100, {{100, 815}, {200, 830}, {400, 860}}, {400, 860}, 800, 800},
+        // Only one size seen, held past the target at the floor: it may
+        // have been one stall, so the floor again.
+        {"past the target at the floor once", 100, {}, {100, 400}, 100, 100},
+        // Three at the floor past the target: a larger one tells whether
+        // the hold grows with it.
+        {"past the target at the floor three times", 100, {{100, 400}, {100, 420}}, {100, 410}, 200, 200},
+        // Only one size seen past the target above the floor: smaller, by
+        // a third at least.
         {"a little past the target", 10, {}, {900, 260}, 100, 600},
+        // A disk of 2 ms a row at the target's 125 rows, then one stall:
+        // smaller, but not to the floor.
+        {"one stall on a slow disk", 10, {{100, 200}, {160, 320}, {125, 250}, {125, 250}}, {125, 2000}, 60, 83},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,4 +174,228 @@ TEST(PieceSizer, APieceHeldPastTheTargetIsFollowedByASmallerOrAtMostTwiceAsLarge
         EXPECT_GE(next, c.atLeast);
         EXPECT_LE(next, c.atMost);
     }
+}
+
+namespace {
+
+// Holds drawn from a seed, the same for every sizer fed with them: the
+// draws of piece i do not depend on the sizes chosen before it.
+class Draws
+{
+public:
+    explicit Draws(quint64 seed) : m_engine(seed) {}
+    // Uniform in [0, 1).
+    double uniform() { return double(m_engine() >> 11) * 0x1.0p-53; }
+    // Standard normal (Box-Muller; one value a call, so every piece takes
+    // the same number of draws).
+    double normal()
+    {
+        const double a = uniform(), b = uniform();
+        return std::sqrt(-2 * std::log(1 - a)) * std::cos(2 * M_PI * b);
+    }
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// A machine as the sizer meets it: how long a piece of `rows` holds the
+// file, from the piece's own draws.
+enum class Station {
+    FixedWait,  // 800 ms whatever the size (a busy processor) + 150 us a row
+    RandomWait, // the same + a wait of 0-1.5 s, drawn for each piece
+    SlowDisk,   // 2 ms a row
+    VaryingDisk // 2 ms a row x a log-normal factor (sigma 0.4), one in ten 8x
+};
+
+const char *nameOf(Station s)
+{
+    switch (s) {
+    case Station::FixedWait: return "a fixed wait";
+    case Station::RandomWait: return "a random wait";
+    case Station::SlowDisk: return "a slow disk";
+    case Station::VaryingDisk: return "a varying disk";
+    }
+    return "";
+}
+
+qint64 heldBy(Station s, qint64 rows, Draws &d)
+{
+    const double wait = d.uniform(), factor = std::exp(0.4 * d.normal()), stall = d.uniform();
+    switch (s) {
+    case Station::FixedWait: return qint64(800 + 0.15 * double(rows));
+    case Station::RandomWait: return qint64(800 + 1500 * wait + 0.15 * double(rows));
+    case Station::SlowDisk: return qint64(2.0 * double(rows));
+    case Station::VaryingDisk: return qint64(2.0 * double(rows) * factor * (stall < 0.1 ? 8 : 1));
+    }
+    return 0;
+}
+
+// A "Yedekle"-like run: floor 100 (its first chunk), ceiling 1,000, target
+// 250 ms, a 600 ms pause before each chunk.
+constexpr qint64 kFloor = 100, kCeiling = 1000, kTargetMs = 250, kPauseMs = 600;
+
+struct SizedRun
+{
+    QList<Piece> pieces;
+    double recordsPerSecond = 0;
+    qint64 medianRows = 0;
+    qint64 longestMs = 0;
+};
+
+// `total` rows in pieces sized by `next` (none: a fixed 1,000 each).
+SizedRun runOn(Station s, quint64 seed, qint64 total, const std::function<qint64(qint64, qint64)> &next)
+{
+    Draws draws(seed);
+    SizedRun r;
+    double ms = 0;
+    qint64 size = next ? kFloor : kCeiling;
+    for (qint64 left = total; left > 0;) {
+        const qint64 rows = qMin(size, left);
+        const qint64 held = heldBy(s, rows, draws);
+        r.pieces << Piece{rows, held};
+        ms += double(held + kPauseMs);
+        r.longestMs = qMax(r.longestMs, held);
+        left -= rows;
+        if (next)
+            size = next(rows, held);
+    }
+    QList<qint64> sizes;
+    for (const Piece &p : r.pieces)
+        sizes << p.rows;
+    std::sort(sizes.begin(), sizes.end());
+    r.medianRows = sizes[sizes.size() / 2];
+    r.recordsPerSecond = double(total) / (ms / 1000);
+    return r;
+}
+
+double medianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the sizer reaches on one machine over the seeds, beside fixed
+// chunks of 1,000 and pacedPieceRows fed the same holds.
+struct Figures
+{
+    double slowerThanFixed = 0; // fixed chunks' records a second over the sizer's, median over the seeds
+    double worstSlowerThanFixed = 0;
+    double medianRows = 0;      // median over the seeds of each run's median piece
+    double longestMs = 0;       // median over the seeds of each run's longest hold
+    double pacedLongestMs = 0;
+    double fixedLongestMs = 0;
+    double longerThanPaced = 0; // median over the seeds of longest hold over pacedPieceRows's
+    double recordsPerSecond = 0, fixedRecordsPerSecond = 0, pacedRecordsPerSecond = 0;
+    QList<SizedRun> runs;
+};
+
+constexpr int kSeeds = 40;
+
+Figures figuresOf(Station s, qint64 total)
+{
+    Figures f;
+    QList<double> slower, median, longest, paced, fixed, longer, rps, fixedRps, pacedRps;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        PieceSizer sizer(kTargetMs, kFloor, kCeiling);
+        const SizedRun run = runOn(s, quint64(seed), total, [&](qint64 rows, qint64 held) { return sizer.next(rows, held); });
+        const SizedRun pacedRun = runOn(s, quint64(seed), total, [](qint64 rows, qint64 held) {
+            return qint64(vt::db::pacedPieceRows(rows, held, kTargetMs, kFloor, kCeiling));
+        });
+        const SizedRun fixedRun = runOn(s, quint64(seed), total, {});
+        slower << fixedRun.recordsPerSecond / run.recordsPerSecond;
+        median << double(run.medianRows);
+        longest << double(run.longestMs);
+        paced << double(pacedRun.longestMs);
+        fixed << double(fixedRun.longestMs);
+        longer << double(run.longestMs) / double(qMax<qint64>(1, pacedRun.longestMs));
+        rps << run.recordsPerSecond;
+        fixedRps << fixedRun.recordsPerSecond;
+        pacedRps << pacedRun.recordsPerSecond;
+        f.runs << run;
+    }
+    f.slowerThanFixed = medianOf(slower);
+    f.worstSlowerThanFixed = *std::max_element(slower.begin(), slower.end());
+    f.medianRows = medianOf(median);
+    f.longestMs = medianOf(longest);
+    f.pacedLongestMs = medianOf(paced);
+    f.fixedLongestMs = medianOf(fixed);
+    f.longerThanPaced = medianOf(longer);
+    f.recordsPerSecond = medianOf(rps);
+    f.fixedRecordsPerSecond = medianOf(fixedRps);
+    f.pacedRecordsPerSecond = medianOf(pacedRps);
+    return f;
+}
+
+std::string describe(const Figures &f)
+{
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(0) << "records/s " << f.recordsPerSecond << " (fixed chunks "
+        << f.fixedRecordsPerSecond << ", pacedPieceRows " << f.pacedRecordsPerSecond << "), median piece "
+        << f.medianRows << ", longest hold " << f.longestMs << " ms (pacedPieceRows " << f.pacedLongestMs
+        << ", fixed chunks " << f.fixedLongestMs << ")" << std::setprecision(2) << "; fixed chunks go "
+        << f.slowerThanFixed << "x as fast (worst seed " << f.worstSlowerThanFixed << "x), longest hold "
+        << f.longerThanPaced << "x pacedPieceRows's";
+    return out.str();
+}
+
+} // namespace
+
+// Holds drawn from 40 seeds on four machines, "Yedekle"'s first week of a
+// year's million records and a tenth of the million: one hold's noise does
+// not size the next piece. A fixed wait (a busy processor) keeps the
+// pieces near the ceiling, as fast as fixed chunks of 1,000 but for the
+// first few; a random wait on top does not drive them to the floor; a slow
+// disk settles at the target; and on a disk whose syncs vary and stall a
+// piece grows at most twofold, not at all after a hold past twice the
+// target, and its longest hold stays near that of pacedPieceRows, which
+// sizes every piece by the last hold alone.
+TEST(PieceSizer, OneNoisyHoldDoesNotSizeTheNextPiece)
+{
+    for (const qint64 total : {qint64(19'179), qint64(200'000)}) {
+        for (const Station s : {Station::FixedWait, Station::RandomWait, Station::SlowDisk, Station::VaryingDisk}) {
+            SCOPED_TRACE(std::string(nameOf(s)) + ", " + std::to_string(total) + " rows");
+            const Figures f = figuresOf(s, total);
+            SCOPED_TRACE(describe(f));
+            RecordProperty(std::string(nameOf(s)) + " " + std::to_string(total), describe(f));
+            switch (s) {
+            case Station::FixedWait:
+                EXPECT_LE(f.worstSlowerThanFixed, 1.25);
+                break;
+            case Station::RandomWait:
+                EXPECT_GT(f.medianRows, kCeiling / 2);
+                EXPECT_LE(f.slowerThanFixed, 1.5);
+                break;
+            case Station::SlowDisk:
+                for (const SizedRun &run : f.runs) {
+                    // The first piece is the floor's; the last, what is left.
+                    for (int i = 1; i + 1 < run.pieces.size(); ++i) {
+                        EXPECT_GE(run.pieces[i].rows, 125 * 9 / 10) << "piece " << i;
+                        EXPECT_LE(run.pieces[i].rows, 125 * 11 / 10) << "piece " << i;
+                    }
+                }
+                break;
+            case Station::VaryingDisk:
+                for (int seed = 0; seed < f.runs.size(); ++seed) {
+                    const QList<Piece> &pieces = f.runs[seed].pieces;
+                    for (int i = 1; i < pieces.size(); ++i) {
+                        EXPECT_LE(pieces[i].rows, 2 * pieces[i - 1].rows) << "seed " << seed + 1 << " piece " << i;
+                        if (pieces[i - 1].heldMs > 2 * kTargetMs) {
+                            EXPECT_LE(pieces[i].rows, pieces[i - 1].rows) << "seed " << seed + 1 << " piece " << i;
+                        }
+                    }
+                }
+                EXPECT_LE(f.longerThanPaced, 1.5);
+                break;
+            }
+        }
+    }
+}
+
+// The table of the machines above, for the notes of a change to the sizer:
+//   build/tests/records/test_records_holdsizing --gtest_also_run_disabled_tests --gtest_filter='*Figures*'
+TEST(PieceSizer, DISABLED_Figures)
+{
+    for (const qint64 total : {qint64(19'179), qint64(200'000)})
+        for (const Station s : {Station::FixedWait, Station::RandomWait, Station::SlowDisk, Station::VaryingDisk})
+            std::printf("%s, %lld rows: %s\n", nameOf(s), static_cast<long long>(total), describe(figuresOf(s, total)).c_str());
 }

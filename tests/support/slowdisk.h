@@ -11,6 +11,11 @@
 // longer than the test meant is not slowed for good: after a given number
 // of slowed calls the disk keeps up again.
 //
+// Its syncs can also be made to vary, as a real disk's do: each waits its
+// bytes' time times a factor drawn for it from a seed (a log-normal spread,
+// and now and then a stall many times as long), the same factors in the
+// same order for every run with that seed.
+//
 // A BusyProcessor stands in for a station whose processors are busy: while
 // it lives, every sync of the database file itself (one a commit) first
 // waits a fixed time, whatever the commit wrote, as a piece of work waits
@@ -26,6 +31,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -40,6 +46,14 @@ inline std::atomic<long long> nsPerKiB{0};
 inline std::atomic<long long> readNsPerKiB{0};
 inline std::atomic<int> callsLeft{0};
 inline std::atomic<long long> delayedNs{0};
+// Varying syncs: the seed, the log-normal factor's sigma, one sync in
+// stallEvery stallTimes as long (0: never), and the syncs drawn so far.
+inline std::atomic<bool> varying{false};
+inline std::atomic<unsigned long long> varySeed{0};
+inline std::atomic<double> varySigma{0};
+inline std::atomic<int> stallEvery{0};
+inline std::atomic<double> stallTimes{1};
+inline std::atomic<unsigned long long> syncsDrawn{0};
 // The bytes written to each descriptor of the file since its last sync.
 inline constexpr int kDescriptors = 4096;
 inline std::atomic<long long> unsynced[kDescriptors];
@@ -66,6 +80,30 @@ inline bool isTheFile(int fd, bool journal = true, const char *of = file)
     const size_t length = std::strlen(of);
     return std::strncmp(path, of, length) == 0
            && (path[length] == '\0' || (journal && std::strcmp(path + length, "-journal") == 0));
+}
+
+// A uniform value in [0, 1) for draw n of the seed (splitmix64): the same
+// n gives the same value whichever thread asks.
+inline double drawn(unsigned long long seed, unsigned long long n)
+{
+    unsigned long long z = seed + (n + 1) * 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return double(z >> 11) * 0x1.0p-53;
+}
+
+// The factor of the next sync's wait: 1 unless the syncs vary.
+inline double nextSyncFactor()
+{
+    if (!varying.load())
+        return 1;
+    const unsigned long long n = 3 * syncsDrawn++;
+    const unsigned long long seed = varySeed.load();
+    const double a = drawn(seed, n), b = drawn(seed, n + 1), stall = drawn(seed, n + 2);
+    const double normal = std::sqrt(-2 * std::log(1 - a)) * std::cos(2 * M_PI * b);
+    const int every = stallEvery.load();
+    return std::exp(varySigma.load() * normal) * (every > 0 && stall * every < 1 ? stallTimes.load() : 1);
 }
 
 // Waits ns, counted, unless the disk keeps up again.
@@ -98,9 +136,27 @@ public:
         slowdisk::readNsPerKiB = static_cast<long long>(readMsPerMiB * 1e6 / 1024);
         slowdisk::callsLeft = maxCalls;
         slowdisk::delayedNs = 0;
+        slowdisk::varying = false;
         slowdisk::active = true;
     }
-    ~SlowDisk() { slowdisk::active = false; }
+    ~SlowDisk()
+    {
+        slowdisk::active = false;
+        slowdisk::varying = false;
+    }
+
+    // From here, each sync waits its bytes' time times a factor drawn from
+    // seed: e^(sigma x a standard normal), and one sync in stallEvery
+    // (0: none) stallTimes as long besides.
+    void varySyncs(unsigned long long seed, double sigma, int stallEvery, double stallTimes)
+    {
+        slowdisk::varySeed = seed;
+        slowdisk::varySigma = sigma;
+        slowdisk::stallEvery = stallEvery;
+        slowdisk::stallTimes = stallTimes;
+        slowdisk::syncsDrawn = 0;
+        slowdisk::varying = true;
+    }
     SlowDisk(const SlowDisk &) = delete;
     SlowDisk &operator=(const SlowDisk &) = delete;
 
@@ -147,7 +203,8 @@ extern "C" int fdatasync(int fd)
     namespace slow = vt::test::slowdisk;
     if (slow::active.load() && fd >= 0 && fd < slow::kDescriptors) {
         const long long bytes = slow::unsynced[fd].exchange(0);
-        slow::slowedBy(bytes * slow::nsPerKiB.load() / 1024);
+        if (bytes > 0)
+            slow::slowedBy(static_cast<long long>(double(bytes * slow::nsPerKiB.load() / 1024) * slow::nextSyncFactor()));
     }
     if (slow::busy.load() && slow::isTheFile(fd, false, slow::busyFile)) {
         const long long ns = slow::busyNsPerSync.load();
