@@ -1148,8 +1148,8 @@ BENCHMARK(BM_BackupDeletionOneByOneAgainstBareStatements)
 // station's longest commit beside it (a commit that waits past its busy
 // time, 10 s, fails), the records each side deleted a second, its chunks.
 // Beside six busy processes too:
-//   build/bench/records/bench_backupnow --benchmark_filter='BackupDeletionOnAVaryingDisk/seed:1$'
-//   VT_BUSY=6 build/bench/records/bench_backupnow --benchmark_filter='BackupDeletionOnAVaryingDisk'
+//   build/bench/records/bench_backupnow --benchmark_filter='VaryingDisk.*/seed:1/'
+//   VT_BUSY=6 build/bench/records/bench_backupnow --benchmark_filter='VaryingDisk'
 static void BM_BackupDeletionOnAVaryingDiskAgainstPacedChunks(benchmark::State &state)
 {
     const auto seed = static_cast<unsigned long long>(state.range(0));
