@@ -2,6 +2,7 @@
 
 #include "panels/panelstation.h"
 #include "platform/wincolor.h"
+#include "settings/databasefailure.h"
 
 #include <optional>
 
@@ -113,10 +114,7 @@ void MonitorBoard::setCurrentCell(int row, int column)
 
 Msg camerasNotReadMessage(const db::Status &failed)
 {
-    return Msg("Kapı kameraları okunamadı:") + "\n"
-           + (failed.kind() == db::ErrorKind::BusyOrLocked
-                  ? Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!")
-                  : Msg::raw(failed.error()));
+    return Msg("Kapı kameraları okunamadı:") + "\n" + databaseFailureReason(failed);
 }
 
 db::Status MonitorBoard::InitFlexMonitor()

@@ -6,6 +6,7 @@
 #include "records/freedpages.h"
 #include "records/accessrecorddeletion.h"
 #include "platform/workbookwriter.h"
+#include "settings/databasefailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -824,7 +825,7 @@ Msg backupFailureReason(const BackupResult &result)
 {
     switch (result.failure) {
     case BackupFailure::Busy:
-        return Msg("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+        return fileHeldByAnotherStation();
     case BackupFailure::ReadOnly:
         return Msg("Veritabanına yazılamıyor!");
     case BackupFailure::DiskFull:
