@@ -204,7 +204,12 @@ enum class Station {
     FixedWait,  // 800 ms whatever the size (a busy processor) + 150 us a row
     RandomWait, // the same + a wait of 0-1.5 s, drawn for each piece
     SlowDisk,   // 2 ms a row
-    VaryingDisk // 2 ms a row x a log-normal factor (sigma 0.4), one in ten 8x
+    VaryingDisk, // 2 ms a row x a log-normal factor (sigma 0.4), one in ten 8x
+    // The same at 30 ms a row: a large file whose rows' pages lie apart, where
+    // even the floor's piece holds the file for seconds. In the figures only:
+    // there the pieces still climb above the floor on a fit that one lucky
+    // larger piece makes, and hold the file longer than pacedPieceRows's.
+    SlowVaryingDisk
 };
 
 const char *nameOf(Station s)
@@ -214,6 +219,7 @@ const char *nameOf(Station s)
     case Station::RandomWait: return "a random wait";
     case Station::SlowDisk: return "a slow disk";
     case Station::VaryingDisk: return "a varying disk";
+    case Station::SlowVaryingDisk: return "a slow varying disk";
     }
     return "";
 }
@@ -226,6 +232,7 @@ qint64 heldBy(Station s, qint64 rows, Draws &d)
     case Station::RandomWait: return qint64(800 + 1500 * wait + 0.15 * double(rows));
     case Station::SlowDisk: return qint64(2.0 * double(rows));
     case Station::VaryingDisk: return qint64(2.0 * double(rows) * factor * (stall < 0.1 ? 8 : 1));
+    case Station::SlowVaryingDisk: return qint64(30.0 * double(rows) * factor * (stall < 0.1 ? 8 : 1));
     }
     return 0;
 }
@@ -386,6 +393,8 @@ TEST(PieceSizer, OneNoisyHoldDoesNotSizeTheNextPiece)
                 }
                 EXPECT_LE(f.longerThanPaced, 1.5);
                 break;
+            case Station::SlowVaryingDisk:
+                break;
             }
         }
     }
@@ -396,6 +405,7 @@ TEST(PieceSizer, OneNoisyHoldDoesNotSizeTheNextPiece)
 TEST(PieceSizer, DISABLED_Figures)
 {
     for (const qint64 total : {qint64(19'179), qint64(200'000)})
-        for (const Station s : {Station::FixedWait, Station::RandomWait, Station::SlowDisk, Station::VaryingDisk})
+        for (const Station s : {Station::FixedWait, Station::RandomWait, Station::SlowDisk, Station::VaryingDisk,
+                                Station::SlowVaryingDisk})
             std::printf("%s, %lld rows: %s\n", nameOf(s), static_cast<long long>(total), describe(figuresOf(s, total)).c_str());
 }
