@@ -10,7 +10,7 @@ db::Status GlobalZonesEditor::read()
 {
     m_rows.clear();
     m_current = -1;
-    m_pending = false;
+    m_numberEdited = m_nameEdited = false;
     auto q = m_db.select(schema::views::globalZones());
     if (!q)
         return q.status();
@@ -36,62 +36,78 @@ QString GlobalZonesEditor::number(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return row == m_current && m_pending ? m_editNumber : m_rows[row].number;
+    return row == m_current && m_numberEdited ? m_editNumber : m_rows[row].number;
 }
 
 QString GlobalZonesEditor::name(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return row == m_current && m_pending ? m_editName : m_rows[row].name;
+    return row == m_current && m_nameEdited ? m_editName : m_rows[row].name;
 }
 
 void GlobalZonesEditor::setNumber(const QString &text)
 {
     if (m_current < 0)
         return;
-    if (!m_pending) {
-        m_editName = m_rows[m_current].name;
-        m_pending = true;
-    }
     m_editNumber = text;
+    m_numberEdited = true;
 }
 
 void GlobalZonesEditor::setName(const QString &text)
 {
     if (m_current < 0)
         return;
-    if (!m_pending) {
-        m_editNumber = m_rows[m_current].number;
-        m_pending = true;
-    }
     m_editName = text;
+    m_nameEdited = true;
 }
 
 db::Status GlobalZonesEditor::writeCurrent()
 {
-    if (!m_pending || m_current < 0)
+    if (!hasPending() || m_current < 0)
         return db::Status::success();
-    const QString typed = m_editNumber.trimmed();
-    // An empty number would make SQLite pick a key of its own, and text
-    // would be kept as text beside the numbers: both refused here.
-    bool whole = false;
-    const qlonglong no = typed.toLongLong(&whole);
-    if (typed.isEmpty() || !whole)
-        return db::Status::failure(kNotWholeNumber);
     Row &row = m_rows[m_current];
-    const db::Status s = m_db.exec(QStringLiteral("UPDATE GlobalZones SET [Global Bolge No] = :no, "
-                                                  "[Global Bolge Adi] = :name WHERE [Global Bolge No] = :was"),
-                                   {{QStringLiteral(":no"), no},
-                                    {QStringLiteral(":name"), m_editName},
-                                    {QStringLiteral(":was"), row.storedNumber}});
-    if (!s)
-        return s;
-    row.storedNumber = no;
-    row.number = QString::number(no);
-    row.name = m_editName;
-    m_pending = false;
-    return s;
+    qlonglong no = 0;
+    if (m_numberEdited) {
+        const QString typed = m_editNumber.trimmed();
+        // An empty number would make SQLite pick a key of its own, and text
+        // would be kept as text beside the numbers: both refused here.
+        bool whole = false;
+        no = typed.toLongLong(&whole);
+        if (typed.isEmpty() || !whole)
+            return db::Status::failure(kNotWholeNumber);
+    }
+    // A box typed back to what was read is no change, and writing it would
+    // undo another station's store of that column.
+    bool wasWhole = false;
+    const qlonglong was = row.storedNumber.toLongLong(&wasWhole);
+    const bool renumber = m_numberEdited && !(wasWhole && was == no);
+    const bool rename = m_nameEdited && m_editName != row.name;
+    QStringList columns;
+    db::Bindings bindings{{QStringLiteral(":was"), row.storedNumber}};
+    if (renumber) {
+        columns << QStringLiteral("[Global Bolge No] = :no");
+        bindings.append({QStringLiteral(":no"), no});
+    }
+    if (rename) {
+        columns << QStringLiteral("[Global Bolge Adi] = :name");
+        bindings.append({QStringLiteral(":name"), m_editName});
+    }
+    if (!columns.isEmpty()) {
+        const db::Status s = m_db.exec(QStringLiteral("UPDATE GlobalZones SET ") + columns.join(QStringLiteral(", ")) +
+                                           QStringLiteral(" WHERE [Global Bolge No] = :was"),
+                                       bindings);
+        if (!s)
+            return s;
+    }
+    if (renumber) {
+        row.storedNumber = no;
+        row.number = QString::number(no);
+    }
+    if (rename)
+        row.name = m_editName;
+    m_numberEdited = m_nameEdited = false;
+    return db::Status::success();
 }
 
 db::Status GlobalZonesEditor::moveToRow(int row)

@@ -3,10 +3,14 @@
 // The rows of GlobalZones as the zones editor shows and edits them: read in
 // zone order, one current row, the operator's edit of that row held until
 // the row is left or the store is asked for, then written by the number the
-// row was read with. The zone number is the table's key, so an edit may
-// change it; a number the table refuses (empty, repeated, not a whole
-// number) leaves the edit pending and the row current, so the operator can
-// correct it. Rows are neither added nor deleted here.
+// row was read with. Only the boxes the operator changed are written: the
+// other one may have been stored by another station since the read, and
+// that store stands. A write whose zone another station renumbered meanwhile
+// changes nothing, and the store's re-read shows the table as it is. The
+// zone number is the table's key, so an edit may change it; a number the
+// table refuses (empty, repeated, not a whole number) leaves the edit
+// pending and the row current, so the operator can correct it. Rows are
+// neither added nor deleted here.
 
 #include "database/database.h"
 
@@ -38,7 +42,7 @@ public:
     // the current row).
     void setNumber(const QString &text);
     void setName(const QString &text);
-    bool hasPending() const { return m_pending; }
+    bool hasPending() const { return m_numberEdited || m_nameEdited; }
 
     // Leaving the row writes its edit first; a refused write keeps the row
     // current and returns the refusal.
@@ -60,7 +64,8 @@ private:
     db::Database &m_db;
     QList<Row> m_rows;
     int m_current = -1;
-    bool m_pending = false;
+    bool m_numberEdited = false;
+    bool m_nameEdited = false;
     QString m_editNumber;
     QString m_editName;
 };

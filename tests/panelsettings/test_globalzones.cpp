@@ -1,15 +1,19 @@
 // The global zones' rows on a real database file: zone order after every
 // read, an edit written when its row is left or stored, and a number the
-// table refuses kept pending for correction.
+// table refuses kept pending for correction; beside another station's
+// editor on the same file, only what this one's operator edited is written.
 
 #include "panelsettings/globalzones.h"
 #include "schemafixture.h"
+#include "zoneseditorpeer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vt;
 using vt::panelsettings::GlobalZonesEditor;
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -115,5 +119,55 @@ TEST_F(GlobalZones, ARefusedNumberIsReportedAndKeptForCorrection)
         EXPECT_EQ(stored(), (QStringList{"2=Otopark", "5=Yeni"}));
         ASSERT_TRUE(db.exec(QStringLiteral("UPDATE GlobalZones SET [Global Bolge No] = 1, [Global Bolge Adi] = 'Bina' "
                                            "WHERE [Global Bolge No] = 5")));
+    }
+}
+
+TEST_F(GlobalZones, AStoreWritesOnlyTheBoxEditedOverAnotherStationsStore)
+{
+    // This editor reads zone 2 first; another station's editor then stores
+    // one box of it, and this one stores the other box.
+    const struct
+    {
+        const char *theirBox;
+        const char *theirText;
+        const char *ourBox;
+        const char *ourText;
+        bool nameTypedBack; // our name box typed into and back to what it read
+        QStringList after;
+    } cases[] = {
+        // Their rename stays under our number.
+        {"name", "Kapali Otopark", "number", "70", false, {"1=Bina", "3=Depo", "70=Kapali Otopark"}},
+        // A box that shows what it read again is not an edit.
+        {"name", "Kapali Otopark", "number", "70", true, {"1=Bina", "3=Depo", "70=Kapali Otopark"}},
+        // Their renumber left no zone 2: our rename writes nothing, and the
+        // store's re-read shows the zone where it now is.
+        {"number", "71", "name", "Yeni Ad", false, {"1=Bina", "3=Depo", "71=Otopark"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.theirBox) + " then " + c.ourBox + (c.nameTypedBack ? ", name typed back" : ""));
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM GlobalZones")));
+        insert(1, QStringLiteral("Bina"));
+        insert(2, QStringLiteral("Otopark"));
+        insert(3, QStringLiteral("Depo"));
+        GlobalZonesEditor z(db);
+        ASSERT_TRUE(z.read());
+        ASSERT_TRUE(z.moveToRow(1));
+
+        const test::ZonesPeerAnswer theirs = test::storeOnOtherStation(
+            dir.filePath(QStringLiteral("main.db")), 2, QString::fromUtf8(c.theirBox), QString::fromUtf8(c.theirText));
+        ASSERT_EQ(theirs.exitCode, 0) << theirs.err.toStdString();
+
+        if (c.nameTypedBack) {
+            z.setName(QStringLiteral("Otopar"));
+            z.setName(QStringLiteral("Otopark"));
+        }
+        if (QByteArray(c.ourBox) == "number")
+            z.setNumber(QString::fromUtf8(c.ourText));
+        else
+            z.setName(QString::fromUtf8(c.ourText));
+        EXPECT_TRUE(z.store());
+        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(shown(z), c.after);
+        EXPECT_FALSE(z.hasPending());
     }
 }

@@ -1,8 +1,10 @@
 // The global zones editor on the real main window: opened from its menu
 // entry, edited through its boxes, and the access-group page's zone
-// choosers following the table once it closes.
+// choosers following the table once it closes; beside another station's
+// editor, a store writes only the box its operator edited.
 
 #include "windowfixture.h"
+#include "zoneseditorpeer.h"
 
 #include "panelsettings/frmpanelgroups.h"
 #include "widgets/designsize.h"
@@ -161,4 +163,47 @@ TEST_F(GlobalZonesWindow, ARepeatedNumberIsReportedAndTheEditKept)
     });
     auto q = s->context.db.scalar(QStringLiteral("SELECT COUNT(*) FROM GlobalZones WHERE [Global Bolge No] IN (1, 2)"));
     EXPECT_EQ(q.value().toInt(), 2);
+}
+
+TEST_F(GlobalZonesWindow, AStoreKeepsWhatAnotherStationStoredWhileTheWindowWasOpen)
+{
+    // The window stands on zone 2 when another station's editor stores one
+    // box of it; this window's operator then types into the other box and
+    // stores.
+    const struct
+    {
+        const char *theirBox;
+        const char *theirText;
+        int ourField;
+        const char *ourText;
+        QStringList after;
+    } cases[] = {
+        {"name", "Kapali Otopark", 11, "70", {"1=Bina", "3=Depo", "70=Kapali Otopark"}},
+        {"number", "71", 10, "Yeni Ad", {"1=Bina", "3=Depo", "71=Otopark"}},
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.theirBox);
+        zones(QStringLiteral("(1, 'Bina'), (2, 'Otopark'), (3, 'Depo')"));
+        inEditor([&](frmPanelGroups &f) {
+            auto *grid = f.findChild<QTableView *>(QStringLiteral("grdPanelGroups"));
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+            const test::ZonesPeerAnswer theirs =
+                test::storeOnOtherStation(folder().mainDatabase(), 2, QString::fromUtf8(c.theirBox),
+                                          QString::fromUtf8(c.theirText));
+            ASSERT_EQ(theirs.exitCode, 0) << theirs.err.toStdString();
+            type(f, c.ourField, QString::fromUtf8(c.ourText));
+            f.findChild<QPushButton *>(QStringLiteral("cmdUpdatePG"))->click();
+            EXPECT_EQ(gridRows(f), c.after);
+        });
+        // A store that found its zone gone is silent, as any store that
+        // changes no row.
+        EXPECT_TRUE(s->messages.texts().isEmpty());
+        auto q = s->context.db.select(QStringLiteral("SELECT * FROM GlobalZones ORDER BY [Global Bolge No]"));
+        QStringList stored;
+        while (q && q->next())
+            stored << q->value(0).toString() + QLatin1Char('=') + q->value(1).toString();
+        EXPECT_EQ(stored, c.after);
+        EXPECT_TRUE(chooser().contains(c.after.last().section(QLatin1Char('='), 1)));
+    }
 }
