@@ -724,7 +724,7 @@ void AccessGroupEditor::cmdUpdateGroup_Click()
         db::Transaction transaction(m_s.db);
         if (!transaction.begun())
             return transaction.begun();
-        DoorRightsWriter writer(m_s.db, m_s.panels);
+        DoorRightsWriter writer(m_s.db);
         for (const GroupWrite &w : std::as_const(writes))
             if (db::Status s = writeGroup(writer, w); !s)
                 return s;
@@ -794,7 +794,7 @@ void AccessGroupEditor::walk(bool asButton)
             db::Transaction transaction(m_s.db);
             if (!transaction.begun())
                 return transaction.begun();
-            DoorRightsWriter writer(m_s.db, m_s.panels);
+            DoorRightsWriter writer(m_s.db);
             for (const Stored &g : std::as_const(stored)) {
                 const bool current = !onScreen.isNull() && g.number.toLongLong() == onScreen.toLongLong();
                 const bool pending = !current && pendingGroups.contains(groupKeyText(g.number))

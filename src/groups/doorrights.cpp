@@ -1,6 +1,7 @@
 #include "groups/doorrights.h"
 
 #include "database/views.h"
+#include "panels/panelloader.h"
 #include "panels/paneltable.h"
 
 #include <QSqlError>
@@ -88,14 +89,29 @@ std::optional<int> doorGlobalZone(const PanelRecord &panel, int door)
 
 // ------------------------------------------------------------------ writer
 
-DoorRightsWriter::DoorRightsWriter(db::Database &db, const PanelTable &panels)
+DoorRightsWriter::DoorRightsWriter(db::Database &db)
     : m_db(db),
-      m_panels(panels),
       m_deleteGroup(db.connection()),
       m_insert(db.connection()),
       m_readGroup(db.connection()),
       m_rewrite(db.connection())
 {
+}
+
+DoorRightsWriter::~DoorRightsWriter() = default;
+
+db::Status DoorRightsWriter::readSlots()
+{
+    if (m_panels)
+        return db::Status::success();
+    auto panels = std::make_unique<PanelTable>();
+    // A table that cannot be read writes no serial number or zone from a
+    // default in its place.
+    const panels::PanelLoadReport report = panels::loadPanelTable(m_db, *panels);
+    if (!report.opened)
+        return db::Status::failure(report.error, report.errorKind);
+    m_panels = std::move(panels);
+    return db::Status::success();
 }
 
 db::Status DoorRightsWriter::ready(QSqlQuery &query, bool &prepared, const QString &sql)
@@ -178,12 +194,14 @@ db::Status DoorRightsWriter::insertDefault(int grupNo, const QVariant &grupAdi, 
     m_insert.bindValue(0, grupNo);
     m_insert.bindValue(1, grupAdi);
     m_insert.bindValue(2, slot);
-    m_insert.bindValue(3, m_panels.slot(slot).seriNo);
+    m_insert.bindValue(3, m_panels->slot(slot).seriNo);
     return run(m_insert);
 }
 
 db::Status DoorRightsWriter::rebuildNew(int grupNo, const QVariant &grupAdi)
 {
+    if (const db::Status s = readSlots(); !s)
+        return s;
     if (const db::Status s = ready(m_deleteGroup, m_deleteGroupReady,
                                    QStringLiteral("DELETE FROM GroupsDetail WHERE [Grup No] = ?"));
         !s)
@@ -199,6 +217,8 @@ db::Status DoorRightsWriter::rebuildNew(int grupNo, const QVariant &grupAdi)
 
 db::Status DoorRightsWriter::rebuildExisting(int grupNo, const QVariant &grupAdi)
 {
+    if (const db::Status s = readSlots(); !s)
+        return s;
     if (const db::Status s = ready(m_readGroup, m_readGroupReady,
                                    QStringLiteral("SELECT [Kayit No], [Panel No], [Kapi1 Global Bolge No], "
                                                   "[Kapi2 Global Bolge No], [Kapi3 Global Bolge No], "
@@ -244,7 +264,7 @@ db::Status DoorRightsWriter::rebuildExisting(int grupNo, const QVariant &grupAdi
                 return s;
             continue;
         }
-        const PanelRecord &panel = m_panels.slot(slot);
+        const PanelRecord &panel = m_panels->slot(slot);
         m_rewrite.bindValue(0, grupNo);
         m_rewrite.bindValue(1, grupAdi);
         m_rewrite.bindValue(2, slot);

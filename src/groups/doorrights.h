@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vt {
@@ -65,11 +66,15 @@ std::optional<int> doorGlobalZone(const PanelRecord &panel, int door);
 
 // Writes a group's door-rights rows. Every call runs inside the caller's
 // open transaction; the statements are prepared once per writer, so one
-// writer serves a whole walk over the groups.
+// writer serves a whole walk over the groups. The slots' serial numbers and
+// door zones come from PanelSettings, read inside that transaction at the
+// writer's first rebuild: the panel table a station loaded at its start
+// may hold what another station has saved over since.
 class DoorRightsWriter
 {
 public:
-    DoorRightsWriter(db::Database &db, const PanelTable &panels);
+    explicit DoorRightsWriter(db::Database &db);
+    ~DoorRightsWriter();
 
     // An operator's edit of one of the group's rows (the edit columns only).
     // A row that is no longer the group's refuses the save.
@@ -91,9 +96,11 @@ private:
     db::Status ready(QSqlQuery &query, bool &prepared, const QString &sql);
     db::Status run(QSqlQuery &query);
     db::Status insertDefault(int grupNo, const QVariant &grupAdi, int slot);
+    // The panel table as PanelSettings holds it, read once per writer.
+    db::Status readSlots();
 
     db::Database &m_db;
-    const PanelTable &m_panels;
+    std::unique_ptr<PanelTable> m_panels;
     QSqlQuery m_deleteGroup;
     QSqlQuery m_insert;
     QSqlQuery m_readGroup;

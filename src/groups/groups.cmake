@@ -10,7 +10,7 @@ add_library(vt_groups STATIC
 set_target_properties(vt_groups PROPERTIES AUTOMOC ON)
 target_include_directories(vt_groups PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vt_groups PUBLIC
-  vt_editing vt_schema vt_paneltable vt_doorcaptions vt_operators vt_settings Qt6::Core Qt6::Sql)
+  vt_editing vt_schema vt_paneltable vt_panels vt_doorcaptions vt_operators vt_settings Qt6::Core Qt6::Sql)
 
 # vt_groups_ui: the access-group page.
 add_library(vt_groups_ui STATIC

@@ -192,6 +192,7 @@ PanelLoadReport loadPanelTable(const db::Database &db, PanelTable &panels)
     query.setForwardOnly(true);
     if (!query.exec(QLatin1String(kPanelSettingsQuery))) {
         report.error = query.lastError().text();
+        report.errorKind = db::errorKindOf(query.lastError());
         return report;
     }
     report.opened = true;

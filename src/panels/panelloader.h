@@ -73,6 +73,7 @@ struct PanelLoadReport
 {
     bool opened = false;     // the query ran; false leaves the table as it was
     QString error;           // why it did not
+    db::ErrorKind errorKind = db::ErrorKind::None;
     int rowsLoaded = 0;
     // [Sira No] of rows that name no slot (outside 1..255, not a number) or
     // repeat one already loaded; such rows are not loaded.

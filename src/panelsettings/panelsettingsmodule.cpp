@@ -104,6 +104,16 @@ void PanelSettingsModule::openEditor()
         return;
     mainwindow::MainContext &ctx = m_ctx;
     m_broadcast->setTargets(ctx.targets);
+    const auto refreshPanelList = [&ctx] {
+        const panels::PanelLoadReport report =
+            panels::RefreshPanelList(ctx.db, ctx.panels, ctx.panelLists, ctx.station, {});
+        if (const Msg skipped = panels::skippedRowsMessage(report); !skipped.keys().isEmpty())
+            ctx.messages().inform(skipped);
+    };
+    // The window shows the panel as the file holds it now, not as this
+    // station read it at its start: another station may have saved it
+    // since. The reload keeps the current panel.
+    refreshPanelList();
 
     WindowServices services{.panels = ctx.panels,
                             .messages = ctx.messages(),
@@ -151,12 +161,7 @@ void PanelSettingsModule::openEditor()
         if (auto *list = m_shell.control<QTableView>(QStringLiteral("FlexPanel")))
             list->setVisible(visible);
     };
-    actions.RefreshPanelList = [&ctx] {
-        const panels::PanelLoadReport report =
-            panels::RefreshPanelList(ctx.db, ctx.panels, ctx.panelLists, ctx.station, {});
-        if (const Msg skipped = panels::skippedRowsMessage(report); !skipped.keys().isEmpty())
-            ctx.messages().inform(skipped);
-    };
+    actions.RefreshPanelList = refreshPanelList;
     actions.UpdateGroupsDetailTable = [&ctx] {
         ctx.events.PanelTableFollowUps.raiseAt(panels::PanelTableFollowUp::UpdateGroupsDetailTable);
     };

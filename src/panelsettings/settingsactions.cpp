@@ -49,6 +49,7 @@ SettingsActions::SettingsActions(SettingsServices services, SettingsForm &form)
 {
     if (m_s.slot < 1)
         m_s.slot = m_s.panels.currentPanel();
+    m_asRead = rowAsRead(m_s.panels.slot(m_s.slot));
 }
 
 void SettingsActions::setBusy(bool busy)
@@ -123,7 +124,10 @@ void SettingsActions::repair(SaveForm &form)
 SettingsActions::Outcome SettingsActions::store(SaveForm &form, bool clear)
 {
     setBusy(true);
-    const SaveResult saved = SaveSettingsNEW(m_s.db, m_s.panels, m_s.slot, m_s.panels.currentDoor(), form);
+    // A save writes the columns this window changed; the clear writes the
+    // whole row.
+    const SaveResult saved =
+        SaveSettingsNEW(m_s.db, m_s.panels, m_s.slot, m_s.panels.currentDoor(), form, clear ? nullptr : &m_asRead);
     m_form.showForm(form);
 
     if (clear)
@@ -133,6 +137,9 @@ SettingsActions::Outcome SettingsActions::store(SaveForm &form, bool clear)
     // Whatever the save came to, the views show the table as stored.
     if (m_s.RefreshPanelList)
         m_s.RefreshPanelList();
+    // The next save compares with the row as read now, before the loaders
+    // below correct anything.
+    m_asRead = rowAsRead(m_s.panels.slot(m_s.slot));
     m_form.RefreshReaderListNEW();
     if (!clear && m_s.UpdateGroupsDetailTable)
         m_s.UpdateGroupsDetailTable();

@@ -84,6 +84,9 @@ struct SettingsServices
 class SettingsActions
 {
 public:
+    // Made once the window's slot has been loaded from its row and before
+    // the window's loaders show it: the slot as it stands is the row as
+    // the window read it, which a save compares its columns with.
     SettingsActions(SettingsServices services, SettingsForm &form);
 
     enum class Outcome {
@@ -112,6 +115,9 @@ private:
 
     SettingsServices m_s;
     SettingsForm &m_form;
+    // The slot's row as the window last read it: at its opening and again
+    // after each of its saves.
+    panels::PanelRow m_asRead;
 };
 
 } // namespace vt::panelsettings

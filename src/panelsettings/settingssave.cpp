@@ -136,7 +136,13 @@ SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, SaveForm &form)
     return SaveSettingsNEW(db, panels, panels.currentPanel(), panels.currentDoor(), form);
 }
 
-SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int door, SaveForm &form)
+panels::PanelRow rowAsRead(const PanelRecord &p)
+{
+    return panels::panelRowValues(p);
+}
+
+SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int door, SaveForm &form,
+                           const panels::PanelRow *asRead)
 {
     PanelRecord &p = panels.slot(slotNo);
     storeFormInSlot(form, p, door);
@@ -169,10 +175,17 @@ SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int
     QStringList sets;
     db::Bindings bindings;
     for (int k = 0; k < row.size(); ++k) {
+        // A column this window left as it read it is another station's to
+        // change meanwhile.
+        if (asRead && k < asRead->size() && asRead->at(k).first == row.at(k).first
+            && asRead->at(k).second == row.at(k).second)
+            continue;
         const QString mark = QStringLiteral(":c%1").arg(k);
         sets << u'[' + row.at(k).first + QStringLiteral("] = ") + mark;
         bindings.append({mark, row.at(k).second});
     }
+    if (sets.isEmpty())
+        return result;
     bindings.append({QStringLiteral(":siraNo"), slotNo});
 
     db::Transaction transaction(db);

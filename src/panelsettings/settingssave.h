@@ -11,6 +11,7 @@
 // into the slot as the operator chose them.
 
 #include "panels/panelrecord.h"
+#include "panels/panelsettingscolumns.h"
 #include "panels/settingsloaders.h"
 
 #include <QString>
@@ -62,11 +63,23 @@ struct SaveResult
 };
 
 // SaveSettingsNEW: the form into slot panels.currentPanel() (door
-// panels.currentDoor()), then the slot into its row in one transaction.
-// Shows nothing: the caller reports NoRow and WriteFailed.
+// panels.currentDoor()), then the whole slot into its row in one
+// transaction. Shows nothing: the caller reports NoRow and WriteFailed.
 SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, SaveForm &form);
 // The same for slot slotNo and door `door` (0..3): the slot a window edits,
 // whatever is current when its button is clicked.
-SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int door, SaveForm &form);
+//
+// asRead: the row as the window last read it (rowAsRead of the slot just
+// loaded). Then only the columns whose values differ from it are written,
+// in one statement: a column another station saved meanwhile and this
+// window did not change keeps the other station's value. A value the
+// window's loaders corrected differs and is written. Null: every column
+// is written (a whole-row write the operator asked for).
+SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int door, SaveForm &form,
+                           const panels::PanelRow *asRead = nullptr);
+
+// The row as slot p holds it, as a save compares it: taken when the slot
+// was just loaded from its row, before anything corrected or edited it.
+panels::PanelRow rowAsRead(const PanelRecord &p);
 
 } // namespace vt::panelsettings

@@ -63,6 +63,17 @@ public:
         two.kapiLokalBolge = {2, 2, 1, 1};
         two.panelGlobalBolge = {4, 5};
         panels.slot(5).seriNo = 0x1005;
+        // The file holds what the table holds: the access-group save reads
+        // the slots' serial numbers and door zones from PanelSettings.
+        for (int slot = 1; slot <= 64; ++slot) {
+            const PanelRecord &p = panels.slot(slot);
+            exec("UPDATE PanelSettings SET [Seri No] = :serial, [Kapi1 Lokal Bolge] = :l1, "
+                 "[Kapi2 Lokal Bolge] = :l2, [Kapi3 Lokal Bolge] = :l3, [Kapi4 Lokal Bolge] = :l4, "
+                 "[Panel Global Bolge1] = :g1, [Panel Global Bolge2] = :g2 WHERE [Sira No] = :slot",
+                 {{":serial", p.seriNo}, {":l1", p.kapiLokalBolge[0]}, {":l2", p.kapiLokalBolge[1]},
+                  {":l3", p.kapiLokalBolge[2]}, {":l4", p.kapiLokalBolge[3]}, {":g1", p.panelGlobalBolge[0]},
+                  {":g2", p.panelGlobalBolge[1]}, {":slot", slot}});
+        }
 
         // The operator holds administrator rights unless a test withdraws them.
         session.loggedInAs(QStringLiteral("ali"), true);

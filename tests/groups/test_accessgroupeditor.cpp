@@ -5,6 +5,8 @@
 
 #include "groups_fixture.h"
 
+#include "dbpeerprocess.h"
+
 #include "doors/doorcaptions.h"
 #include "groups/accessgroupeditor.h"
 #include "groups/doorrights.h"
@@ -324,6 +326,40 @@ TEST_F(Editor, SavingAStoredGroupKeepsItsRightsAndTakesItsNameAndDoorZones)
     EXPECT_EQ(detail(1, 10, QStringLiteral("Kapi1 Global Bolge No")).toInt(), 1) << "the added row has defaults";
     EXPECT_EQ(detail(1, 10, QStringLiteral("Gecis Sayisi")).toInt(), 0);
     EXPECT_EQ(detailRows(2), 0) << "another group is not touched";
+}
+
+TEST_F(Editor, ASaveWritesTheSerialsAndDoorZonesTheFileHoldsNotThoseOfTheStart)
+{
+    // This station loaded its panel table at its start; another station
+    // then saved slot 1's global zone of local zone 1 and slot 2's serial.
+    start();
+    editor->cmdUpdateGroup_Click(); // the group's rows, with the defaults
+    editor->cmdUpdateGroup_Click(); // and the doors' zones
+    ASSERT_EQ(detail(1, 1, QStringLiteral("Kapi1 Global Bolge No")).toInt(), 7);
+    const test::PeerAnswer a = test::runDbPeer(
+        {QStringLiteral("query"), dir.filePath(QStringLiteral("VT480_DB200.db")),
+         QStringLiteral("UPDATE PanelSettings SET [Panel Global Bolge1] = 5 WHERE [Sira No] = 1")});
+    ASSERT_TRUE(a.ok) << a.err.toStdString();
+    const test::PeerAnswer b = test::runDbPeer(
+        {QStringLiteral("query"), dir.filePath(QStringLiteral("VT480_DB200.db")),
+         QStringLiteral("UPDATE PanelSettings SET [Seri No] = 8194 WHERE [Sira No] = 2")});
+    ASSERT_TRUE(b.ok) << b.err.toStdString();
+
+    // The group's save, then the walk over every group, as after a panel's save.
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "the walk over all groups" : "the group's save");
+        exec("UPDATE GroupsDetail SET [Kapi1 Global Bolge No] = 1, [Seri No] = 1");
+        if (walk)
+            editor->UpdateAllGroups();
+        else
+            editor->cmdUpdateGroup_Click();
+        EXPECT_TRUE(messages.shown().isEmpty());
+        // Slot 1's doors are in local zones 1, 2, 0 and 3.
+        EXPECT_EQ(detail(1, 1, QStringLiteral("Kapi1 Global Bolge No")).toInt(), 5);
+        EXPECT_EQ(detail(1, 1, QStringLiteral("Kapi2 Global Bolge No")).toInt(), 9);
+        EXPECT_EQ(detail(1, 2, QStringLiteral("Seri No")).toInt(), 8194);
+        EXPECT_EQ(detail(1, 1, QStringLiteral("Seri No")).toInt(), 0x1001);
+    }
 }
 
 TEST_F(Editor, ARenumberedGroupTakesItsRightsAlong)

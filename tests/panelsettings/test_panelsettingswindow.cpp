@@ -4,6 +4,8 @@
 
 #include "windowfixture.h"
 
+#include "dbpeerprocess.h"
+
 #include "fakeclock.h"
 #include "fakepanel.h"
 #include "fakeudp.h"
@@ -758,4 +760,120 @@ TEST_F(SettingsWindow, ADailyJobGivesBackThePanelAndDoorThatWereCurrent)
     EXPECT_EQ(s->context.panels.currentPanel(), 7);
     EXPECT_EQ(s->context.panels.currentDoor(), 2);
     EXPECT_EQ(s->context.panelLists.highlightedSlot(), 7);
+}
+
+// ------------------------------------------------- two stations, one file
+
+namespace {
+
+// Another station's process saving columns of a PanelSettings row.
+void otherStationSaves(const QString &file, const QString &sets, int slot)
+{
+    const test::PeerAnswer a = test::runDbPeer(
+        {QStringLiteral("query"), file,
+         QStringLiteral("UPDATE PanelSettings SET %1 WHERE [Sira No] = %2").arg(sets).arg(slot)});
+    ASSERT_TRUE(a.ok) << a.err.toStdString();
+}
+
+// What the other station saves for slot 1: a door's name and relay time,
+// the panel's address, a global zone and a capacity.
+const QString kOtherStationsSave = QStringLiteral(
+    "[Kapi1 Adi] = 'A-KAPI1', [Kapi1 Role] = 5, [Panel IP4] = 77, [Panel Global Bolge2] = 3, "
+    "[Panel Local Capacity Value1] = 321");
+
+} // namespace
+
+TEST_F(SettingsWindow, ASaveKeepsWhatAnotherStationSavedForThePanel)
+{
+    // This station started before the other one saved; its window opened
+    // after that save, or was open already.
+    start();
+    const QString file = folder().mainDatabase();
+    const struct
+    {
+        int slot;
+        bool openBefore;
+    } cases[] = {{1, false}, {7, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.openBefore ? "window open before the other station's save" : "window opened after it");
+        s->messages.clear();
+        if (!c.openBefore)
+            otherStationSaves(file, kOtherStationsSave, c.slot);
+        inWindow(c.slot, [&](frmPanelSettings &f) {
+            if (c.openBefore) {
+                otherStationSaves(file, kOtherStationsSave, c.slot);
+            } else {
+                // The window shows the panel as the file holds it.
+                EXPECT_EQ(f.txtReaderName->text().trimmed(), "A-KAPI1");
+                EXPECT_EQ(f.txtRelayTime->text(), "5");
+                EXPECT_EQ(f.txtLocalIPAddress[3]->text(), "77");
+                EXPECT_EQ(f.txtGroupNo[1]->text(), "3");
+            }
+            f.FlexReaders_Click(2);
+            f.txtReaderName->setText(QStringLiteral("B-KAPI2"));
+            f.txtRelayTime->setText(QStringLiteral("9"));
+            s->messages.answerNext(true);
+            f.cmdSaveSettings->click();
+            EXPECT_EQ(shown(), QStringList{kAskSave});
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(column(c.slot, "Kapi2 Adi").toString().trimmed(), "B-KAPI2");
+        EXPECT_EQ(column(c.slot, "Kapi2 Role").toInt(), 9);
+        EXPECT_EQ(column(c.slot, "Kapi1 Adi").toString().trimmed(), "A-KAPI1");
+        EXPECT_EQ(column(c.slot, "Kapi1 Role").toInt(), 5);
+        EXPECT_EQ(column(c.slot, "Panel IP4").toInt(), 77);
+        EXPECT_EQ(column(c.slot, "Panel Global Bolge2").toInt(), 3);
+        EXPECT_EQ(column(c.slot, "Panel Local Capacity Value1").toInt(), 321);
+        // The loaders set the working mode of each door the window showed
+        // (stored 0 here): a correction the save writes.
+        EXPECT_EQ(column(c.slot, "Kapi1 Calisma Modu").toInt(), 1);
+        EXPECT_EQ(column(c.slot, "Kapi2 Calisma Modu").toInt(), 1);
+        // What the station holds for the panel is the file's row too.
+        EXPECT_EQ(s->context.panels.slot(c.slot).kapiAdi[0].trimmed(), "A-KAPI1");
+        EXPECT_EQ(s->context.panels.slot(c.slot).panelIp[3], 77);
+    }
+}
+
+TEST_F(SettingsWindow, ASecondSaveInOneWindowKeepsAnotherStationsChangeOfTheFirstSavesColumn)
+{
+    start();
+    const QString file = folder().mainDatabase();
+    inWindow(1, [&](frmPanelSettings &f) {
+        f.txtReaderName->setText(QStringLiteral("B-KAPI1"));
+        f.txtRelayTime->setText(QStringLiteral("4"));
+        s->messages.answerNext(true);
+        f.cmdSaveSettings->click();
+        ASSERT_EQ(column(1, "Kapi1 Adi").toString().trimmed(), "B-KAPI1");
+        otherStationSaves(file, QStringLiteral("[Kapi1 Adi] = 'A-KAPI1', [Kapi1 Role] = 5"), 1);
+        f.txtPanelName->setText(QStringLiteral("Yeni Ad"));
+        s->messages.answerNext(true);
+        f.cmdSaveSettings->click();
+        EXPECT_EQ(shown(), (QStringList{kAskSave, kAskSave}));
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(column(1, "Panel Adi").toString().trimmed(), "Yeni Ad");
+    EXPECT_EQ(column(1, "Kapi1 Adi").toString().trimmed(), "A-KAPI1");
+    EXPECT_EQ(column(1, "Kapi1 Role").toInt(), 5);
+}
+
+TEST_F(SettingsWindow, RemovingAPanelStillWritesItsWholeRow)
+{
+    // The other station's door settings are the clear's defaults as the
+    // window read the row; the clear writes them back all the same.
+    start();
+    const QString file = folder().mainDatabase();
+    inWindow(7, [&](frmPanelSettings &f) {
+        otherStationSaves(file,
+                          QStringLiteral("[Kapi1 Kapi Tipi] = 2, [Kapi2 Lokal Bolge] = 2, [Kapi3 Gecis Modu] = 3, "
+                                         "[Panel Same Tag Block] = 9"),
+                          7);
+        s->messages.answerNext(true);
+        f.cmdClearPanel->click();
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(column(7, "Kapi1 Kapi Tipi").toInt(), 1);
+    EXPECT_EQ(column(7, "Kapi2 Lokal Bolge").toInt(), 1);
+    EXPECT_EQ(column(7, "Kapi3 Gecis Modu").toInt(), 1);
+    EXPECT_EQ(column(7, "Panel Same Tag Block").toInt(), 0);
+    EXPECT_EQ(column(7, "Panel ID").toInt(), 0);
 }
