@@ -594,7 +594,7 @@ TEST_F(OperatorsFixture, AStoredClearValueIsTheNumberItSpellsAndMatchesOnlyThatN
         {"a number", 1234, {"1234"}, {"0", "1235"}},
         {"its text", QStringLiteral("1234"), {"1234"}, {"0", "1233"}},
         {"a hexadecimal text", QStringLiteral("&H4D2"), {"1234"}, {"0", "4"}},
-        {"an account's hexadecimal text", QStringLiteral("&H162E"), {"5678"}, {"0", "162"}},
+        {"another hexadecimal text", QStringLiteral("&H162E"), {"5678"}, {"0", "162"}},
         {"an octal text", QStringLiteral("&O2322"), {"1234"}, {"0", "2322"}},
         {"a D exponent", QStringLiteral("1D3"), {"1000"}, {"0", "1", "3"}},
         {"blanks around it", QStringLiteral(" 12 "), {"12"}, {"0", "13"}},
