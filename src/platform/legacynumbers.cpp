@@ -114,12 +114,12 @@ bool exponentMayFollow(const QString &s, qsizetype i)
 
 // Val's reading of text: the number, and in stop where the reading ended
 // (text.size() when what follows the text could still be part of it).
-// held, when given, is false where the digits read make a number a double
+// fits, when given, is false where the digits read make a number a double
 // cannot hold (over- or underflow), which reads as 0.
-double valRead(const QString &text, qsizetype &stop, bool *held = nullptr)
+double valRead(const QString &text, qsizetype &stop, bool *fits = nullptr)
 {
-    if (held)
-        *held = true;
+    if (fits)
+        *fits = true;
     // Leading white space of any kind, as IsNumeric trims it: a number that
     // IsNumeric accepts must read as that number here too.
     qsizetype i = 0;
@@ -151,8 +151,8 @@ double valRead(const QString &text, qsizetype &stop, bool *held = nullptr)
     stop = i;
     bool ok = false;
     const double v = num.toDouble(&ok);
-    if (held)
-        *held = ok;
+    if (fits)
+        *fits = ok;
     return ok ? v : 0.0;
 }
 
@@ -264,9 +264,9 @@ std::optional<double> NumberOf(const QVariant &value)
     // Any other value (a text, bytes) by its text, as IsNumeric read it:
     // converted as the value itself, "&H4D2" would read as 0.
     qsizetype stop = 0;
-    bool held = true;
-    const double v = valRead(value.toString(), stop, &held);
-    if (!held)
+    bool fits = true;
+    const double v = valRead(value.toString(), stop, &fits);
+    if (!fits)
         return std::nullopt;
     return v;
 }
