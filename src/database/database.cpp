@@ -262,8 +262,18 @@ bool isNotADatabase(const QSqlError &error)
 
 bool heldByAnotherStation(const Status &failed)
 {
-    return failed.kind() == ErrorKind::BusyOrLocked
-        || errorKindOf(QSqlError(QString(), failed.error(), QSqlError::StatementError)) == ErrorKind::BusyOrLocked;
+    // SQLite's text tells its two refusals apart where the kind does not:
+    // "database is locked" (SQLITE_BUSY) is another connection's lock on
+    // the file; "database table is locked" or "database schema is locked"
+    // (SQLITE_LOCKED) a statement of the same connection in the way, which
+    // no other station causes and no wait for one ends.
+    const QString &text = failed.error();
+    if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
+        return true;
+    if (text.contains(QLatin1String("table is locked"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("schema is locked"), Qt::CaseInsensitive))
+        return false;
+    return failed.kind() == ErrorKind::BusyOrLocked;
 }
 
 QString notADatabaseMessage(const QString &path)

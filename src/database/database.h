@@ -367,7 +367,9 @@ bool isNotADatabase(const QSqlError &error);
 // True when failed is another station holding the file past the busy
 // time: its kind, or, for a failure that kept only the driver's text (a
 // read through a row set: "database is locked" and the driver's own words
-// in the station's language), that text.
+// in the station's language), that text. A lock inside the same connection
+// (SQLite's "database table is locked", of the same kind) is none: it is
+// told as SQLite words it.
 bool heldByAnotherStation(const Status &failed);
 
 // The refusal of a file that is no database: "Not a database file: <path>".

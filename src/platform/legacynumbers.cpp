@@ -114,8 +114,12 @@ bool exponentMayFollow(const QString &s, qsizetype i)
 
 // Val's reading of text: the number, and in stop where the reading ended
 // (text.size() when what follows the text could still be part of it).
-double valRead(const QString &text, qsizetype &stop)
+// fits, when given, is false where the digits read make a number a double
+// cannot hold (over- or underflow), which reads as 0.
+double valRead(const QString &text, qsizetype &stop, bool *fits = nullptr)
 {
+    if (fits)
+        *fits = true;
     // Leading white space of any kind, as IsNumeric trims it: a number that
     // IsNumeric accepts must read as that number here too.
     qsizetype i = 0;
@@ -147,6 +151,8 @@ double valRead(const QString &text, qsizetype &stop)
     stop = i;
     bool ok = false;
     const double v = num.toDouble(&ok);
+    if (fits)
+        *fits = ok;
     return ok ? v : 0.0;
 }
 
@@ -241,28 +247,39 @@ std::optional<std::int32_t> CLng(double value)
     return static_cast<std::int32_t>(r);
 }
 
-namespace {
-std::optional<double> numberOf(const QVariant &value)
+std::optional<double> NumberOf(const QVariant &value)
 {
     if (!IsNumeric(value))
         return std::nullopt;
-    if (value.typeId() == QMetaType::Bool)
+    switch (value.typeId()) {
+    case QMetaType::Bool:
         return value.toBool() ? -1.0 : 0.0;
-    if (value.typeId() == QMetaType::QString)
-        return Val(value.toString());
-    return value.toDouble();
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Short: case QMetaType::UShort:
+        return value.toDouble();
+    default:
+        break;
+    }
+    // Any other value (a text, bytes) by its text, as IsNumeric read it:
+    // converted as the value itself, "&H4D2" would read as 0.
+    qsizetype stop = 0;
+    bool fits = true;
+    const double v = valRead(value.toString(), stop, &fits);
+    if (!fits)
+        return std::nullopt;
+    return v;
 }
-} // namespace
 
 std::optional<std::int16_t> CInt(const QVariant &value)
 {
-    const auto n = numberOf(value);
+    const auto n = NumberOf(value);
     return n ? CInt(*n) : std::nullopt;
 }
 
 std::optional<std::int32_t> CLng(const QVariant &value)
 {
-    const auto n = numberOf(value);
+    const auto n = NumberOf(value);
     return n ? CLng(*n) : std::nullopt;
 }
 
@@ -272,7 +289,7 @@ bool YesNo(const QVariant &value)
         return false;
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
-    const auto n = numberOf(value);
+    const auto n = NumberOf(value);
     return n && *n != 0.0;
 }
 

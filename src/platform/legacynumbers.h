@@ -38,13 +38,19 @@ bool IsNumeric(const QVariant &value);
 // Round half to even, as the old runtime's integer conversions do.
 double RoundHalfEven(double value);
 
+// The number a stored value holds, as the old runtime reads it: a number as
+// it is (a Boolean as -1 or 0), a text as Val reads it where IsNumeric
+// accepts it ("&H4D2" is 1234, "1D3" 1000, " 12 " 12). nullopt for Null, an
+// empty or non-numeric text, and a text whose number a double cannot hold
+// ("1E400"): no failed reading stands for 0.
+std::optional<double> NumberOf(const QVariant &value);
+
 // Integer conversions with the old runtime's rounding; nullopt on overflow
 // (the runtime raised an error there).
 std::optional<std::int16_t> CInt(double value);
 std::optional<std::int32_t> CLng(double value);
 
-// The same for any stored value: numbers as they are, texts must be numeric,
-// Null / empty gives nullopt.
+// The same for any stored value, read by NumberOf.
 std::optional<std::int16_t> CInt(const QVariant &value);
 std::optional<std::int32_t> CLng(const QVariant &value);
 

@@ -13,6 +13,11 @@ Msg administratorPasswordUnreadable(const db::Status &why)
     return Msg("Yönetici şifresi okunamadı:") + "\n" + databaseFailureReason(why);
 }
 
+Msg passwordsUnreadable(const db::Status &why)
+{
+    return Msg("Şifreler okunamadı:") + "\n" + databaseFailureReason(why);
+}
+
 LoginCheck::LoginCheck(OperatorSession &session, OperatorAccounts &accounts, const AdministratorName &admin,
                        MessageService &messages)
     : m_session(session),
@@ -27,7 +32,9 @@ AdministratorPassword LoginCheck::administratorPassword() const
 {
     const db::Result<bool> stored = m_accounts.administratorPasswordStored();
     if (!stored) {
-        m_messages.inform(administratorPasswordUnreadable(stored.status()), MsgIcon::Warning);
+        // Every log-in reads this first, an account's too: what is told
+        // names nobody's password.
+        m_messages.inform(passwordsUnreadable(stored.status()), MsgIcon::Warning);
         return AdministratorPassword::Unreadable;
     }
     return stored.value() ? AdministratorPassword::Set : AdministratorPassword::Missing;

@@ -32,9 +32,13 @@ struct LoginResult
 // What a read of the administrator's password found.
 enum class AdministratorPassword { Set, Missing, Unreadable };
 
-// The administrator's password could not be read, and why: what the log-in
-// and the accounts editor tell then.
+// The administrator's password could not be read, and why: what the
+// accounts editor tells then.
 Msg administratorPasswordUnreadable(const db::Status &why);
+// The stored passwords could not be read, and why: what the log-in tells,
+// whoever logs in (its first read is whether an administrator password is
+// stored).
+Msg passwordsUnreadable(const db::Status &why);
 
 class LoginCheck
 {

@@ -25,6 +25,10 @@ bool validSlot(int n)
     return n >= 1 && n <= OperatorAccounts::kSlots;
 }
 
+// How long a log-in's write of the row it read waits for another
+// station's lock.
+constexpr int kUpkeepBusyMs = 1000;
+
 bool isEmptyValue(const QVariant &v)
 {
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -179,7 +183,7 @@ db::Status OperatorAccounts::updateRow(const QString &assignments, const db::Bin
 }
 
 db::Status OperatorAccounts::updateRowAt(qint64 rowid, const QString &assignments, const db::Bindings &bindings,
-                                         const QString &condition, bool waitForFile)
+                                         const QString &condition, std::optional<int> busyMs)
 {
     QSqlDatabase conn = m_db.connection();
     QSqlQuery pragma(conn);
@@ -194,9 +198,9 @@ db::Status OperatorAccounts::updateRowAt(qint64 rowid, const QString &assignment
         where += QStringLiteral(" AND ") + condition;
     db::Status s = db::Status::success();
     {
-        std::optional<db::BusyWaitLimit> noWait;
-        if (!waitForFile)
-            noWait.emplace(m_db, 0);
+        std::optional<db::BusyWaitLimit> shortWait;
+        if (busyMs)
+            shortWait.emplace(m_db, *busyMs);
         s = m_db.exec(QStringLiteral("UPDATE [ProgInit] SET %1 WHERE %2").arg(assignments, where), all);
     }
     if (previous.isValid())
@@ -214,11 +218,14 @@ void OperatorAccounts::upkeep(const Secret &read, const QString &clearColumn, co
     all.append({QStringLiteral(":hashRead"), read.hashQuoted});
     // Neither a row changed since the read nor a file held by another
     // station is a failure of the log-in: the row keeps what is there, and
-    // the next log-in tries again.
+    // the next log-in tries again. The write changes nothing another
+    // station saved meanwhile, so it may wait a little for the file:
+    // beside other stations' short commits it lands, and beside a file held
+    // for long the log-in goes on after that wait.
     updateRowAt(read.rowid, assignments.join(QStringLiteral(", ")), all,
                 QStringLiteral("quote(%1) = :clearRead AND quote(%2) = :hashRead")
                     .arg(bracket(clearColumn), bracket(hashColumn)),
-                false);
+                kUpkeepBusyMs);
 }
 
 bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColumn, std::int32_t password,
@@ -251,11 +258,14 @@ bool OperatorAccounts::check(const QString &clearColumn, const QString &hashColu
             upkeep(*secret, clearColumn, hashColumn, assignments, bindings);
         return true;
     }
-    if (isEmptyValue(secret->clear) || !legacy::IsNumeric(secret->clear))
+    if (isEmptyValue(secret->clear))
         return false;
-    // The stored number against the typed whole number: a stored fraction
-    // never matches, as before.
-    if (secret->clear.toDouble() != double(password))
+    // The stored number as the old runtime reads it ("&H4D2" is 1234, "1D3"
+    // 1000), exactly against the typed whole number: a stored fraction
+    // matches no password, and a value that does not read as a number
+    // matches none either (it is no 0).
+    const std::optional<double> stored = legacy::NumberOf(secret->clear);
+    if (!stored || *stored != double(password))
         return false;
     // Without the hash column the clear value stays: it goes only with the
     // write of its hash.

@@ -24,9 +24,15 @@
 // time later. Another station's accounts editor may have saved the same
 // password meanwhile, and its save stands: such a write changes the row
 // only where both password columns still hold what the log-in read, and it
-// does not wait for a file another station holds. A write that finds the
-// row changed or held is no failure: the log-in stands on the value it
-// matched, and a later log-in tries again.
+// waits for a file another station holds a second at most (long enough for
+// other stations' short commits, short beside the file's busy time). A
+// write that finds the row changed or held is no failure: the log-in
+// stands on the value it matched, and a later log-in tries again.
+//
+// A clear value is the number the old runtime reads from what is stored:
+// a number as it is, a text as its number reading reads it ("&H4D2" is
+// 1234). It matches only the very same whole number; a value that is no
+// number matches nothing.
 
 #include "database/database.h"
 #include "settings/passwordhash.h"
@@ -155,12 +161,12 @@ private:
     // an erased clear password does not linger in the file's free space.
     db::Status updateRow(const QString &assignments, const db::Bindings &bindings);
     // The same of the row at rowid, where condition (more terms of the
-    // WHERE) holds; waitForFile false: no busy time for another station's
-    // lock.
+    // WHERE) holds; busyMs: the wait for another station's lock in place of
+    // the file's busy time.
     db::Status updateRowAt(qint64 rowid, const QString &assignments, const db::Bindings &bindings,
-                           const QString &condition = {}, bool waitForFile = true);
+                           const QString &condition = {}, std::optional<int> busyMs = std::nullopt);
     // A log-in's write of the row it read as read: only where both columns
-    // still hold what they held then, and without waiting for the file.
+    // still hold what they held then, waiting a second at most for the file.
     void upkeep(const Secret &read, const QString &clearColumn, const QString &hashColumn,
                 const QStringList &assignments, const db::Bindings &bindings);
     QString hashOf(std::int32_t password) const;

@@ -673,9 +673,50 @@ TEST(DatabaseFailures, AFileHeldByAnotherStationIsToldByItsKindOrItsText)
         {"the driver's text", Status::failure(QStringLiteral("database is locked Unable to fetch row")), true},
         {"another failure", Status::failure(QStringLiteral("no such table: X")), false},
         {"a success", Status::success(), false},
+        // SQLITE_LOCKED is of the same kind, but no other station's.
+        {"a table locked inside the connection",
+         Status::failure(QStringLiteral("database table is locked Unable to execute statement"),
+                         ErrorKind::BusyOrLocked),
+         false},
+        {"the driver's text of a locked table",
+         Status::failure(QStringLiteral("database table is locked Unable to fetch row")), false},
+        {"a locked schema", Status::failure(QStringLiteral("database schema is locked: main"), ErrorKind::BusyOrLocked),
+         false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(heldByAnotherStation(c.failed), c.held) << c.what;
+}
+
+// The two refusals as SQLite gives them: a write while another connection
+// holds the file is another station's; a table dropped under a read the
+// same connection still has open is not, and keeps SQLite's own words.
+TEST_F(DatabaseTest, OnlyAnotherConnectionsLockIsAnotherStationsHold)
+{
+    const QString file = makeDb();
+    OpenOptions quick;
+    quick.busyTimeoutMs = 0;
+    auto opened = Database::open(file, quick);
+    auto other = Database::open(file, quick);
+    ASSERT_TRUE(opened.ok() && other.ok());
+    Database &db = opened.value();
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE Scratch (n INTEGER)")));
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO Scratch VALUES (1), (2), (3)")));
+
+    Status locked = Status::success();
+    {
+        auto reading = db.select(QStringLiteral("SELECT n FROM Scratch"));
+        ASSERT_TRUE(reading.ok()) << reading.error().toStdString();
+        ASSERT_TRUE(reading->next());
+        locked = db.exec(QStringLiteral("DROP TABLE Scratch"));
+    }
+    ASSERT_FALSE(locked.ok()) << "the drop went through under an open read";
+    EXPECT_TRUE(locked.error().contains(QLatin1String("database table is locked"))) << locked.error().toStdString();
+    EXPECT_FALSE(heldByAnotherStation(locked)) << locked.error().toStdString();
+
+    ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE")));
+    const Status busy = db.exec(QStringLiteral("UPDATE [Access Datas] SET [Aktif] = 0"));
+    ASSERT_TRUE(other->exec(QStringLiteral("COMMIT")));
+    EXPECT_TRUE(heldByAnotherStation(busy)) << busy.error().toStdString();
 }
 
 // A transaction takes the write lock when it begins: it waits for another

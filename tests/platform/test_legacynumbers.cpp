@@ -94,6 +94,40 @@ TEST(LegacyNumbers, NumericTextWithOtherWhiteSpaceReadsItsNumber)
     EXPECT_TRUE(YesNo(QVariant(QStringLiteral("\u00A0-1"))));
 }
 
+// A stored value is the number its spelling gives, whatever type holds
+// it (a text, the bytes of a blob); what holds no number a double can
+// carry is none, never 0.
+TEST(LegacyNumbers, AStoredValueIsTheNumberItSpells)
+{
+    const struct
+    {
+        QVariant stored;
+        std::optional<double> number;
+    } cases[] = {
+        {1234, 1234.0},
+        {1.5, 1.5},
+        {true, -1.0},
+        {QStringLiteral("&H4D2"), 1234.0},
+        {QByteArray("&H4D2"), 1234.0},
+        {QStringLiteral("&O2322"), 1234.0},
+        {QStringLiteral("1D3"), 1000.0},
+        {QByteArray("1D3"), 1000.0},
+        {QStringLiteral(" 12 "), 12.0},
+        {QStringLiteral("&HFFFF"), -1.0},
+        {QStringLiteral("1E400"), std::nullopt},
+        {QStringLiteral("1E-400"), std::nullopt},
+        {QStringLiteral("12a"), std::nullopt},
+        {QStringLiteral(""), std::nullopt},
+        {QVariant(), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString() + " of "
+                     + (c.stored.isValid() ? c.stored.typeName() : "no value"));
+        EXPECT_EQ(NumberOf(c.stored), c.number);
+        EXPECT_EQ(CLng(c.stored), c.number ? CLng(*c.number) : std::nullopt);
+    }
+}
+
 TEST(LegacyNumbers, CIntRoundsHalfToEvenAndRefusesOverflow)
 {
     struct Case { double in; std::optional<std::int16_t> out; };

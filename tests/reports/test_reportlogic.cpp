@@ -645,12 +645,14 @@ TEST_F(DatabaseChoice, AReportNeedingAListTheOpeningCouldNotReadIsNotMade)
 // A report that could not be made because another station holds the file is
 // told in the operator's words, as the rest of the program tells it, whether
 // the failure kept its kind or only the driver's text (a read through a row
-// set); any other failure with the driver's reason.
+// set); any other failure with the driver's reason, a table locked inside
+// the station's own connection too.
 TEST(ReportNotMade, AFileHeldByAnotherStationIsToldInTheOperatorsWords)
 {
     const QString notMade = QStringLiteral("Rapor oluşturulamadı:");
     const QString held = QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
     const QString other = QStringLiteral("no such table: Bloklar Unable to execute statement");
+    const QString tableLocked = QStringLiteral("database table is locked Unable to fetch row");
     const struct
     {
         const char *name;
@@ -660,7 +662,8 @@ TEST(ReportNotMade, AFileHeldByAnotherStationIsToldInTheOperatorsWords)
         {"kind kept", db::Status::failure(QStringLiteral("database is locked"), db::ErrorKind::BusyOrLocked), held},
         {"text in English", db::Status::failure(QStringLiteral("database is locked Unable to fetch row")), held},
         {"text in Turkish", db::Status::failure(QStringLiteral("database is locked Satır getirilemedi")), held},
-        {"a table locked", db::Status::failure(QStringLiteral("database table is locked Unable to fetch row")), held},
+        {"a table locked", db::Status::failure(tableLocked), tableLocked},
+        {"a table locked, kind kept", db::Status::failure(tableLocked, db::ErrorKind::BusyOrLocked), tableLocked},
         {"another failure", db::Status::failure(other), other},
     };
     for (const auto &c : cases) {

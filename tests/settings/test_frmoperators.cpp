@@ -210,7 +210,7 @@ TEST_F(WindowsTest, AnAdministratorPasswordThatCannotBeReadKeepsTheLogIn)
         }
         EXPECT_EQ(editors, 0);
         ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_EQ(messages.shown().first().keys, unreadable->toldKeys());
+        EXPECT_EQ(messages.shown().first().keys, unreadable->toldKeys(vt::test::UnreadableAccounts::Reader::LogIn));
         EXPECT_TRUE(dlg.isVisible());
 
         // A log-in meanwhile is told the same, and the dialog stays.
@@ -220,7 +220,7 @@ TEST_F(WindowsTest, AnAdministratorPasswordThatCannotBeReadKeepsTheLogIn)
         child<QPushButton>(&dlg, "cmdOK")->click();
         EXPECT_EQ(editors, 0);
         ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_EQ(messages.shown().first().keys, unreadable->toldKeys());
+        EXPECT_EQ(messages.shown().first().keys, unreadable->toldKeys(vt::test::UnreadableAccounts::Reader::LogIn));
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(session.loggedIn(), 0);
 

@@ -7,9 +7,12 @@
 #include "settings/passwordhash.h"
 #include "settings/stationsettings.h"
 #include "settings/supervisorgate.h"
+#include "steadywriter.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPasswordDigestor>
 #include <QProcess>
@@ -17,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 using namespace vt;
 using vt::test::OperatorsFixture;
@@ -221,34 +225,45 @@ TEST_F(OperatorsFixture, ANewDatabaseLetsNobodyInUntilAnAdministratorPasswordIsS
 // A read of the administrator's password that fails is no missing
 // password: the log-in tells it and lets nobody in, and the accounts editor
 // tells it and sets no password without the current one. Once the row reads
-// again, all is as before.
+// again, all is as before. The log-in reads it whoever logs in, so what it
+// tells names nobody's password; the editor's change names the
+// administrator's.
 TEST_F(OperatorsFixture, AnAdministratorPasswordThatCannotBeReadIsToldAndIsNoMissingOne)
 {
     using Fault = test::UnreadableAccounts::Fault;
+    using Reader = test::UnreadableAccounts::Reader;
     ASSERT_TRUE(accounts->setAdministratorPassword(4711).ok());
+    ASSERT_TRUE(accounts->writeSlot(2, QStringLiteral("veli"), 73914, 0).ok());
     const QVariantList stored = row();
     for (const Fault fault : {Fault::FileHeld, Fault::BrokenTable}) {
         SCOPED_TRACE(test::faultName(fault));
         test::UnreadableAccounts unreadable(fault, *db);
         ASSERT_TRUE(unreadable.made());
-        const auto toldOnce = [&] {
+        const auto toldOnce = [&](Reader reader) {
             EXPECT_EQ(messages.shown().size(), 1);
             if (messages.shown().isEmpty())
                 return;
-            EXPECT_EQ(messages.shown().first().keys, unreadable.toldKeys()) << messages.texts().join(u'|').toStdString();
+            const QStringList keys = unreadable.toldKeys(reader);
+            EXPECT_EQ(messages.shown().first().keys, keys) << messages.texts().join(u'|').toStdString();
             // The reason follows: SQLite's own words where there are no others.
-            EXPECT_GT(messages.shown().first().text.size(), QStringLiteral("Yönetici şifresi okunamadı:\n").size());
+            EXPECT_GT(messages.shown().first().text.size(), keys.first().size() + 1);
             messages.clear();
         };
 
         messages.clear();
         LoginCheck check(session, *accounts, admin, messages);
         EXPECT_EQ(check.administratorPassword(), AdministratorPassword::Unreadable);
-        toldOnce();
-        for (const char *typed : {"4711", "0", ""}) {
-            EXPECT_EQ(check.check(QStringLiteral("david"), QString::fromLatin1(typed)).outcome,
+        toldOnce(Reader::LogIn);
+        const struct
+        {
+            const char *name;
+            const char *typed;
+        } logIns[] = {{"david", "4711"}, {"david", "0"}, {"david", ""}, {"veli", "73914"}};
+        for (const auto &l : logIns) {
+            SCOPED_TRACE(std::string(l.name) + "/" + l.typed);
+            EXPECT_EQ(check.check(QString::fromLatin1(l.name), QString::fromLatin1(l.typed)).outcome,
                       LoginOutcome::Unreadable);
-            toldOnce();
+            toldOnce(Reader::LogIn);
         }
         EXPECT_EQ(session.loggedIn(), 0);
         EXPECT_EQ(session.supervisor(), 0);
@@ -256,7 +271,7 @@ TEST_F(OperatorsFixture, AnAdministratorPasswordThatCannotBeReadIsToldAndIsNoMis
         AccountsEditor editor(*accounts, admin, messages);
         EXPECT_TRUE(editor.administratorPasswordSet()) << "the current password is still asked for";
         EXPECT_FALSE(editor.changeAdministratorPassword(QString(), QStringLiteral("1"), QStringLiteral("1")).changed);
-        toldOnce();
+        toldOnce(Reader::AccountsEditor);
 
         unreadable.end();
         EXPECT_EQ(row(), stored);
@@ -264,6 +279,7 @@ TEST_F(OperatorsFixture, AnAdministratorPasswordThatCannotBeReadIsToldAndIsNoMis
         EXPECT_TRUE(messages.shown().isEmpty());
         EXPECT_FALSE(editor.changeAdministratorPassword(QString(), QStringLiteral("1"), QStringLiteral("1")).changed);
         EXPECT_TRUE(check.check(QStringLiteral("david"), QStringLiteral("4711")).succeeded());
+        EXPECT_TRUE(check.check(QStringLiteral("veli"), QStringLiteral("73914")).succeeded());
         session.loginDialogCreated();
         messages.clear();
     }
@@ -561,6 +577,101 @@ TEST_F(OperatorsFixture, AClearPasswordOfAnOlderFileIsHashedAndErasedAtItsFirstL
     expectNoClearPassword(path, {73914});
 }
 
+// A clear value another tool left in the file is the number the old
+// runtime reads from it, matched exactly with the typed whole number: a
+// text in a legacy spelling is its number, never 0, a fraction matches no
+// password, and what is no number matches none. A refused log-in changes
+// nothing in the row; an accepted one leaves only the hash.
+TEST_F(OperatorsFixture, AStoredClearValueIsTheNumberItSpellsAndMatchesOnlyThatNumber)
+{
+    const struct
+    {
+        const char *what;
+        QVariant stored;
+        QList<const char *> logIn;    // typed passwords that log in
+        QList<const char *> refused;  // and ones that do not
+    } cases[] = {
+        {"a number", 1234, {"1234"}, {"0", "1235"}},
+        {"its text", QStringLiteral("1234"), {"1234"}, {"0", "1233"}},
+        {"a hexadecimal text", QStringLiteral("&H4D2"), {"1234"}, {"0", "4"}},
+        {"another hexadecimal text", QStringLiteral("&H162E"), {"5678"}, {"0", "162"}},
+        {"an octal text", QStringLiteral("&O2322"), {"1234"}, {"0", "2322"}},
+        {"a D exponent", QStringLiteral("1D3"), {"1000"}, {"0", "1", "3"}},
+        {"blanks around it", QStringLiteral(" 12 "), {"12"}, {"0", "13"}},
+        // 1.5 read as a whole number would be 2.
+        {"a fraction", 1.5, {}, {"2", "1", "0", "1.5"}},
+        {"a fraction's text", QStringLiteral("1.5"), {}, {"2", "1", "0"}},
+        {"no number", QStringLiteral("12a"), {}, {"0", "12"}},
+        {"a number beyond a double", QStringLiteral("1E400"), {}, {"0"}},
+    };
+    for (const bool administrator : {true, false}) {
+        const QString name = administrator ? QStringLiteral("david") : QStringLiteral("veli");
+        const QString clearColumn = administrator ? QString::fromLatin1(OperatorAccounts::kAdminPasswordColumn)
+                                                  : OperatorAccounts::passwordColumn(2);
+        const QString hashColumn = administrator ? QString::fromLatin1(OperatorAccounts::kAdminPasswordHashColumn)
+                                                 : OperatorAccounts::passwordHashColumn(2);
+        for (const auto &c : cases) {
+            const auto store = [&] {
+                exec(QStringLiteral("UPDATE ProgInit SET [User Name 2] = 'veli', [User Type 2] = 0, "
+                                    "AdminPassword = NULL, AdminPasswordHash = :admin"),
+                     {{QStringLiteral(":admin"), PasswordHash::make(QStringLiteral("4711"), kTestIterations)}});
+                exec(QStringLiteral("UPDATE ProgInit SET [%1] = :clear, [%2] = NULL").arg(clearColumn, hashColumn),
+                     {{QStringLiteral(":clear"), c.stored}});
+            };
+            store();
+            const auto stored = db->scalar(QStringLiteral("SELECT quote([%1]) FROM ProgInit").arg(clearColumn));
+            SCOPED_TRACE(std::string(administrator ? "administrator, " : "account, ") + c.what + ", stored as "
+                         + (stored.ok() ? stored.value().toString().toStdString() : "?"));
+            for (const char *typed : c.refused) {
+                SCOPED_TRACE(std::string("typed ") + typed);
+                const QVariantList before = row();
+                messages.clear();
+                session.loginDialogCreated();
+                EXPECT_EQ(logIn(name, QString::fromLatin1(typed)).outcome, LoginOutcome::Refused);
+                EXPECT_EQ(messages.texts(), QStringList{kInvalid});
+                EXPECT_EQ(row(), before) << "a refused log-in wrote";
+            }
+            for (const char *typed : c.logIn) {
+                SCOPED_TRACE(std::string("typed ") + typed);
+                messages.clear();
+                session.loginDialogCreated();
+                EXPECT_TRUE(logIn(name, QString::fromLatin1(typed)).succeeded());
+                EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+                EXPECT_TRUE(column(clearColumn).isNull());
+                EXPECT_TRUE(PasswordHash::verify(QString::fromLatin1(typed), column(hashColumn).toString()));
+                store();
+            }
+        }
+    }
+}
+
+// The accounts editor takes such a value as the current password the same
+// way: the right number changes it, 0 does not.
+TEST_F(OperatorsFixture, TheAccountsEditorReadsALegacySpellingOfTheCurrentPassword)
+{
+    exec(QStringLiteral("UPDATE ProgInit SET AdminPassword = '&H4D2', [User Name 2] = 'veli', "
+                        "[Password 2] = '&H162E', [User Type 2] = 0"));
+    AccountsEditor editor(*accounts, admin, messages);
+    EXPECT_FALSE(editor.changeAdministratorPassword(QStringLiteral("0"), QStringLiteral("2468"),
+                                                    QStringLiteral("2468")).changed);
+    EXPECT_FALSE(editor.changeAccount(2, QStringLiteral("veli"), QStringLiteral("0"), QStringLiteral("50607"),
+                                      QStringLiteral("50607"), QStringLiteral("1234"), 0).changed);
+    EXPECT_FALSE(editor.changeAccount(2, QStringLiteral("veli"), QStringLiteral("5678"), QStringLiteral("50607"),
+                                      QStringLiteral("50607"), QStringLiteral("0"), 0).changed);
+    EXPECT_EQ(column(QStringLiteral("AdminPassword")).toString(), QStringLiteral("&H4D2"));
+    EXPECT_EQ(column(QStringLiteral("Password 2")).toString(), QStringLiteral("&H162E"));
+
+    messages.clear();
+    EXPECT_TRUE(editor.changeAccount(2, QStringLiteral("veli"), QStringLiteral("5678"), QStringLiteral("50607"),
+                                     QStringLiteral("50607"), QStringLiteral("1234"), 0).changed);
+    EXPECT_TRUE(editor.changeAdministratorPassword(QStringLiteral("1234"), QStringLiteral("2468"),
+                                                   QStringLiteral("2468")).changed);
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Kullanıcı 2 şifresi değiştirildi!"),
+                                             QStringLiteral("Yönetici şifresi değiştirildi!")}));
+    EXPECT_TRUE(logIn(QStringLiteral("veli"), QStringLiteral("50607")).succeeded());
+    EXPECT_TRUE(logIn(QStringLiteral("david"), QStringLiteral("2468")).succeeded());
+}
+
 // --- a log-in beside another station ------------------------------------------
 
 // The old password of the administrator (4711) or of account 2, "veli"
@@ -680,9 +791,10 @@ TEST_F(LogInBesideAnotherStation, ASaveMadeDuringALogInsHashStands)
 }
 
 // Where another station holds the write lock, a log-in that matched a clear
-// value does not wait for it to write the hash: it goes through at once,
-// the clear value stays, and the next log-in on a free file writes it.
-TEST_F(LogInBesideAnotherStation, ALogInBesideAHeldFileDoesNotWaitToWriteTheHash)
+// value waits a second at most to write the hash, far short of the file's
+// busy time: it goes through, the clear value stays, and the next log-in
+// on a free file writes it.
+TEST_F(LogInBesideAnotherStation, ALogInBesideAHeldFileWaitsASecondAtMostToWriteTheHash)
 {
     const Upkeep cases[] = {
         {"an account", false, 73914, {}},
@@ -699,17 +811,24 @@ TEST_F(LogInBesideAnotherStation, ALogInBesideAHeldFileDoesNotWaitToWriteTheHash
         bool loggedIn = false;
         int locksMet = 0;
         int waits = 0;
+        QElapsedTimer took;
+        qint64 tookMs = 0;
         {
             // The file's own busy time, counted.
             const db::BusyWaitLimit fileBusyTime(*db, db->busyTimeoutMs());
+            took.start();
             loggedIn = logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded();
+            tookMs = took.elapsed();
             locksMet = fileBusyTime.locksMet();
             waits = fileBusyTime.waits();
         }
+        RecordProperty(std::string(c.administrator ? "administrator" : "account") + "_login_beside_held_lock_ms",
+                       int(tookMs));
         EXPECT_TRUE(loggedIn);
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
         EXPECT_GE(locksMet, 1) << "the write of the hash was not tried";
-        EXPECT_EQ(waits, 0) << "the write waited for the other station";
+        EXPECT_GE(waits, 1) << "the write of the hash did not wait for the other station at all";
+        EXPECT_LT(tookMs, db->busyTimeoutMs() / 2) << "the log-in waited for the file's busy time";
         EXPECT_EQ(quoted(c), before);
         ASSERT_TRUE(peer.release());
 
@@ -717,6 +836,64 @@ TEST_F(LogInBesideAnotherStation, ALogInBesideAHeldFileDoesNotWaitToWriteTheHash
         EXPECT_TRUE(column(c.clearColumn()).isNull());
         EXPECT_TRUE(PasswordHash::verify(QString::fromLatin1(c.oldPassword()), column(c.hashColumn()).toString()));
     }
+}
+
+// Beside another station that commits a row every 10 ms, the first log-in
+// of each clear password writes its hash: its write waits out the other
+// station's commit instead of giving up at the lock it meets. So that every
+// log-in meets one, each writes just as the other station is in the middle
+// of a commit: a read of a second connection of this station, which does
+// not wait, is refused then.
+TEST_F(LogInBesideAnotherStation, ALogInBesideSteadyCommitsWritesTheHash)
+{
+    constexpr int kLogIns = 10;
+    test::SteadyWriter writer(QStringLiteral(VT_DBPEER), path, 10,
+                              QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
+                                             "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)"));
+    ASSERT_TRUE(writer.waitWriting());
+    db::OpenOptions noWait;
+    noWait.busyTimeoutMs = 0;
+    auto peek = db::Database::open(path, noWait);
+    ASSERT_TRUE(peek.ok()) << peek.error().toStdString();
+    bool metCommit = true;
+    test::OperatorAccountsSeam::beforeUpkeep(*accounts, [&] {
+        const QDeadlineTimer deadline(30000);
+        for (;;) {
+            const auto read = peek->scalar(QStringLiteral("SELECT max(rowid) FROM AccessDatas"));
+            if (!read.ok() && db::heldByAnotherStation(read.status()))
+                return;
+            if (deadline.hasExpired()) {
+                metCommit = false;
+                return;
+            }
+            QThread::usleep(100);
+        }
+    });
+    int written = 0;
+    QStringList kept;
+    for (int i = 0; i < kLogIns; ++i) {
+        const Upkeep c = i % 2 ? Upkeep{"an account", false, 73914, {}} : Upkeep{"the administrator", true, 4711, {}};
+        store(c);
+        messages.clear();
+        EXPECT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded()) << i;
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        if (column(c.clearColumn()).isNull()
+            && PasswordHash::verify(QString::fromLatin1(c.oldPassword()), column(c.hashColumn()).toString()))
+            ++written;
+        else
+            kept << QStringLiteral("%1 (%2)").arg(i).arg(QString::fromLatin1(c.what));
+    }
+    test::OperatorAccountsSeam::beforeUpkeep(*accounts, {});
+    const test::SteadyWriter::Outcome wrote = writer.stop();
+    ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
+    EXPECT_TRUE(metCommit) << "no commit of the other station met";
+    RecordProperty("hashes_written", QStringLiteral("%1 of %2").arg(written).arg(kLogIns).toStdString());
+    RecordProperty("other_station", QStringLiteral("%1 commits, %2 failed, longest %3 ms")
+                                        .arg(wrote.commits).arg(wrote.failures).arg(wrote.longestMs)
+                                        .toStdString());
+    EXPECT_GT(wrote.commits, 0);
+    EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
+    EXPECT_EQ(written, kLogIns) << "clear values kept by the log-ins " << kept.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(OperatorsFixture, TheHashColumnsAreAddedToAnOlderFile)

@@ -62,12 +62,19 @@ public:
         m_ended = true;
     }
 
-    // The Turkish keys of what is told about the failed read: the reason
+    // Who read: the log-in (whoever logs in, its first read is of the
+    // administrator's password) or the accounts editor's change of the
+    // administrator's password.
+    enum class Reader { LogIn, AccountsEditor };
+
+    // The Turkish keys of what is told about the failed read: the log-in
+    // names nobody's password, the editor the administrator's; the reason
     // of a file held by another station is said in the operator's words,
     // any other as SQLite gives it.
-    QStringList toldKeys() const
+    QStringList toldKeys(Reader reader) const
     {
-        QStringList keys{QStringLiteral("Yönetici şifresi okunamadı:")};
+        QStringList keys{reader == Reader::LogIn ? QStringLiteral("Şifreler okunamadı:")
+                                                 : QStringLiteral("Yönetici şifresi okunamadı:")};
         if (m_fault == Fault::FileHeld)
             keys << QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
         return keys;
