@@ -60,9 +60,16 @@ inline int pacedPieceRows(qint64 lastRows, qint64 heldMs, qint64 holdMs, qint64 
 // any, the whole hold per row sizes the next piece, a third smaller after
 // one past holdMs so that two sizes tell the parts apart. At the floor,
 // pieces held past holdMs kFloorProbe times in a row, with no two larger
-// ones among the recent, are followed by one twice as large: the only way
-// to find that a wait whatever the size holds the floor's pieces, and not
-// after one hold, which may have been a stall.
+// ones among the recent, are followed by one twice as large (a probe): the
+// only way to find that a wait whatever the size holds the floor's pieces,
+// and not after one hold, which may have been a stall. A probe that held
+// about as long a row as the floor's pieces (kProbeSameRow of their median
+// or more) found a disk whose hold grows with the piece, not a wait: the
+// next waits for twice as many slow floor pieces in a row (up to
+// kProbeAfterMost), and one that held a row for less brings it back. On a
+// disk where even the floor's piece holds for seconds and the syncs vary,
+// every probe is a hold twice as long, and a lucky one lets the fit climb
+// further.
 class PieceSizer
 {
 public:
@@ -115,16 +122,26 @@ public:
                 // that two sizes tell the parts apart again.
                 size = qMin(size, pairs > 0 ? rows : rows * 2 / 3);
         }
+        // What the last probe found: a row held about as long as at the
+        // floor is the disk's, and the next probe waits twice as long.
+        if (m_probeRowMs >= 0)
+            m_probeAfter = perRowAtMost >= kProbeSameRow * m_probeRowMs ? qMin(2 * m_probeAfter, kProbeAfterMost)
+                                                                        : kFloorProbe;
+        m_probeRowMs = -1;
         // Pieces at the floor that keep holding past the target, with no
         // two larger ones to tell the parts: twice as large, the only way
         // to find that a wait whatever the size holds them.
-        if (size <= rows && slowAtFloor(kFloorProbe) && clearlyLarger(m_fewest) < 2)
+        const bool probe = size <= rows && m_slowAtFloor >= m_probeAfter && clearlyLarger(m_fewest) < 2;
+        if (probe)
             size = 2 * rows;
         // One hold past twice the target among quicker ones: no larger,
         // whatever the fit says. A stall is not the station's wait.
         if (heldMs > 2 * m_holdMs && !allHeldPast(2 * m_holdMs))
             size = qMin(size, rows);
-        return qBound(m_fewest, qMin(size, 2 * rows), m_most);
+        const qint64 nextRows = qBound(m_fewest, qMin(size, 2 * rows), m_most);
+        if (probe && nextRows > rows)
+            m_probeRowMs = floorRowMs();
+        return nextRows;
     }
 
 private:
@@ -138,6 +155,10 @@ private:
     static constexpr int kRecent = 8;
     static constexpr double kApart = 1.4;
     static constexpr int kFloorProbe = 3;
+    // A probe whose hold per row is this share of the floor's or more
+    // found no wait to spread; the most slow floor pieces a probe waits for.
+    static constexpr double kProbeSameRow = 0.7;
+    static constexpr int kProbeAfterMost = 64;
 
     // The rows whose per-row part holds about figureMs (the ceiling where
     // none grows with the size).
@@ -153,17 +174,15 @@ private:
         std::nth_element(values, at, values + n);
         return *at;
     }
-    // Whether the last n pieces were at the floor and held past holdMs.
-    bool slowAtFloor(int n) const
+    // The median hold per row of the recent pieces at the floor.
+    double floorRowMs() const
     {
-        if (m_count < n)
-            return false;
-        for (int i = 1; i <= n; ++i) {
-            const Piece &p = m_recent[(m_next + kRecent - i) % kRecent];
-            if (p.rows > m_fewest || p.heldMs <= m_holdMs)
-                return false;
-        }
-        return true;
+        std::array<double, kRecent> perRow{};
+        int n = 0;
+        for (int i = 0; i < m_count; ++i)
+            if (m_recent[i].rows <= m_fewest)
+                perRow[n++] = double(m_recent[i].heldMs) / double(m_recent[i].rows);
+        return n > 0 ? middle(perRow.data(), n, 2) : 0;
     }
     // How many recent pieces are kApart larger than rows.
     int clearlyLarger(qint64 rows) const
@@ -186,6 +205,7 @@ private:
         m_recent[m_next] = Piece{rows, heldMs};
         m_next = (m_next + 1) % kRecent;
         m_count = qMin(m_count + 1, kRecent);
+        m_slowAtFloor = rows <= m_fewest && heldMs > m_holdMs ? m_slowAtFloor + 1 : 0;
     }
 
     qint64 m_holdMs;
@@ -196,6 +216,13 @@ private:
     int m_count = 0;
     // The per-row part of the last fit; -1: none yet.
     double m_perRow = -1;
+    // How many pieces in a row were at the floor and held past holdMs, and
+    // how many the next probe waits for.
+    int m_slowAtFloor = 0;
+    int m_probeAfter = kFloorProbe;
+    // The floor's median hold per row when the last piece was sized as a
+    // probe; -1: it was not.
+    double m_probeRowMs = -1;
 };
 
 } // namespace vt::db

@@ -206,9 +206,8 @@ enum class Station {
     SlowDisk,   // 2 ms a row
     VaryingDisk, // 2 ms a row x a log-normal factor (sigma 0.4), one in ten 8x
     // The same at 30 ms a row: a large file whose rows' pages lie apart, where
-    // even the floor's piece holds the file for seconds. In the figures only:
-    // there the pieces still climb above the floor on a fit that one lucky
-    // larger piece makes, and hold the file longer than pacedPieceRows's.
+    // even the floor's piece holds the file for seconds, every piece past
+    // twice the target.
     SlowVaryingDisk
 };
 
@@ -347,19 +346,23 @@ std::string describe(const Figures &f)
 
 } // namespace
 
-// Holds drawn from 40 seeds on four machines, "Yedekle"'s first week of a
+// Holds drawn from 40 seeds on five machines, "Yedekle"'s first week of a
 // year's million records and a tenth of the million: one hold's noise does
 // not size the next piece. A fixed wait (a busy processor) keeps the
 // pieces near the ceiling, as fast as fixed chunks of 1,000 but for the
 // first few; a random wait on top does not drive them to the floor; a slow
-// disk settles at the target; and on a disk whose syncs vary and stall a
+// disk settles at the target; on a disk whose syncs vary and stall a
 // piece grows at most twofold, not at all after a hold past twice the
 // target, and its longest hold stays near that of pacedPieceRows, which
-// sizes every piece by the last hold alone.
+// sizes every piece by the last hold alone; and where that disk holds even
+// the floor's piece for seconds, the pieces that leave the floor to look
+// for a wait find the disk's own time, and do not climb on a lucky one:
+// the longest hold stays near pacedPieceRows's there too.
 TEST(PieceSizer, OneNoisyHoldDoesNotSizeTheNextPiece)
 {
     for (const qint64 total : {qint64(19'179), qint64(200'000)}) {
-        for (const Station s : {Station::FixedWait, Station::RandomWait, Station::SlowDisk, Station::VaryingDisk}) {
+        for (const Station s : {Station::FixedWait, Station::RandomWait, Station::SlowDisk, Station::VaryingDisk,
+                                Station::SlowVaryingDisk}) {
             SCOPED_TRACE(std::string(nameOf(s)) + ", " + std::to_string(total) + " rows");
             const Figures f = figuresOf(s, total);
             SCOPED_TRACE(describe(f));
@@ -394,6 +397,7 @@ TEST(PieceSizer, OneNoisyHoldDoesNotSizeTheNextPiece)
                 EXPECT_LE(f.longerThanPaced, 1.5);
                 break;
             case Station::SlowVaryingDisk:
+                EXPECT_LE(f.longerThanPaced, 1.5);
                 break;
             }
         }
