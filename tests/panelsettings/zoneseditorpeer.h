@@ -5,7 +5,8 @@
 // uses it defines VT_ZONESEDITOR as the program's path and depends on
 // vt_test_zoneseditor.
 
-#include <QProcess>
+#include "peerprocess.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,20 +23,8 @@ struct ZonesPeerAnswer
 // for zone, before it stores.
 inline ZonesPeerAnswer storeOnOtherStation(const QString &file, int zone, const QString &what, const QString &text)
 {
-    QProcess process;
-    process.start(QStringLiteral(VT_ZONESEDITOR), {file, QString::number(zone), what, text});
-    ZonesPeerAnswer answer;
-    if (!process.waitForFinished(60000)) {
-        answer.err = process.errorString();
-        process.kill();
-        process.waitForFinished();
-        return answer;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        answer.exitCode = process.exitCode();
-    answer.shown = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    answer.err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    return answer;
+    const PeerAnswer ran = runPeerProgram(QStringLiteral(VT_ZONESEDITOR), {file, QString::number(zone), what, text});
+    return {ran.exitCode, ran.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), ran.err};
 }
 
 } // namespace vt::test
