@@ -66,10 +66,15 @@ inline int pacedPieceRows(qint64 lastRows, qint64 heldMs, qint64 holdMs, qint64 
 // about as long a row as the floor's pieces (kProbeSameRow of their median
 // or more) found a disk whose hold grows with the piece, not a wait: the
 // next waits for twice as many slow floor pieces in a row (up to
-// kProbeAfterMost), and one that held a row for less brings it back. On a
-// disk where even the floor's piece holds for seconds and the syncs vary,
-// every probe is a hold twice as long, and a lucky one lets the fit climb
-// further.
+// kProbeAfterMost), and one that held a row for less brings it back. So
+// do the floor's own pieces once the median hold per row of the last
+// kFloorWindow of them is well under (kWellUnder of) the floor's median
+// that made the probe wait: what they wait for now is no longer that disk
+// (a busy processor after it), and only a probe tells whether it grows
+// with the piece. Never on one quick piece: a disk whose syncs vary gives
+// those by chance. On a disk where even the floor's piece holds for
+// seconds and the syncs vary, every probe is a hold twice as long, and a
+// lucky one lets the fit climb further.
 class PieceSizer
 {
 public:
@@ -124,9 +129,19 @@ public:
         }
         // What the last probe found: a row held about as long as at the
         // floor is the disk's, and the next probe waits twice as long.
-        if (m_probeRowMs >= 0)
-            m_probeAfter = perRowAtMost >= kProbeSameRow * m_probeRowMs ? qMin(2 * m_probeAfter, kProbeAfterMost)
-                                                                        : kFloorProbe;
+        if (m_probeRowMs >= 0) {
+            if (perRowAtMost >= kProbeSameRow * m_probeRowMs) {
+                m_probeAfter = qMin(2 * m_probeAfter, kProbeAfterMost);
+                m_waitedForRowMs = m_probeRowMs;
+            } else {
+                m_probeAfter = kFloorProbe;
+            }
+        } else if (m_probeAfter > kFloorProbe && m_floorCount == kFloorWindow
+                   && lastFloorRowMs() < kWellUnder * m_waitedForRowMs) {
+            // The floor's last pieces hold a row for well under what made
+            // the probe wait: no longer that disk's.
+            m_probeAfter = kFloorProbe;
+        }
         m_probeRowMs = -1;
         // Pieces at the floor that keep holding past the target, with no
         // two larger ones to tell the parts: twice as large, the only way
@@ -159,6 +174,11 @@ private:
     // found no wait to spread; the most slow floor pieces a probe waits for.
     static constexpr double kProbeSameRow = 0.7;
     static constexpr int kProbeAfterMost = 64;
+    // How many of the last floor pieces tell that the probe's longer wait
+    // no longer holds, and the share of the floor's hold per row that
+    // earned it under which their median must fall.
+    static constexpr int kFloorWindow = 11;
+    static constexpr double kWellUnder = 0.6;
 
     // The rows whose per-row part holds about figureMs (the ceiling where
     // none grows with the size).
@@ -184,6 +204,12 @@ private:
                 perRow[n++] = double(m_recent[i].heldMs) / double(m_recent[i].rows);
         return n > 0 ? middle(perRow.data(), n, 2) : 0;
     }
+    // The median hold per row of the last kFloorWindow pieces at the floor.
+    double lastFloorRowMs() const
+    {
+        std::array<double, kFloorWindow> perRow = m_floorRows;
+        return middle(perRow.data(), kFloorWindow, 2);
+    }
     // How many recent pieces are kApart larger than rows.
     int clearlyLarger(qint64 rows) const
     {
@@ -206,6 +232,11 @@ private:
         m_next = (m_next + 1) % kRecent;
         m_count = qMin(m_count + 1, kRecent);
         m_slowAtFloor = rows <= m_fewest && heldMs > m_holdMs ? m_slowAtFloor + 1 : 0;
+        if (rows <= m_fewest) {
+            m_floorRows[m_floorNext] = double(heldMs) / double(rows);
+            m_floorNext = (m_floorNext + 1) % kFloorWindow;
+            m_floorCount = qMin(m_floorCount + 1, kFloorWindow);
+        }
     }
 
     qint64 m_holdMs;
@@ -223,6 +254,14 @@ private:
     // The floor's median hold per row when the last piece was sized as a
     // probe; -1: it was not.
     double m_probeRowMs = -1;
+    // The floor's median hold per row when a probe last made the next one
+    // wait longer.
+    double m_waitedForRowMs = -1;
+    // The hold per row of the last kFloorWindow pieces at the floor (a
+    // ring; m_floorCount of them seen so far).
+    std::array<double, kFloorWindow> m_floorRows{};
+    int m_floorNext = 0;
+    int m_floorCount = 0;
 };
 
 } // namespace vt::db

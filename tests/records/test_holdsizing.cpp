@@ -248,8 +248,11 @@ struct SizedRun
     qint64 longestMs = 0;
 };
 
-// `total` rows in pieces sized by `next` (none: a fixed 1,000 each).
-SizedRun runOn(Station s, quint64 seed, qint64 total, const std::function<qint64(qint64, qint64)> &next)
+// `total` rows in pieces sized by `next` (none: a fixed 1,000 each), on
+// station s, or from row thenFrom on (a piece that begins there or later),
+// on station then.
+SizedRun runOn(Station s, quint64 seed, qint64 total, const std::function<qint64(qint64, qint64)> &next,
+               Station then = Station::FixedWait, qint64 thenFrom = -1)
 {
     Draws draws(seed);
     SizedRun r;
@@ -257,7 +260,8 @@ SizedRun runOn(Station s, quint64 seed, qint64 total, const std::function<qint64
     qint64 size = next ? kFloor : kCeiling;
     for (qint64 left = total; left > 0;) {
         const qint64 rows = qMin(size, left);
-        const qint64 held = heldBy(s, rows, draws);
+        const bool changed = thenFrom >= 0 && total - left >= thenFrom;
+        const qint64 held = heldBy(changed ? then : s, rows, draws);
         r.pieces << Piece{rows, held};
         ms += double(held + kPauseMs);
         r.longestMs = qMax(r.longestMs, held);
@@ -404,6 +408,93 @@ TEST(PieceSizer, OneNoisyHoldDoesNotSizeTheNextPiece)
     }
 }
 
+namespace {
+
+// The disk gives way to a busy processor after 6,000 rows of "Yedekle"'s
+// 19,179: how many pieces, and how long, each seed stays at the floor from
+// the first piece on the processor to the first larger one.
+struct AfterTheDisk
+{
+    QList<int> floorPieces; // sorted
+    QList<double> floorSeconds; // sorted, with the pause before each piece
+    double slowerThanFixed = 0; // the whole run, median over the seeds
+};
+
+constexpr qint64 kDiskRows = 6000, kDiskThenTotal = 19'179;
+
+AfterTheDisk afterTheDisk(Station then)
+{
+    AfterTheDisk a;
+    QList<double> slower;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        PieceSizer sizer(kTargetMs, kFloor, kCeiling);
+        const SizedRun run = runOn(
+            Station::SlowVaryingDisk, quint64(seed), kDiskThenTotal,
+            [&](qint64 rows, qint64 held) { return sizer.next(rows, held); }, then, kDiskRows);
+        const SizedRun fixedRun = runOn(Station::SlowVaryingDisk, quint64(seed), kDiskThenTotal, {}, then, kDiskRows);
+        slower << fixedRun.recordsPerSecond / run.recordsPerSecond;
+        int i = 0;
+        for (qint64 done = 0; i < run.pieces.size() && done < kDiskRows; ++i)
+            done += run.pieces[i].rows;
+        int pieces = 0;
+        double ms = 0;
+        for (; i < run.pieces.size() && run.pieces[i].rows <= kFloor; ++i) {
+            ++pieces;
+            ms += double(run.pieces[i].heldMs + kPauseMs);
+        }
+        a.floorPieces << pieces;
+        a.floorSeconds << ms / 1000;
+    }
+    std::sort(a.floorPieces.begin(), a.floorPieces.end());
+    std::sort(a.floorSeconds.begin(), a.floorSeconds.end());
+    a.slowerThanFixed = medianOf(slower);
+    return a;
+}
+
+std::string describe(const AfterTheDisk &a)
+{
+    std::ostringstream out;
+    out << "pieces at the floor after the disk: median " << a.floorPieces[a.floorPieces.size() / 2] << ", worst "
+        << a.floorPieces.last() << "; time there: median " << std::fixed << std::setprecision(1)
+        << a.floorSeconds[a.floorSeconds.size() / 2] << " s, worst " << a.floorSeconds.last() << " s; every seed:";
+    for (const int n : a.floorPieces)
+        out << ' ' << n;
+    out << std::setprecision(2) << "; fixed chunks go " << a.slowerThanFixed << "x as fast over the run";
+    return out.str();
+}
+
+} // namespace
+
+// On the slow varying disk the probe waits up to 64 slow floor pieces.
+// When the disk gives way to a busy processor, the floor's pieces hold a
+// row for a fraction of the disk's (a fixed wait about a quarter, a random
+// one about half): the pieces leave the floor about a window of floor
+// pieces later, not after the probe's long wait: on the fixed wait in
+// every seed; on the random wait, whose holds overlap the disk's, in nine
+// seeds of ten, and none stays half the probe's longest wait.
+TEST(PieceSizer, LeavesTheFloorSoonAfterTheSlowDiskGivesWayToABusyProcessor)
+{
+    const struct
+    {
+        Station then;
+        // At least this many of the seeds leave the floor within 12 pieces,
+        // and none stays past `worst` pieces.
+        int seedsWithin12;
+        int worst;
+    } cases[] = {
+        {Station::FixedWait, kSeeds, 12},
+        {Station::RandomWait, kSeeds * 9 / 10, 32},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("a slow varying disk, then ") + nameOf(c.then));
+        const AfterTheDisk a = afterTheDisk(c.then);
+        SCOPED_TRACE(describe(a));
+        EXPECT_GE(std::count_if(a.floorPieces.begin(), a.floorPieces.end(), [](int n) { return n <= 12; }),
+                  c.seedsWithin12);
+        EXPECT_LE(a.floorPieces.last(), c.worst);
+    }
+}
+
 // The table of the machines above, for the notes of a change to the sizer:
 //   build/tests/records/test_records_holdsizing --gtest_also_run_disabled_tests --gtest_filter='*Figures*'
 TEST(PieceSizer, DISABLED_Figures)
@@ -412,4 +503,7 @@ TEST(PieceSizer, DISABLED_Figures)
         for (const Station s : {Station::FixedWait, Station::RandomWait, Station::SlowDisk, Station::VaryingDisk,
                                 Station::SlowVaryingDisk})
             std::printf("%s, %lld rows: %s\n", nameOf(s), static_cast<long long>(total), describe(figuresOf(s, total)).c_str());
+    for (const Station then : {Station::FixedWait, Station::RandomWait})
+        std::printf("a slow varying disk for %lld rows, then %s, %lld rows: %s\n", static_cast<long long>(kDiskRows),
+                    nameOf(then), static_cast<long long>(kDiskThenTotal), describe(afterTheDisk(then)).c_str());
 }
