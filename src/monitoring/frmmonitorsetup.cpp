@@ -1,6 +1,8 @@
 #include "monitoring/frmmonitorsetup.h"
 
 #include "monitoring/liveoptions.h"
+#include "settings/databasefailure.h"
+#include "settings/messageservice.h"
 #include "settings/translateform.h"
 
 #include <QCheckBox>
@@ -9,8 +11,9 @@
 
 namespace vt::monitoring {
 
-frmMonitorSetup::frmMonitorSetup(db::Database &db, const Translator *translator, QWidget *parent)
-    : QDialog(parent), m_db(db)
+frmMonitorSetup::frmMonitorSetup(db::Database &db, MessageService &messages, const Translator *translator,
+                                 QWidget *parent)
+    : QDialog(parent), m_db(db), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmMonitorSetup"));
     setWindowTitle(QStringLiteral("Canlı İzleme Ayarları"));
@@ -20,6 +23,11 @@ frmMonitorSetup::frmMonitorSetup(db::Database &db, const Translator *translator,
         auto *b = new QCheckBox(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         column->addWidget(b);
+        // A box left unknown by the opening takes two states once set.
+        connect(b, &QCheckBox::stateChanged, b, [b](int state) {
+            if (state != Qt::PartiallyChecked)
+                b->setTristate(false);
+        });
         return b;
     };
     chkNoAntipassback = box("chkNoAntipassback", QStringLiteral("Antipassback İhlal Mesajlarını Alma"));
@@ -32,22 +40,48 @@ frmMonitorSetup::frmMonitorSetup(db::Database &db, const Translator *translator,
     column->addWidget(cmOk, 0, Qt::AlignRight);
     column->setSizeConstraint(QLayout::SetMinimumSize);
 
-    const LiveOptions stored = readLiveOptions(m_db);
-    chkNoAntipassback->setChecked(stored.noAntipassback);
-    chkNoDenied->setChecked(stored.noDenied);
-    chkNoUnknown->setChecked(stored.noUnknown);
     connect(cmOk, &QPushButton::clicked, this, &frmMonitorSetup::cmOk_Click);
+    Form_Load();
     if (translator)
         TranslateForm(this, *translator);
 }
 
+void frmMonitorSetup::Form_Load()
+{
+    const db::Result<LiveOptions> stored = readStoredLiveOptions(m_db);
+    if (stored) {
+        const LiveOptions &o = stored.value();
+        m_opened = {o.noAntipassback ? Qt::Checked : Qt::Unchecked, o.noDenied ? Qt::Checked : Qt::Unchecked,
+                    o.noUnknown ? Qt::Checked : Qt::Unchecked};
+    } else {
+        // Not a clear box: a save would take it for the operator's choice.
+        m_opened = {Qt::PartiallyChecked, Qt::PartiallyChecked, Qt::PartiallyChecked};
+        m_messages.inform(Msg("Canlı izleme ayarları okunamadı:") + "\n" + databaseFailureReason(stored.status()),
+                          MsgIcon::Warning);
+    }
+    const auto shown = boxes();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->setTristate(m_opened[i] == Qt::PartiallyChecked);
+        shown[i]->setCheckState(m_opened[i]);
+    }
+}
+
 void frmMonitorSetup::cmOk_Click()
 {
-    LiveOptions o;
-    o.noAntipassback = chkNoAntipassback->isChecked();
-    o.noDenied = chkNoDenied->isChecked();
-    o.noUnknown = chkNoUnknown->isChecked();
-    saveLiveOptions(m_db, o);
+    // Only what the operator changed: a box set back as it opened is none.
+    const auto shown = boxes();
+    std::array<std::optional<bool>, 3> changed;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Qt::CheckState now = shown[i]->checkState();
+        if (now != m_opened[i] && now != Qt::PartiallyChecked)
+            changed[i] = now == Qt::Checked;
+    }
+    const db::Status saved = saveLiveOptions(m_db, LiveOptionsChange{changed[0], changed[1], changed[2]});
+    if (!saved) {
+        m_messages.inform(Msg("Canlı izleme ayarları kaydedilemedi:") + "\n" + databaseFailureReason(saved),
+                          MsgIcon::Warning);
+        return;
+    }
     accept();
 }
 

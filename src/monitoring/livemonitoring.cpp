@@ -112,7 +112,7 @@ LiveMonitoring::LiveMonitoring(mainwindow::MainContext &context, MonitorState &s
 
     connect(page.refreshStatusButton(), &QPushButton::clicked, this, [this] { cmdRefreshStatus_Click(); });
     openMonitorSetup = [this] {
-        frmMonitorSetup dialog(m_ctx.db, &m_ctx.translator(), m_page.window());
+        frmMonitorSetup dialog(m_ctx.db, m_ctx.messages(), &m_ctx.translator(), m_page.window());
         dialog.exec();
     };
     page.setMonitorSetupOpener([this] {

@@ -2,6 +2,7 @@
 
 #include "widgets/designsize.h"
 #include "settings/controlnames.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/translateform.h"
 #include "settings/translator.h"
@@ -199,7 +200,7 @@ void frmPanelGroups::reportRefused(const db::Status &why)
     else if (why.error() == GlobalZonesEditor::kNotWholeNumber)
         m_messages.inform(Msg("Global bölge numarası boş olamaz ve sayısal olmalıdır!"));
     else
-        m_messages.inform(Msg("Global bölge kaydedilemedi:") + " " + why.error());
+        m_messages.inform(Msg("Global bölge kaydedilemedi:") + "\n" + databaseFailureReason(why));
     m_number->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include "gapmeter.h"
 #include "fakecamera.h"
 #include "fakesearch.h"
+#include "dbpeerprocess.h"
 #include "fakeudp.h"
 #include "fileheldbypeer.h"
 #include "freeports.h"
@@ -368,6 +369,176 @@ TEST_F(LiveWindow, OptionsWindowSavesWithItsButtonOnly)
     auto stored = s->context.db.scalar(
         QStringLiteral("SELECT LiveUnknownInvalid * 100 + LiveDeniedInvalid * 10 + LiveAPBInvalid FROM ProgInit"));
     EXPECT_EQ(stored ? stored->toInt() : 0, -100);
+    w->close();
+}
+
+// Runs act on the options window once it shows, from a timer of the modal
+// window's own loop. A window act leaves open is closed by its close box,
+// so a fault cannot keep the test waiting for ever.
+std::unique_ptr<QTimer> onOptionsWindow(const std::function<void(frmMonitorSetup &)> &act)
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(10);
+    QTimer *timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto *d = qobject_cast<frmMonitorSetup *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        act(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+    poll->start();
+    return poll;
+}
+
+// The three options as the file holds them: LiveAPBInvalid,
+// LiveDeniedInvalid, LiveUnknownInvalid.
+QString storedOptions(db::Database &db)
+{
+    auto q = db.select(QStringLiteral("SELECT LiveAPBInvalid, LiveDeniedInvalid, LiveUnknownInvalid FROM ProgInit"));
+    if (!q || !q->next())
+        return QStringLiteral("unread");
+    return QStringList{q->value(0).toString(), q->value(1).toString(), q->value(2).toString()}.join(u',');
+}
+
+// Another station saves one option while this station's options window is
+// open; this window's operator then changes another (or changes one and
+// sets it back) and saves: what the other station saved stands, and only
+// the box this operator changed is written.
+TEST_F(LiveWindow, TheOptionsWindowWritesOnlyTheBoxesItsOperatorChanged)
+{
+    const struct
+    {
+        const char *name;
+        const char *before;   // the three columns as the window opens
+        const char *theirs;   // the other station's save meanwhile
+        QStringList clicked;  // this operator's clicks, in order
+        const char *after;
+    } cases[] = {
+        {"they tick one, we tick another", "0,0,0", "UPDATE ProgInit SET LiveAPBInvalid = -1",
+         {"chkNoDenied"}, "-1,-1,0"},
+        {"they clear one, we clear another", "-1,0,-1", "UPDATE ProgInit SET LiveUnknownInvalid = 0",
+         {"chkNoAntipassback"}, "0,0,0"},
+        {"we set a box back as it opened", "0,-1,0", "UPDATE ProgInit SET LiveAPBInvalid = -1",
+         {"chkNoDenied", "chkNoDenied"}, "-1,-1,0"},
+    };
+    auto w = open();
+    ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
+    w->clockTimer()->stop();
+    QPushButton *setup = w->findChild<QPushButton *>(QStringLiteral("cmdMonitorSetup"));
+    ASSERT_TRUE(setup && setup->isEnabled());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = QString::fromLatin1(c.before).split(u',');
+        ASSERT_TRUE(s->context.db.exec(
+            QStringLiteral("UPDATE ProgInit SET LiveAPBInvalid = %1, LiveDeniedInvalid = %2, LiveUnknownInvalid = %3")
+                .arg(before[0].toInt())
+                .arg(before[1].toInt())
+                .arg(before[2].toInt())));
+        s->messages.clear();
+        bool closed = false;
+        const auto poll = onOptionsWindow([&](frmMonitorSetup &d) {
+            const test::PeerAnswer theirs =
+                test::runDbPeer({QStringLiteral("query"), folder().mainDatabase(), QString::fromLatin1(c.theirs)});
+            ASSERT_TRUE(theirs.ok) << theirs.err.toStdString();
+            for (const QString &box : c.clicked)
+                d.findChild<QCheckBox *>(box)->click();
+            d.cmOk->click();
+            closed = !d.isVisible() && d.result() == QDialog::Accepted;
+        });
+        setup->click();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(storedOptions(s->context.db), QString::fromLatin1(c.after));
+        EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+    }
+    w->close();
+}
+
+// Another station's process holds the file as "Kaydet - Kapat" is pressed:
+// the refusal is told in the operator's words and the window stays open
+// with the box as its operator ticked it; pressed again after the hold, the
+// save is written and the window closes.
+TEST_F(LiveWindow, AnOptionsSaveOnAHeldFileIsToldAndWrittenWhenAskedAgain)
+{
+    auto w = open();
+    ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
+    w->clockTimer()->stop();
+    QPushButton *setup = w->findChild<QPushButton *>(QStringLiteral("cmdMonitorSetup"));
+    ASSERT_TRUE(setup && setup->isEnabled());
+    ASSERT_EQ(storedOptions(s->context.db), QStringLiteral("0,0,0"));
+    s->messages.clear();
+    bool openAfterRefusal = false, closedAfterHold = false;
+    const auto poll = onOptionsWindow([&](frmMonitorSetup &d) {
+        d.chkNoUnknown->click();
+        {
+            test::FileHeldByPeer hold(folder().mainDatabase(),
+                                      QStringLiteral("UPDATE Users SET Adi = 'another station'"));
+            ASSERT_TRUE(hold.held());
+            // The refusal comes at once rather than after the busy time.
+            db::BusyWaitLimit quick(s->context.db, 0);
+            d.cmOk->click();
+            QApplication::processEvents();
+            openAfterRefusal = d.isVisible() && d.result() != QDialog::Accepted;
+            EXPECT_EQ(s->messages.texts(),
+                      QStringList{QStringLiteral("Canlı izleme ayarları kaydedilemedi:\nVeritabanı başka bir istasyonda "
+                                                 "kullanılıyor. Tekrar deneyiniz!")});
+            EXPECT_TRUE(d.chkNoUnknown->isChecked());
+            ASSERT_TRUE(hold.release());
+        }
+        EXPECT_EQ(storedOptions(s->context.db), QStringLiteral("0,0,0"));
+        d.cmOk->click();
+        closedAfterHold = !d.isVisible() && d.result() == QDialog::Accepted;
+    });
+    setup->click();
+    EXPECT_TRUE(openAfterRefusal) << "the refused save closed the window";
+    EXPECT_TRUE(closedAfterHold);
+    EXPECT_EQ(storedOptions(s->context.db), QStringLiteral("0,0,-1"));
+    EXPECT_EQ(s->messages.texts().size(), 1) << s->messages.texts().join(u'|').toStdString();
+    w->close();
+}
+
+// The options cannot be read as the window opens (another station's
+// process holds the file): that is told, and no box shows a value it does
+// not know. The operator sets one box once the hold is over and saves:
+// that one is written, the two stored ones stand.
+TEST_F(LiveWindow, AFailedOpeningReadOfTheOptionsIsToldAndNoBoxIsTakenForClear)
+{
+    auto w = open();
+    ASSERT_TRUE(waitFor([this] { return fake.statusRequestsReceived() == 1; }));
+    w->clockTimer()->stop();
+    QPushButton *setup = w->findChild<QPushButton *>(QStringLiteral("cmdMonitorSetup"));
+    ASSERT_TRUE(setup && setup->isEnabled());
+    ASSERT_TRUE(s->context.db.exec(
+        QStringLiteral("UPDATE ProgInit SET LiveAPBInvalid = -1, LiveDeniedInvalid = 0, LiveUnknownInvalid = -1")));
+    s->messages.clear();
+    std::optional<test::FileHeldByPeer> hold;
+    hold.emplace(folder().mainDatabase(), QStringLiteral("UPDATE Users SET Adi = 'another station'"));
+    ASSERT_TRUE(hold->held());
+    std::optional<db::BusyWaitLimit> quick;
+    quick.emplace(s->context.db, 0);
+    QList<Qt::CheckState> shown;
+    QStringList toldAtOpening;
+    bool closed = false;
+    const auto poll = onOptionsWindow([&](frmMonitorSetup &d) {
+        toldAtOpening = s->messages.texts();
+        for (QCheckBox *b : {d.chkNoAntipassback, d.chkNoDenied, d.chkNoUnknown})
+            shown << b->checkState();
+        quick.reset();
+        ASSERT_TRUE(hold->release());
+        d.chkNoDenied->click();
+        EXPECT_TRUE(d.chkNoDenied->isChecked());
+        d.cmOk->click();
+        closed = !d.isVisible() && d.result() == QDialog::Accepted;
+    });
+    setup->click();
+    EXPECT_EQ(toldAtOpening, QStringList{QStringLiteral("Canlı izleme ayarları okunamadı:\nVeritabanı başka bir "
+                                                        "istasyonda kullanılıyor. Tekrar deneyiniz!")});
+    EXPECT_EQ(shown, (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::PartiallyChecked, Qt::PartiallyChecked}));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(storedOptions(s->context.db), QStringLiteral("-1,-1,-1"));
+    EXPECT_EQ(s->messages.texts().size(), 1) << s->messages.texts().join(u'|').toStdString();
     w->close();
 }
 

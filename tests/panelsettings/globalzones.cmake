@@ -12,3 +12,6 @@ foreach(t test_globalzones test_globalzoneswindow)
   target_compile_definitions(${t} PRIVATE VT_ZONESEDITOR="$<TARGET_FILE:vt_test_zoneseditor>")
   add_dependencies(${t} vt_test_zoneseditor)
 endforeach()
+# Another station's process that holds the file in a long write.
+target_compile_definitions(test_globalzoneswindow PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_globalzoneswindow vt_test_dbpeer)

@@ -3,9 +3,11 @@
 // choosers following the table once it closes; beside another station's
 // editor, a store writes only the box its operator edited.
 
+#include "fileheldbypeer.h"
 #include "windowfixture.h"
 #include "zoneseditorpeer.h"
 
+#include "database/database.h"
 #include "panelsettings/frmpanelgroups.h"
 #include "widgets/designsize.h"
 #include "panelsettings/panelsettingsmodule.h"
@@ -205,5 +207,52 @@ TEST_F(GlobalZonesWindow, AStoreKeepsWhatAnotherStationStoredWhileTheWindowWasOp
             stored << q->value(0).toString() + QLatin1Char('=') + q->value(1).toString();
         EXPECT_EQ(stored, c.after);
         EXPECT_TRUE(chooser().contains(c.after.last().section(QLatin1Char('='), 1)));
+    }
+}
+
+// Another station's process holds the file as the operator's edit of a zone
+// is written, by "&Kaydet" or by leaving the row: the refusal is told once,
+// in the operator's words, the edit stays, and it is written once the hold
+// is over.
+TEST_F(GlobalZonesWindow, AHeldFileIsToldInTheOperatorsWordsAndTheEditWrittenAfterIt)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(frmPanelGroups &)> write;
+    } writes[] = {
+        {"&Kaydet", [](frmPanelGroups &f) { f.findChild<QPushButton *>(QStringLiteral("cmdUpdatePG"))->click(); }},
+        {"leaving the row",
+         [](frmPanelGroups &f) {
+             auto *grid = f.findChild<QTableView *>(QStringLiteral("grdPanelGroups"));
+             grid->setCurrentIndex(grid->model()->index(1, 0));
+         }},
+    };
+    start();
+    for (const auto &c : writes) {
+        SCOPED_TRACE(c.name);
+        zones(QStringLiteral("(1, 'Bina'), (2, 'Otopark')"));
+        s->messages.clear();
+        inEditor([&](frmPanelGroups &f) {
+            type(f, 10, QStringLiteral("Ana Bina"));
+            {
+                test::FileHeldByPeer hold(folder().mainDatabase(), QStringLiteral("UPDATE Users SET Adi = 'other'"));
+                ASSERT_TRUE(hold.held());
+                // The refusal comes at once rather than after the busy time.
+                db::BusyWaitLimit quick(s->context.db, 0);
+                c.write(f);
+                EXPECT_EQ(s->messages.texts(),
+                          QStringList{QStringLiteral("Global bölge kaydedilemedi:\nVeritabanı başka bir istasyonda "
+                                                     "kullanılıyor. Tekrar deneyiniz!")});
+                EXPECT_EQ(f.zones().currentRow(), 0);
+                EXPECT_EQ(f.findChild<QLineEdit *>(QStringLiteral("txtFields(10)"))->text(),
+                          QStringLiteral("Ana Bina"));
+            }
+            c.write(f);
+        });
+        EXPECT_EQ(s->messages.texts().size(), 1) << s->messages.texts().join(u'|').toStdString();
+        auto q = s->context.db.scalar(QStringLiteral("SELECT [Global Bolge Adi] FROM GlobalZones WHERE "
+                                                     "[Global Bolge No] = 1"));
+        EXPECT_EQ(q ? q->toString() : QString(), QStringLiteral("Ana Bina"));
     }
 }
