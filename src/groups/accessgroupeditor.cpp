@@ -5,6 +5,7 @@
 #include "database/views.h"
 #include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/supervisorgate.h"
 
@@ -727,6 +728,8 @@ void AccessGroupEditor::tellRefusal(const db::Status &why)
 {
     if (why.kind() == db::ErrorKind::DuplicateKey)
         m_s.messages.inform(Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!"));
+    else if (db::heldByAnotherStation(why))
+        m_s.messages.inform(databaseFailureReason(why));
     else
         m_s.messages.inform(Msg("Çoklu hatalı işlem yürütüldü, Tekrar deneyiniz!"));
 }
@@ -880,10 +883,15 @@ void AccessGroupEditor::walk(bool asButton)
     }();
 
     // The list stands on its first group, read again with its door rights.
-    reloadGroups({});
+    // A walk that wrote nothing leaves the page as it was: the operator's
+    // unsaved edits go with the next save.
+    if (outcome)
+        reloadGroups({});
     for (const Msg &m : std::as_const(refusals))
         m_s.messages.inform(m);
-    if (!outcome || otherFailures)
+    if (!outcome && db::heldByAnotherStation(outcome))
+        m_s.messages.inform(databaseFailureReason(outcome));
+    else if (!outcome || otherFailures)
         m_s.messages.inform(Msg("Çoklu hatalı işlem yürütüldü, Tekrar deneyiniz!"));
     followUps.refreshVisitors();
     if (asButton)

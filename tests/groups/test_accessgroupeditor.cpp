@@ -6,6 +6,7 @@
 #include "groups_fixture.h"
 
 #include "dbpeerprocess.h"
+#include "fileheldbypeer.h"
 
 #include "doors/doorcaptions.h"
 #include "groups/accessgroupeditor.h"
@@ -466,6 +467,43 @@ TEST_F(Editor, AStoredLimitIsKeptUnlessTheChecksRefuseIt)
         const QVariant after = scalar(QStringLiteral("SELECT quote([Grup Icerdeki Kisi Sayisi]) FROM GroupsMaster "
                                                      "WHERE [Grup No] = 2"));
         EXPECT_EQ(after.toString(), c.written.isNull() ? before.toString() : c.written.toString());
+    }
+}
+
+TEST_F(Editor, AFileHeldByAnotherStationIsToldInTheOperatorsWordsAndTheSaveGoesThroughAfterIt)
+{
+    const QString held = QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+    struct Case
+    {
+        const char *how;
+        std::function<void(AccessGroupEditor &)> save;
+    };
+    const Case cases[] = {
+        {"Kaydet", [](AccessGroupEditor &e) { e.cmdUpdateGroup_Click(); }},
+        {"Tüm Gruplar Kaydet", [](AccessGroupEditor &e) { e.cmdUpdateAllGroups_Click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        exec("UPDATE GroupsMaster SET [Grup Adi] = 'Genel' WHERE [Grup No] = 1");
+        start();
+        messages.clear();
+        editor->setFieldText(26, QStringLiteral("Tutuldu"));
+        {
+            test::FileHeldByPeer peer(dir.filePath(QStringLiteral("VT480_DB200.db")),
+                                      QStringLiteral("UPDATE GroupsMaster SET [Grup Gecis Sayisi] = 0"));
+            ASSERT_TRUE(peer.held());
+            db::BusyWaitLimit shortWait(db, 50);
+            c.save(*editor);
+            EXPECT_EQ(shownKeys(), QStringList{held});
+            ASSERT_TRUE(peer.release());
+        }
+        EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Genel"));
+        EXPECT_EQ(editor->fieldText(26), QStringLiteral("Tutuldu")) << "the typed name waits for the next save";
+        messages.clear();
+        c.save(*editor);
+        EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(u'|').toStdString();
+        EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Tutuldu"));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM GroupsDetail WHERE [Grup Adi] = 'Tutuldu'")), 64);
     }
 }
 
