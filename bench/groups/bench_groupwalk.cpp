@@ -1,8 +1,9 @@
 // UpdateAllGroups over 1,280 access groups and 64 panel slots: every group
 // saved once (its GroupsMaster row and its 64 door-rights rows rewritten
 // with the slots' serial numbers and door zones), the lists read again.
-// Between runs the panel table's serials and zones change, so every row
-// really changes. Measured against a raw batched insert of the same 81,920
+// Between runs the panels' serials and zones change, in PanelSettings
+// (which the walk reads them from) and in the station's panel table, so
+// every row really changes. Measured against a raw batched insert of the same 81,920
 // rows (one transaction, one prepared statement, into a table of the same
 // shape and index) in the same run: x_raw_insert says how many raw inserts
 // one walk costs (target: at most 3).
@@ -38,15 +39,40 @@ struct Station
     QString error;
 };
 
-void fillPanels(PanelTable &panels, int generation)
+// The panels of one generation, in the panel table and in PanelSettings,
+// as a panel settings save leaves them; empty, or why the write failed.
+QString fillPanels(db::Database &db, PanelTable &panels, int generation)
 {
+    db::Transaction t(db);
+    if (!t.begun())
+        return t.begun().error();
+    QSqlQuery row(db.connection());
+    if (!row.prepare(QStringLiteral("UPDATE PanelSettings SET [Seri No] = ?, [Panel ID] = ?, "
+                                    "[Kapi1 Lokal Bolge] = ?, [Kapi2 Lokal Bolge] = ?, [Kapi3 Lokal Bolge] = ?, "
+                                    "[Kapi4 Lokal Bolge] = ?, [Panel Global Bolge1] = ?, [Panel Global Bolge2] = ? "
+                                    "WHERE [Sira No] = ?")))
+        return row.lastError().text();
     for (int s = 1; s <= kPanelSlots; ++s) {
         PanelRecord &p = panels.slot(s);
         p.seriNo = 0x1000 * (generation % 2 + 1) + s;
         p.panelId = s;
         p.kapiLokalBolge = {1, 2, 1, 2};
         p.panelGlobalBolge = {1 + generation % 2, 3 + generation % 2};
+        row.addBindValue(p.seriNo);
+        row.addBindValue(p.panelId);
+        for (int d = 0; d < 4; ++d)
+            row.addBindValue(p.kapiLokalBolge[size_t(d)]);
+        row.addBindValue(p.panelGlobalBolge[0]);
+        row.addBindValue(p.panelGlobalBolge[1]);
+        row.addBindValue(s);
+        if (!row.exec())
+            return row.lastError().text();
+        if (row.numRowsAffected() != 1)
+            return QStringLiteral("PanelSettings has no row for slot %1").arg(s);
     }
+    if (const db::Status committed = t.commit(); !committed)
+        return committed.error();
+    return {};
 }
 
 Station &station()
@@ -59,7 +85,9 @@ Station &station()
             return s;
         }
         s->db = std::move(created.value());
-        fillPanels(s->panels, 0);
+        s->error = fillPanels(s->db, s->panels, 0);
+        if (!s->error.isEmpty())
+            return s;
         db::Transaction t(s->db);
         QSqlQuery group(s->db.connection());
         group.prepare(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi]) VALUES (?, ?)"));
@@ -153,8 +181,13 @@ void BM_UpdateAllGroups(benchmark::State &state)
     QElapsedTimer timer;
     qint64 walkingNs = 0;
     qint64 walks = 0;
+    QString fillFailed;
     for (auto _ : state) {
-        fillPanels(s.panels, int(walks) + 1);
+        fillFailed = fillPanels(s.db, s.panels, int(walks) + 1);
+        if (!fillFailed.isEmpty()) {
+            state.SkipWithError(fillFailed.toUtf8().constData());
+            break;
+        }
         timer.start();
         editor.UpdateAllGroups();
         const qint64 ns = timer.nsecsElapsed();
@@ -162,6 +195,8 @@ void BM_UpdateAllGroups(benchmark::State &state)
         state.SetIterationTime(double(ns) / 1e9);
         ++walks;
     }
+    if (!fillFailed.isEmpty())
+        return;
     auto rows = s.db.scalar(QStringLiteral("SELECT count(*) FROM GroupsDetail"));
     auto current = s.db.scalar(QStringLiteral("SELECT count(*) FROM GroupsDetail WHERE [Seri No] = :serial"),
                                {{QStringLiteral(":serial"), s.panels.slot(1).seriNo}});

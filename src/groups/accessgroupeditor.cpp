@@ -5,6 +5,7 @@
 #include "database/views.h"
 #include "panels/paneltable.h"
 #include "platform/legacynumbers.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/supervisorgate.h"
 
@@ -84,6 +85,14 @@ std::optional<Msg> refusalOf(const std::function<QVariant(const QString &)> &val
     if (!insideLimitAccepted(value(kInsideLimit)))
         return Msg("Grup İçerdeki Kullanıcı/Araç Sınırı sayısal bir ifade olmalıdır!");
     return std::nullopt;
+}
+
+// A stored inside limit the save's check does not let stand: no number,
+// or one above 9999 (a negative one stands as stored).
+bool insideLimitRefused(const QVariant &stored)
+{
+    const std::optional<double> number = legacy::NumberOf(stored);
+    return !number || *number > 9999;
 }
 
 db::Statement groupPickStatement()
@@ -574,7 +583,8 @@ AccessGroupEditor::GroupWrite AccessGroupEditor::currentWrite(int grupNo) const
     GroupWrite w;
     w.storedNo = m_groups.atNewRow() ? QVariant() : currentGroupNo();
     w.grupNo = grupNo;
-    w.grupAdi = m_groups.value(kGroupName);
+    if (w.storedNo.isNull())
+        w.grupAdi = m_groups.value(kGroupName);
     const QHash<QString, QVariant> pending = m_groups.pendingValues();
     for (const QString &column : groupColumns()) {
         const auto it = pending.constFind(column);
@@ -583,7 +593,10 @@ AccessGroupEditor::GroupWrite AccessGroupEditor::currentWrite(int grupNo) const
         w.values.insert(column, columnValue(column, *it));
     }
     w.values.insert(kGroupNo, grupNo);
-    w.values.insert(kInsideLimit, insideLimitOf(m_groups.value(kInsideLimit)));
+    // A new group's row is written whole; of a stored group only what the
+    // operator typed (writeGroup sees to a stored limit the checks refuse).
+    if (w.storedNo.isNull() || pending.contains(kInsideLimit))
+        w.values.insert(kInsideLimit, insideLimitOf(m_groups.value(kInsideLimit)));
     if (!m_groups.atNewRow())
         w.rightsEdits = m_rights.pendingEdits();
     return w;
@@ -620,7 +633,6 @@ AccessGroupEditor::GroupWrite AccessGroupEditor::pendingWrite(const QVariant &st
     GroupWrite w;
     w.storedNo = storedNo;
     w.grupNo = grupNo;
-    w.grupAdi = m_groups.valueAt(storedNo, kGroupName);
     for (const auto &[key, pending] : m_groups.pendingEdits()) {
         if (groupKeyText(key) != groupKeyText(storedNo))
             continue;
@@ -631,18 +643,47 @@ AccessGroupEditor::GroupWrite AccessGroupEditor::pendingWrite(const QVariant &st
         }
     }
     w.values.insert(kGroupNo, grupNo);
-    w.values.insert(kInsideLimit, insideLimitOf(m_groups.valueAt(storedNo, kInsideLimit)));
+    if (w.values.contains(kInsideLimit))
+        w.values.insert(kInsideLimit, insideLimitOf(w.values.value(kInsideLimit)));
     w.rightsEdits = m_heldRights.value(groupKeyText(storedNo));
     return w;
 }
 
 db::Status AccessGroupEditor::writeGroup(DoorRightsWriter &writer, const GroupWrite &w)
 {
+    QHash<QString, QVariant> written = w.values;
+    QVariant grupAdi = w.grupAdi;
+    if (!w.storedNo.isNull()) {
+        // The group as the file holds it now, inside the save's transaction:
+        // another station may have saved it since this page read it. Its
+        // name goes into the door rows unless the operator typed one, and a
+        // stored limit the checks refuse is written as 0.
+        QSqlQuery stored(m_s.db.connection());
+        stored.setForwardOnly(true);
+        if (!stored.prepare(QStringLiteral("SELECT [Grup Adi], [Grup Icerdeki Kisi Sayisi] FROM GroupsMaster "
+                                           "WHERE [Grup No] = ?")))
+            return failureOf(stored);
+        stored.addBindValue(w.storedNo);
+        if (!stored.exec())
+            return failureOf(stored);
+        if (!stored.next()) {
+            if (stored.lastError().isValid())
+                return failureOf(stored);
+            return db::Status::failure(QStringLiteral("The group is no longer stored"));
+        }
+        const QVariant storedName = stored.value(0);
+        const QVariant storedLimit = stored.value(1);
+        stored.finish();
+        grupAdi = written.contains(kGroupName) ? written.value(kGroupName) : storedName;
+        if (!written.contains(kInsideLimit) && insideLimitRefused(storedLimit))
+            written.insert(kInsideLimit, qlonglong(0));
+    }
+
     QStringList columns;
     QList<QVariant> values;
     for (const QString &column : groupColumns()) {
-        const auto it = w.values.constFind(column);
-        if (it == w.values.constEnd())
+        const auto it = written.constFind(column);
+        if (it == written.constEnd())
             continue;
         columns << QStringLiteral("[%1]").arg(column);
         values << *it;
@@ -659,7 +700,7 @@ db::Status AccessGroupEditor::writeGroup(DoorRightsWriter &writer, const GroupWr
             q.addBindValue(v);
         if (!q.exec())
             return failureOf(q);
-        return writer.rebuildNew(w.grupNo, w.grupAdi);
+        return writer.rebuildNew(w.grupNo, grupAdi);
     }
 
     QStringList sets;
@@ -680,13 +721,15 @@ db::Status AccessGroupEditor::writeGroup(DoorRightsWriter &writer, const GroupWr
             return s;
     if (db::Status s = writer.carry(storedNo, w.grupNo); !s)
         return s;
-    return writer.rebuildExisting(w.grupNo, w.grupAdi);
+    return writer.rebuildExisting(w.grupNo, grupAdi);
 }
 
 void AccessGroupEditor::tellRefusal(const db::Status &why)
 {
     if (why.kind() == db::ErrorKind::DuplicateKey)
         m_s.messages.inform(Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!"));
+    else if (db::heldByAnotherStation(why))
+        m_s.messages.inform(databaseFailureReason(why));
     else
         m_s.messages.inform(Msg("Çoklu hatalı işlem yürütüldü, Tekrar deneyiniz!"));
 }
@@ -762,24 +805,6 @@ void AccessGroupEditor::walk(bool asButton)
     if (asButton)
         followUps.busy(true);
 
-    // The groups as stored at the start; each is saved once. The group on
-    // screen goes with the operator's unsaved edits.
-    struct Stored
-    {
-        QVariant number;
-        QVariant name;
-        QVariant insideLimit;
-    };
-    QList<Stored> stored;
-    db::Status outcome = db::Status::success();
-    if (auto q = m_s.db.select(QStringLiteral("SELECT [Grup No], [Grup Adi], [Grup Icerdeki Kisi Sayisi] "
-                                              "FROM GroupsMaster ORDER BY [Grup No]"));
-        q) {
-        while (q->next())
-            stored.append({q->value(0), q->value(1), q->value(2)});
-    } else {
-        outcome = db::Status::failure(q.error());
-    }
     const QVariant onScreen = currentGroupNo();
     // Groups edited and left go with their unsaved edits as well.
     QStringList pendingGroups;
@@ -788,72 +813,85 @@ void AccessGroupEditor::walk(bool asButton)
 
     QList<Msg> refusals;
     bool otherFailures = false;
-    if (outcome) {
+    db::Status outcome = [&] {
         const QScopedValueRollback<int> suspended(m_s.suspendGroupEvents, -1);
-        outcome = [&] {
-            db::Transaction transaction(m_s.db);
-            if (!transaction.begun())
-                return transaction.begun();
-            DoorRightsWriter writer(m_s.db);
-            for (const Stored &g : std::as_const(stored)) {
-                const bool current = !onScreen.isNull() && g.number.toLongLong() == onScreen.toLongLong();
-                const bool pending = !current && pendingGroups.contains(groupKeyText(g.number))
-                    && m_groups.rows().findRow(kGroupNo, g.number) >= 0;
-                const auto value = [&](const QString &c) {
-                    return current ? m_groups.value(c) : m_groups.valueAt(g.number, c);
-                };
-                const std::optional<int> grupNo =
-                    groupNumberOf(current || pending ? value(kGroupNo) : g.number);
-                if (!grupNo) {
-                    refusals << Msg("Grup numarası 1-1280 arasında sayısal bir ifade olmalıdır!");
-                    continue;
-                }
-                if (current || pending) {
-                    if (const auto refused = refusalOf(value)) {
-                        refusals << *refused;
-                        continue;
-                    }
-                }
-                GroupWrite w;
-                if (current) {
-                    w = currentWrite(*grupNo);
-                } else if (pending) {
-                    w = pendingWrite(g.number, *grupNo);
-                } else {
-                    w.storedNo = g.number;
-                    w.grupNo = *grupNo;
-                    w.grupAdi = g.name;
-                    w.values.insert(kGroupNo, *grupNo);
-                    w.values.insert(kInsideLimit, insideLimitOf(g.insideLimit));
-                }
-                if (db::Status s = m_s.db.exec(QString::fromLatin1(kSavepoint)); !s)
-                    return s;
-                const db::Status s = writeGroup(writer, w);
-                if (s) {
-                    m_s.db.exec(QString::fromLatin1(kRelease));
-                    continue;
-                }
-                m_s.db.exec(QString::fromLatin1(kRollbackTo));
-                m_s.db.exec(QString::fromLatin1(kRelease));
-                // A file another station holds or that cannot be written
-                // would refuse every group alike: the walk ends here.
-                if (s.kind() == db::ErrorKind::BusyOrLocked || s.kind() == db::ErrorKind::ReadOnly
-                    || s.kind() == db::ErrorKind::FolderUnwritable)
-                    return s;
-                if (s.kind() == db::ErrorKind::DuplicateKey)
-                    refusals << Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!");
-                else
-                    otherFailures = true;
+        db::Transaction transaction(m_s.db);
+        if (!transaction.begun())
+            return transaction.begun();
+        // The groups as the file holds them inside the walk's transaction;
+        // each is saved once. The group on screen goes with the operator's
+        // unsaved edits; every other group writes none of its columns but
+        // a stored limit the checks refuse (writeGroup).
+        QList<QVariant> stored;
+        if (auto q = m_s.db.select(QStringLiteral("SELECT [Grup No] FROM GroupsMaster ORDER BY [Grup No]")); q) {
+            while (q->next())
+                stored.append(q->value(0));
+            if (q->lastError().isValid())
+                return db::Status::failure(q->lastError());
+        } else {
+            return db::Status::failure(q.error());
+        }
+        DoorRightsWriter writer(m_s.db);
+        for (const QVariant &number : std::as_const(stored)) {
+            const bool current = !onScreen.isNull() && number.toLongLong() == onScreen.toLongLong();
+            const bool pending = !current && pendingGroups.contains(groupKeyText(number))
+                && m_groups.rows().findRow(kGroupNo, number) >= 0;
+            const auto value = [&](const QString &c) {
+                return current ? m_groups.value(c) : m_groups.valueAt(number, c);
+            };
+            const std::optional<int> grupNo = groupNumberOf(current || pending ? value(kGroupNo) : number);
+            if (!grupNo) {
+                refusals << Msg("Grup numarası 1-1280 arasında sayısal bir ifade olmalıdır!");
+                continue;
             }
-            return transaction.commit();
-        }();
-    }
+            if (current || pending) {
+                if (const auto refused = refusalOf(value)) {
+                    refusals << *refused;
+                    continue;
+                }
+            }
+            GroupWrite w;
+            if (current) {
+                w = currentWrite(*grupNo);
+            } else if (pending) {
+                w = pendingWrite(number, *grupNo);
+            } else {
+                w.storedNo = number;
+                w.grupNo = *grupNo;
+                w.values.insert(kGroupNo, *grupNo);
+            }
+            if (db::Status s = m_s.db.exec(QString::fromLatin1(kSavepoint)); !s)
+                return s;
+            const db::Status s = writeGroup(writer, w);
+            if (s) {
+                m_s.db.exec(QString::fromLatin1(kRelease));
+                continue;
+            }
+            m_s.db.exec(QString::fromLatin1(kRollbackTo));
+            m_s.db.exec(QString::fromLatin1(kRelease));
+            // A file another station holds or that cannot be written
+            // would refuse every group alike: the walk ends here.
+            if (s.kind() == db::ErrorKind::BusyOrLocked || s.kind() == db::ErrorKind::ReadOnly
+                || s.kind() == db::ErrorKind::FolderUnwritable)
+                return s;
+            if (s.kind() == db::ErrorKind::DuplicateKey)
+                refusals << Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!");
+            else
+                otherFailures = true;
+        }
+        return transaction.commit();
+    }();
 
     // The list stands on its first group, read again with its door rights.
-    reloadGroups({});
+    // A walk that wrote nothing leaves the page as it was: the operator's
+    // unsaved edits go with the next save.
+    if (outcome)
+        reloadGroups({});
     for (const Msg &m : std::as_const(refusals))
         m_s.messages.inform(m);
-    if (!outcome || otherFailures)
+    if (!outcome && db::heldByAnotherStation(outcome))
+        m_s.messages.inform(databaseFailureReason(outcome));
+    else if (!outcome || otherFailures)
         m_s.messages.inform(Msg("Çoklu hatalı işlem yürütüldü, Tekrar deneyiniz!"));
     followUps.refreshVisitors();
     if (asButton)

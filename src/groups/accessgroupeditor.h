@@ -16,7 +16,11 @@
 // the operator moves between groups and rows; "Vazgeç", a refresh, a
 // deletion and a change of sub-page drop them all. A save writes every
 // edited group with its 64 door-rights rows in one transaction; a refused
-// save writes nothing, says why and keeps every typed value.
+// save writes nothing, says why and keeps every typed value. Of a stored
+// group's own columns a save writes only those the operator edited: what
+// the page read may have been saved over by another station since, so the
+// name the door-rights rows carry, and a stored inside limit the checks
+// refuse (written as 0), are read from the file inside the transaction.
 
 #include "groups/doorrights.h"
 #include "groups/groupservices.h"
@@ -154,8 +158,10 @@ private:
     {
         QVariant storedNo;                      // Null: a new group
         int grupNo = 0;
-        QVariant grupAdi;
-        QHash<QString, QVariant> values;        // GroupsMaster columns to write
+        QVariant grupAdi;                       // a new group's name (a stored
+                                                // group's is read in the save)
+        QHash<QString, QVariant> values;        // GroupsMaster columns to write:
+                                                // those the operator edited
         QList<std::pair<QVariant, QHash<QString, QVariant>>> rightsEdits;
     };
 

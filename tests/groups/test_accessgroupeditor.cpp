@@ -6,6 +6,7 @@
 #include "groups_fixture.h"
 
 #include "dbpeerprocess.h"
+#include "fileheldbypeer.h"
 
 #include "doors/doorcaptions.h"
 #include "groups/accessgroupeditor.h"
@@ -359,6 +360,150 @@ TEST_F(Editor, ASaveWritesTheSerialsAndDoorZonesTheFileHoldsNotThoseOfTheStart)
         EXPECT_EQ(detail(1, 1, QStringLiteral("Kapi2 Global Bolge No")).toInt(), 9);
         EXPECT_EQ(detail(1, 2, QStringLiteral("Seri No")).toInt(), 8194);
         EXPECT_EQ(detail(1, 1, QStringLiteral("Seri No")).toInt(), 0x1001);
+    }
+}
+
+TEST_F(Editor, SavesWriteOnlyWhatThisStationTypedOfTheGroupsLimitAndName)
+{
+    // This station read its page; another station then saved group 1's
+    // inside limit and name, and a limit of "abc" for group 2.
+    const QString file = dir.filePath(QStringLiteral("VT480_DB200.db"));
+    const auto otherStation = [&file](const char *sql) {
+        const test::PeerAnswer a = test::runDbPeer({QStringLiteral("query"), file, QString::fromUtf8(sql)});
+        ASSERT_TRUE(a.ok) << a.err.toStdString();
+    };
+    struct Case
+    {
+        const char *how;
+        std::function<void(AccessGroupEditor &)> save;
+        const char *typedLimit;   // null: the operator leaves the box alone
+        qlonglong limit;          // group 1's stored limit afterwards
+        bool walk;                // every group saved
+    };
+    const auto walk = [](AccessGroupEditor &e) { e.UpdateAllGroups(); };
+    const auto daily = [](AccessGroupEditor &e) {
+        e.setFieldText(27, QStringLiteral("5"));
+        e.cmdUpdateGroup_Click();
+    };
+    const auto all = [](AccessGroupEditor &e) { e.cmdUpdateAllGroups_Click(); };
+    const Case cases[] = {
+        {"the walk after a panel's save", walk, nullptr, 25, true},
+        {"group 1 saved with the daily count typed", daily, nullptr, 25, false},
+        {"Tüm Gruplar Kaydet", all, nullptr, 25, true},
+        {"the walk, a limit typed", walk, "40", 40, true},
+        {"group 1 saved, a limit typed", daily, "40", 40, false},
+        {"Tüm Gruplar Kaydet, a limit typed", all, "40", 40, true},
+        {"group 1 saved, a limit above 9999 typed", daily, "10000", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        exec("UPDATE GroupsMaster SET [Grup Adi] = 'Genel', [Grup Icerdeki Kisi Sayisi] = 0, "
+             "[Grup Gecis Sayisi] = 0 WHERE [Grup No] = 1");
+        exec("UPDATE GroupsMaster SET [Grup Icerdeki Kisi Sayisi] = 0 WHERE [Grup No] = 2");
+        exec("UPDATE GroupsDetail SET [Grup Adi] = 'Genel' WHERE [Grup No] = 1");
+        start();
+        if (detailRows(1) == 0)
+            editor->UpdateAllGroups();
+        ASSERT_EQ(detail(1, 64, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Genel"));
+        messages.clear();
+
+        otherStation("UPDATE GroupsMaster SET [Grup Icerdeki Kisi Sayisi] = 25, [Grup Adi] = 'Yeni' "
+                     "WHERE [Grup No] = 1");
+        otherStation("UPDATE GroupsMaster SET [Grup Icerdeki Kisi Sayisi] = 'abc' WHERE [Grup No] = 2");
+        ASSERT_EQ(editor->currentGroupNo().toInt(), 1);
+        ASSERT_EQ(editor->fieldText(26), QStringLiteral("Genel")) << "the page shows what it read";
+        if (c.typedLimit)
+            editor->setFieldText(6, QString::fromLatin1(c.typedLimit));
+        c.save(*editor);
+
+        EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(u'|').toStdString();
+        const QVariant limit = master(1, QStringLiteral("Grup Icerdeki Kisi Sayisi"));
+        EXPECT_EQ(limit.toLongLong(), c.limit);
+        EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Yeni"));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM GroupsDetail WHERE [Grup No] = 1 AND [Grup Adi] = 'Yeni'")),
+                  64)
+            << "the door rows name the group as GroupsMaster does";
+        if (!c.walk) {
+            EXPECT_EQ(master(1, QStringLiteral("Grup Gecis Sayisi")).toInt(), 5) << "the typed count is written";
+        }
+        // A stored limit the save's check refuses becomes 0 when the walk
+        // saves its group; a save of another group leaves it.
+        const QVariant other = master(2, QStringLiteral("Grup Icerdeki Kisi Sayisi"));
+        if (c.walk) {
+            EXPECT_EQ(other.typeId(), QMetaType::LongLong) << other.toString().toStdString();
+            EXPECT_EQ(other.toLongLong(), 0);
+        } else {
+            EXPECT_EQ(other.toString(), QStringLiteral("abc"));
+        }
+        EXPECT_EQ(editor->fieldText(26), QStringLiteral("Yeni")) << "the page shows the file after the save";
+    }
+}
+
+TEST_F(Editor, AStoredLimitIsKeptUnlessTheChecksRefuseIt)
+{
+    // Stored limits the walk meets on groups nobody edited on this station.
+    struct Case
+    {
+        const char *stored;
+        QVariant written;   // Null: the stored value stays as it was
+    };
+    const Case cases[] = {
+        {"'abc'", qlonglong(0)},  {"''", qlonglong(0)}, {"12000", qlonglong(0)}, {"'10000'", qlonglong(0)},
+        {"NULL", qlonglong(0)},   {"-7", QVariant()},   {"' 25 '", QVariant()},  {"9999", QVariant()},
+        {"'-3'", QVariant()},     {"2.5", QVariant()},  {"-99999", QVariant()},
+    };
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec("DELETE FROM GroupsMaster WHERE [Grup No] = 2");
+        const QString insert = QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi], [Grup Icerdeki Kisi "
+                                              "Sayisi]) VALUES (2, 'Misafir', %1)")
+                                   .arg(QString::fromLatin1(c.stored));
+        ASSERT_TRUE(db.exec(insert).ok());
+        const QVariant before = scalar(QStringLiteral("SELECT quote([Grup Icerdeki Kisi Sayisi]) FROM GroupsMaster "
+                                                      "WHERE [Grup No] = 2"));
+        editor->UpdateAllGroups();
+        EXPECT_TRUE(messages.shown().isEmpty());
+        const QVariant after = scalar(QStringLiteral("SELECT quote([Grup Icerdeki Kisi Sayisi]) FROM GroupsMaster "
+                                                     "WHERE [Grup No] = 2"));
+        EXPECT_EQ(after.toString(), c.written.isNull() ? before.toString() : c.written.toString());
+    }
+}
+
+TEST_F(Editor, AFileHeldByAnotherStationIsToldInTheOperatorsWordsAndTheSaveGoesThroughAfterIt)
+{
+    const QString held = QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+    struct Case
+    {
+        const char *how;
+        std::function<void(AccessGroupEditor &)> save;
+    };
+    const Case cases[] = {
+        {"Kaydet", [](AccessGroupEditor &e) { e.cmdUpdateGroup_Click(); }},
+        {"Tüm Gruplar Kaydet", [](AccessGroupEditor &e) { e.cmdUpdateAllGroups_Click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        exec("UPDATE GroupsMaster SET [Grup Adi] = 'Genel' WHERE [Grup No] = 1");
+        start();
+        messages.clear();
+        editor->setFieldText(26, QStringLiteral("Tutuldu"));
+        {
+            test::FileHeldByPeer peer(dir.filePath(QStringLiteral("VT480_DB200.db")),
+                                      QStringLiteral("UPDATE GroupsMaster SET [Grup Gecis Sayisi] = 0"));
+            ASSERT_TRUE(peer.held());
+            db::BusyWaitLimit shortWait(db, 50);
+            c.save(*editor);
+            EXPECT_EQ(shownKeys(), QStringList{held});
+            ASSERT_TRUE(peer.release());
+        }
+        EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Genel"));
+        EXPECT_EQ(editor->fieldText(26), QStringLiteral("Tutuldu")) << "the typed name waits for the next save";
+        messages.clear();
+        c.save(*editor);
+        EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(u'|').toStdString();
+        EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Tutuldu"));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM GroupsDetail WHERE [Grup Adi] = 'Tutuldu'")), 64);
     }
 }
 

@@ -2,16 +2,28 @@
 // boxes show the door names of a panel and the two frames name the current
 // group from the start-up on, in the language of the start-up, and keep
 // doing so through a change of language; the window's translation does not
-// put the design captions back over them.
+// put the design captions back over them. A panel's save in the panel
+// settings window, which saves every group again, keeps what another
+// station saved of a group.
 
 #include "windowfixture.h"
 
+#include "dbpeerprocess.h"
+
+#include "panels/panellistmodel.h"
+#include "panels/panelrebuild.h"
+#include "panelsettings/frmpanelsettings.h"
+#include "panelsettings/panelsettingsmodule.h"
 #include "settings/languagemenu.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 
 using namespace vt;
 using namespace vt::mainwindow;
@@ -112,6 +124,84 @@ TEST_F(AccessGroupWindow, TheDoorNamesAndTheGroupShowFromTheStartUpInEveryLangua
         gate.reset();
         s.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccessGroupWindow, APanelsSaveKeepsTheGroupLimitAndNameAnotherStationSaved)
+{
+    freshServerIn(0, QStringLiteral(VT_LANG_DB), [](db::Database &db) {
+        PanelRecord one;
+        one.panelId = 1;
+        one.serialHigh = 0x1A;
+        one.serialLow = 0x2B;
+        one.panelIp = {127, 0, 0, 1};
+        one.panelTcpPort = 5100;
+        one.panelAdi = QStringLiteral("Ana Giriş");
+        one.panelMRole = {1, 1, 1, 1};
+        one.loopTriggerTime = 1;
+        one.panelGlobalBolge = {1, 2};
+        one.panelLocalCapacityValue = {50, 150};
+        one.panelLocalCapacity = {1, 1};
+        for (std::size_t d = 0; d < 4; ++d) {
+            one.kapiAdi[d] = QStringLiteral("Kapı %1").arg(d + 1);
+            one.kapiKapiTipi[d] = 1;
+            one.kapiRole[d] = 3;
+            one.kapiLokalBolge[d] = d < 2 ? 1 : 2;
+        }
+        ASSERT_TRUE(panels::rebuildPanelSettings(db, {one}).ok);
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi], "
+                                           "[Grup Icerdeki Kisi Sayisi]) VALUES (1, 'Genel', 0), (2, 'Misafir', 0)")));
+        ASSERT_TRUE(db.exec(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 64) "
+                                           "INSERT INTO GroupsDetail ([Grup No], [Grup Adi], [Panel No], [Seri No]) "
+                                           "SELECT 1, 'Genel', k, 0 FROM n")));
+    });
+    StartupResult result;
+    auto w = loadWindow(true, result);
+    ASSERT_EQ(result.outcome, StartupOutcome::Ready);
+    w->show();
+    w->clockTimer()->stop();
+    s->messages.clear();
+
+    // Another station saves group 1's limit and name after this one started.
+    const test::PeerAnswer other = test::runDbPeer(
+        {QStringLiteral("query"), folder().mainDatabase(),
+         QStringLiteral("UPDATE GroupsMaster SET [Grup Icerdeki Kisi Sayisi] = 25, [Grup Adi] = 'Yeni' "
+                        "WHERE [Grup No] = 1")});
+    ASSERT_TRUE(other.ok) << other.err.toStdString();
+
+    // This station saves a door's name of panel 1 and touches no group.
+    auto &settings = module<panelsettings::PanelSettingsModule>(*w);
+    auto *list = w->control<QTableView>(QStringLiteral("FlexPanel"));
+    ASSERT_NE(list, nullptr);
+    list->setCurrentIndex(list->model()->index(panels::PanelListModel::rowOfSlot(1), 0));
+    bool ran = false;
+    QObject owner;
+    settings.Form_Load.join(&owner, [&](panelsettings::frmPanelSettings &f) {
+        QTimer::singleShot(0, &f, [&] {
+            ran = true;
+            f.txtReaderName->setText(QStringLiteral("B-KAPI1"));
+            s->messages.answerNext(true);
+            f.cmdSaveSettings->click();
+            f.cmdClose_Click();
+        });
+    });
+    settings.cmdPanelSettings_Click();
+    ASSERT_TRUE(ran);
+
+    db::Database &db = s->context.db;
+    const auto scalar = [&db](const char *sql) { return db.scalar(QString::fromUtf8(sql)).value(); };
+    EXPECT_EQ(s->messages.texts(), QStringList{QStringLiteral("Değişiklikleri Kaydetmek İstiyor musunuz?")});
+    EXPECT_EQ(scalar("SELECT [Kapi1 Adi] FROM PanelSettings WHERE [Sira No] = 1").toString().trimmed(), "B-KAPI1");
+    EXPECT_EQ(scalar("SELECT [Grup Icerdeki Kisi Sayisi] FROM GroupsMaster WHERE [Grup No] = 1").toInt(), 25);
+    EXPECT_EQ(scalar("SELECT [Grup Adi] FROM GroupsMaster WHERE [Grup No] = 1").toString(), "Yeni");
+    EXPECT_EQ(scalar("SELECT count(*) FROM GroupsDetail WHERE [Grup No] = 1 AND [Grup Adi] = 'Yeni'").toInt(), 64)
+        << "the door rows name the group as GroupsMaster does";
+    EXPECT_EQ(scalar("SELECT [Seri No] FROM GroupsDetail WHERE [Grup No] = 1 AND [Panel No] = 1").toInt(), 0x1A2B)
+        << "the walk ran";
+    w->close();
 }
 
 } // namespace
