@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <set>
+#include <type_traits>
 
 namespace vt::panels {
 
@@ -187,6 +188,7 @@ Msg skippedRowsMessage(const PanelLoadReport &report)
 
 PanelLoadReport loadPanelTable(const db::Database &db, PanelTable &panels)
 {
+    static_assert(std::is_same_v<PanelTable::RowAsRead, PanelRow>);
     PanelLoadReport report;
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
@@ -195,30 +197,44 @@ PanelLoadReport loadPanelTable(const db::Database &db, PanelTable &panels)
         report.errorKind = db::errorKindOf(query.lastError());
         return report;
     }
-    report.opened = true;
 
-    // Nothing of a panel that was in a slot before may survive into a slot
-    // that now has another row, or none.
-    for (int n = 1; n <= PanelTable::kSlotCount; ++n)
-        panels.clearSlot(n);
-
+    // The rows go into a table of their own, which becomes the station's
+    // only once every row was read: a read that stops halfway gives no
+    // slot a default in place of a row it did not reach. Nothing of a
+    // panel that was in a slot before survives into a slot that now has
+    // another row, or none.
+    std::vector<PanelRecord> loaded(std::size_t(PanelTable::kSlotCount) + 1);
     const PanelColumns columns(query.record());
-    std::set<int> loaded;
+    std::set<int> taken;
+    QList<QString> skipped;
     while (query.next()) {
         const QVariant key = columns.siraNo < 0 ? QVariant() : query.value(columns.siraNo);
         const auto slot = legacy::CLng(key);
-        if (!slot || !PanelTable::isValidSlot(*slot) || loaded.count(*slot)) {
-            report.skippedRows.append(key.isNull() ? QStringLiteral("Null") : key.toString());
+        if (!slot || !PanelTable::isValidSlot(*slot) || taken.count(*slot)) {
+            skipped.append(key.isNull() ? QStringLiteral("Null") : key.toString());
             continue;
         }
-        loadPanelRow(query, columns, panels.slot(*slot));
-        loaded.insert(*slot);
-        ++report.rowsLoaded;
+        loadPanelRow(query, columns, loaded[std::size_t(*slot)]);
+        taken.insert(*slot);
+    }
+    // A step that fails ends the rows as their end does.
+    if (query.lastError().isValid()) {
+        report.error = query.lastError().text();
+        report.errorKind = db::errorKindOf(query.lastError());
+        return report;
     }
 
     for (int n = 1; n <= PanelTable::kPanelSlots; ++n)
-        if (!loaded.count(n))
-            applySlotDefaults(panels.slot(n));
+        if (!taken.count(n))
+            applySlotDefaults(loaded[std::size_t(n)]);
+    for (int n = 1; n <= PanelTable::kSlotCount; ++n) {
+        PanelRecord &p = panels.slot(n);
+        p = std::move(loaded[std::size_t(n)]);
+        panels.setRowAsRead(n, panelRowValues(p));
+    }
+    report.opened = true;
+    report.rowsLoaded = int(taken.size());
+    report.skippedRows = skipped;
     return report;
 }
 

@@ -71,8 +71,10 @@ void applySlotDefaults(PanelRecord &slot);
 
 struct PanelLoadReport
 {
-    bool opened = false;     // the query ran; false leaves the table as it was
-    QString error;           // why it did not
+    // Every row was read and the table is the file's now; false leaves the
+    // table as it was (the query did not run, or a row could not be read).
+    bool opened = false;
+    QString error;           // why not
     db::ErrorKind errorKind = db::ErrorKind::None;
     int rowsLoaded = 0;
     // [Sira No] of rows that name no slot (outside 1..255, not a number) or
@@ -84,9 +86,10 @@ struct PanelLoadReport
 // were not loaded. Empty when none was skipped.
 Msg skippedRowsMessage(const PanelLoadReport &report);
 
-// Clears slots 1..255, loads each row into the slot of its [Sira No], and
-// gives panel slots 1..64 without a row the defaults. When the query cannot
-// run the table is left as it was.
+// Loads each row into the slot of its [Sira No] (slots 1..255 that get no
+// row are all zeros), gives panel slots 1..64 without a row the defaults,
+// and keeps each slot's row as read. When the query cannot run or a row
+// cannot be read, the table is left as it was, rows as read included.
 PanelLoadReport loadPanelTable(const db::Database &db, PanelTable &panels);
 
 // Reloads the panel table and rewrites the lists' rows (a CLIENT only the

@@ -11,7 +11,7 @@ QString fixedText(const QString &text, int width)
     return text + QString(width - text.size(), u' ');
 }
 
-PanelTable::PanelTable() = default;
+PanelTable::PanelTable() : m_rowsAsRead(std::size_t(kSlotCount) + 1) {}
 
 PanelRecord &PanelTable::slot(int n)
 {
@@ -35,6 +35,19 @@ void PanelTable::clearSlot(int n)
 {
     if (isValidSlot(n))
         m_slots[n] = PanelRecord{};
+}
+
+const PanelTable::RowAsRead *PanelTable::rowAsRead(int n) const
+{
+    if (!isValidSlot(n) || m_rowsAsRead[std::size_t(n)].isEmpty())
+        return nullptr;
+    return &m_rowsAsRead[std::size_t(n)];
+}
+
+void PanelTable::setRowAsRead(int n, RowAsRead row)
+{
+    if (isValidSlot(n))
+        m_rowsAsRead[std::size_t(n)] = std::move(row);
 }
 
 bool isPanelConfigured(const PanelRecord &p)

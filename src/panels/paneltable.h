@@ -8,6 +8,10 @@
 #include "panels/panelrecord.h"
 #include "protocol/paneladdress.h"
 
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
 #include <array>
 #include <vector>
 
@@ -33,6 +37,19 @@ public:
 
     // Puts slot n back to all zeros and blanks.
     void clearSlot(int n);
+
+    // Slot n's PanelSettings row as the last read of the table that
+    // succeeded gave it (column name and value, in the order a save writes
+    // them; a slot the read found no row for: its defaults), taken before
+    // anything corrected or edited the slot, and brought up to date with
+    // the columns a save committed since. A save compares with it, never
+    // with the slot as it stands: the slot also holds what a save that
+    // failed copied into it and the door options of a window closed
+    // unsaved. A read or a save that failed leaves it as it was. Null
+    // until a read of the table has succeeded.
+    using RowAsRead = QList<QPair<QString, QVariant>>;
+    const RowAsRead *rowAsRead(int n) const;
+    void setRowAsRead(int n, RowAsRead row);
 
     // Whom a command frame goes to: the serial of slot n (zeros for a slot
     // outside the table) with panelNo in the header.
@@ -64,6 +81,7 @@ public:
 
 private:
     std::array<PanelRecord, kSlotCount + 1> m_slots{}; // index 0 is the scratch
+    std::vector<RowAsRead> m_rowsAsRead;                // empty: no read gave one yet
     mutable PanelRecord m_scratch;
     int m_currentPanel = 1;
     int m_currentDoor = 0;

@@ -11,6 +11,7 @@
 #include "protocol/commandchannel.h"
 #include "protocol/settingsupload.h"
 #include "records/frcapacity.h"
+#include "settings/databasefailure.h"
 #include "settings/frmparameter.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
@@ -109,11 +110,17 @@ void PanelSettingsModule::openEditor()
             panels::RefreshPanelList(ctx.db, ctx.panels, ctx.panelLists, ctx.station, {});
         if (const Msg skipped = panels::skippedRowsMessage(report); !skipped.keys().isEmpty())
             ctx.messages().inform(skipped);
+        return report;
     };
     // The window shows the panel as the file holds it now, not as this
     // station read it at its start: another station may have saved it
-    // since. The reload keeps the current panel.
-    refreshPanelList();
+    // since. The reload keeps the current panel. One that fails is told,
+    // and the window opens on the table as the station last read it; its
+    // save compares with that reading.
+    if (const panels::PanelLoadReport opening = refreshPanelList(); !opening.opened)
+        ctx.messages().inform(Msg("Panel ayarları okunamadı:") + "\n"
+                                  + databaseFailureReason(db::Status::failure(opening.error, opening.errorKind)),
+                              MsgIcon::Warning);
 
     WindowServices services{.panels = ctx.panels,
                             .messages = ctx.messages(),
@@ -161,7 +168,7 @@ void PanelSettingsModule::openEditor()
         if (auto *list = m_shell.control<QTableView>(QStringLiteral("FlexPanel")))
             list->setVisible(visible);
     };
-    actions.RefreshPanelList = refreshPanelList;
+    actions.RefreshPanelList = [refreshPanelList] { refreshPanelList(); };
     actions.UpdateGroupsDetailTable = [&ctx] {
         ctx.events.PanelTableFollowUps.raiseAt(panels::PanelTableFollowUp::UpdateGroupsDetailTable);
     };

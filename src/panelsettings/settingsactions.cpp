@@ -4,6 +4,7 @@
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/settingsupload.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/supervisorgate.h"
 
@@ -49,7 +50,6 @@ SettingsActions::SettingsActions(SettingsServices services, SettingsForm &form)
 {
     if (m_s.slot < 1)
         m_s.slot = m_s.panels.currentPanel();
-    m_asRead = rowAsRead(m_s.panels.slot(m_s.slot));
 }
 
 void SettingsActions::setBusy(bool busy)
@@ -126,20 +126,32 @@ SettingsActions::Outcome SettingsActions::store(SaveForm &form, bool clear)
     setBusy(true);
     // A save writes the columns this window changed; the clear writes the
     // whole row.
-    const SaveResult saved =
-        SaveSettingsNEW(m_s.db, m_s.panels, m_s.slot, m_s.panels.currentDoor(), form, clear ? nullptr : &m_asRead);
+    const SaveResult saved = SaveSettingsNEW(m_s.db, m_s.panels, m_s.slot, m_s.panels.currentDoor(), form,
+                                             clear ? SaveScope::WholeRow : SaveScope::ChangedColumns);
     m_form.showForm(form);
+
+    if (saved.outcome == SaveOutcome::WriteFailed || saved.outcome == SaveOutcome::NotRead) {
+        // Nothing of the file changed: the views show what they showed, and
+        // the window keeps what the operator entered for the next try. The
+        // reload and the follow-ups would only meet the same refusal (a
+        // file another station holds, each after its busy time).
+        if (clear)
+            m_form.RefreshReaderListNEW();
+        setBusy(false);
+        Msg why = saved.outcome == SaveOutcome::NotRead
+                      ? Msg("Panel ayarları okunamadı; pencereyi kapatıp yeniden açınız.")
+                      : databaseFailureReason(db::Status::failure(saved.error, saved.errorKind));
+        m_s.messages.inform(Msg("Ayarlar kaydedilemedi!") + "\n" + why, MsgIcon::Warning);
+        return Outcome::NotWritten;
+    }
 
     if (clear)
         m_form.setReaderListVisible(false);
     else if (m_s.setFlexPanelVisible)
         m_s.setFlexPanelVisible(false);
-    // Whatever the save came to, the views show the table as stored.
+    // The views show the table as stored.
     if (m_s.RefreshPanelList)
         m_s.RefreshPanelList();
-    // The next save compares with the row as read now, before the loaders
-    // below correct anything.
-    m_asRead = rowAsRead(m_s.panels.slot(m_s.slot));
     m_form.RefreshReaderListNEW();
     if (!clear && m_s.UpdateGroupsDetailTable)
         m_s.UpdateGroupsDetailTable();
@@ -162,17 +174,11 @@ SettingsActions::Outcome SettingsActions::store(SaveForm &form, bool clear)
     }
     setBusy(false);
 
-    switch (saved.outcome) {
-    case SaveOutcome::Saved:
-        return clear ? Outcome::Cleared : Outcome::Saved;
-    case SaveOutcome::NoRow:
+    if (saved.outcome == SaveOutcome::NoRow) {
         m_s.messages.inform(Msg("Panel veritabanında bulunamadı."));
-        break;
-    case SaveOutcome::WriteFailed:
-        m_s.messages.inform(Msg("Ayarlar kaydedilemedi!"));
-        break;
+        return Outcome::SaveFailed;
     }
-    return Outcome::SaveFailed;
+    return clear ? Outcome::Cleared : Outcome::Saved;
 }
 
 SettingsActions::Outcome SettingsActions::save(bool ask)
@@ -191,9 +197,12 @@ SettingsActions::Outcome SettingsActions::save(bool ask)
 
 SettingsActions::Outcome SettingsActions::cmdSend_Click()
 {
-    // The send goes on whatever the save came to: it sends the slot as it
-    // stands in memory.
-    save(false);
+    // After a save refused at the gate, stopped by a check or without a
+    // row the send goes on with the slot as it stands in memory; after a
+    // write that failed it stops: the panel would get what the file does
+    // not hold.
+    if (save(false) == Outcome::NotWritten)
+        return Outcome::NotWritten;
     const SaveForm form = m_form.readForm();
     if (!checkPanelNumber(form))
         return Outcome::Stopped;

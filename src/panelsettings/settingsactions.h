@@ -84,15 +84,16 @@ struct SettingsServices
 class SettingsActions
 {
 public:
-    // Made once the window's slot has been loaded from its row and before
-    // the window's loaders show it: the slot as it stands is the row as
-    // the window read it, which a save compares its columns with.
+    // A save writes the columns the operator changed from the slot's row
+    // as the station's panel table last read it (PanelTable::rowAsRead).
     SettingsActions(SettingsServices services, SettingsForm &form);
 
     enum class Outcome {
         Saved,
         Stopped,     // refused at the gate, by the operator or by a check: nothing saved
-        SaveFailed,  // the row was missing or could not be written (the operator was told)
+        SaveFailed,  // no row for the slot (the operator was told); the slot holds the new values
+        NotWritten,  // the row could not be written or was never read (the operator was told): the
+                     // file holds what it held, the window what the operator entered
         Sent,
         NotSent,     // the send failed (the operator was told)
         Cleared,
@@ -115,9 +116,6 @@ private:
 
     SettingsServices m_s;
     SettingsForm &m_form;
-    // The slot's row as the window last read it: at its opening and again
-    // after each of its saves.
-    panels::PanelRow m_asRead;
 };
 
 } // namespace vt::panelsettings

@@ -7,6 +7,7 @@
 #include "platform/legacynumbers.h"
 #include "protocol/fieldformat.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace vt::panelsettings {
@@ -136,13 +137,35 @@ SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, SaveForm &form)
     return SaveSettingsNEW(db, panels, panels.currentPanel(), panels.currentDoor(), form);
 }
 
-panels::PanelRow rowAsRead(const PanelRecord &p)
+QString settingOfColumn(const QString &column)
 {
-    return panels::panelRowValues(p);
+    for (const char *address : {"Panel IP", "Panel Subnet", "Panel GW", "Panel Remote IP"}) {
+        const QLatin1String base(address);
+        if (column.size() == base.size() + 1 && column.startsWith(base) && column.back() >= u'1'
+            && column.back() <= u'4')
+            return base;
+    }
+    // A time of 2 with "Dakika" is not a time of 2 with "Saniye".
+    if (column == QLatin1String("Panel Same Tag Block MinSec"))
+        return QStringLiteral("Panel Same Tag Block");
+    return column;
 }
 
+namespace {
+
+SaveResult writeFailed(const db::Status &why)
+{
+    SaveResult result;
+    result.outcome = SaveOutcome::WriteFailed;
+    result.error = why.error();
+    result.errorKind = why.kind();
+    return result;
+}
+
+} // namespace
+
 SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int door, SaveForm &form,
-                           const panels::PanelRow *asRead)
+                           SaveScope scope)
 {
     PanelRecord &p = panels.slot(slotNo);
     storeFormInSlot(form, p, door);
@@ -153,13 +176,15 @@ SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int
             p.kapiRoleNo[d] = int(d) + 1;
 
     SaveResult result;
-    const auto found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PanelSettings WHERE [Sira No] = :n"),
-                                 {{QStringLiteral(":n"), slotNo}});
-    if (!found.ok()) {
-        result.outcome = SaveOutcome::WriteFailed;
-        result.error = found.error();
+    const PanelTable::RowAsRead *asRead = scope == SaveScope::WholeRow ? nullptr : panels.rowAsRead(slotNo);
+    if (scope == SaveScope::ChangedColumns && !asRead) {
+        result.outcome = SaveOutcome::NotRead;
         return result;
     }
+    const auto found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PanelSettings WHERE [Sira No] = :n"),
+                                 {{QStringLiteral(":n"), slotNo}});
+    if (!found.ok())
+        return writeFailed(found.status());
     if (found.value().toInt() < 1) {
         result.outcome = SaveOutcome::NoRow;
         return result;
@@ -172,17 +197,26 @@ SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int
             if (c.door >= 1 && c.name.endsWith(QLatin1String(" Modeli")))
                 v = panels::storedReaderModel(p.panelModel, p.kapiModeli[std::size_t(c.door - 1)]);
         });
+    // A column this window left as it read it is another station's to
+    // change meanwhile; a setting is the window's when any of its columns is.
+    const auto asItWasRead = [&](int k) {
+        return asRead && k < asRead->size() && asRead->at(k).first == row.at(k).first
+               && asRead->at(k).second == row.at(k).second;
+    };
+    QSet<QString> changed;
+    for (int k = 0; k < row.size(); ++k)
+        if (!asItWasRead(k))
+            changed.insert(settingOfColumn(row.at(k).first));
     QStringList sets;
+    QList<int> written;
     db::Bindings bindings;
     for (int k = 0; k < row.size(); ++k) {
-        // A column this window left as it read it is another station's to
-        // change meanwhile.
-        if (asRead && k < asRead->size() && asRead->at(k).first == row.at(k).first
-            && asRead->at(k).second == row.at(k).second)
+        if (!changed.contains(settingOfColumn(row.at(k).first)))
             continue;
         const QString mark = QStringLiteral(":c%1").arg(k);
         sets << u'[' + row.at(k).first + QStringLiteral("] = ") + mark;
         bindings.append({mark, row.at(k).second});
+        written << k;
     }
     if (sets.isEmpty())
         return result;
@@ -191,17 +225,25 @@ SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int
     db::Transaction transaction(db);
     db::Status status = transaction.begun();
     if (status) {
-        int changed = 0;
+        int rows = 0;
         status = db.exec(QStringLiteral("UPDATE PanelSettings SET %1 WHERE [Sira No] = :siraNo").arg(sets.join(u',')),
-                         bindings, &changed);
-        if (status && changed < 1)
+                         bindings, &rows);
+        if (status && rows < 1)
             status = db::Status::failure(QStringLiteral("PanelSettings"));
         if (status)
             status = transaction.commit();
     }
-    if (!status) {
-        result.outcome = SaveOutcome::WriteFailed;
-        result.error = status.error();
+    if (!status)
+        return writeFailed(status);
+
+    // The row holds what was written now, whether or not a reload follows.
+    if (asRead && asRead->size() == row.size()) {
+        PanelTable::RowAsRead now = *asRead;
+        for (int k : written)
+            now[k] = row.at(k);
+        panels.setRowAsRead(slotNo, std::move(now));
+    } else {
+        panels.setRowAsRead(slotNo, row);
     }
     return result;
 }

@@ -10,6 +10,7 @@
 // and relay time are not in the form: the door options' rules wrote them
 // into the slot as the operator chose them.
 
+#include "database/database.h"
 #include "panels/panelrecord.h"
 #include "panels/panelsettingscolumns.h"
 #include "panels/settingsloaders.h"
@@ -20,10 +21,7 @@
 
 namespace vt {
 class PanelTable;
-namespace db {
-class Database;
 }
-} // namespace vt
 
 namespace vt::panelsettings {
 
@@ -54,32 +52,44 @@ enum class SaveOutcome {
     Saved,
     NoRow,       // no PanelSettings row with the slot's Sira No; the slot keeps the new values
     WriteFailed, // the row could not be written; nothing of it changed
+    NotRead,     // no read of the table gave the slot's row: nothing to tell the operator's changes by
 };
 
 struct SaveResult
 {
     SaveOutcome outcome = SaveOutcome::Saved;
     QString error;
+    db::ErrorKind errorKind = db::ErrorKind::None;
+};
+
+// Which columns a save writes.
+enum class SaveScope {
+    // The columns whose values differ from the slot's row as read
+    // (PanelTable::rowAsRead), in one statement: a column another station
+    // saved meanwhile and this window did not change keeps the other
+    // station's value. A value the window's loaders corrected differs and
+    // is written. A value the panel takes as one setting (an address's four
+    // bytes, the same-tag block time with its unit) is written whole when
+    // any part of it differs.
+    ChangedColumns,
+    // Every column: a whole-row write the operator asked for ("Paneli Kaldır").
+    WholeRow,
 };
 
 // SaveSettingsNEW: the form into slot panels.currentPanel() (door
-// panels.currentDoor()), then the whole slot into its row in one
-// transaction. Shows nothing: the caller reports NoRow and WriteFailed.
+// panels.currentDoor()), then the columns it changed into its row in one
+// transaction. Shows nothing: the caller reports what did not save.
 SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, SaveForm &form);
 // The same for slot slotNo and door `door` (0..3): the slot a window edits,
-// whatever is current when its button is clicked.
-//
-// asRead: the row as the window last read it (rowAsRead of the slot just
-// loaded). Then only the columns whose values differ from it are written,
-// in one statement: a column another station saved meanwhile and this
-// window did not change keeps the other station's value. A value the
-// window's loaders corrected differs and is written. Null: every column
-// is written (a whole-row write the operator asked for).
+// whatever is current when its button is clicked. A save that commits
+// brings the slot's row as read up to date with the columns it wrote; one
+// that does not leaves it as it was.
 SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int door, SaveForm &form,
-                           const panels::PanelRow *asRead = nullptr);
+                           SaveScope scope = SaveScope::ChangedColumns);
 
-// The row as slot p holds it, as a save compares it: taken when the slot
-// was just loaded from its row, before anything corrected or edited it.
-panels::PanelRow rowAsRead(const PanelRecord &p);
+// The setting a PanelSettings column belongs to: the columns the panel
+// takes as one value share one (each address's "Panel IP" and so on, the
+// same-tag block time and its unit); any other column is a setting alone.
+QString settingOfColumn(const QString &column);
 
 } // namespace vt::panelsettings

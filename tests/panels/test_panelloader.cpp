@@ -3,6 +3,7 @@
 #include "panels/paneltable.h"
 #include "platform/wincolor.h"
 #include "test_panelfixture.h"
+#include "brokentable.h"
 
 #include <QAbstractItemModelTester>
 
@@ -247,6 +248,48 @@ TEST_F(PanelLoading, AQueryThatCannotRunLeavesTheTableAsItWas)
     EXPECT_TRUE(panels.isPanelConfigured(2));
     EXPECT_EQ(lists.cellText(2, 0), "0102");
     EXPECT_EQ(monitorRebuilds, 2);
+}
+
+// A row that cannot be read (a damaged page, another station's lock met
+// in the middle of the read) fails the load: no slot takes a default or a
+// zero in place of a row the read did not reach, the rows read before it
+// do not replace the table's, and what a save compares with stays too.
+TEST_F(PanelLoading, ARowThatCannotBeReadLeavesTheTableAsItWas)
+{
+    // The row after the first, and the last.
+    for (const int broken : {2, 4}) {
+        SCOPED_TRACE(broken);
+        if (database.hasTable(QStringLiteral("PanelSettings_rows"))) { // the case before broke it
+            exec("DROP VIEW PanelSettings");
+            exec("ALTER TABLE PanelSettings_rows RENAME TO PanelSettings");
+        }
+        exec("DELETE FROM PanelSettings");
+        for (int n = 1; n <= 4; ++n)
+            insertRow(panelRow(n, n, 0x1A00 + n, QStringLiteral("Eski %1").arg(n)));
+        panels = PanelTable();
+        ASSERT_TRUE(refresh().opened);
+        ASSERT_NE(panels.rowAsRead(2), nullptr);
+        const PanelTable::RowAsRead asRead = *panels.rowAsRead(2);
+
+        exec("UPDATE PanelSettings SET [Panel Adi] = 'Yeni', [Panel ID] = [Panel ID] + 10");
+        test::breakColumn(database.connection(), QStringLiteral("PanelSettings"), QStringLiteral("Panel ID"),
+                          QStringLiteral("[Sira No] = %1").arg(broken));
+        // Read in [Sira No] order through an index, a row at a time: the
+        // rows before the broken one come before the failure.
+        exec("CREATE INDEX PanelSettingsRowsOrder ON PanelSettings_rows ([Sira No])");
+        const PanelLoadReport report = refresh();
+        EXPECT_FALSE(report.opened);
+        EXPECT_FALSE(report.error.isEmpty());
+        EXPECT_NE(report.errorKind, db::ErrorKind::None);
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(panels.slot(n).panelAdi.trimmed(), QStringLiteral("Eski %1").arg(n));
+            EXPECT_EQ(panels.slot(n).panelId, n);
+            EXPECT_TRUE(panels.isPanelConfigured(n));
+        }
+        ASSERT_NE(panels.rowAsRead(2), nullptr);
+        EXPECT_EQ(*panels.rowAsRead(2), asRead);
+    }
 }
 
 TEST(PanelListModel, HeadersColoursAndAlignment)

@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include "dbpeerprocess.h"
+#include "fileheldbypeer.h"
 
 #include "fakeclock.h"
 #include "fakepanel.h"
@@ -52,6 +53,16 @@ const QString kSent = QStringLiteral("Ayarlar gönderildi.");
 const QString kNotSentError = QStringLiteral("Ayarlar gönderilemedi. (Hata oluştu)");
 const QString kNotSentTimeout = QStringLiteral("Ayarlar gönderilemedi. (Zaman aşımı)");
 const QString kNoPort = QStringLiteral("TCPIP Portu Açılamadı");
+const QString kHeld = QStringLiteral("Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+const QString kNotSaved = QStringLiteral("Ayarlar kaydedilemedi!");
+const QString kHeldNotSaved = kNotSaved + u'\n' + kHeld;
+const QString kHeldNotRead = QStringLiteral("Panel ayarları okunamadı:\n") + kHeld;
+// How long a statement of the station waits for another station's lock
+// in the tests where one holds the file.
+constexpr int kShortBusyMs = 300;
+// What the other station holds the file with: a write that changes nothing
+// the window shows.
+const QString kHoldingWrite = QStringLiteral("UPDATE GlobalZones SET [Global Bolge Adi] = 'Bina' WHERE [Global Bolge No] = 1");
 
 class SettingsWindow : public test::WindowFolder
 {
@@ -98,9 +109,13 @@ protected:
                                            "VALUES (1, 'Bina'), (2, 'Otopark'), (3, 'Depo')")));
     }
 
-    void start()
+    // busyMs: how long the station waits for another's lock (0: as the
+    // program does).
+    void start(int busyMs = 0)
     {
         s = station();
+        if (busyMs > 0)
+            s->context.databaseBusyTimeoutMs = busyMs;
         StartupResult r;
         w = loadWindow(true, r);
         ASSERT_EQ(r.outcome, StartupOutcome::Ready) << r.detail.toStdString();
@@ -350,7 +365,9 @@ TEST_F(SettingsWindow, TheCaptionKeepsTheNumberOfTheOpening)
     EXPECT_TRUE(ran);
 }
 
-TEST_F(SettingsWindow, ARowWriteThatFailsIsReportedAndTheTableReloaded)
+// Nothing of the file changed: the window keeps what the operator entered
+// for the next try instead of showing the stored row again.
+TEST_F(SettingsWindow, ARowWriteThatFailsIsReportedAndTheWindowKeepsTheEntry)
 {
     start();
     ASSERT_TRUE(s->context.db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON PanelSettings "
@@ -359,10 +376,13 @@ TEST_F(SettingsWindow, ARowWriteThatFailsIsReportedAndTheTableReloaded)
         f.txtPanelName->setText("Yeni Ad");
         s->messages.answerNext(true);
         f.cmdSaveSettings->click();
-        EXPECT_EQ(shown(), (QStringList{kAskSave, QStringLiteral("Ayarlar kaydedilemedi!")}));
-        EXPECT_EQ(s->context.panels.slot(1).panelAdi.trimmed(), "Ana Giriş") << "the table as stored";
-        EXPECT_EQ(f.txtPanelName->text().trimmed(), "Ana Giriş");
+        ASSERT_EQ(shown().size(), 2);
+        EXPECT_EQ(shown().at(0), kAskSave);
+        EXPECT_TRUE(shown().at(1).startsWith(kNotSaved + u'\n')) << shown().at(1).toStdString();
+        EXPECT_EQ(column(1, "Panel Adi").toString().trimmed(), "Ana Giriş");
+        EXPECT_EQ(f.txtPanelName->text().trimmed(), "Yeni Ad");
         EXPECT_TRUE(f.isEnabled());
+        EXPECT_TRUE(w->isEnabled());
     });
     EXPECT_TRUE(ran);
 }
@@ -876,4 +896,195 @@ TEST_F(SettingsWindow, RemovingAPanelStillWritesItsWholeRow)
     EXPECT_EQ(column(7, "Kapi3 Gecis Modu").toInt(), 1);
     EXPECT_EQ(column(7, "Panel Same Tag Block").toInt(), 0);
     EXPECT_EQ(column(7, "Panel ID").toInt(), 0);
+}
+
+// ------------------------------------------ another station holds the file
+
+// Another station holds the file past the busy time while this one saves:
+// the save is told once, in the operator's words, and the window keeps the
+// change; the same button after the hold writes it.
+TEST_F(SettingsWindow, ASaveRefusedWhileAnotherStationHoldsTheFileIsWrittenWhenRetried)
+{
+    start(kShortBusyMs);
+    const QString file = folder().mainDatabase();
+    struct Case
+    {
+        const char *what;
+        std::function<void(frmPanelSettings &)> edit;
+        const char *column;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"panel name", [](frmPanelSettings &f) { f.txtPanelName->setText(QStringLiteral("Yeni Ad")); }, "Panel Adi",
+         "Yeni Ad         "},
+        {"capacity", [](frmPanelSettings &f) { f.frCapacity->txtLocalCapacityValue[0]->setText(QStringLiteral("700")); },
+         "Panel Local Capacity Value1", "700"},
+        {"door 1's name", [](frmPanelSettings &f) { f.txtReaderName->setText(QStringLiteral("Yeni Kapı")); },
+         "Kapi1 Adi", "Yeni Kapı       "},
+        {"door 1's relay", [](frmPanelSettings &f) { f.txtRelayTime->setText(QStringLiteral("7")); }, "Kapi1 Role", "7"},
+        {"serial", [](frmPanelSettings &f) { f.txtPanelMAC->setText(QStringLiteral("1A2C")); }, "Seri No", "6700"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString stored = QString::fromUtf8(c.stored);
+        const QString before = column(1, c.column).toString();
+        ASSERT_NE(before, stored);
+        s->messages.clear();
+        inWindow(1, [&](frmPanelSettings &f) {
+            c.edit(f);
+            {
+                test::FileHeldByPeer hold(file, kHoldingWrite);
+                ASSERT_TRUE(hold.held());
+                s->messages.answerNext(true);
+                f.cmdSaveSettings->click();
+                EXPECT_EQ(shown(), (QStringList{kAskSave, kHeldNotSaved})) << shown().join(u'|').toStdString();
+                ASSERT_TRUE(hold.release());
+            }
+            EXPECT_EQ(column(1, c.column).toString(), before);
+            EXPECT_TRUE(f.isEnabled());
+            s->messages.answerNext(true);
+            f.cmdSaveSettings->click();
+            EXPECT_EQ(shown(), (QStringList{kAskSave, kHeldNotSaved, kAskSave})) << shown().join(u'|').toStdString();
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(column(1, c.column).toString(), stored);
+    }
+}
+
+// "Ayarları Gönder" whose save another station's hold refused sends nothing
+// (the panel would get what the file does not hold); after the hold it
+// saves the change and the panel gets it.
+TEST_F(SettingsWindow, ASendWhoseSaveWasRefusedSendsNothingAndAfterTheHoldSendsTheSavedChange)
+{
+    start(kShortBusyMs);
+    const QString file = folder().mainDatabase();
+    udpPanel.ackSettings();
+    panel.accept("DS");
+    for (const bool udp : {true, false}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        const QByteArray name = udp ? "BY-UDP" : "BY-TCP";
+        const auto received = [&] {
+            QList<QByteArray> out;
+            if (udp)
+                for (const fake::UdpDatagram &d : udpPanel.datagrams())
+                    out << d.data;
+            else
+                for (const fake::ReceivedFrame &f : panel.framesWithCode("DS"))
+                    out << f.raw;
+            return out;
+        };
+        udpPanel.clearDatagrams();
+        panel.clearFrames();
+        s->messages.clear();
+        const QString before = column(1, "Kapi1 Adi").toString();
+        inWindow(1, [&](frmPanelSettings &f) {
+            f.chkUseUDP->setChecked(udp);
+            f.txtReaderName->setText(QString::fromLatin1(name));
+            {
+                test::FileHeldByPeer hold(file, kHoldingWrite);
+                ASSERT_TRUE(hold.held());
+                // Asked whether to send, the operator would say yes; the
+                // send does not get that far.
+                s->messages.answerNext(true);
+                f.cmdSend->click();
+                EXPECT_EQ(shown(), QStringList{kHeldNotSaved}) << shown().join(u'|').toStdString();
+                ASSERT_TRUE(hold.release());
+            }
+            EXPECT_TRUE(received().isEmpty()) << "sent while the change was not saved: "
+                                              << received().value(0).toStdString();
+            EXPECT_EQ(column(1, "Kapi1 Adi").toString(), before);
+            f.cmdSend->click();
+            EXPECT_EQ(s->messages.pendingAnswers(), 0);
+            EXPECT_EQ(shown(), (QStringList{kHeldNotSaved, kAskSend, kSent})) << shown().join(u'|').toStdString();
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(column(1, "Kapi1 Adi").toString().trimmed(), QString::fromLatin1(name));
+        const QList<QByteArray> got = received();
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_TRUE(got.first().contains(name)) << got.first().toStdString();
+    }
+}
+
+// A door option chosen in a window closed unsaved stays in the station's
+// slot; a window opened for that panel while another station holds the
+// file reads nothing and says so once. Its save compares with the row as
+// last read, so it writes the option.
+TEST_F(SettingsWindow, AWindowOpenedWhileItsReadFailsWritesTheDoorOptionLeftUnsaved)
+{
+    start(kShortBusyMs);
+    const QString file = folder().mainDatabase();
+    inWindow(1, [](frmPanelSettings &f) { f.opsReaderDoorType[1]->click(); });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(s->context.panels.slot(1).kapiKapiTipi[0], 2);
+    ASSERT_EQ(column(1, "Kapi1 Kapi Tipi").toInt(), 1);
+
+    s->messages.clear();
+    std::optional<test::FileHeldByPeer> hold;
+    hold.emplace(file, kHoldingWrite);
+    ASSERT_TRUE(hold->held());
+    inWindow(1, [&](frmPanelSettings &f) {
+        EXPECT_EQ(shown(), QStringList{kHeldNotRead});
+        EXPECT_TRUE(f.opsReaderDoorType[1]->isChecked());
+        ASSERT_TRUE(hold->release());
+        s->messages.answerNext(true);
+        f.cmdSaveSettings->click();
+        EXPECT_EQ(shown(), (QStringList{kHeldNotRead, kAskSave}));
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(column(1, "Kapi1 Kapi Tipi").toInt(), 2);
+}
+
+// The panel takes an address's four bytes as one setting, and the same-tag
+// block time with its unit: another station's change of one part and this
+// window's of another end as one station's whole value, never a mix of
+// both. A window that changed no part of one leaves the other station's.
+TEST_F(SettingsWindow, AnAddressAndTheSameTagTimeAreSavedWhole)
+{
+    start();
+    const QString file = folder().mainDatabase();
+    ASSERT_TRUE(s->context.db.exec(
+        QStringLiteral("UPDATE PanelSettings SET [Panel Same Tag Block] = 10, [Panel Same Tag Block MinSec] = 0")));
+    panels::RefreshPanelList(s->context.db, s->context.panels, s->context.panelLists, s->context.station, {});
+    const auto address = [this](const char *base) {
+        QStringList bytes;
+        for (int k = 1; k <= 4; ++k)
+            bytes << column(1, QStringLiteral("%1%2").arg(QLatin1String(base)).arg(k).toUtf8().constData()).toString();
+        return bytes.join(u'.');
+    };
+    const auto sameTag = [this] {
+        return QStringLiteral("%1 %2").arg(column(1, "Panel Same Tag Block").toInt()).arg(
+            column(1, "Panel Same Tag Block MinSec").toInt() ? "min" : "s");
+    };
+    struct Case
+    {
+        const char *what;
+        const char *othersSave;
+        std::function<void(frmPanelSettings &)> edit;
+        std::function<QString()> value;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"the third byte of the address where the other station changed the fourth", "[Panel IP4] = 77",
+         [](frmPanelSettings &f) { f.txtLocalIPAddress[2]->setText(QStringLiteral("5")); },
+         [&] { return address("Panel IP"); }, "127.0.5.1"},
+        {"45 seconds where the other station saved 2 minutes",
+         "[Panel Same Tag Block] = 2, [Panel Same Tag Block MinSec] = 1",
+         [](frmPanelSettings &f) { f.txtSameTag->setText(QStringLiteral("45")); }, sameTag, "45 s"},
+        {"the name alone where the other station changed the mask's last byte", "[Panel Subnet4] = 128",
+         [](frmPanelSettings &f) { f.txtPanelName->setText(QStringLiteral("Yeni Ad")); },
+         [&] { return address("Panel Subnet"); }, "0.0.0.128"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        s->messages.clear();
+        inWindow(1, [&](frmPanelSettings &f) {
+            otherStationSaves(file, QString::fromLatin1(c.othersSave), 1);
+            c.edit(f);
+            s->messages.answerNext(true);
+            f.cmdSaveSettings->click();
+            EXPECT_EQ(shown(), QStringList{kAskSave});
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(c.value(), QString::fromLatin1(c.stored));
+    }
 }

@@ -284,6 +284,90 @@ TEST_F(SaveSettings, AWriteThatFailsChangesNothingOfTheRowAndSaysSo)
     EXPECT_EQ(column(QStringLiteral("Panel Adi")).toString().trimmed(), QString());
 }
 
+// Between the window's saves another station changes the row; this
+// station does not read it again (its reload failed). The next save
+// compares with what the file held after the last save that committed:
+// the other station's change of a column the first save wrote stands, and
+// a change whose write failed is still the window's to write.
+TEST_F(SaveSettings, TheRowASaveComparesWithFollowsWhatCommittedAndNotWhatFailed)
+{
+    form.panel.txtPanelName = QStringLiteral("Birinci");
+    ASSERT_EQ(SaveSettingsNEW(db, table, form).outcome, SaveOutcome::Saved);
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel Adi] = 'Baska' WHERE [Sira No] = 3")));
+    form.txtReaderName = QStringLiteral("Turnike");
+    ASSERT_EQ(SaveSettingsNEW(db, table, form).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(column(QStringLiteral("Panel Adi")).toString().trimmed(), QStringLiteral("Baska"));
+    EXPECT_EQ(column(QStringLiteral("Kapi2 Adi")).toString().trimmed(), QStringLiteral("Turnike"));
+
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON PanelSettings "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    form.panel.txtRelayTime[0] = QStringLiteral("9");
+    ASSERT_EQ(SaveSettingsNEW(db, table, form).outcome, SaveOutcome::WriteFailed);
+    ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER refuse")));
+    ASSERT_EQ(SaveSettingsNEW(db, table, form).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(column(QStringLiteral("Panel M1 Role")).toInt(), 9);
+    EXPECT_EQ(column(QStringLiteral("Panel Adi")).toString().trimmed(), QStringLiteral("Baska"));
+}
+
+// The panel takes each address's four bytes, and the same-tag block time
+// with its unit, as one setting: a save that changed any part writes every
+// part (another station's change of another part gives way), one that
+// changed none writes none.
+TEST_F(SaveSettings, ASettingOfSeveralColumnsIsWrittenWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char *what;
+        const char *othersSave; // between this station's reading and its save
+        std::function<void(SaveForm &)> edit;
+        const char *column;     // the other station's column
+        int stored;
+    };
+    const Case cases[] = {
+        {"address", "[Panel IP4] = 77", [](SaveForm &f) { f.panel.txtLocalIPAddress = {"10", "0", "5", "0"}; },
+         "Panel IP4", 0},
+        {"mask", "[Panel Subnet1] = 128", [](SaveForm &f) { f.panel.txtLocalSubnetMask[3] = "255"; },
+         "Panel Subnet1", 0},
+        {"gateway", "[Panel GW2] = 9", [](SaveForm &f) { f.panel.txtLocalGateway[0] = "10"; }, "Panel GW2", 0},
+        {"remote address", "[Panel Remote IP3] = 9", [](SaveForm &f) { f.panel.txtRemoteIPAddress[1] = "1"; },
+         "Panel Remote IP3", 0},
+        {"same-tag time", "[Panel Same Tag Block MinSec] = 1", [](SaveForm &f) { f.panel.txtSameTag = "45"; },
+         "Panel Same Tag Block MinSec", 0},
+        {"same-tag unit", "[Panel Same Tag Block] = 2", [](SaveForm &f) { f.panel.opsSameTagBlockMinSec = 1; },
+         "Panel Same Tag Block", 0},
+        {"none of the address", "[Panel IP4] = 77", [](SaveForm &f) { f.panel.txtPanelName = "Yeni"; }, "Panel IP4",
+         77},
+        {"neither the time nor the unit", "[Panel Same Tag Block] = 2, [Panel Same Tag Block MinSec] = 1",
+         [](SaveForm &f) { f.panel.opsSameTagBlockType = 1; }, "Panel Same Tag Block", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prepare();
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET %1 WHERE [Sira No] = 3")
+                                .arg(QLatin1String(c.othersSave))));
+        c.edit(form);
+        ASSERT_EQ(SaveSettingsNEW(db, table, form).outcome, SaveOutcome::Saved);
+        EXPECT_EQ(column(QString::fromLatin1(c.column)).toInt(), c.stored);
+    }
+}
+
+// A table no read of the file ever filled has nothing to tell the
+// operator's changes by: nothing is written, the caller is told why.
+TEST_F(SaveSettings, ASlotNoReadGaveIsNotWrittenFromDefaults)
+{
+    table = PanelTable();
+    table.setCurrentPanel(kSlot);
+    form.panel.txtPanelName = QStringLiteral("Yeni");
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel ID] = 3, [Kapi1 Adi] = 'Kapi A' "
+                                       "WHERE [Sira No] = 3")));
+    EXPECT_EQ(SaveSettingsNEW(db, table, form).outcome, SaveOutcome::NotRead);
+    EXPECT_EQ(column(QStringLiteral("Kapi1 Adi")).toString(), QStringLiteral("Kapi A"));
+    EXPECT_EQ(column(QStringLiteral("Panel Adi")).toString().trimmed(), QString());
+    // The clear writes the whole row all the same.
+    EXPECT_EQ(SaveSettingsNEW(db, table, kSlot, 0, form, SaveScope::WholeRow).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(column(QStringLiteral("Panel Adi")).toString().trimmed(), QStringLiteral("Yeni"));
+}
+
 TEST(SaveRules, RangeRuleRefusesWhatRoundsToNothing)
 {
     struct Case

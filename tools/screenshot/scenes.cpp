@@ -1031,10 +1031,11 @@ QPixmap capacityCounters(Stage &s)
     s.panel().setScript("GR", [](const fake::ReceivedFrame &f) {
         return fake::Answer{fake::FakePanel::reply(f, f.body == "01" ? "0037" : "0112")};
     });
-    PanelRecord &slot = s.context().panels.slot(1);
-    slot.panelLocalCapacity = {1, 1};
-    slot.panelLocalCapacityClear = {0, 1};
-    slot.panelLocalCapacityValue = {50, 150};
+    // In the file: the window shows the panel as the file holds it.
+    s.context().db.exec(QStringLiteral("UPDATE PanelSettings SET [Panel Local Capacity1] = 1, "
+                                       "[Panel Local Capacity2] = 1, [Panel Local Capacity Clear1] = 0, "
+                                       "[Panel Local Capacity Clear2] = 1, [Panel Local Capacity Value1] = 50, "
+                                       "[Panel Local Capacity Value2] = 150 WHERE [Sira No] = 1"));
     s.show(4, 1);
     auto &settings = module<panelsettings::PanelSettingsModule>(s);
     QObject owner;
