@@ -1181,4 +1181,104 @@ TEST_F(EditorTest, AFractionIsKeptAsTheWholeNumberTheLogInCompares)
     EXPECT_TRUE(logIn(QStringLiteral("ali"), QStringLiteral("20.5")).succeeded());
 }
 
+// A typed number a double cannot hold (too large, or too small to be told
+// from 0) is no number, as such a stored value is, and never 0: in every
+// box of the editor it is refused as a text that is not a number is (in
+// the administrator box, as a wrong administrator password), and the
+// log-in refuses it as no number. A spelling of 0 is 0 throughout.
+TEST_F(EditorTest, ANumberADoubleCannotHoldIsNoNumberAndNeverZero)
+{
+    using B = AccountsEditor::Box;
+    using R = AccountsEditor::Result;
+    const QString notNumeric = QStringLiteral("Şifre olarak sadece sayısal değer giriniz");
+    const QString adminNotNumeric = QStringLiteral("Yönetici şifresi olarak sadece sayısal değer giriniz");
+    const QString adminNeeded =
+        QStringLiteral("Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!");
+    // The administrator's password and slot 1's ("ali") are both 0; the
+    // typed text goes into one box, every other box holds what passes.
+    struct Box
+    {
+        const char *where;
+        std::function<R(const QString &)> change;
+        QString refusal;
+        B box;
+    };
+    const Box boxes[] = {
+        {"new administrator password",
+         [&](const QString &t) { return editor().changeAdministratorPassword(QStringLiteral("0"), t, t); },
+         adminNotNumeric, B::None},
+        {"its repetition",
+         [&](const QString &t) {
+             return editor().changeAdministratorPassword(QStringLiteral("0"), QStringLiteral("0"), t);
+         },
+         adminNotNumeric, B::None},
+        {"current administrator password",
+         [&](const QString &t) {
+             return editor().changeAdministratorPassword(t, QStringLiteral("5"), QStringLiteral("5"));
+         },
+         adminNotNumeric, B::None},
+        {"new account password",
+         [&](const QString &t) {
+             return editor().changeAccount(1, QStringLiteral("ali"), QStringLiteral("0"), t, t, QStringLiteral("0"), 1);
+         },
+         notNumeric, B::None},
+        {"current account password",
+         [&](const QString &t) {
+             return editor().changeAccount(1, QStringLiteral("ali"), t, QStringLiteral("5"), QStringLiteral("5"),
+                                           QStringLiteral("0"), 1);
+         },
+         notNumeric, B::None},
+        {"administrator box of an account change",
+         [&](const QString &t) {
+             return editor().changeAccount(1, QStringLiteral("ali"), QStringLiteral("0"), QStringLiteral("5"),
+                                           QStringLiteral("5"), t, 1);
+         },
+         adminNeeded, B::txtAdminPassword},
+    };
+    struct Typed
+    {
+        const char *text;
+        bool zero;   // a spelling of 0
+    };
+    const Typed typed[] = {
+        {"1E400", false}, {"-1E400", false}, {"1E-400", false}, {" 1D-400 ", false}, {"0.5E-400", false},
+        {"0E400", true},  {"0E-400", true},  {"-0D999", true},
+    };
+    const auto zeroPasswords = [&] {
+        ASSERT_TRUE(accounts->setAdministratorPassword(0).ok());
+        ASSERT_TRUE(accounts->writeSlot(1, QStringLiteral("ali"), 0, 1).ok());
+    };
+    for (const Typed &t : typed) {
+        const QString text = QString::fromLatin1(t.text);
+        SCOPED_TRACE(std::string("typed \"") + t.text + "\"");
+        for (const Box &b : boxes) {
+            SCOPED_TRACE(b.where);
+            zeroPasswords();
+            messages.clear();
+            const QVariantList before = row();
+            const R r = b.change(text);
+            EXPECT_EQ(r.changed, t.zero);
+            if (t.zero)
+                continue;
+            EXPECT_EQ(messages.texts(), QStringList{b.refusal});
+            EXPECT_EQ(r.box, b.box);
+            EXPECT_EQ(row(), before) << "a refused change wrote";
+        }
+        for (const char *name : {"david", "ali"}) {
+            SCOPED_TRACE(std::string("log-in of ") + name);
+            zeroPasswords();
+            session = OperatorSession();
+            messages.clear();
+            const LoginResult r = logIn(QString::fromLatin1(name), text);
+            if (t.zero) {
+                EXPECT_TRUE(r.succeeded());
+                continue;
+            }
+            EXPECT_EQ(r.outcome, LoginOutcome::NotNumeric);
+            EXPECT_EQ(session.loggedIn(), 0);
+            EXPECT_EQ(messages.texts(), QStringList{kNotNumeric});
+        }
+    }
+}
+
 } // namespace
