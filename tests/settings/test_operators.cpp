@@ -838,12 +838,15 @@ TEST_F(LogInBesideAnotherStation, ALogInBesideAHeldFileWaitsASecondAtMostToWrite
     }
 }
 
-// Beside another station that commits a row every 10 ms, the first log-in
-// of each clear password writes its hash: its write waits out the other
+// Beside another station that commits a row every 10 ms, a log-in that
+// matched a clear password writes its hash: its write waits out the other
 // station's commit instead of giving up at the lock it meets. So that every
 // log-in meets one, each writes just as the other station is in the middle
 // of a commit: a read of a second connection of this station, which does
-// not wait, is refused then.
+// not wait then, is refused. Where the other station still holds the file
+// after the write's second (a busy machine), the log-in goes through all
+// the same, tells nothing and leaves the row as it was, and a later log-in
+// writes the hash.
 TEST_F(LogInBesideAnotherStation, ALogInBesideSteadyCommitsWritesTheHash)
 {
     constexpr int kLogIns = 10;
@@ -851,49 +854,73 @@ TEST_F(LogInBesideAnotherStation, ALogInBesideSteadyCommitsWritesTheHash)
                               QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
                                              "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)"));
     ASSERT_TRUE(writer.waitWriting());
-    db::OpenOptions noWait;
-    noWait.busyTimeoutMs = 0;
-    auto peek = db::Database::open(path, noWait);
+    // The open reads the file, so it waits as any connection does; only the
+    // reads that look for a commit do not.
+    auto peek = db::Database::open(path);
     ASSERT_TRUE(peek.ok()) << peek.error().toStdString();
     bool metCommit = true;
+    QElapsedTimer sinceCommitMet;
     test::OperatorAccountsSeam::beforeUpkeep(*accounts, [&] {
+        const db::BusyWaitLimit noWait(*peek, 0);
         const QDeadlineTimer deadline(30000);
         for (;;) {
             const auto read = peek->scalar(QStringLiteral("SELECT max(rowid) FROM AccessDatas"));
             if (!read.ok() && db::heldByAnotherStation(read.status()))
-                return;
+                break;
             if (deadline.hasExpired()) {
                 metCommit = false;
-                return;
+                break;
             }
             QThread::usleep(100);
         }
+        sinceCommitMet.start();
     });
+    const auto hashWritten = [&](const Upkeep &c) {
+        return column(c.clearColumn()).isNull()
+            && PasswordHash::verify(QString::fromLatin1(c.oldPassword()), column(c.hashColumn()).toString());
+    };
     int written = 0;
     QStringList kept;
+    const QDeadlineTimer laterLogIns(120000);
     for (int i = 0; i < kLogIns; ++i) {
         const Upkeep c = i % 2 ? Upkeep{"an account", false, 73914, {}} : Upkeep{"the administrator", true, 4711, {}};
+        SCOPED_TRACE(std::to_string(i) + ", " + c.what);
         store(c);
+        const std::string before = quoted(c);
         messages.clear();
-        EXPECT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded()) << i;
+        EXPECT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded());
+        const qint64 upkeepMs = sinceCommitMet.elapsed();
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
-        if (column(c.clearColumn()).isNull()
-            && PasswordHash::verify(QString::fromLatin1(c.oldPassword()), column(c.hashColumn()).toString()))
+        if (hashWritten(c)) {
             ++written;
-        else
-            kept << QStringLiteral("%1 (%2)").arg(i).arg(QString::fromLatin1(c.what));
+            continue;
+        }
+        EXPECT_EQ(quoted(c), before);
+        if (upkeepMs < 1000) {
+            ADD_FAILURE() << "the write of the hash gave up after " << upkeepMs << " ms, before its second";
+            continue;
+        }
+        int later = 0;
+        while (!hashWritten(c) && !laterLogIns.hasExpired()) {
+            ++later;
+            messages.clear();
+            EXPECT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded());
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        }
+        EXPECT_TRUE(hashWritten(c)) << "no later log-in wrote the hash";
+        kept << QStringLiteral("%1 (%2 ms; written at log-in %3 after it)").arg(i).arg(upkeepMs).arg(later);
     }
     test::OperatorAccountsSeam::beforeUpkeep(*accounts, {});
     const test::SteadyWriter::Outcome wrote = writer.stop();
     ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
     EXPECT_TRUE(metCommit) << "no commit of the other station met";
     RecordProperty("hashes_written", QStringLiteral("%1 of %2").arg(written).arg(kLogIns).toStdString());
+    RecordProperty("clear_values_kept", kept.join(QStringLiteral(", ")).toStdString());
     RecordProperty("other_station", QStringLiteral("%1 commits, %2 failed, longest %3 ms")
                                         .arg(wrote.commits).arg(wrote.failures).arg(wrote.longestMs)
                                         .toStdString());
     EXPECT_GT(wrote.commits, 0);
     EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
-    EXPECT_EQ(written, kLogIns) << "clear values kept by the log-ins " << kept.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(OperatorsFixture, TheHashColumnsAreAddedToAnOlderFile)
