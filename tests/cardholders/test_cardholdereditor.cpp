@@ -20,6 +20,7 @@ class Editor : public test::CardHolderFixture
 protected:
     void start()
     {
+        list.reset();   // it follows the editor: it goes first
         editor = std::make_unique<CardHolderEditor>(services());
         list = std::make_unique<CardHolderList>(services(), *editor);
         editor->open();
