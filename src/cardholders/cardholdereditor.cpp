@@ -54,6 +54,24 @@ std::optional<qlonglong> wholeNumber(const QVariant &value, bool allowSign, int 
     return negative ? -n : n;
 }
 
+// The number the save makes of a value of one of its four checked columns:
+// nullopt for a value the column does not take (an ID outside 1..20000, a
+// card number or PIN of more digits than the panel's field, a flat number
+// beyond 32 bits).
+std::optional<qlonglong> columnNumber(const QString &column, const QVariant &value)
+{
+    if (column == kId) {
+        const auto id = wholeNumber(value, false, 5);
+        return id && *id >= 1 && *id <= kMaxId ? id : std::nullopt;
+    }
+    if (column == kCard)
+        return wholeNumber(value, false, 10);
+    if (column == kPin)
+        return wholeNumber(value, false, 4);
+    const auto flat = wholeNumber(value, true, 10);
+    return flat && legacy::fitsInt32(*flat) ? flat : std::nullopt;
+}
+
 bool isZero(const QVariant &v)
 {
     if (v.isNull())
@@ -83,22 +101,20 @@ db::Statement groupPickStatement()
 CheckedFields checkSaveFields(const SaveFields &fields)
 {
     CheckedFields out;
-    const auto card = wholeNumber(fields.card, false, 10);
+    const auto card = columnNumber(kCard, fields.card);
     if (!card) {
         out.refusal = CheckedFields::Refusal::CardNumber;
         return out;
     }
-    const auto id = wholeNumber(fields.id, false, 5);
-    if (!id || *id < 1 || *id > kMaxId) {
+    const auto id = columnNumber(kId, fields.id);
+    if (!id) {
         out.refusal = CheckedFields::Refusal::Id;
         return out;
     }
     out.card = *card;
     out.id = *id;
-    const auto pin = wholeNumber(fields.pin, false, 4);
-    out.pin = pin ? *pin : 0;
-    const auto flat = wholeNumber(fields.flat, true, 10);
-    out.flat = flat && legacy::fitsInt32(*flat) ? *flat : 0;
+    out.pin = columnNumber(kPin, fields.pin).value_or(0);
+    out.flat = columnNumber(kFlat, fields.flat).value_or(0);
     return out;
 }
 
@@ -385,10 +401,37 @@ bool CardHolderEditor::prepareRow(const QVariant &key)
         }
         return false;
     }
-    set(kId, checked.id);
-    set(kCard, checked.card);
-    set(kPin, QString::number(checked.pin));
-    set(kFlat, checked.flat);
+    // A new row takes all four as checked. A stored row is written only
+    // where the operator changed it: a column he left, or typed as the
+    // number it holds ('0000' typed as 0), keeps what the file holds, which
+    // another station may have changed since the row was read.
+    const bool newRow = shown && m_model.atNewRow();
+    QHash<QString, QVariant> pending;
+    if (shown)
+        pending = m_model.pendingValues();
+    else
+        for (const auto &[editedKey, values] : m_model.pendingEdits())
+            if (editedKey == key)
+                pending = values;
+    const db::RowSet &rows = m_model.rows();
+    const int storedRow = newRow ? -1 : shown ? m_model.currentRow() : rows.findRow(kKey, key);
+    const std::pair<QString, qlonglong> numbers[] = {
+        {kId, checked.id}, {kCard, checked.card}, {kPin, checked.pin}, {kFlat, checked.flat}};
+    for (const auto &[column, number] : numbers) {
+        if (!newRow) {
+            bool typed = false;
+            for (auto it = pending.cbegin(); it != pending.cend() && !typed; ++it)
+                typed = it.key().compare(column, Qt::CaseInsensitive) == 0;
+            if (!typed)
+                continue;
+            const QVariant stored = storedRow >= 0 ? rows.value(storedRow, column) : QVariant();
+            if (columnNumber(column, stored) == number) {
+                m_model.dropRowValue(key, column);
+                continue;
+            }
+        }
+        set(column, column == kPin ? QVariant(QString::number(number)) : QVariant(number));
+    }
     for (const auto &[column, fill] : nullFills(value, m_s.clock.now()))
         set(column, fill);
     return true;

@@ -164,6 +164,16 @@ double Val(const QString &text)
     return valRead(text, stop);
 }
 
+std::optional<double> ValNumber(const QString &text)
+{
+    qsizetype stop = 0;
+    bool fits = true;
+    const double v = valRead(text, stop, &fits);
+    if (!fits)
+        return std::nullopt;
+    return v;
+}
+
 bool ValIsZeroWhateverFollows(const QString &text)
 {
     // Where the reading ends inside the text, nothing after it is read.

@@ -18,6 +18,11 @@ namespace vt::legacy {
 // exponent; "&H" / "&O" prefixes read hexadecimal / octal. No number gives 0.
 double Val(const QString &text);
 
+// Val's reading where the digits it reads make a number a double can hold;
+// nullopt where they do not ("1E400", "1E-400", "1E400abc"): such a text
+// is no 0. A text without digits reads as Val reads it, 0.
+std::optional<double> ValNumber(const QString &text);
+
 // True when Val reads 0 from text and from any longer text that starts
 // with it: Val's reading ends inside text (at a character no number goes
 // on with: "abc", "-x", ".x", "0 x", "&Hg") with no number read. For the

@@ -1,6 +1,5 @@
 #include "settings/operatorlogin.h"
 
-#include "platform/legacynumbers.h"
 #include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/operatorsession.h"
@@ -52,7 +51,8 @@ LoginResult LoginCheck::check(const QString &userName, const QString &password)
         break;
     }
 
-    if (!legacy::IsNumeric(password)) {
+    // What is no number, or a number a double cannot hold, is no 0.
+    if (!typedPasswordNumber(password)) {
         m_messages.inform(Msg("Geçersiz şifre.") + Msg("Sadece sayısal ifade giriniz!"));
         return {LoginOutcome::NotNumeric};
     }

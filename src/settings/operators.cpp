@@ -66,16 +66,21 @@ bool AdministratorName::isReservedAccountName(const QString &name) const
 
 // --- typed passwords -----------------------------------------------------------
 
+std::optional<double> typedPasswordNumber(const QString &typed)
+{
+    return legacy::NumberOf(typed);
+}
+
 std::optional<std::int32_t> wholePassword(const QString &typed)
 {
-    if (!legacy::IsNumeric(typed))
-        return std::nullopt;
-    return legacy::CLng(legacy::Val(typed));
+    const std::optional<double> number = typedPasswordNumber(typed);
+    return number ? legacy::CLng(*number) : std::nullopt;
 }
 
 std::optional<std::int32_t> wholePasswordOfValue(const QString &typed)
 {
-    return legacy::CLng(legacy::Val(typed));
+    const std::optional<double> number = legacy::ValNumber(typed);
+    return number ? legacy::CLng(*number) : std::nullopt;
 }
 
 // --- OperatorAccounts ----------------------------------------------------------

@@ -78,13 +78,18 @@ private:
     QStringList m_forms;
 };
 
-// A typed password as a whole number: the text must be numeric
-// (legacy::IsNumeric), its value is rounded half to even; nullopt for a text
-// that is not numeric or a number outside the 32-bit range.
+// The number a typed password spells, read as a stored one is
+// (legacy::NumberOf: the whole text numeric, "&H4D2" 1234); nullopt for a
+// text that is no number and for one whose number a double cannot hold
+// ("1E400", "1E-400"), which is no 0.
+std::optional<double> typedPasswordNumber(const QString &typed);
+// A typed password as a whole number: typedPasswordNumber's value rounded
+// half to even; nullopt where that is no number or outside the 32-bit range.
 std::optional<std::int32_t> wholePassword(const QString &typed);
 // The value of a text as the editor's administrator box reads it: the number
 // it begins with (an empty box reads as 0), rounded half to even; nullopt
-// outside the 32-bit range.
+// where its digits make a number a double cannot hold, and outside the
+// 32-bit range.
 std::optional<std::int32_t> wholePasswordOfValue(const QString &typed);
 
 class OperatorAccounts

@@ -14,18 +14,23 @@ namespace {
 
 // The editor compares a stored password with the value as typed, not with
 // the whole number the log-in would round it to: every stored password is a
-// whole number, so a typed value with a fraction equals none of them.
+// whole number, so a typed value with a fraction equals none of them. The
+// value is the number the text begins with (the administrator box is not
+// tested for being a number: an empty box is 0); digits that make a number
+// a double cannot hold ("1E400", "1E-400") are no value, never 0.
 std::optional<std::int32_t> exactWhole(const QString &typed)
 {
-    const double value = legacy::Val(typed);
-    if (value != std::floor(value))
+    const std::optional<double> value = legacy::ValNumber(typed);
+    if (!value || *value != std::floor(*value))
         return std::nullopt;
-    return legacy::CLng(value);
+    return legacy::CLng(*value);
 }
 
 bool sameValue(const QString &a, const QString &b)
 {
-    return legacy::Val(a) == legacy::Val(b);
+    const std::optional<double> x = legacy::ValNumber(a);
+    const std::optional<double> y = legacy::ValNumber(b);
+    return x && y && *x == *y;
 }
 
 } // namespace

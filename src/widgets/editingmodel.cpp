@@ -316,6 +316,32 @@ bool EditingModel::setValueAt(const QVariant &key, const QString &column, const 
     return true;
 }
 
+bool EditingModel::dropRowValue(const QVariant &key, const QString &column)
+{
+    const QString col = canonicalColumn(column);
+    if (col.isEmpty())
+        return false;
+    if (key.isNull() && m_newCurrent) {
+        if (!m_newRow || !m_newRow->remove(col))
+            return false;
+        emit valueChanged(col);
+        return true;
+    }
+    const bool shown = key.isNull() || (!m_newCurrent && m_currentRow >= 0 && keyText(key) == keyText(m_currentKey));
+    if (key.isNull() && m_currentRow < 0)
+        return false;
+    const auto edit = m_edits.find(keyText(key.isNull() ? m_currentKey : key));
+    if (edit == m_edits.end() || !edit->remove(col))
+        return false;
+    if (edit->isEmpty())
+        m_edits.erase(edit);
+    if (shown)
+        emit valueChanged(col);
+    else
+        emit pendingChanged();
+    return true;
+}
+
 // -------------------------------------------------- new rows, save, cancel
 
 bool EditingModel::addNew()

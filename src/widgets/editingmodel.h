@@ -143,6 +143,10 @@ public:
     {
         return key.isNull() ? setValue(column, v) : setValueAt(key, column, v);
     }
+    // Takes back the pending value of column in that row (a null key: the
+    // shown row, the new row included): a save leaves the column as the
+    // file holds it. False where none was pending.
+    bool dropRowValue(const QVariant &key, const QString &column);
 
     // --- new rows, save, cancel ---
     // A new empty row becomes current (the row-change rule applies to the

@@ -4,6 +4,9 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 vt_add_test(test_cardholders_editor
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cardholdereditor.cpp ${CMAKE_CURRENT_LIST_DIR}/cardholder_fixture.h
   LIBS vt_cardholders vt_test_schema)
+# Another station's process that changes a card holder while the editor shows him.
+target_compile_definitions(test_cardholders_editor PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_cardholders_editor vt_test_dbpeer)
 vt_add_test(test_cardholders_page GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cardholderpage.cpp ${CMAKE_CURRENT_LIST_DIR}/cardholder_fixture.h
   LIBS vt_cardholders_ui vt_test_schema Qt6::Test)

@@ -8,6 +8,7 @@
 #include "cardholders/cardholdereditor.h"
 #include "cardholders/cardholderlist.h"
 #include "database/views.h"
+#include "dbpeerprocess.h"
 
 using namespace vt;
 using namespace vt::cardholders;
@@ -19,6 +20,7 @@ class Editor : public test::CardHolderFixture
 protected:
     void start()
     {
+        list.reset();   // it follows the editor: it goes first
         editor = std::make_unique<CardHolderEditor>(services());
         list = std::make_unique<CardHolderList>(services(), *editor);
         editor->open();
@@ -191,6 +193,74 @@ TEST_F(Editor, ALockedFileRefusesTheSaveWithTheRetryMessageAndKeepsTheRow)
     editor->cmdUpdate_Click();
     EXPECT_TRUE(shownKeys().isEmpty());
     EXPECT_EQ(userValue(1, QStringLiteral("Adi")).toString(), QStringLiteral("Alican"));
+}
+
+// The ID, card number, PIN and flat number are written only where the
+// operator changed them. Another station's process changes one of them
+// while this editor shows the card holder; this station then saves: a
+// column it left, or typed as the number it read (in whatever spelling the
+// file held it), keeps the other station's value and the file's spelling;
+// another number typed is written.
+TEST_F(Editor, TheCheckedNumbersAreWrittenOnlyWhereTheOperatorChangedThem)
+{
+    struct Case
+    {
+        const char *what;
+        QList<std::pair<QString, QVariant>> stored;   // beside ID 1, card 100
+        const char *otherStation;                      // what it sets, or nothing
+        QMap<int, QString> typed;                      // beside the first name
+        const char *column;
+        const char *after;                             // as SQLite quotes it
+    };
+    const QString pin = QStringLiteral("Sifre");
+    const QString flat = QStringLiteral("Daire");
+    const Case cases[] = {
+        {"a PIN spelt '0000', untouched", {{pin, QStringLiteral("0000")}}, nullptr, {}, "Sifre", "'0000'"},
+        {"a PIN another station changed, untouched", {{pin, QStringLiteral("0000")}}, "Sifre = '4321'", {},
+         "Sifre", "'4321'"},
+        {"that PIN typed as the number read", {{pin, QStringLiteral("0000")}}, "Sifre = '4321'",
+         {{5, QStringLiteral("0")}}, "Sifre", "'4321'"},
+        {"a PIN stored as a number, typed as it", {{pin, 1234}}, "Sifre = '0042'", {{5, QStringLiteral(" 1234")}},
+         "Sifre", "'0042'"},
+        {"a PIN typed that is no number, as 0 read", {{pin, QStringLiteral("0000")}}, "Sifre = '4321'",
+         {{5, QStringLiteral("ab")}}, "Sifre", "'4321'"},
+        {"a new PIN typed", {{pin, QStringLiteral("0000")}}, "Sifre = '4321'", {{5, QStringLiteral("5555")}},
+         "Sifre", "'5555'"},
+        {"a PIN typed that is no number, 1234 read", {{pin, 1234}}, "Sifre = '4321'", {{5, QStringLiteral("ab")}},
+         "Sifre", "'0'"},
+        {"a card number typed as the number read", {}, "[Kart ID] = 777", {{2, QStringLiteral("0000000100")}},
+         "Kart ID", "777"},
+        {"a new card number typed", {}, "[Kart ID] = 777", {{2, QStringLiteral("101")}}, "Kart ID", "101"},
+        {"an ID typed as the number read", {}, "ID = 5", {{1, QStringLiteral("1")}}, "ID", "5"},
+        {"a new ID typed", {}, "ID = 5", {{1, QStringLiteral("9")}}, "ID", "9"},
+        {"a flat number another station set, untouched", {{flat, QVariant()}}, "Daire = 12", {}, "Daire", "12"},
+        {"a flat number typed as the number read", {{flat, 7}}, "Daire = 12", {{16, QStringLiteral("07")}},
+         "Daire", "12"},
+        {"a new flat number typed", {{flat, 7}}, "Daire = 12", {{16, QStringLiteral("8")}}, "Daire", "8"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM Users");
+        addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"), c.stored);
+        start();
+        ASSERT_EQ(editor->currentId().toInt(), 1);
+        if (c.otherStation) {
+            const test::PeerAnswer other = test::runDbPeer(
+                {QStringLiteral("query"), db.path(), QStringLiteral("UPDATE Users SET %1").arg(QLatin1String(c.otherStation))});
+            ASSERT_TRUE(other.ok) << other.err.toStdString();
+        }
+        messages.clear();
+        ASSERT_TRUE(editor->setFieldText(3, QStringLiteral("Alican")));
+        for (auto it = c.typed.cbegin(); it != c.typed.cend(); ++it)
+            ASSERT_TRUE(editor->setFieldText(it.key(), it.value()));
+        editor->cmdUpdate_Click();
+        EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(u'|').toStdString();
+        auto saved = db.scalar(QStringLiteral("SELECT quote([%1]) || ' ' || Adi FROM Users").arg(
+            QLatin1String(c.column)));
+        ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+        EXPECT_EQ(saved->toString(), QStringLiteral("%1 Alican").arg(QLatin1String(c.after)));
+        EXPECT_FALSE(editor->model().hasPending());
+    }
 }
 
 TEST_F(Editor, AnEditIsKeptAcrossListMovesUntilKaydetOrADiscard)

@@ -17,6 +17,23 @@ TEST(LegacyNumbers, ValReadsLeadingNumber)
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
+// Val's reading where the digits it reads fit a double; digits that make a
+// number too large or too small for one are no number, never 0 (Val's own
+// reading of them).
+TEST(LegacyNumbers, ValNumberIsNoneWhereTheDigitsReadDoNotFitADouble)
+{
+    struct Case { const char *text; std::optional<double> value; };
+    const Case cases[] = {
+        {"12abc", 12}, {"", 0}, {"abc", 0}, {"&H4D2", 1234}, {"1E308", 1e308}, {"0E400", 0}, {"-0D999x", 0},
+        {"1E400", std::nullopt}, {"-1E400", std::nullopt}, {"1E-400", std::nullopt}, {" 1D-400 x", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(ValNumber(text), c.value) << c.text;
+        EXPECT_EQ(Val(text), c.value.value_or(0)) << c.text;
+    }
+}
+
 // The start of a text whose rest is unknown reads as no number only when
 // nothing that may follow could make one: each start said to reads as 0
 // with rests that make a number of any start that can begin one, and each

@@ -838,12 +838,15 @@ TEST_F(LogInBesideAnotherStation, ALogInBesideAHeldFileWaitsASecondAtMostToWrite
     }
 }
 
-// Beside another station that commits a row every 10 ms, the first log-in
-// of each clear password writes its hash: its write waits out the other
+// Beside another station that commits a row every 10 ms, a log-in that
+// matched a clear password writes its hash: its write waits out the other
 // station's commit instead of giving up at the lock it meets. So that every
 // log-in meets one, each writes just as the other station is in the middle
 // of a commit: a read of a second connection of this station, which does
-// not wait, is refused then.
+// not wait then, is refused. Where the other station still holds the file
+// after the write's second (a busy machine), the log-in goes through all
+// the same, tells nothing and leaves the row as it was, and a later log-in
+// writes the hash.
 TEST_F(LogInBesideAnotherStation, ALogInBesideSteadyCommitsWritesTheHash)
 {
     constexpr int kLogIns = 10;
@@ -851,49 +854,73 @@ TEST_F(LogInBesideAnotherStation, ALogInBesideSteadyCommitsWritesTheHash)
                               QStringLiteral("INSERT INTO AccessDatas ([Panel ID], [Kapi ID], [ID], [Tarih], [Kod]) "
                                              "VALUES (7, 1, 1, '2025-03-17 12:00:00', 1)"));
     ASSERT_TRUE(writer.waitWriting());
-    db::OpenOptions noWait;
-    noWait.busyTimeoutMs = 0;
-    auto peek = db::Database::open(path, noWait);
+    // The open reads the file, so it waits as any connection does; only the
+    // reads that look for a commit do not.
+    auto peek = db::Database::open(path);
     ASSERT_TRUE(peek.ok()) << peek.error().toStdString();
     bool metCommit = true;
+    QElapsedTimer sinceCommitMet;
     test::OperatorAccountsSeam::beforeUpkeep(*accounts, [&] {
+        const db::BusyWaitLimit noWait(*peek, 0);
         const QDeadlineTimer deadline(30000);
         for (;;) {
             const auto read = peek->scalar(QStringLiteral("SELECT max(rowid) FROM AccessDatas"));
             if (!read.ok() && db::heldByAnotherStation(read.status()))
-                return;
+                break;
             if (deadline.hasExpired()) {
                 metCommit = false;
-                return;
+                break;
             }
             QThread::usleep(100);
         }
+        sinceCommitMet.start();
     });
+    const auto hashWritten = [&](const Upkeep &c) {
+        return column(c.clearColumn()).isNull()
+            && PasswordHash::verify(QString::fromLatin1(c.oldPassword()), column(c.hashColumn()).toString());
+    };
     int written = 0;
     QStringList kept;
+    const QDeadlineTimer laterLogIns(120000);
     for (int i = 0; i < kLogIns; ++i) {
         const Upkeep c = i % 2 ? Upkeep{"an account", false, 73914, {}} : Upkeep{"the administrator", true, 4711, {}};
+        SCOPED_TRACE(std::to_string(i) + ", " + c.what);
         store(c);
+        const std::string before = quoted(c);
         messages.clear();
-        EXPECT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded()) << i;
+        EXPECT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded());
+        const qint64 upkeepMs = sinceCommitMet.elapsed();
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
-        if (column(c.clearColumn()).isNull()
-            && PasswordHash::verify(QString::fromLatin1(c.oldPassword()), column(c.hashColumn()).toString()))
+        if (hashWritten(c)) {
             ++written;
-        else
-            kept << QStringLiteral("%1 (%2)").arg(i).arg(QString::fromLatin1(c.what));
+            continue;
+        }
+        EXPECT_EQ(quoted(c), before);
+        if (upkeepMs < 1000) {
+            ADD_FAILURE() << "the write of the hash gave up after " << upkeepMs << " ms, before its second";
+            continue;
+        }
+        int later = 0;
+        while (!hashWritten(c) && !laterLogIns.hasExpired()) {
+            ++later;
+            messages.clear();
+            EXPECT_TRUE(logIn(QString::fromLatin1(c.name()), QString::fromLatin1(c.oldPassword())).succeeded());
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        }
+        EXPECT_TRUE(hashWritten(c)) << "no later log-in wrote the hash";
+        kept << QStringLiteral("%1 (%2 ms; written at log-in %3 after it)").arg(i).arg(upkeepMs).arg(later);
     }
     test::OperatorAccountsSeam::beforeUpkeep(*accounts, {});
     const test::SteadyWriter::Outcome wrote = writer.stop();
     ASSERT_TRUE(wrote.ok) << wrote.error.toStdString();
     EXPECT_TRUE(metCommit) << "no commit of the other station met";
     RecordProperty("hashes_written", QStringLiteral("%1 of %2").arg(written).arg(kLogIns).toStdString());
+    RecordProperty("clear_values_kept", kept.join(QStringLiteral(", ")).toStdString());
     RecordProperty("other_station", QStringLiteral("%1 commits, %2 failed, longest %3 ms")
                                         .arg(wrote.commits).arg(wrote.failures).arg(wrote.longestMs)
                                         .toStdString());
     EXPECT_GT(wrote.commits, 0);
     EXPECT_EQ(wrote.failures, 0) << wrote.error.toStdString();
-    EXPECT_EQ(written, kLogIns) << "clear values kept by the log-ins " << kept.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(OperatorsFixture, TheHashColumnsAreAddedToAnOlderFile)
@@ -1179,6 +1206,106 @@ TEST_F(EditorTest, AFractionIsKeptAsTheWholeNumberTheLogInCompares)
     ASSERT_TRUE(change("ali", "12", "20.5", "20.5", "4711").changed);
     EXPECT_TRUE(logIn(QStringLiteral("ali"), QStringLiteral("20")).succeeded());
     EXPECT_TRUE(logIn(QStringLiteral("ali"), QStringLiteral("20.5")).succeeded());
+}
+
+// A typed number a double cannot hold (too large, or too small to be told
+// from 0) is no number, as such a stored value is, and never 0: in every
+// box of the editor it is refused as a text that is not a number is (in
+// the administrator box, as a wrong administrator password), and the
+// log-in refuses it as no number. A spelling of 0 is 0 throughout.
+TEST_F(EditorTest, ANumberADoubleCannotHoldIsNoNumberAndNeverZero)
+{
+    using B = AccountsEditor::Box;
+    using R = AccountsEditor::Result;
+    const QString notNumeric = QStringLiteral("Şifre olarak sadece sayısal değer giriniz");
+    const QString adminNotNumeric = QStringLiteral("Yönetici şifresi olarak sadece sayısal değer giriniz");
+    const QString adminNeeded =
+        QStringLiteral("Kullanıcı şifresini değiştirmek için Yönetici şifresinin de girilmesi gerekir!");
+    // The administrator's password and slot 1's ("ali") are both 0; the
+    // typed text goes into one box, every other box holds what passes.
+    struct Box
+    {
+        const char *where;
+        std::function<R(const QString &)> change;
+        QString refusal;
+        B box;
+    };
+    const Box boxes[] = {
+        {"new administrator password",
+         [&](const QString &t) { return editor().changeAdministratorPassword(QStringLiteral("0"), t, t); },
+         adminNotNumeric, B::None},
+        {"its repetition",
+         [&](const QString &t) {
+             return editor().changeAdministratorPassword(QStringLiteral("0"), QStringLiteral("0"), t);
+         },
+         adminNotNumeric, B::None},
+        {"current administrator password",
+         [&](const QString &t) {
+             return editor().changeAdministratorPassword(t, QStringLiteral("5"), QStringLiteral("5"));
+         },
+         adminNotNumeric, B::None},
+        {"new account password",
+         [&](const QString &t) {
+             return editor().changeAccount(1, QStringLiteral("ali"), QStringLiteral("0"), t, t, QStringLiteral("0"), 1);
+         },
+         notNumeric, B::None},
+        {"current account password",
+         [&](const QString &t) {
+             return editor().changeAccount(1, QStringLiteral("ali"), t, QStringLiteral("5"), QStringLiteral("5"),
+                                           QStringLiteral("0"), 1);
+         },
+         notNumeric, B::None},
+        {"administrator box of an account change",
+         [&](const QString &t) {
+             return editor().changeAccount(1, QStringLiteral("ali"), QStringLiteral("0"), QStringLiteral("5"),
+                                           QStringLiteral("5"), t, 1);
+         },
+         adminNeeded, B::txtAdminPassword},
+    };
+    struct Typed
+    {
+        const char *text;
+        bool zero;   // a spelling of 0
+    };
+    const Typed typed[] = {
+        {"1E400", false}, {"-1E400", false}, {"1E-400", false}, {" 1D-400 ", false}, {"0.5E-400", false},
+        {"0E400", true},  {"0E-400", true},  {"-0D999", true},
+    };
+    const auto zeroPasswords = [&] {
+        ASSERT_TRUE(accounts->setAdministratorPassword(0).ok());
+        ASSERT_TRUE(accounts->writeSlot(1, QStringLiteral("ali"), 0, 1).ok());
+    };
+    for (const Typed &t : typed) {
+        const QString text = QString::fromLatin1(t.text);
+        SCOPED_TRACE(std::string("typed \"") + t.text + "\"");
+        for (const Box &b : boxes) {
+            SCOPED_TRACE(b.where);
+            zeroPasswords();
+            messages.clear();
+            const QVariantList before = row();
+            const R r = b.change(text);
+            EXPECT_EQ(r.changed, t.zero);
+            if (t.zero)
+                continue;
+            EXPECT_EQ(messages.texts(), QStringList{b.refusal});
+            EXPECT_EQ(r.box, b.box);
+            EXPECT_EQ(row(), before) << "a refused change wrote";
+        }
+        for (const char *name : {"david", "ali"}) {
+            SCOPED_TRACE(std::string("log-in of ") + name);
+            zeroPasswords();
+            session = OperatorSession();
+            messages.clear();
+            const LoginResult r = logIn(QString::fromLatin1(name), text);
+            if (t.zero) {
+                EXPECT_TRUE(r.succeeded());
+                continue;
+            }
+            EXPECT_EQ(r.outcome, LoginOutcome::NotNumeric);
+            EXPECT_EQ(session.loggedIn(), 0);
+            EXPECT_EQ(messages.texts(), QStringList{kNotNumeric});
+        }
+    }
 }
 
 } // namespace
