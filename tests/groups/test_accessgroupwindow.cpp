@@ -9,6 +9,7 @@
 #include "windowfixture.h"
 
 #include "dbpeerprocess.h"
+#include "loopbackslots.h"
 
 #include "panels/panellistmodel.h"
 #include "panels/panelrebuild.h"
@@ -133,24 +134,7 @@ namespace {
 TEST_F(AccessGroupWindow, APanelsSaveKeepsTheGroupLimitAndNameAnotherStationSaved)
 {
     freshServerIn(0, QStringLiteral(VT_LANG_DB), [](db::Database &db) {
-        PanelRecord one;
-        one.panelId = 1;
-        one.serialHigh = 0x1A;
-        one.serialLow = 0x2B;
-        one.panelIp = {127, 0, 0, 1};
-        one.panelTcpPort = 5100;
-        one.panelAdi = QStringLiteral("Ana Giriş");
-        one.panelMRole = {1, 1, 1, 1};
-        one.loopTriggerTime = 1;
-        one.panelGlobalBolge = {1, 2};
-        one.panelLocalCapacityValue = {50, 150};
-        one.panelLocalCapacity = {1, 1};
-        for (std::size_t d = 0; d < 4; ++d) {
-            one.kapiAdi[d] = QStringLiteral("Kapı %1").arg(d + 1);
-            one.kapiKapiTipi[d] = 1;
-            one.kapiRole[d] = 3;
-            one.kapiLokalBolge[d] = d < 2 ? 1 : 2;
-        }
+        PanelRecord one = test::entrancePanel(5100);
         ASSERT_TRUE(panels::rebuildPanelSettings(db, {one}).ok);
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO GroupsMaster ([Grup No], [Grup Adi], "
                                            "[Grup Icerdeki Kisi Sayisi]) VALUES (1, 'Genel', 0), (2, 'Misafir', 0)")));

@@ -79,24 +79,7 @@ protected:
         writeLanguageDatabase();
         db::Database db = makeDatabase();
         // Slot 1 is the fake panel, serial 1A2B; slot 7 a panel nobody answers for.
-        PanelRecord one;
-        one.panelId = 1;
-        one.serialHigh = 0x1A;
-        one.serialLow = 0x2B;
-        one.panelIp = {127, 0, 0, 1};
-        one.panelTcpPort = panel.port();
-        one.panelAdi = QStringLiteral("Ana Giriş");
-        one.panelMRole = {1, 1, 1, 1};
-        one.loopTriggerTime = 1;
-        one.panelGlobalBolge = {1, 2};
-        one.panelLocalCapacityValue = {50, 150};
-        one.panelLocalCapacity = {1, 1};
-        for (std::size_t d = 0; d < 4; ++d) {
-            one.kapiAdi[d] = QStringLiteral("Kapı %1").arg(d + 1);
-            one.kapiKapiTipi[d] = 1;
-            one.kapiRole[d] = 3;
-            one.kapiLokalBolge[d] = d < 2 ? 1 : 2;
-        }
+        PanelRecord one = test::entrancePanel(panel.port());
         PanelRecord seven = one;
         seven.panelId = 7;
         seven.serialLow = 0x07;
