@@ -940,6 +940,10 @@ TEST_F(SettingsWindow, ASaveRefusedWhileAnotherStationHoldsTheFileIsWrittenWhenR
 TEST_F(SettingsWindow, ASendWhoseSaveWasRefusedSendsNothingAndAfterTheHoldSendsTheSavedChange)
 {
     start(kShortBusyMs);
+    // The panel answers: the wait ends at its reply, so the real deadlines
+    // cost nothing here and keep a loaded machine from missing them.
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(1.0));
+    module_->broadcastChannel().setTiming(protocol::ChannelTiming::fast(1.0));
     const QString file = folder().mainDatabase();
     udpPanel.ackSettings();
     panel.accept("DS");
