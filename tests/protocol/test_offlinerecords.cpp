@@ -338,6 +338,10 @@ TEST_F(RecordsFixture, MoreRecordsThanTheBufferHoldsIsATruncatedDownload)
 
 TEST_F(RecordsFixture, StreamLongerThanAnyRecordMemoryStopsAndKeepsTheBuffer)
 {
+    // The fake's timer paces the 4 MB stream; on a loaded machine it may
+    // fall silent past the fixture's shortened idle deadline before the
+    // limit is met. The panel's real deadline leaves the limit to decide.
+    channel.setTiming(protocol::ChannelTiming::fast(1.0));
     panel.holdRecords(bodies(2, 60));
     ASSERT_EQ(download().result(), 2);
 
