@@ -68,13 +68,18 @@ inline int pacedPieceRows(qint64 lastRows, qint64 heldMs, qint64 holdMs, qint64 
 // next waits for twice as many slow floor pieces in a row (up to
 // kProbeAfterMost), and one that held a row for less brings it back. So
 // do the floor's own pieces once the median hold per row of the last
-// kFloorWindow of them is well under (kWellUnder of) the floor's median
-// that made the probe wait: what they wait for now is no longer that disk
-// (a busy processor after it), and only a probe tells whether it grows
-// with the piece. Never on one quick piece: a disk whose syncs vary gives
-// those by chance. On a disk where even the floor's piece holds for
+// kFloorWindow of them has stayed well under (kWellUnder of) the floor's
+// median that made the probe wait, kUnderInARow floor pieces in a row:
+// what they wait for now is no longer that disk (a busy processor after
+// it), and only a probe tells whether it grows with the piece. Never on
+// quick pieces a disk that has not changed gives by chance: that median
+// is taken over the last kFloorHistory floor pieces, not the few just
+// before the probe (one or two stalls among those lift it, and the
+// floor's next pieces then look quick), and one window that dips under
+// it is not enough. On a disk where even the floor's piece holds for
 // seconds and the syncs vary, every probe is a hold twice as long, and a
-// lucky one lets the fit climb further.
+// lucky one lets the fit climb further; every needless return to the
+// short wait brings a few more of them.
 class PieceSizer
 {
 public:
@@ -132,15 +137,21 @@ public:
         if (m_probeRowMs >= 0) {
             if (perRowAtMost >= kProbeSameRow * m_probeRowMs) {
                 m_probeAfter = qMin(2 * m_probeAfter, kProbeAfterMost);
-                m_waitedForRowMs = m_probeRowMs;
+                m_waitedForRowMs = lastFloorRowMs(kFloorHistory);
+                m_underInARow = 0;
             } else {
                 m_probeAfter = kFloorProbe;
             }
-        } else if (m_probeAfter > kFloorProbe && m_floorCount == kFloorWindow
-                   && lastFloorRowMs() < kWellUnder * m_waitedForRowMs) {
-            // The floor's last pieces hold a row for well under what made
-            // the probe wait: no longer that disk's.
-            m_probeAfter = kFloorProbe;
+        } else if (rows <= m_fewest) {
+            // The floor's last pieces keep holding a row for well under
+            // what made the probe wait: no longer that disk's.
+            const bool under = m_probeAfter > kFloorProbe && m_floorCount >= kFloorWindow
+                               && lastFloorRowMs(kFloorWindow) < kWellUnder * m_waitedForRowMs;
+            m_underInARow = under ? m_underInARow + 1 : 0;
+            if (m_underInARow >= kUnderInARow) {
+                m_probeAfter = kFloorProbe;
+                m_underInARow = 0;
+            }
         }
         m_probeRowMs = -1;
         // Pieces at the floor that keep holding past the target, with no
@@ -159,6 +170,9 @@ public:
         return nextRows;
     }
 
+    // How many slow floor pieces in a row the next probe waits for.
+    int probeWait() const { return m_probeAfter; }
+
 private:
     struct Piece
     {
@@ -175,10 +189,13 @@ private:
     static constexpr double kProbeSameRow = 0.7;
     static constexpr int kProbeAfterMost = 64;
     // How many of the last floor pieces tell that the probe's longer wait
-    // no longer holds, and the share of the floor's hold per row that
-    // earned it under which their median must fall.
+    // no longer holds, the share of the floor's hold per row that earned
+    // it under which their median must fall, and for how many floor pieces
+    // in a row; and over how many floor pieces that hold per row is taken.
     static constexpr int kFloorWindow = 11;
     static constexpr double kWellUnder = 0.6;
+    static constexpr int kUnderInARow = 3;
+    static constexpr int kFloorHistory = 45;
 
     // The rows whose per-row part holds about figureMs (the ceiling where
     // none grows with the size).
@@ -204,11 +221,15 @@ private:
                 perRow[n++] = double(m_recent[i].heldMs) / double(m_recent[i].rows);
         return n > 0 ? middle(perRow.data(), n, 2) : 0;
     }
-    // The median hold per row of the last kFloorWindow pieces at the floor.
-    double lastFloorRowMs() const
+    // The median hold per row of the last n pieces at the floor (as many
+    // as there were, up to kFloorHistory).
+    double lastFloorRowMs(int n) const
     {
-        std::array<double, kFloorWindow> perRow = m_floorRows;
-        return middle(perRow.data(), kFloorWindow, 2);
+        n = qMin(n, m_floorCount);
+        std::array<double, kFloorHistory> perRow{};
+        for (int i = 0; i < n; ++i)
+            perRow[i] = m_floorRows[(m_floorNext - 1 - i + kFloorHistory) % kFloorHistory];
+        return n > 0 ? middle(perRow.data(), n, 2) : 0;
     }
     // How many recent pieces are kApart larger than rows.
     int clearlyLarger(qint64 rows) const
@@ -234,8 +255,8 @@ private:
         m_slowAtFloor = rows <= m_fewest && heldMs > m_holdMs ? m_slowAtFloor + 1 : 0;
         if (rows <= m_fewest) {
             m_floorRows[m_floorNext] = double(heldMs) / double(rows);
-            m_floorNext = (m_floorNext + 1) % kFloorWindow;
-            m_floorCount = qMin(m_floorCount + 1, kFloorWindow);
+            m_floorNext = (m_floorNext + 1) % kFloorHistory;
+            m_floorCount = qMin(m_floorCount + 1, kFloorHistory);
         }
     }
 
@@ -255,11 +276,13 @@ private:
     // probe; -1: it was not.
     double m_probeRowMs = -1;
     // The floor's median hold per row when a probe last made the next one
-    // wait longer.
+    // wait longer, and how many floor pieces in a row have held well under
+    // it since.
     double m_waitedForRowMs = -1;
-    // The hold per row of the last kFloorWindow pieces at the floor (a
+    int m_underInARow = 0;
+    // The hold per row of the last kFloorHistory pieces at the floor (a
     // ring; m_floorCount of them seen so far).
-    std::array<double, kFloorWindow> m_floorRows{};
+    std::array<double, kFloorHistory> m_floorRows{};
     int m_floorNext = 0;
     int m_floorCount = 0;
 };

@@ -495,6 +495,86 @@ TEST(PieceSizer, LeavesTheFloorSoonAfterTheSlowDiskGivesWayToABusyProcessor)
     }
 }
 
+namespace {
+
+// The slow varying disk, unchanged for the whole run, on seeds 41 to 240
+// (not the 40 above): how often the floor's own pieces bring the probe's
+// wait back to its shortest, and the longest hold beside pacedPieceRows's.
+struct SteadyDisk
+{
+    int returns = 0;          // over all the runs
+    int runsWithAReturn = 0;
+    double longerThanPaced = 0; // median over the seeds
+};
+
+constexpr int kOtherSeedsFrom = 41, kOtherSeedsTo = 240;
+
+SteadyDisk steadyDisk(qint64 total)
+{
+    SteadyDisk d;
+    QList<double> longer;
+    for (int seed = kOtherSeedsFrom; seed <= kOtherSeedsTo; ++seed) {
+        PieceSizer sizer(kTargetMs, kFloor, kCeiling);
+        int returns = 0;
+        const SizedRun run = runOn(Station::SlowVaryingDisk, quint64(seed), total, [&](qint64 rows, qint64 held) {
+            const int waited = sizer.probeWait();
+            const qint64 next = sizer.next(rows, held);
+            // After a piece at the floor, not after a probe: a probe that
+            // held a row for less brings the wait back by itself.
+            if (rows <= kFloor && sizer.probeWait() < waited)
+                ++returns;
+            return next;
+        });
+        const SizedRun pacedRun = runOn(Station::SlowVaryingDisk, quint64(seed), total, [](qint64 rows, qint64 held) {
+            return qint64(vt::db::pacedPieceRows(rows, held, kTargetMs, kFloor, kCeiling));
+        });
+        d.returns += returns;
+        d.runsWithAReturn += returns > 0 ? 1 : 0;
+        longer << double(run.longestMs) / double(qMax<qint64>(1, pacedRun.longestMs));
+    }
+    d.longerThanPaced = medianOf(longer);
+    return d;
+}
+
+std::string describe(const SteadyDisk &d)
+{
+    std::ostringstream out;
+    out << d.returns << " returns to the short wait from the floor's pieces, in " << d.runsWithAReturn << " of "
+        << kOtherSeedsTo - kOtherSeedsFrom + 1 << " runs; longest hold " << std::fixed << std::setprecision(2)
+        << d.longerThanPaced << "x pacedPieceRows's (median)";
+    return out.str();
+}
+
+} // namespace
+
+// On the slow varying disk the floor's pieces now and then hold a row for
+// well under the median that made the probe wait, by chance: a few quick
+// syncs in a window, or a median lifted by stalls just before the probe.
+// A disk that has not changed does not bring the wait back to its
+// shortest for that (each return costs a few more probes, each a hold
+// twice as long, and a lucky one lets the fit climb): on other seeds than
+// the tests' above, in at most one run of three at 200,000 rows and one of
+// twelve at 19,179. (Its longest hold beside pacedPieceRows's, in the
+// trace, moves by the seeds' chance more than by the returns.)
+TEST(PieceSizer, ASteadySlowVaryingDiskKeepsTheProbesLongWait)
+{
+    const struct
+    {
+        qint64 total;
+        int mostRuns;
+    } cases[] = {
+        {19'179, (kOtherSeedsTo - kOtherSeedsFrom + 1) / 12},
+        {200'000, (kOtherSeedsTo - kOtherSeedsFrom + 1) / 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.total) + " rows");
+        const SteadyDisk d = steadyDisk(c.total);
+        SCOPED_TRACE(describe(d));
+        RecordProperty("steady slow varying disk " + std::to_string(c.total), describe(d));
+        EXPECT_LE(d.runsWithAReturn, c.mostRuns);
+    }
+}
+
 // The table of the machines above, for the notes of a change to the sizer:
 //   build/tests/records/test_records_holdsizing --gtest_also_run_disabled_tests --gtest_filter='*Figures*'
 TEST(PieceSizer, DISABLED_Figures)
@@ -506,4 +586,7 @@ TEST(PieceSizer, DISABLED_Figures)
     for (const Station then : {Station::FixedWait, Station::RandomWait})
         std::printf("a slow varying disk for %lld rows, then %s, %lld rows: %s\n", static_cast<long long>(kDiskRows),
                     nameOf(then), static_cast<long long>(kDiskThenTotal), describe(afterTheDisk(then)).c_str());
+    for (const qint64 total : {qint64(19'179), qint64(200'000)})
+        std::printf("a steady slow varying disk, %lld rows, seeds %d-%d: %s\n", static_cast<long long>(total),
+                    kOtherSeedsFrom, kOtherSeedsTo, describe(steadyDisk(total)).c_str());
 }
