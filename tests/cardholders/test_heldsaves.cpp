@@ -137,4 +137,34 @@ TEST_F(HeldSaves, AHeldFileIsToldInTheOperatorsWordsAndTheNextPressWritesTheEntr
     }
 }
 
+// A save refused while the file was held keeps its fills as fills: when
+// the other station then gives the card holder a group and a temporary
+// group's end, the next press leaves them and fills only what is still
+// empty.
+TEST_F(HeldSaves, FillsKeptFromARefusedSaveStillYieldToWhatAnotherStationStoredSince)
+{
+    exec("UPDATE Users SET [Grup No] = NULL, [Gecici Grup Tarih] = NULL, [Blok No] = NULL WHERE ID = 1");
+    startCardHolders();
+    ASSERT_EQ(editor->currentId().toInt(), 1);
+    ASSERT_TRUE(editor->setFieldText(3, QStringLiteral("Tutuldu")));
+    {
+        test::FileHeldByPeer peer(dir.filePath(QStringLiteral("VT480_DB200.db")),
+                                  QStringLiteral("UPDATE Users SET [Grup No] = 2, [Gecici Grup Tarih] = '2027-01-10' "
+                                                 "WHERE ID = 1"));
+        ASSERT_TRUE(peer.held());
+        const db::BusyWaitLimit shortWait(db, 50);
+        editor->cmdUpdate_Click();
+        EXPECT_EQ(shownKeys(), QStringList{kHeld});
+        ASSERT_TRUE(peer.release());   // the other station's write lands
+    }
+    messages.clear();
+    editor->cmdUpdate_Click();
+    EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(u'|').toStdString();
+    EXPECT_EQ(userValue(1, QStringLiteral("Adi")).toString(), QStringLiteral("Tutuldu"));
+    EXPECT_EQ(userValue(1, QStringLiteral("Grup No")).toInt(), 2);
+    EXPECT_EQ(userValue(1, QStringLiteral("Gecici Grup Tarih")).toString(), QStringLiteral("2027-01-10"));
+    EXPECT_EQ(userValue(1, QStringLiteral("Blok No")), QVariant(qlonglong(0)));
+    EXPECT_EQ(editor->model().value(QStringLiteral("Grup No")).toInt(), 2) << "shown as the file holds it";
+}
+
 } // namespace
