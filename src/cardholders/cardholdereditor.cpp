@@ -6,6 +6,7 @@
 #include "database/views.h"
 #include "platform/clock.h"
 #include "platform/legacynumbers.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/supervisorgate.h"
 
@@ -118,10 +119,9 @@ CheckedFields checkSaveFields(const SaveFields &fields)
     return out;
 }
 
-QList<std::pair<QString, QVariant>> nullFills(const std::function<QVariant(const QString &)> &value,
-                                              const QDateTime &now)
+QList<std::pair<QString, QVariant>> emptyColumnFills(const QDateTime &now)
 {
-    const QList<std::pair<QString, QVariant>> fills{
+    return {
         {QStringLiteral("Sirket No"), qlonglong(0)},
         {QStringLiteral("Departman No"), qlonglong(0)},
         {QStringLiteral("Blok No"), qlonglong(0)},
@@ -131,11 +131,6 @@ QList<std::pair<QString, QVariant>> nullFills(const std::function<QVariant(const
         {QStringLiteral("Gecici Grup Tarih"), now.date()},
         {QStringLiteral("Gecici Grup Saat"), QTime(now.time().hour(), now.time().minute())},
     };
-    QList<std::pair<QString, QVariant>> out;
-    for (const auto &fill : fills)
-        if (value(fill.first).isNull())
-            out.append(fill);
-    return out;
 }
 
 // ----------------------------------------------------------------- editor
@@ -417,12 +412,15 @@ bool CardHolderEditor::prepareRow(const QVariant &key)
     const int storedRow = newRow ? -1 : shown ? m_model.currentRow() : rows.findRow(kKey, key);
     const std::pair<QString, qlonglong> numbers[] = {
         {kId, checked.id}, {kCard, checked.card}, {kPin, checked.pin}, {kFlat, checked.flat}};
+    const auto typed = [&](const QString &column) {
+        for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
     for (const auto &[column, number] : numbers) {
         if (!newRow) {
-            bool typed = false;
-            for (auto it = pending.cbegin(); it != pending.cend() && !typed; ++it)
-                typed = it.key().compare(column, Qt::CaseInsensitive) == 0;
-            if (!typed)
+            if (!typed(column))
                 continue;
             const QVariant stored = storedRow >= 0 ? rows.value(storedRow, column) : QVariant();
             if (columnNumber(column, stored) == number) {
@@ -432,8 +430,16 @@ bool CardHolderEditor::prepareRow(const QVariant &key)
         }
         set(column, column == kPin ? QVariant(QString::number(number)) : QVariant(number));
     }
-    for (const auto &[column, fill] : nullFills(value, m_s.clock.now()))
-        set(column, fill);
+    // An empty column is filled where the file still holds it empty when
+    // the save writes: another station may have set it since this row was
+    // read (a temporary group with its end), and its value stands. A column
+    // the operator set is written as he set it; one he cleared, as its fill.
+    for (const auto &[column, fill] : emptyColumnFills(m_s.clock.now())) {
+        if (!typed(column))
+            m_model.setRowFill(key, column, fill);
+        else if (value(column).isNull())
+            set(column, fill);
+    }
     return true;
 }
 
@@ -460,6 +466,8 @@ void CardHolderEditor::cmdUpdate_Click()
         m_s.flags.gUserEditMode = adding ? -1 : 0;
         if (saved.kind() == db::ErrorKind::DuplicateKey)
             m_s.messages.inform(Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!"));
+        else if (db::heldByAnotherStation(saved))
+            m_s.messages.inform(databaseFailureReason(saved));
         else
             m_s.messages.inform(Msg("Çoklu hatalı işlem yürütüldü, Tekrar deneyiniz!"));
         return;

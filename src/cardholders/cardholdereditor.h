@@ -55,12 +55,11 @@ struct CheckedFields
 // text.
 CheckedFields checkSaveFields(const SaveFields &fields);
 
-// The Null columns of a saved row and what they become: companies,
-// departments, blocks, the temporary group and the group calendar 0, the
-// access group 1, the temporary group's end today and its time the current
-// hour and minute. value reads the row; a column holding a value keeps it.
-QList<std::pair<QString, QVariant>> nullFills(const std::function<QVariant(const QString &)> &value,
-                                              const QDateTime &now);
+// The columns a save fills where they are empty (Null), and what with:
+// companies, departments, blocks, the temporary group and the group
+// calendar 0, the access group 1, the temporary group's end today and its
+// time the current hour and minute.
+QList<std::pair<QString, QVariant>> emptyColumnFills(const QDateTime &now);
 
 class CardHolderEditor : public QObject
 {

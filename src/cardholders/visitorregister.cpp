@@ -6,6 +6,7 @@
 #include "panels/paneltable.h"
 #include "platform/clock.h"
 #include "platform/legacynumbers.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/supervisorgate.h"
 
@@ -487,8 +488,12 @@ void VisitorRegister::cmdVUpdate_Click()
 
     const db::Status saved = m_model.save();
     if (!saved) {
-        // Nothing was written; the typed visit stays for a correction.
-        m_s.messages.inform(Msg("Ziyaretçi kaydedilemedi, Tekrar deneyiniz!"));
+        // Nothing was written; the typed visit stays for a correction, or
+        // for the next press once the other station has let go of the file.
+        if (db::heldByAnotherStation(saved))
+            m_s.messages.inform(databaseFailureReason(saved));
+        else
+            m_s.messages.inform(Msg("Ziyaretçi kaydedilemedi, Tekrar deneyiniz!"));
         return;
     }
     m_s.flags.gVisitorEditMode = 0;

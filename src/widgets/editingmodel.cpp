@@ -29,6 +29,12 @@ bool sameKey(const QVariant &a, const QVariant &b)
     return a.toString() == b.toString();
 }
 
+const QVariant *pendingOf(const QHash<QString, QVariant> &values, const QString &column)
+{
+    const auto v = values.constFind(column);
+    return v == values.constEnd() ? nullptr : &*v;
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -43,14 +49,11 @@ EditingModel::EditingModel(db::Database &db, WriteTarget target, OnRowChange pol
 {
     connect(&m_rows, &db::RowSet::reset, this, [this] {
         // The view was read again (by requery() or by whoever shares the
-        // rows): find the current row by its key, forget edits of rows that
-        // are gone.
-        for (auto it = m_edits.begin(); it != m_edits.end();) {
-            bool listed = false;
-            const int keyColumn = m_rows.column(m_target.keyColumn);
-            for (int r = 0; r < m_rows.rowCount() && !listed; ++r)
-                listed = keyText(m_rows.value(r, keyColumn)) == it.key();
-            it = listed ? std::next(it) : m_edits.erase(it);
+        // rows): find the current row by its key, forget edits and fills of
+        // rows that are gone.
+        for (QHash<QString, Values> *pending : {&m_edits, &m_fills}) {
+            for (auto it = pending->begin(); it != pending->end();)
+                it = listedKey(it.key()).isNull() ? pending->erase(it) : std::next(it);
         }
         int row = -1;
         if (!m_currentKey.isNull())
@@ -70,6 +73,24 @@ QString EditingModel::keyText(const QVariant &key)
     bool ok = false;
     const qlonglong n = key.toLongLong(&ok);
     return ok ? QString::number(n) : key.toString();
+}
+
+QVariant EditingModel::listedKey(const QString &text) const
+{
+    const int keyColumn = m_rows.column(m_target.keyColumn);
+    for (int r = 0; r < m_rows.rowCount() && keyColumn >= 0; ++r) {
+        const QVariant key = m_rows.value(r, keyColumn);
+        if (keyText(key) == text)
+            return key;
+    }
+    return {};
+}
+
+QVariant EditingModel::filled(const QVariant &value, const Values *fills, const QString &column)
+{
+    if (!value.isNull() || !fills)
+        return value;
+    return fills->value(column, value);
 }
 
 QString EditingModel::canonicalColumn(const QString &column) const
@@ -99,7 +120,9 @@ QVariant EditingModel::bindable(const QVariant &value)
 db::Status EditingModel::open(const db::Statement &view)
 {
     m_newRow.reset();
+    m_newFills.clear();
     m_edits.clear();
+    m_fills.clear();
     m_newCurrent = false;
     m_currentKey = QVariant();
     m_keyBeforeNew = QVariant();
@@ -111,7 +134,9 @@ db::Status EditingModel::open(const db::Statement &view)
 db::Status EditingModel::openKeyed(const db::Statement &view)
 {
     m_newRow.reset();
+    m_newFills.clear();
     m_edits.clear();
+    m_fills.clear();
     m_newCurrent = false;
     m_currentKey = QVariant();
     m_keyBeforeNew = QVariant();
@@ -150,7 +175,8 @@ void EditingModel::setCurrent(int row, bool newRow)
 bool EditingModel::leaveCurrent()
 {
     const QString shownKey = keyText(m_currentKey);
-    const bool shownEdited = !m_newCurrent && m_currentRow >= 0 && m_edits.contains(shownKey);
+    const bool shownEdited =
+        !m_newCurrent && m_currentRow >= 0 && (m_edits.contains(shownKey) || m_fills.contains(shownKey));
     const bool shownNew = m_newCurrent && m_newRow.has_value();
     if (!shownEdited && !shownNew)
         return true;
@@ -158,10 +184,13 @@ bool EditingModel::leaveCurrent()
     case OnRowChange::Keep:
         return true;
     case OnRowChange::Drop:
-        if (shownNew)
+        if (shownNew) {
             m_newRow.reset();
-        else
+            m_newFills.clear();
+        } else {
             m_edits.remove(shownKey);
+            m_fills.remove(shownKey);
+        }
         return true;
     case OnRowChange::Write:
         break;
@@ -174,9 +203,11 @@ bool EditingModel::leaveCurrent()
     }
     if (shownNew) {
         m_newRow.reset();
+        m_newFills.clear();
         m_newCurrent = false;
     } else {
         m_edits.remove(shownKey);
+        m_fills.remove(shownKey);
     }
     m_currentKey = written.key;
     refreshRows(written.written);
@@ -216,17 +247,23 @@ QVariant EditingModel::value(const QString &column) const
     const QString col = canonicalColumn(column);
     if (col.isEmpty())
         return {};
-    if (m_newCurrent)
-        return m_newRow ? m_newRow->value(col) : QVariant();
+    if (m_newCurrent) {
+        if (!m_newRow)
+            return {};
+        const auto v = m_newRow->constFind(col);
+        return v != m_newRow->constEnd() ? *v : m_newFills.value(col);
+    }
     if (m_currentRow < 0)
         return {};
-    const auto edit = m_edits.constFind(keyText(m_currentKey));
+    const QString shownKey = keyText(m_currentKey);
+    const auto edit = m_edits.constFind(shownKey);
     if (edit != m_edits.constEnd()) {
         const auto v = edit->constFind(col);
         if (v != edit->constEnd())
             return *v;
     }
-    return m_rows.value(m_currentRow, col);
+    const auto fills = m_fills.constFind(shownKey);
+    return filled(m_rows.value(m_currentRow, col), fills != m_fills.constEnd() ? &*fills : nullptr, col);
 }
 
 bool EditingModel::setValue(const QString &column, const QVariant &value)
@@ -298,7 +335,8 @@ QVariant EditingModel::valueAt(const QVariant &key, const QString &column) const
         if (v != edit->constEnd())
             return *v;
     }
-    return m_rows.value(row, col);
+    const auto fills = m_fills.constFind(keyText(key));
+    return filled(m_rows.value(row, col), fills != m_fills.constEnd() ? &*fills : nullptr, col);
 }
 
 bool EditingModel::setValueAt(const QVariant &key, const QString &column, const QVariant &value)
@@ -322,7 +360,8 @@ bool EditingModel::dropRowValue(const QVariant &key, const QString &column)
     if (col.isEmpty())
         return false;
     if (key.isNull() && m_newCurrent) {
-        if (!m_newRow || !m_newRow->remove(col))
+        const bool fillDropped = m_newFills.remove(col);
+        if ((!m_newRow || !m_newRow->remove(col)) && !fillDropped)
             return false;
         emit valueChanged(col);
         return true;
@@ -330,11 +369,45 @@ bool EditingModel::dropRowValue(const QVariant &key, const QString &column)
     const bool shown = key.isNull() || (!m_newCurrent && m_currentRow >= 0 && keyText(key) == keyText(m_currentKey));
     if (key.isNull() && m_currentRow < 0)
         return false;
-    const auto edit = m_edits.find(keyText(key.isNull() ? m_currentKey : key));
-    if (edit == m_edits.end() || !edit->remove(col))
+    const QString rowKey = keyText(key.isNull() ? m_currentKey : key);
+    bool dropped = false;
+    for (QHash<QString, Values> *pending : {&m_edits, &m_fills}) {
+        const auto values = pending->find(rowKey);
+        if (values == pending->end() || !values->remove(col))
+            continue;
+        dropped = true;
+        if (values->isEmpty())
+            pending->erase(values);
+    }
+    if (!dropped)
         return false;
-    if (edit->isEmpty())
-        m_edits.erase(edit);
+    if (shown)
+        emit valueChanged(col);
+    else
+        emit pendingChanged();
+    return true;
+}
+
+bool EditingModel::setRowFill(const QVariant &key, const QString &column, const QVariant &fill)
+{
+    const QString col = canonicalColumn(column);
+    if (col.isEmpty())
+        return false;
+    const bool shown = key.isNull() || (!m_newCurrent && m_currentRow >= 0 && keyText(key) == keyText(m_currentKey));
+    const QVariant before = shown ? value(col) : valueAt(key, col);
+    if (key.isNull() && m_newCurrent) {
+        if (!m_newRow)
+            m_newRow = Values{};
+        m_newFills.insert(col, fill);
+    } else {
+        if (key.isNull() && m_currentRow < 0)
+            return false;
+        if (!key.isNull() && m_rows.findRow(m_target.keyColumn, key) < 0)
+            return false;
+        m_fills[keyText(key.isNull() ? m_currentKey : key)].insert(col, fill);
+    }
+    if (sameValue(before, shown ? value(col) : valueAt(key, col)))
+        return true;
     if (shown)
         emit valueChanged(col);
     else
@@ -361,9 +434,12 @@ bool EditingModel::addNew()
 void EditingModel::cancel()
 {
     const bool wasNew = m_newCurrent;
-    const bool shownEdited = !m_newCurrent && m_edits.contains(keyText(m_currentKey));
+    const bool shownEdited =
+        !m_newCurrent && (m_edits.contains(keyText(m_currentKey)) || m_fills.contains(keyText(m_currentKey)));
     m_newRow.reset();
+    m_newFills.clear();
     m_edits.clear();
+    m_fills.clear();
     if (wasNew)
         setCurrent(m_keyBeforeNew.isNull() ? -1 : m_rows.findRow(m_target.keyColumn, m_keyBeforeNew), false);
     else if (shownEdited)
@@ -379,7 +455,9 @@ db::Status EditingModel::save()
     if (!s)
         return s;
     m_newRow.reset();
+    m_newFills.clear();
     m_edits.clear();
+    m_fills.clear();
     m_newCurrent = false;
     m_currentKey = written.key;
     refreshRows(written.written);
@@ -432,39 +510,42 @@ db::Status EditingModel::writePending(bool onlyCurrent, Written *current)
     current->key = m_newCurrent ? QVariant() : m_currentKey;
     if (m_newRow && (!onlyCurrent || m_newCurrent)) {
         QVariant key;
-        if (const db::Status s = insertRow(*m_newRow, &key); !s)
+        if (const db::Status s = insertRow(*m_newRow, m_newFills, &key); !s)
             return s;
         if (m_newCurrent)
             current->key = key;
         current->written << key;
     }
     const QString shownKey = m_newCurrent ? QString() : keyText(m_currentKey);
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
-        if (onlyCurrent && it.key() != shownKey)
+    QStringList rowKeys = m_edits.keys();
+    for (auto it = m_fills.cbegin(); it != m_fills.cend(); ++it)
+        if (!m_edits.contains(it.key()))
+            rowKeys << it.key();
+    for (const QString &rowKey : std::as_const(rowKeys)) {
+        if (onlyCurrent && rowKey != shownKey)
             continue;
         // The stored row's key as the view holds it (typed as read).
-        QVariant key;
-        const int keyColumn = m_rows.column(m_target.keyColumn);
-        for (int r = 0; r < m_rows.rowCount() && key.isNull(); ++r)
-            if (keyText(m_rows.value(r, keyColumn)) == it.key())
-                key = m_rows.value(r, keyColumn);
+        const QVariant key = listedKey(rowKey);
         if (key.isNull())
             return db::Status::failure(QStringLiteral("The edited row is no longer listed"));
-        if (const db::Status s = updateRow(key, *it); !s)
+        if (const db::Status s = updateRow(key, m_edits.value(rowKey), m_fills.value(rowKey)); !s)
             return s;
         current->written << key;
     }
     return transaction.commit();
 }
 
-db::Status EditingModel::insertRow(const Values &values, QVariant *key)
+db::Status EditingModel::insertRow(const Values &values, const Values &fills, QVariant *key)
 {
+    // A new row holds nothing yet: its fills go in as they are.
     QStringList names;
     QStringList placeholders;
     db::Bindings bindings;
     for (const QString &column : m_target.columns) {
-        const auto v = values.constFind(column);
-        if (v == values.constEnd())
+        const QVariant *v = pendingOf(values, column);
+        if (!v)
+            v = pendingOf(fills, column);
+        if (!v)
             continue;
         if (!validName(column))
             return db::Status::failure(QStringLiteral("Invalid column name"));
@@ -492,18 +573,26 @@ db::Status EditingModel::insertRow(const Values &values, QVariant *key)
     return db::Status::success();
 }
 
-db::Status EditingModel::updateRow(const QVariant &key, const Values &values)
+db::Status EditingModel::updateRow(const QVariant &key, const Values &values, const Values &fills)
 {
     QStringList sets;
     db::Bindings bindings;
     for (const QString &column : m_target.columns) {
-        const auto v = values.constFind(column);
-        if (v == values.constEnd() || column.compare(m_target.keyColumn, Qt::CaseInsensitive) == 0)
+        if (column.compare(m_target.keyColumn, Qt::CaseInsensitive) == 0)
+            continue;
+        const QVariant *v = pendingOf(values, column);
+        // A fill is judged against the file at this write, not against the
+        // copy the page read: another station may have stored a value since.
+        const bool fill = !v;
+        if (fill)
+            v = pendingOf(fills, column);
+        if (!v)
             continue;
         if (!validName(column))
             return db::Status::failure(QStringLiteral("Invalid column name"));
         const QString placeholder = QStringLiteral(":v%1").arg(bindings.size());
-        sets << quoted(column) + QStringLiteral(" = ") + placeholder;
+        sets << quoted(column) + QStringLiteral(" = ")
+                    + (fill ? QStringLiteral("COALESCE(%1, %2)").arg(quoted(column), placeholder) : placeholder);
         bindings.append({placeholder, bindable(*v)});
     }
     if (sets.isEmpty())

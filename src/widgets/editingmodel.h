@@ -113,12 +113,12 @@ public:
     // -1/0, a QDate, a QTime, a lookup's stored value). False, and nothing
     // kept, without a current row or for a column the view does not have.
     bool setValue(const QString &column, const QVariant &value);
-    // Anything pending: the new row or an edit.
-    bool hasPending() const { return m_newRow.has_value() || !m_edits.isEmpty(); }
-    // The current row's own pending values, by column.
+    // Anything pending: the new row, an edit or a fill.
+    bool hasPending() const { return m_newRow.has_value() || !m_edits.isEmpty() || !m_fills.isEmpty(); }
+    // The current row's own pending values, by column (fills aside).
     QHash<QString, QVariant> pendingValues() const;
-    // Every pending edit of a stored row, with the row's key as the view
-    // holds it, in view order (Keep: several rows). For an editor that
+    // Every pending edit of a stored row (fills aside), with the row's key
+    // as the view holds it, in view order (Keep: several rows). For an editor that
     // writes them with more of its own in one transaction, then reads the
     // view again.
     QList<std::pair<QVariant, QHash<QString, QVariant>>> pendingEdits() const;
@@ -143,10 +143,20 @@ public:
     {
         return key.isNull() ? setValue(column, v) : setValueAt(key, column, v);
     }
-    // Takes back the pending value of column in that row (a null key: the
-    // shown row, the new row included): a save leaves the column as the
-    // file holds it. False where none was pending.
+    // Takes back the pending value (and fill) of column in that row (a null
+    // key: the shown row, the new row included): a save leaves the column
+    // as the file holds it. False where none was pending.
     bool dropRowValue(const QVariant &key, const QString &column);
+    // A fill: what the program puts in place of an empty column (a card
+    // holder's group 1, today's date). The save writes it only where the
+    // file still holds the column empty (Null) at that write, inside its
+    // transaction, so a value another station stored since the row was
+    // read stands; a new row takes it as it is. A pending value of the
+    // column goes before it; the row shows the fill where it holds Null.
+    // It stays pending with the rest until a save writes it or a discard
+    // drops it; a later fill replaces it. A null key names the shown row
+    // (the new row included). False, and nothing kept, as for setRowValue.
+    bool setRowFill(const QVariant &key, const QString &column, const QVariant &fill);
 
     // --- new rows, save, cancel ---
     // A new empty row becomes current (the row-change rule applies to the
@@ -185,8 +195,13 @@ private:
     bool leaveCurrent();
     void setCurrent(int row, bool newRow);
     db::Status writePending(bool onlyCurrent, Written *current);
-    db::Status insertRow(const Values &values, QVariant *key);
-    db::Status updateRow(const QVariant &key, const Values &values);
+    db::Status insertRow(const Values &values, const Values &fills, QVariant *key);
+    db::Status updateRow(const QVariant &key, const Values &values, const Values &fills);
+    // The key as the view holds it (typed as read) for its text; Null when
+    // no row is listed under it.
+    QVariant listedKey(const QString &text) const;
+    // A row's value with its fill applied where it holds Null.
+    static QVariant filled(const QVariant &value, const Values *fills, const QString &column);
     QString canonicalColumn(const QString &column) const;
     static QVariant bindable(const QVariant &value);
 
@@ -203,8 +218,11 @@ private:
     QVariant m_keyBeforeNew;   // the row shown before addNew()
 
     std::optional<Values> m_newRow;
+    Values m_newFills;
     // Edits of stored rows, by key (at most the shown row unless Keep).
     QHash<QString, Values> m_edits;
+    // Fills of stored rows, by key: written only over a Null in the file.
+    QHash<QString, Values> m_fills;
     static QString keyText(const QVariant &key);
 };
 

@@ -13,3 +13,6 @@ vt_add_test(test_cardholders_page GUI
 get_property(VT_LANG_DB_FOR_CARDHOLDERS GLOBAL PROPERTY VT_LANG_DB_FILE)
 target_compile_definitions(test_cardholders_page PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_CARDHOLDERS}")
 add_dependencies(test_cardholders_page vt_langdb)
+# Another station's process that changes the shown card holder.
+target_compile_definitions(test_cardholders_page PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_cardholders_page vt_test_dbpeer)

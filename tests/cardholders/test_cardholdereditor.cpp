@@ -167,32 +167,81 @@ TEST_F(Editor, NullColumnsAreFilledFromTheClockAndValuesKept)
     EXPECT_EQ(userValue(3, QStringLiteral("Gecici Grup Saat")).toString(), QStringLiteral("18:05:00"));
 }
 
-TEST_F(Editor, ALockedFileRefusesTheSaveWithTheRetryMessageAndKeepsTheRow)
+// The columns a save fills where they are empty are judged against the
+// file at the write, not against the row this editor read. Another
+// station's process sets one after this editor read it empty (a temporary
+// group given with its end); this station saves a first name: the other
+// station's value stands, a column still empty gets its fill, and one the
+// operator set or cleared is written as he left it (cleared: its fill).
+// The editor then shows the row as the file holds it.
+TEST_F(Editor, AnEmptyColumnIsFilledOnlyWhereTheFileStillHoldsItEmptyAtTheSave)
 {
-    addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
-    db::OpenOptions impatient;
-    impatient.busyTimeoutMs = 0;
-    auto station = db::Database::open(db.path(), impatient);
-    ASSERT_TRUE(station.ok());
-    auto s = services();
-    CardHolderServices other{station.value(), s.messages, s.gate, s.clock, s.flags, s.photosFolder};
-    editor = std::make_unique<CardHolderEditor>(other);
-    list = std::make_unique<CardHolderList>(other, *editor);
-    editor->open();
-    list->open();
-
-    ASSERT_TRUE(db.beginTransaction());   // another station writes meanwhile
-    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE Bloklar SET Adi = 'B'")));
-    editor->setFieldText(3, QStringLiteral("Alican"));
-    editor->cmdUpdate_Click();
-    EXPECT_EQ(shownKeys(), QStringList{QStringLiteral("Çoklu hatalı işlem yürütüldü, Tekrar deneyiniz!")});
-    EXPECT_EQ(editor->fieldText(3), QStringLiteral("Alican"));
-    db.rollback();
-
-    messages.clear();
-    editor->cmdUpdate_Click();
-    EXPECT_TRUE(shownKeys().isEmpty());
-    EXPECT_EQ(userValue(1, QStringLiteral("Adi")).toString(), QStringLiteral("Alican"));
+    const QStringList fillColumns{QStringLiteral("Sirket No"),       QStringLiteral("Departman No"),
+                                  QStringLiteral("Blok No"),         QStringLiteral("Grup No"),
+                                  QStringLiteral("Gecici Grup No"),  QStringLiteral("Grup Takvimi No"),
+                                  QStringLiteral("Gecici Grup Tarih"), QStringLiteral("Gecici Grup Saat")};
+    struct Case
+    {
+        const char *what;
+        const char *column;
+        QVariant read;                 // what this editor read (else every fill column Null)
+        const char *otherStation;      // what the other station then sets, or nothing
+        std::optional<QVariant> typed; // what the operator sets the column to
+        const char *after;             // as SQLite quotes it
+    };
+    const QVariant empty;
+    const Case cases[] = {
+        {"a group the other station gave", "Grup No", empty, "[Grup No] = 5", {}, "5"},
+        {"a department", "Departman No", empty, "[Departman No] = 3", {}, "3"},
+        {"a company", "Sirket No", empty, "[Sirket No] = 4", {}, "4"},
+        {"a temporary group", "Gecici Grup No", empty, "[Gecici Grup No] = 2", {}, "2"},
+        {"its end day", "Gecici Grup Tarih", empty, "[Gecici Grup Tarih] = '2027-01-10'", {}, "'2027-01-10'"},
+        {"its end time", "Gecici Grup Saat", empty, "[Gecici Grup Saat] = '08:30:00'", {}, "'08:30:00'"},
+        {"a group calendar", "Grup Takvimi No", empty, "[Grup Takvimi No] = 6", {}, "6"},
+        {"a block", "Blok No", empty, "[Blok No] = 3", {}, "3"},
+        {"a block still empty", "Blok No", empty, nullptr, {}, "0"},
+        {"a group still empty", "Grup No", empty, nullptr, {}, "1"},
+        {"an end day still empty", "Gecici Grup Tarih", empty, nullptr, {}, "'2025-03-17'"},
+        {"an end time still empty", "Gecici Grup Saat", empty, nullptr, {}, "'09:41:00'"},
+        {"a company the other station emptied", "Sirket No", 4, "[Sirket No] = NULL", {}, "0"},
+        {"a group the operator cleared", "Grup No", 2, "[Grup No] = 5", QVariant(), "1"},
+        {"an end day the operator cleared", "Gecici Grup Tarih", QStringLiteral("2024-01-31"),
+         "[Gecici Grup Tarih] = '2027-01-10'", QVariant(), "'2025-03-17'"},
+        {"a block the operator set", "Blok No", empty, "[Blok No] = 3", qlonglong(1), "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString column = QString::fromLatin1(c.column);
+        exec("DELETE FROM Users");
+        addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"));
+        for (const QString &fill : fillColumns)
+            exec(QStringLiteral("UPDATE Users SET [%1] = :v").arg(fill).toUtf8().constData(),
+                 {{QStringLiteral(":v"), fill == column ? c.read : QVariant()}});
+        start();
+        ASSERT_EQ(editor->currentId().toInt(), 1);
+        if (c.otherStation) {
+            const test::PeerAnswer other = test::runDbPeer(
+                {QStringLiteral("query"), db.path(), QStringLiteral("UPDATE Users SET %1").arg(QLatin1String(c.otherStation))});
+            ASSERT_TRUE(other.ok) << other.err.toStdString();
+        }
+        messages.clear();
+        ASSERT_TRUE(editor->setFieldText(3, QStringLiteral("Alican")));
+        if (c.typed) {
+            ASSERT_TRUE(editor->model().setValue(column, *c.typed));
+        }
+        editor->cmdUpdate_Click();
+        EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(u'|').toStdString();
+        auto saved = db.scalar(QStringLiteral("SELECT quote([%1]) || ' ' || Adi FROM Users").arg(column));
+        ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+        EXPECT_EQ(saved->toString(), QStringLiteral("%1 Alican").arg(QLatin1String(c.after)));
+        for (const QString &other : fillColumns) {
+            SCOPED_TRACE(other.toStdString());
+            const QVariant inFile = userValue(1, other);
+            EXPECT_FALSE(inFile.isNull()) << "every empty column is filled";
+            EXPECT_EQ(valueText(editor->model().value(other)), valueText(inFile)) << "shown as the file holds it";
+        }
+        EXPECT_FALSE(editor->model().hasPending());
+    }
 }
 
 // The ID, card number, PIN and flat number are written only where the

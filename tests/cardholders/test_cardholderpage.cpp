@@ -4,6 +4,7 @@
 // user type, the grid and the photo, and deletions in either order.
 
 #include "cardholder_fixture.h"
+#include "dbpeerprocess.h"
 
 #include "cardholders/cardholderpage.h"
 #include "database/rowsetmodel.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -116,6 +118,36 @@ TEST_F(Page, NextIdIsOneAboveTheHighestOnlyWhileAdding)
         EXPECT_EQ(adding(), c.add);
         EXPECT_EQ(userCount(), c.ids.size()) << "proposing writes nothing";
     }
+}
+
+// The page shows a card holder whose temporary group and its end are
+// empty (as the importer leaves them). Another station's process gives him
+// temporary group 2 until 2027-01-10 08:30; this station types a new first
+// name and saves: the other station's temporary group stands, and the page
+// shows it.
+TEST_F(Page, AnotherStationsTemporaryGroupStandsAfterThisStationsSave)
+{
+    addUser(1, 100, QStringLiteral("Ali"), QStringLiteral("Veli"), {{QStringLiteral("Grup No"), 1}});
+    exec("UPDATE Users SET [Gecici Grup No] = NULL, [Gecici Grup Tarih] = NULL, [Gecici Grup Saat] = NULL, "
+         "[Gecici Grup Aktif] = 0 WHERE ID = 1");
+    start();
+    ASSERT_EQ(shownId(), 1);
+    const test::PeerAnswer other = test::runDbPeer(
+        {QStringLiteral("query"), db.path(),
+         QStringLiteral("UPDATE Users SET [Gecici Grup No] = 2, [Gecici Grup Aktif] = -1, "
+                        "[Gecici Grup Tarih] = '2027-01-10', [Gecici Grup Saat] = '08:30:00' WHERE ID = 1")});
+    ASSERT_TRUE(other.ok) << other.err.toStdString();
+
+    type(3, QStringLiteral("Alican"));
+    click("cmdUpdate");
+    EXPECT_TRUE(shownKeys().isEmpty()) << shownKeys().join(u'|').toStdString();
+    EXPECT_EQ(userValue(1, QStringLiteral("Adi")).toString(), QStringLiteral("Alican"));
+    EXPECT_EQ(userValue(1, QStringLiteral("Gecici Grup No")).toInt(), 2);
+    EXPECT_EQ(userValue(1, QStringLiteral("Gecici Grup Tarih")).toString(), QStringLiteral("2027-01-10"));
+    EXPECT_EQ(userValue(1, QStringLiteral("Gecici Grup Saat")).toString(), QStringLiteral("08:30:00"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbSubTimeZoneID"))->currentText(), QStringLiteral("Misafir"));
+    EXPECT_EQ(child<QDateEdit>(QStringLiteral("DTPicker3"))->date(), QDate(2027, 1, 10));
+    EXPECT_EQ(child<QTimeEdit>(QStringLiteral("DTPicker4"))->time(), QTime(8, 30));
 }
 
 TEST_F(Page, NoToTheSaveQuestionKeepsTheNewRowPending)
