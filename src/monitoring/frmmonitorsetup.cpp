@@ -6,6 +6,7 @@
 #include "settings/translateform.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,15 +25,20 @@ frmMonitorSetup::frmMonitorSetup(db::Database &db, MessageService &messages, con
         b->setObjectName(QString::fromLatin1(name));
         column->addWidget(b);
         // A box left unknown by the opening takes two states once set.
-        connect(b, &QCheckBox::stateChanged, b, [b](int state) {
+        connect(b, &QCheckBox::stateChanged, this, [this, b](int state) {
             if (state != Qt::PartiallyChecked)
                 b->setTristate(false);
+            showUnknownState();
         });
         return b;
     };
     chkNoAntipassback = box("chkNoAntipassback", QStringLiteral("Antipassback İhlal Mesajlarını Alma"));
     chkNoDenied = box("chkNoDenied", QStringLiteral("Engellenen İstek Mesajlarını Alma"));
     chkNoUnknown = box("chkNoUnknown", QStringLiteral("Tanımsız Geçiş Mesajlarını Alma"));
+    lblUnknownState = new QLabel(QStringLiteral("Gri kutuların durumu bilinmiyor: ayarlar okunamadı."), this);
+    lblUnknownState->setObjectName(QStringLiteral("lblUnknownState"));
+    lblUnknownState->hide();
+    column->addWidget(lblUnknownState);
     column->addSpacing(8);
     cmOk = new QPushButton(QStringLiteral("Kaydet - Kapat"), this);
     cmOk->setObjectName(QStringLiteral("cmOk"));
@@ -64,6 +70,15 @@ void frmMonitorSetup::Form_Load()
         shown[i]->setTristate(m_opened[i] == Qt::PartiallyChecked);
         shown[i]->setCheckState(m_opened[i]);
     }
+    showUnknownState();
+}
+
+void frmMonitorSetup::showUnknownState()
+{
+    bool unknown = false;
+    for (const QCheckBox *b : boxes())
+        unknown = unknown || (b && b->checkState() == Qt::PartiallyChecked);
+    lblUnknownState->setHidden(!unknown);
 }
 
 void frmMonitorSetup::cmOk_Click()

@@ -7,7 +7,9 @@
 // window stays open as the operator left it, so the save can be asked
 // again. The window's close box writes nothing. When the options cannot be
 // read at the opening, that is told and each box shows its third state
-// (not known) until the operator sets it.
+// (not known) until the operator sets it; while a box shows it, a line of
+// the window says these boxes' state is not known (the third state alone
+// reads as "partly on").
 
 #include "database/database.h"
 
@@ -15,6 +17,7 @@
 #include <array>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 namespace vt {
@@ -36,10 +39,13 @@ public:
     QCheckBox *chkNoAntipassback = nullptr;
     QCheckBox *chkNoDenied = nullptr;
     QCheckBox *chkNoUnknown = nullptr;
+    QLabel *lblUnknownState = nullptr;
     QPushButton *cmOk = nullptr;
 
 private:
     void Form_Load();
+    // The line on the unknown boxes shows while one is left.
+    void showUnknownState();
     std::array<QCheckBox *, 3> boxes() const { return {chkNoAntipassback, chkNoDenied, chkNoUnknown}; }
 
     db::Database &m_db;

@@ -19,6 +19,17 @@ QString translated(const TranslateFn &translate, const QString &text)
 QString entryText(const TranslateFn &translate) { return translate ? translate(QStringLiteral("Giriş")) : QStringLiteral("Giriş"); }
 QString exitText(const TranslateFn &translate) { return translate ? translate(QStringLiteral("Çıkış")) : QStringLiteral("Çıkış"); }
 
+// The one column of a list that could not be read; its caption is empty.
+const QString kUnreadColumn = QStringLiteral("Okunamadi");
+
+// The row a list that could not be read shows, in the operator's words.
+QString unreadText(const db::Status &why, const TranslateFn &translate)
+{
+    return translated(translate, db::heldByAnotherStation(why)
+                                     ? QStringLiteral("Liste okunamadı, veritabanı başka bir istasyonda kullanılıyor.")
+                                     : QStringLiteral("Liste okunamadı, veritabanı hatası oluştu!"));
+}
+
 QList<int> watchedPanels(const panels::StationAccess &station)
 {
     QList<int> out;
@@ -155,6 +166,15 @@ int ColourList::fill(const db::RowSet &records, bool allDetails, const Translate
     return filled;
 }
 
+void ColourList::showText(const QString &text)
+{
+    m_columnCount = 2;
+    m_rowCount = 2;
+    m_cells = {{Cell{}, Cell{}}, {Cell{}, Cell{text, QColor()}}};
+    // The text's column keeps its width; the grid widens it to the text.
+    m_widths = {kMarginTwips, -1};
+}
+
 // --- DetailPane -------------------------------------------------------------
 
 QString DetailPane::boundField(int index)
@@ -210,8 +230,12 @@ void MonitorLists::RefreshMonitorGrid(int TDisplayOption)
     // 3-6: a fresh list of the mode, read whole, bound to the grid.
     const MonitorMode mode = monitorModeFrom(TDisplayOption);
     // Read whole: no statement stays open. A list that cannot be read is
-    // empty.
-    m_records.query(m_db, listQuery(mode));
+    // no list of no records: its grid says so.
+    if (const db::Status read = m_records.query(m_db, listQuery(mode)); !read) {
+        showUnread(mode, read);
+        return;
+    }
+    m_unread = false;
     showListed(mode);
 }
 
@@ -222,8 +246,31 @@ bool MonitorLists::RefreshMonitorGridIfReadable(int TDisplayOption)
     if (!read.query(m_db, listQuery(mode)))
         return false;
     m_records.swapRows(read);
+    m_unread = false;
     showListed(mode);
     return true;
+}
+
+void MonitorLists::showUnread(MonitorMode mode, const db::Status &why)
+{
+    m_unread = true;
+    captionDetail(m_selectedTab);
+    m_cardButton = false;
+    m_listedMode = mode;
+    if (const auto bgr = listBackgroundBgr(mode))
+        m_background = vt::fromBgr(*bgr);
+    const QString text = unreadText(why, m_translate);
+    m_records.setRows({kUnreadColumn}, {db::Row{text}});
+    m_layout = grid::GridLayout(m_records.columns());
+    m_layout.setCaption(kUnreadColumn, QString());
+    if (usesColourList(mode)) {
+        m_colour.showText(text);
+        m_colourVisible = true;
+    }
+    // No record is current: the detail pane and the pictures show none.
+    recordMoved(-1);
+    emit listChanged();
+    emit detailChanged();
 }
 
 void MonitorLists::showListed(MonitorMode mode)
@@ -304,7 +351,7 @@ void MonitorLists::recordMoved(int row)
 
 void MonitorLists::setCurrentRecord(int row)
 {
-    if (row < -1 || row >= m_records.rowCount() || row == m_current)
+    if (m_unread || row < -1 || row >= m_records.rowCount() || row == m_current)
         return;
     recordMoved(row);
     emit detailChanged();

@@ -61,6 +61,10 @@ public:
 
     static int fieldWidthTwips(const QString &field, bool allDetails); // -1: keeps its width
 
+    // One row in place of the records, under an empty header: text, which
+    // says why there are none.
+    void showText(const QString &text);
+
 private:
     struct Cell
     {
@@ -99,7 +103,10 @@ public:
                  int *monitorMode = nullptr, int *fillingAccessRecords = nullptr, QObject *parent = nullptr);
 
     // Rebuilds the list for the mode in TDisplayOption (any value outside
-    // the mode table is Granted). Never writes gMonitorMode.
+    // the mode table is Granted). Never writes gMonitorMode. A list that
+    // cannot be read shows, in the grid of its mode, one row that says so
+    // (no message box: the list is refreshed by every live event); the
+    // next refresh reads it again.
     void RefreshMonitorGrid(int TDisplayOption);
     // The same after live rows were written, with the caller's short wait
     // for another connection's lock: a list that cannot be read now stays
@@ -152,6 +159,8 @@ signals:
 private:
     // Steps 1-2 and 7-8 of the refresh, over the rows m_records holds.
     void showListed(MonitorMode mode);
+    // The list of the mode in place of the rows that could not be read.
+    void showUnread(MonitorMode mode, const db::Status &why);
     db::Statement listQuery(MonitorMode mode) const;
     void recordMoved(int row);
     void bindDetailValues();
@@ -174,6 +183,9 @@ private:
     int m_selectedTab = 1;
 
     bool m_gridVisible = true;
+    // The list shows the row that says it could not be read: it holds no
+    // record, and none can become current.
+    bool m_unread = false;
     db::RowSet m_records;
     grid::GridLayout m_layout;
     QColor m_background = fromBgrDefault();

@@ -7,6 +7,7 @@
 #include "platform/legacynumbers.h"
 #include "protocol/commandchannel.h"
 #include "protocol/panelsettingsrecord.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 
 #include <QNetworkDatagram>
@@ -296,7 +297,11 @@ void PanelSearch::TimerS_Timer()
             m_ctx.board.raise();
         }
     }
-    m_ctx.followUps.raiseAt(PanelTableFollowUp::UpdateAllGroups);
+    // After a rebuild another station's hold refused, the groups' save
+    // would only meet the same refusal (after another busy time) and tell
+    // it again: the file is left alone until the operator searches again.
+    if (!m_outcome.heldByAnotherStation)
+        m_ctx.followUps.raiseAt(PanelTableFollowUp::UpdateAllGroups);
     emit progress(kSearchTicks, kSearchTicks, false);
     if (m_ctx.busy)
         m_ctx.busy->setBusy(false);
@@ -321,6 +326,8 @@ void PanelSearch::copyToPanelConfig()
 {
     m_outcome.rebuild = rebuildPanelSettings(m_ctx.db, m_ctx.panels.foundPanels());
     m_outcome.rebuilt = m_outcome.rebuild.ok;
+    m_outcome.heldByAnotherStation =
+        !m_outcome.rebuilt && db::heldByAnotherStation(db::Status::failure(m_outcome.rebuild.error));
     if (m_outcome.rebuilt) {
         const PanelLoadReport loaded =
             RefreshPanelList(m_ctx.db, m_ctx.panels, m_ctx.lists, m_ctx.station,
@@ -337,7 +344,10 @@ void PanelSearch::copyToPanelConfig()
 void PanelSearch::reportRebuild(const RebuildReport &report)
 {
     if (!report.ok) {
-        m_ctx.messages.inform(Msg("Panel listesi kaydedilemedi, önceki panel listesi korundu.") + "\n" + report.error,
+        // What was found stays in the found list and the stored list as it
+        // was; a file another station holds is told in the operator's words.
+        m_ctx.messages.inform(Msg("Panel listesi kaydedilemedi, önceki panel listesi korundu.") + "\n"
+                                  + databaseFailureReason(db::Status::failure(report.error)),
                               MsgIcon::Warning);
         return;
     }

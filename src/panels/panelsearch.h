@@ -126,6 +126,7 @@ public:
         int found = 0;               // replies parsed
         bool rebuilt = false;        // PanelSettings was replaced
         RebuildReport rebuild;       // when something was found
+        bool heldByAnotherStation = false; // the rebuild met another station's hold
         QString bindError;           // the search port could not be opened
         QString sendError;           // the request could not go out
     };

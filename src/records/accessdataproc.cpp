@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "database/database.h"
 #include "protocol/commandchannel.h"
+#include "settings/databasefailure.h"
 #include "settings/supervisorgate.h"
 
 #include <QCoreApplication>
@@ -167,16 +168,22 @@ bool AccessDataProc::saveSettings(const BackupSettings &settings)
         return true;
     db::Status saved = db::Status::failure(QStringLiteral("no database"));
     if (m_s.db) {
+        // The update's own count tells a file without the row: an update of
+        // no row changes nothing and fails nothing. No second statement
+        // reads the file, so a file another station holds refuses the save
+        // once, after one busy time.
+        int rows = 0;
         saved = m_s.db->exec(QStringLiteral("UPDATE ProgInit SET ") + assignments.join(QStringLiteral(", "))
                                  + QStringLiteral(" WHERE rowid = (SELECT rowid FROM ProgInit ORDER BY rowid LIMIT 1)"),
-                             values);
-        // An update of no row changes nothing and fails nothing.
-        auto rows = m_s.db->scalar(QStringLiteral("SELECT COUNT(*) FROM ProgInit"));
-        if (saved && (!rows || rows->toInt() < 1))
+                             values, &rows);
+        if (saved && rows < 1)
             saved = db::Status::failure(QStringLiteral("ProgInit has no row"));
     }
+    // The dialog keeps the operator's choice: the same press writes it once
+    // the file is free.
     if (!saved)
-        m_s.messages->inform(Msg("Yedekleme ayarları kaydedilemedi:") + kCrLf + saved.error(), MsgIcon::Warning);
+        m_s.messages->inform(Msg("Yedekleme ayarları kaydedilemedi:") + kCrLf + databaseFailureReason(saved),
+                             MsgIcon::Warning);
     return saved.ok();
 }
 

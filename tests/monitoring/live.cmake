@@ -14,3 +14,11 @@ target_compile_definitions(test_liveevents PRIVATE VT_DBPEER="$<TARGET_FILE:vt_t
 add_dependencies(test_liveevents vt_test_dbpeer)
 target_compile_definitions(test_livemonitoring PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
 add_dependencies(test_livemonitoring vt_test_dbpeer)
+# The options window on its own, in both languages.
+get_property(VT_LANG_DB_FOR_MONITORSETUP GLOBAL PROPERTY VT_LANG_DB_FILE)
+vt_add_test(test_monitorsetup GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_monitorsetup.cpp
+  LIBS vt_live_ui vt_test_schema)
+target_compile_definitions(test_monitorsetup PRIVATE VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>"
+                                                     VT_LANG_DB="${VT_LANG_DB_FOR_MONITORSETUP}")
+add_dependencies(test_monitorsetup vt_test_dbpeer vt_langdb)

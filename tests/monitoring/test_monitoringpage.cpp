@@ -1,4 +1,7 @@
 #include "accessdatasfixture.h"
+#include "brokentable.h"
+#include "fileheldbypeer.h"
+#include "fitcheck.h"
 #include "database/database.h"
 #include "devices/cameraicon.h"
 #include "monitoring/eventpicturebox.h"
@@ -26,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -548,6 +552,94 @@ TEST_F(Page, ALookBackTabMarksOnlyItselfAndListsTheSameRowsAgain)
     EXPECT_TRUE(mainwindow::isTabHighlighted(days, 2));
     EXPECT_FALSE(mainwindow::isTabHighlighted(days, 1));
     EXPECT_EQ(page->lists().records().rowCount(), 3);
+}
+
+// A list that cannot be read (another station's process holds the file
+// past the busy time, or a table breaks off in the middle of the read)
+// says so in its own grid, one row in the operator's language, with no
+// message box and no record current; the grid still shows its text whole.
+// The next refresh, once the file reads again, shows the records.
+TEST_F(Page, AListThatCannotBeReadSaysSoInItsGridAndTheNextRefreshShowsItsRows)
+{
+    add({.kod = 1});
+    add({.id = 8, .card = 5678, .kod = 1});
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(translator.open(dir.path()));
+    enum class Fault { Held, BrokenTable };
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        int tab;
+        int language;
+        const char *told;
+    } cases[] = {
+        {"another station holds the file, the data grid, in Turkish", Fault::Held, 1, 0,
+         "Liste okunamadı, veritabanı başka bir istasyonda kullanılıyor."},
+        {"another station holds the file, the colour-coded list, in English", Fault::Held, 5, 1,
+         "The list could not be read: another station is using the database."},
+        {"a table that cannot be read, the data grid, in English", Fault::BrokenTable, 1, 1,
+         "The list could not be read: a database error occurred!"},
+        {"a table that cannot be read, the colour-coded list, in Turkish", Fault::BrokenTable, 5, 0,
+         "Liste okunamadı, veritabanı hatası oluştu!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        config.Language = c.language;
+        messages.clear();
+        makePage();
+        page->show();
+        clickTab(c.tab);
+        const bool colour = c.tab == 5;
+        auto *view = control<QTableView>(colour ? "flexAccessRecords" : "grdMonitor");
+        // The column of the card holder's name: the colour-coded list
+        // starts with an empty margin.
+        const int adi = colour ? 3 : 2;
+        ASSERT_EQ(view->model()->rowCount(), 2);
+        {
+            std::optional<test::FileHeldByPeer> hold;
+            std::optional<db::BusyWaitLimit> busyTime;
+            if (c.fault == Fault::Held) {
+                hold.emplace(db.path(), QStringLiteral("UPDATE ProgInit SET [BackupDay] = [BackupDay]"));
+                ASSERT_TRUE(hold->held());
+                busyTime.emplace(db, 300);
+            } else {
+                // Every record's door fails; the second time the table is
+                // a view of its rows already.
+                if (db.hasTable(QStringLiteral("AccessDatas_rows")))
+                    test::detail::makeView(db.connection(), QStringLiteral("AccessDatas"), QStringLiteral("Kapi ID"),
+                                           QStringLiteral("1"));
+                else
+                    test::breakColumn(db.connection(), QStringLiteral("AccessDatas"), QStringLiteral("Kapi ID"),
+                                      QStringLiteral("1"));
+            }
+            clickTab(c.tab);
+            EXPECT_FALSE(view->isHidden());
+            ASSERT_EQ(view->model()->rowCount(), 1);
+            EXPECT_EQ(view->model()->index(0, colour ? 1 : 0).data().toString(), QString::fromUtf8(c.told));
+            EXPECT_EQ(page->lists().currentRecord(), -1);
+            EXPECT_EQ(control<QLabel>("txtMonFields(1)")->text(), "");
+            const QStringList faults = test::gridFaults(view);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+            // A click on the row makes no record of it.
+            view->setCurrentIndex(view->model()->index(0, colour ? 1 : 0));
+            EXPECT_EQ(page->lists().currentRecord(), -1);
+            busyTime.reset();
+            if (hold) {
+                ASSERT_TRUE(hold->release());
+            } else {
+                test::mendColumn(db.connection(), QStringLiteral("AccessDatas"));
+            }
+        }
+        clickTab(c.tab);
+        ASSERT_EQ(view->model()->rowCount(), 2);
+        EXPECT_EQ(view->model()->index(1, adi).data().toString(), "Ali");
+        EXPECT_EQ(page->lists().currentRecord(), 0);
+        EXPECT_EQ(control<QLabel>("txtMonFields(1)")->text(), "Zeynep");
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        page.reset();
+    }
 }
 
 // A picture file that leads to the open database (a link left among the

@@ -1,4 +1,5 @@
 #include "fakesearch.h"
+#include "fileheldbypeer.h"
 #include "panels/panellistmodel.h"
 #include "panels/panelsearch.h"
 #include "panels/panelselection.h"
@@ -353,6 +354,47 @@ TEST_F(PanelSearchTest, AFailedRebuildKeepsTheOldPanelList)
     // after any search, and the window takes input again.
     EXPECT_EQ(calls, (QStringList{"gate", "UpdateAllGroups"}));
     EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
+}
+
+// Another station's process holds the file past the busy time as the search
+// ends: the refusal is told once, in the operator's words, the stored panel
+// list stays, what the panels reported stays found, and nothing further
+// goes to the file that refused it (the groups are not saved). The next
+// search, after the hold, writes what the panels report.
+TEST_F(PanelSearchTest, ARebuildOnAHeldFileIsToldOnceKeepsWhatWasFoundAndTheNextSearchWritesIt)
+{
+    insertRow({{"Sira No", 1}, {"Panel ID", 1}, {"Seri No", 0x101}, {"Panel Adi", "Eski"}});
+    addPanel({reply("0F01", 4, settings("Bulunan"))});
+    {
+        vt::test::FileHeldByPeer hold(path(), QStringLiteral("UPDATE Users SET Adi = 'another station'"));
+        ASSERT_TRUE(hold.held());
+        // Past a short busy time; every statement that gives up on the
+        // hold is counted.
+        db::BusyWaitLimit busyTime(database, 300);
+        runSearch(1);
+        EXPECT_EQ(busyTime.locksMet() - busyTime.waits(), 1) << "statements refused by the hold";
+        ASSERT_TRUE(hold.release());
+    }
+    EXPECT_FALSE(search->lastOutcome().rebuilt);
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.texts().value(1), "Panel listesi kaydedilemedi, önceki panel listesi korundu.\n"
+                                         "Veritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!")
+        << messages.texts().value(1).toStdString();
+    EXPECT_EQ(calls, QStringList{"gate"}) << calls.join(u'|').toStdString();
+    EXPECT_EQ(busy.changes, (QList<bool>{true, false}));
+    ASSERT_EQ(panels.foundPanels().size(), 1u);
+    EXPECT_EQ(panels.foundPanels().front().panelAdi.trimmed(), "Bulunan");
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(cell(1, "Panel Adi").toString(), "Eski");
+
+    messages.clear();
+    calls.clear();
+    runSearch(1);
+    EXPECT_TRUE(search->lastOutcome().rebuilt);
+    EXPECT_EQ(rowCount(), 64);
+    EXPECT_EQ(cell(4, "Panel Adi").toString().trimmed(), "Bulunan");
+    EXPECT_EQ(messages.shown().size(), 1) << messages.texts().join(u'|').toStdString(); // the confirmation
+    EXPECT_TRUE(calls.contains("UpdateAllGroups"));
 }
 
 TEST_F(PanelSearchTest, RowsTheReloadSkipsAreShown)

@@ -9,6 +9,7 @@
 #include "database/schema.h"
 #include "platform/clock.h"
 #include "database/database.h"
+#include "fileheldbypeer.h"
 #include "protocol/commandchannel.h"
 #include "runrecorders.h"
 #include "records/frmaccessdataproc.h"
@@ -321,6 +322,62 @@ TEST_F(BackupNow, SavedSettingsSurviveAReopeningAndAnUnsavedChoiceIsDropped)
     odd.cmbBackupPeriode->setCurrentText(QStringLiteral("2"));
     EXPECT_TRUE(odd.cmdSave_Click());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT [BackupPeriode] * 100 + [BackupDay] FROM ProgInit"))->toInt(), 228);
+}
+
+// Another station's process holds the file past the busy time as "Kaydet"
+// is pressed: the refusal is told once, in the operator's words and
+// language, the file is not read again, and the dialog keeps the choice;
+// pressed again after the hold, the choice is written.
+TEST_F(BackupNow, ASettingsSaveOnAHeldFileIsToldOnceKeepsTheChoiceAndIsWrittenWhenPressedAgain)
+{
+    ConfigRecord englishConfig;
+    englishConfig.Language = 1;
+    Translator english(englishConfig);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VT_LANG_DB), dir.filePath(Translator::kFileName)));
+    ASSERT_TRUE(english.open(dir.path()));
+    const struct
+    {
+        const char *name;
+        const Translator *translator;
+        const char *periode;
+        const char *day;
+        const char *told;
+    } cases[] = {
+        {"in Turkish", nullptr, "6", "10",
+         "Yedekleme ayarları kaydedilemedi:\r\nVeritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!"},
+        {"in English", &english, "3", "7",
+         "The backup settings could not be saved:\r\nAnother station is using the database. Please try again!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        messages.setTranslator(c.translator);
+        const int stored = db.scalar(QStringLiteral("SELECT [BackupPeriode] * 100 + [BackupDay] FROM ProgInit"))->toInt();
+        frmAccessDataProc dialog(services());
+        dialog.cmbBackupPeriode->setCurrentText(QString::fromLatin1(c.periode));
+        dialog.cmbBackupDay->setCurrentText(QString::fromLatin1(c.day));
+        {
+            test::FileHeldByPeer hold(db.path(), QStringLiteral("UPDATE Users SET Adi = 'another station'"));
+            ASSERT_TRUE(hold.held());
+            // Past a short busy time; every statement that gives up on the
+            // hold is counted.
+            db::BusyWaitLimit busyTime(db, 300);
+            EXPECT_FALSE(dialog.cmdSave_Click());
+            EXPECT_EQ(busyTime.locksMet() - busyTime.waits(), 1) << "statements refused by the hold";
+            EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.told)})
+                << messages.texts().join(u'|').toStdString();
+            EXPECT_EQ(messages.shown().value(0).icon, MsgIcon::Warning);
+            EXPECT_EQ(dialog.cmbBackupPeriode->currentText(), c.periode);
+            EXPECT_EQ(dialog.cmbBackupDay->currentText(), c.day);
+            ASSERT_TRUE(hold.release());
+        }
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT [BackupPeriode] * 100 + [BackupDay] FROM ProgInit"))->toInt(), stored);
+        dialog.cmdSave->click();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT [BackupPeriode] * 100 + [BackupDay] FROM ProgInit"))->toInt(),
+                  QString::fromLatin1(c.periode).toInt() * 100 + QString::fromLatin1(c.day).toInt());
+        EXPECT_EQ(messages.texts().size(), 1) << messages.texts().join(u'|').toStdString();
+    }
+    messages.setTranslator(nullptr);
 }
 
 TEST_F(BackupNow, TheDialogsCaptionsComeFromTheLanguageDatabase)
