@@ -1021,10 +1021,12 @@ TEST_F(SettingsWindow, AWindowOpenedWhileItsReadFailsWritesTheDoorOptionLeftUnsa
     EXPECT_EQ(column(1, "Kapi1 Kapi Tipi").toInt(), 2);
 }
 
-// The panel takes an address's four bytes as one setting, and the same-tag
-// block time with its unit: another station's change of one part and this
-// window's of another end as one station's whole value, never a mix of
-// both. A window that changed no part of one leaves the other station's.
+// The panel takes an address's four bytes as one setting, the panel model
+// with the same-tag block time and its unit, and a door's reader with its
+// relay option and master relay: another station's change of one part and
+// this window's of another end as one station's whole value, never a mix
+// of both (a mix the window's rules refuse). A window that changed no part
+// of one leaves the other station's; a door's reader is not another door's.
 TEST_F(SettingsWindow, AnAddressAndTheSameTagTimeAreSavedWhole)
 {
     start();
@@ -1042,28 +1044,60 @@ TEST_F(SettingsWindow, AnAddressAndTheSameTagTimeAreSavedWhole)
         return QStringLiteral("%1 %2").arg(column(1, "Panel Same Tag Block").toInt()).arg(
             column(1, "Panel Same Tag Block MinSec").toInt() ? "min" : "s");
     };
+    // A door's reader model, relay option and master relay.
+    const auto reader = [this](int door) {
+        const auto part = [&](const char *name) {
+            return column(1, QStringLiteral("Kapi%1 %2").arg(door).arg(QLatin1String(name)).toUtf8().constData())
+                .toString();
+        };
+        return part("Modeli") + u'/' + part("Role Secimi") + u'/' + part("Role No");
+    };
+    const auto panelAndDoor1 = [&] {
+        return QStringLiteral("model %1, %2, door 1 %3").arg(column(1, "Panel Model").toInt()).arg(sameTag(), reader(1));
+    };
     struct Case
     {
         const char *what;
+        const char *before; // this station's write before the window opens; null: none
         const char *othersSave;
         std::function<void(frmPanelSettings &)> edit;
         std::function<QString()> value;
         const char *stored;
     };
     const Case cases[] = {
-        {"the third byte of the address where the other station changed the fourth", "[Panel IP4] = 77",
+        {"the third byte of the address where the other station changed the fourth", nullptr, "[Panel IP4] = 77",
          [](frmPanelSettings &f) { f.txtLocalIPAddress[2]->setText(QStringLiteral("5")); },
          [&] { return address("Panel IP"); }, "127.0.5.1"},
-        {"45 seconds where the other station saved 2 minutes",
+        {"45 seconds where the other station saved 2 minutes", nullptr,
          "[Panel Same Tag Block] = 2, [Panel Same Tag Block MinSec] = 1",
          [](frmPanelSettings &f) { f.txtSameTag->setText(QStringLiteral("45")); }, sameTag, "45 s"},
-        {"the name alone where the other station changed the mask's last byte", "[Panel Subnet4] = 128",
+        {"the name alone where the other station changed the mask's last byte", nullptr, "[Panel Subnet4] = 128",
          [](frmPanelSettings &f) { f.txtPanelName->setText(QStringLiteral("Yeni Ad")); },
          [&] { return address("Panel Subnet"); }, "0.0.0.128"},
+        {"a relay option and a same-tag time where the other station made the panel and door 1 UHF", nullptr,
+         "[Panel Model] = 2, [Panel Same Tag Block] = 2, [Kapi1 Modeli] = 3, [Kapi1 Role Secimi] = 2, "
+         "[Kapi1 Role No] = 1",
+         [](frmPanelSettings &f) {
+             f.opsRelayOption[1]->click();
+             f.txtSameTag->setText(QStringLiteral("1"));
+         },
+         panelAndDoor1, "model 0, 1 s, door 1 0/1/0"},
+        {"no master relay where the other station chose the master relay only",
+         "[Kapi1 Modeli] = 0, [Kapi1 Role Secimi] = 1, [Kapi1 Role No] = 2",
+         "[Kapi1 Modeli] = 3, [Kapi1 Role Secimi] = 2",
+         [](frmPanelSettings &f) { f.opsRelayNo[0]->click(); }, [&] { return reader(1); }, "0/1/0"},
+        {"door 1's relay option where the other station changed door 2's reader", nullptr,
+         "[Kapi2 Role Secimi] = 1, [Kapi2 Role No] = 4",
+         [](frmPanelSettings &f) { f.opsRelayOption[0]->click(); },
+         [&] { return reader(1) + QStringLiteral(", door 2 ") + reader(2); }, "0/0/0, door 2 0/1/4"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         s->messages.clear();
+        if (c.before) {
+            ASSERT_TRUE(s->context.db.exec(
+                QStringLiteral("UPDATE PanelSettings SET %1 WHERE [Sira No] = 1").arg(QLatin1String(c.before))));
+        }
         inWindow(1, [&](frmPanelSettings &f) {
             otherStationSaves(file, QString::fromLatin1(c.othersSave), 1);
             c.edit(f);
