@@ -992,6 +992,117 @@ TEST_F(SettingsWindow, ASendWhoseSaveWasRefusedSendsNothingAndAfterTheHoldSendsT
     }
 }
 
+// Another station takes the file between this window's save and the
+// reload after it: the save stands, but the station's copy of the panel is
+// not the file's row. "Ayarları Gönder" sends nothing then and says why,
+// once; pressed again after the hold, it sends the row the file holds.
+TEST_F(SettingsWindow, ASendWhoseReloadFailedSendsNothingAndAfterTheHoldSendsTheFilesRow)
+{
+    start(kShortBusyMs);
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(1.0));
+    module_->broadcastChannel().setTiming(protocol::ChannelTiming::fast(1.0));
+    const QString file = folder().mainDatabase();
+    udpPanel.ackSettings();
+    panel.accept("DS");
+    // The hold begins as the save hides the panel list for the reload: the
+    // save has committed by then.
+    struct HoldAtReload : QObject
+    {
+        QString file;
+        std::optional<test::FileHeldByPeer> hold;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide && !hold)
+                hold.emplace(file, kHoldingWrite);
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    auto *list = w->control<QTableView>(QStringLiteral("FlexPanel"));
+    for (const bool udp : {true, false}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        const QByteArray name = udp ? "BY-UDP" : "BY-TCP";
+        const auto received = [&] {
+            QList<QByteArray> out;
+            if (udp)
+                for (const fake::UdpDatagram &d : udpPanel.datagrams())
+                    out << d.data;
+            else
+                for (const fake::ReceivedFrame &f : panel.framesWithCode("DS"))
+                    out << f.raw;
+            return out;
+        };
+        udpPanel.clearDatagrams();
+        panel.clearFrames();
+        s->messages.clear();
+        inWindow(1, [&](frmPanelSettings &f) {
+            f.chkUseUDP->setChecked(udp);
+            f.txtReaderName->setText(QString::fromLatin1(name));
+            HoldAtReload atReload;
+            atReload.file = file;
+            list->installEventFilter(&atReload);
+            // Asked whether to send, the operator would say yes; the send
+            // does not get that far.
+            s->messages.answerNext(true);
+            f.cmdSend->click();
+            list->removeEventFilter(&atReload);
+            ASSERT_TRUE(atReload.hold && atReload.hold->held());
+            EXPECT_EQ(shown(), QStringList{kHeldNotRead}) << shown().join(u'|').toStdString();
+            ASSERT_TRUE(atReload.hold->release());
+            EXPECT_TRUE(received().isEmpty()) << "sent what the station held: " << received().value(0).toStdString();
+            EXPECT_TRUE(list->isVisible());
+            EXPECT_EQ(column(1, "Kapi1 Adi").toString().trimmed(), QString::fromLatin1(name));
+
+            // Another station renames the panel meanwhile; the next send
+            // carries the file's row, its rename included.
+            otherStationSaves(file, QStringLiteral("[Panel Adi] = 'OTHER-NAME'"), 1);
+            s->messages.clear();
+            s->messages.answerNext(true);
+            f.cmdSend->click();
+            EXPECT_EQ(s->messages.pendingAnswers(), 0);
+            EXPECT_EQ(shown(), (QStringList{kAskSend, kSent})) << shown().join(u'|').toStdString();
+        });
+        ASSERT_TRUE(ran);
+        const QList<QByteArray> got = received();
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_TRUE(got.first().contains(name)) << got.first().toStdString();
+        EXPECT_TRUE(got.first().contains("OTHER-NAME")) << got.first().toStdString();
+    }
+}
+
+// The window opened while another station holds the file: its reload of
+// the panel is refused after one busy time and told once; nothing else of
+// the opening waits for the file again (the global zone names stay empty).
+TEST_F(SettingsWindow, AnOpeningTheFileRefusedReadsNothingMoreAndIsToldOnce)
+{
+    start(kShortBusyMs);
+    const QString file = folder().mainDatabase();
+    test::FileHeldByPeer hold(file, kHoldingWrite);
+    ASSERT_TRUE(hold.held());
+    // How often the reload alone meets the hold (each statement gives up at
+    // once under the limit, and counts once).
+    int reloadAlone = 0;
+    {
+        db::BusyWaitLimit limit(s->context.db, 0);
+        ASSERT_FALSE(panels::RefreshPanelList(s->context.db, s->context.panels, s->context.panelLists,
+                                              s->context.station, {})
+                         .opened);
+        reloadAlone = limit.locksMet();
+    }
+    ASSERT_GT(reloadAlone, 0);
+    int opening = -1;
+    {
+        db::BusyWaitLimit limit(s->context.db, 0);
+        inWindow(1, [&](frmPanelSettings &f) {
+            opening = limit.locksMet();
+            EXPECT_EQ(shown(), QStringList{kHeldNotRead});
+            EXPECT_TRUE(f.txtGroupAdi[0]->text().isEmpty());
+        });
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(opening, reloadAlone) << "the opening waited for the file again after it refused the reload";
+    EXPECT_EQ(shown(), QStringList{kHeldNotRead});
+}
+
 // A door option chosen in a window closed unsaved stays in the station's
 // slot; a window opened for that panel while another station holds the
 // file reads nothing and says so once. Its save compares with the row as
