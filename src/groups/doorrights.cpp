@@ -248,6 +248,13 @@ db::Status DoorRightsWriter::rebuildExisting(int grupNo, const QVariant &grupAdi
             f.zones[size_t(d)] = m_readGroup.value(2 + d);
         bySlot[size_t(slot)] = f;
     }
+    // A step that failed is no end of the rows: the slots after it have
+    // theirs, and a default row beside each would be a second one.
+    if (m_readGroup.lastError().isValid()) {
+        const db::Status failed = failureOf(m_readGroup);
+        m_readGroup.finish();
+        return failed;
+    }
     m_readGroup.finish();
 
     if (const db::Status s = ready(m_rewrite, m_rewriteReady,

@@ -143,7 +143,7 @@ void frmPanelGroups::setColumns()
 
 void frmPanelGroups::Form_Load()
 {
-    (void)m_zones.read();
+    const db::Status read = m_zones.read();
     m_model->reset();
     setColumns();
     if (m_translator)
@@ -152,6 +152,8 @@ void frmPanelGroups::Form_Load()
     if (m_translator)
         TranslateForm(this, *m_translator);
     showCurrent();
+    if (!read)
+        reportNotRead(read);
 }
 
 void frmPanelGroups::showCurrent()
@@ -178,19 +180,33 @@ void frmPanelGroups::selectRow(int row)
 
 void frmPanelGroups::cmdRefreshPG_Click()
 {
-    (void)m_zones.read();
+    const db::Status read = m_zones.read();
     m_model->reset();
     setColumns();
     showCurrent();
+    if (!read)
+        reportNotRead(read);
 }
 
 void frmPanelGroups::cmdUpdatePG_Click()
 {
-    if (const db::Status s = m_zones.store(); !s)
-        reportRefused(s);
+    const db::Status s = m_zones.store();
     m_model->reset();
     setColumns();
     showCurrent();
+    if (s)
+        return;
+    if (m_zones.readAgainFailed())
+        reportNotRead(s);
+    else
+        reportRefused(s);
+}
+
+void frmPanelGroups::reportNotRead(const db::Status &why)
+{
+    // The rows shown are those of the last read that succeeded (none at an
+    // opening), not the table.
+    m_messages.inform(Msg("Global bölgeler okunamadı:") + "\n" + databaseFailureReason(why), MsgIcon::Warning);
 }
 
 void frmPanelGroups::reportRefused(const db::Status &why)

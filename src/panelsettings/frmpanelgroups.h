@@ -3,7 +3,8 @@
 // "Global Kapı Bölgeleri": the global zones in a grid with the current
 // row's number and name in two boxes. Leaving a row writes its edit;
 // "&Kaydet" writes what is pending and reads the zones again in zone order.
-// A write the table refuses is reported and the edit stays for correction.
+// A write the table refuses is reported and the edit stays for correction;
+// a read that fails is told and the rows shown stay.
 
 #include "panelsettings/globalzones.h"
 
@@ -41,6 +42,7 @@ public:
 
 private:
     void reportRefused(const db::Status &why);
+    void reportNotRead(const db::Status &why);
     void showCurrent();
     void setColumns();
 

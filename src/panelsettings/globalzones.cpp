@@ -2,24 +2,28 @@
 
 #include "database/views.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace vt::panelsettings {
 
 db::Status GlobalZonesEditor::read()
 {
-    m_rows.clear();
-    m_current = -1;
-    m_numberEdited = m_nameEdited = false;
+    // A read that fails leaves the rows, the current row and its edit as
+    // they were: a short list is not the table.
+    QList<Row> rows;
     auto q = m_db.select(schema::views::globalZones());
     if (!q)
         return q.status();
     while (q->next()) {
         const QVariant no = q->value(0);
-        m_rows.append({no, valueOf(no), q->value(1).toString()});
+        rows.append({no, valueOf(no), q->value(1).toString()});
     }
-    if (!m_rows.isEmpty())
-        m_current = 0;
+    if (q->lastError().isValid())
+        return db::Status::failure(q->lastError());
+    m_rows = std::move(rows);
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_numberEdited = m_nameEdited = false;
     return db::Status::success();
 }
 
@@ -122,16 +126,20 @@ db::Status GlobalZonesEditor::moveToRow(int row)
 
 db::Status GlobalZonesEditor::store()
 {
+    m_readAgainFailed = false;
     if (const db::Status s = writeCurrent(); !s)
         return s;
     const int keep = m_current;
     const QVariant key = keep >= 0 ? m_rows[keep].storedNumber : QVariant();
-    const db::Status s = read();
+    if (const db::Status s = read(); !s) {
+        m_readAgainFailed = true;
+        return s;
+    }
     // Stay on the zone just stored, wherever the order puts it now.
     for (int i = 0; i < rowCount(); ++i)
         if (!key.isNull() && m_rows[i].storedNumber == key)
             m_current = i;
-    return s;
+    return db::Status::success();
 }
 
 } // namespace vt::panelsettings

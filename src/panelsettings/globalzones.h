@@ -29,7 +29,8 @@ public:
     static inline const QString kNotWholeNumber = QStringLiteral("zone number must be a whole number");
 
     // Reads the table again in zone order; drops any pending edit and
-    // stands on the first row (or none).
+    // stands on the first row (or none). A read that fails keeps the rows,
+    // the current row and its edit as they were.
     db::Status read();
 
     int rowCount() const { return int(m_rows.size()); }
@@ -50,6 +51,9 @@ public:
     // "&Kaydet": writes the pending edit, then reads the table again. A
     // refusal keeps the edit and skips the re-read.
     db::Status store();
+    // The last store wrote its edit, but the read after it failed (the rows
+    // shown are those before it, with the edit).
+    bool readAgainFailed() const { return m_readAgainFailed; }
 
 private:
     struct Row
@@ -66,6 +70,7 @@ private:
     int m_current = -1;
     bool m_numberEdited = false;
     bool m_nameEdited = false;
+    bool m_readAgainFailed = false;
     QString m_editNumber;
     QString m_editName;
 };

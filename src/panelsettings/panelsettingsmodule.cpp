@@ -117,7 +117,8 @@ void PanelSettingsModule::openEditor()
     // since. The reload keeps the current panel. One that fails is told,
     // and the window opens on the table as the station last read it; its
     // save compares with that reading.
-    if (const panels::PanelLoadReport opening = refreshPanelList(); !opening.opened)
+    const panels::PanelLoadReport opening = refreshPanelList();
+    if (!opening.opened)
         ctx.messages().inform(Msg("Panel ayarları okunamadı:") + "\n"
                                   + databaseFailureReason(db::Status::failure(opening.error, opening.errorKind)),
                               MsgIcon::Warning);
@@ -126,7 +127,12 @@ void PanelSettingsModule::openEditor()
                             .messages = ctx.messages(),
                             .translator = &ctx.translator(),
                             .clock = &ctx.clock(),
-                            .globalZones = [&ctx] { return panels::loadGlobalZoneNames(ctx.db); },
+                            // After an opening the file refused, the zone names
+                            // would wait a second busy time for the same refusal:
+                            // the window opens without them, told once.
+                            .globalZones = [&ctx, read = opening.opened] {
+                                return read ? panels::loadGlobalZoneNames(ctx.db) : panels::GlobalZoneNames{};
+                            },
                             .pickGlobalZone = {},
                             .SelectPanel = [&ctx](int slot) { ctx.selection.SelectPanel(slot); }};
     services.pickGlobalZone = [&ctx](QWidget *parent) -> std::optional<std::pair<QString, QString>> {
@@ -168,7 +174,10 @@ void PanelSettingsModule::openEditor()
         if (auto *list = m_shell.control<QTableView>(QStringLiteral("FlexPanel")))
             list->setVisible(visible);
     };
-    actions.RefreshPanelList = [refreshPanelList] { refreshPanelList(); };
+    actions.RefreshPanelList = [refreshPanelList] {
+        const panels::PanelLoadReport report = refreshPanelList();
+        return report.opened ? db::Status::success() : db::Status::failure(report.error, report.errorKind);
+    };
     actions.UpdateGroupsDetailTable = [&ctx] {
         ctx.events.PanelTableFollowUps.raiseAt(panels::PanelTableFollowUp::UpdateGroupsDetailTable);
     };

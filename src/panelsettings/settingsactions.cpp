@@ -150,26 +150,30 @@ SettingsActions::Outcome SettingsActions::store(SaveForm &form, bool clear)
     else if (m_s.setFlexPanelVisible)
         m_s.setFlexPanelVisible(false);
     // The views show the table as stored.
-    if (m_s.RefreshPanelList)
-        m_s.RefreshPanelList();
+    const db::Status reloaded = m_s.RefreshPanelList ? m_s.RefreshPanelList() : db::Status::success();
+    // A reload the file refused left the station's copy as it was: the
+    // follow-ups would meet the same refusal, and those that write would
+    // write that copy over what other stations saved. The next save that
+    // reads the file again brings them.
+    const bool followUps = reloaded.ok();
     m_form.RefreshReaderListNEW();
-    if (!clear && m_s.UpdateGroupsDetailTable)
+    if (followUps && !clear && m_s.UpdateGroupsDetailTable)
         m_s.UpdateGroupsDetailTable();
     m_form.SelectPanelNEW();
-    if (m_s.InitFlexMonitor)
+    if (followUps && m_s.InitFlexMonitor)
         m_s.InitFlexMonitor();
     if (clear) {
-        if (m_s.UpdateAllGroups)
+        if (followUps && m_s.UpdateAllGroups)
             m_s.UpdateAllGroups();
         m_form.setReaderListVisible(true);
     } else {
-        if (m_s.UpdateStatusData)
+        if (followUps && m_s.UpdateStatusData)
             for (int i = 1; i <= PanelTable::kPanelSlots; ++i)
                 if (m_s.panels.slot(i).seriNo >= 1)
                     m_s.UpdateStatusData(m_s.panels.slot(i).panelId);
         if (m_s.setFlexPanelVisible)
             m_s.setFlexPanelVisible(true);
-        if (m_s.UpdateAllGroups)
+        if (followUps && m_s.UpdateAllGroups)
             m_s.UpdateAllGroups();
     }
     setBusy(false);
@@ -177,6 +181,13 @@ SettingsActions::Outcome SettingsActions::store(SaveForm &form, bool clear)
     if (saved.outcome == SaveOutcome::NoRow) {
         m_s.messages.inform(Msg("Panel veritabanında bulunamadı."));
         return Outcome::SaveFailed;
+    }
+    if (!reloaded) {
+        // The save stands; what the station holds of the panel is not the
+        // file's row.
+        m_s.messages.inform(Msg("Panel ayarları okunamadı:") + "\n" + databaseFailureReason(reloaded),
+                            MsgIcon::Warning);
+        return Outcome::SavedNotRead;
     }
     return clear ? Outcome::Cleared : Outcome::Saved;
 }
@@ -199,10 +210,10 @@ SettingsActions::Outcome SettingsActions::cmdSend_Click()
 {
     // After a save refused at the gate, stopped by a check or without a
     // row the send goes on with the slot as it stands in memory; after a
-    // write that failed it stops: the panel would get what the file does
-    // not hold.
-    if (save(false) == Outcome::NotWritten)
-        return Outcome::NotWritten;
+    // write that failed, or a save whose reload the file refused, it stops:
+    // the panel would get what the file does not hold.
+    if (const Outcome saved = save(false); saved == Outcome::NotWritten || saved == Outcome::SavedNotRead)
+        return saved;
     const SaveForm form = m_form.readForm();
     if (!checkPanelNumber(form))
         return Outcome::Stopped;

@@ -69,7 +69,8 @@ struct SettingsServices
     // (RefreshPanelList), the access groups' follow-ups, the monitoring
     // board rebuilt and one panel's door cells repainted.
     std::function<void(bool)> setFlexPanelVisible;
-    std::function<void()> RefreshPanelList;
+    // The reload tells whether the file gave the table.
+    std::function<db::Status()> RefreshPanelList;
     std::function<void()> UpdateGroupsDetailTable;
     std::function<void()> UpdateAllGroups;
     std::function<void()> InitFlexMonitor;
@@ -94,6 +95,8 @@ public:
         SaveFailed,  // no row for the slot (the operator was told); the slot holds the new values
         NotWritten,  // the row could not be written or was never read (the operator was told): the
                      // file holds what it held, the window what the operator entered
+        SavedNotRead, // written, but the reload after it failed (the operator was told): the
+                      // station's copy of the panel is not the file's row, and nothing is sent
         Sent,
         NotSent,     // the send failed (the operator was told)
         Cleared,

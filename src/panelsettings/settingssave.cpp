@@ -145,9 +145,23 @@ QString settingOfColumn(const QString &column)
             && column.back() <= u'4')
             return base;
     }
-    // A time of 2 with "Dakika" is not a time of 2 with "Saniye".
-    if (column == QLatin1String("Panel Same Tag Block MinSec"))
+    // A time of 2 with "Dakika" is not a time of 2 with "Saniye"; and a
+    // UHF-capable panel blocks a tag for at least 2 (the panel model's rule
+    // raises the time), so the model goes with the time it was chosen with.
+    if (column == QLatin1String("Panel Same Tag Block MinSec") || column == QLatin1String("Panel Model"))
         return QStringLiteral("Panel Same Tag Block");
+    // A door's reader model, relay option and master relay are tied by the
+    // window's rules (a UHF reader opens through a master relay only, a
+    // master-relay-only door needs its relay): parts from two stations
+    // would make a door the window refuses. The reader models of the other
+    // doors are not tied to the panel model here: a change of one door
+    // would write every door as this window read it.
+    for (const char *part : {" Modeli", " Role Secimi", " Role No"}) {
+        const QLatin1String suffix(part);
+        if (column.size() == 5 + suffix.size() && column.startsWith(QLatin1String("Kapi")) && column.at(4) >= u'1'
+            && column.at(4) <= u'4' && column.endsWith(suffix))
+            return column.left(5) + QStringLiteral(" reader");
+    }
     return column;
 }
 

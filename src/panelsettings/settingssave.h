@@ -69,7 +69,8 @@ enum class SaveScope {
     // saved meanwhile and this window did not change keeps the other
     // station's value. A value the window's loaders corrected differs and
     // is written. A value the panel takes as one setting (an address's four
-    // bytes, the same-tag block time with its unit) is written whole when
+    // bytes, the panel model with the same-tag block time and its unit, a
+    // door's reader with its relay choice and number) is written whole when
     // any part of it differs.
     ChangedColumns,
     // Every column: a whole-row write the operator asked for ("Paneli Kaldır").
@@ -88,8 +89,10 @@ SaveResult SaveSettingsNEW(db::Database &db, PanelTable &panels, int slotNo, int
                            SaveScope scope = SaveScope::ChangedColumns);
 
 // The setting a PanelSettings column belongs to: the columns the panel
-// takes as one value share one (each address's "Panel IP" and so on, the
-// same-tag block time and its unit); any other column is a setting alone.
+// takes as one value share one (each address's "Panel IP" and so on; the
+// panel model with the same-tag block time and its unit; each door's
+// reader model, relay option and master relay); any other column is a
+// setting alone.
 QString settingOfColumn(const QString &column);
 
 } // namespace vt::panelsettings

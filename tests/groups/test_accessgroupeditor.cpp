@@ -5,6 +5,7 @@
 
 #include "groups_fixture.h"
 
+#include "brokentable.h"
 #include "dbpeerprocess.h"
 #include "fileheldbypeer.h"
 
@@ -630,6 +631,67 @@ TEST_F(Editor, AGroupAndItsRowsAreSavedTogetherOrNotAtAll)
     EXPECT_EQ(shownKeys(), QStringList{kFailedMessage});
     EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Genel"));
     EXPECT_EQ(detailRows(1), 0);
+}
+
+namespace {
+
+// A broken table the statements of a save still write to: its view takes
+// inserts, updates and deletes into the stored rows.
+void writableThroughView(const QSqlDatabase &connection, const QString &table)
+{
+    QSqlQuery info(connection);
+    ASSERT_TRUE(info.exec(QStringLiteral("PRAGMA table_info([%1_rows])").arg(table)));
+    QStringList columns, values, sets;
+    while (info.next()) {
+        const QString c = QStringLiteral("[%1]").arg(info.value(1).toString());
+        columns << c;
+        values << QStringLiteral("NEW.") + c;
+        sets << c + QStringLiteral(" = NEW.") + c;
+    }
+    const QStringList triggers{
+        QStringLiteral("CREATE TRIGGER [%1 insert] INSTEAD OF INSERT ON [%1] BEGIN "
+                       "INSERT INTO [%1_rows] (%2) VALUES (%3); END")
+            .arg(table, columns.join(u','), values.join(u',')),
+        QStringLiteral("CREATE TRIGGER [%1 update] INSTEAD OF UPDATE ON [%1] BEGIN "
+                       "UPDATE [%1_rows] SET %2 WHERE [Kayit No] = OLD.[Kayit No]; END")
+            .arg(table, sets.join(u',')),
+        QStringLiteral("CREATE TRIGGER [%1 delete] INSTEAD OF DELETE ON [%1] BEGIN "
+                       "DELETE FROM [%1_rows] WHERE [Kayit No] = OLD.[Kayit No]; END")
+            .arg(table)};
+    for (const QString &sql : triggers) {
+        QSqlQuery q(connection);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+}
+
+} // namespace
+
+// A door-rights row that cannot be read (a damaged page) ends the save's
+// read of the group's rows: that is no end of the rows, and the slots after
+// it keep their one row each. The save fails whole and says so.
+TEST_F(Editor, ADoorRightsRowThatCannotBeReadFailsTheSave)
+{
+    start();
+    editor->cmdUpdateGroup_Click();
+    ASSERT_EQ(detailRows(1), 64);
+    ASSERT_TRUE(messages.shown().isEmpty());
+    test::breakColumn(db.connection(), QStringLiteral("GroupsDetail"), QStringLiteral("Kapi1 Global Bolge No"),
+                      QStringLiteral("[Grup No] = 1 AND [Panel No] = 20"));
+    writableThroughView(db.connection(), QStringLiteral("GroupsDetail"));
+    // Read in slot order a row at a time: the slots before the broken one
+    // come before the failure.
+    exec("CREATE INDEX GroupsDetailRowsOrder ON GroupsDetail_rows ([Grup No], [Panel No], [Kayit No])");
+
+    editor->setFieldText(26, QStringLiteral("Personel"));
+    editor->cmdUpdateGroup_Click();
+    EXPECT_EQ(shownKeys(), QStringList{kFailedMessage});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM GroupsDetail_rows WHERE [Grup No] = 1")), 64);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM GroupsDetail_rows WHERE [Grup No] = 1 "
+                                   "GROUP BY [Panel No] ORDER BY count(*) DESC LIMIT 1")),
+              1)
+        << "a slot with two rows";
+    EXPECT_EQ(master(1, QStringLiteral("Grup Adi")).toString(), QStringLiteral("Genel"));
+    EXPECT_EQ(editor->fieldText(26), QStringLiteral("Personel"));
 }
 
 TEST_F(Editor, SerialUpdateWritesOnlySlotsHoldingAPanel)

@@ -3,6 +3,7 @@
 // table refuses kept pending for correction; beside another station's
 // editor on the same file, only what this one's operator edited is written.
 
+#include "brokentable.h"
 #include "panelsettings/globalzones.h"
 #include "schemafixture.h"
 #include "zoneseditorpeer.h"
@@ -170,4 +171,34 @@ TEST_F(GlobalZones, AStoreWritesOnlyTheBoxEditedOverAnotherStationsStore)
         EXPECT_EQ(shown(z), c.after);
         EXPECT_FALSE(z.hasPending());
     }
+}
+
+// A zone that cannot be read (a damaged page) ends the read part way: the
+// rows before it are no list of the zones. The read fails, and the editor
+// keeps the rows, the current row and its edit it showed.
+TEST_F(GlobalZones, AReadThatFailsPartWayKeepsTheRowsShown)
+{
+    insert(1, QStringLiteral("Bina"));
+    insert(2, QStringLiteral("Otopark"));
+    insert(3, QStringLiteral("Depo"));
+    GlobalZonesEditor z(db);
+    ASSERT_TRUE(z.read());
+    ASSERT_TRUE(z.moveToRow(2));
+    z.setName(QStringLiteral("Ambar"));
+
+    test::breakColumn(db.connection(), QStringLiteral("GlobalZones"), QStringLiteral("Global Bolge Adi"),
+                      QStringLiteral("[Global Bolge No] = 2"));
+    // Read in zone order a row at a time: zone 1 comes before the failure.
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE INDEX GlobalZonesRowsOrder ON GlobalZones_rows ([Global Bolge No])")));
+    const db::Status read = z.read();
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.kind(), db::ErrorKind::None);
+    EXPECT_EQ(shown(z), (QStringList{"1=Bina", "2=Otopark", "3=Ambar"}));
+    EXPECT_EQ(z.currentRow(), 2);
+    EXPECT_TRUE(z.hasPending());
+
+    test::mendColumn(db.connection(), QStringLiteral("GlobalZones"));
+    ASSERT_TRUE(z.read());
+    EXPECT_EQ(shown(z), (QStringList{"1=Bina", "2=Otopark", "3=Depo"}));
+    EXPECT_FALSE(z.hasPending());
 }

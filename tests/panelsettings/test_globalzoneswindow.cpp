@@ -256,3 +256,42 @@ TEST_F(GlobalZonesWindow, AHeldFileIsToldInTheOperatorsWordsAndTheEditWrittenAft
         EXPECT_EQ(q ? q->toString() : QString(), QStringLiteral("Ana Bina"));
     }
 }
+
+// Another station's process holds the file as the editor opens and as
+// "&Güncelle" reads again: each read is told once, in the operator's words,
+// and the rows shown stay (none at the opening, the last read's after it).
+TEST_F(GlobalZonesWindow, AReadTheFileRefusesIsToldOnceAndTheRowsShownStay)
+{
+    const QString notRead =
+        QStringLiteral("Global bölgeler okunamadı:\nVeritabanı başka bir istasyonda kullanılıyor. Tekrar deneyiniz!");
+    start();
+    zones(QStringLiteral("(1, 'Bina'), (2, 'Otopark')"));
+    const auto holdFile = [this] {
+        return std::make_unique<test::FileHeldByPeer>(folder().mainDatabase(),
+                                                      QStringLiteral("UPDATE Users SET Adi = 'other'"));
+    };
+    auto hold = holdFile();
+    ASSERT_TRUE(hold->held());
+    {
+        // The refusals come at once rather than after the busy time.
+        db::BusyWaitLimit quick(s->context.db, 0);
+        inEditor([&](frmPanelGroups &f) {
+            EXPECT_EQ(s->messages.texts(), QStringList{notRead});
+            EXPECT_TRUE(gridRows(f).isEmpty());
+            auto *refresh = f.findChild<QPushButton *>(QStringLiteral("cmdRefreshPG"));
+            ASSERT_TRUE(hold->release());
+            refresh->click();
+            EXPECT_EQ(gridRows(f), (QStringList{"1=Bina", "2=Otopark"}));
+            EXPECT_EQ(s->messages.texts().size(), 1);
+
+            hold = holdFile();
+            ASSERT_TRUE(hold->held());
+            refresh->click();
+            EXPECT_EQ(s->messages.texts(), (QStringList{notRead, notRead}));
+            EXPECT_EQ(gridRows(f), (QStringList{"1=Bina", "2=Otopark"}));
+            EXPECT_EQ(f.findChild<QLineEdit *>(QStringLiteral("txtFields(10)"))->text(), QStringLiteral("Bina"));
+            ASSERT_TRUE(hold->release());
+        });
+    }
+    EXPECT_EQ(s->messages.texts().size(), 2);
+}

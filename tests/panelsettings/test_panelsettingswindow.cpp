@@ -992,6 +992,117 @@ TEST_F(SettingsWindow, ASendWhoseSaveWasRefusedSendsNothingAndAfterTheHoldSendsT
     }
 }
 
+// Another station takes the file between this window's save and the
+// reload after it: the save stands, but the station's copy of the panel is
+// not the file's row. "Ayarları Gönder" sends nothing then and says why,
+// once; pressed again after the hold, it sends the row the file holds.
+TEST_F(SettingsWindow, ASendWhoseReloadFailedSendsNothingAndAfterTheHoldSendsTheFilesRow)
+{
+    start(kShortBusyMs);
+    s->context.channel->setTiming(protocol::ChannelTiming::fast(1.0));
+    module_->broadcastChannel().setTiming(protocol::ChannelTiming::fast(1.0));
+    const QString file = folder().mainDatabase();
+    udpPanel.ackSettings();
+    panel.accept("DS");
+    // The hold begins as the save hides the panel list for the reload: the
+    // save has committed by then.
+    struct HoldAtReload : QObject
+    {
+        QString file;
+        std::optional<test::FileHeldByPeer> hold;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide && !hold)
+                hold.emplace(file, kHoldingWrite);
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    auto *list = w->control<QTableView>(QStringLiteral("FlexPanel"));
+    for (const bool udp : {true, false}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        const QByteArray name = udp ? "BY-UDP" : "BY-TCP";
+        const auto received = [&] {
+            QList<QByteArray> out;
+            if (udp)
+                for (const fake::UdpDatagram &d : udpPanel.datagrams())
+                    out << d.data;
+            else
+                for (const fake::ReceivedFrame &f : panel.framesWithCode("DS"))
+                    out << f.raw;
+            return out;
+        };
+        udpPanel.clearDatagrams();
+        panel.clearFrames();
+        s->messages.clear();
+        inWindow(1, [&](frmPanelSettings &f) {
+            f.chkUseUDP->setChecked(udp);
+            f.txtReaderName->setText(QString::fromLatin1(name));
+            HoldAtReload atReload;
+            atReload.file = file;
+            list->installEventFilter(&atReload);
+            // Asked whether to send, the operator would say yes; the send
+            // does not get that far.
+            s->messages.answerNext(true);
+            f.cmdSend->click();
+            list->removeEventFilter(&atReload);
+            ASSERT_TRUE(atReload.hold && atReload.hold->held());
+            EXPECT_EQ(shown(), QStringList{kHeldNotRead}) << shown().join(u'|').toStdString();
+            ASSERT_TRUE(atReload.hold->release());
+            EXPECT_TRUE(received().isEmpty()) << "sent what the station held: " << received().value(0).toStdString();
+            EXPECT_TRUE(list->isVisible());
+            EXPECT_EQ(column(1, "Kapi1 Adi").toString().trimmed(), QString::fromLatin1(name));
+
+            // Another station renames the panel meanwhile; the next send
+            // carries the file's row, its rename included.
+            otherStationSaves(file, QStringLiteral("[Panel Adi] = 'OTHER-NAME'"), 1);
+            s->messages.clear();
+            s->messages.answerNext(true);
+            f.cmdSend->click();
+            EXPECT_EQ(s->messages.pendingAnswers(), 0);
+            EXPECT_EQ(shown(), (QStringList{kAskSend, kSent})) << shown().join(u'|').toStdString();
+        });
+        ASSERT_TRUE(ran);
+        const QList<QByteArray> got = received();
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_TRUE(got.first().contains(name)) << got.first().toStdString();
+        EXPECT_TRUE(got.first().contains("OTHER-NAME")) << got.first().toStdString();
+    }
+}
+
+// The window opened while another station holds the file: its reload of
+// the panel is refused after one busy time and told once; nothing else of
+// the opening waits for the file again (the global zone names stay empty).
+TEST_F(SettingsWindow, AnOpeningTheFileRefusedReadsNothingMoreAndIsToldOnce)
+{
+    start(kShortBusyMs);
+    const QString file = folder().mainDatabase();
+    test::FileHeldByPeer hold(file, kHoldingWrite);
+    ASSERT_TRUE(hold.held());
+    // How often the reload alone meets the hold (each statement gives up at
+    // once under the limit, and counts once).
+    int reloadAlone = 0;
+    {
+        db::BusyWaitLimit limit(s->context.db, 0);
+        ASSERT_FALSE(panels::RefreshPanelList(s->context.db, s->context.panels, s->context.panelLists,
+                                              s->context.station, {})
+                         .opened);
+        reloadAlone = limit.locksMet();
+    }
+    ASSERT_GT(reloadAlone, 0);
+    int opening = -1;
+    {
+        db::BusyWaitLimit limit(s->context.db, 0);
+        inWindow(1, [&](frmPanelSettings &f) {
+            opening = limit.locksMet();
+            EXPECT_EQ(shown(), QStringList{kHeldNotRead});
+            EXPECT_TRUE(f.txtGroupAdi[0]->text().isEmpty());
+        });
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(opening, reloadAlone) << "the opening waited for the file again after it refused the reload";
+    EXPECT_EQ(shown(), QStringList{kHeldNotRead});
+}
+
 // A door option chosen in a window closed unsaved stays in the station's
 // slot; a window opened for that panel while another station holds the
 // file reads nothing and says so once. Its save compares with the row as
@@ -1021,10 +1132,12 @@ TEST_F(SettingsWindow, AWindowOpenedWhileItsReadFailsWritesTheDoorOptionLeftUnsa
     EXPECT_EQ(column(1, "Kapi1 Kapi Tipi").toInt(), 2);
 }
 
-// The panel takes an address's four bytes as one setting, and the same-tag
-// block time with its unit: another station's change of one part and this
-// window's of another end as one station's whole value, never a mix of
-// both. A window that changed no part of one leaves the other station's.
+// The panel takes an address's four bytes as one setting, the panel model
+// with the same-tag block time and its unit, and a door's reader with its
+// relay option and master relay: another station's change of one part and
+// this window's of another end as one station's whole value, never a mix
+// of both (a mix the window's rules refuse). A window that changed no part
+// of one leaves the other station's; a door's reader is not another door's.
 TEST_F(SettingsWindow, AnAddressAndTheSameTagTimeAreSavedWhole)
 {
     start();
@@ -1042,28 +1155,61 @@ TEST_F(SettingsWindow, AnAddressAndTheSameTagTimeAreSavedWhole)
         return QStringLiteral("%1 %2").arg(column(1, "Panel Same Tag Block").toInt()).arg(
             column(1, "Panel Same Tag Block MinSec").toInt() ? "min" : "s");
     };
+    // A door's reader model, relay option and master relay.
+    const auto reader = [this](int door) {
+        const auto part = [&](const char *name) {
+            return column(1, QStringLiteral("Kapi%1 %2").arg(door).arg(QLatin1String(name)).toUtf8().constData())
+                .toString();
+        };
+        return part("Modeli") + u'/' + part("Role Secimi") + u'/' + part("Role No");
+    };
+    const auto panelAndDoor1 = [&] {
+        return QStringLiteral("model %1, %2, door 1 %3").arg(column(1, "Panel Model").toInt()).arg(sameTag(), reader(1));
+    };
     struct Case
     {
         const char *what;
+        const char *before; // this station's write before the window opens; null: none
         const char *othersSave;
         std::function<void(frmPanelSettings &)> edit;
         std::function<QString()> value;
         const char *stored;
     };
     const Case cases[] = {
-        {"the third byte of the address where the other station changed the fourth", "[Panel IP4] = 77",
+        {"the third byte of the address where the other station changed the fourth", nullptr, "[Panel IP4] = 77",
          [](frmPanelSettings &f) { f.txtLocalIPAddress[2]->setText(QStringLiteral("5")); },
          [&] { return address("Panel IP"); }, "127.0.5.1"},
-        {"45 seconds where the other station saved 2 minutes",
+        {"45 seconds where the other station saved 2 minutes", nullptr,
          "[Panel Same Tag Block] = 2, [Panel Same Tag Block MinSec] = 1",
          [](frmPanelSettings &f) { f.txtSameTag->setText(QStringLiteral("45")); }, sameTag, "45 s"},
-        {"the name alone where the other station changed the mask's last byte", "[Panel Subnet4] = 128",
+        {"the name alone where the other station changed the mask's last byte", nullptr, "[Panel Subnet4] = 128",
          [](frmPanelSettings &f) { f.txtPanelName->setText(QStringLiteral("Yeni Ad")); },
          [&] { return address("Panel Subnet"); }, "0.0.0.128"},
+        {"a relay option and a same-tag time where the other station made the panel and door 1 UHF", nullptr,
+         "[Panel Model] = 2, [Panel Same Tag Block] = 2, [Kapi1 Modeli] = 3, [Kapi1 Role Secimi] = 2, "
+         "[Kapi1 Role No] = 1",
+         [](frmPanelSettings &f) {
+             f.opsRelayOption[1]->click();
+             f.txtSameTag->setText(QStringLiteral("1"));
+         },
+         panelAndDoor1, "model 0, 1 s, door 1 0/1/0"},
+        {"no master relay where the other station chose the master relay only",
+         "[Panel Model] = 0, [Kapi1 Modeli] = 0, [Kapi1 Role Secimi] = 1, [Kapi1 Role No] = 2",
+         "[Kapi1 Modeli] = 3, [Kapi1 Role Secimi] = 2",
+         [](frmPanelSettings &f) { f.opsRelayNo[0]->click(); }, [&] { return reader(1); }, "0/1/0"},
+        {"door 1's relay option where the other station changed door 2's reader",
+         "[Panel Model] = 0, [Kapi1 Modeli] = 0, [Kapi1 Role Secimi] = 1, [Kapi1 Role No] = 0",
+         "[Kapi2 Role Secimi] = 1, [Kapi2 Role No] = 4",
+         [](frmPanelSettings &f) { f.opsRelayOption[0]->click(); },
+         [&] { return reader(1) + QStringLiteral(", door 2 ") + reader(2); }, "0/0/0, door 2 0/1/4"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         s->messages.clear();
+        if (c.before) {
+            ASSERT_TRUE(s->context.db.exec(
+                QStringLiteral("UPDATE PanelSettings SET %1 WHERE [Sira No] = 1").arg(QLatin1String(c.before))));
+        }
         inWindow(1, [&](frmPanelSettings &f) {
             otherStationSaves(file, QString::fromLatin1(c.othersSave), 1);
             c.edit(f);

@@ -309,43 +309,64 @@ TEST_F(SaveSettings, TheRowASaveComparesWithFollowsWhatCommittedAndNotWhatFailed
     EXPECT_EQ(column(QStringLiteral("Panel Adi")).toString().trimmed(), QStringLiteral("Baska"));
 }
 
-// The panel takes each address's four bytes, and the same-tag block time
-// with its unit, as one setting: a save that changed any part writes every
-// part (another station's change of another part gives way), one that
-// changed none writes none.
+// The panel takes each address's four bytes, the panel model with the
+// same-tag block time and its unit, and a door's reader with its relay
+// option and master relay, as one setting: a save that changed any part
+// writes every part (another station's change of another part gives way),
+// one that changed none writes none. A door's reader is not tied to the
+// panel model nor to another door's.
 TEST_F(SaveSettings, ASettingOfSeveralColumnsIsWrittenWholeOrNotAtAll)
 {
     struct Case
     {
         const char *what;
         const char *othersSave; // between this station's reading and its save
-        std::function<void(SaveForm &)> edit;
+        // The window's change: its boxes, or a door option its rules wrote
+        // into the slot (door index 0 is door 1).
+        std::function<void(SaveForm &, PanelRecord &)> edit;
         const char *column;     // the other station's column
         int stored;
     };
     const Case cases[] = {
-        {"address", "[Panel IP4] = 77", [](SaveForm &f) { f.panel.txtLocalIPAddress = {"10", "0", "5", "0"}; },
-         "Panel IP4", 0},
-        {"mask", "[Panel Subnet1] = 128", [](SaveForm &f) { f.panel.txtLocalSubnetMask[3] = "255"; },
+        {"address", "[Panel IP4] = 77",
+         [](SaveForm &f, PanelRecord &) { f.panel.txtLocalIPAddress = {"10", "0", "5", "0"}; }, "Panel IP4", 0},
+        {"mask", "[Panel Subnet1] = 128", [](SaveForm &f, PanelRecord &) { f.panel.txtLocalSubnetMask[3] = "255"; },
          "Panel Subnet1", 0},
-        {"gateway", "[Panel GW2] = 9", [](SaveForm &f) { f.panel.txtLocalGateway[0] = "10"; }, "Panel GW2", 0},
-        {"remote address", "[Panel Remote IP3] = 9", [](SaveForm &f) { f.panel.txtRemoteIPAddress[1] = "1"; },
-         "Panel Remote IP3", 0},
-        {"same-tag time", "[Panel Same Tag Block MinSec] = 1", [](SaveForm &f) { f.panel.txtSameTag = "45"; },
-         "Panel Same Tag Block MinSec", 0},
-        {"same-tag unit", "[Panel Same Tag Block] = 2", [](SaveForm &f) { f.panel.opsSameTagBlockMinSec = 1; },
-         "Panel Same Tag Block", 0},
-        {"none of the address", "[Panel IP4] = 77", [](SaveForm &f) { f.panel.txtPanelName = "Yeni"; }, "Panel IP4",
-         77},
+        {"gateway", "[Panel GW2] = 9", [](SaveForm &f, PanelRecord &) { f.panel.txtLocalGateway[0] = "10"; },
+         "Panel GW2", 0},
+        {"remote address", "[Panel Remote IP3] = 9",
+         [](SaveForm &f, PanelRecord &) { f.panel.txtRemoteIPAddress[1] = "1"; }, "Panel Remote IP3", 0},
+        {"same-tag time", "[Panel Same Tag Block MinSec] = 1",
+         [](SaveForm &f, PanelRecord &) { f.panel.txtSameTag = "45"; }, "Panel Same Tag Block MinSec", 0},
+        {"same-tag unit", "[Panel Same Tag Block] = 2",
+         [](SaveForm &f, PanelRecord &) { f.panel.opsSameTagBlockMinSec = 1; }, "Panel Same Tag Block", 0},
+        {"same-tag time where the panel model changed", "[Panel Model] = 2",
+         [](SaveForm &f, PanelRecord &) { f.panel.txtSameTag = "1"; }, "Panel Model", 0},
+        {"panel model where the same-tag time changed", "[Panel Same Tag Block] = 9",
+         [](SaveForm &f, PanelRecord &) { f.panel.opsPanelModel = 2; }, "Panel Same Tag Block", 0},
+        {"relay option where the master relay changed", "[Kapi1 Role No] = 3",
+         [](SaveForm &, PanelRecord &p) { p.kapiRoleSecimi[0] = 1; }, "Kapi1 Role No", 0},
+        {"master relay where the relay option changed", "[Kapi1 Role Secimi] = 2, [Kapi1 Modeli] = 3",
+         [](SaveForm &, PanelRecord &p) { p.kapiRoleNo[0] = 4; }, "Kapi1 Role Secimi", 0},
+        {"reader model where the relay option changed", "[Kapi4 Role Secimi] = 1",
+         [](SaveForm &, PanelRecord &p) { p.kapiModeli[3] = 2; }, "Kapi4 Role Secimi", 0},
+        {"none of the address", "[Panel IP4] = 77", [](SaveForm &f, PanelRecord &) { f.panel.txtPanelName = "Yeni"; },
+         "Panel IP4", 77},
         {"neither the time nor the unit", "[Panel Same Tag Block] = 2, [Panel Same Tag Block MinSec] = 1",
-         [](SaveForm &f) { f.panel.opsSameTagBlockType = 1; }, "Panel Same Tag Block", 2},
+         [](SaveForm &f, PanelRecord &) { f.panel.opsSameTagBlockType = 1; }, "Panel Same Tag Block", 2},
+        {"another door's reader", "[Kapi2 Role No] = 3", [](SaveForm &, PanelRecord &p) { p.kapiRoleSecimi[0] = 1; },
+         "Kapi2 Role No", 3},
+        {"a door's reader where the same-tag time changed", "[Kapi1 Role No] = 4",
+         [](SaveForm &f, PanelRecord &) { f.panel.txtSameTag = "7"; }, "Kapi1 Role No", 4},
+        {"the same-tag time where a door's reader changed", "[Panel Same Tag Block] = 9",
+         [](SaveForm &, PanelRecord &p) { p.kapiRoleNo[2] = 2; }, "Panel Same Tag Block", 9},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         prepare();
         ASSERT_TRUE(db.exec(QStringLiteral("UPDATE PanelSettings SET %1 WHERE [Sira No] = 3")
                                 .arg(QLatin1String(c.othersSave))));
-        c.edit(form);
+        c.edit(form, table.current());
         ASSERT_EQ(SaveSettingsNEW(db, table, form).outcome, SaveOutcome::Saved);
         EXPECT_EQ(column(QString::fromLatin1(c.column)).toInt(), c.stored);
     }
