@@ -18,6 +18,7 @@
 #include <memory>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant &v, std::ostream *os) { *os << v.toString().toStdString(); }
 
 using namespace vt;
 using namespace vt::timegroups;
@@ -242,8 +243,9 @@ TEST_F(HeldSave, GuncelleOnAHeldFileIsToldOnceAndTheRowsStay)
             ASSERT_TRUE(peer.held());
             db::BusyWaitLimit shortWait(db, 50);
             c.refresh(station.editor.get());
-            ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join(u'|').toStdString();
-            EXPECT_EQ(messages.shown().at(0).keys, (QStringList{c.told, kHeld}));
+            EXPECT_EQ(messages.shown().size(), 1) << messages.texts().join(u'|').toStdString();
+            if (!messages.shown().isEmpty())
+                EXPECT_EQ(messages.shown().at(0).keys, (QStringList{c.told, kHeld}));
             EXPECT_EQ(station.state(), shownBefore);
             EXPECT_EQ(station.shown(), typed);
             ASSERT_TRUE(peer.release());
