@@ -190,8 +190,9 @@ TEST_F(ScheduleTest, ARefusedWriteKeepsNothingIsToldAndKeepsTheShownDayWithItsEd
         EXPECT_TRUE(messages.shown().first().text.contains(QStringLiteral("slot locked")));
         EXPECT_EQ(rereads, 0);
         EXPECT_EQ(schedule.rows().hasPending(), c.edited);
-        if (c.edited)
+        if (c.edited) {
             EXPECT_EQ(schedule.rows().value(QStringLiteral("Aktif")).toInt(), 0);
+        }
         QObject::disconnect(conn);
         exec(QStringLiteral("DROP TRIGGER refuse_slot"));
     }
