@@ -116,9 +116,21 @@ bool RelaySchedule::readAgain()
 
 bool RelaySchedule::cmdRefreshZilTakvimi_Click()
 {
+    return refresh(true);
+}
+
+void RelaySchedule::retranslate()
+{
+    if (!refresh(false))
+        emit reread();   // the captions follow the language all the same
+}
+
+bool RelaySchedule::refresh(bool tellFailure)
+{
     db::RowSet fresh;
     if (const db::Status read = fresh.query(m_db, schema::views::relaySchedule(m_panelNo, m_day)); !read) {
-        notRead(read);
+        if (tellFailure)
+            notRead(read);
         return false;
     }
     m_rows.cancel();

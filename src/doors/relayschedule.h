@@ -66,6 +66,11 @@ public:
     // "Güncelle": the shown panel and day read again; pending edits go.
     // False when the read failed: told, the rows and edits as they were.
     bool cmdRefreshZilTakvimi_Click();
+    // A change of language: read again as by "Güncelle", so the grid's
+    // captions follow. A read that fails keeps the rows shown without a
+    // word: the operator asked nothing of the file, and every page that
+    // reads on a language change would tell the same held file again.
+    void retranslate();
     // "Pazartesi'den Aktar": Monday's values of panel number panelNo onto
     // the shown day, slot by slot, stored at once. Nothing happens when
     // Monday has no row or not as many rows as the shown day.
@@ -81,6 +86,7 @@ signals:
 private:
     // Tells why the file refused a write.
     void refused(const db::Status &why);
+    bool refresh(bool tellFailure);
     // Tells why the shown rows could not be read.
     void notRead(const db::Status &why);
     // The shown day read again (pending edits of rows still listed stay);

@@ -128,7 +128,7 @@ void RelayScheduleFrame::build()
                 showCurrentRow();
             });
     connect(cmdUpdateZilTakvimi, &QPushButton::clicked, this, [this] { cmdUpdateZilTakvimi_Click(); });
-    connect(cmdRefreshZilTakvimi, &QPushButton::clicked, this, [this] { cmdRefreshZilTakvimi_Click(); });
+    connect(cmdRefreshZilTakvimi, &QPushButton::clicked, this, [this] { m_schedule.cmdRefreshZilTakvimi_Click(); });
     connect(cmdCopyFromMonday, &QPushButton::clicked, this, [this] { cmdCopyFromMonday_Click(); });
     connect(cmdClearAll, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
     connect(cmdSendCalendar, &QPushButton::clicked, this, [this] { cmdSendCalendar_Click(); });
@@ -225,7 +225,7 @@ void RelayScheduleFrame::cmdUpdateZilTakvimi_Click()
 
 void RelayScheduleFrame::cmdRefreshZilTakvimi_Click()
 {
-    m_schedule.cmdRefreshZilTakvimi_Click();
+    m_schedule.retranslate();
 }
 
 void RelayScheduleFrame::cmdCopyFromMonday_Click()

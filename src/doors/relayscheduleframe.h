@@ -57,6 +57,8 @@ public:
     void InitProgRelayGrid();
 
     void cmdUpdateZilTakvimi_Click();
+    // The language change's re-read ("Güncelle" itself tells a read that
+    // fails; this keeps the rows untold).
     void cmdRefreshZilTakvimi_Click();
     void cmdCopyFromMonday_Click();
     void cmdClearAll_Click();

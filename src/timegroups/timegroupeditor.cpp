@@ -67,14 +67,15 @@ void TimeGroupEditor::open()
     RefreshTimeGroupGrid();
 }
 
-bool TimeGroupEditor::reread()
+bool TimeGroupEditor::reread(bool tellFailure)
 {
     // Read whole before anything shown is given up: a list that cannot be
     // read (another station holding the file past the busy time) is not an
     // empty list, and the operator's pending edits stay with the rows.
     db::RowSet fresh;
     if (const db::Status read = fresh.query(m_s.db, views::timeGroups()); !read) {
-        m_s.messages.inform(Msg("Zaman grup listesi okunamadı:") + "\n" + databaseFailureReason(read));
+        if (tellFailure)
+            m_s.messages.inform(Msg("Zaman grup listesi okunamadı:") + "\n" + databaseFailureReason(read));
         return false;
     }
     m_groups.cancel();
@@ -193,11 +194,24 @@ void TimeGroupEditor::cmdUpdateTimeGroup_Click()
 
 void TimeGroupEditor::cmdRefreshTimeGroup_Click()
 {
+    refresh(true);
+}
+
+void TimeGroupEditor::retranslate()
+{
+    refresh(false);
+}
+
+void TimeGroupEditor::refresh(bool tellFailure)
+{
     // An unsaved edit is not kept: the page shows the rows as stored. A
-    // read that fails leaves the rows and the edit as they were.
-    const bool read = reread();
+    // read that fails leaves the rows and the edit as they were; the grid's
+    // captions follow the language all the same.
+    const bool read = reread(tellFailure);
     if (read)
         m_groups.moveFirst();
+    else
+        RefreshTimeGroupGrid();
     endOfReread(read);
 }
 

@@ -114,6 +114,11 @@ public:
     void datTimeGroups_MoveComplete();
     void cmdUpdateTimeGroup_Click();
     void cmdRefreshTimeGroup_Click();
+    // A change of language: the list read again, as by "Güncelle", so the
+    // grid's captions follow. A read that fails keeps the rows shown without
+    // a word: the operator asked nothing of the file, and every page that
+    // reads on a language change would tell the same held file again.
+    void retranslate();
     void cmdFindTimeGroup_Click();
 
 signals:
@@ -125,8 +130,9 @@ private:
     void tellRefusal(const db::Status &why);
     // The list read again, pending edits dropped; false (told, the rows and
     // edits as they were) when the read failed.
-    bool reread();
+    bool reread(bool tellFailure = true);
     void endOfReread(bool read);
+    void refresh(bool tellFailure);
 
     TimeGroupServices m_s;
     EditingModel m_groups;

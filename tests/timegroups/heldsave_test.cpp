@@ -2,8 +2,8 @@
 // relay week's "Kaydet" and its day change, the daily permissions'
 // "Kaydet-Güncelle" and the group calendars' "&Kaydet". The other station is
 // a process of its own holding the file past this station's busy time; then
-// it lets go and the operator presses again. And "Güncelle" while the file is
-// held: the rows shown stay.
+// it lets go and the operator presses again. And "Güncelle" (or a change of
+// language) while the file is held: the rows shown stay.
 
 #include "groupcalendar_fixture.h"
 
@@ -212,7 +212,7 @@ TEST_F(HeldSave, ATakenTimeGroupNameIsToldDiscardedAndTheListReadAgain)
     EXPECT_EQ(station.state(), shownBefore);
 }
 
-TEST_F(HeldSave, GuncelleOnAHeldFileIsToldOnceAndTheRowsStay)
+TEST_F(HeldSave, GuncelleOnAHeldFileIsToldOnceAndTheRowsStayALanguageChangeKeepsThemQuietly)
 {
     struct Case
     {
@@ -220,17 +220,20 @@ TEST_F(HeldSave, GuncelleOnAHeldFileIsToldOnceAndTheRowsStay)
         std::function<Station(HeldSave &)> open;
         std::function<void(QObject *)> refresh;
         QString told;
+        std::function<void(QObject *)> languageChanged;
     };
     const Case cases[] = {
         {"time groups", [](HeldSave &f) { return f.timeGroups(); },
          [](QObject *e) { static_cast<TimeGroupEditor *>(e)->cmdRefreshTimeGroup_Click(); },
-         QStringLiteral("Zaman grup listesi okunamadı:")},
+         QStringLiteral("Zaman grup listesi okunamadı:"),
+         [](QObject *e) { static_cast<TimeGroupEditor *>(e)->retranslate(); }},
         {"relay week", [](HeldSave &f) { return f.relayWeek({}); },
          [](QObject *s) { static_cast<doors::RelaySchedule *>(s)->cmdRefreshZilTakvimi_Click(); },
-         QStringLiteral("Haftalık program okunamadı:")},
+         QStringLiteral("Haftalık program okunamadı:"),
+         [](QObject *s) { static_cast<doors::RelaySchedule *>(s)->retranslate(); }},
         {"group calendars", [](HeldSave &f) { return f.groupCalendars(); },
          [](QObject *e) { static_cast<GroupCalendarEditor *>(e)->cmdRefreshPG_Click(); },
-         QStringLiteral("Geçiş grup takvimleri okunamadı:")},
+         QStringLiteral("Geçiş grup takvimleri okunamadı:"), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,10 +247,19 @@ TEST_F(HeldSave, GuncelleOnAHeldFileIsToldOnceAndTheRowsStay)
             db::BusyWaitLimit shortWait(db, 50);
             c.refresh(station.editor.get());
             EXPECT_EQ(messages.shown().size(), 1) << messages.texts().join(u'|').toStdString();
-            if (!messages.shown().isEmpty())
+            if (!messages.shown().isEmpty()) {
                 EXPECT_EQ(messages.shown().at(0).keys, (QStringList{c.told, kHeld}));
+            }
             EXPECT_EQ(station.state(), shownBefore);
             EXPECT_EQ(station.shown(), typed);
+            if (c.languageChanged) {
+                // The same read on a change of language keeps the rows too,
+                // without a word of its own.
+                messages.clear();
+                c.languageChanged(station.editor.get());
+                EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+                EXPECT_EQ(station.state(), shownBefore);
+            }
             ASSERT_TRUE(peer.release());
         }
     }
