@@ -2,6 +2,7 @@
 
 #include "database/views.h"
 #include "platform/legacynumbers.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 
 namespace vt::doors {
@@ -67,33 +68,92 @@ RelaySchedule::RelaySchedule(db::Database &db, MessageService &messages, QObject
     : QObject(parent), m_db(db), m_messages(messages),
       m_rows(db, {kTable, kKey, relayScheduleValueColumns()}, EditingModel::OnRowChange::Write)
 {
-    connect(&m_rows, &EditingModel::rowChangeRefused, this,
-            [this](const db::Status &why) { m_messages.inform(Msg("Haftalık program kaydedilemedi:") + "\n" + Msg::raw(why.error())); });
+    connect(&m_rows, &EditingModel::rowChangeRefused, this, &RelaySchedule::refused);
 }
 
-void RelaySchedule::LoadProgRelayDay(int panelNo, int day)
+bool RelaySchedule::LoadProgRelayDay(int panelNo, int day)
 {
-    // Leaving the day leaves its shown row: its edit is written first.
+    // Leaving the day leaves its shown row: its edit is written first. A
+    // refused write keeps the day shown with the operator's edits.
     if (m_rows.hasPending()) {
-        if (const db::Status s = m_rows.save(); !s)
-            m_messages.inform(Msg("Haftalık program kaydedilemedi:") + "\n" + Msg::raw(s.error()));
+        if (const db::Status s = m_rows.save(); !s) {
+            refused(s);
+            return false;
+        }
+    }
+    const db::Statement view = schema::views::relaySchedule(panelNo, day);
+    db::RowSet fresh;
+    if (const db::Status read = fresh.query(m_db, view); !read) {
+        notRead(read);
+        // Nothing shown yet (the start-up's read): the day asked for is
+        // the one "Güncelle" reads.
+        if (m_panelNo == 0) {
+            m_panelNo = panelNo;
+            m_day = day;
+        }
+        return false;
     }
     m_panelNo = panelNo;
     m_day = day;
-    m_rows.open(schema::views::relaySchedule(panelNo, day));
+    // The model keeps the new day's statement for its later reads; should
+    // that second read fail, it shows the rows just read.
+    if (!m_rows.open(view))
+        m_rows.rowSet().swapRows(fresh);
     emit reread();
+    return true;
 }
 
-void RelaySchedule::cmdRefreshZilTakvimi_Click()
+bool RelaySchedule::readAgain()
 {
-    m_rows.open(schema::views::relaySchedule(m_panelNo, m_day));
+    db::RowSet fresh;
+    if (const db::Status read = fresh.query(m_db, schema::views::relaySchedule(m_panelNo, m_day)); !read) {
+        notRead(read);
+        return false;
+    }
+    m_rows.rowSet().swapRows(fresh);
+    return true;
+}
+
+bool RelaySchedule::cmdRefreshZilTakvimi_Click()
+{
+    return refresh(true);
+}
+
+void RelaySchedule::retranslate()
+{
+    if (!refresh(false))
+        emit reread();   // the captions follow the language all the same
+}
+
+bool RelaySchedule::refresh(bool tellFailure)
+{
+    db::RowSet fresh;
+    if (const db::Status read = fresh.query(m_db, schema::views::relaySchedule(m_panelNo, m_day)); !read) {
+        if (tellFailure)
+            notRead(read);
+        return false;
+    }
+    m_rows.cancel();
+    // A start-up whose read failed left the model without the day's
+    // statement; it takes it now.
+    const bool opened = m_rows.rows().statement().sql.isEmpty() && m_rows.open(fresh.statement());
+    if (!opened)
+        m_rows.rowSet().swapRows(fresh);
+    m_rows.moveFirst();
     emit reread();
+    return true;
 }
 
 void RelaySchedule::refused(const db::Status &why)
 {
-    m_messages.inform(Msg("Haftalık program kaydedilemedi:") + "\n" + Msg::raw(why.error()));
-    cmdRefreshZilTakvimi_Click();
+    // Nothing of the file changed, so the rows shown still are what it
+    // holds; the edits wait for the next press.
+    m_messages.inform(Msg("Haftalık program kaydedilemedi:") + "\n" + databaseFailureReason(why));
+}
+
+void RelaySchedule::notRead(const db::Status &why)
+{
+    m_messages.inform(Msg("Haftalık program okunamadı:") + "\n" + databaseFailureReason(why));
 }
 
 bool RelaySchedule::cmdUpdateZilTakvimi_Click()
@@ -103,7 +163,7 @@ bool RelaySchedule::cmdUpdateZilTakvimi_Click()
         refused(s);
         return false;
     }
-    m_rows.requery();
+    readAgain();
     m_rows.moveToKey(key);
     emit reread();
     return true;

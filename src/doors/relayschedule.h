@@ -13,8 +13,10 @@
 //     schedule.cmdUpdateZilTakvimi_Click();
 //
 // Every write that touches several rows goes in one transaction: a refusal
-// keeps nothing of it, is told to the operator and the shown day is read
-// again, so the grid never shows what the file does not hold.
+// keeps nothing of it and is told to the operator (another station holding
+// the file in the operator's words). Nothing is read again then: the file
+// did not change, and the operator's edits wait for the next press. A read
+// that fails is told and leaves the rows shown as they were.
 //
 // No widgets here.
 
@@ -54,11 +56,21 @@ public:
     int day() const { return m_day; }
 
     // The rows of panel number panelNo on weekday day (1 Monday .. 7 Sunday).
-    void LoadProgRelayDay(int panelNo, int day);
-    // "Kaydet": the shown day's pending edits.
+    // The shown day's edits are written first. False, and the shown panel,
+    // day and rows kept (with their edits), when that write was refused or
+    // the new day could not be read; the operator has been told.
+    bool LoadProgRelayDay(int panelNo, int day);
+    // "Kaydet": the shown day's pending edits. False when refused: told,
+    // the edits kept for the next press.
     bool cmdUpdateZilTakvimi_Click();
     // "Güncelle": the shown panel and day read again; pending edits go.
-    void cmdRefreshZilTakvimi_Click();
+    // False when the read failed: told, the rows and edits as they were.
+    bool cmdRefreshZilTakvimi_Click();
+    // A change of language: read again as by "Güncelle", so the grid's
+    // captions follow. A read that fails keeps the rows shown without a
+    // word: the operator asked nothing of the file, and every page that
+    // reads on a language change would tell the same held file again.
+    void retranslate();
     // "Pazartesi'den Aktar": Monday's values of panel number panelNo onto
     // the shown day, slot by slot, stored at once. Nothing happens when
     // Monday has no row or not as many rows as the shown day.
@@ -72,8 +84,14 @@ signals:
     void reread();
 
 private:
-    // Tells why the file refused, then shows what it holds.
+    // Tells why the file refused a write.
     void refused(const db::Status &why);
+    bool refresh(bool tellFailure);
+    // Tells why the shown rows could not be read.
+    void notRead(const db::Status &why);
+    // The shown day read again (pending edits of rows still listed stay);
+    // false, told and the rows kept, when the read failed.
+    bool readAgain();
 
     db::Database &m_db;
     MessageService &m_messages;

@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimeEdit>
@@ -127,7 +128,7 @@ void RelayScheduleFrame::build()
                 showCurrentRow();
             });
     connect(cmdUpdateZilTakvimi, &QPushButton::clicked, this, [this] { cmdUpdateZilTakvimi_Click(); });
-    connect(cmdRefreshZilTakvimi, &QPushButton::clicked, this, [this] { cmdRefreshZilTakvimi_Click(); });
+    connect(cmdRefreshZilTakvimi, &QPushButton::clicked, this, [this] { m_schedule.cmdRefreshZilTakvimi_Click(); });
     connect(cmdCopyFromMonday, &QPushButton::clicked, this, [this] { cmdCopyFromMonday_Click(); });
     connect(cmdClearAll, &QPushButton::clicked, this, [this] { cmdClearAll_Click(); });
     connect(cmdSendCalendar, &QPushButton::clicked, this, [this] { cmdSendCalendar_Click(); });
@@ -171,22 +172,36 @@ void RelayScheduleFrame::loadAtStartup()
     m_schedule.LoadProgRelayDay(m_ctx.panels.slot(1).panelId, selectedDay());
 }
 
-void RelayScheduleFrame::loadShown(int day)
+bool RelayScheduleFrame::loadShown(int slot, int day)
 {
-    m_schedule.LoadProgRelayDay(m_ctx.panels.slot(m_shownSlot).panelId, day);
+    if (!m_schedule.LoadProgRelayDay(m_ctx.panels.slot(slot).panelId, day)) {
+        // The shown day's edits could not be written, or the new day read:
+        // the day on show stays, and so does its tab.
+        const int shownTab = m_schedule.day() - 1;
+        if (TabRingDays->currentIndex() != shownTab) {
+            const QSignalBlocker quiet(TabRingDays);
+            if (m_rememberedTab >= 0)
+                mainwindow::setTabHighlighted(TabRingDays, m_rememberedTab, false);
+            TabRingDays->setCurrentIndex(shownTab);
+            m_rememberedTab = shownTab;
+            mainwindow::setTabHighlighted(TabRingDays, shownTab, true);
+        }
+        return false;
+    }
+    m_shownSlot = slot;
     cmdCopyFromMonday->setEnabled(day > 1);
+    return true;
 }
 
 void RelayScheduleFrame::panelChosen()
 {
-    m_shownSlot = m_ctx.panels.currentPanel();
-    loadShown(selectedDay());
+    loadShown(m_ctx.panels.currentPanel(), selectedDay());
 }
 
 void RelayScheduleFrame::panelTableReloaded()
 {
     if (m_ctx.panels.slot(m_shownSlot).panelId != shownPanelNo())
-        loadShown(selectedDay());
+        loadShown(m_shownSlot, selectedDay());
 }
 
 void RelayScheduleFrame::TabRingDays_Click()
@@ -195,7 +210,7 @@ void RelayScheduleFrame::TabRingDays_Click()
         mainwindow::setTabHighlighted(TabRingDays, m_rememberedTab, false);
     m_rememberedTab = TabRingDays->currentIndex();
     mainwindow::setTabHighlighted(TabRingDays, m_rememberedTab, true);
-    loadShown(selectedDay());
+    loadShown(m_shownSlot, selectedDay());
 }
 
 void RelayScheduleFrame::highlightSelectedDay()
@@ -210,7 +225,7 @@ void RelayScheduleFrame::cmdUpdateZilTakvimi_Click()
 
 void RelayScheduleFrame::cmdRefreshZilTakvimi_Click()
 {
-    m_schedule.cmdRefreshZilTakvimi_Click();
+    m_schedule.retranslate();
 }
 
 void RelayScheduleFrame::cmdCopyFromMonday_Click()

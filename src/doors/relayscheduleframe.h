@@ -57,6 +57,8 @@ public:
     void InitProgRelayGrid();
 
     void cmdUpdateZilTakvimi_Click();
+    // The language change's re-read ("Güncelle" itself tells a read that
+    // fails; this keeps the rows untold).
     void cmdRefreshZilTakvimi_Click();
     void cmdCopyFromMonday_Click();
     void cmdClearAll_Click();
@@ -78,9 +80,11 @@ public:
 
 private:
     void build();
-    // Loads a day from the panel list or a day tab: the copy button
-    // follows the selected day.
-    void loadShown(int day);
+    // Loads a day of the panel in a slot from the panel list or a day tab:
+    // the copy button follows the selected day. False when the shown day
+    // stays (its edits refused, or the new day not read): its tab is
+    // selected again.
+    bool loadShown(int slot, int day);
     // The panel number whose rows are on show.
     int shownPanelNo() const;
     // The grid's row follows the model's current row, and back.

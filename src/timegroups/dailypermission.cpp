@@ -5,6 +5,7 @@
 #include "platform/legacynumbers.h"
 #include "protocol/calendarcommands.h"
 #include "protocol/commandchannel.h"
+#include "settings/databasefailure.h"
 #include "settings/supervisorgate.h"
 #include "settings/translator.h"
 
@@ -71,7 +72,19 @@ Msg saveRefusal(const db::Status &why)
 {
     if (why.kind() == db::ErrorKind::DuplicateKey)
         return Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!");
-    return Msg("Değişiklikler kaydedilemedi:") + "\r\n" + Msg::raw(why.error());
+    return Msg("Değişiklikler kaydedilemedi:") + "\r\n" + databaseFailureReason(why);
+}
+
+db::Status readRowsAgain(const db::Database &db, EditingModel &rows)
+{
+    // Read whole before the shown rows are replaced: a read that fails
+    // (another station holding the file past the busy time) is no empty
+    // list.
+    db::RowSet fresh;
+    if (const db::Status read = fresh.query(db, rows.rows().statement()); !read)
+        return read;
+    rows.rowSet().swapRows(fresh);
+    return db::Status::success();
 }
 
 // ------------------------------------------------------------------ list
@@ -124,8 +137,15 @@ bool DailyPermissionList::setAll(bool approved)
         return false;
     }
     m_list.cancel();
-    m_list.requery();
+    readAgain();
     return true;
+}
+
+void DailyPermissionList::readAgain()
+{
+    if (const db::Status read = readRowsAgain(m_s.run.db, m_list); !read)
+        m_s.run.messages.inform(Msg("Günlük geçiş onay listesi okunamadı:") + "\r\n" + databaseFailureReason(read),
+                                MsgIcon::Warning);
 }
 
 bool DailyPermissionList::cmdSave_Click()
@@ -144,7 +164,7 @@ bool DailyPermissionList::save()
         tellRefusal(s);
         return false;
     }
-    m_list.requery();
+    readAgain();
     return true;
 }
 

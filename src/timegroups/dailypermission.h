@@ -123,6 +123,8 @@ private:
     bool setAll(bool approved);
     void setBusy(int busy);
     void tellRefusal(const db::Status &why);
+    // The list read again; a read that fails is told and the rows stay.
+    void readAgain();
 
     DailyPermissionServices m_s;
     DailyPermissionOpening m_opening;
@@ -132,7 +134,13 @@ private:
 };
 
 // "Birincil anahtar hatası! ..." for a taken key, else
-// "Değişiklikler kaydedilemedi:" with the database's reason.
+// "Değişiklikler kaydedilemedi:" with the reason (another station holding
+// the file in the operator's words).
 Msg saveRefusal(const db::Status &why);
+
+// The rows read again with their statement; pending edits of rows still
+// listed and the current row (by key) stay. A read that fails leaves the
+// rows as they were and returns why.
+db::Status readRowsAgain(const db::Database &db, EditingModel &rows);
 
 } // namespace vt::timegroups

@@ -4,6 +4,7 @@
 
 #include "platform/legacynumbers.h"
 #include "protocol/calendarcommands.h"
+#include "settings/databasefailure.h"
 #include "settings/translator.h"
 
 namespace vt::timegroups {
@@ -212,15 +213,25 @@ bool GroupCalendarEditor::selectRow(int row)
     const QVariant target = m_calendars.rows().value(row, kNumber);
     if (!writeNumberChange())
         return false;
-    m_calendars.requery();
-    m_calendars.moveToKey(target);
+    if (readAgain())
+        m_calendars.moveToKey(target);
     emit rowsReloaded();
+    return true;
+}
+
+bool GroupCalendarEditor::readAgain()
+{
+    if (const db::Status read = readRowsAgain(m_s.db, m_calendars); !read) {
+        m_s.messages.inform(Msg("Geçiş grup takvimleri okunamadı:") + "\r\n" + databaseFailureReason(read),
+                            MsgIcon::Warning);
+        return false;
+    }
     return true;
 }
 
 void GroupCalendarEditor::reload()
 {
-    m_calendars.requery();
+    readAgain();
     emit rowsReloaded();
 }
 
@@ -234,8 +245,8 @@ bool GroupCalendarEditor::cmdUpdatePG_Click()
         const QVariant newNo = m_calendars.value(kNumber);
         if (!writeNumberChange())
             return false;
-        m_calendars.requery();
-        m_calendars.moveToKey(newNo);
+        if (readAgain())
+            m_calendars.moveToKey(newNo);
         emit rowsReloaded();
         return true;
     }

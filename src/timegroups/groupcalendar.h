@@ -125,6 +125,9 @@ signals:
 
 private:
     void reload();
+    // The rows read again; a read that fails is told and leaves the rows
+    // shown (false).
+    bool readAgain();
     // The shown calendar's number was changed and not written yet.
     bool renumbered() const;
     bool writeNumberChange();

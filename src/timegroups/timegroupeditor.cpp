@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/rowsetmodel.h"
 #include "database/views.h"
+#include "settings/databasefailure.h"
 #include "settings/messageservice.h"
 #include "settings/translator.h"
 
@@ -62,14 +63,25 @@ void TimeGroupEditor::open()
 {
     m_types.query(m_s.db, views::timeZoneIds());
     m_typeRow = m_types.rowCount() > 0 ? 0 : -1;
-    reread();
-}
-
-void TimeGroupEditor::reread()
-{
-    // Every pending edit goes; the list stands on its first row.
     m_groups.open(views::timeGroups());
     RefreshTimeGroupGrid();
+}
+
+bool TimeGroupEditor::reread(bool tellFailure)
+{
+    // Read whole before anything shown is given up: a list that cannot be
+    // read (another station holding the file past the busy time) is not an
+    // empty list, and the operator's pending edits stay with the rows.
+    db::RowSet fresh;
+    if (const db::Status read = fresh.query(m_s.db, views::timeGroups()); !read) {
+        if (tellFailure)
+            m_s.messages.inform(Msg("Zaman grup listesi okunamadı:") + "\n" + databaseFailureReason(read));
+        return false;
+    }
+    m_groups.cancel();
+    m_groups.rowSet().swapRows(fresh);
+    RefreshTimeGroupGrid();
+    return true;
 }
 
 // ------------------------------------------------------------------ state
@@ -135,13 +147,14 @@ void TimeGroupEditor::tellRefusal(const db::Status &why)
     if (why.kind() == db::ErrorKind::DuplicateKey)
         m_s.messages.inform(Msg("Birincil anahtar hatası! Bu değer daha önce girilmişti. Lütfen kontrol ediniz!"));
     else
-        m_s.messages.inform(Msg("Zaman grup ayarları kaydedilemedi:") + "\n" + Msg::raw(why.error()));
+        m_s.messages.inform(Msg("Zaman grup ayarları kaydedilemedi:") + "\n" + databaseFailureReason(why));
 }
 
-void TimeGroupEditor::endOfReread()
+void TimeGroupEditor::endOfReread(bool read)
 {
-    // The access-group tab lists the time groups as stored now.
-    if (followUps.reloadAccessGroups)
+    // The access-group tab lists the time groups as stored now; after a
+    // read that failed it keeps what it shows, as this list does.
+    if (read && followUps.reloadAccessGroups)
         followUps.reloadAccessGroups();
     m_enabled.setEnabled(true);
 }
@@ -157,19 +170,49 @@ void TimeGroupEditor::cmdUpdateTimeGroup_Click()
     const int position = m_groups.currentRow() + 1;
     if (!saved) {
         tellRefusal(saved);
+        if (saved.kind() != db::ErrorKind::DuplicateKey) {
+            // Nothing was written and the typed values wait for the next
+            // press. The file that refused the write (another station's
+            // hold, most often) would refuse a read as well, after its
+            // busy time.
+            endOfReread(false);
+            return;
+        }
+        // A number taken twice: the edits are given up and the page shows
+        // what is stored.
         m_groups.cancel();
     }
-    reread();
-    if (position > 0 && position <= m_groups.rowCount())
-        m_groups.moveToRow(position - 1);
-    endOfReread();
+    const bool read = reread();
+    if (read) {
+        if (position > 0 && position <= m_groups.rowCount())
+            m_groups.moveToRow(position - 1);
+        else
+            m_groups.moveFirst();
+    }
+    endOfReread(read);
 }
 
 void TimeGroupEditor::cmdRefreshTimeGroup_Click()
 {
-    // An unsaved edit is not kept: the page shows the rows as stored.
-    reread();
-    endOfReread();
+    refresh(true);
+}
+
+void TimeGroupEditor::retranslate()
+{
+    refresh(false);
+}
+
+void TimeGroupEditor::refresh(bool tellFailure)
+{
+    // An unsaved edit is not kept: the page shows the rows as stored. A
+    // read that fails leaves the rows and the edit as they were; the grid's
+    // captions follow the language all the same.
+    const bool read = reread(tellFailure);
+    if (read)
+        m_groups.moveFirst();
+    else
+        RefreshTimeGroupGrid();
+    endOfReread(read);
 }
 
 void TimeGroupEditor::cmdFindTimeGroup_Click()

@@ -13,8 +13,11 @@
 // change whose write is refused keeps the row and says why). The page and
 // the dialog edit the same pending row.
 //
-// A refused save is told with its reason; the pending edits are then
-// dropped and the list read again, so the page shows what is stored.
+// A save refused for a number taken twice is told, its pending edits are
+// dropped and the list read again, so the page shows what is stored. Any
+// other refusal (another station holding the file, in the operator's words)
+// is told once and keeps the edits for the next press; nothing is read
+// again. A read of the list that fails is told and leaves the rows shown.
 
 #include "database/rowset.h"
 #include "groups/groupservices.h"
@@ -111,6 +114,11 @@ public:
     void datTimeGroups_MoveComplete();
     void cmdUpdateTimeGroup_Click();
     void cmdRefreshTimeGroup_Click();
+    // A change of language: the list read again, as by "Güncelle", so the
+    // grid's captions follow. A read that fails keeps the rows shown without
+    // a word: the operator asked nothing of the file, and every page that
+    // reads on a language change would tell the same held file again.
+    void retranslate();
     void cmdFindTimeGroup_Click();
 
 signals:
@@ -120,8 +128,11 @@ signals:
 
 private:
     void tellRefusal(const db::Status &why);
-    void reread();
-    void endOfReread();
+    // The list read again, pending edits dropped; false (told, the rows and
+    // edits as they were) when the read failed.
+    bool reread(bool tellFailure = true);
+    void endOfReread(bool read);
+    void refresh(bool tellFailure);
 
     TimeGroupServices m_s;
     EditingModel m_groups;

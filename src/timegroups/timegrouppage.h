@@ -63,7 +63,8 @@ public:
 
     // --- entry points for the main window ---
     void RefreshTimeGroupGrid() { m_editor->RefreshTimeGroupGrid(); }
-    void cmdRefreshTimeGroup_Click() { m_editor->cmdRefreshTimeGroup_Click(); }
+    // The language change's re-read: a read that fails keeps the rows untold.
+    void cmdRefreshTimeGroup_Click() { m_editor->retranslate(); }
     // "Zaman Bölge Ayarları": the dialog over the current row.
     void cmdTimeGroupSettings_Click();
 

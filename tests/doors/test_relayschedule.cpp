@@ -149,22 +149,23 @@ TEST_F(ScheduleTest, TheShownRowsEditIsWrittenOnLeavingTheRowAndByKaydet)
     EXPECT_EQ(rows.currentRow(), 5);
 }
 
-// A write the file refuses half-way keeps nothing of it, is told, and the
-// shown day shows what the file holds.
-TEST_F(ScheduleTest, ARefusedWriteKeepsNothingIsToldAndReadsTheDayAgain)
+// A write the file refuses half-way keeps nothing of it and is told; the
+// shown day stays as it was, with the operator's edit, for the next press.
+TEST_F(ScheduleTest, ARefusedWriteKeepsNothingIsToldAndKeepsTheShownDayWithItsEdit)
 {
     const struct
     {
         const char *what;
         std::function<bool(RelaySchedule &)> write;
+        bool edited;
     } cases[] = {
-        {"copy from Monday", [](RelaySchedule &s) { return s.cmdCopyFromMonday_Click(7); }},
-        {"clear all", [](RelaySchedule &s) { return s.cmdClearAll_Click(7); }},
+        {"copy from Monday", [](RelaySchedule &s) { return s.cmdCopyFromMonday_Click(7); }, false},
+        {"clear all", [](RelaySchedule &s) { return s.cmdClearAll_Click(7); }, false},
         {"save", [](RelaySchedule &s) {
              s.rows().moveToRow(9);
-             s.rows().setValue(QStringLiteral("Aktif"), -1);
+             s.rows().setValue(QStringLiteral("Aktif"), 0);
              return s.cmdUpdateZilTakvimi_Click();
-         }},
+         }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,8 +188,11 @@ TEST_F(ScheduleTest, ARefusedWriteKeepsNothingIsToldAndReadsTheDayAgain)
         ASSERT_EQ(messages.shown().size(), 1);
         EXPECT_EQ(messages.shown().first().keys, QStringList{QStringLiteral("Haftalık program kaydedilemedi:")});
         EXPECT_TRUE(messages.shown().first().text.contains(QStringLiteral("slot locked")));
-        EXPECT_EQ(rereads, 1);
-        EXPECT_FALSE(schedule.rows().hasPending());
+        EXPECT_EQ(rereads, 0);
+        EXPECT_EQ(schedule.rows().hasPending(), c.edited);
+        if (c.edited) {
+            EXPECT_EQ(schedule.rows().value(QStringLiteral("Aktif")).toInt(), 0);
+        }
         QObject::disconnect(conn);
         exec(QStringLiteral("DROP TRIGGER refuse_slot"));
     }

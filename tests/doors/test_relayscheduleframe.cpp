@@ -1,7 +1,8 @@
 // The weekly relay schedule on the door page of a loaded main window over a
 // real data folder, offscreen: the copy button and the day tabs, a panel
-// chosen on the door page's list, the grid's captions after a change of
-// language, and the day tab marked when the door page is shown.
+// chosen on the door page's list, a day change whose write is refused, the
+// grid's captions after a change of language, and the day tab marked when
+// the door page is shown.
 
 #include "windowfixture.h"
 
@@ -16,6 +17,7 @@
 #include "settings/languagemenu.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -100,6 +102,44 @@ TEST_F(ScheduleWindow, APanelWhoseNumberIsNotItsSlotIsEditedByItsNumber)
     EXPECT_EQ(count("[Panel No] = 12 AND Aktif <> 0"), 0);
     EXPECT_EQ(count("[Panel No] = 5 AND Aktif <> 0"), 16) << "slot 5's number is not its panel number";
     EXPECT_TRUE(s->messages.texts().isEmpty());
+    w->close();
+}
+
+// Leaving a day writes its edit first; a write the file refuses keeps the
+// day on show, its tab selected and marked, and the operator's edit.
+TEST_F(ScheduleWindow, ADayChangeWhoseWriteIsRefusedStaysOnTheDayWithItsEdit)
+{
+    auto w = start();
+    s->context.panels.slot(2).panelId = 2;
+    doors::RelayScheduleFrame &f = frame(*w);
+    module<panellists::PanelListsModule>(*w).FlexPanelGate_Click(2);
+    f.TabRingDays->setCurrentIndex(2);
+    const db::RowSet &shown = module<doors::DoorsModule>(*w).relaySchedule();
+    ASSERT_EQ(shown.rowCount(), 16);
+    const bool was = f.chkTimeUsed->isChecked();
+    f.chkTimeUsed->click();
+    db::Database &db = s->context.db;
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ProgRelay2 "
+                                       "BEGIN SELECT RAISE(ABORT, 'kilitli'); END")));
+    f.TabRingDays->setCurrentIndex(4);
+    ASSERT_EQ(s->messages.shown().size(), 1);
+    EXPECT_EQ(s->messages.shown().at(0).keys.value(0), QStringLiteral("Haftalık program kaydedilemedi:"));
+    EXPECT_EQ(f.TabRingDays->currentIndex(), 2);
+    for (int tab = 0; tab < 7; ++tab)
+        EXPECT_EQ(isTabHighlighted(f.TabRingDays, tab), tab == 2) << tab;
+    EXPECT_EQ(shown.value(0, QStringLiteral("Haftanin Gunu")).toInt(), 3);
+    EXPECT_EQ(f.chkTimeUsed->isChecked(), !was) << "the edit waits for the next write";
+
+    ASSERT_TRUE(db.exec(QStringLiteral("DROP TRIGGER refuse")));
+    s->messages.clear();
+    f.TabRingDays->setCurrentIndex(4);
+    EXPECT_TRUE(s->messages.texts().isEmpty());
+    EXPECT_EQ(shown.value(0, QStringLiteral("Haftanin Gunu")).toInt(), 5);
+    db::RowSet r;
+    r.query(db, {QStringLiteral("SELECT Aktif FROM ProgRelay2 WHERE [Panel No] = :p AND [Haftanin Gunu] = 3 "
+                                "AND [Zaman Dilimi] = 1"),
+                 {{QStringLiteral(":p"), s->context.panels.slot(2).panelId}}});
+    EXPECT_EQ(r.value(0, 0).toInt() != 0, !was);
     w->close();
 }
 

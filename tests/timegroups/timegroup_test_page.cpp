@@ -2,7 +2,8 @@
 // it returns to, the settings button by the row's type, the grid's three
 // columns and their captions in another language, "Ara", the pending edit
 // written when another row becomes current, a refused save told with its
-// reason, and the access-group tab's time-group combos after a save.
+// reason and kept for the next press, and the access-group tab's time-group
+// combos after a save.
 
 #include "timegroup_fixture.h"
 
@@ -182,7 +183,7 @@ TEST_F(Page, AnEditIsWrittenWhenAnotherRowBecomesCurrent)
     EXPECT_EQ(page->txtTimeGroupFields(1)->text(), "Yeni Ad");
 }
 
-TEST_F(Page, ARefusedSaveIsToldWithItsReasonAndThePageShowsWhatIsStored)
+TEST_F(Page, ARefusedSaveIsToldWithItsReasonAndKeepsTheTypedNameForTheNextPress)
 {
     start();
     rows().moveToRow(1);
@@ -192,9 +193,17 @@ TEST_F(Page, ARefusedSaveIsToldWithItsReasonAndThePageShowsWhatIsStored)
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().at(0).keys.value(0), "Zaman grup ayarları kaydedilemedi:");
     EXPECT_TRUE(messages.shown().at(0).text.contains(QStringLiteral("kilitli")));
-    EXPECT_FALSE(rows().hasPending());
+    EXPECT_EQ(rows().rowCount(), 16);
     EXPECT_EQ(rows().currentRow(), 1);
-    EXPECT_EQ(page->txtTimeGroupFields(1)->text(), "Zaman Grubu 2");
+    EXPECT_EQ(page->txtTimeGroupFields(1)->text(), "Hafta Sonu");
+    EXPECT_TRUE(page->findChild<QPushButton *>(QStringLiteral("cmdUpdateTimeGroup"))->isEnabled());
+
+    exec("DROP TRIGGER refuse");
+    messages.clear();
+    click("cmdUpdateTimeGroup");
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(stored(2, QStringLiteral("Zaman Grup Adi")).toString(), "Hafta Sonu");
+    EXPECT_EQ(cell(1, QStringLiteral("Zaman Grup Adi")), "Hafta Sonu");
 }
 
 TEST_F(Page, ALanguageChangeTranslatesTheThreeCaptions)
