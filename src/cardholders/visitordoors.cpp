@@ -84,9 +84,10 @@ QStringList VisitorDoors::gridColumns()
 
 VisitorDoors::VisitorDoors(const db::Database &db, const PanelTable &panels, const Translator *translator,
                            QObject *parent)
-    : QObject(parent), m_db(db), m_panels(panels), m_translator(translator), m_model(*this),
-      m_captions(gridColumns())
+    : QObject(parent), m_db(db), m_panels(panels), m_translator(translator), m_model(*this)
 {
+    // The grid shows its headings before the first visit is chosen.
+    m_captions = captionsNow();
 }
 
 VisitorDoors::~VisitorDoors() = default;
@@ -121,12 +122,19 @@ void VisitorDoors::clear()
     rebuild(QVariant());
 }
 
-void VisitorDoors::captionDoorColumns()
+QStringList VisitorDoors::captionsNow() const
 {
     QStringList captions = gridColumns();
+    captions[0] = Translate(captions[0]);
+    captions[1] = Translate(captions[1]);
     for (int door = 1; door <= 4; ++door)
         captions[door + 1] = Translate(QStringLiteral("Kapi")) + QString::number(door);
-    m_captions = captions;
+    return captions;
+}
+
+void VisitorDoors::captionDoorColumns()
+{
+    m_captions = captionsNow();
     m_model.headersChanged();
     emit captionsChanged();
 }

@@ -88,8 +88,10 @@ public:
     // The group listed; Null for none.
     const QVariant &groupNo() const { return m_group; }
     QAbstractItemModel *model() { return &m_model; }
-    // The captions of the grid's columns: Kapi1..Kapi4 the translation of
-    // "Kapi" with the door number; set at every rebuild and language change.
+    // The captions of the grid's columns in the current language: the
+    // serial and panel numbers their translated names, Kapi1..Kapi4 the
+    // translation of "Kapi" with the door number; set from the start, at
+    // every rebuild and at every language change.
     const QStringList &captions() const { return m_captions; }
     void captionDoorColumns();
     // The text of one grid cell (doors: "EVET" / "HAYIR").
@@ -118,6 +120,7 @@ signals:
 
 private:
     QString Translate(const QString &text) const;
+    QStringList captionsNow() const;
 
     const db::Database &m_db;
     const PanelTable &m_panels;

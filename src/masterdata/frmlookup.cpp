@@ -92,6 +92,7 @@ void frmLookup::build()
     grdRecords->horizontalHeader()->setStretchLastSection(true);
     // A name typed and left for another row shows as it will be saved.
     m_model = std::make_unique<grid::EditedRowsModel>(m_editor.rows());
+    m_model->setLayout(m_editor.gridLayout());
     grdRecords->setModel(m_model.get());
     grid::keepTextWhole(grdRecords);
     page->addWidget(grdRecords, 1);

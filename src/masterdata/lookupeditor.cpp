@@ -73,6 +73,15 @@ LookupEditor::LookupEditor(LookupServices services, const LookupDesign &design, 
 
 LookupEditor::~LookupEditor() = default;
 
+grid::GridLayout LookupEditor::gridLayout() const
+{
+    grid::GridLayout layout(QStringList{m_design.keyColumn, nameColumn()});
+    const grid::TranslateFn translate = [this](const QString &text) { return m_s.Translate(text); };
+    layout.translateCaption(m_design.keyColumn, translate);
+    layout.translateCaption(nameColumn(), translate);
+    return layout;
+}
+
 void LookupEditor::Form_Load()
 {
     m_adding = false;

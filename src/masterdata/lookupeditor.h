@@ -19,6 +19,7 @@
 
 #include "database/database.h"
 #include "widgets/editingmodel.h"
+#include "widgets/gridlayout.h"
 #include "settings/messageservice.h"
 
 #include <QObject>
@@ -82,6 +83,9 @@ public:
     ~LookupEditor() override;
 
     const LookupDesign &design() const { return m_design; }
+    // The grid's headings: the number and the name column, each captioned
+    // with its name in the current language.
+    grid::GridLayout gridLayout() const;
     EditingModel &rows() { return m_rows; }
     const EditingModel &rows() const { return m_rows; }
     SwitchedControls &browseOnly() { return m_browseOnly; }

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "widgets/designsize.h"
 #include "settings/controlnames.h"
+#include "settings/translateform.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,8 +20,9 @@ namespace vt::panelsettings {
 using ui::button;
 
 frmAdjustClock::frmAdjustClock(PanelTable &panels, const Clock &clock,
-                               std::function<std::optional<panels::PanelRunServices>()> services, QWidget *parent)
-    : QDialog(parent), m_panels(panels), m_clock(clock), m_services(std::move(services))
+                               std::function<std::optional<panels::PanelRunServices>()> services,
+                               const Translator *translator, QWidget *parent)
+    : QDialog(parent), m_panels(panels), m_clock(clock), m_services(std::move(services)), m_translator(translator)
 {
     setObjectName(QStringLiteral("frmAdjustClock"));
     setWindowTitle(QStringLiteral("Panel Saat Ayarı"));
@@ -67,6 +69,8 @@ void frmAdjustClock::Form_Load()
     opsPanelOption[1]->setChecked(true);
     TTimer_Timer();
     TTimer->start();
+    if (m_translator)
+        TranslateForm(this, *m_translator);
 }
 
 void frmAdjustClock::TTimer_Timer()

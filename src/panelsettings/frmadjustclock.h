@@ -2,7 +2,7 @@
 
 // "Panel Saat Ayarı": sends the PC's clock to the panel selected in the
 // main window or to every configured panel, and shows the PC's clock while
-// it is open. Its captions stay as they are; its messages are translated.
+// it is open. Its captions and messages are in the station's language.
 
 #include "panels/paneloperationrun.h"
 
@@ -19,6 +19,7 @@ class QTimer;
 namespace vt {
 class Clock;
 class PanelTable;
+class Translator;
 }
 
 namespace vt::panelsettings {
@@ -28,9 +29,11 @@ class frmAdjustClock : public QDialog
     Q_OBJECT
 public:
     // services: the run's channel, selection, messages and progress bar
-    // (PrBar), fetched at each click.
+    // (PrBar), fetched at each click. translator: the captions' language
+    // (none: the Turkish design).
     frmAdjustClock(PanelTable &panels, const Clock &clock,
-                   std::function<std::optional<panels::PanelRunServices>()> services, QWidget *parent = nullptr);
+                   std::function<std::optional<panels::PanelRunServices>()> services,
+                   const Translator *translator = nullptr, QWidget *parent = nullptr);
 
     void Form_Load();
     void TTimer_Timer();
@@ -48,6 +51,7 @@ private:
     PanelTable &m_panels;
     const Clock &m_clock;
     std::function<std::optional<panels::PanelRunServices>()> m_services;
+    const Translator *m_translator;
 };
 
 } // namespace vt::panelsettings

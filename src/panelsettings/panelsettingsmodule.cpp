@@ -46,7 +46,7 @@ frmAdjustClock *PanelSettingsModule::openAdjustClock()
     if (!m_adjustClock) {
         mainwindow::MainContext &ctx = m_ctx;
         m_adjustClock = new frmAdjustClock(ctx.panels, ctx.clock(), [&ctx] { return ctx.runServices(); },
-                                           m_shell.window());
+                                           &ctx.translator(), m_shell.window());
         m_adjustClock->Form_Load();
     }
     m_adjustClock->show();

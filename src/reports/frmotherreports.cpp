@@ -129,7 +129,7 @@ void frmOtherReports::Form_Load()
     fillPanelList(lstPanel, m_report->panelItems());
 
     lblRecordCount->setText(QString::number(m_report->mReportRS().rowCount()));
-    showSortEntries(cmbSearchCriter, m_report->sortEntries(false));
+    showSortEntries(cmbSearchCriter, m_report->sortEntries());
     showGrid();
     if (m_translator)
         TranslateForm(this, *m_translator);
@@ -160,7 +160,7 @@ void frmOtherReports::cmdMakeReport_Click()
     lblRecordCount->setText(QStringLiteral("0"));
     const OtherEventsReport::Outcome out = m_report->makeReport(choices());
     lblRecordCount->setText(QString::number(out.count));
-    showSortEntries(cmbSearchCriter, m_report->sortEntries(true));
+    showSortEntries(cmbSearchCriter, m_report->sortEntries());
     showGrid();
 }
 

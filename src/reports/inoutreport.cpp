@@ -14,11 +14,14 @@ namespace vt::reports {
 
 namespace {
 
-// The columns whose captions are translated; the others show their names.
+// The columns whose captions are translated: every one but the holder's
+// number, which reads the same in every language.
 const QStringList &translatedColumns()
 {
-    static const QStringList names{QStringLiteral("Kart ID"), QStringLiteral("Adi"), QStringLiteral("Soyadi"),
-                                   QStringLiteral("Sirket"), QStringLiteral("Departman")};
+    static const QStringList names{QStringLiteral("Kart ID"),   QStringLiteral("Adi"),
+                                   QStringLiteral("Soyadi"),    QStringLiteral("Sirket"),
+                                   QStringLiteral("Departman"), QStringLiteral("Ziyaret Sebebi"),
+                                   QStringLiteral("Tarih"),     QStringLiteral("Gecis Tipi")};
     return names;
 }
 

@@ -152,8 +152,8 @@ public:
     const db::RowSet &ReportRS() const { return m_report; }
     InOutUserType userType() const { return m_userType; }
     InOutDirection direction() const { return m_direction; }
-    // The grid's columns of the last report: the query's order, five
-    // captions translated, the others named as the column.
+    // The grid's columns of the last report: the query's order, every
+    // caption but ID's translated.
     grid::GridLayout layout() const;
 
     QString translate(const QString &text) const;

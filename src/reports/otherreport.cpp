@@ -225,10 +225,8 @@ OtherEventsReport::Outcome OtherEventsReport::makeReport(const OtherEventsChoice
     return out;
 }
 
-QStringList OtherEventsReport::sortEntries(bool translated) const
+QStringList OtherEventsReport::sortEntries() const
 {
-    if (!translated)
-        return m_report.columns();
     return ReportColumns::sortEntries(m_report.columns(), [this](const QString &t) { return translate(t); });
 }
 

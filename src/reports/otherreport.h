@@ -127,9 +127,10 @@ public:
     Outcome makeReport(const OtherEventsChoices &choices);
     OtherEventsFilters resolve(const OtherEventsChoices &choices) const;
 
-    // The sort box's entries: the stored names at opening, translated after
-    // each report.
-    QStringList sortEntries(bool translated) const;
+    // The sort box's entries: the translated names of the report's columns,
+    // at the opening as after each report (the sort takes them back to the
+    // stored names).
+    QStringList sortEntries() const;
     grid::GridLayout layout() const;
 
 private:

@@ -8,6 +8,7 @@
 #include "reports/reportcolumns.h"
 #include "reports/reportwindowparts.h"
 #include "settings/translateform.h"
+#include "settings/translator.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -116,7 +117,12 @@ PeopleReportFrame::~PeopleReportFrame() = default;
 void PeopleReportFrame::previewModeless(int widthTwips)
 {
     m_output.setPreview([this, widthTwips](const print::BandDesign &design, const db::RowSet &rows) {
-        print::showModelessPreview(design, rows, this, widthTwips, previewOptions(*m_messages, m_translator));
+        // The window's title is the form's caption, in the station's
+        // language as the printed title is.
+        print::BandDesign shown = design;
+        if (m_translator)
+            shown.caption = m_translator->Translate(design.caption);
+        print::showModelessPreview(shown, rows, this, widthTwips, previewOptions(*m_messages, m_translator));
     });
 }
 

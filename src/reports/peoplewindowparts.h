@@ -119,7 +119,8 @@ public:
 protected:
     PeopleReportFrame(const CardHolderReportServices &services, QList<AllBoxRule> rules, QWidget *parent);
 
-    // Prints go to a preview widthTwips wide that leaves the window free.
+    // Prints go to a preview widthTwips wide that leaves the window free,
+    // titled in the station's language.
     void previewModeless(int widthTwips);
     // The window's outer column and the band across its top that the
     // filter groups and the buttons go in.

@@ -64,7 +64,7 @@ TEST_F(VisitorDoorChoice, ListsOnlyTheGroupsPanelsWithASerialInPanelOrder)
     QStringList headers;
     for (int c = 0; c < 6; ++c)
         headers << m->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(headers, (QStringList{QStringLiteral("Seri No"), QStringLiteral("Panel No"), QStringLiteral("Door1"),
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Serial No"), QStringLiteral("Panel No"), QStringLiteral("Door1"),
                                     QStringLiteral("Door2"), QStringLiteral("Door3"), QStringLiteral("Door4")}));
     EXPECT_EQ(m->index(0, 0).data().toString(), QString::number(0x1111));
     EXPECT_EQ(page->currentPanelNo().toInt(), 3) << "the list stands on its first row";

@@ -192,11 +192,11 @@ TEST_F(InOutFromMenu, OneWindowWithTranslatedCaptions)
         headers << w->grid()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{QStringLiteral("ID"), QStringLiteral("Card ID"), QStringLiteral("Name"),
                                     QStringLiteral("Surname"), QStringLiteral("Company"),
-                                    QStringLiteral("Department"), QStringLiteral("Tarih"),
-                                    QStringLiteral("Gecis Tipi")}));
+                                    QStringLiteral("Department"), QStringLiteral("Date"),
+                                    QStringLiteral("Passage Type")}));
     EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblRCNT"))->text(), QStringLiteral("1"));
 
-    // The visitor grid translates the same three of its columns.
+    // The visitor grid translates its columns the same way.
     w->opsUserType_Click(1);
     w->findChild<QRadioButton *>(QStringLiteral("opsUserType(1)"))->setChecked(true);
     w->cmdReport_Click();
@@ -204,8 +204,8 @@ TEST_F(InOutFromMenu, OneWindowWithTranslatedCaptions)
     for (int c = 0; c < w->grid()->model()->columnCount(); ++c)
         headers << w->grid()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{QStringLiteral("Card ID"), QStringLiteral("Name"), QStringLiteral("Surname"),
-                                    QStringLiteral("Ziyaret Sebebi"), QStringLiteral("Tarih"),
-                                    QStringLiteral("Gecis Tipi")}));
+                                    QStringLiteral("Reason of Visit"), QStringLiteral("Date"),
+                                    QStringLiteral("Passage Type")}));
     w->close();
 }
 

@@ -276,15 +276,19 @@ TEST_F(OtherReportWindow, OneWindowBroughtForwardAndFreshAtEachOpening)
     again->close();
 }
 
-TEST_F(OtherReportWindow, InAnotherLanguageTheStoredAndTheTranslatedSortEntriesBothSort)
+TEST_F(OtherReportWindow, InAnotherLanguageTheTranslatedSortEntriesSortFromTheOpening)
 {
     open(1);
     frmOtherReports *w = openReports();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Other Events Reports"));
     auto *sort = child<QComboBox>(*w, "cmbSearchCriter");
-    // Right after opening the entries are the stored names; they sort too.
-    sort->setCurrentIndex(sort->findText(QStringLiteral("Tarih")));
+    // Right after opening the entries are already in the language, and
+    // they sort.
+    EXPECT_EQ(comboItems(sort), (QStringList{QStringLiteral("ID"), QStringLiteral("Panel ID"), QStringLiteral("Door ID"),
+                                             QStringLiteral("Passage"), QStringLiteral("Operation"),
+                                             QStringLiteral("Date")}));
+    sort->setCurrentIndex(sort->findText(QStringLiteral("Date")));
     w->cmbSearchCriter_Click();
     EXPECT_EQ(windowTags(*w), (QList<int>{301, 302, 303, 304}));
     EXPECT_EQ(child<QTableView>(*w, "grdReports")->model()->headerData(2, Qt::Horizontal).toString(),

@@ -250,7 +250,7 @@ TEST_F(OtherReportObject, OperationCodeFollowsTheOptionAndTheItemsTheirNumbers)
                                             QStringLiteral("Panel: 9")}));
     // The opening report lists every panel's operations on a CLIENT too.
     EXPECT_EQ(tagsOf(r->mReportRS()), (QList<int>{208, 207, 206, 205, 204, 203, 202, 201, 209}));
-    EXPECT_EQ(r->sortEntries(false), otherEventsReportColumns());
+    EXPECT_EQ(r->sortEntries(), otherEventsReportColumns());
 
     r->opsAccessResult_Click(4);
     r->opsAccessResult_Click(6);    // no such option
