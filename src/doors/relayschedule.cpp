@@ -84,17 +84,24 @@ bool RelaySchedule::LoadProgRelayDay(int panelNo, int day)
     const db::Statement view = schema::views::relaySchedule(panelNo, day);
     db::RowSet fresh;
     if (const db::Status read = fresh.query(m_db, view); !read) {
-        notRead(read);
-        // Nothing shown yet (the start-up's read): the day asked for is
-        // the one "Güncelle" reads.
-        if (m_panelNo == 0) {
-            m_panelNo = panelNo;
-            m_day = day;
+        if (m_panelNo != 0) {
+            notRead(read);
+            return false;
         }
+        // Nothing shown yet (the start-up's read): the grid says why, with
+        // no message box in the middle of the start, and the day asked for
+        // is the one "Güncelle" reads.
+        m_panelNo = panelNo;
+        m_day = day;
+        m_unreadReason = db::heldByAnotherStation(read)
+                             ? QStringLiteral("Liste okunamadı, veritabanı başka bir istasyonda kullanılıyor.")
+                             : QStringLiteral("Liste okunamadı, veritabanı hatası oluştu!");
+        emit reread();
         return false;
     }
     m_panelNo = panelNo;
     m_day = day;
+    m_unreadReason.clear();
     // The model keeps the new day's statement for its later reads; should
     // that second read fail, it shows the rows just read.
     if (!m_rows.open(view))
@@ -111,6 +118,7 @@ bool RelaySchedule::readAgain()
         return false;
     }
     m_rows.rowSet().swapRows(fresh);
+    m_unreadReason.clear();
     return true;
 }
 
@@ -140,6 +148,7 @@ bool RelaySchedule::refresh(bool tellFailure)
     if (!opened)
         m_rows.rowSet().swapRows(fresh);
     m_rows.moveFirst();
+    m_unreadReason.clear();
     emit reread();
     return true;
 }

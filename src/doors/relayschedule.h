@@ -54,6 +54,10 @@ public:
     const EditingModel &rows() const { return m_rows; }
     int panelNo() const { return m_panelNo; }
     int day() const { return m_day; }
+    // Why no rows are shown when the first read of the week (the start-up's)
+    // failed, untranslated; the grid says it until a read succeeds. Empty
+    // while the rows shown are what a read gave.
+    const QString &unreadReason() const { return m_unreadReason; }
 
     // The rows of panel number panelNo on weekday day (1 Monday .. 7 Sunday).
     // The shown day's edits are written first. False, and the shown panel,
@@ -98,6 +102,7 @@ private:
     EditingModel m_rows;
     int m_panelNo = 0;
     int m_day = 1;
+    QString m_unreadReason;
 };
 
 } // namespace vt::doors

@@ -51,6 +51,15 @@ void RelayScheduleFrame::build()
     grdProgRelay = mainwindow::pageGrid(QStringLiteral("grdProgRelay"), this);
     grdProgRelay->setModel(&m_gridModel);
     col->addWidget(grdProgRelay, 1);
+    // An empty grid is no empty week: while the week could not be read, the
+    // grid itself says so.
+    lblUnread = new QLabel(grdProgRelay->viewport());
+    lblUnread->setObjectName(QStringLiteral("lblUnread"));
+    lblUnread->setWordWrap(true);
+    lblUnread->setAlignment(Qt::AlignCenter);
+    lblUnread->hide();
+    auto *over = new QVBoxLayout(grdProgRelay->viewport());
+    over->addWidget(lblUnread, 0, Qt::AlignCenter);
 
     auto label = [this](const QString &name, const QString &text) {
         auto *l = new QLabel(text, this);
@@ -160,6 +169,9 @@ void RelayScheduleFrame::showCurrentRow()
 void RelayScheduleFrame::InitProgRelayGrid()
 {
     const Translator &translator = m_ctx.translator();
+    const QString &unread = m_schedule.unreadReason();
+    lblUnread->setText(unread.isEmpty() ? QString() : translator.Translate(unread));
+    lblUnread->setVisible(!unread.isEmpty());
     const grid::GridLayout layout = doors::InitProgRelayGrid(
         m_schedule.rows().rows().columns(), [&translator](const QString &key) { return translator.Translate(key); });
     m_gridModel.setLayout(layout);

@@ -13,6 +13,7 @@
 #include <array>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTabBar;
 class QTableView;
@@ -67,6 +68,8 @@ public:
 
     QTabBar *TabRingDays = nullptr;
     QTableView *grdProgRelay = nullptr;
+    // Over the grid, while the week could not be read at the start.
+    QLabel *lblUnread = nullptr;
     QCheckBox *chkTimeUsed = nullptr;
     std::array<QTimeEdit *, 2> dtTime{};
     std::array<QCheckBox *, 4> chkProgRelay{};

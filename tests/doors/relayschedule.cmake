@@ -10,5 +10,6 @@ add_dependencies(test_relayschedule vt_langdb)
 vt_add_test(test_relayscheduleframe GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_relayscheduleframe.cpp
   LIBS vt_modules vt_test_schema vt_fakepanel)
-target_compile_definitions(test_relayscheduleframe PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_RELAYS}")
-add_dependencies(test_relayscheduleframe vt_langdb)
+target_compile_definitions(test_relayscheduleframe PRIVATE VT_LANG_DB="${VT_LANG_DB_FOR_RELAYS}"
+                                                   VT_DBPEER="$<TARGET_FILE:vt_test_dbpeer>")
+add_dependencies(test_relayscheduleframe vt_langdb vt_test_dbpeer)

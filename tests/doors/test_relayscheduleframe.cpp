@@ -7,6 +7,7 @@
 #include "windowfixture.h"
 
 #include "fakepanel.h"
+#include "fileheldbypeer.h"
 #include "loopbackslots.h"
 #include "protocol/commandchannel.h"
 
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -140,6 +142,51 @@ TEST_F(ScheduleWindow, ADayChangeWhoseWriteIsRefusedStaysOnTheDayWithItsEdit)
                                 "AND [Zaman Dilimi] = 1"),
                  {{QStringLiteral(":p"), s->context.panels.slot(2).panelId}}});
     EXPECT_EQ(r.value(0, 0).toInt() != 0, !was);
+    w->close();
+}
+
+// The week read as the station starts fails, held by another station or
+// broken: no message box in the middle of the start, and the grid says it
+// could not be read rather than showing an empty week; "Güncelle" reads it
+// again and the rows take the words' place.
+TEST_F(ScheduleWindow, AWeekTheStartCouldNotReadSaysSoInItsGridUntilGuncelleReadsIt)
+{
+    auto w = start();
+    s->context.panels.slot(1).panelId = 1;
+    db::Database &db = s->context.db;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held by another station" : "a table that cannot be read");
+        doors::RelayScheduleFrame fresh(s->context, nullptr);
+        fresh.resize(800, 400);
+        fresh.show();
+        s->messages.clear();
+        {
+            std::unique_ptr<test::FileHeldByPeer> peer;
+            std::unique_ptr<db::BusyWaitLimit> shortWait;
+            if (held) {
+                peer = std::make_unique<test::FileHeldByPeer>(db.path(), QStringLiteral("DELETE FROM AccessDatas"));
+                ASSERT_TRUE(peer->held());
+                shortWait = std::make_unique<db::BusyWaitLimit>(db, 50);
+            } else {
+                ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE ProgRelay2 RENAME TO ProgRelay2Away")));
+            }
+            fresh.loadAtStartup();
+            EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+            EXPECT_TRUE(fresh.lblUnread->isVisible());
+            EXPECT_EQ(fresh.lblUnread->text(),
+                      held ? QStringLiteral("Liste okunamadı, veritabanı başka bir istasyonda kullanılıyor.")
+                           : QStringLiteral("Liste okunamadı, veritabanı hatası oluştu!"));
+            EXPECT_EQ(fresh.grdProgRelay->model()->rowCount(), 0);
+            if (held)
+                ASSERT_TRUE(peer->release());
+            else
+                ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE ProgRelay2Away RENAME TO ProgRelay2")));
+        }
+        EXPECT_TRUE(fresh.schedule().cmdRefreshZilTakvimi_Click());
+        EXPECT_TRUE(s->messages.texts().isEmpty()) << s->messages.texts().join(u'|').toStdString();
+        EXPECT_FALSE(fresh.lblUnread->isVisible());
+        EXPECT_EQ(fresh.grdProgRelay->model()->rowCount(), 16);
+    }
     w->close();
 }
 
