@@ -1,6 +1,8 @@
 #include "widgets/windowplacement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -54,6 +56,50 @@ void placeOuter(QWidget *window, const QPoint &outerTopLeft, const QMargins &fra
 }
 
 const QString kContentScroll = QStringLiteral("contentScroll");
+
+// The row of buttons at the foot of a window's layout (its last item: a
+// row of buttons, with stretches between them), or none.
+QBoxLayout *buttonRowAtFoot(QLayout *layout)
+{
+    auto *column = qobject_cast<QBoxLayout *>(layout);
+    if (!column || column->direction() != QBoxLayout::TopToBottom || column->count() < 2)
+        return nullptr;
+    auto *row = qobject_cast<QBoxLayout *>(column->itemAt(column->count() - 1)->layout());
+    if (!row || row->direction() != QBoxLayout::LeftToRight)
+        return nullptr;
+    bool buttons = false;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem *item = row->itemAt(i);
+        if (item->spacerItem())
+            continue;
+        if (!qobject_cast<QAbstractButton *>(item->widget()))
+            return nullptr;
+        buttons = true;
+    }
+    return buttons ? row : nullptr;
+}
+
+// Takes the row of buttons at the foot of window's layout (if it has one)
+// out onto a strip of its own, which stands below the page that scrolls
+// and keeps the gaps the row had; null where there is none.
+QWidget *takeButtonRow(QWidget *window)
+{
+    auto *column = qobject_cast<QBoxLayout *>(window->layout());
+    QBoxLayout *row = buttonRowAtFoot(column);
+    if (!row)
+        return nullptr;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    column->getContentsMargins(&left, &top, &right, &bottom);
+    const int gap = std::max(column->spacing(), 0);
+    column->removeItem(row);
+    row->setParent(nullptr);
+    column->setContentsMargins(left, top, right, 0);
+    row->setContentsMargins(left, gap, right, bottom);
+    auto *strip = new QWidget(window);
+    strip->setObjectName(QStringLiteral("buttonRow"));
+    strip->setLayout(row);
+    return strip;
+}
 
 // What window needs to show the page it scrolls (scrollContent) whole: the
 // page's least size and the window's own room beside the scroll area (a
@@ -250,6 +296,11 @@ QWidget *scrollContent(QWidget *window)
 {
     // What the controls need, measured while they still stand in the window.
     const QSize need = leastSize(window);
+    // The buttons that save and close a window stay in sight below the
+    // page, however it scrolls: wider than the window, a scrolled page would
+    // put the row's right end, and its bottom under the scroll bar, out of
+    // sight.
+    QWidget *buttonRow = takeButtonRow(window);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("contentPage"));
     if (QLayout *layout = window->layout()) {
@@ -261,7 +312,7 @@ QWidget *scrollContent(QWidget *window)
     }
     // Controls placed by hand keep their place on the page.
     for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow())
+        if (child->isWindow() || child == buttonRow)
             continue;
         const QRect at = child->geometry();
         child->setParent(page);
@@ -269,12 +320,17 @@ QWidget *scrollContent(QWidget *window)
     }
     // The window asks no least size of its own from now on (nor keeps the
     // minimum its former layout set on it): its page scrolls.
-    window->setMinimumSize(1, 1);
+    // A row of buttons below the page is the least the window keeps: its
+    // layout asks for the row's room, in whichever language it shows.
+    window->setMinimumSize(buttonRow ? 0 : 1, buttonRow ? 0 : 1);
     auto *fill = new QVBoxLayout(window);
     fill->setContentsMargins(0, 0, 0, 0);
+    fill->setSpacing(0);
     QScrollArea *area = scrolledPage(page, window);
     area->setObjectName(kContentScroll);
-    fill->addWidget(area);
+    fill->addWidget(area, 1);
+    if (buttonRow)
+        fill->addWidget(buttonRow);
     return page;
 }
 
