@@ -79,12 +79,12 @@ QBoxLayout *buttonRowAtFoot(QLayout *layout)
     return buttons ? row : nullptr;
 }
 
-// Takes the row of buttons at the foot of window's layout (if it has one)
-// out onto a strip of its own, which stands below the page that scrolls
-// and keeps the gaps the row had; null where there is none.
-QWidget *takeButtonRow(QWidget *window)
+// Takes the row of buttons at the foot of page's layout (if it has one)
+// out onto a strip of window's own, which stands below the page and keeps
+// the gaps the row had on it; null where there is none.
+QWidget *takeButtonRow(QWidget *page, QWidget *window)
 {
-    auto *column = qobject_cast<QBoxLayout *>(window->layout());
+    auto *column = qobject_cast<QBoxLayout *>(page->layout());
     QBoxLayout *row = buttonRowAtFoot(column);
     if (!row)
         return nullptr;
@@ -296,11 +296,6 @@ QWidget *scrollContent(QWidget *window)
 {
     // What the controls need, measured while they still stand in the window.
     const QSize need = leastSize(window);
-    // The buttons that save and close a window stay in sight below the
-    // page, however it scrolls: wider than the window, a scrolled page would
-    // put the row's right end, and its bottom under the scroll bar, out of
-    // sight.
-    QWidget *buttonRow = takeButtonRow(window);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("contentPage"));
     if (QLayout *layout = window->layout()) {
@@ -312,7 +307,7 @@ QWidget *scrollContent(QWidget *window)
     }
     // Controls placed by hand keep their place on the page.
     for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow() || child == buttonRow)
+        if (child->isWindow())
             continue;
         const QRect at = child->geometry();
         child->setParent(page);
@@ -320,17 +315,23 @@ QWidget *scrollContent(QWidget *window)
     }
     // The window asks no least size of its own from now on (nor keeps the
     // minimum its former layout set on it): its page scrolls.
-    // A row of buttons below the page is the least the window keeps: its
-    // layout asks for the row's room, in whichever language it shows.
-    window->setMinimumSize(buttonRow ? 0 : 1, buttonRow ? 0 : 1);
     auto *fill = new QVBoxLayout(window);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->setSpacing(0);
     QScrollArea *area = scrolledPage(page, window);
     area->setObjectName(kContentScroll);
     fill->addWidget(area, 1);
-    if (buttonRow)
+    // The buttons that save and close a window stay in sight below the
+    // page, however it scrolls: wider than the window, a scrolled page
+    // would put the row's right end, and its bottom under the scroll bar,
+    // out of sight. Taken once the page stands in the window, the row keeps
+    // the gaps it had there.
+    if (QWidget *buttonRow = takeButtonRow(page, window)) {
         fill->addWidget(buttonRow);
+        // The row is the least the window keeps: its layout asks for the
+        // row's room, in whichever language it shows.
+        window->setMinimumSize(0, 0);
+    }
     return page;
 }
 
