@@ -275,6 +275,10 @@ TEST_F(PanelSettingsOnTheDesktop, OpensWholeOnTheFreeAreaWithItsButtonsInReach)
         ASSERT_EQ(result.outcome, StartupOutcome::Ready) << result.detail.toStdString();
         w->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return framed(w.get()); }, 60000)) << "the main window was never framed";
+        // The first window, placed before any frame was known, stands whole
+        // on the free area once the window manager has framed it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return free.contains(w->frameGeometry()); }, 60000))
+            << "the main window's frame stands at " << rectText(w->frameGeometry()).toStdString();
         w->selectPage(4);
         w->clockTimer()->stop();
         auto *list = w->control<QTableView>(QStringLiteral("FlexPanel"));
@@ -313,7 +317,8 @@ TEST_F(PanelSettingsOnTheDesktop, OpensWholeOnTheFreeAreaWithItsButtonsInReach)
                           .arg(rectText(f->screen()->availableGeometry()));
         });
         EXPECT_TRUE(opened) << "the window did not open";
-        std::cout << "opening " << opening.toStdString() << "\n";
+        std::cout << "opening " << opening.toStdString() << "; the main window's frame at "
+                  << rectText(w->frameGeometry()).toStdString() << " inner " << rectText(w->geometry()).toStdString() << "\n";
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
