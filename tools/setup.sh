@@ -34,6 +34,10 @@ PACKAGES=(
   # A private X server and Qt's GTK3 platform theme: a file-dialog test runs
   # where the platform has a dialog of its own.
   xvfb qt6-gtk-platformtheme
+  # A window manager that frames windows and keeps a desktop bar off the
+  # free area, and the X library the test's desktop bar is written with:
+  # where windows open on a real desktop is tested on that private server.
+  openbox libxcb1-dev
 )
 # Only when fuzzing is asked for: the compiler and its sanitizer and
 # libFuzzer runtimes.

@@ -1,6 +1,8 @@
 #include "widgets/windowplacement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -54,6 +56,50 @@ void placeOuter(QWidget *window, const QPoint &outerTopLeft, const QMargins &fra
 }
 
 const QString kContentScroll = QStringLiteral("contentScroll");
+
+// The row of buttons at the foot of a window's layout (its last item: a
+// row of buttons, with stretches between them), or none.
+QBoxLayout *buttonRowAtFoot(QLayout *layout)
+{
+    auto *column = qobject_cast<QBoxLayout *>(layout);
+    if (!column || column->direction() != QBoxLayout::TopToBottom || column->count() < 2)
+        return nullptr;
+    auto *row = qobject_cast<QBoxLayout *>(column->itemAt(column->count() - 1)->layout());
+    if (!row || row->direction() != QBoxLayout::LeftToRight)
+        return nullptr;
+    bool buttons = false;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem *item = row->itemAt(i);
+        if (item->spacerItem())
+            continue;
+        if (!qobject_cast<QAbstractButton *>(item->widget()))
+            return nullptr;
+        buttons = true;
+    }
+    return buttons ? row : nullptr;
+}
+
+// Takes the row of buttons at the foot of page's layout (if it has one)
+// out onto a strip of window's own, which stands below the page and keeps
+// the gaps the row had on it; null where there is none.
+QWidget *takeButtonRow(QWidget *page, QWidget *window)
+{
+    auto *column = qobject_cast<QBoxLayout *>(page->layout());
+    QBoxLayout *row = buttonRowAtFoot(column);
+    if (!row)
+        return nullptr;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    column->getContentsMargins(&left, &top, &right, &bottom);
+    const int gap = std::max(column->spacing(), 0);
+    column->removeItem(row);
+    row->setParent(nullptr);
+    column->setContentsMargins(left, top, right, 0);
+    row->setContentsMargins(left, gap, right, bottom);
+    auto *strip = new QWidget(window);
+    strip->setObjectName(QStringLiteral("buttonRow"));
+    strip->setLayout(row);
+    return strip;
+}
 
 // What window needs to show the page it scrolls (scrollContent) whole: the
 // page's least size and the window's own room beside the scroll area (a
@@ -269,12 +315,23 @@ QWidget *scrollContent(QWidget *window)
     }
     // The window asks no least size of its own from now on (nor keeps the
     // minimum its former layout set on it): its page scrolls.
-    window->setMinimumSize(1, 1);
     auto *fill = new QVBoxLayout(window);
     fill->setContentsMargins(0, 0, 0, 0);
+    fill->setSpacing(0);
     QScrollArea *area = scrolledPage(page, window);
     area->setObjectName(kContentScroll);
-    fill->addWidget(area);
+    fill->addWidget(area, 1);
+    // The buttons that save and close a window stay in sight below the
+    // page, however it scrolls: wider than the window, a scrolled page
+    // would put the row's right end, and its bottom under the scroll bar,
+    // out of sight. Taken once the page stands in the window, the row keeps
+    // the gaps it had there.
+    if (QWidget *buttonRow = takeButtonRow(page, window)) {
+        fill->addWidget(buttonRow);
+        // The row is the least the window keeps: its layout asks for the
+        // row's room, in whichever language it shows.
+        window->setMinimumSize(0, 0);
+    }
     return page;
 }
 

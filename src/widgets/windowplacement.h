@@ -60,7 +60,10 @@ QScrollArea *scrolledPage(QWidget *page, QWidget *parent);
 // then needs only the room of the scroll bars, so it can be made as small
 // as its screen or an operator asks without cutting a control. It still
 // opens as large as the page asks where the free area has the room
-// (keepWholeOnScreen), and shows the page as it showed its content.
+// (keepWholeOnScreen), and shows the page as it showed its content. A row
+// of buttons at the foot of the window's layout (its last item, buttons
+// and stretches only) stands below the page instead, in sight however the
+// page scrolls; the window then keeps at least that row's room.
 QWidget *scrollContent(QWidget *window);
 
 // From now on every window the program shows is kept whole on the free
