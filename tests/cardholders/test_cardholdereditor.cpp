@@ -38,6 +38,15 @@ protected:
         editor->cmdUpdate_Click();
     }
 
+    // Another station, a process of its own on the same file, runs
+    // "UPDATE Users SET <set>" after this one read the row.
+    void otherStationUpdatesUsers(const char *set)
+    {
+        const test::PeerAnswer other = test::runDbPeer(
+            {QStringLiteral("query"), db.path(), QStringLiteral("UPDATE Users SET %1").arg(QLatin1String(set))});
+        ASSERT_TRUE(other.ok) << other.err.toStdString();
+    }
+
     std::unique_ptr<CardHolderEditor> editor;
     std::unique_ptr<CardHolderList> list;
 };
@@ -220,9 +229,7 @@ TEST_F(Editor, AnEmptyColumnIsFilledOnlyWhereTheFileStillHoldsItEmptyAtTheSave)
         start();
         ASSERT_EQ(editor->currentId().toInt(), 1);
         if (c.otherStation) {
-            const test::PeerAnswer other = test::runDbPeer(
-                {QStringLiteral("query"), db.path(), QStringLiteral("UPDATE Users SET %1").arg(QLatin1String(c.otherStation))});
-            ASSERT_TRUE(other.ok) << other.err.toStdString();
+            ASSERT_NO_FATAL_FAILURE(otherStationUpdatesUsers(c.otherStation));
         }
         messages.clear();
         ASSERT_TRUE(editor->setFieldText(3, QStringLiteral("Alican")));
@@ -294,9 +301,7 @@ TEST_F(Editor, TheCheckedNumbersAreWrittenOnlyWhereTheOperatorChangedThem)
         start();
         ASSERT_EQ(editor->currentId().toInt(), 1);
         if (c.otherStation) {
-            const test::PeerAnswer other = test::runDbPeer(
-                {QStringLiteral("query"), db.path(), QStringLiteral("UPDATE Users SET %1").arg(QLatin1String(c.otherStation))});
-            ASSERT_TRUE(other.ok) << other.err.toStdString();
+            ASSERT_NO_FATAL_FAILURE(otherStationUpdatesUsers(c.otherStation));
         }
         messages.clear();
         ASSERT_TRUE(editor->setFieldText(3, QStringLiteral("Alican")));

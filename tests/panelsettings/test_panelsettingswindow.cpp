@@ -116,6 +116,20 @@ protected:
         s->messages.clear();
     }
 
+    // The settings the fake panel received: datagrams by UDP, "DS" frames
+    // over the command channel.
+    QList<QByteArray> settingsReceived(bool udp)
+    {
+        QList<QByteArray> out;
+        if (udp)
+            for (const fake::UdpDatagram &d : udpPanel.datagrams())
+                out << d.data;
+        else
+            for (const fake::ReceivedFrame &f : panel.framesWithCode("DS"))
+                out << f.raw;
+        return out;
+    }
+
     // Opens the window for `slot` (by its button, or as the button does)
     // and runs `script` in it while it shows; the window is closed
     // afterwards.
@@ -950,16 +964,7 @@ TEST_F(SettingsWindow, ASendWhoseSaveWasRefusedSendsNothingAndAfterTheHoldSendsT
     for (const bool udp : {true, false}) {
         SCOPED_TRACE(udp ? "UDP" : "TCP");
         const QByteArray name = udp ? "BY-UDP" : "BY-TCP";
-        const auto received = [&] {
-            QList<QByteArray> out;
-            if (udp)
-                for (const fake::UdpDatagram &d : udpPanel.datagrams())
-                    out << d.data;
-            else
-                for (const fake::ReceivedFrame &f : panel.framesWithCode("DS"))
-                    out << f.raw;
-            return out;
-        };
+        const auto received = [&] { return settingsReceived(udp); };
         udpPanel.clearDatagrams();
         panel.clearFrames();
         s->messages.clear();
@@ -1021,16 +1026,7 @@ TEST_F(SettingsWindow, ASendWhoseReloadFailedSendsNothingAndAfterTheHoldSendsThe
     for (const bool udp : {true, false}) {
         SCOPED_TRACE(udp ? "UDP" : "TCP");
         const QByteArray name = udp ? "BY-UDP" : "BY-TCP";
-        const auto received = [&] {
-            QList<QByteArray> out;
-            if (udp)
-                for (const fake::UdpDatagram &d : udpPanel.datagrams())
-                    out << d.data;
-            else
-                for (const fake::ReceivedFrame &f : panel.framesWithCode("DS"))
-                    out << f.raw;
-            return out;
-        };
+        const auto received = [&] { return settingsReceived(udp); };
         udpPanel.clearDatagrams();
         panel.clearFrames();
         s->messages.clear();
