@@ -18,3 +18,7 @@ target_compile_definitions(test_window_placement_wm PRIVATE VT_LANG_DB="${VT_LAN
 add_dependencies(test_window_placement_wm vt_langdb vt_test_desktopbar)
 # The windows' part runs in the process the test starts on its desktop.
 set_property(TEST test_window_placement_wm APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-PanelSettingsOnTheDesktop.*")
+# Qt on X keeps D-Bus's and fontconfig's set-up for the life of the process.
+if(VT_LSAN_GTK_ENV)
+  set_property(TEST test_window_placement_wm APPEND PROPERTY ENVIRONMENT "${VT_LSAN_GTK_ENV}")
+endif()
